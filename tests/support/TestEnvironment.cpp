@@ -1,0 +1,44 @@
+#include "tests/support/TestEnvironment.hpp"
+
+#include <stdlib.h>
+
+#include "platform/foundation/Resets.hpp"
+
+namespace support {
+
+void TestEnvironment::SetUp() {
+  clock_ = std::make_shared<kit::VirtualClock>();
+  queue_ = std::make_shared<kit::MainQueue>(clock_);
+  kit::MainQueue::install(queue_);
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) FAIL() << "cannot make a temporary folder";
+  tempDir_ = pattern;
+
+  kelbrin::Log::setSink([this](const kelbrin::Log::Entry& entry) { log_.push_back(entry); });
+  kit::resetAll();
+}
+
+void TestEnvironment::TearDown() {
+  kit::resetAll();
+  queue_->runUntilIdle();
+  kelbrin::Log::setSink(nullptr);
+  kit::MainQueue::install(nullptr);
+  queue_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(tempDir_, ignored);
+}
+
+void TestEnvironment::waitFor(const std::function<bool()>& predicate, double timeout) {
+  ASSERT_TRUE(queue_->runUntil(predicate, timeout)) << "timed out after " << timeout << " s";
+}
+
+int TestEnvironment::logged(std::string_view message, std::string_view label) const {
+  int count = 0;
+  for (const auto& entry : log_) {
+    if (entry.message == message && (label.empty() || entry.label == label)) ++count;
+  }
+  return count;
+}
+
+}  // namespace support

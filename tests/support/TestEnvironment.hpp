@@ -1,0 +1,44 @@
+#pragma once
+// The fixture every test derives from. Each test gets a fresh main queue on a virtual clock, a
+// temporary folder removed afterwards, every registered global reset, and the log captured.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainQueue.hpp"
+
+namespace support {
+
+class TestEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  kit::VirtualClock& clock() { return *clock_; }
+  kit::MainQueue& queue() { return *queue_; }
+  const std::filesystem::path& tempDir() const { return tempDir_; }
+
+  // Runs the main queue until `predicate` holds, waiting up to `timeout` real seconds for replies
+  // from other threads; fails the test when it does not.
+  void waitFor(const std::function<bool()>& predicate, double timeout = 10.0);
+
+  // Everything logged since the test began.
+  const std::vector<kelbrin::Log::Entry>& logEntries() const { return log_; }
+  // How many entries carry exactly this message (and this label, when given).
+  int logged(std::string_view message, std::string_view label = {}) const;
+  void clearLog() { log_.clear(); }
+
+ private:
+  std::shared_ptr<kit::VirtualClock> clock_;
+  std::shared_ptr<kit::MainQueue> queue_;
+  std::filesystem::path tempDir_;
+  std::vector<kelbrin::Log::Entry> log_;
+};
+
+}  // namespace support
