@@ -4,7 +4,6 @@
 
 #include <unicode/uloc.h>
 
-#include <regex>
 #include <set>
 
 #include "platform/foundation/UUID.hpp"
@@ -114,12 +113,26 @@ TEST(TextTest, CountsUtf16UnitsAndCharacters) {
   EXPECT_EQ(Text::characterCount(""), 0u);
 }
 
+// 8-4-4-4-12 upper-case hex digits; version 4; variant 10xx.
+bool isVersion4Text(const std::string& text) {
+  if (text.size() != 36)
+    return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash != (c == '-'))
+      return false;
+    if (!dash && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+      return false;
+  }
+  return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
+}
+
 TEST(UUIDTest, TextIsUpperCaseVersion4AndFresh) {
-  const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
   std::set<std::string> seen;
   for (int i = 0; i < 100; ++i) {
     const std::string text = kit::UUID().uuidString();
-    EXPECT_TRUE(std::regex_match(text, form)) << text;
+    EXPECT_TRUE(isVersion4Text(text)) << text;
     seen.insert(text);
   }
   EXPECT_EQ(seen.size(), 100u);

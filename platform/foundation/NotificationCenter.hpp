@@ -1,0 +1,93 @@
+#pragma once
+// In-process announcements between parts of the app that hold no reference to each other. Code
+// that changes shared data posts a named notification; observers run synchronously, on the main
+// thread, in the order they registered, while post() runs.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/Notification.hpp"
+#include "platform/foundation/Object.hpp"
+#include "platform/foundation/ObserverToken.hpp"
+
+namespace kit {
+
+class NotificationCenter : public std::enable_shared_from_this<NotificationCenter> {
+ public:
+  using Block = std::function<void(const Notification&)>;
+
+  // The app's centre. Main thread only; emptied by kit::resetAll().
+  static NotificationCenter& defaultCenter();
+  static std::shared_ptr<NotificationCenter> create();
+
+  // Calls `block` for every notification named `name` whose object is `object` (any object when
+  // none). The centre holds `object` weakly: once it is released, the registration matches
+  // nothing. The registration lasts as long as the returned token, which the observer keeps as a
+  // member; the block may then capture `this`, but must not hold the observer strongly.
+  ObserverToken addObserver(std::string name, const std::shared_ptr<Object>& object, Block block);
+
+  // The same, for as long as `observer` lives: `block` gets the observer (kept alive during the
+  // call) and the registration goes away with it. The id can also remove it earlier.
+  template <class T>
+  ObserverId addObserver(const std::shared_ptr<T>& observer,
+                         std::string name,
+                         const std::shared_ptr<Object>& object,
+                         std::type_identity_t<std::function<void(T&, const Notification&)>> block) {
+    std::weak_ptr<T> weak = observer;
+    return add(std::move(name), object, true, std::weak_ptr<const void>(observer),
+               [weak, block = std::move(block)](const Notification& notification) {
+                 if (auto strong = weak.lock())
+                   block(*strong, notification);
+               });
+  }
+
+  // Unregisters; unknown or already removed ids are ignored. An observer removed while a
+  // notification is being delivered is not called for it any more.
+  void removeObserver(ObserverId id);
+  void removeObserver(ObserverToken& token) { token.remove(); }
+
+  void post(const Notification& notification);
+  void post(std::string name, std::shared_ptr<Object> object = nullptr, UserInfo userInfo = {});
+
+  // Live registrations for `name` (observers released but not yet swept are not counted).
+  std::size_t observerCount(std::string_view name) const;
+  // Drops every registration (tests).
+  void removeAllObservers();
+
+ private:
+  struct Registration {
+    ObserverId id;
+    std::string name;
+    const Object* objectFilter;
+    std::weak_ptr<Object> objectFilterRef;
+    bool hasOwner;
+    std::weak_ptr<const void> owner;
+    Block block;
+    bool removed = false;
+
+    bool isAlive() const;
+    bool matches(const Notification& notification) const;
+  };
+  using Registrations = std::vector<std::shared_ptr<Registration>>;
+
+  NotificationCenter() = default;
+  ObserverId add(std::string name,
+                 const std::shared_ptr<Object>& object,
+                 bool hasOwner,
+                 std::weak_ptr<const void> owner,
+                 Block block);
+  // Drops the registrations whose observer or object filter is gone.
+  void sweep(Registrations& registrations);
+
+  std::unordered_map<std::string, Registrations> byName_;
+  std::unordered_map<ObserverId, std::string> names_;
+  std::unordered_map<std::string, std::size_t> sweepAt_;
+};
+
+}  // namespace kit

@@ -1,0 +1,37 @@
+#pragma once
+// Keeps one notification observer registered for as long as it lives. An observer holds its
+// token as a member, so its block (which may capture `this`) can never run after it is gone.
+
+#include <cstdint>
+#include <memory>
+
+namespace kit {
+
+class NotificationCenter;
+
+// Names one registration; 0 is none. Never reused within a process.
+using ObserverId = std::uint64_t;
+
+class [[nodiscard]] ObserverToken {
+ public:
+  ObserverToken() = default;
+  ObserverToken(std::weak_ptr<NotificationCenter> center, ObserverId id)
+      : center_(std::move(center)), id_(id) {}
+  ~ObserverToken() { remove(); }
+
+  ObserverToken(ObserverToken&& other) noexcept;
+  ObserverToken& operator=(ObserverToken&& other) noexcept;
+  ObserverToken(const ObserverToken&) = delete;
+  ObserverToken& operator=(const ObserverToken&) = delete;
+
+  // Unregisters now; the token is then empty. Safe while a notification is being delivered.
+  void remove();
+  ObserverId id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  std::weak_ptr<NotificationCenter> center_;
+  ObserverId id_ = 0;
+};
+
+}  // namespace kit
