@@ -1,0 +1,68 @@
+#pragma once
+// One person: the signed-in account holder and everyone the app shows in lists, profiles and
+// search. Read from the service's reply objects, compared by `id`, and archived under the class
+// name "User" to keep the signed-in user across launches. Designer builds on it.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Object.hpp"
+
+namespace kit {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}  // namespace kit
+
+namespace tavlin {
+
+class User : public kit::Object {
+ public:
+  User(std::string id, std::string username);
+  static std::shared_ptr<User> make(std::string id, std::string username);
+
+  // A person from a user list, profile, liker or follower object; null without an identifier.
+  static std::shared_ptr<User> parseUser(const nlohmann::json& object);
+  // One entry of the blocked-accounts list; null without an identifier.
+  static std::shared_ptr<User> parseBlockedUser(const nlohmann::json& object);
+
+  // Fills the fields other than the identity from a reply object; a key that is missing or of
+  // the wrong type leaves its field as it was.
+  virtual void parse(const nlohmann::json& object);
+  // Copies another record's fields into this one, except `isVerified` and `isBlocked`.
+  virtual void update(const User& other);
+
+  // Equal to any User (a Designer included) with the same `id`.
+  bool isEqual(const kit::Object& other) const override;
+  std::string description() const override;
+
+  std::string id;
+  std::string username;
+  std::optional<std::string> email;
+  std::optional<std::string> fullName;
+  std::optional<std::string> fbID;
+  std::optional<std::string> gender;
+  std::optional<std::string> profileImageURL;
+  std::optional<std::string> coverImageURL;
+  bool isFollowing = false;
+  bool isVerified = false;
+  std::int64_t numberOfPosts = 0;
+  std::int64_t numberOfFollowers = 0;
+  std::optional<std::string> mainURL;
+  std::optional<std::string> bio;
+  std::optional<std::string> location;
+  std::optional<std::string> fbURL;
+  std::optional<std::string> igURL;
+  std::optional<std::string> twitterURL;
+  std::optional<std::string> pinterestURL;
+  std::optional<std::string> linkedInURL;
+  std::optional<std::string> tiktokURL;
+  // Seconds since 1970 of the last fetch of this profile from the service; 0 = never.
+  double networkUpdateTimestamp = 0;
+  bool isBlocked = false;
+};
+
+}  // namespace tavlin
