@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 
 namespace support {
 
@@ -12,8 +14,13 @@ void TestEnvironment::SetUp() {
   kit::MainQueue::install(queue_);
 
   std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) FAIL() << "cannot make a temporary folder";
+  if (!mkdtemp(pattern.data()))
+    FAIL() << "cannot make a temporary folder";
   tempDir_ = pattern;
+  // Fresh user defaults in the temporary folder. The environment outlives kit::resetAll(), so a
+  // test that resets midway still never touches the real store.
+  setenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str(),
+         (tempDir_ / "UserDefaults.json").c_str(), 1);
 
   kelbrin::Log::setSink([this](const kelbrin::Log::Entry& entry) { log_.push_back(entry); });
   kit::resetAll();
@@ -25,6 +32,7 @@ void TestEnvironment::TearDown() {
   kelbrin::Log::setSink(nullptr);
   kit::MainQueue::install(nullptr);
   queue_.reset();
+  unsetenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str());
   std::error_code ignored;
   std::filesystem::remove_all(tempDir_, ignored);
 }
@@ -36,7 +44,8 @@ void TestEnvironment::waitFor(const std::function<bool()>& predicate, double tim
 int TestEnvironment::logged(std::string_view message, std::string_view label) const {
   int count = 0;
   for (const auto& entry : log_) {
-    if (entry.message == message && (label.empty() || entry.label == label)) ++count;
+    if (entry.message == message && (label.empty() || entry.label == label))
+      ++count;
   }
   return count;
 }

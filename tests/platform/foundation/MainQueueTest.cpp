@@ -42,7 +42,8 @@ TEST_F(MainQueueTest, TasksRunInTimeOrderEachAtItsOwnMoment) {
 TEST_F(MainQueueTest, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
   int fired = 0;
   auto timer = kit::Timer::scheduled(1.0, true, [&](kit::Timer& t) {
-    if (++fired == 3) t.invalidate();
+    if (++fired == 3)
+      t.invalidate();
   });
   queue().runFor(10.0);
   EXPECT_EQ(fired, 3);
@@ -75,13 +76,15 @@ TEST_F(MainQueueTest, WorkPostedFromOtherThreadsRunsOnTheMainThreadInOrder) {
     workers.emplace_back([&, w] {
       for (int i = 0; i < 100; ++i) {
         queue().async([&, w, i] {
-          if (!queue().isMainThread()) wrongThread = true;
+          if (!queue().isMainThread())
+            wrongThread = true;
           order.push_back(w * 1000 + i);
         });
       }
     });
   }
-  for (auto& t : workers) t.join();
+  for (auto& t : workers)
+    t.join();
   waitFor([&] { return order.size() == 400; });
   EXPECT_FALSE(wrongThread);
   for (int w = 0; w < 4; ++w) {
