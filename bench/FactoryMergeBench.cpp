@@ -1,0 +1,58 @@
+// Merging a full designer list into the shared cache page by page, as the load-all designer
+// request hands it over. The cost per designer must stay flat from 2,000 to 20,000 designers.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+
+namespace {
+
+void mergeDesignerPages(benchmark::State& state) {
+  const auto total = static_cast<std::size_t>(state.range(0));
+  const auto pageSize = static_cast<std::size_t>(state.range(1));
+  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
+
+  std::vector<std::vector<std::shared_ptr<tavlin::Designer>>> pages;
+  for (std::size_t i = 0; i < total; ++i) {
+    if (i % pageSize == 0)
+      pages.emplace_back();
+    pages.back().push_back(
+        tavlin::Designer::make("designer-" + std::to_string(i), "user" + std::to_string(i)));
+  }
+
+  auto& cache = tavlin::Factory::shared();
+  for (auto _ : state) {
+    for (const auto& page : pages)
+      cache.allDesignersDidLoad(page);
+    benchmark::DoNotOptimize(cache.designers().data());
+    state.PauseTiming();
+    if (cache.designers().size() != total)
+      state.SkipWithError("designers lost or duplicated");
+    kit::resetAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
+  state.counters["ns_per_designer"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * total),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  pages.clear();
+  kit::resetAll();
+  kelbrin::Log::setSink(nullptr);
+}
+
+BENCHMARK(mergeDesignerPages)
+    ->ArgNames({"designers", "page"})
+    ->Args({2000, 20})
+    ->Args({20000, 20})
+    ->Args({2000, 50})
+    ->Args({20000, 50})
+    ->Args({200000, 50})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// The app's one in-memory cache of people and categories, shared by every screen: all designers,
+// the women's and men's designers, users met so far, and the two gender category trees. The main
+// screen's and the designer list's loads fill it; profile requests top it up. It merges without
+// duplicates (same `id`), answers user lookups with the signed-in user first, and halves its two
+// growing lists on a memory warning. Main thread only; nothing of it is stored.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "src/model/Designer.hpp"
+#include "src/model/GenderItemCategory.hpp"
+#include "src/model/User.hpp"
+
+namespace tavlin {
+
+class Factory {
+ public:
+  // Made on first use and kept for the life of the process (tests reset its contents).
+  static Factory& shared();
+
+  Factory(const Factory&) = delete;
+  Factory& operator=(const Factory&) = delete;
+
+  // The lists change only through the operations below, which keep them free of duplicates; the
+  // records in them are shared, so a change to a cached record is seen by every holder.
+  const std::vector<std::shared_ptr<Designer>>& designers() const { return designers_.records; }
+  const std::vector<std::shared_ptr<Designer>>& womenDesigners() const {
+    return womenDesigners_.records;
+  }
+  const std::vector<std::shared_ptr<Designer>>& menDesigners() const {
+    return menDesigners_.records;
+  }
+  const std::vector<std::shared_ptr<User>>& users() const { return users_.records; }
+
+  std::shared_ptr<GenderItemCategory> menCategory;
+  std::shared_ptr<GenderItemCategory> womenCategory;
+  // The load of all designers has been started; stays true once set.
+  bool allDesignersAreFetched = false;
+
+  // Keeps the first half of `designers` and of `users`, each when it holds 10 or more records.
+  void trimForMemoryWarning();
+
+  // Merge a loaded list (records whose `id` is already cached are skipped, the rest appended in
+  // order), log, and post the list's did-finish-loading notification, also for an empty list.
+  void allDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
+  void womenDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
+  void menDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
+  // The same merge into `users`, without log or notification.
+  void usersDidLoad(const std::vector<std::shared_ptr<User>>& loaded);
+  // Replace the tree, also with none (a failed load clears it).
+  void womenCategoryDidLoad(std::shared_ptr<GenderItemCategory> category);
+  void menCategoryDidLoad(std::shared_ptr<GenderItemCategory> category);
+
+  // Appends unless a record with the same `id` is cached. The argument's type picks the list: a
+  // designer meant for `users` is passed as a std::shared_ptr<User>.
+  void add(std::shared_ptr<Designer> designer);
+  void add(std::shared_ptr<User> user);
+  // Replaces the cached record with the same `id` in its place, or appends.
+  void addOrReplace(std::shared_ptr<Designer> designer);
+  void addOrReplace(std::shared_ptr<User> user);
+
+  // The signed-in user when its `id` (or `username`) matches, else the first cached user that
+  // matches; `designers` is not searched.
+  std::shared_ptr<User> userWithID(std::string_view id) const;
+  std::shared_ptr<User> userWithUsername(std::string_view username) const;
+
+ private:
+  // A list with an index from `id` to position, so that merging n records costs O(n), not a scan
+  // of the list per record. The index keys each record by the `id` it had when it entered.
+  template <class Record>
+  struct IndexedList {
+    std::vector<std::shared_ptr<Record>> records;
+    // Rebuilt on the spot when it is found out of step with a record's `id`.
+    mutable std::unordered_map<std::string, std::size_t> positions;
+
+    // The position of the first record with this `id`, or npos.
+    std::size_t find(const std::string& id) const;
+    void reindex() const;
+    bool append(std::shared_ptr<Record> record);  // false when the id is cached
+    void addOrReplace(std::shared_ptr<Record> record);
+    void keepFirst(std::size_t count);
+  };
+
+  Factory() = default;
+  void reset();
+
+  IndexedList<Designer> designers_;
+  IndexedList<Designer> womenDesigners_;
+  IndexedList<Designer> menDesigners_;
+  IndexedList<User> users_;
+};
+
+}  // namespace tavlin

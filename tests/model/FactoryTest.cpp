@@ -1,0 +1,187 @@
+#include "src/model/Factory.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace tavlin {
+namespace {
+
+class FactoryTest : public support::TestEnvironment {
+ protected:
+  static std::vector<std::shared_ptr<Designer>> designers(std::initializer_list<const char*> ids) {
+    std::vector<std::shared_ptr<Designer>> list;
+    for (const char* id : ids)
+      list.push_back(Designer::make(id, std::string("user") + id));
+    return list;
+  }
+  template <class List>
+  static std::vector<std::string> ids(const List& list) {
+    std::vector<std::string> out;
+    for (const auto& record : list)
+      out.push_back(record->id);
+    return out;
+  }
+  Factory& cache() { return Factory::shared(); }
+};
+
+TEST_F(FactoryTest, StartsEmpty) {
+  EXPECT_TRUE(cache().designers().empty());
+  EXPECT_TRUE(cache().users().empty());
+  EXPECT_FALSE(cache().womenCategory);
+  EXPECT_FALSE(cache().allDesignersAreFetched);
+}
+
+TEST_F(FactoryTest, MergeSkipsCachedIdsAndKeepsOrder) {
+  auto first = designers({"1", "2"});
+  cache().allDesignersDidLoad(first);
+
+  auto page = designers({"3", "2", "4", "3"});
+  page[1]->fullName = "changed";
+  cache().allDesignersDidLoad(page);
+
+  EXPECT_EQ(ids(cache().designers()), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(cache().designers()[1], first[1]);  // the cached record stays, unchanged
+  EXPECT_EQ(cache().designers()[1]->fullName, std::nullopt);
+  EXPECT_EQ(cache().designers()[2], page[0]);
+  EXPECT_TRUE(cache().womenDesigners().empty());
+}
+
+TEST_F(FactoryTest, EveryDesignerLoadLogsAndPostsItsNotificationEvenWhenEmpty) {
+  struct Case {
+    void (Factory::*load)(const std::vector<std::shared_ptr<Designer>>&);
+    const std::vector<std::shared_ptr<Designer>>& (Factory::*list)() const;
+    const char* name;
+    const char* label;
+  };
+  const std::vector<Case> cases = {
+      {&Factory::allDesignersDidLoad, &Factory::designers,
+       NotificationName::designerListDidFinishLoading, "fetchAllDesigners()"},
+      {&Factory::womenDesignersDidLoad, &Factory::womenDesigners,
+       NotificationName::womenDesignerListDidFinishLoading, "fetchWomenDesigners()"},
+      {&Factory::menDesignersDidLoad, &Factory::menDesigners,
+       NotificationName::menDesignerListDidFinishLoading, "fetchMenDesigners()"},
+  };
+  for (const auto& c : cases) {
+    clearLog();
+    int posted = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        c.name, nullptr, [&](const kit::Notification& n) {
+          EXPECT_FALSE(n.object);
+          EXPECT_TRUE(n.userInfo.empty());
+          ++posted;
+        });
+    (cache().*c.load)({});
+    (cache().*c.load)(designers({"a", "a"}));
+    EXPECT_EQ(posted, 2) << c.name;
+    EXPECT_EQ(ids((cache().*c.list)()), std::vector<std::string>{"a"}) << c.name;
+    EXPECT_EQ(logged("Did finish loading designer", c.label), 2) << c.name;
+    EXPECT_EQ(logEntries().back().level, kelbrin::Log::Level::trace);
+  }
+}
+
+TEST_F(FactoryTest, UsersMergeQuietly) {
+  cache().usersDidLoad({User::make("1", "a"), User::make("1", "b"), User::make("2", "c")});
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(cache().users()[0]->username, "a");
+  EXPECT_TRUE(logEntries().empty());
+}
+
+TEST_F(FactoryTest, AddAndAddOrReplace) {
+  cache().usersDidLoad({User::make("1", "a"), User::make("2", "b"), User::make("3", "c")});
+  auto replacement = User::make("2", "new");
+  cache().addOrReplace(replacement);
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(cache().users()[1], replacement);
+  cache().addOrReplace(User::make("4", "d"));
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+  auto kept = cache().users()[0];
+  cache().add(User::make("1", "other"));
+  EXPECT_EQ(cache().users().size(), 4u);
+  EXPECT_EQ(cache().users()[0], kept);
+
+  cache().add(Designer::make("d", "x"));
+  cache().add(Designer::make("d", "y"));
+  auto fresh = Designer::make("d", "z");
+  cache().addOrReplace(fresh);
+  EXPECT_EQ(cache().designers().size(), 1u);
+  EXPECT_EQ(cache().designers()[0], fresh);
+  EXPECT_EQ(cache().users().size(), 4u);
+}
+
+TEST_F(FactoryTest, LookupsPreferTheSignedInUser) {
+  cache().usersDidLoad({User::make("1", "ann"), User::make("2", "bob")});
+  cache().add(Designer::make("9", "dee"));
+  EXPECT_EQ(cache().userWithID("2"), cache().users()[1]);
+  EXPECT_EQ(cache().userWithUsername("ann"), cache().users()[0]);
+  EXPECT_FALSE(cache().userWithID("9"));  // designers are not searched
+  EXPECT_FALSE(cache().userWithUsername("dee"));
+
+  currentUser = User::make("7", "ann");
+  EXPECT_EQ(cache().userWithUsername("ann"), currentUser);
+  EXPECT_EQ(cache().userWithID("7"), currentUser);
+  EXPECT_EQ(cache().userWithID("1"), cache().users()[0]);
+}
+
+TEST_F(FactoryTest, MemoryWarningHalvesTheLongListsOnly) {
+  struct Case {
+    std::size_t designers, users, designersAfter, usersAfter;
+  };
+  for (const auto& c : std::vector<Case>{{9, 12, 9, 6}, {11, 10, 5, 5}, {0, 1, 0, 1}}) {
+    kit::resetAll();
+    for (std::size_t i = 0; i < c.designers; ++i) {
+      cache().add(Designer::make("d" + std::to_string(i), ""));
+    }
+    for (std::size_t i = 0; i < c.users; ++i)
+      cache().add(User::make("u" + std::to_string(i), ""));
+    cache().womenDesignersDidLoad(designers({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    cache().trimForMemoryWarning();
+    EXPECT_EQ(cache().designers().size(), c.designersAfter);
+    EXPECT_EQ(cache().users().size(), c.usersAfter);
+    EXPECT_EQ(cache().womenDesigners().size(), 10u);
+  }
+  // A record cut away can enter again; one kept cannot.
+  kit::resetAll();
+  for (int i = 0; i < 12; ++i) cache().add(User::make("u" + std::to_string(i), ""));
+  cache().trimForMemoryWarning();
+  cache().usersDidLoad({User::make("u6", ""), User::make("u0", "")});
+  EXPECT_EQ(ids(cache().users()),
+            (std::vector<std::string>{"u0", "u1", "u2", "u3", "u4", "u5", "u6"}));
+}
+
+TEST_F(FactoryTest, RecordWhoseIdChangedInPlaceIsFoundByItsNewId) {
+  auto user = User::make("1", "a");
+  cache().add(user);
+  user->update(*User::make("2", "a"));
+  cache().add(User::make("1", "b"));
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(cache().userWithID("2"), user);
+}
+
+TEST_F(FactoryTest, CategoryLoadsReplaceTheTreeAlsoWithNone) {
+  auto tree = GenderItemCategory::make({{"category_id", "w"}}, "Women");
+  cache().womenCategoryDidLoad(tree);
+  cache().menCategoryDidLoad(GenderItemCategory::make({{"category_id", "m"}}, "Men"));
+  EXPECT_EQ(cache().womenCategory, tree);
+  cache().womenCategoryDidLoad(nullptr);  // a failed or timed-out load
+  EXPECT_FALSE(cache().womenCategory);
+  EXPECT_TRUE(cache().menCategory);
+}
+
+TEST_F(FactoryTest, CachedDesignersStillHearFollowChanges) {
+  cache().allDesignersDidLoad(designers({"1", "2"}));
+  auto posted = Designer::make("2", "");
+  posted->isFollowing = true;
+  kit::NotificationCenter::defaultCenter().post(NotificationName::didUpdateFollowDesigner, nullptr,
+                                                {{UserInfoKey::kDesigner, posted}});
+  EXPECT_FALSE(cache().designers()[0]->isFollowing);
+  EXPECT_TRUE(cache().designers()[1]->isFollowing);
+}
+
+}  // namespace
+}  // namespace tavlin
