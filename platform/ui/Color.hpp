@@ -13,6 +13,16 @@ struct Color {
   static constexpr Color black() { return {0.0, 0.0, 0.0, 1.0}; }
   static constexpr Color white() { return {1.0, 1.0, 1.0, 1.0}; }
   static constexpr Color clear() { return {0.0, 0.0, 0.0, 0.0}; }
+  static constexpr Color white(double white, double alpha = 1.0) {
+    return {white, white, white, alpha};
+  }
+  static constexpr Color gray() { return {0.5, 0.5, 0.5, 1.0}; }
+  static constexpr Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0}; }
+  static constexpr Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1.0}; }
+  // The platform's default tint of controls.
+  static constexpr Color systemBlue() { return {0.0, 122.0 / 255, 1.0, 1.0}; }
+
+  constexpr Color withAlphaComponent(double a) const { return {red, green, blue, a}; }
 
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };

@@ -1,0 +1,193 @@
+#include "platform/ui/Button.hpp"
+
+namespace kit {
+
+namespace {
+
+// A button's default title face.
+constexpr double kTitleFontSize = 15;
+
+}  // namespace
+
+Button::Button(ButtonType type) : type_(type) {
+  build();
+}
+
+Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {
+  build();
+}
+
+void Button::build() {
+  backgroundView_ = std::make_shared<ImageView>();
+  imageView_ = std::make_shared<ImageView>();
+  titleLabel_ = std::make_shared<Label>();
+  titleLabel_->setFont(Font::systemFont(kTitleFontSize));
+  titleLabel_->setTextAlignment(TextAlignment::center);
+  backgroundView_->markInternal();
+  imageView_->markInternal();
+  titleLabel_->markInternal();
+  addSubview(backgroundView_);
+  addSubview(imageView_);
+  addSubview(titleLabel_);
+  refresh();
+}
+
+template <class T>
+std::optional<T> Button::lookup(const std::map<ControlState, T>& values, ControlState state) {
+  if (auto it = values.find(state); it != values.end())
+    return it->second;
+  // Highlighted and selected together fall back on selected, then everything on normal.
+  if (contains(state, ControlState::selected)) {
+    if (auto it = values.find(ControlState::selected); it != values.end())
+      return it->second;
+  }
+  if (auto it = values.find(ControlState::normal); it != values.end())
+    return it->second;
+  return std::nullopt;
+}
+
+void Button::setTitle(std::optional<std::string> title, ControlState state) {
+  if (title) {
+    titles_[state] = std::move(*title);
+  } else {
+    titles_.erase(state);
+  }
+  refresh();
+}
+
+std::optional<std::string> Button::title(ControlState state) const {
+  return lookup(titles_, state);
+}
+
+void Button::setTitleColor(std::optional<Color> color, ControlState state) {
+  if (color) {
+    titleColors_[state] = *color;
+  } else {
+    titleColors_.erase(state);
+  }
+  refresh();
+}
+
+std::optional<Color> Button::titleColor(ControlState state) const {
+  return lookup(titleColors_, state);
+}
+
+void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
+  if (image) {
+    images_[state] = std::move(image);
+  } else {
+    images_.erase(state);
+  }
+  refresh();
+}
+
+std::shared_ptr<Image> Button::image(ControlState state) const {
+  return lookup(images_, state).value_or(nullptr);
+}
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state) {
+  if (image) {
+    backgroundImages_[state] = std::move(image);
+  } else {
+    backgroundImages_.erase(state);
+  }
+  refresh();
+}
+
+std::shared_ptr<Image> Button::backgroundImage(ControlState state) const {
+  return lookup(backgroundImages_, state).value_or(nullptr);
+}
+
+std::optional<std::string> Button::currentTitle() const {
+  return title(state());
+}
+
+Color Button::currentTitleColor() const {
+  if (auto color = titleColor(state()))
+    return *color;
+  if (type_ == ButtonType::custom)
+    return Color::white();
+  return isEnabled() ? tintColor() : Color::gray().withAlphaComponent(0.5);
+}
+
+std::shared_ptr<Image> Button::currentImage() const {
+  return image(state());
+}
+
+std::shared_ptr<Image> Button::currentBackgroundImage() const {
+  return backgroundImage(state());
+}
+
+void Button::setContentEdgeInsets(EdgeInsets insets) {
+  contentInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(EdgeInsets insets) {
+  titleInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(EdgeInsets insets) {
+  imageInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::refresh() {
+  if (!titleLabel_)
+    return;  // still being built
+  const auto title = currentTitle();
+  titleLabel_->setText(title.value_or(""));
+  titleLabel_->setHidden(!title || title->empty());
+  titleLabel_->setTextColor(currentTitleColor());
+  auto image = currentImage();
+  if (image && type_ == ButtonType::system &&
+      image->renderingMode() == Image::RenderingMode::automatic) {
+    image = image->withRenderingMode(Image::RenderingMode::alwaysTemplate);
+  }
+  imageView_->setImage(image);
+  imageView_->setHidden(!image);
+  backgroundView_->setImage(currentBackgroundImage());
+  backgroundView_->setHidden(!backgroundView_->image());
+  setNeedsLayout();
+}
+
+void Button::layoutSubviews() {
+  const Rect b = bounds();
+  backgroundView_->setFrame(b);
+  const Rect content = b.inset(contentInsets_);
+  const Size imageSize = imageView_->image() ? imageView_->image()->size() : Size{};
+  Size titleSize = titleLabel_->isHidden() ? Size{} : titleLabel_->sizeThatFits({0, 0});
+  titleSize.width = std::max(0.0, std::min(titleSize.width, content.width() - imageSize.width));
+  const double total = imageSize.width + titleSize.width;
+  double x = content.midX() - total / 2;
+  if (contentHorizontalAlignment == ContentHorizontalAlignment::left)
+    x = content.minX();
+  if (contentHorizontalAlignment == ContentHorizontalAlignment::right)
+    x = content.maxX() - total;
+  const auto top = [&](double height) {
+    switch (contentVerticalAlignment) {
+      case ContentVerticalAlignment::top:
+        return content.minY();
+      case ContentVerticalAlignment::bottom:
+        return content.maxY() - height;
+      default:
+        return content.midY() - height / 2;
+    }
+  };
+  imageView_->setFrame(
+      Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(imageInsets_));
+  titleLabel_->setFrame(
+      Rect(x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height)
+          .inset(titleInsets_));
+}
+
+Size Button::sizeThatFits(Size) const {
+  const Size imageSize = imageView_->image() ? imageView_->image()->size() : Size{};
+  const Size titleSize = titleLabel_->isHidden() ? Size{} : titleLabel_->sizeThatFits({0, 0});
+  return {
+      imageSize.width + titleSize.width + contentInsets_.left + contentInsets_.right,
+      std::max(imageSize.height, titleSize.height) + contentInsets_.top + contentInsets_.bottom};
+}
+
+}  // namespace kit

@@ -1,0 +1,47 @@
+#include "platform/ui/ImageView.hpp"
+
+#include <sstream>
+
+namespace kit {
+
+ImageView::ImageView() {
+  setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Rect& frame) : View(frame) {
+  setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
+  setUserInteractionEnabled(false);
+  if (image_)
+    setFrame(Rect({0, 0}, image_->size()));
+}
+
+std::shared_ptr<Image> ImageView::displayedImage() const {
+  return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+std::optional<Color> ImageView::templateTint() const {
+  const auto image = displayedImage();
+  if (!image || image->renderingMode() != Image::RenderingMode::alwaysTemplate) {
+    return std::nullopt;
+  }
+  return tintColor();
+}
+
+Size ImageView::sizeThatFits(Size size) const {
+  const auto image = displayedImage();
+  return image ? image->size() : View::sizeThatFits(size);
+}
+
+std::string ImageView::stateDescription() const {
+  const auto image = displayedImage();
+  if (!image)
+    return "no image";
+  std::ostringstream s;
+  s << "image " << image->size().width << "x" << image->size().height;
+  return s.str();
+}
+
+}  // namespace kit

@@ -1,0 +1,62 @@
+#pragma once
+// Read-only text: plain or attributed (attributes over UTF-16 ranges), in a font, colour,
+// alignment and number of lines. Sizes itself with the deterministic text measure of TextLayout.
+// Takes no touches unless a screen turns user interaction on (to put a tap recognizer on it).
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "platform/ui/View.hpp"
+
+namespace kit {
+
+class Label : public View {
+ public:
+  Label();
+  explicit Label(const Rect& frame);
+
+  const std::string& text() const { return text_; }
+  // Plain text; drops attributed text.
+  void setText(std::string text);
+  const std::optional<AttributedString>& attributedText() const { return attributed_; }
+  // Attributed text; the plain text becomes its string.
+  void setAttributedText(std::optional<AttributedString> text);
+
+  const Font& font() const { return font_; }
+  void setFont(Font font) { font_ = std::move(font); }
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(Color color) { textColor_ = color; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  // 0: as many lines as the text needs.
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int lines) { numberOfLines_ = lines < 0 ? 0 : lines; }
+  LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+
+  // The text laid out in a box `width` wide (the label's own width when none is given).
+  TextLayout textLayout(std::optional<double> width = std::nullopt) const;
+  // The text's size for a box of `size`: single-line labels do not wrap.
+  Size sizeThatFits(Size size) const override;
+
+  std::string kindName() const override { return "Label"; }
+  std::string visibleText() const override { return text_; }
+
+ private:
+  std::string text_;
+  std::optional<AttributedString> attributed_;
+  Font font_ = Font::systemFont(17);
+  Color textColor_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::natural;
+  int numberOfLines_ = 1;
+  LineBreakMode lineBreakMode_ = LineBreakMode::byTruncatingTail;
+  bool enabled_ = true;
+};
+
+}  // namespace kit

@@ -1,0 +1,84 @@
+#pragma once
+// The deterministic text measure of the view tree: every character is 0.5 x its font size wide
+// and a line is 1.2 x the largest font size on it high. Labels, buttons and text fields size
+// themselves with it, and taps on text find their character with it, so layouts are the same on
+// every machine. (The renderer draws real glyphs; it does not feed sizes back.)
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
+#include "platform/ui/Point.hpp"
+#include "platform/ui/Size.hpp"
+#include "platform/ui/Utf16.hpp"
+
+namespace kit {
+
+class TextLayout {
+ public:
+  static constexpr double kGlyphWidthFactor = 0.5;
+  static constexpr double kLineHeightFactor = 1.2;
+
+  struct Line {
+    TextRange range;  // UTF-16, including a trailing line break or spaces
+    double y = 0;
+    double width = 0;  // without trailing spaces and line breaks
+    double height = 0;
+  };
+
+  // Lays text out in lines no wider than `maxWidth` (0: no limit), breaking after spaces (or
+  // anywhere with character wrapping, or nowhere with clipping and truncation modes, which keep
+  // one line per paragraph), at line breaks, and keeping at most `maxLines` lines (0: all).
+  TextLayout(std::string_view text,
+             const Font& font,
+             double maxWidth = 0,
+             int maxLines = 0,
+             LineBreakMode mode = LineBreakMode::byWordWrapping);
+  TextLayout(const AttributedString& text,
+             const Font& defaultFont,
+             double maxWidth = 0,
+             int maxLines = 0,
+             LineBreakMode mode = LineBreakMode::byWordWrapping);
+
+  static double lineHeight(const Font& font) { return font.size * kLineHeightFactor; }
+  static double glyphWidth(const Font& font) { return font.size * kGlyphWidthFactor; }
+
+  const std::vector<Line>& lines() const { return lines_; }
+  // The width of the widest line and the height of all lines.
+  Size size() const { return size_; }
+  // Whether lines were dropped or cut for `maxLines` or `maxWidth`.
+  bool isTruncated() const { return truncated_; }
+
+  // Where a line starts horizontally in a box `boxWidth` wide.
+  static double lineOffset(double lineWidth, double boxWidth, TextAlignment alignment);
+  // The UTF-16 index of the character under `p` (text laid out from the box's top-left corner in
+  // a box `boxWidth` wide); none between or outside the glyphs.
+  std::optional<std::size_t> characterIndex(Point p,
+                                            double boxWidth,
+                                            TextAlignment alignment) const;
+
+ private:
+  struct Glyph {
+    char32_t codePoint;
+    std::size_t index;  // UTF-16
+    std::size_t units;
+    double width;
+    double height;
+  };
+  void layout(std::vector<Glyph> glyphs,
+              double defaultHeight,
+              double maxWidth,
+              int maxLines,
+              LineBreakMode mode);
+
+  std::vector<Glyph> glyphs_;
+  std::vector<Line> lines_;
+  Size size_;
+  bool truncated_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,542 @@
+#include "platform/ui/View.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace kit {
+
+namespace {
+
+// Views more transparent than this take no touches, as on the phone.
+constexpr double kMinimumHitAlpha = 0.01;
+
+void forSubtree(View& view, const std::function<void(View&)>& fn) {
+  fn(view);
+  const auto children = view.subviews();  // a hook may change the list
+  for (const auto& child : children)
+    forSubtree(*child, fn);
+}
+
+}  // namespace
+
+View::View() : layer_(*this) {}
+
+View::View(const Rect& frame) : layer_(*this) {
+  setFrame(frame);
+}
+
+View::~View() {
+  for (const auto& child : subviews_)
+    child->superview_ = nullptr;
+  for (const auto& recognizer : recognizers_)
+    recognizer->attach(nullptr);
+}
+
+// --- Geometry ---
+
+Rect View::frame() const {
+  const Size size = bounds_.size;
+  const Rect local(-size.width / 2, -size.height / 2, size.width, size.height);
+  const AffineTransform t = transform();
+  const Rect box = t.isIdentity() ? local : t.apply(local);
+  return box.offsetBy(center_.x, center_.y);
+}
+
+void View::setFrame(const Rect& frame) {
+  const Rect f = frame.standardized();
+  const Point newCenter = f.center();
+  const bool resized = f.size != bounds_.size;
+  if (!resized && newCenter == center_)
+    return;
+  noteAnimatedChange();
+  center_ = newCenter;
+  if (resized) {
+    bounds_.size = f.size;
+    setNeedsLayout();
+  }
+}
+
+void View::setBounds(const Rect& bounds) {
+  const Rect b = bounds.standardized();
+  if (b == bounds_)
+    return;
+  noteAnimatedChange();
+  bounds_ = b;
+  setNeedsLayout();
+}
+
+void View::setCenter(Point center) {
+  if (center == center_)
+    return;
+  noteAnimatedChange();
+  center_ = center;
+}
+
+void View::setTransform(const AffineTransform& transform) {
+  layer_.setTransform(Transform3D::fromAffine(transform));
+}
+
+void Layer::setTransform(const Transform3D& transform) {
+  if (transform == transform_)
+    return;
+  view_->noteAnimatedChange();
+  transform_ = transform;
+}
+
+void Layer::removeAllAnimations() {
+  view_->cancelAnimations();
+}
+
+// --- Appearance ---
+
+void View::setAlpha(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  if (alpha == alpha_)
+    return;
+  noteAnimatedChange();
+  alpha_ = alpha;
+}
+
+void View::setHidden(bool hidden) {
+  hidden_ = hidden;
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  if (color == backgroundColor_)
+    return;
+  noteAnimatedChange();
+  backgroundColor_ = color;
+}
+
+Color View::tintColor() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->tintColor_)
+      return *v->tintColor_;
+  }
+  return Color::systemBlue();
+}
+
+void View::setTintColor(std::optional<Color> color) {
+  if (color == tintColor_)
+    return;
+  tintColor_ = color;
+  propagateTintChange();
+}
+
+void View::propagateTintChange() {
+  tintColorDidChange();
+  for (const auto& child : subviews_) {
+    if (!child->tintColor_)
+      child->propagateTintChange();
+  }
+}
+
+void View::setContentMode(ContentMode mode) {
+  contentMode_ = mode;
+}
+
+// --- Touches ---
+
+std::shared_ptr<View> View::hitTest(Point point) {
+  if (hidden_ || !userInteractionEnabled_ || alpha_ < kMinimumHitAlpha)
+    return nullptr;
+  if (!pointInside(point))
+    return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const auto child = *it;  // the list may change under a hook
+    if (auto hit = child->hitTest(child->fromSuperview(point)))
+      return hit;
+  }
+  return sharedAs<View>();
+}
+
+bool View::pointInside(Point point) const {
+  return bounds_.contains(point);
+}
+
+bool View::takesTouches() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->hidden_ || !v->userInteractionEnabled_ || v->alpha_ < kMinimumHitAlpha)
+      return false;
+  }
+  return true;
+}
+
+// --- Hierarchy ---
+
+std::shared_ptr<View> View::superview() const {
+  return superview_ ? superview_->sharedAs<View>() : nullptr;
+}
+
+Window* View::windowPointer() const {
+  const View* top = this;
+  while (top->superview_)
+    top = top->superview_;
+  return dynamic_cast<Window*>(const_cast<View*>(top));
+}
+
+std::shared_ptr<Window> View::window() const {
+  Window* w = windowPointer();
+  return w ? w->sharedAs<Window>() : nullptr;
+}
+
+void View::addSubview(std::shared_ptr<View> view) {
+  attachSubview(std::move(view), subviews_.size());
+}
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+  attachSubview(std::move(view), index);
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View& sibling) {
+  insertNextTo(std::move(view), sibling, 1);
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View& sibling) {
+  insertNextTo(std::move(view), sibling, 0);
+}
+
+void View::insertNextTo(std::shared_ptr<View> view, const View& sibling, std::size_t offset) {
+  if (!view || view.get() == &sibling)
+    return;
+  const bool moving = view->superview_ == this;
+  if (moving)
+    std::erase(subviews_, view);
+  auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                         [&](const auto& v) { return v.get() == &sibling; });
+  const std::size_t index = it == subviews_.end()
+                                ? (offset ? subviews_.size() : 0)
+                                : static_cast<std::size_t>(it - subviews_.begin()) + offset;
+  if (moving) {
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(view));
+  } else {
+    attachSubview(std::move(view), index);
+  }
+}
+
+void View::moveToWindow(Window* newWindow) {
+  forSubtree(*this, [newWindow](View& v) {
+    if (v.isFirstResponder()) {
+      v.resignFirstResponder();
+      if (Window* w = v.windowPointer())
+        w->clearFirstResponderIf(v);
+    }
+    v.willMoveToWindow(newWindow);
+  });
+}
+
+void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOf(*view))
+    return;
+  if (view->superview_ == this) {
+    std::erase(subviews_, view);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    return;
+  }
+  Window* oldWindow = view->windowPointer();
+  Window* newWindow = windowPointer();
+  view->willMoveToSuperview(this);
+  if (oldWindow != newWindow)
+    view->moveToWindow(newWindow);
+  if (View* old = view->superview_) {
+    old->willRemoveSubview(*view);
+    std::erase(old->subviews_, view);
+    old->setNeedsLayout();
+  }
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  view->superview_ = this;
+  if (oldWindow != newWindow)
+    forSubtree(*view, [](View& v) { v.didMoveToWindow(); });
+  view->didMoveToSuperview();
+  didAddSubview(*view);
+  view->setNeedsLayout();
+  setNeedsLayout();
+}
+
+void View::removeFromSuperview() {
+  if (!superview_)
+    return;
+  const auto keepAlive = weak_from_this().lock();
+  Window* oldWindow = windowPointer();
+  willMoveToSuperview(nullptr);
+  if (oldWindow)
+    moveToWindow(nullptr);
+  View* parent = superview_;
+  if (!parent)
+    return;  // a hook already removed it
+  parent->willRemoveSubview(*this);
+  std::erase_if(parent->subviews_, [this](const auto& v) { return v.get() == this; });
+  parent->setNeedsLayout();
+  superview_ = nullptr;
+  if (oldWindow)
+    forSubtree(*this, [](View& v) { v.didMoveToWindow(); });
+  didMoveToSuperview();
+}
+
+void View::bringSubviewToFront(const View& view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                         [&](const auto& v) { return v.get() == &view; });
+  if (it == subviews_.end())
+    return;
+  auto keep = *it;
+  subviews_.erase(it);
+  subviews_.push_back(std::move(keep));
+}
+
+void View::sendSubviewToBack(const View& view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                         [&](const auto& v) { return v.get() == &view; });
+  if (it == subviews_.end())
+    return;
+  auto keep = *it;
+  subviews_.erase(it);
+  subviews_.insert(subviews_.begin(), std::move(keep));
+}
+
+bool View::isDescendantOf(const View& view) const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v == &view)
+      return true;
+  }
+  return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+  if (tag_ == tag)
+    return sharedAs<View>();
+  for (const auto& child : subviews_) {
+    if (auto found = child->viewWithTag(tag))
+      return found;
+  }
+  return nullptr;
+}
+
+void View::willMoveToSuperview(View*) {}
+void View::didMoveToSuperview() {}
+void View::willMoveToWindow(Window*) {}
+void View::didMoveToWindow() {}
+void View::didAddSubview(View&) {}
+void View::willRemoveSubview(View&) {}
+
+// --- Layout ---
+
+void View::setNeedsLayout() {
+  needsLayout_ = true;
+  if (Window* w = windowPointer())
+    w->scheduleLayout();
+}
+
+void View::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+  }
+  const auto children = subviews_;
+  for (const auto& child : children)
+    child->layoutIfNeeded();
+}
+
+void View::layoutSubviews() {}
+
+Size View::sizeThatFits(Size) const {
+  return bounds_.size;
+}
+
+void View::sizeToFit() {
+  const Size size = sizeThatFits(bounds_.size);
+  const Rect f = frame();
+  setFrame(Rect(f.origin, size));
+}
+
+// --- Coordinates ---
+
+Point View::toSuperview(Point p) const {
+  const Point boundsCenter{bounds_.origin.x + bounds_.size.width / 2,
+                           bounds_.origin.y + bounds_.size.height / 2};
+  return center_ + transform().apply(p - boundsCenter);
+}
+
+Point View::fromSuperview(Point p) const {
+  const Point boundsCenter{bounds_.origin.x + bounds_.size.width / 2,
+                           bounds_.origin.y + bounds_.size.height / 2};
+  const AffineTransform t = transform();
+  if (t.isIdentity())
+    return boundsCenter + (p - center_);
+  const auto inverse = t.inverted();
+  if (!inverse)
+    return boundsCenter;
+  return boundsCenter + inverse->apply(p - center_);
+}
+
+Point View::convertPointTo(Point point, const View* view) const {
+  Point p = point;
+  for (const View* v = this; v->superview_; v = v->superview_)
+    p = v->toSuperview(p);
+  if (!view)
+    return p;
+  return view->convertPointFrom(p, nullptr);
+}
+
+Point View::convertPointFrom(Point point, const View* view) const {
+  Point p = view ? view->convertPointTo(point, nullptr) : point;
+  // From the top of the tree down to this view.
+  std::vector<const View*> chain;
+  for (const View* v = this; v->superview_; v = v->superview_)
+    chain.push_back(v);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    p = (*it)->fromSuperview(p);
+  return p;
+}
+
+Rect View::convertRectTo(const Rect& rect, const View* view) const {
+  const Point a = convertPointTo({rect.minX(), rect.minY()}, view);
+  const Point b = convertPointTo({rect.maxX(), rect.minY()}, view);
+  const Point c = convertPointTo({rect.minX(), rect.maxY()}, view);
+  const Point d = convertPointTo({rect.maxX(), rect.maxY()}, view);
+  const double x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  const double y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect View::convertRectFrom(const Rect& rect, const View* view) const {
+  const Point a = convertPointFrom({rect.minX(), rect.minY()}, view);
+  const Point b = convertPointFrom({rect.maxX(), rect.minY()}, view);
+  const Point c = convertPointFrom({rect.minX(), rect.maxY()}, view);
+  const Point d = convertPointFrom({rect.maxX(), rect.maxY()}, view);
+  const double x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  const double y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// --- Gestures ---
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer || recognizer->view_ == this)
+    return;
+  if (recognizer->view_)
+    recognizer->view_->removeGestureRecognizer(*recognizer);
+  recognizer->attach(this);
+  recognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+  auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
+                         [&](const auto& r) { return r.get() == &recognizer; });
+  if (it == recognizers_.end())
+    return;
+  (*it)->attach(nullptr);
+  recognizers_.erase(it);
+}
+
+bool View::gestureRecognizerShouldBegin(GestureRecognizer&) {
+  return true;
+}
+
+bool View::overridesAncestorGesture(const GestureRecognizer&) const {
+  return false;
+}
+
+// --- Focus ---
+
+bool View::becomeFirstResponder() {
+  Window* w = windowPointer();
+  if (!w || !canBecomeFirstResponder())
+    return false;
+  if (isFirstResponder())
+    return true;
+  if (auto current = w->firstResponder()) {
+    if (!current->resignFirstResponder())
+      return false;
+  }
+  w->setFirstResponder(std::static_pointer_cast<Responder>(shared_from_this()));
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  if (!isFirstResponder())
+    return true;
+  if (!canResignFirstResponder())
+    return false;
+  windowPointer()->clearFirstResponderIf(*this);
+  return true;
+}
+
+bool View::isFirstResponder() const {
+  Window* w = windowPointer();
+  return w && w->firstResponder().get() == this;
+}
+
+bool View::endEditing(bool force) {
+  Window* w = windowPointer();
+  if (!w)
+    return true;
+  auto current = std::dynamic_pointer_cast<View>(w->firstResponder());
+  if (!current || !current->isDescendantOf(*this))
+    return true;
+  if (force) {
+    Window::ForcedResign forced(*w);
+    current->resignFirstResponder();
+    w->clearFirstResponderIf(*current);
+    return true;
+  }
+  return current->resignFirstResponder();
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+  if (auto owner = owner_.lock())
+    return owner;
+  return superview();
+}
+
+// --- Animation ---
+
+void View::animate(double duration,
+                   double delay,
+                   AnimationOptions options,
+                   std::function<void()> animations,
+                   std::function<void(bool)> completion) {
+  Animation::run(duration, delay, options, false, animations, std::move(completion));
+}
+
+void View::animate(double duration,
+                   std::function<void()> animations,
+                   std::function<void(bool)> completion) {
+  Animation::run(duration, 0, AnimationOptions::none, false, animations, std::move(completion));
+}
+
+void View::animateWithSpring(double duration,
+                             double delay,
+                             double,
+                             double,
+                             AnimationOptions options,
+                             std::function<void()> animations,
+                             std::function<void(bool)> completion) {
+  Animation::run(duration, delay, options, true, animations, std::move(completion));
+}
+
+void View::performWithoutAnimation(const std::function<void()>& changes) {
+  Animation::runWithoutAnimation(changes);
+}
+
+std::vector<std::shared_ptr<Animation>> View::runningAnimations() const {
+  return animations_;
+}
+
+void View::noteAnimatedChange() {
+  if (Animation* animation = Animation::current())
+    animation->noteChanged(*this);
+}
+
+void View::cancelAnimations() {
+  const auto running = animations_;
+  for (const auto& animation : running)
+    animation->stop();
+}
+
+}  // namespace kit

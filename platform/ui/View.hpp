@@ -1,0 +1,258 @@
+#pragma once
+// A rectangle of the screen and the base of every visible kind (labels, buttons, scroll views,
+// cells, screens' root views). It owns its subviews (the superview is a weak link), lays them out,
+// takes part in hit testing and touch delivery, carries gesture recognizers and accessibility
+// names for tests, and animates its properties on the main queue's clock.
+//
+// Geometry follows the platform: a view has a bounds rectangle in its own coordinates, a centre
+// in its superview's and a transform about that centre; the frame is derived from the three.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AffineTransform.hpp"
+#include "platform/ui/AnimationOptions.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Layer.hpp"
+#include "platform/ui/Rect.hpp"
+#include "platform/ui/Responder.hpp"
+
+namespace kit {
+
+class Animation;
+class GestureRecognizer;
+class Window;
+
+enum class ContentMode {
+  scaleToFill,
+  scaleAspectFit,
+  scaleAspectFill,
+  redraw,
+  center,
+  top,
+  bottom,
+  left,
+  right,
+  topLeft,
+  topRight,
+  bottomLeft,
+  bottomRight,
+};
+
+class View : public Responder {
+ public:
+  View();
+  explicit View(const Rect& frame);
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // This view as a shared pointer of a derived type (null while it is being constructed).
+  template <class T = View>
+  std::shared_ptr<T> sharedAs() {
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
+  }
+  template <class T = View>
+  std::shared_ptr<const T> sharedAs() const {
+    return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
+  }
+
+  // --- Geometry ---
+  Rect frame() const;
+  void setFrame(const Rect& frame);
+  Rect bounds() const { return bounds_; }
+  void setBounds(const Rect& bounds);
+  Point center() const { return center_; }
+  void setCenter(Point center);
+  AffineTransform transform() const { return layer_.transform().affine(); }
+  void setTransform(const AffineTransform& transform);
+
+  // --- Appearance ---
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha);
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(std::optional<Color> color);
+  // The tint of this view, inherited from the superview when not set here (system blue at the
+  // top).
+  Color tintColor() const;
+  void setTintColor(std::optional<Color> color);
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  bool clipsToBounds() const { return layer_.masksToBounds; }
+  void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+
+  // --- Touches ---
+  // No touches reach a view that is hidden, not interactive or more transparent than 0.01, nor
+  // its subviews.
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+  void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+  // The front-most view that takes touches at `point` (this view's coordinates), or null.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  virtual bool pointInside(Point point) const;
+  // Whether `view` (this view or a descendant) can take touches at all.
+  bool takesTouches() const;
+
+  // --- Hierarchy ---
+  std::shared_ptr<View> superview() const;
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  // Adding a view that has another superview moves it here; adding it again brings it to front.
+  void addSubview(std::shared_ptr<View> view);
+  void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  void insertSubviewAbove(std::shared_ptr<View> view, const View& sibling);
+  void insertSubviewBelow(std::shared_ptr<View> view, const View& sibling);
+  void removeFromSuperview();
+  void bringSubviewToFront(const View& view);
+  void sendSubviewToBack(const View& view);
+  bool isDescendantOf(const View& view) const;
+  // This view, or the first descendant (depth first) with the tag.
+  std::shared_ptr<View> viewWithTag(int tag);
+  // The window this view is in, or null.
+  virtual std::shared_ptr<Window> window() const;
+
+  // Hooks for kinds that react to moving in the tree. Default: nothing.
+  virtual void willMoveToSuperview(View* newSuperview);
+  virtual void didMoveToSuperview();
+  virtual void willMoveToWindow(Window* newWindow);
+  virtual void didMoveToWindow();
+  virtual void didAddSubview(View& subview);
+  virtual void willRemoveSubview(View& subview);
+
+  // --- Layout ---
+  // Marks the view for layout; the window lays out on the next turn of the main queue, and
+  // layoutIfNeeded does it at once.
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // Lays out this view if marked, then its subviews, depth first.
+  void layoutIfNeeded();
+  // Places the subviews; kinds override it. The default does nothing.
+  virtual void layoutSubviews();
+  // The size the view would like within `size`; plain views keep their current size.
+  virtual Size sizeThatFits(Size size) const;
+  // Resizes the view to sizeThatFits of its current size, keeping its origin.
+  void sizeToFit();
+
+  // --- Coordinates ---
+  Point convertPointTo(Point point, const View* view) const;
+  Point convertPointFrom(Point point, const View* view) const;
+  Rect convertRectTo(const Rect& rect, const View* view) const;
+  Rect convertRectFrom(const Rect& rect, const View* view) const;
+
+  // --- Gestures ---
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(const GestureRecognizer& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return recognizers_;
+  }
+  // Asked before one of this view's recognizers begins. Default: yes.
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer);
+  // Asked before a recognizer of an ancestor begins with a touch that landed on this view; a
+  // control answers yes for a single tap so that its own action wins. Default: no.
+  virtual bool overridesAncestorGesture(const GestureRecognizer& recognizer) const;
+
+  // --- Focus ---
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool isFirstResponder() const override;
+  // Makes the first responder in this view's subtree resign; with `force` it resigns even when
+  // it would refuse. Returns whether none is left.
+  bool endEditing(bool force);
+
+  // --- Responder chain ---
+  // The controller that manages this view follows it in the responder chain, before the
+  // superview.
+  void setOwningResponder(std::weak_ptr<Responder> owner) { owner_ = std::move(owner); }
+  std::shared_ptr<Responder> nextResponder() const override;
+
+  // --- Accessibility and tests ---
+  std::string accessibilityIdentifier;
+  std::string accessibilityLabel;
+  // The kind's name for dumps ("View", "Label", "Button").
+  virtual std::string kindName() const { return "View"; }
+  // The text the view shows (a label's text, a button's title), for finding it in tests.
+  virtual std::string visibleText() const { return {}; }
+  // Extra state for dumps ("disabled", "selected").
+  virtual std::string stateDescription() const { return {}; }
+  // Views a kind builds for itself (a button's title label): tests search through them only for
+  // identifiers.
+  bool isInternal() const { return internal_; }
+  // Marks this view as a part a kind built for itself (see isInternal).
+  void markInternal() { internal_ = true; }
+
+  // --- Animation ---
+  // Runs `animations` at once: the new values apply immediately, and `completion` runs with
+  // finished = true once `delay` + `duration` have passed on the main queue's clock (never
+  // before the call returns). With the repeat option the animation never finishes by itself.
+  static void animate(double duration,
+                      double delay,
+                      AnimationOptions options,
+                      std::function<void()> animations,
+                      std::function<void(bool)> completion = {});
+  static void animate(double duration,
+                      std::function<void()> animations,
+                      std::function<void(bool)> completion = {});
+  // The spring variant; damping and initial velocity only shape the motion on screen.
+  static void animateWithSpring(double duration,
+                                double delay,
+                                double dampingRatio,
+                                double initialVelocity,
+                                AnimationOptions options,
+                                std::function<void()> animations,
+                                std::function<void(bool)> completion = {});
+  static void performWithoutAnimation(const std::function<void()>& changes);
+  // The animations that changed this view and have not finished.
+  std::vector<std::shared_ptr<Animation>> runningAnimations() const;
+
+ protected:
+  virtual void tintColorDidChange() {}
+  // Records the change of an animatable property in the running animate block.
+  void noteAnimatedChange();
+
+ private:
+  friend class Animation;
+  friend class GestureRecognizer;
+  friend class Layer;
+  friend class Window;
+
+  void attachSubview(std::shared_ptr<View> view, std::size_t index);
+  void insertNextTo(std::shared_ptr<View> view, const View& sibling, std::size_t offset);
+  void detachFromSuperview(bool notify);
+  void moveToWindow(Window* newWindow);
+  void propagateTintChange();
+  Window* windowPointer() const;
+  // Point in this view's coordinates <-> the superview's.
+  Point toSuperview(Point p) const;
+  Point fromSuperview(Point p) const;
+  void cancelAnimations();
+
+  View* superview_ = nullptr;  // weak: the superview owns this view and clears the link
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::vector<std::shared_ptr<Animation>> animations_;
+  std::weak_ptr<Responder> owner_;
+  Layer layer_;
+  Rect bounds_;
+  Point center_;
+  double alpha_ = 1;
+  bool hidden_ = false;
+  bool userInteractionEnabled_ = true;
+  bool multipleTouchEnabled_ = false;
+  bool needsLayout_ = true;
+  bool internal_ = false;
+  int tag_ = 0;
+  ContentMode contentMode_ = ContentMode::scaleToFill;
+  std::optional<Color> backgroundColor_;
+  std::optional<Color> tintColor_;
+};
+
+}  // namespace kit

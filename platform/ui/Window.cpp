@@ -1,0 +1,227 @@
+#include "platform/ui/Window.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/ui/GestureRecognizer.hpp"
+
+namespace kit {
+
+namespace {
+
+std::weak_ptr<Window>& keyWindowSlot() {
+  static std::weak_ptr<Window> key;
+  return key;
+}
+
+const bool kKeyReset = registerReset([] { keyWindowSlot().reset(); });
+
+bool isTerminal(GestureRecognizer::State s) {
+  using S = GestureRecognizer::State;
+  return s == S::ended || s == S::cancelled || s == S::failed;
+}
+
+}  // namespace
+
+Window::Window() : Window(kDefaultFrame) {}
+
+Window::Window(const Rect& frame) : View(frame) {}
+
+Window::~Window() = default;
+
+void Window::makeKeyAndVisible() {
+  setHidden(false);
+  makeKey();
+}
+
+void Window::makeKey() {
+  auto self = sharedAs<Window>();
+  auto old = keyWindowSlot().lock();
+  if (!self || old == self)
+    return;
+  keyWindowSlot() = self;
+  if (old)
+    old->resignKeyWindow();
+  becomeKeyWindow();
+}
+
+bool Window::isKeyWindow() const {
+  return keyWindowSlot().lock().get() == this;
+}
+
+std::shared_ptr<Window> Window::keyWindow() {
+  return keyWindowSlot().lock();
+}
+
+void Window::scheduleLayout() {
+  if (layoutScheduled_)
+    return;
+  std::weak_ptr<Object> weak = weak_from_this();
+  if (weak.expired())
+    return;  // still being built
+  layoutScheduled_ = true;
+  MainQueue::main().async([weak] {
+    if (auto self = std::static_pointer_cast<Window>(weak.lock())) {
+      self->layoutScheduled_ = false;
+      self->layoutIfNeeded();
+    }
+  });
+}
+
+std::shared_ptr<Touch> Window::touchDown(Point location) {
+  layoutIfNeeded();
+  auto touch = std::make_shared<Touch>();
+  const double now = MainQueue::main().now();
+  touch->phase_ = Touch::Phase::began;
+  touch->timestamp_ = now;
+  touch->location_ = touch->previous_ = touch->start_ = location;
+  touch->window_ = sharedAs<Window>();
+  const double dx = location.x - lastTapLocation_.x, dy = location.y - lastTapLocation_.y;
+  touch->tapCount_ =
+      (now - lastTapTime_ <= kMultiTapInterval && std::hypot(dx, dy) <= kMultiTapDistance)
+          ? lastTapCount_ + 1
+          : 1;
+  touch->view_ = hitTest(location);
+  for (View* v = touch->view_.get(); v; v = v->superview_) {
+    const auto recognizers = v->recognizers_;
+    for (const auto& r : recognizers) {
+      if (!r->isEnabled() || isTerminal(r->state()))
+        continue;
+      if (auto d = r->delegate.lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, *touch)) {
+        continue;
+      }
+      r->addTouch(touch);
+      touch->recognizers_.push_back(r);
+    }
+  }
+  active_.push_back(touch);
+  deliver(Touch::Phase::began, {touch});
+  return touch;
+}
+
+void Window::touchMove(const std::shared_ptr<Touch>& touch, Point location) {
+  touchesMove({{touch, location}});
+}
+
+void Window::touchesMove(const std::vector<std::pair<std::shared_ptr<Touch>, Point>>& moves) {
+  Touches moved;
+  const double now = MainQueue::main().now();
+  for (const auto& [touch, location] : moves) {
+    if (!touch || touch->phase_ == Touch::Phase::ended ||
+        touch->phase_ == Touch::Phase::cancelled) {
+      continue;
+    }
+    touch->previous_ = touch->location_;
+    touch->location_ = location;
+    touch->timestamp_ = now;
+    touch->phase_ = Touch::Phase::moved;
+    moved.push_back(touch);
+  }
+  if (!moved.empty())
+    deliver(Touch::Phase::moved, moved);
+}
+
+void Window::touchUp(const std::shared_ptr<Touch>& touch) {
+  if (!touch || touch->phase_ == Touch::Phase::ended || touch->phase_ == Touch::Phase::cancelled) {
+    return;
+  }
+  touch->previous_ = touch->location_;
+  touch->timestamp_ = MainQueue::main().now();
+  touch->phase_ = Touch::Phase::ended;
+  lastTapTime_ = touch->timestamp_;
+  lastTapLocation_ = touch->location_;
+  lastTapCount_ = touch->tapCount_;
+  deliver(Touch::Phase::ended, {touch});
+}
+
+void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
+  if (!touch || touch->phase_ == Touch::Phase::ended || touch->phase_ == Touch::Phase::cancelled) {
+    return;
+  }
+  touch->timestamp_ = MainQueue::main().now();
+  touch->phase_ = Touch::Phase::cancelled;
+  deliver(Touch::Phase::cancelled, {touch});
+}
+
+void Window::deliver(Touch::Phase phase, const Touches& touches) {
+  // Recognizers first, each with the touches of this event it tracks.
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+  for (const auto& touch : touches) {
+    for (const auto& weak : touch->recognizers_) {
+      auto r = weak.lock();
+      if (r && std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end()) {
+        recognizers.push_back(r);
+      }
+    }
+  }
+  for (const auto& r : recognizers) {
+    if (!r->isEnabled() || isTerminal(r->state()))
+      continue;
+    Touches mine;
+    for (const auto& touch : touches) {
+      if (std::find(r->touches_.begin(), r->touches_.end(), touch) != r->touches_.end()) {
+        mine.push_back(touch);
+      }
+    }
+    if (mine.empty())
+      continue;
+    r->lastLocation_ = r->location(nullptr);
+    switch (phase) {
+      case Touch::Phase::began:
+        r->touchesBegan(mine);
+        break;
+      case Touch::Phase::moved:
+      case Touch::Phase::stationary:
+        r->touchesMoved(mine);
+        break;
+      case Touch::Phase::ended:
+        r->touchesEnded(mine);
+        break;
+      case Touch::Phase::cancelled:
+        r->touchesCancelled(mine);
+        break;
+    }
+  }
+
+  // Then the views the touches landed on, unless a recognizer took them over.
+  for (const auto& touch : touches) {
+    const auto view = touch->view_;
+    if (!view || touch->cancelledForView_)
+      continue;
+    const Touches one{touch};
+    switch (phase) {
+      case Touch::Phase::began:
+        touch->deliveredToView_ = true;
+        view->touchesBegan(one);
+        break;
+      case Touch::Phase::moved:
+      case Touch::Phase::stationary:
+        if (touch->deliveredToView_)
+          view->touchesMoved(one);
+        break;
+      case Touch::Phase::ended:
+        if (touch->deliveredToView_)
+          view->touchesEnded(one);
+        break;
+      case Touch::Phase::cancelled:
+        if (touch->deliveredToView_)
+          view->touchesCancelled(one);
+        break;
+    }
+  }
+
+  if (phase == Touch::Phase::ended || phase == Touch::Phase::cancelled) {
+    std::erase_if(active_, [&](const auto& t) {
+      return std::find(touches.begin(), touches.end(), t) != touches.end();
+    });
+    for (const auto& r : recognizers) {
+      r->lastLocation_ = r->location(nullptr);
+      r->forgetFinishedTouches();
+      r->resetIfDone();
+    }
+  }
+}
+
+}  // namespace kit

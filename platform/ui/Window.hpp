@@ -1,0 +1,86 @@
+#pragma once
+// The top of a view tree on the screen and the entry point of touches. A touch is hit-tested
+// once, at touch-down, to the front-most view that takes touches; from then on each phase goes
+// first to the gesture recognizers of that view and its ancestors, then to the view itself
+// unless a recognizer took the touch over. The window also keeps the first responder (keyboard
+// focus) of its tree and lays the tree out on the main queue after changes.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Touch.hpp"
+#include "platform/ui/View.hpp"
+
+namespace kit {
+
+class Window : public View {
+ public:
+  // The screen's default size in points.
+  static constexpr Rect kDefaultFrame{0, 0, 375, 812};
+
+  Window();
+  explicit Window(const Rect& frame);
+  ~Window() override;
+
+  std::string kindName() const override { return "Window"; }
+
+  // --- Key window ---
+  void makeKeyAndVisible();
+  void makeKey();
+  bool isKeyWindow() const;
+  // The window that takes keyboard input, if any.
+  static std::shared_ptr<Window> keyWindow();
+  virtual void becomeKeyWindow() {}
+  virtual void resignKeyWindow() {}
+
+  // --- Focus ---
+  std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
+  // While true, the first responder is being made to resign by endEditing(force): it must not
+  // refuse.
+  bool isForcingResign() const { return forcingResign_; }
+
+  // --- Touches (locations in window coordinates) ---
+  std::shared_ptr<Touch> touchDown(Point location);
+  void touchMove(const std::shared_ptr<Touch>& touch, Point location);
+  // Moves several touches in one event (a pinch).
+  void touchesMove(const std::vector<std::pair<std::shared_ptr<Touch>, Point>>& moves);
+  void touchUp(const std::shared_ptr<Touch>& touch);
+  void touchCancel(const std::shared_ptr<Touch>& touch);
+  const Touches& activeTouches() const { return active_; }
+
+  // Two taps count as one multi-tap when the second lands within this time and distance.
+  static constexpr double kMultiTapInterval = 0.35;
+  static constexpr double kMultiTapDistance = 45;
+
+ private:
+  friend class View;
+
+  // Resigns a first responder without asking it (see View::endEditing).
+  struct ForcedResign {
+    explicit ForcedResign(Window& w) : window(w) { window.forcingResign_ = true; }
+    ~ForcedResign() { window.forcingResign_ = false; }
+    Window& window;
+  };
+
+  void setFirstResponder(std::weak_ptr<Responder> responder) {
+    firstResponder_ = std::move(responder);
+  }
+  void clearFirstResponderIf(const Responder& responder) {
+    if (firstResponder_.lock().get() == &responder)
+      firstResponder_.reset();
+  }
+  void scheduleLayout();
+  void deliver(Touch::Phase phase, const Touches& touches);
+
+  std::weak_ptr<Responder> firstResponder_;
+  bool forcingResign_ = false;
+  bool layoutScheduled_ = false;
+  Touches active_;
+  // The last completed tap, for tap counts.
+  double lastTapTime_ = -1e300;
+  Point lastTapLocation_;
+  int lastTapCount_ = 0;
+};
+
+}  // namespace kit

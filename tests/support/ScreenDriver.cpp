@@ -1,0 +1,228 @@
+#include "tests/support/ScreenDriver.hpp"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "platform/foundation/MainQueue.hpp"
+
+namespace support {
+
+namespace {
+
+bool isShown(const kit::View& view) {
+  for (auto v = view.sharedAs<const kit::View>(); v; v = v->superview()) {
+    if (v->isHidden() || v->alpha() < 0.01)
+      return false;
+  }
+  return true;
+}
+
+bool matches(const kit::View& view, const By& query) {
+  switch (query.kind) {
+    case By::Kind::identifier:
+      return view.accessibilityIdentifier == query.value;
+    case By::Kind::label:
+      return !view.isInternal() && view.accessibilityLabel == query.value;
+    case By::Kind::text:
+      return !view.isInternal() && view.visibleText() == query.value;
+  }
+  return false;
+}
+
+std::string shortDescription(const kit::View& view) {
+  std::ostringstream s;
+  const kit::Rect f = view.frame();
+  s << view.kindName();
+  if (!view.accessibilityIdentifier.empty())
+    s << " #" << view.accessibilityIdentifier;
+  if (!view.accessibilityLabel.empty())
+    s << " @\"" << view.accessibilityLabel << "\"";
+  s << " (" << f.origin.x << "," << f.origin.y << "," << f.size.width << "," << f.size.height
+    << ")";
+  if (const std::string text = view.visibleText(); !text.empty())
+    s << " \"" << text << "\"";
+  if (const std::string state = view.stateDescription(); !state.empty())
+    s << " [" << state << "]";
+  if (view.isHidden())
+    s << " [hidden]";
+  if (view.alpha() < 1)
+    s << " [alpha " << view.alpha() << "]";
+  if (!view.isUserInteractionEnabled())
+    s << " [no touches]";
+  return s.str();
+}
+
+void dumpInto(std::ostringstream& out, const kit::View& view, int depth) {
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << shortDescription(view) << "\n";
+  for (const auto& child : view.subviews()) {
+    if (child->isInternal() && child->accessibilityIdentifier.empty())
+      continue;
+    dumpInto(out, *child, depth + 1);
+  }
+}
+
+}  // namespace
+
+std::string By::describe() const {
+  const char* what = kind == Kind::identifier ? "identifier"
+                     : kind == Kind::label    ? "label"
+                                              : "text";
+  return std::string(what) + " \"" + value + "\"";
+}
+
+ScreenDriver::ScreenDriver(std::shared_ptr<kit::View> root) : root_(std::move(root)) {}
+
+void ScreenDriver::fail(const std::string& message) const {
+  throw DriverError(message + "\nView tree:\n" + dump());
+}
+
+std::vector<std::shared_ptr<kit::View>> ScreenDriver::findAll(const By& query) const {
+  root_->layoutIfNeeded();
+  std::vector<std::shared_ptr<kit::View>> found;
+  std::function<void(const std::shared_ptr<kit::View>&)> visit =
+      [&](const std::shared_ptr<kit::View>& view) {
+        if (matches(*view, query) && (query.includeHidden || isShown(*view))) {
+          found.push_back(view);
+        }
+        for (const auto& child : view->subviews())
+          visit(child);
+      };
+  visit(root_);
+  return found;
+}
+
+std::shared_ptr<kit::View> ScreenDriver::find(const By& query) const {
+  const auto found = findAll(query);
+  if (found.size() == 1)
+    return found.front();
+  if (found.empty())
+    fail("no view with " + query.describe());
+  std::string list;
+  for (const auto& view : found)
+    list += "\n  " + shortDescription(*view);
+  fail(std::to_string(found.size()) + " views with " + query.describe() + ":" + list);
+}
+
+kit::Window& ScreenDriver::window() const {
+  auto w = root_->window();
+  if (!w)
+    fail("the driven view is in no window, so it cannot be touched");
+  return *w;
+}
+
+kit::Rect ScreenDriver::frameInWindow(const kit::View& view) {
+  return view.convertRectTo(view.bounds(), nullptr);
+}
+
+kit::Point ScreenDriver::centreOf(const kit::View& view) const {
+  if (view.window().get() != &window())
+    fail("the view " + shortDescription(view) + " is not in this window");
+  return frameInWindow(view).center();
+}
+
+void ScreenDriver::tap(const kit::View& view) {
+  tapAt(centreOf(view));
+}
+
+void ScreenDriver::tapAt(kit::Point point) {
+  kit::Window& w = window();
+  auto touch = w.touchDown(point);
+  wait(kTapHold);
+  w.touchUp(touch);
+  pump();
+}
+
+void ScreenDriver::doubleTap(const kit::View& view) {
+  tap(view);
+  wait(kTapHold);
+  tap(view);
+}
+
+void ScreenDriver::longPress(const kit::View& view, double seconds) {
+  kit::Window& w = window();
+  auto touch = w.touchDown(centreOf(view));
+  wait(seconds);
+  w.touchUp(touch);
+  pump();
+}
+
+void ScreenDriver::drag(const kit::View& view, kit::Point translation, kit::Point velocity) {
+  dragFrom(centreOf(view), translation, velocity);
+}
+
+void ScreenDriver::dragFrom(kit::Point start, kit::Point translation, kit::Point velocity) {
+  kit::Window& w = window();
+  auto touch = w.touchDown(start);
+  // Reach the point one final sample short of the end, then make the last sample move at the
+  // requested velocity, which is what the recognizers read when the finger lifts.
+  const kit::Point end = start + translation;
+  const kit::Point last = end - velocity * kFinalStep;
+  constexpr int kSteps = 5;
+  for (int i = 1; i <= kSteps; ++i) {
+    wait(kDragStep);
+    w.touchMove(touch, start + (last - start) * (static_cast<double>(i) / kSteps));
+  }
+  wait(kFinalStep);
+  w.touchMove(touch, end);
+  w.touchUp(touch);
+  pump();
+}
+
+void ScreenDriver::swipe(const kit::View& view, SwipeDirection direction) {
+  constexpr double kDistance = 150;
+  constexpr double kSpeed = 1500;
+  kit::Point unit;
+  switch (direction) {
+    case SwipeDirection::left:
+      unit = {-1, 0};
+      break;
+    case SwipeDirection::right:
+      unit = {1, 0};
+      break;
+    case SwipeDirection::up:
+      unit = {0, -1};
+      break;
+    case SwipeDirection::down:
+      unit = {0, 1};
+      break;
+  }
+  drag(view, unit * kDistance, unit * kSpeed);
+}
+
+void ScreenDriver::pinch(const kit::View& view, double scale) {
+  kit::Window& w = window();
+  const kit::Point c = centreOf(view);
+  constexpr double kHalfSpan = 50;
+  auto a = w.touchDown({c.x - kHalfSpan, c.y});
+  auto b = w.touchDown({c.x + kHalfSpan, c.y});
+  constexpr int kSteps = 5;
+  for (int i = 1; i <= kSteps; ++i) {
+    wait(kDragStep);
+    const double half = kHalfSpan * (1 + (scale - 1) * i / kSteps);
+    w.touchesMove({{a, {c.x - half, c.y}}, {b, {c.x + half, c.y}}});
+  }
+  w.touchUp(a);
+  w.touchUp(b);
+  pump();
+}
+
+void ScreenDriver::pump() {
+  kit::MainQueue::main().runUntilIdle();
+}
+
+void ScreenDriver::wait(double seconds) {
+  kit::MainQueue::main().runFor(seconds);
+}
+
+std::string ScreenDriver::dump() const {
+  return dump(*root_);
+}
+
+std::string ScreenDriver::dump(const kit::View& root) {
+  std::ostringstream out;
+  dumpInto(out, root, 0);
+  return out.str();
+}
+
+}  // namespace support

@@ -1,0 +1,106 @@
+#pragma once
+// Drives screens in tests the way a UI test framework does: finds exactly one view by
+// accessibility identifier, accessibility label or visible text; taps, presses, drags, swipes
+// and pinches through the window's real touch path; and pumps the main queue on the virtual
+// clock. Failures throw DriverError, which the test reports with a dump of the view tree.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Point.hpp"
+#include "platform/ui/View.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace support {
+
+// What to look for. Hidden views (hidden, or more transparent than 0.01, themselves or through
+// an ancestor) are left out unless asked for.
+struct By {
+  enum class Kind { identifier, label, text };
+  Kind kind = Kind::identifier;
+  std::string value;
+  bool includeHidden = false;
+
+  static By identifier(std::string value) { return {Kind::identifier, std::move(value)}; }
+  static By label(std::string value) { return {Kind::label, std::move(value)}; }
+  static By text(std::string value) { return {Kind::text, std::move(value)}; }
+  By includingHidden() const {
+    By copy = *this;
+    copy.includeHidden = true;
+    return copy;
+  }
+  std::string describe() const;
+};
+
+class DriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class SwipeDirection { left, right, up, down };
+
+class ScreenDriver {
+ public:
+  // Seconds a finger rests on the glass in a tap, and between the samples of a drag.
+  static constexpr double kTapHold = 0.05;
+  static constexpr double kDragStep = 0.02;
+  static constexpr double kFinalStep = 1.0 / 60;
+
+  // Drives the tree under `root` (a window, or a view in one).
+  explicit ScreenDriver(std::shared_ptr<kit::View> root);
+
+  // --- Finding ---
+  std::shared_ptr<kit::View> find(const By& query) const;
+  template <class T>
+  std::shared_ptr<T> find(const By& query) const {
+    auto view = find(query);
+    auto typed = std::dynamic_pointer_cast<T>(view);
+    if (!typed)
+      fail("the view found by " + query.describe() + " is a " + view->kindName());
+    return typed;
+  }
+  std::vector<std::shared_ptr<kit::View>> findAll(const By& query) const;
+  bool exists(const By& query) const { return !findAll(query).empty(); }
+
+  // --- Touches ---
+  // Taps the centre of the view (whatever is on top there gets the tap).
+  void tap(const By& query) { tap(*find(query)); }
+  void tap(const kit::View& view);
+  void tapAt(kit::Point windowPoint);
+  void doubleTap(const kit::View& view);
+  void longPress(const kit::View& view, double seconds = 1.0);
+  // Drags from the view's centre by `translation`, ending at `velocity` (points per second)
+  // before the finger lifts; a zero velocity pauses first so that nothing flings.
+  void drag(const kit::View& view, kit::Point translation, kit::Point velocity = {});
+  void dragFrom(kit::Point windowPoint, kit::Point translation, kit::Point velocity = {});
+  // A quick 150-point stroke from the view's centre.
+  void swipe(const kit::View& view, SwipeDirection direction);
+  // Two fingers about the view's centre move apart (scale > 1) or together.
+  void pinch(const kit::View& view, double scale);
+
+  // --- Time ---
+  // Runs what is ready on the main queue without letting time pass.
+  void pump();
+  // Lets `seconds` pass on the virtual clock, running what falls due.
+  void wait(double seconds);
+
+  // --- Reading ---
+  // One line per view: kind, identifier, label, frame, text and state, indented by depth.
+  std::string dump() const;
+  static std::string dump(const kit::View& root);
+  // The view's frame in window coordinates.
+  static kit::Rect frameInWindow(const kit::View& view);
+
+  kit::Window& window() const;
+
+ private:
+  [[noreturn]] void fail(const std::string& message) const;
+  kit::Point centreOf(const kit::View& view) const;
+
+  std::shared_ptr<kit::View> root_;
+};
+
+}  // namespace support
