@@ -5,8 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace kit {
+class Image;
+}  // namespace kit
 
 namespace tavlin {
 
@@ -25,6 +30,8 @@ struct ClothItemCollection {
   std::optional<std::string> designerName;
   std::optional<std::string> designerUsername;
   std::optional<std::string> imageURL;
+  // A picture already in memory; the reader leaves it none.
+  std::shared_ptr<kit::Image> image;
 };
 
 }  // namespace tavlin

@@ -1,6 +1,9 @@
 #include "src/model/CurrentUser.hpp"
 
+#include "platform/foundation/KeyedArchiver.hpp"
+#include "platform/foundation/KeyedUnarchiver.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 
 namespace tavlin {
 
@@ -9,11 +12,37 @@ bool isGuestSession = false;
 
 namespace {
 
+constexpr char kArchiveClassName[] = "User";
+
 const bool registered = kit::registerReset([] {
   currentUser.reset();
   isGuestSession = false;
 });
 
 }  // namespace
+
+kit::UserDefaults& defaults() {
+  return kit::UserDefaults::standard();
+}
+
+void saveCurrentUser(const std::shared_ptr<User>& user) {
+  if (!user) {
+    defaults().removeObject(UserDefaultsKey::kTavlinUser);
+    return;
+  }
+  kit::KeyedArchiver archiver(kArchiveClassName);
+  user->encode(archiver);
+  defaults().set(archiver.encodedData(), UserDefaultsKey::kTavlinUser);
+}
+
+std::shared_ptr<User> loadCurrentUser() {
+  auto data = defaults().dataForKey(UserDefaultsKey::kTavlinUser);
+  if (!data)
+    return nullptr;
+  auto unarchiver = kit::KeyedUnarchiver::forReadingFrom(*data);
+  if (!unarchiver || unarchiver->className() != kArchiveClassName)
+    return nullptr;
+  return std::make_shared<User>(*unarchiver);
+}
 
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/foundation/UserDefaults.hpp"
 #include "src/model/User.hpp"
 
 namespace tavlin {
@@ -14,5 +15,15 @@ namespace tavlin {
 extern std::shared_ptr<User> currentUser;
 // The visitor chose to explore without an account; read only while `currentUser` is none.
 extern bool isGuestSession;
+
+// The standard user defaults, where the app keeps its own state.
+kit::UserDefaults& defaults();
+
+// Archives `user` under "kTavlinUser" (class name "User", also for a Designer), or removes the key
+// when given none. Failures are not reported: the store keeps the value in memory.
+void saveCurrentUser(const std::shared_ptr<User>& user);
+// The user archived under "kTavlinUser", or none when nothing readable as a "User" archive is
+// stored there.
+std::shared_ptr<User> loadCurrentUser();
 
 }  // namespace tavlin

@@ -1,7 +1,10 @@
 #include "src/model/User.hpp"
 
 #include "kelbrin/Log.hpp"
+#include "platform/foundation/KeyedArchiver.hpp"
+#include "platform/foundation/KeyedUnarchiver.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/foundation/UUID.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
@@ -56,10 +59,69 @@ std::string optionalForm(const std::optional<std::string>& value) {
   return out + "\")";
 }
 
+// Archives without an identifier are given a fresh one, as stored archives have always been.
+std::string archivedIdOrNew(const kit::KeyedUnarchiver& coder) {
+  if (auto id = coder.decodeString("id"))
+    return *id;
+  return kit::UUID().uuidString();
+}
+
 }  // namespace
 
 User::User(std::string id, std::string username)
     : id(std::move(id)), username(std::move(username)) {}
+
+User::User(const kit::KeyedUnarchiver& coder)
+    : id(archivedIdOrNew(coder)),
+      username(coder.decodeString("username").value_or("")),
+      // Stored archives and their readers expect an e-mail text, empty when there was none.
+      email(coder.decodeString("email").value_or("")),
+      fullName(coder.decodeString("fullName")),
+      fbID(coder.decodeString("fbID")),
+      gender(coder.decodeString("gender")),
+      profileImageURL(coder.decodeString("profileImageURL")),
+      coverImageURL(coder.decodeString("coverImageURL")),
+      isFollowing(coder.decodeBool("isFollowing")),
+      isVerified(coder.decodeBool("isVerified")),
+      numberOfPosts(coder.decodeInt64("numberOfPosts")),
+      numberOfFollowers(coder.decodeInt64("numberOfFollowers")),
+      mainURL(coder.decodeString("mainURL")),
+      bio(coder.decodeString("bio")),
+      location(coder.decodeString("location")),
+      fbURL(coder.decodeString("fbURL")),
+      igURL(coder.decodeString("igURL")),
+      twitterURL(coder.decodeString("twitterURL")),
+      pinterestURL(coder.decodeString("pinterestURL")),
+      linkedInURL(coder.decodeString("linkedInURL")),
+      tiktokURL(coder.decodeString("tiktokURL")) {}
+
+void User::encode(kit::KeyedArchiver& coder) const {
+  auto encodeText = [&coder](const std::optional<std::string>& text, std::string_view key) {
+    if (text)
+      coder.encode(*text, key);
+  };
+  coder.encode(id, "id");
+  coder.encode(username, "username");
+  encodeText(email, "email");
+  encodeText(fullName, "fullName");
+  encodeText(gender, "gender");
+  encodeText(fbID, "fbID");
+  encodeText(profileImageURL, "profileImageURL");
+  encodeText(coverImageURL, "coverImageURL");
+  coder.encode(isFollowing, "isFollowing");
+  coder.encode(isVerified, "isVerified");
+  coder.encode(numberOfPosts, "numberOfPosts");
+  coder.encode(numberOfFollowers, "numberOfFollowers");
+  encodeText(mainURL, "mainURL");
+  encodeText(bio, "bio");
+  encodeText(location, "location");
+  encodeText(fbURL, "fbURL");
+  encodeText(igURL, "igURL");
+  encodeText(twitterURL, "twitterURL");
+  encodeText(pinterestURL, "pinterestURL");
+  encodeText(linkedInURL, "linkedInURL");
+  encodeText(tiktokURL, "tiktokURL");
+}
 
 std::shared_ptr<User> User::make(std::string id, std::string username) {
   return std::make_shared<User>(std::move(id), std::move(username));

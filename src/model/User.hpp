@@ -22,6 +22,9 @@ namespace tavlin {
 class User : public kit::Object {
  public:
   User(std::string id, std::string username);
+  // Restores an archived record: a missing "id" becomes a fresh UUID text, a missing "username"
+  // and "email" empty text, every other missing key its default.
+  explicit User(const kit::KeyedUnarchiver& coder);
   static std::shared_ptr<User> make(std::string id, std::string username);
 
   // A person from a user list, profile, liker or follower object; null without an identifier.
@@ -32,6 +35,9 @@ class User : public kit::Object {
   // Fills the fields other than the identity from a reply object; a key that is missing or of
   // the wrong type leaves its field as it was.
   virtual void parse(const nlohmann::json& object);
+  // Writes the archived fields (all but `networkUpdateTimestamp` and `isBlocked`); an absent
+  // optional text is left out.
+  virtual void encode(kit::KeyedArchiver& coder) const;
   // Copies another record's fields into this one, except `isVerified` and `isBlocked`.
   virtual void update(const User& other);
 

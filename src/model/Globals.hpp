@@ -1,0 +1,18 @@
+#pragma once
+// The app-wide values every layer reads: the accent colour and the tints made from it, the
+// like green, the status-bar and bottom-inset lengths the splash screen measures, the vote
+// carousel's height, and the contest switch from the app settings. Main thread only; each
+// returns to its initial value on kit::resetAll().
+
+namespace tavlin {
+
+// Points; the splash screen stores the real values each time it is shown.
+extern double statusBarHeight;      // 20 until measured
+extern double bottomSafeAreaInset;  // 0 until measured
+// Points: the first vote carousel of the home screen is this tall, the second 20 more.
+extern double voteItemSlideHeight;  // 335
+
+// The "kShouldShowContest" flag of the app settings: true when nothing is stored.
+bool shouldShowContest();
+
+}  // namespace tavlin

@@ -1,0 +1,190 @@
+#include "src/model/CurrentUser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/foundation/KeyedArchiver.hpp"
+#include "platform/foundation/KeyedUnarchiver.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace tavlin {
+namespace {
+
+class CurrentUserTest : public support::TestEnvironment {
+ protected:
+  static std::shared_ptr<User> fullUser() {
+    auto user = User::make("42", "ann");
+    user->email = "ann@example.com";
+    user->fullName = "Ann Lee";
+    user->fbID = "fb42";
+    user->gender = "f";
+    user->profileImageURL = "p.jpg";
+    user->coverImageURL = "c.jpg";
+    user->isFollowing = true;
+    user->isVerified = true;
+    user->numberOfPosts = 12;
+    user->numberOfFollowers = -3;
+    user->mainURL = "http://ann";
+    user->bio = "bio";
+    user->location = "Oslo";
+    user->fbURL = "fb";
+    user->igURL = "ig";
+    user->twitterURL = "tw";
+    user->pinterestURL = "pi";
+    user->linkedInURL = "li";
+    user->tiktokURL = "tt";
+    user->networkUpdateTimestamp = 1700000000;
+    user->isBlocked = true;
+    return user;
+  }
+
+  static void expectSameArchivedFields(const User& restored, const User& original) {
+    EXPECT_EQ(restored.id, original.id);
+    EXPECT_EQ(restored.username, original.username);
+    EXPECT_EQ(restored.email, original.email);
+    EXPECT_EQ(restored.fullName, original.fullName);
+    EXPECT_EQ(restored.fbID, original.fbID);
+    EXPECT_EQ(restored.gender, original.gender);
+    EXPECT_EQ(restored.profileImageURL, original.profileImageURL);
+    EXPECT_EQ(restored.coverImageURL, original.coverImageURL);
+    EXPECT_EQ(restored.isFollowing, original.isFollowing);
+    EXPECT_EQ(restored.isVerified, original.isVerified);
+    EXPECT_EQ(restored.numberOfPosts, original.numberOfPosts);
+    EXPECT_EQ(restored.numberOfFollowers, original.numberOfFollowers);
+    EXPECT_EQ(restored.mainURL, original.mainURL);
+    EXPECT_EQ(restored.bio, original.bio);
+    EXPECT_EQ(restored.location, original.location);
+    EXPECT_EQ(restored.fbURL, original.fbURL);
+    EXPECT_EQ(restored.igURL, original.igURL);
+    EXPECT_EQ(restored.twitterURL, original.twitterURL);
+    EXPECT_EQ(restored.pinterestURL, original.pinterestURL);
+    EXPECT_EQ(restored.linkedInURL, original.linkedInURL);
+    EXPECT_EQ(restored.tiktokURL, original.tiktokURL);
+    // Neither is archived.
+    EXPECT_EQ(restored.networkUpdateTimestamp, 0);
+    EXPECT_FALSE(restored.isBlocked);
+  }
+
+  static User roundTrip(const User& user) {
+    kit::KeyedArchiver archiver("User");
+    user.encode(archiver);
+    auto unarchiver = kit::KeyedUnarchiver::forReadingFrom(archiver.encodedData());
+    EXPECT_TRUE(unarchiver);
+    return User(*unarchiver);
+  }
+};
+
+TEST_F(CurrentUserTest, ArchiveRoundTripKeepsEveryArchivedField) {
+  auto user = fullUser();
+  expectSameArchivedFields(roundTrip(*user), *user);
+}
+
+TEST_F(CurrentUserTest, ArchiveLeavesOutAbsentTextsAndGivesEmailBackAsEmptyText) {
+  auto user = User::make("7", "bo");
+  kit::KeyedArchiver archiver("User");
+  user->encode(archiver);
+  auto unarchiver = kit::KeyedUnarchiver::forReadingFrom(archiver.encodedData());
+  ASSERT_TRUE(unarchiver);
+  for (const char* key :
+       {"email", "fullName", "bio", "tiktokURL", "networkUpdateTimestamp", "isBlocked"}) {
+    EXPECT_FALSE(unarchiver->containsValue(key)) << key;
+  }
+  for (const char* key :
+       {"id", "username", "isFollowing", "isVerified", "numberOfPosts", "numberOfFollowers"}) {
+    EXPECT_TRUE(unarchiver->containsValue(key)) << key;
+  }
+  User restored(*unarchiver);
+  EXPECT_EQ(restored.email, "");
+  EXPECT_EQ(restored.fullName, std::nullopt);
+}
+
+TEST_F(CurrentUserTest, ArchiveWithoutKeysTakesTheDefaults) {
+  kit::KeyedArchiver archiver("User");
+  archiver.encode(std::int64_t{5}, "id");  // not text: counts as missing
+  archiver.encode("yes", "isVerified");    // not a flag
+  auto unarchiver = kit::KeyedUnarchiver::forReadingFrom(archiver.encodedData());
+  ASSERT_TRUE(unarchiver);
+  User first(*unarchiver);
+  User second(*unarchiver);
+  EXPECT_TRUE(std::regex_match(first.id, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
+      << first.id;
+  EXPECT_NE(first.id, second.id);
+  EXPECT_EQ(first.username, "");
+  EXPECT_EQ(first.email, "");
+  EXPECT_EQ(first.fbID, std::nullopt);
+  EXPECT_EQ(first.profileImageURL, std::nullopt);
+  EXPECT_FALSE(first.isFollowing);
+  EXPECT_FALSE(first.isVerified);
+  EXPECT_EQ(first.numberOfPosts, 0);
+  EXPECT_EQ(first.numberOfFollowers, 0);
+}
+
+TEST_F(CurrentUserTest, SavedUserIsLoadedAfterARestart) {
+  auto user = fullUser();
+  currentUser = user;
+  saveCurrentUser(currentUser);
+  kit::resetAll();  // a new launch: the store is read again from its file
+  ASSERT_FALSE(currentUser);
+
+  currentUser = loadCurrentUser();
+  ASSERT_TRUE(currentUser);
+  expectSameArchivedFields(*currentUser, *user);
+}
+
+TEST_F(CurrentUserTest, SavingNoneRemovesTheUser) {
+  saveCurrentUser(nullptr);
+  kit::resetAll();
+  EXPECT_FALSE(loadCurrentUser());
+
+  saveCurrentUser(fullUser());
+  saveCurrentUser(nullptr);
+  kit::resetAll();
+  EXPECT_FALSE(defaults().hasValueForKey(UserDefaultsKey::kTavlinUser));
+  EXPECT_FALSE(loadCurrentUser());
+}
+
+TEST_F(CurrentUserTest, UnusableStoredValuesGiveNoUser) {
+  kit::KeyedArchiver other("Designer");
+  other.encode("1", "id");
+  const std::vector<std::function<void()>> stores = {
+      [] { defaults().set("not an archive", UserDefaultsKey::kTavlinUser); },
+      [] {
+        defaults().set(kit::Bytes{'{', '"', 0xff}, UserDefaultsKey::kTavlinUser);
+      },
+      [] { defaults().set(kit::Bytes{}, UserDefaultsKey::kTavlinUser); },
+      [&] { defaults().set(other.encodedData(), UserDefaultsKey::kTavlinUser); },
+  };
+  for (const auto& store : stores) {
+    store();
+    EXPECT_FALSE(loadCurrentUser());
+  }
+}
+
+TEST_F(CurrentUserTest, ADesignerIsSavedAndLoadedAsAUser) {
+  auto designer = Designer::make("d1", "dee");
+  designer->isFavorited = true;
+  designer->bio = "about";
+  saveCurrentUser(designer);
+  auto loaded = loadCurrentUser();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->className(), "User");
+  EXPECT_EQ(loaded->id, "d1");
+  EXPECT_EQ(loaded->bio, "about");
+}
+
+TEST_F(CurrentUserTest, GlobalsStartEmptyInEveryTest) {
+  EXPECT_FALSE(currentUser);
+  EXPECT_FALSE(isGuestSession);
+  currentUser = User::make("1", "a");
+  isGuestSession = true;
+  kit::resetAll();
+  EXPECT_FALSE(currentUser);
+  EXPECT_FALSE(isGuestSession);
+}
+
+}  // namespace
+}  // namespace tavlin
