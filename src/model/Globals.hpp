@@ -4,7 +4,19 @@
 // carousel's height, and the contest switch from the app settings. Main thread only; each
 // returns to its initial value on kit::resetAll().
 
+#include "platform/ui/Color.hpp"
+
 namespace tavlin {
+
+// The accent colour: black until launch reads "kAccentColor" or the app settings bring one.
+extern kit::Color accentColor;
+// The tints of favourite buttons; both become the accent colour at launch and on new settings.
+extern kit::Color favoritedTintColor;
+extern kit::Color unfavoritedTintColor;
+// The accent colour as it was when this was first read; it does not follow later changes.
+kit::Color navigationTitleColor();
+// The colour of a like, a positive check and a changed field: 0x538917.
+kit::Color likedGreen();
 
 // Points; the splash screen stores the real values each time it is shown.
 extern double statusBarHeight;      // 20 until measured

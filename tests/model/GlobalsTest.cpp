@@ -31,5 +31,25 @@ TEST_F(GlobalsTest, LengthsReturnToTheirInitialValues) {
   EXPECT_EQ(voteItemSlideHeight, 335.0);
 }
 
+TEST_F(GlobalsTest, ColoursStartBlack) {
+  for (const auto& colour : {accentColor, favoritedTintColor, unfavoritedTintColor}) {
+    EXPECT_EQ(colour, kit::Color::black());
+  }
+  EXPECT_EQ(likedGreen(), (kit::Color{0x53 / 255.0, 0x89 / 255.0, 0x17 / 255.0, 1.0}));
+}
+
+TEST_F(GlobalsTest, NavigationTitleColourIsTheAccentOfItsFirstRead) {
+  const kit::Color settingsAccent{0.1, 0.2, 0.3, 1.0};
+  accentColor = settingsAccent;
+  EXPECT_EQ(navigationTitleColor(), settingsAccent);
+  accentColor = kit::Color::white();
+  EXPECT_EQ(navigationTitleColor(), settingsAccent);
+
+  kit::resetAll();
+  EXPECT_EQ(navigationTitleColor(), kit::Color::black());  // read before any accent arrived
+  accentColor = settingsAccent;
+  EXPECT_EQ(navigationTitleColor(), kit::Color::black());
+}
+
 }  // namespace
 }  // namespace tavlin
