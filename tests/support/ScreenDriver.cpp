@@ -207,6 +207,12 @@ void ScreenDriver::pinch(const kit::View& view, double scale) {
   pump();
 }
 
+void ScreenDriver::scroll(const kit::ScrollView& scrollView, kit::Point delta) {
+  drag(scrollView, delta * -1.0);
+  // Anything the drag set going (a page settling) finishes.
+  wait(kit::ScrollView::kDecelerationDuration);
+}
+
 void ScreenDriver::pump() {
   kit::MainQueue::main().runUntilIdle();
 }

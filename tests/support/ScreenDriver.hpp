@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/Point.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
 
@@ -80,6 +81,8 @@ class ScreenDriver {
   void swipe(const kit::View& view, SwipeDirection direction);
   // Two fingers about the view's centre move apart (scale > 1) or together.
   void pinch(const kit::View& view, double scale);
+  // Drags the content by `delta` (positive: content offset grows) without flinging.
+  void scroll(const kit::ScrollView& scrollView, kit::Point delta);
 
   // --- Time ---
   // Runs what is ready on the main queue without letting time pass.

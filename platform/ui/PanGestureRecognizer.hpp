@@ -1,0 +1,49 @@
+#pragma once
+// Recognizes a drag: begins once the fingers moved 10 points from where they landed, reports
+// each move as changed and ends when they lift. Translation is measured from touch-down;
+// velocity (points per second) comes from the last move, timed on the main queue's clock.
+// Scroll views drag their content with one.
+
+#include <limits>
+
+#include "platform/ui/GestureRecognizer.hpp"
+
+namespace kit {
+
+class PanGestureRecognizer : public GestureRecognizer {
+ public:
+  using GestureRecognizer::GestureRecognizer;
+
+  static constexpr double kHysteresis = 10;
+
+  int minimumNumberOfTouches = 1;
+  int maximumNumberOfTouches = std::numeric_limits<int>::max();
+
+  // The distance moved, in `view`'s coordinates (the window's when null).
+  Point translation(const View* view) const;
+  // Makes translation(view) read `translation` from here on (handlers often reset it to zero).
+  void setTranslation(Point translation, const View* view);
+  // Points per second in `view`'s coordinates.
+  Point velocity(const View* view) const;
+
+  const char* kindName() const override { return "pan"; }
+
+  void touchesBegan(const Touches& touches) override;
+  void touchesMoved(const Touches& touches) override;
+  void touchesEnded(const Touches& touches) override;
+  void touchesCancelled(const Touches& touches) override;
+
+ protected:
+  void reset() override;
+
+ private:
+  void sample();
+
+  Point origin_;  // window coordinates; translation is the centroid's distance from it
+  Point lastSample_;
+  double lastTime_ = 0;
+  Point velocity_;  // window coordinates
+  bool tracking_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,227 @@
+#include "platform/ui/ScrollView.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace kit {
+
+ScrollView::ScrollView() {
+  build();
+}
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+  build();
+}
+
+ScrollView::~ScrollView() {
+  decelerationEnd_.cancel();
+  animationEnd_.cancel();
+}
+
+void ScrollView::build() {
+  setClipsToBounds(true);
+  pan_ = std::make_shared<PanGestureRecognizer>();
+  pan_->maximumNumberOfTouches = 1;
+  // The recognizer's view is this scroll view for as long as it lives.
+  pan_->addTarget([](GestureRecognizer& r) {
+    if (auto self = std::dynamic_pointer_cast<ScrollView>(r.view())) {
+      self->handlePan(static_cast<PanGestureRecognizer&>(r));
+    }
+  });
+  addGestureRecognizer(pan_);
+}
+
+void ScrollView::setContentSize(Size size) {
+  contentSize_ = size;
+  setNeedsLayout();
+}
+
+void ScrollView::setContentInset(EdgeInsets insets) {
+  contentInset_ = insets;
+  setNeedsLayout();
+}
+
+void ScrollView::setContentOffset(Point offset) {
+  if (offset == contentOffset())
+    return;
+  Rect b = bounds();
+  b.origin = offset;
+  setBounds(b);
+  const auto keepAlive = sharedAs<ScrollView>();
+  if (auto d = scrollViewDelegate())
+    d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+  if (offset == contentOffset())
+    return;
+  stopDeceleration();
+  setContentOffset(offset);
+  if (!animated)
+    return;
+  animationEnd_.cancel();
+  std::weak_ptr<Object> weak = weak_from_this();
+  animationEnd_ = MainQueue::main().asyncAfter(kScrollAnimationDuration, [weak] {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    if (!self)
+      return;
+    if (auto d = self->scrollViewDelegate())
+      d->scrollViewDidEndScrollingAnimation(*self);
+  });
+}
+
+Point ScrollView::minimumContentOffset() const {
+  return {-contentInset_.left, -contentInset_.top};
+}
+
+Point ScrollView::maximumContentOffset() const {
+  const Size visible = bounds().size;
+  const Point min = minimumContentOffset();
+  return {std::max(min.x, contentSize_.width + contentInset_.right - visible.width),
+          std::max(min.y, contentSize_.height + contentInset_.bottom - visible.height)};
+}
+
+Point ScrollView::clamped(Point offset) const {
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+  const Rect visible = bounds();
+  Point offset = visible.origin;
+  if (rect.maxX() > visible.maxX())
+    offset.x += rect.maxX() - visible.maxX();
+  if (rect.minX() < offset.x)
+    offset.x = rect.minX();
+  if (rect.maxY() > visible.maxY())
+    offset.y += rect.maxY() - visible.maxY();
+  if (rect.minY() < offset.y)
+    offset.y = rect.minY();
+  setContentOffset(clamped(offset), animated);
+}
+
+void ScrollView::setScrollEnabled(bool enabled) {
+  scrollEnabled_ = enabled;
+  pan_->setEnabled(enabled);
+}
+
+bool ScrollView::canScrollHorizontally() const {
+  return alwaysBounceHorizontal ||
+         contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;
+}
+
+bool ScrollView::canScrollVertically() const {
+  return alwaysBounceVertical ||
+         contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height;
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+  if (&recognizer != pan_.get())
+    return View::gestureRecognizerShouldBegin(recognizer);
+  if (!scrollEnabled_)
+    return false;
+  const Point t = pan_->translation(this);
+  const bool x = canScrollHorizontally(), y = canScrollVertically();
+  if (x && y)
+    return true;
+  if (x)
+    return std::abs(t.x) > std::abs(t.y);
+  if (y)
+    return std::abs(t.y) >= std::abs(t.x);
+  return false;
+}
+
+void ScrollView::stopDeceleration() {
+  decelerationEnd_.cancel();
+  decelerating_ = false;
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+  const auto keepAlive = sharedAs<ScrollView>();
+  switch (pan.state()) {
+    case GestureRecognizer::State::began: {
+      stopDeceleration();
+      dragging_ = true;
+      dragStartOffset_ = contentOffset();
+      if (auto d = scrollViewDelegate())
+        d->scrollViewWillBeginDragging(*this);
+      [[fallthrough]];
+    }
+    case GestureRecognizer::State::changed: {
+      const Point t = pan.translation(this);
+      Point offset = dragStartOffset_;
+      if (canScrollHorizontally())
+        offset.x -= t.x;
+      if (canScrollVertically())
+        offset.y -= t.y;
+      setContentOffset(clamped(offset));
+      break;
+    }
+    case GestureRecognizer::State::ended:
+      endDragging(pan.velocity(this));
+      break;
+    case GestureRecognizer::State::cancelled:
+      endDragging({0, 0});
+      break;
+    default:
+      break;
+  }
+}
+
+Point ScrollView::pagedTarget(Point offset, Point velocity) const {
+  const Size page = bounds().size;
+  const auto axis = [](double position, double pageLength, double v, double min, double max) {
+    if (pageLength <= 0)
+      return position;
+    const double index = position / pageLength;
+    double target = std::round(index);
+    if (v > kPagingVelocity)
+      target = std::floor(index) + 1;
+    if (v < -kPagingVelocity)
+      target = std::ceil(index) - 1;
+    return std::clamp(target * pageLength, min, max);
+  };
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  return {axis(offset.x, page.width, velocity.x, min.x, max.x),
+          axis(offset.y, page.height, velocity.y, min.y, max.y)};
+}
+
+void ScrollView::endDragging(Point panVelocity) {
+  // The content moves against the finger; the delegate hears points per millisecond.
+  Point velocity{canScrollHorizontally() ? -panVelocity.x / 1000 : 0,
+                 canScrollVertically() ? -panVelocity.y / 1000 : 0};
+  const Point offset = contentOffset();
+  Point target = isPagingEnabled ? pagedTarget(offset, velocity)
+                                 : clamped(offset + velocity * kFlickDistancePerVelocity);
+  dragging_ = false;
+  if (auto d = scrollViewDelegate())
+    d->scrollViewWillEndDragging(*this, velocity, target);
+  const bool decelerate = target != contentOffset();
+  if (auto d = scrollViewDelegate())
+    d->scrollViewDidEndDragging(*this, decelerate);
+  if (!decelerate)
+    return;
+  decelerating_ = true;
+  if (auto d = scrollViewDelegate())
+    d->scrollViewWillBeginDecelerating(*this);
+  setContentOffset(target);
+  std::weak_ptr<Object> weak = weak_from_this();
+  decelerationEnd_ = MainQueue::main().asyncAfter(kDecelerationDuration, [weak] {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    if (!self || !self->decelerating_)
+      return;
+    self->decelerating_ = false;
+    if (auto d = self->scrollViewDelegate())
+      d->scrollViewDidEndDecelerating(*self);
+  });
+}
+
+std::string ScrollView::stateDescription() const {
+  std::ostringstream s;
+  s << "offset " << contentOffset().x << "," << contentOffset().y << " content "
+    << contentSize_.width << "x" << contentSize_.height;
+  return s.str();
+}
+
+}  // namespace kit

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/ScreenDriver.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using kit::Point;
+using kit::Rect;
+
+class RecordingScrollDelegate : public kit::ScrollViewDelegate {
+ public:
+  void scrollViewDidScroll(kit::ScrollView&) override { ++scrolls; }
+  void scrollViewWillEndDragging(kit::ScrollView&, Point v, Point& target) override {
+    velocity = v;
+    proposed = target;
+    if (override)
+      target = *override;
+  }
+  void scrollViewDidEndDragging(kit::ScrollView&, bool decelerate) override {
+    events.push_back(decelerate ? "end drag, decelerate" : "end drag");
+  }
+  void scrollViewDidEndDecelerating(kit::ScrollView& s) override {
+    events.push_back("rest at " + std::to_string(static_cast<int>(s.contentOffset().y)) + "," +
+                     std::to_string(static_cast<int>(s.contentOffset().x)));
+  }
+  int scrolls = 0;
+  Point velocity;
+  Point proposed;
+  std::optional<Point> override;
+  std::vector<std::string> events;
+};
+
+class ScrollViewTest : public support::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    window = std::make_shared<kit::Window>();
+    list = std::make_shared<kit::ScrollView>(Rect(0, 0, 375, 600));
+    list->setContentSize({375, 3000});
+    list->setDelegate(delegate);
+    window->addSubview(list);
+  }
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ScrollView> list;
+  std::shared_ptr<RecordingScrollDelegate> delegate = std::make_shared<RecordingScrollDelegate>();
+};
+
+TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsRange) {
+  support::ScreenDriver driver(window);
+  driver.scroll(*list, {0, 250});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 250}));
+  EXPECT_GT(delegate->scrolls, 0);
+  EXPECT_EQ(delegate->events, std::vector<std::string>{"end drag"});
+
+  driver.scroll(*list, {0, -1000});  // cannot go above the top
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+  driver.scroll(*list, {0, 5000});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 2400}));
+
+  list->setContentInset({20, 0, 50, 0});
+  driver.scroll(*list, {0, 5000});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 2450}));
+}
+
+TEST_F(ScrollViewTest, AFlickDeceleratesToATargetTheDelegateMayChange) {
+  support::ScreenDriver driver(window);
+  driver.drag(*list, {0, -100}, {0, -1000});     // finger up at 1000 pt/s
+  EXPECT_NEAR(delegate->velocity.y, 1.0, 1e-4);  // content moves down the list, per millisecond
+  EXPECT_NEAR(delegate->proposed.y, 100 + kit::ScrollView::kFlickDistancePerVelocity, 0.1);
+  EXPECT_TRUE(list->isDecelerating());
+  driver.wait(kit::ScrollView::kDecelerationDuration);
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"end drag, decelerate", "rest at 599,0"}));
+
+  delegate->events.clear();
+  delegate->override = Point{0, 40};
+  driver.drag(*list, {0, -100}, {0, -1000});
+  driver.wait(kit::ScrollView::kDecelerationDuration);
+  EXPECT_EQ(list->contentOffset(), (Point{0, 40}));
+}
+
+TEST_F(ScrollViewTest, PagingStopsOnPagesByVelocity) {
+  auto pager = std::make_shared<kit::ScrollView>(Rect(0, 0, 375, 600));
+  pager->setContentSize({375 * 3, 600});
+  pager->isPagingEnabled = true;
+  window->addSubview(pager);
+  support::ScreenDriver driver(window);
+
+  driver.drag(*pager, {-100, 0});  // a slow, short drag settles back
+  driver.wait(1);
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+  driver.drag(*pager, {-100, 0}, {-500, 0});  // a flick turns the page
+  driver.wait(1);
+  EXPECT_EQ(pager->contentOffset(), (Point{375, 0}));
+  driver.drag(*pager, {-250, 0});  // past half a page settles on the next
+  driver.wait(1);
+  EXPECT_EQ(pager->contentOffset(), (Point{750, 0}));
+  driver.drag(*pager, {-100, 0}, {-2000, 0});  // no page after the last
+  driver.wait(1);
+  EXPECT_EQ(pager->contentOffset(), (Point{750, 0}));
+}
+
+TEST_F(ScrollViewTest, VerticalListInsideAHorizontalPagerLeavesSidewaysDragsToThePager) {
+  auto pager = std::make_shared<kit::ScrollView>(Rect(0, 0, 375, 600));
+  pager->setContentSize({750, 600});
+  pager->isPagingEnabled = true;
+  window->addSubview(pager);
+  pager->addSubview(list);
+  support::ScreenDriver driver(window);
+
+  driver.drag(*list, {-200, 10});
+  driver.wait(1);
+  EXPECT_EQ(pager->contentOffset(), (Point{375, 0}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+
+  driver.scroll(*pager, {-375, 0});
+  driver.drag(*list, {10, -200});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 200}));
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, DraggingFromAButtonScrollsAndCancelsTheButton) {
+  auto button = std::make_shared<kit::Button>(Rect(100, 100, 100, 50));
+  int taps = 0, cancels = 0;
+  button->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++taps; });
+  button->addAction(kit::ControlEvent::touchCancel, [&](kit::Control&) { ++cancels; });
+  list->addSubview(button);
+  support::ScreenDriver driver(window);
+
+  driver.drag(*button, {0, -100});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 100}));
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(cancels, 1);
+
+  driver.tap(*button);  // the button has moved up with the content
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(support::ScreenDriver::frameInWindow(*button).origin, (Point{100, 0}));
+}
+
+TEST_F(ScrollViewTest, ProgrammaticScrollingReportsAndScrollsRectsIntoView) {
+  bool ended = false;
+  struct EndDelegate : kit::ScrollViewDelegate {
+    explicit EndDelegate(bool& e) : ended(e) {}
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView&) override { ended = true; }
+    bool& ended;
+  };
+  auto endDelegate = std::make_shared<EndDelegate>(ended);
+  list->setDelegate(endDelegate);
+  list->setContentOffset({0, 300}, true);
+  EXPECT_EQ(list->contentOffset(), (Point{0, 300}));
+  clock().advance(kit::ScrollView::kScrollAnimationDuration);
+  EXPECT_TRUE(ended);
+
+  list->scrollRectToVisible(Rect(0, 1000, 375, 100), false);
+  EXPECT_EQ(list->contentOffset(), (Point{0, 500}));
+  list->scrollRectToVisible(Rect(0, 100, 375, 100), false);
+  EXPECT_EQ(list->contentOffset(), (Point{0, 100}));
+  list->scrollRectToVisible(Rect(0, 200, 375, 100), false);  // already visible
+  EXPECT_EQ(list->contentOffset(), (Point{0, 100}));
+}
+
+}  // namespace
