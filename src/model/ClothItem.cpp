@@ -5,6 +5,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/model/Console.hpp"
+#include "src/model/Factory.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/JsonNumber.hpp"
 
@@ -139,6 +140,19 @@ void ClothItem::parseWith(const nlohmann::json& object) {
         items.push_back(std::move(item));
     }
     similarItems = std::move(items);
+  }
+}
+
+void ClothItem::setDesigner(const nlohmann::json& from) {
+  auto designerID = textField(from, "id");
+  if (!designerID)
+    return;
+  designer = nullptr;
+  for (const auto& cached : Factory::shared().designers()) {
+    if (cached->id == *designerID) {
+      designer = cached;
+      break;
+    }
   }
 }
 

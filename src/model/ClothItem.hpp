@@ -43,6 +43,10 @@ class ClothItem : public kit::Object {
   // Fills the item from one reply object; keys that are missing or of the wrong type leave their
   // fields as they were. Never reads "item_id".
   virtual void parseWith(const nlohmann::json& object);
+  // With a text "id" in `from` (the item-detail reply's designer), the first designer of the
+  // shared cache with that identifier, or none when it is not cached; without a text "id" the
+  // designer stays as it was.
+  virtual void setDesigner(const nlohmann::json& from);
 
   std::string id;
   std::string title;                    // the designer's name

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
 #include "src/model/VoteItem.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -257,6 +259,28 @@ TEST_F(ClothItemTest, TextFields) {
   EXPECT_EQ(parsed->currency, "$");
   EXPECT_FALSE(parsed->image);
   EXPECT_TRUE(logEntries().empty());
+}
+
+TEST_F(ClothItemTest, DesignerComesFromTheSharedCache) {
+  auto dee = Designer::make("d1", "dee");
+  Factory::shared().add(Designer::make("d0", "other"));
+  Factory::shared().add(dee);
+  struct Case {
+    json from;
+    std::shared_ptr<Designer> designer;
+  };
+  const Case cases[] = {
+      {{{"id", "d1"}, {"name", "Dee"}}, dee},
+      {{{"id", "d9"}}, nullptr},  // not cached: none, replacing what the item had
+      {{{"id", 1}}, dee},         // no text identifier: left as it was
+      {json::object(), dee},
+  };
+  for (const auto& c : cases) {
+    ClothItem existing("i1", "", 0, "");
+    existing.designer = dee;
+    existing.setDesigner(c.from);
+    EXPECT_EQ(existing.designer, c.designer) << c.from.dump();
+  }
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ TEST_F(FactoryTest, MemoryWarningHalvesTheLongListsOnly) {
   }
   // A record cut away can enter again; one kept cannot.
   kit::resetAll();
-  for (int i = 0; i < 12; ++i) cache().add(User::make("u" + std::to_string(i), ""));
+  for (int i = 0; i < 12; ++i)
+    cache().add(User::make("u" + std::to_string(i), ""));
   cache().trimForMemoryWarning();
   cache().usersDidLoad({User::make("u6", ""), User::make("u0", "")});
   EXPECT_EQ(ids(cache().users()),
