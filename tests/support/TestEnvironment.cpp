@@ -28,6 +28,7 @@ void TestEnvironment::SetUp() {
 
 void TestEnvironment::TearDown() {
   kit::resetAll();
+  server_.reset();
   queue_->runUntilIdle();
   kelbrin::Log::setSink(nullptr);
   kit::MainQueue::install(nullptr);
@@ -39,6 +40,11 @@ void TestEnvironment::TearDown() {
 
 void TestEnvironment::waitFor(const std::function<bool()>& predicate, double timeout) {
   ASSERT_TRUE(queue_->runUntil(predicate, timeout)) << "timed out after " << timeout << " s";
+}
+
+LoopbackServer& TestEnvironment::server() {
+  if (!server_) server_ = std::make_unique<LoopbackServer>();
+  return *server_;
 }
 
 int TestEnvironment::logged(std::string_view message, std::string_view label) const {

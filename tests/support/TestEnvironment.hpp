@@ -12,6 +12,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "tests/support/LoopbackServer.hpp"
 
 namespace support {
 
@@ -34,11 +35,15 @@ class TestEnvironment : public ::testing::Test {
   int logged(std::string_view message, std::string_view label = {}) const;
   void clearLog() { log_.clear(); }
 
+  // A loopback HTTP server, started on first use and stopped after the HTTP client is reset.
+  LoopbackServer& server();
+
  private:
   std::shared_ptr<kit::VirtualClock> clock_;
   std::shared_ptr<kit::MainQueue> queue_;
   std::filesystem::path tempDir_;
   std::vector<kelbrin::Log::Entry> log_;
+  std::unique_ptr<LoopbackServer> server_;
 };
 
 }  // namespace support

@@ -1,0 +1,158 @@
+#include "platform/net/HttpClient.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/net/EncodedFormFile.hpp"
+#include "platform/net/Exchange.hpp"
+#include "platform/net/TransferLoop.hpp"
+
+namespace kit {
+
+namespace {
+
+std::mutex gSharedMutex;
+std::shared_ptr<HttpClient> gShared;
+
+const bool gSharedReset = registerReset([] {
+  std::shared_ptr<HttpClient> previous;
+  {
+    std::lock_guard lock(gSharedMutex);
+    previous.swap(gShared);
+  }
+  // The old client stops outside the lock.
+});
+
+void setDefaultHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {
+  const bool present = std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
+    return std::equal(
+        header.first.begin(), header.first.end(), name.begin(), name.end(),
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  });
+  if (!present)
+    headers[name] = value;
+}
+
+std::filesystem::path spoolDirectory(const HttpClient::Config& config) {
+  if (!config.temporaryDirectory.empty())
+    return config.temporaryDirectory;
+  std::error_code ignored;
+  auto directory = std::filesystem::temp_directory_path(ignored);
+  return directory.empty() ? std::filesystem::path("/tmp") : directory;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : HttpClient(Config{}) {}
+
+HttpClient::HttpClient(Config config)
+    : config_(std::move(config)),
+      alive_(std::make_shared<std::atomic<bool>>(true)),
+      loop_(std::make_shared<TransferLoop>(TransferLoop::Limits{
+          config_.connectTimeout, config_.stallTimeout, config_.maxReplyBytes})) {}
+
+HttpClient::~HttpClient() {
+  alive_->store(false);
+  loop_->stop();
+}
+
+std::shared_ptr<HttpClient> HttpClient::shared() {
+  (void)gSharedReset;
+  std::lock_guard lock(gSharedMutex);
+  if (!gShared)
+    gShared = std::make_shared<HttpClient>();
+  return gShared;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
+                                                 HttpMethod method,
+                                                 std::optional<nlohmann::json> parameters,
+                                                 HttpHeaders headers) {
+  auto exchange = std::make_shared<Exchange>(MainQueue::shared(), alive_);
+  TransferLoop::Outgoing outgoing;
+  outgoing.method = method;
+  outgoing.url = url;
+  outgoing.headers = headers;
+  if (parameters) {
+    // Texts that are not valid UTF-8 are written with replacement characters instead of failing.
+    outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    setDefaultHeader(outgoing.headers, "Content-Type", "application/json");
+  }
+  outgoing.exchange = exchange;
+  loop_->start(std::move(outgoing));
+  return std::make_shared<HttpRequest>(std::move(exchange), method, std::move(url),
+                                       std::move(headers), std::move(parameters));
+}
+
+void HttpClient::upload(FormBuilder formBuilder,
+                        std::uint64_t memoryThreshold,
+                        std::string url,
+                        HttpMethod method,
+                        HttpHeaders headers,
+                        EncodingCompletion encodingCompletion) {
+  auto queue = MainQueue::shared();
+  auto form = std::make_shared<MultipartForm>();
+  if (formBuilder)
+    formBuilder(*form);
+
+  std::vector<UploadRequest::PartSummary> summary;
+  for (const auto& part : form->parts()) {
+    summary.push_back({part.name, part.fileName, part.mimeType, part.bytes.size()});
+  }
+  auto exchange = std::make_shared<Exchange>(queue, alive_);
+  auto request =
+      std::make_shared<UploadRequest>(exchange, method, url, headers, std::move(summary));
+  auto outgoing = std::make_shared<TransferLoop::Outgoing>();
+  outgoing->method = method;
+  outgoing->url = std::move(url);
+  outgoing->headers = std::move(headers);
+  outgoing->headers["Content-Type"] = form->contentType();
+  outgoing->reportsProgress = true;
+  outgoing->exchange = std::move(exchange);
+
+  std::weak_ptr<TransferLoop> weakLoop = loop_;
+  auto alive = alive_;
+  auto directory = spoolDirectory(config_);
+  // Runs on the transfer thread. Whatever it holds that belongs to the caller moves on to the
+  // main queue, never to be let go on this thread.
+  loop_->post([form = std::move(form), memoryThreshold, directory = std::move(directory), queue,
+               alive, weakLoop, request = std::move(request), outgoing = std::move(outgoing),
+               completion = std::move(encodingCompletion)]() mutable {
+    std::optional<HttpError> failure;
+    if (form->encodedSize() > memoryThreshold) {
+      auto file = EncodedFormFile::write(*form, directory);
+      if (file.isSuccess()) {
+        outgoing->file = std::move(*file.value());
+      } else {
+        failure = *file.error();
+      }
+    } else {
+      outgoing->body = form->encoded();
+    }
+    form.reset();
+
+    if (failure) {
+      outgoing.reset();
+      queue->async([completion = std::move(completion), request = std::move(request), alive,
+                    failure = std::move(*failure)] {
+        if (alive->load() && completion)
+          completion(EncodingResult::failure(failure));
+      });
+      return;
+    }
+    queue->async([completion = std::move(completion), request = std::move(request), alive, weakLoop,
+                  outgoing = std::move(outgoing)] {
+      if (!alive->load())
+        return;
+      if (completion)
+        completion(EncodingResult::success(request));
+      if (auto loop = weakLoop.lock())
+        loop->start(std::move(*outgoing));
+    });
+  });
+}
+
+}  // namespace kit

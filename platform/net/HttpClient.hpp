@@ -1,0 +1,84 @@
+#pragma once
+// The app's HTTP client: JSON requests and multipart uploads over HTTP(S) on libcurl. The request
+// pattern of the API services calls it on the main queue; transfers run on the client's own
+// thread and every result, progress report and encoding outcome comes back on the main queue.
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/HttpMethod.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/HttpResult.hpp"
+#include "platform/net/MultipartForm.hpp"
+#include "platform/net/UploadRequest.hpp"
+
+namespace kit {
+
+class TransferLoop;
+
+class HttpClient {
+ public:
+  // Limits that keep a bad server or network from hanging or exhausting the app.
+  struct Config {
+    // Time to establish the connection (TLS included).
+    std::chrono::milliseconds connectTimeout{30'000};
+    // A transfer during which no byte moves either way for this long fails as timed out; an
+    // answer that is slow to start counts too. At least one second.
+    std::chrono::seconds stallTimeout{60};
+    // A reply body (after decompression) above this size fails.
+    std::uint64_t maxReplyBytes = 32u * 1024 * 1024;
+    // Where large upload forms are spooled; empty means the system's temporary folder.
+    std::filesystem::path temporaryDirectory;
+  };
+
+  using FormBuilder = std::function<void(MultipartForm&)>;
+  using EncodingResult = HttpResult<std::shared_ptr<UploadRequest>>;
+  using EncodingCompletion = std::function<void(const EncodingResult&)>;
+
+  HttpClient();
+  explicit HttpClient(Config config);
+  // Stops the transfer thread. Requests still outstanding are dropped: their handlers are never
+  // called, their temporary files are removed.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // The process's client with the default limits; a reset replaces it.
+  static std::shared_ptr<HttpClient> shared();
+
+  const Config& config() const { return config_; }
+
+  // Starts the request at once. `parameters` become the whole body as compact JSON with
+  // Content-Type application/json; without them a POST carries no body at all. `headers` are sent
+  // as given. Redirects are not followed: a redirect reply is read like any other.
+  std::shared_ptr<HttpRequest> request(std::string url,
+                                       HttpMethod method,
+                                       std::optional<nlohmann::json> parameters,
+                                       HttpHeaders headers);
+
+  // Calls `formBuilder` now to fill the form, then encodes it off the main thread: in memory up to
+  // `memoryThreshold` bytes, into a temporary file beyond. `encodingCompletion` runs on the main
+  // queue with the upload request or with the encoding error; the upload is sent once it returns,
+  // so progress and response handlers attached there see everything.
+  void upload(FormBuilder formBuilder,
+              std::uint64_t memoryThreshold,
+              std::string url,
+              HttpMethod method,
+              HttpHeaders headers,
+              EncodingCompletion encodingCompletion);
+
+ private:
+  Config config_;
+  std::shared_ptr<std::atomic<bool>> alive_;
+  std::shared_ptr<TransferLoop> loop_;
+};
+
+}  // namespace kit

@@ -1,0 +1,32 @@
+#pragma once
+// The HTTP methods a request can use, and the header dictionary that goes with a request. Callers
+// of HttpClient name the method; the transfer loop turns it into the request line.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum class HttpMethod { get, post, put, patch, delete_ };
+
+// Header name to value. Names are sent as given; HTTP treats them case-insensitively.
+using HttpHeaders = std::map<std::string, std::string>;
+
+constexpr std::string_view httpMethodName(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::get:
+      return "GET";
+    case HttpMethod::post:
+      return "POST";
+    case HttpMethod::put:
+      return "PUT";
+    case HttpMethod::patch:
+      return "PATCH";
+    case HttpMethod::delete_:
+      return "DELETE";
+  }
+  return "POST";
+}
+
+}  // namespace kit

@@ -1,0 +1,38 @@
+#include "platform/net/HttpRequest.hpp"
+
+#include "platform/net/Exchange.hpp"
+#include "platform/net/LogRedaction.hpp"
+
+namespace kit {
+
+HttpRequest::HttpRequest(std::shared_ptr<Exchange> exchange,
+                         HttpMethod method,
+                         std::string url,
+                         HttpHeaders headers,
+                         std::optional<nlohmann::json> parameters)
+    : exchange_(std::move(exchange)),
+      method_(method),
+      url_(std::move(url)),
+      headers_(std::move(headers)),
+      parameters_(std::move(parameters)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::responseJSON(JsonHandler handler) {
+  exchange_->addJsonHandler(std::move(handler));
+}
+
+std::string HttpRequest::headersForLog() const {
+  return nlohmann::json(redactedForLog(headers_)).dump();
+}
+
+std::string HttpRequest::debugDescription() const {
+  std::string text = std::string(httpMethodName(method_)) + " " + url_ +
+                     " headers: " + headersForLog() + " body: ";
+  text += parameters_ ? redactedForLog(*parameters_)
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                      : "none";
+  return text;
+}
+
+}  // namespace kit

@@ -1,0 +1,53 @@
+#pragma once
+// A request that HttpClient has started. The caller attaches a JSON response handler; the reply
+// (or the failure) reaches it once, on the main queue that was current when the request began.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/HttpMethod.hpp"
+#include "platform/net/HttpResult.hpp"
+
+namespace kit {
+
+class Exchange;
+
+class HttpRequest {
+ public:
+  using JsonHandler = std::function<void(const JsonResult&)>;
+
+  HttpRequest(std::shared_ptr<Exchange> exchange,
+              HttpMethod method,
+              std::string url,
+              HttpHeaders headers,
+              std::optional<nlohmann::json> parameters);
+  virtual ~HttpRequest();
+
+  // Calls `handler` once on the main queue: success with the parsed reply (any JSON value, a bare
+  // number or text included; the HTTP status is not looked at) or failure when nothing usable
+  // arrived. Never calls it from inside this function, even when the reply is already in.
+  void responseJSON(JsonHandler handler);
+
+  HttpMethod method() const { return method_; }
+  const std::string& url() const { return url_; }
+
+  // One line for traces: method, address, headers and body with secrets masked.
+  virtual std::string debugDescription() const;
+
+ protected:
+  const std::shared_ptr<Exchange>& exchange() const { return exchange_; }
+  std::string headersForLog() const;
+
+ private:
+  std::shared_ptr<Exchange> exchange_;
+  HttpMethod method_;
+  std::string url_;
+  HttpHeaders headers_;
+  std::optional<nlohmann::json> parameters_;
+};
+
+}  // namespace kit

@@ -1,0 +1,388 @@
+#include "platform/net/TransferLoop.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/net/Exchange.hpp"
+
+namespace kit {
+
+namespace {
+
+// Replies nested deeper than this are refused: the JSON value's own copy, dump and comparison
+// recurse, so a hostile reply could otherwise exhaust the main thread's stack.
+constexpr int kMaxReplyDepth = 512;
+
+// Progress is handed over at most once per percent so that a large upload does not flood the
+// main queue.
+constexpr double kProgressStep = 0.01;
+
+void initialiseCurlOnce() {
+  static const bool initialised = [] {
+    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }();
+  (void)initialised;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& header) { return equalsIgnoringCase(header.first, name); });
+}
+
+// Header names are tokens and values carry no line breaks, so nothing given can add a header
+// line or end the header block early.
+bool isValidHeader(std::string_view name, std::string_view value) {
+  if (name.empty())
+    return false;
+  for (unsigned char c : name) {
+    if (c <= ' ' || c >= 0x7f || c == ':')
+      return false;
+  }
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+int nestingDepth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > kMaxReplyDepth)
+        break;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+HttpError invalidReply(std::string description) {
+  return HttpError{HttpError::Kind::invalidReply, 0, std::move(description)};
+}
+
+JsonResult parseReply(const std::string& body) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return JsonResult::failure(invalidReply("The reply is empty."));
+  }
+  if (nestingDepth(body) > kMaxReplyDepth) {
+    return JsonResult::failure(invalidReply("The reply nests too deeply."));
+  }
+  nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded())
+    return JsonResult::failure(invalidReply("The reply is not JSON."));
+  return JsonResult::success(std::move(value));
+}
+
+HttpError::Kind kindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+      return HttpError::Kind::invalidRequest;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Kind::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Kind::timedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return HttpError::Kind::tlsFailed;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::Kind::replyTooLarge;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+      return HttpError::Kind::connectionLost;
+    default:
+      return HttpError::Kind::other;
+  }
+}
+
+}  // namespace
+
+// A transfer in flight: the easy handle and what libcurl's callbacks fill. Everything here is
+// touched on the loop thread only; the callbacks neither call libcurl nor block.
+struct TransferLoop::Active {
+  std::unique_ptr<Outgoing> outgoing;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  std::uint64_t maxReplyBytes = 0;
+  std::string received;
+  bool tooLarge = false;
+  double reportedProgress = 0.0;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Active() {
+    if (easy)
+      curl_easy_cleanup(easy);
+    curl_slist_free_all(headerList);
+  }
+
+  static size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Active*>(user);
+    const size_t length = size * count;
+    if (self->received.size() + length > self->maxReplyBytes) {
+      self->tooLarge = true;
+      return 0;  // less than offered: libcurl ends the transfer with a write error
+    }
+    self->received.append(data, length);
+    return length;
+  }
+
+  static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Active*>(user);
+    std::FILE* stream = self->outgoing->file->stream();
+    const size_t read = std::fread(buffer, size, count, stream);
+    if (read == 0 && std::ferror(stream))
+      return CURL_READFUNC_ABORT;
+    return read;
+  }
+
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t sendTotal, curl_off_t sent) {
+    auto* self = static_cast<Active*>(user);
+    if (sendTotal > 0)
+      self->report(static_cast<double>(sent) / static_cast<double>(sendTotal));
+    return 0;
+  }
+
+  void report(double fraction) {
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const bool done = fraction >= 1.0 && reportedProgress < 1.0;
+    if (!done && fraction < reportedProgress + kProgressStep)
+      return;
+    reportedProgress = fraction;
+    outgoing->exchange->reportProgress(fraction);
+  }
+
+  // Sets every option; false when libcurl refuses one or a header is malformed.
+  bool configure(const Limits& limits) {
+    Outgoing& out = *outgoing;
+    for (const auto& [name, value] : out.headers) {
+      if (!isValidHeader(name, value))
+        return false;
+      // "Name;" is libcurl's way to send a header with an empty value.
+      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      headerList = curl_slist_append(headerList, line.c_str());
+    }
+    // Without these libcurl would add a form-encoding content type to a bodiless POST and wait
+    // for a 100-continue before sending large bodies.
+    if (!hasHeader(out.headers, "Content-Type")) {
+      headerList = curl_slist_append(headerList, "Content-Type:");
+    }
+    headerList = curl_slist_append(headerList, "Expect:");
+
+    maxReplyBytes = limits.maxReplyBytes;
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+      ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, out.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME,
+        static_cast<long>(std::max<std::int64_t>(1, limits.stallTimeout.count())));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));
+    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_HTTPHEADER, headerList);
+    set(CURLOPT_ERRORBUFFER, errorBuffer);
+    set(CURLOPT_PRIVATE, static_cast<void*>(this));
+    set(CURLOPT_WRITEFUNCTION, &Active::onData);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+
+    const std::string method(httpMethodName(out.method));
+    if (out.file) {
+      set(CURLOPT_POST, 1L);
+      set(CURLOPT_READFUNCTION, &Active::onRead);
+      set(CURLOPT_READDATA, static_cast<void*>(this));
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.file->size()));
+    } else if (out.body) {
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.body->size()));
+      set(CURLOPT_POSTFIELDS, out.body->data());
+    } else if (out.method != HttpMethod::get) {
+      // No body at all: only Content-Length: 0.
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+      set(CURLOPT_POSTFIELDS, "");
+    } else {
+      set(CURLOPT_HTTPGET, 1L);
+    }
+    if (out.method != HttpMethod::post && out.method != HttpMethod::get) {
+      set(CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (out.method == HttpMethod::get && (out.body || out.file)) {
+      set(CURLOPT_CUSTOMREQUEST, "GET");
+    }
+    if (out.reportsProgress) {
+      set(CURLOPT_NOPROGRESS, 0L);
+      set(CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
+      set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
+    }
+    return ok;
+  }
+
+  JsonResult result(CURLcode code) {
+    if (code == CURLE_OK) {
+      if (outgoing->reportsProgress) {
+        curl_off_t sent = 0;
+        const curl_off_t total = outgoing->file   ? static_cast<curl_off_t>(outgoing->file->size())
+                                 : outgoing->body ? static_cast<curl_off_t>(outgoing->body->size())
+                                                  : 0;
+        if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent >= total) {
+          report(1.0);
+        }
+      }
+      return parseReply(received);
+    }
+    if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      return JsonResult::failure(
+          HttpError{HttpError::Kind::replyTooLarge, code,
+                    "The reply is larger than " + std::to_string(maxReplyBytes) + " bytes."});
+    }
+    std::string description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    return JsonResult::failure(HttpError{kindOf(code), code, std::move(description)});
+  }
+};
+
+TransferLoop::TransferLoop(Limits limits) : limits_(limits) {
+  initialiseCurlOnce();
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { run(); });
+}
+
+TransferLoop::~TransferLoop() {
+  stop();
+}
+
+bool TransferLoop::start(Outgoing outgoing) {
+  std::lock_guard lock(mutex_);
+  if (stopped_)
+    return false;
+  incoming_.push_back(std::make_unique<Outgoing>(std::move(outgoing)));
+  curl_multi_wakeup(multi_);
+  return true;
+}
+
+bool TransferLoop::post(std::function<void()> job) {
+  std::lock_guard lock(mutex_);
+  if (stopped_)
+    return false;
+  jobs_.push_back(std::move(job));
+  curl_multi_wakeup(multi_);
+  return true;
+}
+
+void TransferLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_)
+      return;
+    stopped_ = true;
+    curl_multi_wakeup(multi_);
+  }
+  if (thread_.joinable())
+    thread_.join();
+  for (auto& [easy, active] : active_)
+    curl_multi_remove_handle(multi_, easy);
+  active_.clear();
+  jobs_.clear();
+  incoming_.clear();
+  curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+}
+
+void TransferLoop::run() {
+  for (;;) {
+    std::vector<std::function<void()>> jobs;
+    std::vector<std::unique_ptr<Outgoing>> incoming;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_)
+        return;
+      jobs.swap(jobs_);
+      incoming.swap(incoming_);
+    }
+    for (auto& job : jobs)
+      job();
+    for (auto& outgoing : incoming)
+      begin(std::move(outgoing));
+
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg == CURLMSG_DONE)
+        finish(message->easy_handle, message->data.result);
+    }
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+}
+
+void TransferLoop::begin(std::unique_ptr<Outgoing> outgoing) {
+  auto active = std::make_unique<Active>();
+  active->outgoing = std::move(outgoing);
+  active->easy = curl_easy_init();
+  if (!active->easy || !active->configure(limits_) ||
+      curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
+    active->outgoing->file.reset();
+    Exchange::complete(std::move(active->outgoing->exchange),
+                       JsonResult::failure(HttpError{HttpError::Kind::invalidRequest, 0,
+                                                     "The request cannot be sent as given."}));
+    return;
+  }
+  void* key = active->easy;
+  active_.emplace(key, std::move(active));
+}
+
+void TransferLoop::finish(void* easy, int code) {
+  auto found = active_.find(easy);
+  if (found == active_.end())
+    return;
+  std::unique_ptr<Active> active = std::move(found->second);
+  active_.erase(found);
+  curl_multi_remove_handle(multi_, easy);
+  JsonResult result = active->result(static_cast<CURLcode>(code));
+  // The temporary file is gone before anyone hears that the upload ended.
+  active->outgoing->file.reset();
+  Exchange::complete(std::move(active->outgoing->exchange), std::move(result));
+}
+
+}  // namespace kit

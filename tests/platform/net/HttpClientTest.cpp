@@ -1,0 +1,257 @@
+#include "platform/net/HttpClient.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Resets.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using Kind = kit::HttpError::Kind;
+using Reply = support::LoopbackServer::Reply;
+
+constexpr char kToken[] = "T0ken41LettersAndDigitsXXXXXXXXXXXXXXXXXX";
+
+class HttpClientTest : public support::TestEnvironment {
+ protected:
+  static kit::HttpClient::Config shortLimits() {
+    kit::HttpClient::Config config;
+    config.connectTimeout = std::chrono::seconds(2);
+    config.stallTimeout = std::chrono::seconds(1);
+    config.maxReplyBytes = 64 * 1024;
+    return config;
+  }
+
+  // Attaches a handler and runs the main queue until it was called; fails unless it ran exactly
+  // once, on the main thread.
+  kit::JsonResult resultOf(const std::shared_ptr<kit::HttpRequest>& request) {
+    int calls = 0;
+    std::optional<kit::JsonResult> result;
+    request->responseJSON([&](const kit::JsonResult& r) {
+      ++calls;
+      EXPECT_TRUE(queue().isMainThread());
+      result = r;
+    });
+    EXPECT_EQ(calls, 0) << "a handler must never run inside responseJSON";
+    waitFor([&] { return calls > 0; });
+    queue().runUntilIdle();
+    EXPECT_EQ(calls, 1);
+    return result.value_or(kit::JsonResult::failure({Kind::other, 0, "no result"}));
+  }
+
+  kit::JsonResult post(kit::HttpClient& client,
+                       const std::string& path,
+                       std::optional<nlohmann::json> parameters = std::nullopt) {
+    return resultOf(client.request(server().url(path), kit::HttpMethod::post, std::move(parameters),
+                                   {{"GlobalToken", kToken}}));
+  }
+
+  kit::HttpClient& client() { return *kit::HttpClient::shared(); }
+};
+
+TEST_F(HttpClientTest, PostsParametersAsCompactTypedJsonWithTheTokenHeader) {
+  const nlohmann::json reply = {{"status", "success"}, {"data", {{"id", "7"}}}};
+  server().reply("/apis/signin", reply);
+  const nlohmann::json parameters = {
+      {"user_id", "42"},   {"offset", "10"},       {"limit", 20},
+      {"latitude", 51.25}, {"featured", true},     {"tags", {"coat", "wool"}},
+      {"none", nullptr},   {"nested", {{"x", 1}}}, {"name", "Zoë"}};
+
+  const kit::JsonResult result = post(client(), "/apis/signin", parameters);
+
+  ASSERT_TRUE(result.isSuccess()) << result.error()->description;
+  EXPECT_EQ(*result.value(), reply);
+  const auto sent = server().requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].path, "/apis/signin");
+  EXPECT_EQ(sent[0].header("GlobalToken"), kToken);
+  EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
+  // Compact: exactly the one-line form, and every value keeps its JSON type.
+  EXPECT_EQ(sent[0].body, parameters.dump());
+  EXPECT_EQ(sent[0].json(), parameters);
+  EXPECT_TRUE(sent[0].json()["offset"].is_string());
+  EXPECT_TRUE(sent[0].json()["limit"].is_number_integer());
+  EXPECT_TRUE(sent[0].json()["featured"].is_boolean());
+}
+
+TEST_F(HttpClientTest, RequestWithoutParametersSendsAPostWithNoBody) {
+  server().reply("/apis/getAppSettings", {{"status", "success"}});
+
+  ASSERT_TRUE(post(client(), "/apis/getAppSettings").isSuccess());
+
+  const auto sent = server().requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].body, "");
+  EXPECT_EQ(sent[0].header("Content-Length").value_or("0"), "0");
+  EXPECT_EQ(sent[0].header("Content-Type"), std::nullopt);
+  EXPECT_EQ(sent[0].header("GlobalToken"), kToken);
+}
+
+TEST_F(HttpClientTest, ARepliesBodyDecidesItsResultNotItsStatus) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::optional<nlohmann::json> value;  // none: a failure of `kind`
+    Kind kind = Kind::other;
+  };
+  const std::vector<Case> cases = {
+      {"object", Reply::json({{"status", "success"}}), nlohmann::json{{"status", "success"}}},
+      {"500 with JSON", Reply::json({{"status", "fail"}, {"message", "no"}}, 500),
+       nlohmann::json{{"status", "fail"}, {"message", "no"}}},
+      {"bare number", Reply::raw("42", 200, "application/json"), nlohmann::json(42)},
+      {"bare text", Reply::raw("\"ok\"", 200, "application/json"), nlohmann::json("ok")},
+      {"bare true", Reply::raw(" true\n", 200, "application/json"), nlohmann::json(true)},
+      {"array", Reply::raw("[1,\"2\"]"), nlohmann::json::array({1, "2"})},
+      {"not JSON", Reply::raw("<html>Bad gateway</html>", 502), std::nullopt, Kind::invalidReply},
+      {"truncated JSON", Reply::raw("{\"status\": \"succ"), std::nullopt, Kind::invalidReply},
+      {"empty", Reply::raw(""), std::nullopt, Kind::invalidReply},
+      {"nested too deeply", Reply::raw(std::string(5000, '[') + std::string(5000, ']')),
+       std::nullopt, Kind::invalidReply},
+      {"dropped connection", Reply::drop(), std::nullopt, Kind::connectionLost},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string path = "/apis/case" + std::to_string(i);
+    server().reply(path, c.reply);
+    const kit::JsonResult result = post(client(), path, nlohmann::json{{"user_id", "1"}});
+    if (c.value) {
+      ASSERT_TRUE(result.isSuccess()) << result.error()->description;
+      EXPECT_EQ(*result.value(), *c.value);
+    } else {
+      ASSERT_FALSE(result.isSuccess());
+      EXPECT_EQ(result.error()->kind, c.kind) << result.error()->description;
+      EXPECT_FALSE(result.error()->description.empty());
+    }
+  }
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionFails) {
+  std::string url;
+  {
+    support::LoopbackServer closed;
+    url = closed.url("/apis/signin");
+  }
+  kit::HttpClient client(shortLimits());
+  const kit::JsonResult result =
+      resultOf(client.request(url, kit::HttpMethod::post, std::nullopt, {}));
+  ASSERT_FALSE(result.isSuccess());
+  EXPECT_EQ(result.error()->kind, Kind::cannotConnect) << result.error()->description;
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersFailsOnceTheTransferStalls) {
+  server().reply("/apis/getFeed", Reply::hang());
+  kit::HttpClient client(shortLimits());
+  const kit::JsonResult result = post(client, "/apis/getFeed", nlohmann::json::object());
+  ASSERT_FALSE(result.isSuccess());
+  EXPECT_EQ(result.error()->kind, Kind::timedOut) << result.error()->description;
+}
+
+TEST_F(HttpClientTest, AReplyLargerThanTheMaximumFails) {
+  kit::HttpClient client(shortLimits());
+  const std::string big(100 * 1024, 'x');
+  // Declared up front by its length, or only known once decompressed.
+  server().reply("/sized", Reply::raw(big, 200, "application/octet-stream"));
+  server().reply("/compressed", Reply::json({{"data", big}}));
+  server().reply("/fits", Reply::json({{"data", std::string(60 * 1024, 'x')}}));
+
+  for (const char* path : {"/sized", "/compressed"}) {
+    SCOPED_TRACE(path);
+    const kit::JsonResult result = post(client, path);
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.error()->kind, Kind::replyTooLarge) << result.error()->description;
+  }
+  EXPECT_TRUE(post(client, "/fits").isSuccess());
+}
+
+TEST_F(HttpClientTest, ConcurrentRequestsCompleteIndependently) {
+  server().reply("/stuck", Reply::hang());
+  server().reply("/echo", [](const support::LoopbackServer::Request& request) {
+    return Reply::json({{"echo", request.json()}})
+        .after(0.01 * (request.json()["n"].get<int>() % 3));
+  });
+
+  bool stuckAnswered = false;
+  client()
+      .request(server().url("/stuck"), kit::HttpMethod::post, std::nullopt, {})
+      ->responseJSON([&](const kit::JsonResult&) { stuckAnswered = true; });
+  ASSERT_TRUE(server().waitForRequests(1));
+
+  constexpr int kCount = 8;
+  std::vector<std::optional<kit::JsonResult>> results(kCount);
+  for (int n = 0; n < kCount; ++n) {
+    client()
+        .request(server().url("/echo"), kit::HttpMethod::post, nlohmann::json{{"n", n}}, {})
+        ->responseJSON([&results, n](const kit::JsonResult& r) { results[n] = r; });
+  }
+  waitFor([&] {
+    return std::all_of(results.begin(), results.end(), [](const auto& r) { return r.has_value(); });
+  });
+  for (int n = 0; n < kCount; ++n) {
+    ASSERT_TRUE(results[n]->isSuccess()) << results[n]->error()->description;
+    EXPECT_EQ(*results[n]->value(), (nlohmann::json{{"echo", {{"n", n}}}}));
+  }
+  EXPECT_FALSE(stuckAnswered);
+}
+
+TEST_F(HttpClientTest, AHandlerAttachedAfterTheReplyRunsInALaterMainQueueTask) {
+  server().reply("/apis/getUser", {{"status", "success"}});
+  auto request =
+      client().request(server().url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {});
+  ASSERT_TRUE(resultOf(request).isSuccess());
+
+  int late = 0;
+  request->responseJSON([&](const kit::JsonResult& result) {
+    ++late;
+    EXPECT_TRUE(result.isSuccess());
+  });
+  EXPECT_EQ(late, 0);
+  queue().runUntilIdle();
+  EXPECT_EQ(late, 1);
+}
+
+TEST_F(HttpClientTest, RequestsThatCannotBeSentAsGivenFailWithoutReachingTheServer) {
+  const std::vector<std::pair<std::string, kit::HttpHeaders>> cases = {
+      {"file:///etc/hostname", {}},
+      {"ftp://127.0.0.1/", {}},
+      {server().url("/apis/signin"), {{"GlobalToken", "x\r\nX-Injected: 1"}}},
+      {server().url("/apis/signin"), {{"Bad Name", "x"}}},
+  };
+  for (const auto& [url, headers] : cases) {
+    SCOPED_TRACE(url);
+    const kit::JsonResult result =
+        resultOf(client().request(url, kit::HttpMethod::post, std::nullopt, headers));
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.error()->kind, Kind::invalidRequest) << result.error()->description;
+  }
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsOutstandingRequestsWithoutCallingThem) {
+  server().reply("/stuck", Reply::hang());
+  auto client = std::make_shared<kit::HttpClient>(shortLimits());
+  auto request = client->request(server().url("/stuck"), kit::HttpMethod::post, std::nullopt, {});
+  request->responseJSON(
+      [](const kit::JsonResult&) { ADD_FAILURE() << "dropped request answered"; });
+  ASSERT_TRUE(server().waitForRequests(1));
+
+  client.reset();
+  queue().runUntilIdle();
+  // A handler attached afterwards is not called either.
+  request->responseJSON(
+      [](const kit::JsonResult&) { ADD_FAILURE() << "dropped request answered"; });
+  queue().runUntilIdle();
+}
+
+TEST_F(HttpClientTest, TheSharedClientIsReplacedByAReset) {
+  auto first = kit::HttpClient::shared();
+  EXPECT_EQ(kit::HttpClient::shared(), first);
+  kit::resetAll();
+  EXPECT_NE(kit::HttpClient::shared(), first);
+}
+
+}  // namespace
