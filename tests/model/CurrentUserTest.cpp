@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "platform/foundation/KeyedArchiver.hpp"
 #include "platform/foundation/KeyedUnarchiver.hpp"
@@ -16,6 +16,20 @@ namespace {
 
 class CurrentUserTest : public support::TestEnvironment {
  protected:
+  // "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"
+  static bool isUpperCaseUUIDText(const std::string& text) {
+    if (text.size() != 36)
+      return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+      const char c = text[i];
+      if (dash ? c != '-'
+               : !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')))
+        return false;
+    }
+    return true;
+  }
+
   static std::shared_ptr<User> fullUser() {
     auto user = User::make("42", "ann");
     user->email = "ann@example.com";
@@ -110,8 +124,7 @@ TEST_F(CurrentUserTest, ArchiveWithoutKeysTakesTheDefaults) {
   ASSERT_TRUE(unarchiver);
   User first(*unarchiver);
   User second(*unarchiver);
-  EXPECT_TRUE(std::regex_match(first.id, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
-      << first.id;
+  EXPECT_TRUE(isUpperCaseUUIDText(first.id)) << first.id;
   EXPECT_NE(first.id, second.id);
   EXPECT_EQ(first.username, "");
   EXPECT_EQ(first.email, "");
