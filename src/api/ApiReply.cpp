@@ -1,0 +1,83 @@
+#include "src/api/ApiReply.hpp"
+
+#include "platform/foundation/Text.hpp"
+#include "platform/net/LogRedaction.hpp"
+
+namespace tavlin {
+
+ApiReply::ApiReply(kit::JsonResult result) : result_(std::move(result)) {}
+
+std::optional<ApiError> ApiReply::error() const {
+  if (const auto* failure = transportError())
+    return ApiError::fromTransport(*failure);
+  return std::nullopt;
+}
+
+const nlohmann::json* ApiReply::envelope() const {
+  const auto* parsed = value();
+  return parsed && parsed->is_object() ? parsed : nullptr;
+}
+
+const nlohmann::json* ApiReply::member(std::string_view key) const {
+  const auto* object = envelope();
+  if (!object)
+    return nullptr;
+  auto found = object->find(key);
+  return found == object->end() ? nullptr : &*found;
+}
+
+std::optional<std::string> ApiReply::text(std::string_view key) const {
+  const auto* found = member(key);
+  if (!found || !found->is_string())
+    return std::nullopt;
+  return found->get<std::string>();
+}
+
+const nlohmann::json* ApiReply::object(std::string_view key) const {
+  const auto* found = member(key);
+  return found && found->is_object() ? found : nullptr;
+}
+
+const nlohmann::json* ApiReply::array(std::string_view key) const {
+  const auto* found = member(key);
+  return found && found->is_array() ? found : nullptr;
+}
+
+bool ApiReply::statusIs(std::string_view expected) const {
+  auto current = status();
+  return current && *current == expected;
+}
+
+bool ApiReply::passesLenientStatusTest() const {
+  auto current = status();
+  return current &&
+         kit::Text::lowercased(kit::Text::trimmingWhitespacesAndNewlines(*current)) == "success";
+}
+
+AddRemoveResult ApiReply::addRemoveResult() const {
+  if (!envelope())
+    return {AddRemoveStatus::failed, std::nullopt};
+  auto text = message();
+  if (!passesLenientStatusTest())
+    return {AddRemoveStatus::failed, text};
+  if (!text)
+    return {AddRemoveStatus::succeeded, std::nullopt};
+  if (text->find("added") != std::string::npos)
+    return {AddRemoveStatus::added, text};
+  if (text->find("removed") != std::string::npos)
+    return {AddRemoveStatus::removed, text};
+  return {AddRemoveStatus::succeeded, text};
+}
+
+std::string ApiReply::description() const {
+  if (const auto* error = transportError())
+    return error->description;
+  return kit::redactedForLog(*value()).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace);
+}
+
+std::string ApiReply::resultDescription() const {
+  return (isTransportFailure() ? "failure(" : "success(") + description() + ")";
+}
+
+}  // namespace tavlin

@@ -1,0 +1,143 @@
+#include "src/api/ApiRequest.hpp"
+
+#include <memory>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/JsonNumber.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Level = kelbrin::Log::Level;
+
+kit::HttpHeaders tokenHeader() {
+  return {{ApiRequest::kGlobalTokenHeader, ApiConfig::token()}};
+}
+
+// What the reply handler and the watchdog of one request share, and nothing else does. Whichever
+// runs first takes both handlers, so the completion cannot run twice and whatever the handlers
+// capture is let go as soon as the request is settled.
+struct PendingRequest {
+  std::string label;
+  bool responded = false;
+  bool timedOut = false;
+  ApiRequest::ReplyHandler onReply;
+  ApiRequest::TimeoutHandler onTimeout;
+  kit::TaskHandle watchdog;
+};
+
+}  // namespace
+
+bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout) {
+  auto& parameters = description.parameters;
+  if (description.gate != UserGate::none) {
+    if (currentUser) {
+      if (!parameters)
+        parameters = Parameters::object();
+      (*parameters)["user_id"] = currentUser->id;
+    } else if (description.gate == UserGate::requiredUser) {
+      if (!description.skipWarning.empty())
+        kelbrin::Log::log(description.skipWarning, Level::warning, description.label);
+      return false;
+    }
+  }
+
+  auto exchange = std::make_shared<PendingRequest>();
+  exchange->label = std::move(description.label);
+  exchange->onReply = std::move(onReply);
+  exchange->onTimeout = std::move(onTimeout);
+
+  exchange->watchdog = kit::MainQueue::main().asyncAfter(kWatchdogSeconds, [exchange] {
+    if (exchange->responded)
+      return;
+    exchange->timedOut = true;
+    auto handler = std::move(exchange->onTimeout);
+    exchange->onReply = nullptr;
+    if (handler)
+      handler();
+  });
+
+  auto request = kit::HttpClient::shared()->request(
+      std::move(description.url), kit::HttpMethod::post, std::move(parameters), tokenHeader());
+  request->responseJSON([exchange](const kit::JsonResult& result) {
+    if (exchange->timedOut) {
+      kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
+      return;
+    }
+    exchange->responded = true;
+    // The watchdog would find `responded` and do nothing; cancelling it only frees it sooner.
+    exchange->watchdog.cancel();
+    auto handler = std::move(exchange->onReply);
+    exchange->onTimeout = nullptr;
+    if (handler)
+      handler(ApiReply(result));
+  });
+  return true;
+}
+
+bool ApiRequest::upload(Upload upload,
+                        ReplyHandler onReply,
+                        EncodingFailureHandler onEncodingFailure) {
+  struct EncodedFile {
+    std::string name;
+    std::string fileName;
+    std::string mimeType;
+    kit::Bytes bytes;
+  };
+  auto files = std::make_shared<std::vector<EncodedFile>>();
+  for (auto& part : upload.files) {
+    kit::Bytes bytes;
+    if (auto* raw = std::get_if<kit::Bytes>(&part.content)) {
+      bytes = std::move(*raw);
+    } else {
+      const auto& encoder = std::get<JpegEncoder>(part.content);
+      auto jpeg = encoder ? encoder(kJpegQuality) : std::nullopt;
+      if (!jpeg)
+        return false;
+      bytes = std::move(*jpeg);
+    }
+    files->push_back({std::move(part.name), std::move(part.fileName), std::move(part.mimeType),
+                      std::move(bytes)});
+  }
+
+  auto fields =
+      std::make_shared<std::vector<std::pair<std::string, std::string>>>(std::move(upload.fields));
+  auto builder = [files, fields](kit::MultipartForm& form) {
+    for (auto& file : *files)
+      form.append(std::move(file.bytes), file.name, file.fileName, file.mimeType);
+    for (const auto& [key, text] : *fields)
+      form.append(std::string_view(text), key);
+  };
+
+  std::string label = std::move(upload.label);
+  std::string progressLabel = upload.progressLabel.empty() ? label : upload.progressLabel;
+  kit::HttpClient::shared()->upload(
+      std::move(builder), kMemoryThreshold, std::move(upload.url), kit::HttpMethod::post,
+      tokenHeader(),
+      [label = std::move(label), progressLabel = std::move(progressLabel),
+       onReply = std::move(onReply), onEncodingFailure = std::move(onEncodingFailure)](
+          const kit::HttpClient::EncodingResult& encoding) mutable {
+        if (const auto* error = encoding.error()) {
+          kelbrin::Log::log(error->description, Level::error, label);
+          if (onEncodingFailure)
+            onEncodingFailure(*error);
+          return;
+        }
+        const auto& request = *encoding.value();
+        request->uploadProgress([progressLabel](double fraction) {
+          kelbrin::Log::log(std::string(kUploadProgressText) + JsonNumber::text(fraction),
+                            Level::trace, progressLabel);
+        });
+        request->responseJSON([onReply = std::move(onReply)](const kit::JsonResult& result) {
+          if (onReply)
+            onReply(ApiReply(result));
+        });
+      });
+  return true;
+}
+
+}  // namespace tavlin

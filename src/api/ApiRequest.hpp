@@ -1,0 +1,114 @@
+#pragma once
+// The one way the app talks to its service. Every request function of the services states only
+// what is particular to it (address, parameters, user gate, log label) in a Description and hands
+// send() two handlers: one that turns the reply into its completion values and one for the
+// watchdog's time-out values. send() posts the parameters as a JSON body with the `GlobalToken`
+// header, arms the 50-second watchdog on the main queue and runs exactly one of the two handlers,
+// once; a reply that comes after the watchdog fired is only logged. upload() is the same for
+// multipart forms (images sent as JPEG at quality 0.2), which have no watchdog.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/Bytes.hpp"
+#include "platform/net/HttpError.hpp"
+#include "src/api/AddRemoveStatus.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "src/api/ApiError.hpp"
+#include "src/api/ApiReply.hpp"
+#include "src/api/TimeoutText.hpp"
+
+namespace tavlin {
+
+// How a request involves the signed-in user (`currentUser`), read when the request is made.
+enum class UserGate {
+  // Nothing is added; a request that takes a user identifier as an argument sends it itself.
+  none,
+  // `user_id` is added when a user is signed in, left out (not empty, not null) otherwise.
+  optionalUser,
+  // `user_id` is always sent; with nobody signed in nothing is sent and neither handler runs.
+  requiredUser,
+};
+
+class ApiRequest {
+ public:
+  // A JSON object: texts become JSON strings, integers JSON numbers, lists JSON arrays. Build it
+  // with Parameters::object({{"key", value}, ...}) so a single pair is never read as an array.
+  using Parameters = nlohmann::json;
+  using ReplyHandler = std::function<void(const ApiReply&)>;
+  using TimeoutHandler = std::function<void()>;
+
+  static constexpr double kWatchdogSeconds = 50.0;
+  static constexpr char kLateReplyText[] = "skip database response, reason: take too long.";
+  static constexpr char kGlobalTokenHeader[] = "GlobalToken";
+
+  // Every member has a default, so a description names only what it needs:
+  // {.url = ..., .parameters = ..., .label = ...}.
+  struct Description {
+    // The complete address, as ApiConfig::serviceURL("/apis/...") gives it.
+    std::string url{};
+    // The body; none sends a POST without a body (the gate may still add `user_id`).
+    std::optional<Parameters> parameters{};
+    UserGate gate = UserGate::none;
+    // The request function's name: the label of everything logged for this request.
+    std::string label{};
+    // Logged as a warning when the required-user gate stops the request; nothing when empty.
+    std::string skipWarning{};
+  };
+
+  // Sends the request and returns true; false when the required-user gate stopped it (nothing
+  // was sent and no handler will run). Exactly one of the handlers then runs, once, on the main
+  // queue: `onReply` when the reply (or a transport failure) comes within 50 seconds,
+  // `onTimeout` otherwise. Either may be empty. Main queue only.
+  static bool send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout);
+
+  // --- Multipart uploads ---
+
+  static constexpr double kJpegQuality = 0.2;
+  // Forms up to this size are built in memory, larger ones streamed from a temporary file.
+  static constexpr std::uint64_t kMemoryThreshold = 10'000'000;
+  static constexpr char kUploadProgressText[] = "upload progress: ";
+
+  // An image to send: called with the JPEG quality, gives the JPEG bytes or none when it cannot
+  // be encoded (for a kit::Image: [image](double q) { return image->jpegData(q); }).
+  using JpegEncoder = std::function<std::optional<kit::Bytes>(double quality)>;
+
+  struct FilePart {
+    std::string name{};
+    std::string fileName{};
+    std::string mimeType{};
+    // Bytes sent as they are (a video file), or an image encoded at kJpegQuality.
+    std::variant<kit::Bytes, JpegEncoder> content{};
+  };
+
+  struct Upload {
+    std::string url{};
+    // The request function's name: the label of the encoding error and, unless progressLabel is
+    // set, of the progress lines.
+    std::string label{};
+    std::string progressLabel{};
+    // Sent in this order, the files first and then the text fields (as their UTF-8 bytes).
+    std::vector<FilePart> files{};
+    std::vector<std::pair<std::string, std::string>> fields{};
+  };
+
+  using EncodingFailureHandler = std::function<void(const kit::HttpError&)>;
+
+  // Encodes every image first; when one cannot be encoded, returns false having sent nothing and
+  // called nothing. Otherwise starts the upload with the `GlobalToken` header and returns true.
+  // An encoding failure of the form is logged (level 5) and handed to `onEncodingFailure`; once
+  // the form is encoded, progress is logged at level 8 and `onReply` runs when the reply comes.
+  // There is no watchdog: an upload that is never answered never calls back.
+  static bool upload(Upload upload,
+                     ReplyHandler onReply,
+                     EncodingFailureHandler onEncodingFailure = {});
+};
+
+}  // namespace tavlin

@@ -1,0 +1,75 @@
+#pragma once
+// The fixture of the service tests: the test environment with the service and guest addresses
+// pointing at the loopback server and a known API token, plus helpers to sign a user in, hold a
+// reply until the test lets it go, and read what was sent.
+
+#include <future>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Settings.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace support {
+
+class ApiTestEnvironment : public TestEnvironment {
+ protected:
+  static constexpr char kToken[] = "Abcdefghij0123456789Abcdefghij0123456789Z";
+
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    auto& settings = kit::Settings::shared();
+    settings.set(tavlin::ApiConfig::kServiceURLSetting, server().url(""));
+    settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, server().url("/guest"));
+    settings.set(tavlin::ApiConfig::kTokenSetting, kToken);
+  }
+
+  std::shared_ptr<tavlin::User> signIn(const std::string& id = "u-42",
+                                       const std::string& username = "ada") {
+    tavlin::currentUser = tavlin::User::make(id, username);
+    return tavlin::currentUser;
+  }
+
+  // The only request sent so far, waiting for it to arrive; fails the test unless there is
+  // exactly one.
+  LoopbackServer::Request onlyRequest() {
+    EXPECT_TRUE(server().waitForRequests(1));
+    auto requests = server().requests();
+    EXPECT_EQ(requests.size(), 1u);
+    return requests.empty() ? LoopbackServer::Request{} : requests.front();
+  }
+
+  // A reply the server holds back until release(): lets the test move the virtual clock while
+  // the request is in flight. Released at the latest when it goes out of scope.
+  class HeldReply {
+   public:
+    explicit HeldReply(nlohmann::json body) : state_(std::make_shared<State>(std::move(body))) {}
+    ~HeldReply() { release(); }
+    LoopbackServer::Handler handler() const {
+      return [state = state_](const LoopbackServer::Request&) {
+        state->gate.wait();
+        return LoopbackServer::Reply::json(state->body);
+      };
+    }
+    void release() {
+      if (!state_->released) {
+        state_->released = true;
+        state_->open.set_value();
+      }
+    }
+
+   private:
+    struct State {
+      explicit State(nlohmann::json b) : body(std::move(b)), gate(open.get_future()) {}
+      nlohmann::json body;
+      std::promise<void> open;
+      std::shared_future<void> gate;
+      bool released = false;  // test thread only
+    };
+    std::shared_ptr<State> state_;
+  };
+};
+
+}  // namespace support
