@@ -1,0 +1,125 @@
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Resets.hpp"
+#include "platform/sdk/FacebookLogin.hpp"
+#include "platform/sdk/GoogleSignIn.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/api/RewardService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/FeedbackVC.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/discovery/FeedVC.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+#include "src/posts/MyVrellVC.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::AppUtil;
+using tavlin::AuthenticationService;
+namespace Key = tavlin::UserDefaultsKey;
+
+// Stands in for a screen held in one of the app's globals: the screens themselves belong to
+// later parts of the app, and sign-out only lets go of them.
+template <class Screen>
+std::shared_ptr<Screen> standIn(const std::shared_ptr<int>& owner) {
+  return std::shared_ptr<Screen>(owner, reinterpret_cast<Screen*>(owner.get()));
+}
+
+class SignOutTest : public support::ApiTestEnvironment {
+ protected:
+  void SetUp() override {
+    ApiTestEnvironment::SetUp();
+    AppUtil::rootSwitchHook = [this](AppUtil::Root root, int page) {
+      roots.emplace_back(root, page);
+    };
+  }
+  std::vector<std::pair<AppUtil::Root, int>> roots;
+};
+
+TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
+  tavlin::saveCurrentUser(signIn("u-1", "ada"));
+  tavlin::savedFeedbackText = "half a thought";
+  auto screen = std::make_shared<int>();
+  tavlin::currentFeedVC = standIn<tavlin::FeedVC>(screen);
+  tavlin::currentMyVrellVC = standIn<tavlin::MyVrellVC>(screen);
+  tavlin::currentContestMyVrellVC = standIn<tavlin::MyVrellVC>(screen);
+  tavlin::currentMainTabBC = standIn<tavlin::MainTabBC>(screen);
+  tavlin::RewardService::cachedRewards.push_back(std::make_shared<tavlin::Reward>("r1"));
+  tavlin::RewardService::cachedRewardsTimestamp = 1'700'000'000;
+  tavlin::defaults().set(std::vector<std::string>{"coat"}, Key::kItemSearchHistory);
+  tavlin::defaults().set("#123456", Key::kAccentColor);
+  auto followed = tavlin::User::make("u-2", "bob");
+  followed->isFollowing = true;
+  followed->isBlocked = true;
+  tavlin::Factory::shared().add(followed);
+  auto designer = tavlin::Designer::make("d-1", "maison");
+  designer->isFollowing = true;
+  designer->isFavorited = true;
+  tavlin::Factory::shared().allDesignersDidLoad({designer});
+  tavlin::Factory::shared().womenDesignersDidLoad({designer});
+
+  AuthenticationService::signOut();
+
+  EXPECT_FALSE(tavlin::currentUser);
+  EXPECT_FALSE(tavlin::savedFeedbackText);
+  EXPECT_FALSE(tavlin::currentFeedVC);
+  EXPECT_FALSE(tavlin::currentMyVrellVC);
+  EXPECT_FALSE(tavlin::currentContestMyVrellVC);
+  EXPECT_FALSE(tavlin::currentMainTabBC);
+  EXPECT_EQ(screen.use_count(), 1) << "no global holds a screen any more";
+  EXPECT_TRUE(tavlin::RewardService::cachedRewards.empty());
+  EXPECT_EQ(tavlin::RewardService::cachedRewardsTimestamp, 0);
+  EXPECT_FALSE(tavlin::defaults().hasValueForKey(Key::kTavlinUser));
+  EXPECT_FALSE(tavlin::defaults().hasValueForKey(Key::kItemSearchHistory));
+  EXPECT_EQ(tavlin::defaults().stringForKey(Key::kAccentColor), "#123456") << "not per user";
+  EXPECT_FALSE(followed->isFollowing);
+  EXPECT_FALSE(followed->isBlocked);
+  EXPECT_FALSE(designer->isFollowing);
+  EXPECT_FALSE(designer->isFavorited);
+  EXPECT_EQ(tavlin::Factory::shared().users().size(), 1u) << "the people stay cached";
+  EXPECT_EQ(roots, (std::vector<std::pair<AppUtil::Root, int>>{{AppUtil::Root::signedOut, 0}}));
+  EXPECT_EQ(server().requestCount(), 0u) << "nothing is sent";
+}
+
+TEST_F(SignOutTest, TheSignedOutUserStaysGoneAfterARestart) {
+  tavlin::saveCurrentUser(signIn("u-1", "ada"));
+  kit::resetAll();
+  ASSERT_TRUE(tavlin::loadCurrentUser()) << "kept across a restart while signed in";
+
+  tavlin::currentUser = tavlin::loadCurrentUser();
+  AuthenticationService::signOut();
+  kit::resetAll();
+
+  EXPECT_FALSE(tavlin::loadCurrentUser());
+}
+
+TEST_F(SignOutTest, SignsOutOfOnlyTheProvidersThatAreSignedIn) {
+  auto& google = kit::GoogleSignIn::sharedInstance();
+  auto& facebook = kit::FacebookLogin::shared();
+
+  AuthenticationService::signOut();  // after an e-mail sign-in, or with nobody signed in
+  EXPECT_EQ(google.disconnectCount() + google.signOutCount() + facebook.logOutCount(), 0);
+
+  google.setCurrentUser(std::make_shared<kit::GoogleUser>(kit::GoogleUser{.userID = "g-1"}));
+  AuthenticationService::signOut();
+  EXPECT_EQ(google.disconnectCount(), 1);
+  EXPECT_EQ(google.signOutCount(), 1);
+  EXPECT_FALSE(google.currentUser());
+  EXPECT_EQ(facebook.logOutCount(), 0);
+
+  facebook.setCurrentAccessToken(std::make_shared<kit::FacebookAccessToken>(
+      kit::FacebookAccessToken{.tokenString = "fb-token", .userID = "f-1"}));
+  AuthenticationService::signOut();
+  EXPECT_EQ(facebook.logOutCount(), 1);
+  EXPECT_FALSE(facebook.currentAccessToken());
+  EXPECT_EQ(google.disconnectCount(), 1);
+  EXPECT_EQ(roots.size(), 3u);
+}
+
+}  // namespace
