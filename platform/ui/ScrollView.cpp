@@ -33,11 +33,15 @@ void ScrollView::build() {
 }
 
 void ScrollView::setContentSize(Size size) {
+  if (size == contentSize_)
+    return;
   contentSize_ = size;
   setNeedsLayout();
 }
 
 void ScrollView::setContentInset(EdgeInsets insets) {
+  if (insets == contentInset_)
+    return;
   contentInset_ = insets;
   setNeedsLayout();
 }

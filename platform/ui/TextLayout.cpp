@@ -89,6 +89,8 @@ void TextLayout::layout(std::vector<Glyph> glyphs,
   }
   if (begin < glyphs_.size())
     spans.push_back({begin, glyphs_.size()});
+  // A final line break opens an empty last line (where the caret goes).
+  const bool emptyLastLine = !glyphs_.empty() && glyphs_.back().codePoint == '\n';
 
   if (maxLines > 0 && spans.size() > static_cast<std::size_t>(maxLines)) {
     spans.resize(static_cast<std::size_t>(maxLines));
@@ -122,6 +124,14 @@ void TextLayout::layout(std::vector<Glyph> glyphs,
     line.width = lineWidth;
     y += line.height;
     widest = std::max(widest, lineWidth);
+    lines_.push_back(line);
+  }
+  if (emptyLastLine && (maxLines <= 0 || lines_.size() < static_cast<std::size_t>(maxLines))) {
+    Line line;
+    line.range = {glyphs_.back().index + 1, 0};
+    line.y = y;
+    line.height = defaultHeight;
+    y += line.height;
     lines_.push_back(line);
   }
   size_ = {widest, y};

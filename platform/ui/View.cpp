@@ -221,9 +221,11 @@ void View::insertNextTo(std::shared_ptr<View> view, const View& sibling, std::si
 void View::moveToWindow(Window* newWindow) {
   forSubtree(*this, [newWindow](View& v) {
     if (v.isFirstResponder()) {
+      // Leaving the window ends editing whatever the delegate says.
+      Window* w = v.windowPointer();
+      Window::ForcedResign forced(*w);
       v.resignFirstResponder();
-      if (Window* w = v.windowPointer())
-        w->clearFirstResponderIf(v);
+      w->clearFirstResponderIf(v);
     }
     v.willMoveToWindow(newWindow);
   });

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
+#include "platform/ui/Utf16.hpp"
 
 namespace support {
 
@@ -211,6 +214,66 @@ void ScreenDriver::scroll(const kit::ScrollView& scrollView, kit::Point delta) {
   drag(scrollView, delta * -1.0);
   // Anything the drag set going (a page settling) finishes.
   wait(kit::ScrollView::kDecelerationDuration);
+}
+
+namespace {
+
+// Runs `edit` on the field as a text field or a text view; false for any other kind.
+template <class Edit>
+bool onTextInput(kit::View& view, Edit&& edit) {
+  if (auto* field = dynamic_cast<kit::TextField*>(&view)) {
+    edit(*field);
+    return true;
+  }
+  if (auto* text = dynamic_cast<kit::TextView*>(&view)) {
+    edit(*text);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ScreenDriver::focus(kit::View& field) {
+  if (!dynamic_cast<kit::TextField*>(&field) && !dynamic_cast<kit::TextView*>(&field)) {
+    fail("cannot type into " + shortDescription(field) + ": not a text field or text view");
+  }
+  if (!field.isFirstResponder())
+    tap(field);
+  if (!field.isFirstResponder()) {
+    fail("tapping " + shortDescription(field) +
+         " did not start editing (disabled, covered, or its delegate refused)");
+  }
+}
+
+void ScreenDriver::type(kit::View& field, std::string_view text) {
+  focus(field);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    kit::Utf16::decode(text, i);
+    const std::string_view character = text.substr(start, i - start);
+    onTextInput(field, [&](auto& input) { input.insertText(character); });
+  }
+  pump();
+}
+
+void ScreenDriver::paste(kit::View& field, std::string_view text) {
+  focus(field);
+  onTextInput(field, [&](auto& input) { input.insertText(text); });
+  pump();
+}
+
+void ScreenDriver::deleteBackward(kit::View& field, int times) {
+  focus(field);
+  for (int i = 0; i < times; ++i)
+    onTextInput(field, [](auto& input) { input.deleteBackward(); });
+  pump();
+}
+
+void ScreenDriver::pressReturn(kit::View& field) {
+  focus(field);
+  onTextInput(field, [](auto& input) { input.pressReturn(); });
+  pump();
 }
 
 void ScreenDriver::pump() {

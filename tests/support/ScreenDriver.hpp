@@ -84,6 +84,17 @@ class ScreenDriver {
   // Drags the content by `delta` (positive: content offset grows) without flinging.
   void scroll(const kit::ScrollView& scrollView, kit::Point delta);
 
+  // --- Keyboard ---
+  // Focuses a text field or text view (tapping it when it is not the first responder) and types
+  // `text` one character (code point) at a time, as a keyboard does: each goes through the
+  // delegate and sends editing-changed on its own; a refused character is simply not typed.
+  void type(kit::View& field, std::string_view text);
+  void type(const By& query, std::string_view text) { type(*find(query), text); }
+  // Focuses the field and inserts `text` in one edit, as pasting does.
+  void paste(kit::View& field, std::string_view text);
+  void deleteBackward(kit::View& field, int times = 1);
+  void pressReturn(kit::View& field);
+
   // --- Time ---
   // Runs what is ready on the main queue without letting time pass.
   void pump();
@@ -102,6 +113,8 @@ class ScreenDriver {
  private:
   [[noreturn]] void fail(const std::string& message) const;
   kit::Point centreOf(const kit::View& view) const;
+  // Makes a text field or text view the first responder, by tapping it when needed.
+  void focus(kit::View& field);
 
   std::shared_ptr<kit::View> root_;
 };

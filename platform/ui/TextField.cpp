@@ -1,0 +1,175 @@
+#include "platform/ui/TextField.hpp"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace kit {
+
+namespace {
+
+// The UTF-16 length of the code point that ends at `index`.
+std::size_t unitsBefore(const std::string& text, std::size_t index) {
+  const auto end = Utf16::byteOffset(text, index);
+  if (!end || *end == 0)
+    return 0;
+  std::size_t start = *end - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    --start;
+  std::size_t at = start;
+  return Utf16::unitsOf(Utf16::decode(text, at));
+}
+
+}  // namespace
+
+TextField::TextField() = default;
+
+TextField::TextField(const Rect& frame) : Control(frame) {}
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  selection_ = {Utf16::length(text_), 0};
+}
+
+void TextField::setSelectedRange(TextRange range) {
+  const std::size_t length = Utf16::length(text_);
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  selection_ = range;
+}
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder())
+    return true;
+  if (!canBecomeFirstResponder() || !window())
+    return false;
+  const auto keepAlive = sharedAs<TextField>();
+  if (auto d = delegate.lock(); d && !d->textFieldShouldBeginEditing(*this))
+    return false;
+  if (!View::becomeFirstResponder())
+    return false;
+  selection_ = {Utf16::length(text_), 0};
+  if (auto d = delegate.lock())
+    d->textFieldDidBeginEditing(*this);
+  sendActions(ControlEvent::editingDidBegin);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder())
+    return true;
+  const auto keepAlive = sharedAs<TextField>();
+  const auto w = window();
+  const bool forced = w && w->isForcingResign();
+  if (auto d = delegate.lock(); d && !forced && !d->textFieldShouldEndEditing(*this)) {
+    return false;
+  }
+  View::resignFirstResponder();
+  if (auto d = delegate.lock())
+    d->textFieldDidEndEditing(*this);
+  sendActions(ControlEvent::editingDidEnd);
+  return true;
+}
+
+void TextField::didTapInside() {
+  becomeFirstResponder();
+}
+
+bool TextField::edit(TextRange range, std::string_view replacement) {
+  const auto keepAlive = sharedAs<TextField>();
+  const std::string replacementText(replacement);
+  if (auto d = delegate.lock();
+      d && !d->textFieldShouldChangeCharacters(*this, range, replacementText)) {
+    return false;
+  }
+  auto changed = Utf16::replacing(text_, range, replacement);
+  if (!changed)
+    return false;
+  text_ = std::move(*changed);
+  selection_ = {range.location + Utf16::length(replacement), 0};
+  sendActions(ControlEvent::editingChanged);
+  NotificationCenter::defaultCenter().post(std::string(kTextDidChangeNotification),
+                                           sharedAs<Object>());
+  return true;
+}
+
+bool TextField::insertText(std::string_view text) {
+  if (!isFirstResponder())
+    return false;
+  return edit(selection_, text);
+}
+
+bool TextField::deleteBackward() {
+  if (!isFirstResponder())
+    return false;
+  TextRange range = selection_;
+  if (range.length == 0) {
+    const std::size_t units = unitsBefore(text_, range.location);
+    if (units == 0)
+      return false;
+    range = {range.location - units, units};
+  }
+  return edit(range, "");
+}
+
+void TextField::pressReturn() {
+  if (!isFirstResponder())
+    return;
+  const auto keepAlive = sharedAs<TextField>();
+  const auto d = delegate.lock();
+  if (d && !d->textFieldShouldReturn(*this))
+    return;
+  if (!hasActions(ControlEvent::editingDidEndOnExit))
+    return;
+  sendActions(ControlEvent::editingDidEndOnExit);
+  resignFirstResponder();
+}
+
+bool TextField::tapClearButton() {
+  const auto keepAlive = sharedAs<TextField>();
+  if (auto d = delegate.lock(); d && !d->textFieldShouldClear(*this))
+    return false;
+  if (!isFirstResponder() && !becomeFirstResponder())
+    return false;
+  const bool hadText = !text_.empty();
+  text_.clear();
+  selection_ = {};
+  if (hadText) {
+    sendActions(ControlEvent::editingChanged);
+    NotificationCenter::defaultCenter().post(std::string(kTextDidChangeNotification),
+                                             sharedAs<Object>());
+  }
+  return true;
+}
+
+Size TextField::sizeThatFits(Size) const {
+  const TextLayout layout(text_.empty() ? placeholder_ : text_, font_);
+  return {layout.size().width, TextLayout::lineHeight(font_)};
+}
+
+std::string TextField::visibleText() const {
+  if (text_.empty())
+    return placeholder_;
+  if (!isSecureTextEntry)
+    return text_;
+  std::string dots;
+  for (std::size_t i = 0; i < Utf16::length(text_); ++i)
+    dots += "\u2022";
+  return dots;
+}
+
+std::string TextField::stateDescription() const {
+  std::string s = Control::stateDescription();
+  const auto add = [&s](const char* word) { s += s.empty() ? word : std::string(" ") + word; };
+  if (isEditing())
+    add("editing");
+  if (isSecureTextEntry)
+    add("secure");
+  if (text_.empty() && !placeholder_.empty())
+    add("placeholder");
+  return s;
+}
+
+}  // namespace kit

@@ -1,0 +1,184 @@
+#include "platform/ui/TextView.hpp"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Touch.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace kit {
+
+namespace {
+
+std::size_t unitsBefore(const std::string& text, std::size_t index) {
+  const auto end = Utf16::byteOffset(text, index);
+  if (!end || *end == 0)
+    return 0;
+  std::size_t start = *end - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    --start;
+  std::size_t at = start;
+  return Utf16::unitsOf(Utf16::decode(text, at));
+}
+
+}  // namespace
+
+TextView::TextView() {
+  alwaysBounceVertical = false;
+}
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {}
+
+void TextView::setText(std::string text) {
+  text_ = std::move(text);
+  attributed_.reset();
+  selection_ = {Utf16::length(text_), 0};
+  updateContentSize();
+}
+
+void TextView::setAttributedText(std::optional<AttributedString> text) {
+  attributed_ = std::move(text);
+  text_ = attributed_ ? attributed_->string() : std::string();
+  selection_ = {Utf16::length(text_), 0};
+  updateContentSize();
+}
+
+void TextView::setFont(Font font) {
+  font_ = std::move(font);
+  updateContentSize();
+}
+
+void TextView::setTextContainerInset(EdgeInsets insets) {
+  containerInset_ = insets;
+  updateContentSize();
+}
+
+void TextView::setSelectedRange(TextRange range) {
+  const std::size_t length = Utf16::length(text_);
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  selection_ = range;
+}
+
+TextLayout TextView::textLayout() const {
+  const double width =
+      std::max(0.0, bounds().size.width - containerInset_.left - containerInset_.right);
+  if (attributed_)
+    return TextLayout(*attributed_, font_, width, 0);
+  return TextLayout(text_, font_, width, 0);
+}
+
+std::optional<std::size_t> TextView::characterIndex(Point point) const {
+  const double width =
+      std::max(0.0, bounds().size.width - containerInset_.left - containerInset_.right);
+  return textLayout().characterIndex(
+      {point.x - containerInset_.left, point.y - containerInset_.top}, width, alignment_);
+}
+
+void TextView::updateContentSize() {
+  const Size text = textLayout().size();
+  setContentSize({bounds().size.width, text.height + containerInset_.top + containerInset_.bottom});
+}
+
+void TextView::layoutSubviews() {
+  updateContentSize();
+  ScrollView::layoutSubviews();
+}
+
+Size TextView::sizeThatFits(Size size) const {
+  const double width = size.width > 0 ? size.width : bounds().size.width;
+  const double inner = std::max(0.0, width - containerInset_.left - containerInset_.right);
+  const TextLayout layout =
+      attributed_ ? TextLayout(*attributed_, font_, inner, 0) : TextLayout(text_, font_, inner, 0);
+  const double lines = std::max(layout.size().height, TextLayout::lineHeight(font_));
+  return {width, lines + containerInset_.top + containerInset_.bottom};
+}
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder())
+    return true;
+  if (!canBecomeFirstResponder() || !window())
+    return false;
+  const auto keepAlive = sharedAs<TextView>();
+  if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this))
+    return false;
+  if (!View::becomeFirstResponder())
+    return false;
+  selection_ = {Utf16::length(text_), 0};
+  if (auto d = delegate())
+    d->textViewDidBeginEditing(*this);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  if (!isFirstResponder())
+    return true;
+  const auto keepAlive = sharedAs<TextView>();
+  const auto w = window();
+  const bool forced = w && w->isForcingResign();
+  if (auto d = delegate(); d && !forced && !d->textViewShouldEndEditing(*this))
+    return false;
+  View::resignFirstResponder();
+  if (auto d = delegate())
+    d->textViewDidEndEditing(*this);
+  return true;
+}
+
+void TextView::touchesEnded(const Touches& touches) {
+  // A tap (the scroll recognizer did not take the touch) starts editing.
+  if (editable_ && !isFirstResponder() && pointInside(touches.front()->location(this))) {
+    becomeFirstResponder();
+    return;
+  }
+  ScrollView::touchesEnded(touches);
+}
+
+bool TextView::edit(TextRange range, std::string_view replacement) {
+  const auto keepAlive = sharedAs<TextView>();
+  const std::string replacementText(replacement);
+  if (auto d = delegate(); d && !d->textViewShouldChangeText(*this, range, replacementText)) {
+    return false;
+  }
+  auto changed = Utf16::replacing(text_, range, replacement);
+  if (!changed)
+    return false;
+  text_ = std::move(*changed);
+  attributed_.reset();
+  selection_ = {range.location + Utf16::length(replacement), 0};
+  updateContentSize();
+  NotificationCenter::defaultCenter().post(std::string(kTextDidChangeNotification),
+                                           sharedAs<Object>());
+  if (auto d = delegate())
+    d->textViewDidChange(*this);
+  return true;
+}
+
+bool TextView::insertText(std::string_view text) {
+  if (!isFirstResponder())
+    return false;
+  return edit(selection_, text);
+}
+
+bool TextView::deleteBackward() {
+  if (!isFirstResponder())
+    return false;
+  TextRange range = selection_;
+  if (range.length == 0) {
+    const std::size_t units = unitsBefore(text_, range.location);
+    if (units == 0)
+      return false;
+    range = {range.location - units, units};
+  }
+  return edit(range, "");
+}
+
+std::string TextView::stateDescription() const {
+  std::string s = ScrollView::stateDescription();
+  if (isEditing())
+    s += " editing";
+  if (!editable_)
+    s += " read-only";
+  return s;
+}
+
+}  // namespace kit

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/ScreenDriver.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using kit::Rect;
+using kit::TextField;
+using kit::TextRange;
+
+// Records every delegate call and event as a line, and refuses what it is told to.
+class Recorder : public kit::TextFieldDelegate {
+ public:
+  bool textFieldShouldBeginEditing(TextField&) override {
+    log.push_back("should begin");
+    return allowBegin;
+  }
+  void textFieldDidBeginEditing(TextField&) override { log.push_back("did begin"); }
+  bool textFieldShouldEndEditing(TextField&) override {
+    log.push_back("should end");
+    return allowEnd;
+  }
+  void textFieldDidEndEditing(TextField&) override { log.push_back("did end"); }
+  bool textFieldShouldChangeCharacters(TextField&,
+                                       TextRange range,
+                                       const std::string& replacement) override {
+    log.push_back("change " + std::to_string(range.location) + "+" + std::to_string(range.length) +
+                  " '" + replacement + "'");
+    return replacement != refuse;
+  }
+  bool textFieldShouldReturn(TextField&) override {
+    log.push_back("should return");
+    return allowReturn;
+  }
+  bool textFieldShouldClear(TextField&) override {
+    log.push_back("should clear");
+    return true;
+  }
+  std::vector<std::string> log;
+  bool allowBegin = true;
+  bool allowEnd = true;
+  bool allowReturn = true;
+  std::string refuse = "#";
+};
+
+class TextInputTest : public support::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    window = std::make_shared<kit::Window>();
+    window->makeKeyAndVisible();
+    field = std::make_shared<TextField>(Rect(20, 100, 300, 40));
+    field->accessibilityIdentifier = "email";
+    field->setPlaceholder("Email");
+    field->delegate = recorder;
+    field->addAction(kit::ControlEvent::editingChanged, [this](kit::Control&) {
+      recorder->log.push_back("editing changed: " + field->text());
+    });
+    window->addSubview(field);
+  }
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(TextInputTest, TypingGoesThroughTheDelegateAndSendsEditingChangedPerCharacter) {
+  support::ScreenDriver driver(window);
+  driver.type(support::By::text("Email"), "a#b");
+  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should begin", "did begin", "change 0+0 'a'",
+                                                     "editing changed: a", "change 1+0 '#'",
+                                                     "change 1+0 'b'", "editing changed: ab"}));
+
+  // Text set by code asks nobody and sends nothing.
+  recorder->log.clear();
+  field->setText("from code");
+  EXPECT_TRUE(recorder->log.empty());
+
+  driver.deleteBackward(*field, 4);
+  EXPECT_EQ(field->text(), "from ");
+  EXPECT_EQ(recorder->log.front(), "change 8+1 ''");
+  EXPECT_EQ(recorder->log.size(), 8u);
+}
+
+TEST_F(TextInputTest, RangesAreUtf16AndDeletionRemovesWholeCharacters) {
+  support::ScreenDriver driver(window);
+  driver.type(*field, "é😀");
+  EXPECT_EQ(recorder->log[4], "change 1+0 '😀'");
+  recorder->log.clear();
+  driver.deleteBackward(*field);
+  EXPECT_EQ(recorder->log.front(), "change 1+2 ''");
+  EXPECT_EQ(field->text(), "é");
+
+  // A paste is one insertion over the selection.
+  field->setSelectedRange({0, 1});
+  recorder->log.clear();
+  driver.paste(*field, "ab");
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"change 0+1 'ab'", "editing changed: ab"}));
+}
+
+TEST_F(TextInputTest, OneFirstResponderPerWindowAndDelegatesMayRefuse) {
+  auto other = std::make_shared<TextField>(Rect(20, 200, 300, 40));
+  window->addSubview(other);
+  support::ScreenDriver driver(window);
+  driver.tap(*field);
+  EXPECT_TRUE(field->isFirstResponder());
+  recorder->log.clear();
+  driver.tap(*other);
+  EXPECT_TRUE(other->isFirstResponder());
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should end", "did end"}));
+
+  // A field whose delegate refuses to begin never gets the keyboard.
+  recorder->allowBegin = false;
+  driver.tap(*field);
+  EXPECT_TRUE(other->isFirstResponder());
+  EXPECT_THROW(driver.type(*field, "x"), support::DriverError);
+
+  // One that refuses to end keeps it, unless editing is ended by force.
+  recorder->allowBegin = true;
+  driver.tap(*field);
+  recorder->allowEnd = false;
+  EXPECT_FALSE(other->becomeFirstResponder());
+  EXPECT_FALSE(window->endEditing(false));
+  EXPECT_TRUE(field->isFirstResponder());
+  recorder->log.clear();
+  EXPECT_TRUE(window->endEditing(true));
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(recorder->log, std::vector<std::string>{"did end"});
+}
+
+TEST_F(TextInputTest, ReturnKeyAndClearButton) {
+  support::ScreenDriver driver(window);
+  driver.type(*field, "hi");
+  // Without a listener for the end-on-exit event, return keeps the keyboard.
+  driver.pressReturn(*field);
+  EXPECT_TRUE(field->isFirstResponder());
+  int exits = 0;
+  field->addAction(kit::ControlEvent::editingDidEndOnExit, [&](kit::Control&) { ++exits; });
+  recorder->allowReturn = false;
+  driver.pressReturn(*field);
+  EXPECT_EQ(exits, 0);
+  recorder->allowReturn = true;
+  driver.pressReturn(*field);
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(field->isFirstResponder());
+
+  recorder->log.clear();
+  EXPECT_TRUE(field->tapClearButton());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should clear", "should begin", "did begin",
+                                                     "editing changed: "}));
+}
+
+TEST_F(TextInputTest, TappingAFieldInsideATappableViewFocusesIt) {
+  int viewTaps = 0;
+  window->addGestureRecognizer(
+      std::make_shared<kit::TapGestureRecognizer>([&](kit::GestureRecognizer&) {
+        ++viewTaps;
+        window->endEditing(true);
+      }));
+  support::ScreenDriver driver(window);
+  driver.tap(*field);
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_EQ(viewTaps, 0);
+  driver.tapAt({200, 600});  // elsewhere: the screen's tap ends editing
+  EXPECT_EQ(viewTaps, 1);
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(TextInputTest, LeavingTheWindowEndsEditingAndSecureTextIsNotShown) {
+  field->isSecureTextEntry = true;
+  support::ScreenDriver driver(window);
+  driver.type(*field, "pw");
+  EXPECT_NE(driver.dump().find("TextField #email (20,100,300,40) \"\u2022\u2022\""),
+            std::string::npos);
+  EXPECT_FALSE(driver.exists(support::By::text("pw")));
+  recorder->allowEnd = false;
+  recorder->log.clear();
+  field->removeFromSuperview();
+  EXPECT_EQ(window->firstResponder(), nullptr);
+  EXPECT_EQ(recorder->log, std::vector<std::string>{"did end"});
+}
+
+class TextViewRecorder : public kit::TextViewDelegate {
+ public:
+  bool textViewShouldChangeText(kit::TextView& v,
+                                TextRange range,
+                                const std::string& text) override {
+    // A cap of 5 characters, as a screen with a length limit does.
+    return kit::Utf16::length(v.text()) - range.length + kit::Utf16::length(text) <= 5;
+  }
+  void textViewDidChange(kit::TextView& v) override { changes.push_back(v.text()); }
+  std::vector<std::string> changes;
+};
+
+TEST_F(TextInputTest, TextViewReportsUserEditsOnly) {
+  auto view = std::make_shared<kit::TextView>(Rect(0, 300, 375, 200));
+  auto delegate = std::make_shared<TextViewRecorder>();
+  view->setDelegate(delegate);
+  window->addSubview(view);
+  int notifications = 0;
+  auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      std::string(kit::TextView::kTextDidChangeNotification), view,
+      [&](const kit::Notification&) { ++notifications; });
+
+  view->setText("code");
+  EXPECT_TRUE(delegate->changes.empty());
+  EXPECT_EQ(notifications, 0);
+
+  support::ScreenDriver driver(window);
+  driver.type(*view, "xyz");
+  EXPECT_EQ(view->text(), "codex");  // the cap refused the rest
+  EXPECT_EQ(delegate->changes, std::vector<std::string>{"codex"});
+  EXPECT_EQ(notifications, 1);
+  driver.pressReturn(*view);
+  EXPECT_EQ(view->text(), "codex");
+  driver.deleteBackward(*view, 2);
+  driver.pressReturn(*view);
+  EXPECT_EQ(view->text(), "cod\n");
+  EXPECT_EQ(view->contentSize().height, 2 * 12 * 1.2 + 16);
+}
+
+}  // namespace
