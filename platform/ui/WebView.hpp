@@ -1,0 +1,75 @@
+#pragma once
+// Shows a web page, headless: it records the HTML text or the address it was given and never
+// fetches or runs anything (scripts are off). HTML given as text counts as loaded on the main
+// queue's next turn; an address stays loading until the host reports the outcome with
+// finishLoading or failLoading, as tests do.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/View.hpp"
+
+namespace kit {
+
+class WebView;
+
+class WebViewNavigationDelegate {
+ public:
+  virtual ~WebViewNavigationDelegate() = default;
+  virtual void webViewDidStartLoading(WebView&) {}
+  virtual void webViewDidFinish(WebView&) {}
+  virtual void webViewDidFail(WebView&, const std::string& /*error*/) {}
+};
+
+class WebView : public View {
+ public:
+  enum class CachePolicy {
+    useProtocolCachePolicy,
+    reloadIgnoringLocalCacheData,
+    returnCacheDataElseLoad,
+    returnCacheDataDontLoad,
+    reloadIgnoringLocalAndRemoteCacheData,
+  };
+  struct Request {
+    std::string url;
+    CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
+    double timeoutInterval = 60;
+    bool operator==(const Request&) const = default;
+  };
+
+  using View::View;
+  ~WebView() override;
+
+  std::weak_ptr<WebViewNavigationDelegate> navigationDelegate;
+
+  void loadHTMLString(std::string html, std::optional<std::string> baseURL = std::nullopt);
+  void load(Request request);
+  void stopLoading();
+
+  // What was given last: HTML text or a request.
+  const std::optional<std::string>& html() const { return html_; }
+  const std::optional<std::string>& baseURL() const { return baseURL_; }
+  const std::optional<Request>& request() const { return request_; }
+  bool isLoading() const { return loading_; }
+  // Scripts never run here.
+  bool isJavaScriptEnabled() const { return false; }
+
+  // The outcome of the address being loaded, reported by the host.
+  void finishLoading();
+  void failLoading(const std::string& error);
+
+  std::string kindName() const override { return "WebView"; }
+  std::string stateDescription() const override;
+
+ private:
+  void begin();
+
+  std::optional<std::string> html_;
+  std::optional<std::string> baseURL_;
+  std::optional<Request> request_;
+  bool loading_ = false;
+  std::uint64_t generation_ = 0;  // a newer load supersedes an older one
+};
+
+}  // namespace kit

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/DatePicker.hpp"
+#include "platform/ui/PageControl.hpp"
+#include "platform/ui/PickerView.hpp"
+#include "platform/ui/Switch.hpp"
+#include "platform/ui/WebView.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/ScreenDriver.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using kit::Rect;
+
+class ControlsTest : public support::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    window = std::make_shared<kit::Window>();
+  }
+  // Counts value-changed events of `control`.
+  int& countChanges(kit::Control& control) {
+    counters.push_back(std::make_unique<int>(0));
+    int* counter = counters.back().get();
+    control.addAction(kit::ControlEvent::valueChanged, [counter](kit::Control&) { ++*counter; });
+    return *counter;
+  }
+  std::shared_ptr<kit::Window> window;
+  std::vector<std::unique_ptr<int>> counters;
+};
+
+TEST_F(ControlsTest, UserChangesSendValueChangedAndCodeChangesDoNot) {
+  auto toggle = std::make_shared<kit::Switch>(Rect(10, 10, 0, 0));
+  auto pages = std::make_shared<kit::PageControl>(Rect(0, 100, 200, 26));
+  auto picker = std::make_shared<kit::DatePicker>(Rect(0, 200, 320, 216));
+  window->addSubview(toggle);
+  window->addSubview(pages);
+  window->addSubview(picker);
+  int& toggles = countChanges(*toggle);
+  int& pageChanges = countChanges(*pages);
+  int& dateChanges = countChanges(*picker);
+
+  toggle->setOn(true);
+  pages->setNumberOfPages(3);
+  pages->setCurrentPage(7);
+  picker->setDate(1000);
+  EXPECT_EQ(pages->currentPage(), 2);  // clamped
+  EXPECT_EQ(toggles + pageChanges + dateChanges, 0);
+
+  support::ScreenDriver driver(window);
+  driver.tap(*toggle);
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(toggles, 1);
+
+  driver.tapAt({50, 110});  // left half: previous page
+  EXPECT_EQ(pages->currentPage(), 1);
+  driver.tapAt({150, 110});
+  driver.tapAt({150, 110});  // already on the last page: nothing
+  EXPECT_EQ(pages->currentPage(), 2);
+  EXPECT_EQ(pageChanges, 2);
+
+  picker->minimumDate = 500;
+  picker->spinTo(100);
+  EXPECT_EQ(picker->date(), 500);
+  EXPECT_EQ(dateChanges, 1);
+}
+
+TEST_F(ControlsTest, SpinnerHidesWhileStopped) {
+  kit::ActivityIndicatorView spinner;
+  EXPECT_TRUE(spinner.isHidden());
+  spinner.startAnimating();
+  EXPECT_FALSE(spinner.isHidden());
+  spinner.stopAnimating();
+  EXPECT_TRUE(spinner.isHidden());
+  spinner.setHidesWhenStopped(false);
+  EXPECT_FALSE(spinner.isHidden());
+}
+
+class Sizes : public kit::PickerViewDataSource, public kit::PickerViewDelegate {
+ public:
+  int pickerViewNumberOfRows(kit::PickerView&, int) override {
+    return static_cast<int>(titles.size());
+  }
+  std::optional<std::string> pickerViewTitleForRow(kit::PickerView&, int row, int) override {
+    return titles[static_cast<std::size_t>(row)];
+  }
+  void pickerViewDidSelectRow(kit::PickerView&, int row, int) override { picked.push_back(row); }
+  std::vector<std::string> titles{"S", "M", "L"};
+  std::vector<int> picked;
+};
+
+TEST_F(ControlsTest, PickerAsksItsDataSourceAndTellsItsDelegateOfUserSpins) {
+  auto picker = std::make_shared<kit::PickerView>(Rect(0, 0, 320, 216));
+  auto sizes = std::make_shared<Sizes>();
+  picker->dataSource = sizes;
+  picker->delegate = sizes;
+  window->addSubview(picker);
+  picker->selectRow(1, 0);
+  EXPECT_TRUE(sizes->picked.empty());
+  support::ScreenDriver driver(window);
+  EXPECT_EQ(driver.find(support::By::text("M")), picker);
+
+  picker->spinToRow(9);
+  EXPECT_EQ(sizes->picked, std::vector<int>{2});
+  sizes->titles = {"One size"};
+  picker->reloadAllComponents();
+  EXPECT_EQ(picker->selectedRow(0), 0);
+  EXPECT_EQ(picker->visibleText(), "One size");
+}
+
+class LoadRecorder : public kit::WebViewNavigationDelegate {
+ public:
+  void webViewDidFinish(kit::WebView&) override { events.push_back("finish"); }
+  void webViewDidFail(kit::WebView&, const std::string& e) override {
+    events.push_back("fail " + e);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(ControlsTest, WebViewRecordsWhatItWasGivenAndRunsNothing) {
+  auto web = std::make_shared<kit::WebView>(Rect(0, 0, 375, 600));
+  auto recorder = std::make_shared<LoadRecorder>();
+  web->navigationDelegate = recorder;
+  EXPECT_FALSE(web->isJavaScriptEnabled());
+
+  web->loadHTMLString("<p>Terms</p><script>alert(1)</script>");
+  EXPECT_TRUE(web->isLoading());
+  queue().runUntilIdle();
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"finish"});
+  EXPECT_EQ(web->html(), "<p>Terms</p><script>alert(1)</script>");
+
+  web->load({"https://example.com/rules",
+             kit::WebView::CachePolicy::reloadIgnoringLocalAndRemoteCacheData, 10});
+  queue().runUntilIdle();
+  EXPECT_TRUE(web->isLoading());  // addresses are never fetched here
+  EXPECT_FALSE(web->html().has_value());
+  EXPECT_EQ(web->request()->timeoutInterval, 10);
+  web->failLoading("offline");
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"finish", "fail offline"}));
+
+  // A newer load supersedes HTML that has not finished yet.
+  web->loadHTMLString("old");
+  web->load({"https://example.com/new"});
+  queue().runUntilIdle();
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_EQ(recorder->events.size(), 2u);
+}
+
+TEST_F(ControlsTest, ButtonShowsThePresentStatesTitleFallingBackOnNormal) {
+  auto button = std::make_shared<kit::Button>(Rect(0, 0, 100, 40));
+  button->setTitle("FOLLOW", kit::ControlState::normal);
+  button->setTitle("FOLLOWING", kit::ControlState::selected);
+  button->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
+  button->setTitleColor(kit::Color::black(), kit::ControlState::selected);
+  struct Case {
+    bool selected, enabled;
+    const char* title;
+    kit::Color colour;
+  };
+  for (const Case& c : {Case{false, true, "FOLLOW", kit::Color::gray()},
+                        Case{true, true, "FOLLOWING", kit::Color::black()},
+                        Case{false, false, "FOLLOW", kit::Color::gray()},
+                        Case{true, false, "FOLLOWING", kit::Color::black()}}) {
+    button->setSelected(c.selected);
+    button->setEnabled(c.enabled);
+    EXPECT_EQ(button->currentTitle(), c.title);
+    EXPECT_EQ(button->titleLabel()->text(), c.title);
+    EXPECT_EQ(button->titleLabel()->textColor(), c.colour);
+  }
+  // The title label is the button's own part: tests find the button by its title.
+  button->setEnabled(true);
+  window->addSubview(button);
+  EXPECT_EQ(support::ScreenDriver(window).find(support::By::text("FOLLOWING")), button);
+}
+
+}  // namespace
