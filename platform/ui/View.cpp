@@ -453,6 +453,7 @@ bool View::becomeFirstResponder() {
   if (isFirstResponder())
     return true;
   if (auto current = w->firstResponder()) {
+    Window::FocusMove move(*w);
     if (!current->resignFirstResponder())
       return false;
   }

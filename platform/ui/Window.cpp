@@ -6,6 +6,8 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace kit {
 
@@ -34,6 +36,35 @@ Window::~Window() = default;
 void Window::makeKeyAndVisible() {
   setHidden(false);
   makeKey();
+  showRoot();
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == root_)
+    return;
+  const auto old = std::move(root_);
+  root_ = std::move(controller);
+  if (old)
+    old->removeAsRoot();
+  if (!root_)
+    return;
+  const auto view = root_->view();
+  view->setFrame(bounds());
+  insertSubview(view, 0);
+  showRoot();
+}
+
+void Window::showRoot() {
+  if (!root_ || isHidden() || root_->isVisible())
+    return;
+  const auto root = root_;
+  root->beginAppearanceTransition(true, false);
+  root->endAppearanceTransition();
+}
+
+void Window::focusDidChange() {
+  if (!movingFocus_)
+    Keyboard::focusDidChange(firstResponder_.lock() != nullptr);
 }
 
 void Window::makeKey() {

@@ -3,7 +3,8 @@
 // once, at touch-down, to the front-most view that takes touches; from then on each phase goes
 // first to the gesture recognizers of that view and its ancestors, then to the view itself
 // unless a recognizer took the touch over. The window also keeps the first responder (keyboard
-// focus) of its tree and lays the tree out on the main queue after changes.
+// focus) of its tree and lays the tree out on the main queue after changes, shows its root
+// screen's view and tells the keyboard when focus comes and goes.
 
 #include <memory>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "platform/ui/View.hpp"
 
 namespace kit {
+
+class ViewController;
 
 class Window : public View {
  public:
@@ -33,6 +36,12 @@ class Window : public View {
   static std::shared_ptr<Window> keyWindow();
   virtual void becomeKeyWindow() {}
   virtual void resignKeyWindow() {}
+
+  // --- Root screen ---
+  const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
+  // Shows the screen's view filling the window; the old root leaves with everything it presents.
+  // The new root appears at once when the window is visible, else when it is made visible.
+  void setRootViewController(std::shared_ptr<ViewController> controller);
 
   // --- Focus ---
   std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
@@ -63,18 +72,33 @@ class Window : public View {
     Window& window;
   };
 
+  // Focus moving from one responder to another: the first one's resignation is not a loss of
+  // focus (the keyboard stays up).
+  struct FocusMove {
+    explicit FocusMove(Window& w) : window(w) { window.movingFocus_ = true; }
+    ~FocusMove() { window.movingFocus_ = false; }
+    Window& window;
+  };
+
   void setFirstResponder(std::weak_ptr<Responder> responder) {
     firstResponder_ = std::move(responder);
+    focusDidChange();
   }
   void clearFirstResponderIf(const Responder& responder) {
-    if (firstResponder_.lock().get() == &responder)
+    if (firstResponder_.lock().get() == &responder) {
       firstResponder_.reset();
+      focusDidChange();
+    }
   }
+  void focusDidChange();
+  void showRoot();
   void scheduleLayout();
   void deliver(Touch::Phase phase, const Touches& touches);
 
   std::weak_ptr<Responder> firstResponder_;
   bool forcingResign_ = false;
+  bool movingFocus_ = false;
+  std::shared_ptr<ViewController> root_;
   bool layoutScheduled_ = false;
   Touches active_;
   // The last completed tap, for tap counts.

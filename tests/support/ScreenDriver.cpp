@@ -121,6 +121,8 @@ kit::Rect ScreenDriver::frameInWindow(const kit::View& view) {
 kit::Point ScreenDriver::centreOf(const kit::View& view) const {
   if (view.window().get() != &window())
     fail("the view " + shortDescription(view) + " is not in this window");
+  // Frames set since the last turn of the main queue are laid out before the finger lands.
+  window().layoutIfNeeded();
   return frameInWindow(view).center();
 }
 

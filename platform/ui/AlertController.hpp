@@ -1,0 +1,73 @@
+#pragma once
+// An alert (a box in the middle of the screen) or an action sheet (buttons along the bottom):
+// a title, a message and actions. It is presented over a screen, which stays on screen under a
+// dimmed background (no appearance callbacks). Tapping an action's button dismisses the alert
+// and then runs the action's handler; a tap beside an action sheet counts as its cancel action.
+// Only the first tap counts. Tests find the buttons by their titles.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertAction.hpp"
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace kit {
+
+enum class AlertControllerStyle { actionSheet = 0, alert = 1 };
+
+class AlertController : public ViewController {
+ public:
+  static constexpr const char* kDimmingViewIdentifier = "AlertController.dimming";
+
+  AlertController(std::optional<std::string> title,
+                  std::optional<std::string> message,
+                  AlertControllerStyle preferredStyle);
+  static std::shared_ptr<AlertController> make(std::optional<std::string> title,
+                                               std::optional<std::string> message,
+                                               AlertControllerStyle preferredStyle);
+
+  AlertControllerStyle preferredStyle() const { return style_; }
+  const std::optional<std::string>& alertTitle() const { return alertTitle_; }
+  const std::optional<std::string>& message() const { return message_; }
+  void setMessage(std::optional<std::string> message);
+  // Shown in place of the plain title when set.
+  const std::optional<AttributedString>& attributedTitle() const { return attributedTitle_; }
+  void setAttributedTitle(std::optional<AttributedString> title);
+
+  // Actions show in the order added, except that an action sheet's cancel action goes last.
+  void addAction(std::shared_ptr<AlertAction> action);
+  const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
+  std::shared_ptr<AlertAction> preferredAction;
+  // The action titled `title`, if any.
+  std::shared_ptr<AlertAction> action(std::string_view title) const;
+  // The button showing `action`, once the view is loaded.
+  std::shared_ptr<Button> buttonFor(const AlertAction& action);
+
+  // Dismisses the alert, then runs the action's handler; what a tap on its button does.
+  void performAction(const std::shared_ptr<AlertAction>& action);
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+ private:
+  void layoutAlert();
+  void dimmingTapped();
+
+  std::optional<std::string> alertTitle_;
+  std::optional<std::string> message_;
+  std::optional<AttributedString> attributedTitle_;
+  AlertControllerStyle style_;
+  std::vector<std::shared_ptr<AlertAction>> actions_;
+  std::vector<std::pair<std::shared_ptr<AlertAction>, std::shared_ptr<Button>>> buttons_;
+  std::shared_ptr<View> box_;
+  std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Label> messageLabel_;
+  bool acted_ = false;
+};
+
+}  // namespace kit

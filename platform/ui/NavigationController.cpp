@@ -1,0 +1,274 @@
+#include "platform/ui/NavigationController.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/ContainerView.hpp"
+#include "platform/ui/Screen.hpp"
+
+namespace kit {
+
+namespace {
+
+bool contains(const std::vector<std::shared_ptr<ViewController>>& list,
+              const std::shared_ptr<ViewController>& controller) {
+  return std::find(list.begin(), list.end(), controller) != list.end();
+}
+
+}  // namespace
+
+NavigationController::NavigationController() : bar_(std::make_shared<NavigationBar>()) {}
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
+    : NavigationController() {
+  if (rootViewController && !std::dynamic_pointer_cast<NavigationController>(rootViewController)) {
+    stack_.push_back(rootViewController);
+    attachChild(rootViewController);
+  }
+}
+
+void NavigationController::loadView() {
+  std::weak_ptr<Object> weak = weak_from_this();
+  setView(std::make_shared<ContainerView>(Screen::main().bounds(), [weak] {
+    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
+      self->layoutContainer();
+  }));
+  bar_->setHidden(barHidden_);
+  bar_->setBackAction([weak] {
+    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
+      self->popViewController(true);
+  });
+  const auto container = viewIfLoaded();
+  container->addSubview(bar_);
+  if (auto top = topViewController())
+    container->insertSubview(top->view(), 0);
+  refreshBar();
+  layoutContainer();
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+  if (auto presented = presentedViewController())
+    return presented;
+  return topViewController();
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const {
+  if (auto top = topViewController())
+    return {top};
+  return {};
+}
+
+Rect NavigationController::contentFrame() const {
+  const auto container = viewIfLoaded();
+  const Rect bounds = container ? container->bounds() : Screen::main().bounds();
+  if (barHidden_)
+    return bounds;
+  const double top = topInsetInWindow() + NavigationBar::kHeight;
+  return Rect(bounds.minX(), bounds.minY() + top, bounds.width(),
+              std::max(0.0, bounds.height() - top));
+}
+
+void NavigationController::layoutContainer() {
+  const auto container = viewIfLoaded();
+  if (!container)
+    return;
+  const Rect bounds = container->bounds();
+  bar_->setFrame(Rect(bounds.minX(), bounds.minY() + topInsetInWindow(), bounds.width(),
+                      NavigationBar::kHeight));
+  const Rect content = contentFrame();
+  for (const auto& controller : stack_) {
+    if (auto view = controller->viewIfLoaded(); view && view->superview() == container)
+      view->setFrame(content);
+  }
+}
+
+void NavigationController::refreshBar() {
+  if (auto old = barItemOwner_.lock())
+    old->navigationItem().setChangeHandler(nullptr);
+  barItemOwner_.reset();
+  const auto top = topViewController();
+  if (!top || !isViewLoaded())
+    return;
+  barItemOwner_ = top;
+  std::weak_ptr<Object> weak = weak_from_this();
+  top->navigationItem().setChangeHandler([weak] {
+    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
+      self->refreshBar();
+  });
+  std::optional<std::string> backTitle;
+  if (stack_.size() > 1) {
+    const auto& below = stack_[stack_.size() - 2];
+    backTitle = below->navigationItem().backButtonTitle().value_or(
+        below->navigationItem().title().value_or(below->title()));
+    if (backTitle->empty())
+      backTitle = "Back";
+  }
+  bar_->show(top->navigationItem(), top->navigationItem().title().value_or(top->title()),
+             backTitle);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+  barHidden_ = hidden;
+  bar_->setHidden(hidden);
+  layoutContainer();
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
+    std::vector<std::shared_ptr<ViewController>> stack,
+    bool animated) {
+  finishTransition();
+  const auto keepAlive = std::static_pointer_cast<NavigationController>(shared_from_this());
+  const auto oldStack = stack_;
+  const auto oldTop = topViewController();
+
+  std::vector<std::shared_ptr<ViewController>> removed;
+  for (const auto& controller : oldStack) {
+    if (!contains(stack, controller))
+      removed.push_back(controller);
+  }
+  stack_ = std::move(stack);
+  for (const auto& controller : stack_)
+    attachChild(controller);
+  const auto newTop = topViewController();
+  const bool topChanged = newTop != oldTop;
+  const bool pushed = newTop && !contains(oldStack, newTop);
+
+  const auto delegate = delegate_.lock();
+  if (topChanged && newTop && delegate)
+    delegate->willShow(*this, *newTop, animated);
+  refreshBar();
+
+  const auto container = viewIfLoaded();
+  if (!container || !topChanged) {
+    for (const auto& controller : removed)
+      detachChild(controller);
+    if (container && topChanged && oldTop && oldTop->viewIfLoaded())
+      oldTop->viewIfLoaded()->removeFromSuperview();
+    if (topChanged && newTop && delegate)
+      delegate->didShow(*this, *newTop, animated);
+    return removed;
+  }
+
+  if (newTop) {
+    const auto view = newTop->view();
+    view->setFrame(contentFrame());
+    const auto oldView = oldTop ? oldTop->viewIfLoaded() : nullptr;
+    if (oldView && oldView->superview() == container) {
+      if (pushed)
+        container->insertSubviewAbove(view, *oldView);
+      else
+        container->insertSubviewBelow(view, *oldView);
+    } else {
+      container->insertSubview(view, 0);
+    }
+    view->layoutIfNeeded();
+  }
+  const bool onScreen = isVisible();
+  if (onScreen) {
+    if (oldTop)
+      oldTop->beginAppearanceTransition(false, animated);
+    if (newTop)
+      newTop->beginAppearanceTransition(true, animated);
+  }
+  std::weak_ptr<NavigationController> weak = keepAlive;
+  runTransition(animated, [weak, oldTop, newTop, removed, onScreen, animated] {
+    auto self = weak.lock();
+    if (!self)
+      return;
+    if (oldTop && oldTop != self->topViewController()) {
+      if (auto view = oldTop->viewIfLoaded(); view && view->superview() == self->viewIfLoaded())
+        view->removeFromSuperview();
+    }
+    for (const auto& controller : removed) {
+      if (!contains(self->stack_, controller))
+        self->detachChild(controller);
+    }
+    if (onScreen) {
+      if (oldTop)
+        oldTop->endAppearanceTransition();
+      if (newTop)
+        newTop->endAppearanceTransition();
+    }
+    if (auto delegate = self->delegate_.lock(); delegate && newTop)
+      delegate->didShow(*self, *newTop, animated);
+  });
+  return removed;
+}
+
+void NavigationController::setViewControllers(
+    std::vector<std::shared_ptr<ViewController>> controllers,
+    bool animated) {
+  std::vector<std::shared_ptr<ViewController>> stack;
+  for (auto& controller : controllers) {
+    if (controller && !contains(stack, controller) &&
+        !std::dynamic_pointer_cast<NavigationController>(controller)) {
+      stack.push_back(std::move(controller));
+    }
+  }
+  moveTo(std::move(stack), animated);
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
+                                              bool animated) {
+  finishTransition();
+  if (!controller || contains(stack_, controller) ||
+      std::dynamic_pointer_cast<NavigationController>(controller) || controller->parent() ||
+      controller->presentingViewController()) {
+    return;
+  }
+  auto stack = stack_;
+  stack.push_back(std::move(controller));
+  moveTo(std::move(stack), animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+  if (stack_.size() < 2)
+    return nullptr;
+  auto stack = stack_;
+  stack.pop_back();
+  const auto removed = moveTo(std::move(stack), animated);
+  return removed.empty() ? nullptr : removed.back();
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(
+    bool animated) {
+  if (stack_.size() < 2)
+    return {};
+  return moveTo({stack_.front()}, animated);
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& controller,
+    bool animated) {
+  const auto found = std::find(stack_.begin(), stack_.end(), controller);
+  if (found == stack_.end() || found + 1 == stack_.end())
+    return {};
+  return moveTo(std::vector<std::shared_ptr<ViewController>>(stack_.begin(), found + 1), animated);
+}
+
+StatusBarStyle NavigationController::preferredStatusBarStyle() const {
+  const auto top = topViewController();
+  return top ? top->preferredStatusBarStyle() : ViewController::preferredStatusBarStyle();
+}
+
+bool NavigationController::prefersStatusBarHidden() const {
+  const auto top = topViewController();
+  return top ? top->prefersStatusBarHidden() : ViewController::prefersStatusBarHidden();
+}
+
+InterfaceOrientationMask NavigationController::supportedInterfaceOrientations() const {
+  const auto top = topViewController();
+  return top ? top->supportedInterfaceOrientations()
+             : ViewController::supportedInterfaceOrientations();
+}
+
+InterfaceOrientation NavigationController::preferredInterfaceOrientationForPresentation() const {
+  const auto top = topViewController();
+  return top ? top->preferredInterfaceOrientationForPresentation()
+             : ViewController::preferredInterfaceOrientationForPresentation();
+}
+
+}  // namespace kit

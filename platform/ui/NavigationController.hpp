@@ -1,0 +1,82 @@
+#pragma once
+// A stack of screens of which the top one shows, under a navigation bar that can be hidden.
+// Pushing puts a screen on top; popping takes screens off (they are released once the
+// transition is over, unless held elsewhere). The top screen appears and the one it replaces
+// disappears; the delegate hears before and after a screen comes to the top. Its status-bar and
+// orientation preferences are those of the top screen. Screens find it with
+// navigationController().
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/NavigationBar.hpp"
+#include "platform/ui/NavigationControllerDelegate.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace kit {
+
+class NavigationController : public ViewController {
+ public:
+  NavigationController();
+  explicit NavigationController(std::shared_ptr<ViewController> rootViewController);
+
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+  // Replaces the stack; the new top comes in as if pushed when it was not in the stack, as if
+  // popped to when it was.
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
+  std::shared_ptr<ViewController> topViewController() const;
+  // The screen presented over this controller, or else the top screen.
+  std::shared_ptr<ViewController> visibleViewController() const;
+
+  // Ignored for a screen already in the stack, shown elsewhere, or a navigation controller.
+  virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  // The popped screen; none when only the root is left.
+  virtual std::shared_ptr<ViewController> popViewController(bool animated);
+  // The popped screens, bottom first.
+  virtual std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+  // The popped screens, bottom first; none when `controller` is not in the stack.
+  virtual std::vector<std::shared_ptr<ViewController>> popToViewController(
+      const std::shared_ptr<ViewController>& controller,
+      bool animated);
+
+  bool isNavigationBarHidden() const { return barHidden_; }
+  void setNavigationBarHidden(bool hidden, bool animated);
+  const std::shared_ptr<NavigationBar>& navigationBar() const { return bar_; }
+
+  void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+  std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+
+  void loadView() override;
+  StatusBarStyle preferredStatusBarStyle() const override;
+  bool prefersStatusBarHidden() const override;
+  InterfaceOrientationMask supportedInterfaceOrientations() const override;
+  InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+  std::shared_ptr<ViewController> childForStatusBarStyle() const override {
+    return topViewController();
+  }
+  std::shared_ptr<ViewController> childForStatusBarHidden() const override {
+    return topViewController();
+  }
+
+ protected:
+  std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
+
+ private:
+  // Moves to `stack`; returns the screens taken off, bottom first.
+  std::vector<std::shared_ptr<ViewController>> moveTo(
+      std::vector<std::shared_ptr<ViewController>> stack,
+      bool animated);
+  Rect contentFrame() const;
+  void layoutContainer();
+  void refreshBar();
+
+  std::vector<std::shared_ptr<ViewController>> stack_;
+  std::shared_ptr<NavigationBar> bar_;
+  bool barHidden_ = false;
+  std::weak_ptr<NavigationControllerDelegate> delegate_;
+  std::weak_ptr<ViewController> barItemOwner_;
+};
+
+}  // namespace kit

@@ -1,0 +1,421 @@
+#include "platform/ui/ViewController.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace kit {
+
+ViewController::ViewController() : navigationItem_(std::make_unique<NavigationItem>()) {}
+
+ViewController::~ViewController() {
+  transitionTimer_.cancel();
+  for (const auto& child : children_)
+    child->parent_ = nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::parent() const {
+  return parent_ ? std::static_pointer_cast<ViewController>(parent_->weak_from_this().lock())
+                 : nullptr;
+}
+
+// --- View ---
+
+std::shared_ptr<View> ViewController::view() {
+  loadViewIfNeeded();
+  return view_;
+}
+
+void ViewController::loadViewIfNeeded() {
+  if (view_)
+    return;
+  loadView();
+  if (!view_)
+    setView(std::make_shared<View>(Screen::main().bounds()));
+  viewDidLoad();
+}
+
+void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_)
+    view_->setOwningResponder({});
+  view_ = std::move(view);
+  if (view_)
+    view_->setOwningResponder(std::static_pointer_cast<Responder>(weak_from_this().lock()));
+}
+
+void ViewController::loadView() {
+  setView(std::make_shared<View>(Screen::main().bounds()));
+}
+
+std::shared_ptr<Responder> ViewController::nextResponder() const {
+  return view_ ? view_->superview() : nullptr;
+}
+
+// --- Title ---
+
+void ViewController::setTitle(std::string title) {
+  title_ = std::move(title);
+  // A bar showing this screen's item reads the title through it.
+  navigationItem_->setTitle(navigationItem_->title());
+}
+
+// --- Appearance ---
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  const auto keepAlive = sharedSelf();
+  if (appearing) {
+    if (isVisible())
+      return;
+    appearance_ = Appearance::appearing;
+    appearanceAnimated_ = animated;
+    loadViewIfNeeded();
+    viewWillAppear(animated);
+  } else {
+    if (!isVisible())
+      return;
+    appearance_ = Appearance::disappearing;
+    appearanceAnimated_ = animated;
+    viewWillDisappear(animated);
+  }
+  for (const auto& child : childrenForAppearance())
+    child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+  const auto keepAlive = sharedSelf();
+  if (appearance_ == Appearance::appearing) {
+    appearance_ = Appearance::appeared;
+    viewDidAppear(appearanceAnimated_);
+  } else if (appearance_ == Appearance::disappearing) {
+    appearance_ = Appearance::disappeared;
+    viewDidDisappear(appearanceAnimated_);
+  }
+  for (const auto& child : childrenForAppearance())
+    child->endAppearanceTransition();
+}
+
+std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearance() const {
+  std::vector<std::shared_ptr<ViewController>> shown;
+  if (!view_)
+    return shown;
+  for (const auto& child : children_) {
+    if (child->view_ && child->view_->isDescendantOf(*view_))
+      shown.push_back(child);
+  }
+  return shown;
+}
+
+// --- Transitions ---
+
+void ViewController::runTransition(bool animated, std::function<void()> finish) {
+  finishTransition();
+  if (!animated) {
+    if (finish)
+      finish();
+    return;
+  }
+  transitionFinish_ = std::move(finish);
+  std::weak_ptr<Object> weak = weak_from_this();
+  transitionTimer_ = MainQueue::main().asyncAfter(kTransitionDuration, [weak] {
+    if (auto self = std::static_pointer_cast<ViewController>(weak.lock()))
+      self->finishTransition();
+  });
+}
+
+void ViewController::finishTransition() {
+  transitionTimer_.cancel();
+  transitionTimer_ = {};
+  // Moved out first: the block may start another transition, and what it holds must be let go
+  // when it is done.
+  auto finish = std::move(transitionFinish_);
+  transitionFinish_ = nullptr;
+  if (finish)
+    finish();
+}
+
+// --- Presentation ---
+
+std::shared_ptr<ViewController> ViewController::presentationHost() {
+  auto host = sharedSelf();
+  while (auto up = host->parent())
+    host = up;
+  return host;
+}
+
+double ViewController::topInsetInWindow() const {
+  const double safeTop = Screen::main().safeAreaInsets().top;
+  if (!view_ || !view_->window())
+    return safeTop;
+  const double top = view_->convertPointTo({0, 0}, nullptr).y;
+  return std::max(0.0, safeTop - top);
+}
+
+Rect ViewController::presentedFrame(ModalPresentationStyle style, const Window& window) const {
+  const Rect bounds = window.bounds();
+  switch (style) {
+    case ModalPresentationStyle::pageSheet:
+    case ModalPresentationStyle::automatic: {
+      // A sheet starts a little below the status bar and leaves the presenter showing above.
+      const double top = Screen::main().statusBarHeight() + 10;
+      return Rect(0, top, bounds.width(), bounds.height() - top);
+    }
+    case ModalPresentationStyle::popover: {
+      Size size = preferredContentSize;
+      if (size.width <= 0 || size.height <= 0)
+        size = {bounds.width() * 0.8, bounds.height() * 0.5};
+      size.width = std::min(size.width, bounds.width());
+      size.height = std::min(size.height, bounds.height());
+      Rect anchor(bounds.center(), Size{0, 0});
+      if (auto source = popoverAnchor.sourceView.lock(); source && source->window()) {
+        anchor =
+            source->convertRectTo(popoverAnchor.sourceRect.value_or(source->bounds()), nullptr);
+      }
+      // Below the anchor when it fits, else above it; always inside the window.
+      double y = anchor.maxY();
+      if (y + size.height > bounds.maxY())
+        y = anchor.minY() - size.height;
+      y = std::clamp(y, 0.0, bounds.maxY() - size.height);
+      const double x = std::clamp(anchor.midX() - size.width / 2, 0.0, bounds.maxX() - size.width);
+      return Rect(x, y, size.width, size.height);
+    }
+    case ModalPresentationStyle::fullScreen:
+    case ModalPresentationStyle::overFullScreen:
+      break;
+  }
+  return bounds;
+}
+
+void ViewController::present(std::shared_ptr<ViewController> viewController,
+                             bool animated,
+                             std::function<void()> completion) {
+  if (!viewController)
+    return;
+  auto host = presentationHost();
+  host->finishTransition();
+  viewController->finishTransition();
+  const bool shownElsewhere = !viewController->presenting_.expired() || viewController->parent_ ||
+                              (viewController->view_ && viewController->view_->window());
+  if (viewController == host || host->presented_ || shownElsewhere)
+    return;
+  auto window = host->view_ ? host->view_->window() : nullptr;
+  if (!window)
+    return;
+
+  ModalPresentationStyle style = viewController->modalPresentationStyle;
+  if (style == ModalPresentationStyle::automatic)
+    style = ModalPresentationStyle::pageSheet;
+  viewController->shownStyle_ = style;
+  viewController->presenting_ = host;
+  host->presented_ = viewController;
+  viewController->beingPresented_ = true;
+
+  const auto view = viewController->view();
+  view->setFrame(viewController->presentedFrame(style, *window));
+  window->addSubview(view);
+  view->layoutIfNeeded();
+
+  // The order the phone uses: the covered screen hears first that it goes, then the new one
+  // that it comes; once shown, the new one hears first.
+  const bool coversHost = style == ModalPresentationStyle::fullScreen;
+  if (coversHost)
+    host->beginAppearanceTransition(false, animated);
+  viewController->beginAppearanceTransition(true, animated);
+
+  std::weak_ptr<ViewController> weakHost = host;
+  host->runTransition(animated,
+                      [viewController, weakHost, coversHost, completion = std::move(completion)] {
+                        viewController->beingPresented_ = false;
+                        viewController->endAppearanceTransition();
+                        if (coversHost) {
+                          if (auto host = weakHost.lock()) {
+                            host->endAppearanceTransition();
+                            // The presenter's views leave the window while it is covered.
+                            if (host->presented_ == viewController && host->view_)
+                              host->view_->removeFromSuperview();
+                          }
+                        }
+                        if (completion)
+                          completion();
+                      });
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+  auto root = presentationHost();
+  std::shared_ptr<ViewController> host;
+  root->finishTransition();
+  if (root->presented_) {
+    host = root;
+  } else if (auto presenter = root->presenting_.lock()) {
+    host = presenter;
+  }
+  if (host)
+    host->finishTransition();
+  if (!host || !host->presented_) {
+    if (completion)
+      MainQueue::main().async(std::move(completion));
+    return;
+  }
+
+  std::vector<std::shared_ptr<ViewController>> chain;
+  for (auto v = host->presented_; v; v = v->presented_) {
+    v->finishTransition();
+    chain.push_back(v);
+  }
+  const auto first = chain.front();
+  const bool uncoversHost = first->shownStyle_ == ModalPresentationStyle::fullScreen;
+  if (uncoversHost && host->view_ && first->view_) {
+    if (auto window = first->view_->window(); window && !host->view_->window())
+      window->insertSubviewBelow(host->view_, *first->view_);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    (*it)->beingDismissed_ = true;
+    (*it)->beginAppearanceTransition(false, animated);
+  }
+  if (uncoversHost)
+    host->beginAppearanceTransition(true, animated);
+
+  std::weak_ptr<ViewController> weakHost = host;
+  host->runTransition(animated,
+                      [chain, weakHost, uncoversHost, completion = std::move(completion)] {
+                        const auto host = weakHost.lock();
+                        if (host && host->presented_ == chain.front())
+                          host->presented_.reset();
+                        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                          const auto& v = *it;
+                          if (v->view_)
+                            v->view_->removeFromSuperview();
+                          v->beingDismissed_ = false;
+                          v->presented_.reset();
+                          v->presenting_.reset();
+                        }
+                        // The uncovered screen hears first that it is back, then the dismissed ones
+                        // that they went.
+                        if (host && uncoversHost)
+                          host->endAppearanceTransition();
+                        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                          (*it)->endAppearanceTransition();
+                        if (completion)
+                          completion();
+                      });
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+  const ViewController* v = this;
+  while (!v->presented_ && v->parent_)
+    v = v->parent_;
+  return v->presented_;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+  for (const ViewController* v = this; v; v = v->parent_) {
+    if (auto presenter = v->presenting_.lock())
+      return presenter;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::topMostPresentedViewController() {
+  auto top = sharedSelf();
+  while (auto next = top->presentedViewController())
+    top = next;
+  return top;
+}
+
+void ViewController::removeAsRoot() {
+  finishTransition();
+  std::vector<std::shared_ptr<ViewController>> chain;
+  for (auto v = presented_; v; v = v->presented_) {
+    v->finishTransition();
+    chain.push_back(v);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const auto& v = *it;
+    v->beginAppearanceTransition(false, false);
+    if (v->view_)
+      v->view_->removeFromSuperview();
+    v->endAppearanceTransition();
+    v->presented_.reset();
+    v->presenting_.reset();
+  }
+  presented_.reset();
+  beginAppearanceTransition(false, false);
+  if (view_)
+    view_->removeFromSuperview();
+  endAppearanceTransition();
+}
+
+// --- Children ---
+
+void ViewController::attachChild(const std::shared_ptr<ViewController>& child) {
+  if (child->parent_ && child->parent_ != this)
+    child->parent_->detachChild(child);
+  if (std::find(children_.begin(), children_.end(), child) == children_.end())
+    children_.push_back(child);
+  child->parent_ = this;
+}
+
+void ViewController::detachChild(const std::shared_ptr<ViewController>& child) {
+  std::erase(children_, child);
+  if (child->parent_ == this)
+    child->parent_ = nullptr;
+}
+
+void ViewController::addChild(std::shared_ptr<ViewController> child) {
+  if (!child || child.get() == this || child->parent_ == this)
+    return;
+  if (child->parent_)
+    child->removeFromParent();
+  child->willMove(this);
+  attachChild(child);
+}
+
+void ViewController::removeFromParent() {
+  auto parent = this->parent();
+  if (!parent)
+    return;
+  const auto keepAlive = sharedSelf();
+  if (isVisible()) {
+    beginAppearanceTransition(false, false);
+    endAppearanceTransition();
+  }
+  parent->detachChild(keepAlive);
+  didMove(nullptr);
+}
+
+void ViewController::willMove(ViewController*) {}
+
+void ViewController::didMove(ViewController* toParent) {
+  if (!toParent || parent_ != toParent)
+    return;
+  // A child whose view went into a visible parent's view appears with it.
+  const auto shown = toParent->childrenForAppearance();
+  if (std::find(shown.begin(), shown.end(), sharedSelf()) == shown.end())
+    return;
+  if (toParent->appearance_ == Appearance::appearing) {
+    beginAppearanceTransition(true, false);
+  } else if (toParent->appearance_ == Appearance::appeared) {
+    beginAppearanceTransition(true, false);
+    endAppearanceTransition();
+  }
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (auto v = parent(); v; v = v->parent()) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(v))
+      return nav;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+  for (auto v = parent(); v; v = v->parent()) {
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(v))
+      return tabs;
+  }
+  return nullptr;
+}
+
+}  // namespace kit

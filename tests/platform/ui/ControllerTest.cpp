@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/ControllerDriver.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using kit::ViewController;
+using Events = std::vector<std::string>;
+
+// A screen that writes its life-cycle callbacks into a shared list as "name event".
+class Recorder : public ViewController {
+ public:
+  Recorder(std::string name, std::shared_ptr<Events> events)
+      : name_(std::move(name)), events_(std::move(events)) {
+    setTitle(name_);
+  }
+  void viewDidLoad() override { note("didLoad"); }
+  void viewWillAppear(bool) override { note("willAppear"); }
+  void viewDidAppear(bool) override { note("didAppear"); }
+  void viewWillDisappear(bool) override { note("willDisappear"); }
+  void viewDidDisappear(bool) override { note("didDisappear"); }
+
+ private:
+  void note(const char* event) { events_->push_back(name_ + " " + event); }
+  std::string name_;
+  std::shared_ptr<Events> events_;
+};
+
+class ControllerTest : public support::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    window = std::make_shared<kit::Window>();
+    window->makeKeyAndVisible();
+  }
+
+  std::shared_ptr<Recorder> screen(const std::string& name) {
+    return std::make_shared<Recorder>(name, events);
+  }
+  // The events since the last call.
+  Events take() {
+    Events taken = std::move(*events);
+    events->clear();
+    return taken;
+  }
+  void settle() { queue().runFor(ViewController::kTransitionDuration); }
+
+  std::shared_ptr<Events> events = std::make_shared<Events>();
+  std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(ControllerTest, RootAppearsWhenShownAndLeavesWithWhatItPresents) {
+  auto first = screen("first");
+  window->setRootViewController(first);
+  EXPECT_EQ(take(), (Events{"first didLoad", "first willAppear", "first didAppear"}));
+  EXPECT_TRUE(first->view()->isDescendantOf(*window));
+
+  auto sheet = screen("sheet");
+  first->present(sheet, false);
+  take();
+
+  // A hidden window shows its new root only when it becomes visible.
+  auto second = screen("second");
+  std::weak_ptr<ViewController> weakFirst = first, weakSheet = sheet;
+  first.reset();
+  sheet.reset();
+  window->setHidden(true);
+  window->setRootViewController(second);
+  EXPECT_EQ(take(), (Events{"sheet willDisappear", "sheet didDisappear", "first willDisappear",
+                            "first didDisappear", "second didLoad"}));
+  EXPECT_TRUE(weakFirst.expired());
+  EXPECT_TRUE(weakSheet.expired());
+  window->makeKeyAndVisible();
+  EXPECT_EQ(take(), (Events{"second willAppear", "second didAppear"}));
+  EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(ControllerTest, PresentingAndDismissingKeepTheChainAndTheOrderOfCallbacks) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  take();
+  auto full = screen("full");
+  full->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  int presented = 0;
+  root->present(full, true, [&] { ++presented; });
+  EXPECT_EQ(root->presentedViewController(), full);
+  EXPECT_EQ(full->presentingViewController(), root);
+  EXPECT_EQ(take(), (Events{"full didLoad", "root willDisappear", "full willAppear"}));
+  EXPECT_EQ(presented, 0);
+  settle();
+  EXPECT_EQ(take(), (Events{"full didAppear", "root didDisappear"}));
+  EXPECT_EQ(presented, 1);
+  EXPECT_FALSE(root->view()->window()) << "a covered presenter leaves the window";
+
+  // A sheet leaves the screen under it on screen: no callbacks for it.
+  auto sheet = screen("sheet");
+  full->present(sheet, false);
+  EXPECT_EQ(take(), (Events{"sheet didLoad", "sheet willAppear", "sheet didAppear"}));
+  EXPECT_EQ(root->topMostPresentedViewController(), sheet);
+  EXPECT_EQ(sheet->presentingViewController(), full);
+
+  // Presenting over a screen that already presents is refused.
+  auto refused = screen("refused");
+  full->present(refused, false);
+  EXPECT_EQ(full->presentedViewController(), sheet);
+  EXPECT_FALSE(refused->isViewLoaded());
+
+  // Dismissing from the root takes the whole chain away.
+  std::weak_ptr<ViewController> weakFull = full, weakSheet = sheet;
+  full.reset();
+  sheet.reset();
+  int dismissed = 0;
+  root->dismiss(true, [&] { ++dismissed; });
+  EXPECT_EQ(take(), (Events{"sheet willDisappear", "full willDisappear", "root willAppear"}));
+  EXPECT_TRUE(root->view()->window()) << "the presenter is back under the leaving screens";
+  settle();
+  EXPECT_EQ(take(), (Events{"root didAppear", "sheet didDisappear", "full didDisappear"}));
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_TRUE(weakFull.expired()) << "a dismissed screen is released";
+  EXPECT_TRUE(weakSheet.expired());
+  EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(ControllerTest, ADismissedNavigationStackIsReleasedWithItsScreens) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto first = screen("first");
+  auto nav = std::make_shared<kit::NavigationController>(first);
+  nav->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  root->present(nav, false);
+  auto second = screen("second");
+  nav->pushViewController(second, false);
+  EXPECT_EQ(second->navigationController(), nav);
+  // A screen inside a presented stack reaches the stack's presenter.
+  EXPECT_EQ(first->presentingViewController(), root);
+  EXPECT_EQ(second->presentingViewController(), root);
+
+  // Presenting from a screen in the stack goes through the stack.
+  auto alert = kit::AlertController::make("Title", "Message", kit::AlertControllerStyle::alert);
+  second->present(alert, false);
+  EXPECT_EQ(nav->presentedViewController(), alert);
+  EXPECT_EQ(second->presentedViewController(), alert);
+  EXPECT_EQ(alert->presentingViewController(), nav);
+
+  std::weak_ptr<ViewController> weakNav = nav, weakFirst = first, weakSecond = second,
+                                weakAlert = alert;
+  nav.reset();
+  first.reset();
+  alert.reset();
+  take();
+  // What a back button on the stack's first screen does: its presenter dismisses it all.
+  second->presentingViewController()->dismiss(true);
+  second.reset();
+  settle();
+  EXPECT_TRUE(weakNav.expired());
+  EXPECT_TRUE(weakFirst.expired());
+  EXPECT_TRUE(weakSecond.expired());
+  EXPECT_TRUE(weakAlert.expired());
+  EXPECT_EQ(take(), (Events{"second willDisappear", "root willAppear", "root didAppear",
+                            "second didDisappear"}));
+}
+
+class ShowRecorder : public kit::NavigationControllerDelegate {
+ public:
+  explicit ShowRecorder(std::shared_ptr<Events> events) : events_(std::move(events)) {}
+  void willShow(kit::NavigationController&, ViewController& shown, bool) override {
+    events_->push_back("nav willShow " + shown.title());
+  }
+  void didShow(kit::NavigationController&, ViewController& shown, bool) override {
+    events_->push_back("nav didShow " + shown.title());
+  }
+
+ private:
+  std::shared_ptr<Events> events_;
+};
+
+TEST_F(ControllerTest, PushingAndPoppingKeepTheStackAndReleasePoppedScreens) {
+  auto home = screen("home");
+  auto nav = std::make_shared<kit::NavigationController>(home);
+  auto showRecorder = std::make_shared<ShowRecorder>(events);
+  nav->setDelegate(showRecorder);
+  window->setRootViewController(nav);
+  EXPECT_EQ(take(), (Events{"home didLoad", "home willAppear", "home didAppear"}));
+  EXPECT_EQ(home->navigationController(), nav);
+
+  auto detail = screen("detail");
+  nav->pushViewController(detail, true);
+  EXPECT_EQ(nav->topViewController(), detail);
+  EXPECT_EQ(take(), (Events{"nav willShow detail", "detail didLoad", "home willDisappear",
+                            "detail willAppear"}));
+  settle();
+  EXPECT_EQ(take(), (Events{"home didDisappear", "detail didAppear", "nav didShow detail"}));
+  EXPECT_FALSE(home->view()->window());
+  EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "detail");
+
+  auto more = screen("more");
+  nav->pushViewController(more, false);
+  nav->pushViewController(more, false);  // the same screen twice is ignored
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+  take();
+
+  // Back through the bar's button, as a user does.
+  support::ControllerDriver driver(window);
+  std::weak_ptr<ViewController> weakMore = more, weakDetail = detail;
+  more.reset();
+  driver.goBack();
+  EXPECT_TRUE(weakMore.expired()) << "a popped screen is released";
+  EXPECT_EQ(take(), (Events{"nav willShow detail", "more willDisappear", "detail willAppear",
+                            "more didDisappear", "detail didAppear", "nav didShow detail"}));
+
+  detail.reset();
+  const auto popped = nav->popToRootViewController(false);
+  ASSERT_EQ(popped.size(), 1u);
+  EXPECT_EQ(popped.front()->title(), "detail");
+  EXPECT_EQ(popped.front()->navigationController(), nullptr);
+  EXPECT_EQ(nav->popViewController(false), nullptr) << "the root stays";
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{home}));
+  EXPECT_TRUE(home->isVisible());
+}
+
+TEST_F(ControllerTest, PoppingToAScreenSkipsTheCallbacksOfScreensThatNeverShowed) {
+  auto a = screen("a"), b = screen("b"), c = screen("c");
+  auto nav = std::make_shared<kit::NavigationController>(a);
+  window->setRootViewController(nav);
+  nav->setViewControllers({a, b, c}, false);
+  take();
+  const auto popped = nav->popToViewController(a, true);
+  EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{b, c}));
+  settle();
+  EXPECT_EQ(take(), (Events{"c willDisappear", "a willAppear", "c didDisappear", "a didAppear"}));
+
+  // Hiding the bar gives the screen the whole view.
+  nav->setNavigationBarHidden(true, false);
+  EXPECT_EQ(a->view()->frame(), nav->view()->bounds());
+}
+
+class Veto : public kit::TabBarControllerDelegate {
+ public:
+  bool shouldSelect(kit::TabBarController&, ViewController& controller) override {
+    return controller.title() != "locked";
+  }
+  void didSelect(kit::TabBarController& tabs, ViewController&) override {
+    selected.push_back(tabs.selectedIndex());
+  }
+  std::vector<int> selected;
+};
+
+class CountingTabs : public kit::TabBarController {
+ public:
+  void setSelectedIndex(int index) override {
+    TabBarController::setSelectedIndex(index);
+    ++selections;
+  }
+  int selections = 0;
+};
+
+TEST_F(ControllerTest, TabsSwitchScreensThroughTheOverridableSetterAndTheDelegate) {
+  auto tabs = std::make_shared<CountingTabs>();
+  auto one = screen("one"), two = screen("two"), locked = screen("locked");
+  tabs->setViewControllers({one, two, locked});
+  auto veto = std::make_shared<Veto>();
+  tabs->setDelegate(veto);
+  window->setRootViewController(tabs);
+  EXPECT_EQ(take(), (Events{"one didLoad", "one willAppear", "one didAppear"}));
+  EXPECT_EQ(one->tabBarController(), tabs);
+  EXPECT_FALSE(two->isViewLoaded()) << "a tab's screen loads when first shown";
+
+  support::ScreenDriver driver(window);
+  driver.tap(*tabs->tabBar()->buttons()[1]);
+  EXPECT_EQ(tabs->selectedViewController(), two);
+  EXPECT_EQ(take(), (Events{"two didLoad", "one willDisappear", "two willAppear",
+                            "one didDisappear", "two didAppear"}));
+  driver.tap(*tabs->tabBar()->buttons()[2]);
+  EXPECT_EQ(tabs->selectedIndex(), 1) << "the delegate refused the locked tab";
+  EXPECT_EQ(veto->selected, (std::vector<int>{1}));
+  EXPECT_EQ(tabs->selections, 1);
+
+  tabs->setSelectedIndex(7);
+  EXPECT_EQ(tabs->selectedIndex(), 1) << "an index beyond the tabs is ignored";
+}
+
+TEST_F(ControllerTest, AlertActionsRunTheirHandlersAfterTheAlertIsGone) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  take();
+  Events handled;
+  auto alert =
+      kit::AlertController::make("Log Out", "Are you sure?", kit::AlertControllerStyle::alert);
+  alert->addAction(
+      std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel,
+                                         [&](kit::AlertAction&) { handled.push_back("cancel"); }));
+  alert->addAction(std::make_shared<kit::AlertAction>(
+      "Yes", kit::AlertActionStyle::default_, [&](kit::AlertAction& action) {
+        handled.push_back(*action.title());
+        EXPECT_EQ(root->presentedViewController(), nullptr) << "the alert has gone first";
+      }));
+  root->present(alert, true);
+  EXPECT_TRUE(take().empty()) << "the screen under an alert stays on screen";
+
+  support::ControllerDriver driver(window);
+  EXPECT_EQ(driver.alert(), alert);
+  EXPECT_EQ(driver.screen().find(support::By::text("Are you sure?"))->kindName(), "Label");
+  std::weak_ptr<kit::AlertController> weakAlert = alert;
+  alert.reset();
+  driver.tapAlertAction("Yes");
+  EXPECT_EQ(handled, (Events{"Yes"}));
+  EXPECT_TRUE(weakAlert.expired());
+  EXPECT_THROW(driver.tapAlertAction("Yes"), support::DriverError);
+}
+
+TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  int cancelled = 0, unfollowed = 0;
+  auto sheet = kit::AlertController::make("Unfollow ann", "Are you sure?",
+                                          kit::AlertControllerStyle::actionSheet);
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel,
+                                                      [&](kit::AlertAction&) { ++cancelled; }));
+  sheet->addAction(std::make_shared<kit::AlertAction>(
+      "Unfollow", kit::AlertActionStyle::destructive, [&](kit::AlertAction&) { ++unfollowed; }));
+  root->present(sheet, false);
+  support::ControllerDriver driver(window);
+  // The cancel button comes last, below the others.
+  const auto cancelButton = sheet->buttonFor(*sheet->action("Cancel"));
+  const auto unfollowButton = sheet->buttonFor(*sheet->action("Unfollow"));
+  EXPECT_GT(cancelButton->frame().minY(), unfollowButton->frame().minY());
+
+  driver.screen().tapAt({20, 100});
+  driver.screen().tap(*unfollowButton);  // a second tap while it goes is ignored
+  driver.settle();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(unfollowed, 0);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+class Container : public ViewController {};
+
+TEST_F(ControllerTest, ChildScreensAppearWithTheirParent) {
+  auto parent = std::make_shared<Container>();
+  window->setRootViewController(parent);
+  auto child = screen("child");
+  parent->addChild(child);
+  parent->view()->addSubview(child->view());
+  child->didMove(parent.get());
+  EXPECT_EQ(take(), (Events{"child didLoad", "child willAppear", "child didAppear"}));
+  EXPECT_EQ(child->parent(), parent);
+
+  std::weak_ptr<ViewController> weakChild = child;
+  child->willMove(nullptr);
+  child->view()->removeFromSuperview();
+  child->removeFromParent();
+  EXPECT_EQ(take(), (Events{"child willDisappear", "child didDisappear"}));
+  EXPECT_EQ(child->parent(), nullptr);
+  child.reset();
+  EXPECT_TRUE(weakChild.expired());
+}
+
+}  // namespace
