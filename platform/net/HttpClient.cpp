@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -17,23 +18,34 @@ namespace {
 std::mutex gSharedMutex;
 std::shared_ptr<HttpClient> gShared;
 
-const bool gSharedReset = registerReset([] {
+void releaseShared() {
   std::shared_ptr<HttpClient> previous;
   {
     std::lock_guard lock(gSharedMutex);
     previous.swap(gShared);
   }
   // The old client stops outside the lock.
-});
+}
+
+const bool gSharedReset = registerReset(releaseShared);
+
+bool sameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
 
 void setDefaultHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {
   const bool present = std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
-    return std::equal(
-        header.first.begin(), header.first.end(), name.begin(), name.end(),
-        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    return sameName(header.first, name);
   });
   if (!present)
     headers[name] = value;
+}
+
+void replaceHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {
+  std::erase_if(headers, [&](const auto& header) { return sameName(header.first, name); });
+  headers[name] = value;
 }
 
 std::filesystem::path spoolDirectory(const HttpClient::Config& config) {
@@ -62,8 +74,13 @@ HttpClient::~HttpClient() {
 std::shared_ptr<HttpClient> HttpClient::shared() {
   (void)gSharedReset;
   std::lock_guard lock(gSharedMutex);
-  if (!gShared)
+  if (!gShared) {
     gShared = std::make_shared<HttpClient>();
+    // Registered after the first client set up libcurl and its TLS library, so it runs before
+    // their own exit-time cleanup: the transfer thread must be gone by then.
+    static const bool stopsAtExit = std::atexit(releaseShared) == 0;
+    (void)stopsAtExit;
+  }
   return gShared;
 }
 
@@ -109,7 +126,7 @@ void HttpClient::upload(FormBuilder formBuilder,
   outgoing->method = method;
   outgoing->url = std::move(url);
   outgoing->headers = std::move(headers);
-  outgoing->headers["Content-Type"] = form->contentType();
+  replaceHeader(outgoing->headers, "Content-Type", form->contentType());
   outgoing->reportsProgress = true;
   outgoing->exchange = std::move(exchange);
 

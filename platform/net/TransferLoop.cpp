@@ -174,6 +174,15 @@ struct TransferLoop::Active {
     return read;
   }
 
+  // libcurl rewinds the body when it must send it again, as after a reused connection that had
+  // died in the meantime.
+  static int onSeek(void* user, curl_off_t offset, int origin) {
+    auto* self = static_cast<Active*>(user);
+    return fseeko(self->outgoing->file->stream(), static_cast<off_t>(offset), origin) == 0
+               ? CURL_SEEKFUNC_OK
+               : CURL_SEEKFUNC_FAIL;
+  }
+
   static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t sendTotal, curl_off_t sent) {
     auto* self = static_cast<Active*>(user);
     if (sendTotal > 0)
@@ -235,6 +244,8 @@ struct TransferLoop::Active {
       set(CURLOPT_POST, 1L);
       set(CURLOPT_READFUNCTION, &Active::onRead);
       set(CURLOPT_READDATA, static_cast<void*>(this));
+      set(CURLOPT_SEEKFUNCTION, &Active::onSeek);
+      set(CURLOPT_SEEKDATA, static_cast<void*>(this));
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.file->size()));
     } else if (out.body) {
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.body->size()));

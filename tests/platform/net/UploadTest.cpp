@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpClient.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using Kind = kit::HttpError::Kind;
+using Reply = support::LoopbackServer::Reply;
+using Bytes = kit::MultipartForm::Bytes;
+
+constexpr std::uint64_t kAppThreshold = 10'000'000;
+
+// Binary content that also holds line breaks and dashes, as JPEG data may.
+Bytes someBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes)
+    b = static_cast<std::uint8_t>(random());
+  const std::string tricky = "\r\n--kit.boundary.\r\n\r\n";
+  if (size > tricky.size())
+    std::copy(tricky.begin(), tricky.end(), bytes.begin() + size / 2);
+  return bytes;
+}
+
+std::string text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class UploadTest : public support::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    std::filesystem::create_directories(spool());
+  }
+
+  std::filesystem::path spool() const { return tempDir() / "spool"; }
+
+  std::size_t spooledFiles() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(spool()),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+  kit::HttpClient::Config config() const {
+    kit::HttpClient::Config config;
+    config.stallTimeout = std::chrono::seconds(1);
+    config.temporaryDirectory = spool();
+    return config;
+  }
+
+  // What one upload delivered to the main queue.
+  struct Outcome {
+    int encodings = 0;
+    std::optional<kit::HttpError> encodingError;
+    std::size_t spooledWhenEncoded = 0;
+    std::vector<double> progress;
+    std::size_t progressBeforeReply = 0;
+    int replies = 0;
+    std::optional<kit::JsonResult> reply;
+  };
+
+  // Uploads as the app does: progress and response handlers attached in the encoding completion.
+  Outcome upload(kit::HttpClient& client,
+                 kit::HttpClient::FormBuilder builder,
+                 std::uint64_t threshold,
+                 const std::string& path) {
+    Outcome outcome;
+    client.upload(std::move(builder), threshold, server().url(path), kit::HttpMethod::post,
+                  {{"GlobalToken", "token"}}, [&](const kit::HttpClient::EncodingResult& result) {
+                    EXPECT_TRUE(queue().isMainThread());
+                    ++outcome.encodings;
+                    outcome.spooledWhenEncoded = spooledFiles();
+                    if (!result.isSuccess()) {
+                      outcome.encodingError = *result.error();
+                      return;
+                    }
+                    const auto& request = *result.value();
+                    request->uploadProgress([&](double fraction) {
+                      EXPECT_TRUE(queue().isMainThread());
+                      outcome.progress.push_back(fraction);
+                    });
+                    request->responseJSON([&](const kit::JsonResult& reply) {
+                      ++outcome.replies;
+                      outcome.progressBeforeReply = outcome.progress.size();
+                      outcome.reply = reply;
+                    });
+                  });
+    EXPECT_EQ(outcome.encodings, 0) << "the encoding completion must run on a later task";
+    waitFor([&] { return outcome.encodingError || outcome.replies > 0; });
+    queue().runUntilIdle();
+    EXPECT_EQ(outcome.encodings, 1);
+    EXPECT_LE(outcome.replies, 1);
+    return outcome;
+  }
+};
+
+TEST_F(UploadTest, PartsArriveInOrderWithTheirNamesFileNamesAndTypesAndProgressEndsAtOne) {
+  const nlohmann::json reply = {{"status", "success"}, {"data", {{"id", "p1"}}}};
+  server().reply("/apis/createUserPost", reply);
+  const Bytes first = someBytes(300'000, 1);
+  const Bytes second = someBytes(120'000, 2);
+  kit::HttpClient client(config());
+
+  const Outcome outcome = upload(
+      client,
+      [&](kit::MultipartForm& form) {
+        form.append(first, "file[]", "0F3C-0", "image/jpeg");
+        form.append(second, "file[]", "0F3C-1", "image/jpeg");
+        form.append("42", "user_id");
+        form.append(Bytes{'[', ']'}, "tags");
+        form.append("", "title");
+      },
+      kAppThreshold, "/apis/createUserPost");
+
+  ASSERT_TRUE(outcome.reply && outcome.reply->isSuccess());
+  EXPECT_EQ(*outcome.reply->value(), reply);
+  EXPECT_EQ(outcome.spooledWhenEncoded, 0u) << "a form under the threshold stays in memory";
+
+  const auto sent = server().requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].header("GlobalToken"), "token");
+  EXPECT_EQ(sent[0].header("Content-Type").value_or("").rfind("multipart/form-data; boundary=", 0),
+            0u);
+  const std::vector<support::LoopbackServer::Part> expected = {
+      {"file[]", "0F3C-0", "image/jpeg", text(first)},
+      {"file[]", "0F3C-1", "image/jpeg", text(second)},
+      {"user_id", "", "", "42"},
+      {"tags", "", "", "[]"},
+      {"title", "", "", ""},
+  };
+  ASSERT_EQ(sent[0].parts.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sent[0].parts[i].name, expected[i].name);
+    EXPECT_EQ(sent[0].parts[i].fileName, expected[i].fileName);
+    EXPECT_EQ(sent[0].parts[i].contentType, expected[i].contentType);
+    EXPECT_TRUE(sent[0].parts[i].bytes == expected[i].bytes);
+  }
+
+  ASSERT_FALSE(outcome.progress.empty());
+  EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
+  EXPECT_EQ(std::adjacent_find(outcome.progress.begin(), outcome.progress.end()),
+            outcome.progress.end());
+  EXPECT_GT(outcome.progress.front(), 0.0);
+  EXPECT_EQ(outcome.progress.back(), 1.0);
+  EXPECT_EQ(outcome.progressBeforeReply, outcome.progress.size()) << "progress after the reply";
+}
+
+TEST_F(UploadTest, AFormAboveTheThresholdIsStreamedFromATemporaryFileRemovedAfterwards) {
+  const Bytes video = someBytes(200'000, 3);
+  server().reply("/apis/answered", {{"status", "success"}});
+  server().reply("/apis/dropped", Reply::drop());
+  kit::HttpClient client(config());
+
+  for (const char* path : {"/apis/answered", "/apis/dropped"}) {
+    SCOPED_TRACE(path);
+    const std::size_t before = server().requestCount();
+    const Outcome outcome = upload(
+        client,
+        [&](kit::MultipartForm& form) {
+          form.append(video, "video", "video.mp4", "video/mp4");
+          form.append("42", "user_id");
+        },
+        1000, path);
+
+    EXPECT_EQ(outcome.spooledWhenEncoded, 1u) << "the form was not written to a file";
+    EXPECT_EQ(spooledFiles(), 0u) << "the temporary file is still there";
+    ASSERT_TRUE(outcome.reply.has_value());
+    EXPECT_EQ(outcome.reply->isSuccess(), std::string(path) == "/apis/answered");
+    const auto sent = server().requests();
+    ASSERT_GT(sent.size(), before);
+    ASSERT_EQ(sent.back().parts.size(), 2u);
+    EXPECT_EQ(sent.back().parts[0].fileName, "video.mp4");
+    EXPECT_TRUE(sent.back().parts[0].bytes == text(video));
+    EXPECT_EQ(sent.back().parts[1].bytes, "42");
+  }
+}
+
+TEST_F(UploadTest, AFormThatCannotBeWrittenOutFailsItsEncodingAndSendsNothing) {
+  auto broken = config();
+  broken.temporaryDirectory = tempDir() / "missing";
+  kit::HttpClient client(broken);
+
+  const Outcome outcome = upload(
+      client,
+      [](kit::MultipartForm& form) { form.append(someBytes(5000, 4), "image", "A", "image/jpg"); },
+      1000, "/apis/updateProfilePic");
+
+  ASSERT_TRUE(outcome.encodingError.has_value());
+  EXPECT_EQ(outcome.encodingError->kind, Kind::encodingFailed);
+  EXPECT_FALSE(outcome.encodingError->description.empty());
+  EXPECT_EQ(outcome.replies, 0);
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(UploadTest, DestroyingTheClientMidUploadRemovesTheTemporaryFileAndCallsNothing) {
+  server().reply("/apis/createUserPost", Reply::hang());
+  auto client = std::make_shared<kit::HttpClient>(config());
+  bool encoded = false;
+  client->upload(
+      [](kit::MultipartForm& form) {
+        form.append(someBytes(50'000, 5), "video", "video.mp4", "video/mp4");
+      },
+      1000, server().url("/apis/createUserPost"), kit::HttpMethod::post, {},
+      [&](const kit::HttpClient::EncodingResult& result) {
+        encoded = true;
+        ASSERT_TRUE(result.isSuccess());
+        (*result.value())->responseJSON([](const kit::JsonResult&) {
+          ADD_FAILURE() << "dropped upload answered";
+        });
+      });
+  waitFor([&] { return encoded; });
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_EQ(spooledFiles(), 1u);
+
+  client.reset();
+  queue().runUntilIdle();
+  EXPECT_EQ(spooledFiles(), 0u);
+}
+
+}  // namespace
