@@ -1,0 +1,289 @@
+#include "src/api/ClothItemService.hpp"
+
+#include <iostream>
+#include <utility>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/api/ReviewReply.hpp"
+#include "src/api/TimeoutText.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Level = kelbrin::Log::Level;
+using Parameters = ApiRequest::Parameters;
+
+constexpr char kItemInfoLog[] = "item-info-log";
+constexpr char kNoUserReviewWarning[] = "user id is nil, skip reviewing item...";
+constexpr char kUndeterminedReviewWarning[] =
+    "review status is undetermined, skip reviewing item...";
+constexpr char kItemInfoFailureText[] =
+    "Failed to get user profile at the moment, please try later";
+
+std::set<std::string>& votesInFlight() {
+  static std::set<std::string> ids;
+  return ids;
+}
+
+const bool gVotesInFlightReset = kit::registerReset([] { votesInFlight().clear(); });
+
+std::string statusText(ReviewStatus status) {
+  return std::to_string(static_cast<int>(status));
+}
+
+void complete(const ClothItemService::ReviewCompletion& completion, const ReviewReply& reply) {
+  if (completion)
+    completion(reply.message, reply.success, reply.dazzoCount, reply.passCount);
+}
+
+// Whether a review may be sent; warns under `label` when it may not.
+bool mayReview(ReviewStatus status, const std::string& label) {
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserReviewWarning, Level::warning, label);
+    return false;
+  }
+  if (status == ReviewStatus::undetermined) {
+    kelbrin::Log::log(kUndeterminedReviewWarning, Level::warning, label);
+    return false;
+  }
+  return true;
+}
+
+// The items of a reply whose "data" is a list of objects; none when it is not.
+std::optional<std::vector<std::shared_ptr<ClothItem>>> itemsOf(const ApiReply& reply) {
+  const auto* envelope = reply.envelope();
+  const auto* list = envelope ? objectListField(*envelope, "data") : nullptr;
+  if (!list)
+    return std::nullopt;
+  std::vector<std::shared_ptr<ClothItem>> items;
+  for (const auto& entry : *list) {
+    if (auto item = ClothItem::parse(entry))
+      items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void sendItemList(std::string path,
+                  Parameters parameters,
+                  UserGate gate,
+                  std::string label,
+                  bool exactStatus,
+                  ClothItemService::ItemListCompletion completion) {
+  auto shared = std::make_shared<ClothItemService::ItemListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL(path),
+       .parameters = std::move(parameters),
+       .gate = gate,
+       .label = std::move(label)},
+      [shared, exactStatus](const ApiReply& reply) {
+        if (!*shared)
+          return;
+        auto items = itemsOf(reply);
+        bool success = exactStatus ? reply.passesExactStatusTest() : items.has_value();
+        (*shared)(std::nullopt, std::nullopt, success, std::nullopt,
+                  std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{}));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false,
+                    std::nullopt, {});
+      });
+}
+
+}  // namespace
+
+void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
+                                         std::shared_ptr<ClothItem> clothItem,
+                                         ItemInfoCompletion completion) {
+  if (!itemID && !clothItem)
+    return;
+  static constexpr char kLabel[] = "getItemInfoWithID(_:clothItem:completion:)";
+  auto shared = std::make_shared<ItemInfoCompletion>(std::move(completion));
+  std::string id = itemID ? std::move(*itemID) : clothItem->id;
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getItemById"),
+       .parameters = Parameters::object({{"item_id", std::move(id)}}),
+       .gate = UserGate::optionalUser,
+       .label = kLabel},
+      [shared, item = std::move(clothItem)](const ApiReply& reply) mutable {
+        kelbrin::Log::log("get item info response: " + reply.resultDescription(), Level::trace,
+                          kItemInfoLog);
+        const auto* envelope = reply.envelope();
+        if (!envelope) {
+          // Nothing arrived to refresh the item with: a failure, also for a caller that holds
+          // the item already.
+          if (*shared)
+            (*shared)(std::nullopt, kItemInfoFailureText, false, nullptr);
+          return;
+        }
+        kelbrin::Log::log("get item info response data: " + reply.description(), Level::trace,
+                          kItemInfoLog);
+        const auto* data = reply.object("data");
+        const auto* itemObject = data ? fieldValue(*data, "item") : nullptr;
+        if (itemObject && itemObject->is_object()) {
+          if (item)
+            item->parseWith(*itemObject);
+          else
+            item = ClothItem::parse(*itemObject);
+          const auto* designer = fieldValue(*data, "designer");
+          if (item && designer && designer->is_object())
+            item->setDesigner(*designer);
+          if (item)
+            item->freshTimestamp = kit::Date::now();
+        }
+        if (!*shared)
+          return;
+        if (item)
+          (*shared)(std::nullopt, std::nullopt, true, item);
+        else
+          (*shared)(std::nullopt, kItemInfoFailureText, false, nullptr);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
+      });
+}
+
+void ClothItemService::logShopNowEvent(const std::string& itemID, ShopNowCompletion completion) {
+  static constexpr char kLabel[] = "logShopNowEvent(_:completion:)";
+  auto shared = std::make_shared<ShopNowCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/itemAnalytics"),
+       .parameters = Parameters::object({{"item_id", itemID}}),
+       .label = kLabel},
+      [shared](const ApiReply& reply) {
+        std::cout << reply.resultDescription() << std::endl;
+        // Only a reply that says the event was taken counts as success.
+        const bool success = reply.passesLenientStatusTest();
+        kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
+                          Level::trace, kLabel);
+        if (*shared)
+          (*shared)(success);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false);
+      });
+}
+
+void ClothItemService::favoriteClothItem(const std::string& itemID, FavoriteCompletion completion) {
+  if (!currentUser) {
+    if (completion)
+      completion(AddRemoveStatus::failed, std::nullopt);
+    return;
+  }
+  auto shared = std::make_shared<FavoriteCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteItem"),
+       .parameters = Parameters::object({{"item_id", itemID}}),
+       .gate = UserGate::requiredUser,
+       .label = "favoriteClothItem(with:completion:)"},
+      [shared](const ApiReply& reply) {
+        auto result = reply.addRemoveResult();
+        if (*shared)
+          (*shared)(result.status, std::move(result.message));
+      },
+      [shared] {
+        auto result = AddRemoveResult::timedOut();
+        if (*shared)
+          (*shared)(result.status, std::move(result.message));
+      });
+}
+
+void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
+                              ReviewStatus status,
+                              bool isFeatured,
+                              ReviewCompletion completion) {
+  static constexpr char kLabel[] = "review(_:status:isFeatured:completion:)";
+  if (!item || !mayReview(status, kLabel))
+    return;
+  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveReviewItem"),
+       .parameters = Parameters::object({{"item_id", item->id},
+                                         {"is_featured", isFeatured ? "1" : "0"},
+                                         {"status", statusText(status)}}),
+       .gate = UserGate::requiredUser,
+       .label = kLabel},
+      [shared](const ApiReply& reply) {
+        kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
+                          kItemInfoLog);
+        // A failed transfer completes too, so the deck is never left waiting.
+        complete(*shared, ReviewReply::read(reply));
+      },
+      [shared] { complete(*shared, ReviewReply::timedOut()); });
+}
+
+void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
+                              ReviewStatus status,
+                              ReviewCompletion completion) {
+  static constexpr char kLabel[] = "review(_:status:completion:)";
+  if (!item || !mayReview(status, kLabel))
+    return;
+  (void)gVotesInFlightReset;
+  auto& pending = votesInFlight();
+  if (pending.count(item->voteID))
+    return;
+
+  const std::string voteID = item->voteID;
+  pending.insert(voteID);
+  kit::NotificationCenter::defaultCenter().post(
+      NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
+      {{UserInfoKey::kVoteID, voteID}});
+
+  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
+  const bool sent = ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveVote"),
+       .parameters = Parameters::object({{"vote_id", voteID}, {"status", statusText(status)}}),
+       .gate = UserGate::requiredUser,
+       .label = kLabel},
+      // A reply after the time-out never gets here, so it cannot free the entry of a newer vote
+      // for the same identifier.
+      [shared, voteID](const ApiReply& reply) {
+        votesInFlight().erase(voteID);
+        kelbrin::Log::log("review vote item response: " + reply.resultDescription(), Level::trace,
+                          kItemInfoLog);
+        complete(*shared, ReviewReply::read(reply));
+      },
+      [shared, voteID] {
+        votesInFlight().erase(voteID);
+        complete(*shared, ReviewReply::timedOut());
+      });
+  // An observer of the announcement may have signed the user out: then nothing went out and the
+  // identifier must not stay blocked.
+  if (!sent)
+    votesInFlight().erase(voteID);
+}
+
+const std::set<std::string>& ClothItemService::pendingVoteIDs() {
+  (void)gVotesInFlightReset;
+  return votesInFlight();
+}
+
+void ClothItemService::getFavoritedItemList(const std::string& userID,
+                                            ItemListCompletion completion) {
+  sendItemList("/apis/getFavoriteItems", Parameters::object({{"user_id", userID}}), UserGate::none,
+               "getFavoritedItemList(with:_:)", false, std::move(completion));
+}
+
+void ClothItemService::getDazzoedItemList(const std::string& profileUserID,
+                                          ItemListCompletion completion) {
+  sendItemList("/apis/getDazzoedItems", Parameters::object({{"profile_user_id", profileUserID}}),
+               UserGate::optionalUser, "getDazzoedItemList(of:_:)", false, std::move(completion));
+}
+
+void ClothItemService::getItemListByKeyword(const std::string& keyword,
+                                            ItemListCompletion completion) {
+  sendItemList("/apis/getItemsByKeyword", Parameters::object({{"keyword", keyword}}),
+               UserGate::optionalUser, "getItemListByKeyword(_:_:)", true, std::move(completion));
+}
+
+}  // namespace tavlin

@@ -1,0 +1,375 @@
+#include "src/api/PostService.hpp"
+
+#include <iostream>
+#include <utility>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/Text.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/api/ReviewReply.hpp"
+#include "src/api/TimeoutText.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/JsonNumber.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Level = kelbrin::Log::Level;
+using Parameters = ApiRequest::Parameters;
+using Json = nlohmann::json;
+using Posts = std::vector<std::shared_ptr<Post>>;
+
+constexpr char kNoUserFeedWarning[] = "use id is nil, skip...";
+constexpr char kItemInfoLog[] = "item-info-log";
+
+const char* feedPath(PostService::FeedEndpoint endpoint) {
+  switch (endpoint) {
+    case PostService::FeedEndpoint::feedForUserId:
+      return "/apis/getFeedForUserId";
+    case PostService::FeedEndpoint::postByDesignerId:
+      return "/apis/getPostByDesignerId";
+    case PostService::FeedEndpoint::feedById:
+      break;
+  }
+  return "/apis/getFeedById";
+}
+
+Posts postsOf(const Json& list) {
+  Posts posts;
+  for (const auto& entry : list) {
+    if (auto post = Post::parse(entry))
+      posts.push_back(std::move(post));
+  }
+  return posts;
+}
+
+// The posts of a reply's "data" list; with `acceptsSinglePost`, also the one post of a "data"
+// object. None when nothing usable arrived (a failed transfer, a reply that is not an object).
+std::optional<Posts> readPosts(const ApiReply& reply, bool acceptsSinglePost) {
+  const auto* envelope = reply.envelope();
+  if (!envelope)
+    return std::nullopt;
+  if (const auto* list = objectListField(*envelope, "data"))
+    return postsOf(*list);
+  if (acceptsSinglePost) {
+    if (const auto* object = reply.object("data")) {
+      if (auto post = Post::parse(*object))
+        return Posts{std::move(post)};
+    }
+  }
+  return Posts{};
+}
+
+void sendPostList(std::string path,
+                  std::optional<Parameters> parameters,
+                  UserGate gate,
+                  std::string label,
+                  bool isMainFeed,
+                  bool acceptsSinglePost,
+                  PostService::PostListCompletion completion) {
+  auto shared = std::make_shared<PostService::PostListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL(path),
+       .parameters = std::move(parameters),
+       .gate = gate,
+       .label = std::move(label),
+       .skipWarning = kNoUserFeedWarning},
+      [shared, isMainFeed, acceptsSinglePost](const ApiReply& reply) {
+        if (isMainFeed && reply.envelope()) {
+          std::cout << "my vrell posts response start\n"
+                    << reply.description() << "\nmy vrell posts response end" << std::endl;
+        }
+        if (!*shared)
+          return;
+        auto posts = readPosts(reply, acceptsSinglePost);
+        // A failed transfer is a failure, not an empty page: the list keeps what it shows.
+        (*shared)(std::nullopt, std::nullopt, posts.has_value(),
+                  std::move(posts).value_or(Posts{}));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get designer list"), false, {});
+      });
+}
+
+std::string statusText(ReviewStatus status) {
+  return std::to_string(static_cast<int>(status));
+}
+
+}  // namespace
+
+// --- Feeds ---
+
+void PostService::getFeedPostListWith(int offset, PostListCompletion completion) {
+  sendPostList("/apis/getFeed", Parameters::object({{"offset", offset}}), UserGate::requiredUser,
+               "getFeedPostListWith(offset:_:)", true, false, std::move(completion));
+}
+
+void PostService::getMyFeedPostListWith(int offset, PostListCompletion completion) {
+  sendPostList("/apis/getPostsByUserId", Parameters::object({{"offset", offset}}),
+               UserGate::requiredUser, "getMyFeedPostListWith(offset:_:)", false, false,
+               std::move(completion));
+}
+
+void PostService::getHashtagPostList(const std::string& keyword, PostListCompletion completion) {
+  static constexpr char kLabel[] = "getHashtagPostList(withKeyword:_:)";
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserFeedWarning, Level::warning, kLabel);
+    if (completion)
+      completion(std::nullopt, std::nullopt, false, {});
+    return;
+  }
+  sendPostList("/apis/hashtagFeeds", Parameters::object({{"keyword", keyword}}),
+               UserGate::requiredUser, kLabel, false, false, std::move(completion));
+}
+
+void PostService::getFeedPostList(const std::string& id,
+                                  bool isDesigner,
+                                  std::optional<int> offset,
+                                  PostListCompletion completion) {
+  auto parameters = Parameters::object({{isDesigner ? "designer_id" : "user_id", id}});
+  if (offset)
+    parameters["offset"] = *offset;
+  getFeedPostWithParams(std::move(parameters),
+                        isDesigner ? FeedEndpoint::postByDesignerId : FeedEndpoint::feedForUserId,
+                        std::move(completion));
+}
+
+void PostService::getFeedPostWithParams(nlohmann::json params,
+                                        FeedEndpoint from,
+                                        PostListCompletion completion) {
+  sendPostList(feedPath(from), std::move(params), UserGate::none,
+               "getFeedPostWithParams(_:from:completion:)", false, true, std::move(completion));
+}
+
+// --- Actions ---
+
+void PostService::deleteFeedPost(const std::string& postID, SuccessMessageCompletion completion) {
+  auto shared = std::make_shared<SuccessMessageCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/deleteFeed"),
+       .parameters = Parameters::object({{"user_post_id", postID}}),
+       .gate = UserGate::requiredUser,
+       .label = "deleteFeedPost(_:completion:)",
+       .skipWarning = "user id is nil ,cannnot delete feed post: id"},
+      [shared](const ApiReply& reply) {
+        if (!*shared)
+          return;
+        if (!reply.envelope()) {
+          (*shared)(false, std::nullopt);
+          return;
+        }
+        (*shared)(reply.passesExactStatusTest(), reply.message());
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false, TimeoutText::standard("get designer list"));
+      });
+}
+
+void PostService::reportPostWith(const std::string& postID,
+                                 const std::string& message,
+                                 ReportCompletion completion) {
+  if (!currentUser || postID.empty()) {
+    if (completion)
+      completion(false);
+    return;
+  }
+  static constexpr char kLabel[] = "reportPostWith(_:message:completion:)";
+  auto shared = std::make_shared<ReportCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/feedReport"),
+       .parameters = Parameters::object({{"post_id", postID}, {"message", message}}),
+       .gate = UserGate::requiredUser,
+       .label = kLabel},
+      [shared](const ApiReply& reply) {
+        std::cout << reply.resultDescription() << std::endl;
+        // Only a report the service says it took is reported as sent.
+        const bool success = reply.passesLenientStatusTest();
+        kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
+                          Level::trace, kLabel);
+        if (*shared)
+          (*shared)(success);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false);
+      });
+}
+
+void PostService::favoriteFeedPost(const std::string& postID, FavoriteCompletion completion) {
+  if (!currentUser) {
+    if (completion)
+      completion(AddRemoveStatus::failed, "user is nil");
+    return;
+  }
+  auto shared = std::make_shared<FavoriteCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoritePost"),
+       .parameters = Parameters::object({{"user_post_id", postID}}),
+       .gate = UserGate::requiredUser,
+       .label = "favoriteFeedPost(with:completion:)"},
+      [shared](const ApiReply& reply) {
+        if (!*shared)
+          return;
+        if (!reply.envelope()) {
+          (*shared)(AddRemoveStatus::failed, std::nullopt);
+          return;
+        }
+        auto message = reply.message();
+        if (!reply.passesLenientStatusTest()) {
+          (*shared)(AddRemoveStatus::failed, std::move(message));
+          return;
+        }
+        // The words count in any case here ("Added", "REMOVED").
+        const auto words = kit::Text::lowercased(message.value_or(""));
+        auto status = AddRemoveStatus::succeeded;
+        if (words.find("added") != std::string::npos)
+          status = AddRemoveStatus::added;
+        else if (words.find("removed") != std::string::npos)
+          status = AddRemoveStatus::removed;
+        (*shared)(status, std::move(message));
+      },
+      [shared] {
+        auto result = AddRemoveResult::timedOut();
+        if (*shared)
+          (*shared)(result.status, std::move(result.message));
+      });
+}
+
+void PostService::getLikersOfPost(const std::string& postID, LikersCompletion completion) {
+  auto shared = std::make_shared<LikersCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/postUserLike"),
+       .parameters = Parameters::object({{"post_id", postID}}),
+       .gate = UserGate::optionalUser,
+       .label = "getLikersOfPost(_:completion:)"},
+      [shared](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        if (envelope)
+          std::cout << "get liker of post response\n" << reply.description() << std::endl;
+        if (!*shared)
+          return;
+        // A failed transfer is a failure, not a post that nobody likes.
+        if (!envelope) {
+          (*shared)(std::nullopt, std::nullopt, false, {});
+          return;
+        }
+        std::vector<std::shared_ptr<User>> users;
+        if (const auto* list = objectListField(*envelope, "data")) {
+          for (const auto& entry : *list) {
+            if (auto user = User::parseUser(entry))
+              users.push_back(std::move(user));
+          }
+        }
+        (*shared)(std::nullopt, std::nullopt, true, std::move(users));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get user list"), false, {});
+      });
+}
+
+void PostService::reviewPost(const std::shared_ptr<Post>& post,
+                             ReviewStatus status,
+                             ReviewCompletion completion) {
+  static constexpr char kLabel[] = "reviewPost(_:status:completion:)";
+  if (!currentUser) {
+    kelbrin::Log::log("user id is nil, skip reviewing item...", Level::warning, kLabel);
+    return;
+  }
+  if (status == ReviewStatus::undetermined) {
+    kelbrin::Log::log("review status is undetermined, skip reviewing item...", Level::warning,
+                      kLabel);
+    return;
+  }
+  if (!post)
+    return;
+  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
+  auto complete = [shared](const ReviewReply& values) {
+    if (*shared)
+      (*shared)(values.message, values.success, values.dazzoCount, values.passCount);
+  };
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveReviewPost"),
+       .parameters =
+           Parameters::object({{"user_post_id", post->id}, {"status", statusText(status)}}),
+       .gate = UserGate::requiredUser,
+       .label = kLabel},
+      [complete](const ApiReply& reply) {
+        kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
+                          kItemInfoLog);
+        complete(ReviewReply::read(reply));
+      },
+      [complete] { complete(ReviewReply::timedOut()); });
+}
+
+void PostService::savePost(const std::string& postId,
+                           const std::string& caption,
+                           SuccessMessageCompletion completion) {
+  auto shared = std::make_shared<SuccessMessageCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/editMyVrell"),
+       .parameters = Parameters::object({{"post_id", postId}, {"post_title", caption}}),
+       // The signed-in user goes along so that the service can refuse a caption edit of another
+       // user's post.
+       .gate = UserGate::optionalUser,
+       .label = "savePost(withPostId:caption:completion:)"},
+      [shared](const ApiReply& reply) {
+        kelbrin::Log::log("save post response: " + reply.resultDescription(), Level::trace,
+                          kItemInfoLog);
+        if (!*shared)
+          return;
+        if (!reply.envelope()) {
+          (*shared)(false, "");
+          return;
+        }
+        (*shared)(reply.passesLenientStatusTest(), reply.message().value_or(""));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false, "Busy, try again later.");
+      });
+}
+
+void PostService::createFolioPost(const std::string& folioID,
+                                  const std::string& postTitle,
+                                  double timestamp,
+                                  PostCompletion completion) {
+  auto shared = std::make_shared<PostCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/postFolio"),
+       .parameters = Parameters::object({{"folio_id", folioID},
+                                         {"title", postTitle},
+                                         {"timestamp", JsonNumber::text(timestamp)}}),
+       .gate = UserGate::requiredUser,
+       .label = "createFolioPost(folioID:postTitle:timestamp:completion:)",
+       .skipWarning = "user id is nil..."},
+      [shared](const ApiReply& reply) {
+        if (!reply.envelope()) {
+          if (*shared)
+            (*shared)(std::nullopt, "", false, nullptr);
+          return;
+        }
+        kelbrin::Log::log("create folio post response: " + reply.description(), Level::trace,
+                          "tmp-log");
+        if (!*shared)
+          return;
+        std::shared_ptr<Post> post;
+        if (const auto* data = reply.object("data")) {
+          const auto* userPost = fieldValue(*data, "UserPost");
+          if (userPost && userPost->is_object())
+            post = Post::parse(*userPost);
+        }
+        (*shared)(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+                  std::move(post));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("do Lookbook post"), false, nullptr);
+      });
+}
+
+}  // namespace tavlin

@@ -1,0 +1,119 @@
+#pragma once
+// The service requests about posts: the post feeds (the main feed, the signed-in user's own posts,
+// a hashtag's posts, one user's or designer's posts, a single post), the post actions (delete,
+// report, like, likers, vote, caption, lookbook post) and the uploads of photo, video and
+// single-photo posts. Called by the post screens, the post rows and the post editor.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "src/api/AddRemoveStatus.hpp"
+#include "src/api/ApiError.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/model/Post.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "src/model/ReviewStatus.hpp"
+#include "src/model/User.hpp"
+
+namespace kit {
+class Image;
+}
+
+namespace tavlin {
+
+class PostService {
+ public:
+  // The post lists a caller may ask getFeedPostWithParams for: one user's posts, one designer's
+  // posts, and a single post.
+  enum class FeedEndpoint { feedForUserId, postByDesignerId, feedById };
+
+  // Error (never set), message (the time-out text), success, the posts in reply order.
+  using PostListCompletion = std::function<void(std::optional<ApiError> error,
+                                                std::optional<std::string> message,
+                                                bool success,
+                                                std::vector<std::shared_ptr<Post>> posts)>;
+  using SuccessMessageCompletion =
+      std::function<void(bool success, std::optional<std::string> message)>;
+  using ReportCompletion = std::function<void(bool success)>;
+  using FavoriteCompletion = ClothItemService::FavoriteCompletion;
+  using LikersCompletion = std::function<void(std::optional<ApiError> error,
+                                              std::optional<std::string> message,
+                                              bool success,
+                                              std::vector<std::shared_ptr<User>> users)>;
+  using ReviewCompletion = ClothItemService::ReviewCompletion;
+  // Error (only a video form that cannot be encoded), message, success, the post (none when the
+  // reply carries no readable post).
+  using PostCompletion = std::function<void(std::optional<ApiError> error,
+                                            std::optional<std::string> message,
+                                            bool success,
+                                            std::shared_ptr<Post> post)>;
+
+  // --- Feeds. `offset` is the number of posts the caller already holds. A failed transfer or a
+  // reply that is not an object fails; a reply without readable posts is an empty page. ---
+
+  // The main post feed; nothing is sent (and nothing called) with nobody signed in.
+  static void getFeedPostListWith(int offset, PostListCompletion completion);
+  // The signed-in user's own posts; nothing is sent with nobody signed in.
+  static void getMyFeedPostListWith(int offset, PostListCompletion completion);
+  // The posts under `keyword`, in one page; an empty failed list at once with nobody signed in.
+  static void getHashtagPostList(const std::string& keyword, PostListCompletion completion);
+  // The posts of the user or designer `id` (not the signed-in user); without an offset the first
+  // page.
+  static void getFeedPostList(const std::string& id,
+                              bool isDesigner,
+                              std::optional<int> offset,
+                              PostListCompletion completion);
+  // Posts (or one post) of `from`, asked with the caller's parameters as they are.
+  static void getFeedPostWithParams(nlohmann::json params,
+                                    FeedEndpoint from,
+                                    PostListCompletion completion);
+
+  // --- Actions ---
+
+  static void deleteFeedPost(const std::string& postID, SuccessMessageCompletion completion);
+  // False at once when nobody is signed in or `postID` is empty.
+  static void reportPostWith(const std::string& postID,
+                             const std::string& message,
+                             ReportCompletion completion);
+  // The like toggle; (`failed`, "user is nil") at once when nobody is signed in.
+  static void favoriteFeedPost(const std::string& postID, FavoriteCompletion completion);
+  static void getLikersOfPost(const std::string& postID, LikersCompletion completion);
+  // A pass or dazzo on the post. Needs a signed-in user and a determined status, else nothing is
+  // sent and nothing called.
+  static void reviewPost(const std::shared_ptr<Post>& post,
+                         ReviewStatus status,
+                         ReviewCompletion completion);
+  // A new caption; the signed-in user's identifier goes along so the service can check that the
+  // post is theirs.
+  static void savePost(const std::string& postId,
+                       const std::string& caption,
+                       SuccessMessageCompletion completion);
+  // Publishes the lookbook `folioID` as a post; `timestamp` in seconds since 1970.
+  static void createFolioPost(const std::string& folioID,
+                              const std::string& postTitle,
+                              double timestamp,
+                              PostCompletion completion);
+
+  // --- Uploads: no watchdog; a transfer that fails or stalls completes with a failure. Nothing
+  // is sent (and nothing called) with nobody signed in or when a photo cannot be encoded. A post
+  // without a time stamp is sent with the time of the call. ---
+
+  // The photos in order, each with its tags.
+  static void createMultipleImagesPost(
+      const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
+      const std::shared_ptr<Post>& post,
+      PostCompletion completion);
+  // The video file at the post's `videoURL`.
+  static void createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion);
+  static void createImagePost(const std::shared_ptr<kit::Image>& image,
+                              const std::shared_ptr<Post>& post,
+                              PostCompletion completion);
+};
+
+}  // namespace tavlin

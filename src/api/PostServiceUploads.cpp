@@ -1,0 +1,246 @@
+// The multipart uploads of PostService: posts of several photos with their tags, of a video, and
+// of one photo.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <utility>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "platform/ui/Image.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/api/PostService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/JsonNumber.hpp"
+#include "src/model/PostImageTag.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Level = kelbrin::Log::Level;
+using Json = nlohmann::json;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char kCreatePostLog[] = "create-post-log";
+constexpr char kNoUserWarning[] = "user id is nil...";
+
+// The text fields every post upload sends. A post without a time stamp is a caller's slip; it is
+// sent with the time of the upload rather than dropped.
+Fields postFields(const Post& post) {
+  Fields fields{{"user_id", currentUser->id},
+                {"title", post.caption.value_or("")},
+                {"timestamp", JsonNumber::text(post.timestamp.value_or(kit::Date::now()))}};
+  return fields;
+}
+
+void addPlaceFields(const Post& post, Fields& fields) {
+  if (post.location)
+    fields.emplace_back("location", *post.location);
+  if (post.longitude)
+    fields.emplace_back("longitude", JsonNumber::text(*post.longitude));
+  if (post.latitude)
+    fields.emplace_back("latitude", JsonNumber::text(*post.latitude));
+}
+
+// The tags of every photo as one pretty-printed JSON array of arrays; none when it cannot be
+// written as JSON (a coordinate that is not a finite number, a text that is not UTF-8).
+std::optional<std::string> tagsText(const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo) {
+  Json photos = Json::array();
+  for (const auto& info : imagesInfo) {
+    Json tags = Json::array();
+    for (const auto& tag : info->tags) {
+      if (!tag)
+        continue;
+      if (!std::isfinite(tag->xPosition) || !std::isfinite(tag->yPosition))
+        return std::nullopt;
+      tags.push_back({{"price", tag->price.value_or("")},
+                      {"shop_it", tag->url.value_or("")},
+                      {"title", tag->title},
+                      {"x_co_ord", tag->xPosition},
+                      {"y_co_ord", tag->yPosition}});
+    }
+    photos.push_back(std::move(tags));
+  }
+  try {
+    return photos.dump(2);
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+}
+
+ApiRequest::JpegEncoder jpegOf(std::shared_ptr<kit::Image> image) {
+  return [image = std::move(image)](double quality) -> std::optional<kit::Bytes> {
+    if (!image)
+      return std::nullopt;
+    return image->jpegData(quality);
+  };
+}
+
+void logUploadReply(const ApiReply& reply) {
+  kelbrin::Log::log("upload reponse: " + (reply.value() ? reply.description() : "nil"),
+                    Level::trace, kCreatePostLog);
+}
+
+// The reply of the several-photos and video uploads: the new post is the "data" object.
+ApiRequest::ReplyHandler postReplyHandler(PostService::PostCompletion completion) {
+  return [completion = std::move(completion)](const ApiReply& reply) {
+    logUploadReply(reply);
+    if (!reply.envelope()) {
+      if (completion)
+        completion(std::nullopt, "", false, nullptr);
+      return;
+    }
+    std::cout << "create post respond\n" << reply.description() << std::endl;
+    const auto* data = reply.object("data");
+    if (completion) {
+      completion(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+                 data ? Post::parse(*data) : nullptr);
+    }
+  };
+}
+
+// The reply of the one-photo upload: the new post is "data"."UserPost".
+ApiRequest::ReplyHandler imagePostReplyHandler(PostService::PostCompletion completion) {
+  return [completion = std::move(completion)](const ApiReply& reply) {
+    logUploadReply(reply);
+    if (!completion)
+      return;
+    if (!reply.envelope()) {
+      completion(std::nullopt, "", false, nullptr);
+      return;
+    }
+    std::shared_ptr<Post> post;
+    if (const auto* data = reply.object("data")) {
+      const auto* userPost = fieldValue(*data, "UserPost");
+      if (userPost && userPost->is_object())
+        post = Post::parse(*userPost);
+    }
+    completion(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+               std::move(post));
+  };
+}
+
+std::optional<kit::Bytes> readFile(std::string location) {
+  constexpr std::string_view kFileScheme = "file://";
+  if (location.starts_with(kFileScheme))
+    location.erase(0, kFileScheme.size());
+  std::ifstream file(std::filesystem::path(location), std::ios::binary);
+  if (!file)
+    return std::nullopt;
+  kit::Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad())
+    return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+void PostService::createMultipleImagesPost(
+    const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
+    const std::shared_ptr<Post>& post,
+    PostCompletion completion) {
+  static constexpr char kLabel[] = "createMultipleImagesPost(imagesInfo:post:completion:)";
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    return;
+  }
+  if (!post)
+    return;
+  // A photo entry without its picture can no more be sent than one that fails to encode.
+  for (const auto& info : imagesInfo) {
+    if (!info || !info->image)
+      return;
+  }
+
+  auto fields = postFields(*post);
+  if (auto tags = tagsText(imagesInfo))
+    fields.emplace_back("tags", std::move(*tags));
+  else
+    kelbrin::Log::log("failed to convert tags info", Level::error, kLabel);
+  addPlaceFields(*post, fields);
+
+  const auto uuid = kit::UUID().uuidString();
+  std::vector<ApiRequest::FilePart> files;
+  for (std::size_t index = 0; index < imagesInfo.size(); ++index) {
+    files.push_back({"file[]", uuid + "-" + std::to_string(index), "image/jpeg",
+                     jpegOf(imagesInfo[index]->image)});
+  }
+  ApiRequest::upload({.url = ApiConfig::serviceURL("/apis/createUserPost"),
+                      .label = kLabel,
+                      .progressLabel = kCreatePostLog,
+                      .files = std::move(files),
+                      .fields = std::move(fields)},
+                     postReplyHandler(std::move(completion)));
+}
+
+void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion) {
+  static constexpr char kLabel[] = "createVideoPost(_:completion:)";
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    return;
+  }
+  if (!post)
+    return;
+  if (!post->videoURL) {
+    if (completion)
+      completion(std::nullopt, "Missing video", false, nullptr);
+    return;
+  }
+  auto fields = postFields(*post);
+  addPlaceFields(*post, fields);
+  auto video = readFile(*post->videoURL);
+  if (!video) {
+    if (completion)
+      completion(std::nullopt, "Unable to upload video.", false, nullptr);
+    return;
+  }
+
+  auto shared = std::make_shared<PostCompletion>(std::move(completion));
+  std::vector<ApiRequest::FilePart> files;
+  files.push_back({"video", "video.mp4", "video/mp4", std::move(*video)});
+  ApiRequest::upload(
+      {.url = ApiConfig::serviceURL("/apis/createUserPost"),
+       .label = kLabel,
+       .progressLabel = kCreatePostLog,
+       .files = std::move(files),
+       .fields = std::move(fields)},
+      postReplyHandler([shared](std::optional<ApiError> error, std::optional<std::string> message,
+                                bool success, std::shared_ptr<Post> created) {
+        if (*shared)
+          (*shared)(std::move(error), std::move(message), success, std::move(created));
+      }),
+      [shared](const kit::HttpError& error) {
+        if (*shared)
+          (*shared)(ApiError::fromTransport(error), "Fail to upload video", false, nullptr);
+      });
+}
+
+void PostService::createImagePost(const std::shared_ptr<kit::Image>& image,
+                                  const std::shared_ptr<Post>& post,
+                                  PostCompletion completion) {
+  static constexpr char kLabel[] = "createImagePost(image:post:completion:)";
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    return;
+  }
+  if (!post)
+    return;
+  auto fields = postFields(*post);
+  addPlaceFields(*post, fields);
+  std::vector<ApiRequest::FilePart> files;
+  files.push_back({"image", kit::UUID().uuidString(), "image/jpg", jpegOf(image)});
+  ApiRequest::upload({.url = ApiConfig::serviceURL("/apis/createPost"),
+                      .label = kLabel,
+                      .progressLabel = kCreatePostLog,
+                      .files = std::move(files),
+                      .fields = std::move(fields)},
+                     imagePostReplyHandler(std::move(completion)));
+}
+
+}  // namespace tavlin
