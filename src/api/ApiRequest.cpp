@@ -4,6 +4,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/JsonNumber.hpp"
@@ -30,7 +31,24 @@ struct PendingRequest {
   kit::TaskHandle watchdog;
 };
 
+std::shared_ptr<kit::HttpClient>& chosenClient() {
+  static std::shared_ptr<kit::HttpClient> client;
+  return client;
+}
+
+const bool gChosenClientReset = kit::registerReset([] { chosenClient().reset(); });
+
 }  // namespace
+
+std::shared_ptr<kit::HttpClient> ApiRequest::httpClient() {
+  (void)gChosenClientReset;
+  auto& chosen = chosenClient();
+  return chosen ? chosen : kit::HttpClient::shared();
+}
+
+void ApiRequest::setHttpClient(std::shared_ptr<kit::HttpClient> client) {
+  chosenClient() = std::move(client);
+}
 
 bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout) {
   auto& parameters = description.parameters;
@@ -61,8 +79,8 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
       handler();
   });
 
-  auto request = kit::HttpClient::shared()->request(
-      std::move(description.url), kit::HttpMethod::post, std::move(parameters), tokenHeader());
+  auto request = httpClient()->request(std::move(description.url), kit::HttpMethod::post,
+                                       std::move(parameters), tokenHeader());
   request->responseJSON([exchange](const kit::JsonResult& result) {
     if (exchange->timedOut) {
       kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
@@ -115,7 +133,7 @@ bool ApiRequest::upload(Upload upload,
 
   std::string label = std::move(upload.label);
   std::string progressLabel = upload.progressLabel.empty() ? label : upload.progressLabel;
-  kit::HttpClient::shared()->upload(
+  httpClient()->upload(
       std::move(builder), kMemoryThreshold, std::move(upload.url), kit::HttpMethod::post,
       tokenHeader(),
       [label = std::move(label), progressLabel = std::move(progressLabel),

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/foundation/Bytes.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpError.hpp"
 #include "src/api/AddRemoveStatus.hpp"
 #include "src/api/ApiConfig.hpp"
@@ -105,10 +107,19 @@ class ApiRequest {
   // called nothing. Otherwise starts the upload with the `GlobalToken` header and returns true.
   // An encoding failure of the form is logged (level 5) and handed to `onEncodingFailure`; once
   // the form is encoded, progress is logged at level 8 and `onReply` runs when the reply comes.
-  // There is no watchdog: an upload that is never answered never calls back.
+  // There is no watchdog: an upload ends only when its transfer does (a stalled one fails at the
+  // HTTP client's stall limit).
   static bool upload(Upload upload,
                      ReplyHandler onReply,
                      EncodingFailureHandler onEncodingFailure = {});
+
+  // --- Transport ---
+
+  // The HTTP client every request and upload goes through: the process's shared client unless
+  // another was set, for a tool or a test that needs other limits (a short stall limit, say).
+  // kit::resetAll() goes back to the shared client. Main queue only.
+  static std::shared_ptr<kit::HttpClient> httpClient();
+  static void setHttpClient(std::shared_ptr<kit::HttpClient> client);
 };
 
 }  // namespace tavlin

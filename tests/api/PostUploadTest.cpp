@@ -2,7 +2,9 @@
 #include <fstream>
 #include <map>
 
+#include "platform/net/HttpClient.hpp"
 #include "platform/ui/Image.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/api/PostService.hpp"
 #include "src/model/JsonNumber.hpp"
 #include "src/model/PostImageTag.hpp"
@@ -344,6 +346,27 @@ TEST_F(PostUploadTest, UploadWhoseTransferFailsCompletesWithAFailure) {
   for (const auto& call : calls.calls())
     EXPECT_EQ(call, Calls::Values(std::nullopt, "", false, nullptr));
   EXPECT_EQ(logged("upload reponse: nil", kProgressLabel), 2);
+}
+
+TEST_F(PostUploadTest, StalledUploadEndsInAFailureAtTheClientsStallLimit) {
+  kit::HttpClient::Config limits;
+  limits.stallTimeout = std::chrono::seconds(1);
+  tavlin::ApiRequest::setHttpClient(std::make_shared<kit::HttpClient>(limits));
+  server().reply("/apis/createUserPost", Reply::hang());
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "clip.mp4").string();
+  std::ofstream(*video->videoURL, std::ios::binary) << "video bytes";
+  Calls calls;
+
+  PostService::createMultipleImagesPost({photoEntry(photo(kit::Color::black()), {})}, newPost(),
+                                        calls.callback());
+  PostService::createVideoPost(video, calls.callback());
+  waitFor([&] { return calls.count() == 2; });
+
+  EXPECT_EQ(server().requestCount(), 2u);
+  for (const auto& call : calls.calls())
+    EXPECT_EQ(call, Calls::Values(std::nullopt, "", false, nullptr));
 }
 
 }  // namespace
