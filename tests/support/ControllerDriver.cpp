@@ -82,6 +82,18 @@ void ControllerDriver::goBack() {
   settle();
 }
 
+void ControllerDriver::tapRow(kit::TableView& table, const kit::IndexPath& path) {
+  if (path.row >= table.numberOfRowsInSection(path.section))
+    fail("the table has no row " + std::to_string(path.row) + " in section " +
+         std::to_string(path.section));
+  table.scrollToRow(path, kit::TableView::ScrollPosition::none, false);
+  const auto cell = table.cellForRow(path);
+  if (!cell || cell->bounds().height() <= 0)
+    fail("the row " + std::to_string(path.row) + " in section " + std::to_string(path.section) +
+         " cannot be tapped");
+  screen_.tap(*cell);
+}
+
 void ControllerDriver::settle() {
   screen_.wait(kit::ViewController::kTransitionDuration);
 }

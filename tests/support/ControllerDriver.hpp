@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/IndexPath.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/ScreenDriver.hpp"
@@ -44,6 +46,9 @@ class ControllerDriver {
   // Goes back one screen there: taps the back button when the bar shows it, else pops as a
   // screen's own back button does. Fails when there is nothing to go back to.
   void goBack();
+
+  // Scrolls the row into view and taps its cell, as a finger selects a row.
+  void tapRow(kit::TableView& table, const kit::IndexPath& path);
 
   // Lets a presentation, dismissal, push or pop finish.
   void settle();
