@@ -568,7 +568,7 @@ void TableView::endUpdates() {
     return;
   if (--updateDepth_ > 0)
     return;
-  const Updates updates = std::move(pending_);
+  const IndexPathUpdates updates = std::move(pending_);
   pending_ = {};
   apply(updates);
 }
@@ -587,19 +587,19 @@ void TableView::performBatchUpdates(const std::function<void()>& updates,
 
 void TableView::insertRows(const std::vector<IndexPath>& paths, RowAnimation) {
   beginUpdates();
-  pending_.insertedRows.insert(paths.begin(), paths.end());
+  pending_.inserted.insert(paths.begin(), paths.end());
   endUpdates();
 }
 
 void TableView::deleteRows(const std::vector<IndexPath>& paths, RowAnimation) {
   beginUpdates();
-  pending_.deletedRows.insert(paths.begin(), paths.end());
+  pending_.deleted.insert(paths.begin(), paths.end());
   endUpdates();
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& paths, RowAnimation) {
   beginUpdates();
-  pending_.reloadedRows.insert(paths.begin(), paths.end());
+  pending_.reloaded.insert(paths.begin(), paths.end());
   endUpdates();
 }
 
@@ -621,83 +621,44 @@ void TableView::reloadSections(const std::vector<int>& sections, RowAnimation) {
   endUpdates();
 }
 
-void TableView::apply(const Updates& updates) {
+void TableView::apply(const IndexPathUpdates& updates) {
   const auto keepAlive = sharedAs<TableView>();
   ensureModel();
-  std::vector<int> oldRows;
+  std::vector<int> oldCounts, newCounts;
   for (const Section& s : sections_)
-    oldRows.push_back(s.rows);
+    oldCounts.push_back(s.rows);
   const auto source = dataSource_.lock();
   const auto delegate = delegate_.lock();
   std::vector<Section> fresh;
   if (source) {
     const int count = std::max(0, source->numberOfSections(*this));
-    for (int s = 0; s < count; ++s)
+    for (int s = 0; s < count; ++s) {
       fresh.push_back(buildSection(s, source, delegate));
+      newCounts.push_back(fresh.back().rows);
+    }
   }
-
-  // Old sections that stay map, in order, to the new sections that were not inserted.
-  std::vector<int> oldToNew(oldRows.size(), -1);
-  {
-    std::vector<int> staying, slots;
-    for (int s = 0; s < static_cast<int>(oldRows.size()); ++s) {
-      if (!updates.deletedSections.contains(s))
-        staying.push_back(s);
-    }
-    for (int s = 0; s < static_cast<int>(fresh.size()); ++s) {
-      if (!updates.insertedSections.contains(s))
-        slots.push_back(s);
-    }
-    bool consistent = staying.size() == slots.size();
-    for (std::size_t i = 0; consistent && i < staying.size(); ++i)
-      oldToNew[static_cast<std::size_t>(staying[i])] = slots[i];
-    // Rows of each staying section must add up too.
-    std::map<IndexPath, IndexPath> rowMap;
-    for (std::size_t i = 0; consistent && i < staying.size(); ++i) {
-      const int os = staying[i], ns = slots[i];
-      if (updates.reloadedSections.contains(os))
-        continue;
-      std::vector<int> stayingRows, rowSlots;
-      for (int r = 0; r < oldRows[static_cast<std::size_t>(os)]; ++r) {
-        if (!updates.deletedRows.contains(IndexPath{os, r}))
-          stayingRows.push_back(r);
-      }
-      for (int r = 0; r < fresh[static_cast<std::size_t>(ns)].rows; ++r) {
-        if (!updates.insertedRows.contains(IndexPath{ns, r}))
-          rowSlots.push_back(r);
-      }
-      if (stayingRows.size() != rowSlots.size()) {
-        consistent = false;
-        break;
-      }
-      for (std::size_t k = 0; k < stayingRows.size(); ++k) {
-        if (!updates.reloadedRows.contains(IndexPath{os, stayingRows[k]}))
-          rowMap[IndexPath{os, stayingRows[k]}] = IndexPath{ns, rowSlots[k]};
-      }
-    }
-    if (!consistent) {
-      // The data source does not match the changes announced: start again from its answers.
-      reloadData();
-      return;
-    }
-
-    // Cells of rows that stay move to their new places; the others leave view.
-    auto cells = std::move(visible_);
-    visible_.clear();
-    for (const auto& [path, cell] : cells) {
-      const auto moved = rowMap.find(path);
-      if (moved == rowMap.end())
-        recycle(path, cell, true);
-      else
-        visible_[moved->second] = cell;
-    }
-    std::set<IndexPath> selection;
-    for (const IndexPath& path : selected_) {
-      if (const auto moved = rowMap.find(path); moved != rowMap.end())
-        selection.insert(moved->second);
-    }
-    selected_ = std::move(selection);
+  const auto moves = updates.map(oldCounts, newCounts);
+  if (!moves) {
+    // The data source does not match the changes announced: start again from its answers.
+    reloadData();
+    return;
   }
+  // Cells of rows that stay move to their new places; the others leave view.
+  auto cells = std::move(visible_);
+  visible_.clear();
+  for (const auto& [path, cell] : cells) {
+    const auto moved = moves->find(path);
+    if (moved == moves->end())
+      recycle(path, cell, true);
+    else
+      visible_[moved->second] = cell;
+  }
+  std::set<IndexPath> selection;
+  for (const IndexPath& path : selected_) {
+    if (const auto moved = moves->find(path); moved != moves->end())
+      selection.insert(moved->second);
+  }
+  selected_ = std::move(selection);
   // Headers and footers are asked for again.
   for (auto* shown : {&headers_, &footers_}) {
     auto views = std::move(*shown);

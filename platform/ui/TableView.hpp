@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/IndexPath.hpp"
+#include "platform/ui/IndexPathUpdates.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
@@ -172,10 +173,6 @@ class TableView : public ScrollView {
     bool automaticRows = false;
     double height() const { return headerHeight + rowTops.back() + footerHeight; }
   };
-  struct Updates {
-    std::set<IndexPath> deletedRows, insertedRows, reloadedRows;
-    std::set<int> deletedSections, insertedSections, reloadedSections;
-  };
 
   void tapped(GestureRecognizer& recognizer);
   void ensureModel();
@@ -197,7 +194,7 @@ class TableView : public ScrollView {
   void recycleHeaderFooter(const std::shared_ptr<View>& view);
   void dropAllVisible();
   void tileIfNeeded();
-  void apply(const Updates& updates);
+  void apply(const IndexPathUpdates& updates);
   void setCellSelected(const IndexPath& path, bool selected, bool animated);
 
   Style style_;
@@ -217,7 +214,7 @@ class TableView : public ScrollView {
   std::map<int, std::shared_ptr<View>> footers_;
   std::set<IndexPath> selected_;
   int updateDepth_ = 0;
-  Updates pending_;
+  IndexPathUpdates pending_;
   bool tiling_ = false;
   bool retile_ = false;
   int cellsCreated_ = 0;

@@ -94,6 +94,18 @@ void ControllerDriver::tapRow(kit::TableView& table, const kit::IndexPath& path)
   screen_.tap(*cell);
 }
 
+void ControllerDriver::tapItem(kit::CollectionView& collection, const kit::IndexPath& path) {
+  if (path.item() >= collection.numberOfItemsInSection(path.section))
+    fail("the collection has no item " + std::to_string(path.item()) + " in section " +
+         std::to_string(path.section));
+  collection.scrollToItem(path, kit::CollectionView::ScrollPosition::none, false);
+  const auto cell = collection.cellForItem(path);
+  if (!cell)
+    fail("the item " + std::to_string(path.item()) + " in section " + std::to_string(path.section) +
+         " cannot be tapped");
+  screen_.tap(*cell);
+}
+
 void ControllerDriver::settle() {
   screen_.wait(kit::ViewController::kTransitionDuration);
 }

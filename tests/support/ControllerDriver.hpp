@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/CollectionView.hpp"
 #include "platform/ui/IndexPath.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableView.hpp"
@@ -49,6 +50,9 @@ class ControllerDriver {
 
   // Scrolls the row into view and taps its cell, as a finger selects a row.
   void tapRow(kit::TableView& table, const kit::IndexPath& path);
+
+  // Scrolls the item into view and taps its cell.
+  void tapItem(kit::CollectionView& collection, const kit::IndexPath& path);
 
   // Lets a presentation, dismissal, push or pop finish.
   void settle();
