@@ -50,6 +50,23 @@ void AlertController::setAttributedTitle(std::optional<AttributedString> title) 
   }
 }
 
+void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
+  if (style_ != AlertControllerStyle::alert)
+    return;
+  auto field = std::make_shared<TextField>();
+  field->setFont(Font::systemFont(13));
+  field->setBackgroundColor(Color::white());
+  field->layer().borderWidth = 0.5;
+  field->layer().borderColor = Color::lightGray();
+  if (configure)
+    configure(*field);
+  textFields_.push_back(field);
+  if (box_) {
+    box_->addSubview(field);
+    layoutAlert();
+  }
+}
+
 void AlertController::addAction(std::shared_ptr<AlertAction> action) {
   if (!action)
     return;
@@ -134,6 +151,8 @@ void AlertController::loadView() {
   messageLabel_->setNumberOfLines(0);
   messageLabel_->setText(message_.value_or(""));
   box_->addSubview(messageLabel_);
+  for (const auto& field : textFields_)
+    box_->addSubview(field);
 }
 
 void AlertController::viewDidLoad() {
@@ -168,6 +187,12 @@ void AlertController::layoutAlert() {
   };
   place(*titleLabel_);
   place(*messageLabel_);
+  for (const auto& field : textFields_) {
+    if (y == 0)
+      y = kPadding;
+    field->setFrame(Rect(kPadding, y, textWidth, 30));
+    y += 30 + 4;
+  }
   if (y > 0)
     y += kPadding - 4;
   // An action sheet's cancel button comes last.

@@ -3,8 +3,10 @@
 // a title, a message and actions. It is presented over a screen, which stays on screen under a
 // dimmed background (no appearance callbacks). Tapping an action's button dismisses the alert
 // and then runs the action's handler; a tap beside an action sheet counts as its cancel action.
+// Alerts may hold text fields above their buttons.
 // Only the first tap counts. Tests find the buttons by their titles.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -48,6 +51,10 @@ class AlertController : public ViewController {
   // The button showing `action`, once the view is loaded.
   std::shared_ptr<Button> buttonFor(const AlertAction& action);
 
+  // Adds a text field (alerts only), which `configure` may set up.
+  void addTextField(const std::function<void(TextField&)>& configure = {});
+  const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }
+
   // Dismisses the alert, then runs the action's handler; what a tap on its button does.
   void performAction(const std::shared_ptr<AlertAction>& action);
 
@@ -67,6 +74,7 @@ class AlertController : public ViewController {
   std::shared_ptr<View> box_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;
+  std::vector<std::shared_ptr<TextField>> textFields_;
   bool acted_ = false;
 };
 

@@ -344,6 +344,27 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(ControllerTest, AnAlertsTextFieldsAreReadByItsHandlers) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto alert = kit::AlertController::make("Title", std::nullopt, kit::AlertControllerStyle::alert);
+  alert->addTextField([](kit::TextField& field) { field.setPlaceholder("Lookbook title"); });
+  std::string saved;
+  std::weak_ptr<kit::AlertController> weak = alert;
+  alert->addAction(std::make_shared<kit::AlertAction>(
+      "Save", kit::AlertActionStyle::default_, [&saved, weak](kit::AlertAction&) {
+        if (auto shown = weak.lock())
+          saved = shown->textFields().front()->text();
+      }));
+  root->present(alert, false);
+  alert.reset();
+  support::ControllerDriver driver(window);
+  driver.screen().type(support::By::text("Lookbook title"), "Summer");
+  driver.tapAlertAction("Save");
+  EXPECT_EQ(saved, "Summer");
+  EXPECT_TRUE(weak.expired());
+}
+
 class Container : public ViewController {};
 
 TEST_F(ControllerTest, ChildScreensAppearWithTheirParent) {
