@@ -21,7 +21,7 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
 }
 
 TextLayout Label::textLayout(std::optional<double> width) const {
-  const double box = width.value_or(bounds().size.width);
+  const double box = width.value_or(textRect().size.width);
   // A single line never wraps; it is cut at the edge when drawn.
   const double maxWidth = numberOfLines_ == 1 ? 0 : box;
   const LineBreakMode mode =

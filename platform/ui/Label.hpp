@@ -40,7 +40,9 @@ class Label : public View {
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
-  // The text laid out in a box `width` wide (the label's own width when none is given).
+  // Where the text is laid out and drawn within the bounds; kinds with inner margins narrow it.
+  virtual Rect textRect() const { return bounds(); }
+  // The text laid out in a box `width` wide (the text rectangle's width when none is given).
   TextLayout textLayout(std::optional<double> width = std::nullopt) const;
   // The text's size for a box of `size`: single-line labels do not wrap.
   Size sizeThatFits(Size size) const override;

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
@@ -198,7 +199,7 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
   viewController->finishTransition();
   const bool shownElsewhere = !viewController->presenting_.expired() || viewController->parent_ ||
                               (viewController->view_ && viewController->view_->window());
-  if (viewController == host || host->presented_ || shownElsewhere)
+  if (viewController == host || host->presented_ || host->beingDismissed_ || shownElsewhere)
     return;
   auto window = host->view_ ? host->view_->window() : nullptr;
   if (!window)
@@ -214,6 +215,21 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
 
   const auto view = viewController->view();
   view->setFrame(viewController->presentedFrame(style, *window));
+  if (style == ModalPresentationStyle::popover) {
+    // The rest of the window stays visible; a tap on it dismisses the popover.
+    auto backdrop = std::make_shared<View>(window->bounds());
+    std::weak_ptr<ViewController> weakPopover = viewController;
+    backdrop->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([weakPopover](GestureRecognizer& recognizer) {
+          auto popover = weakPopover.lock();
+          if (popover && recognizer.state() == GestureRecognizer::recognized &&
+              !popover->beingDismissed_) {
+            popover->dismiss(true);
+          }
+        }));
+    window->addSubview(backdrop);
+    viewController->popoverBackdrop_ = std::move(backdrop);
+  }
   window->addSubview(view);
   view->layoutIfNeeded();
 
@@ -285,8 +301,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                           host->presented_.reset();
                         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
                           const auto& v = *it;
-                          if (v->view_)
-                            v->view_->removeFromSuperview();
+                          v->removePresentedViews();
                           v->beingDismissed_ = false;
                           v->presented_.reset();
                           v->presenting_.reset();
@@ -324,6 +339,15 @@ std::shared_ptr<ViewController> ViewController::topMostPresentedViewController()
   return top;
 }
 
+void ViewController::removePresentedViews() {
+  if (view_)
+    view_->removeFromSuperview();
+  if (popoverBackdrop_) {
+    popoverBackdrop_->removeFromSuperview();
+    popoverBackdrop_.reset();
+  }
+}
+
 void ViewController::removeAsRoot() {
   finishTransition();
   std::vector<std::shared_ptr<ViewController>> chain;
@@ -334,8 +358,7 @@ void ViewController::removeAsRoot() {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const auto& v = *it;
     v->beginAppearanceTransition(false, false);
-    if (v->view_)
-      v->view_->removeFromSuperview();
+    v->removePresentedViews();
     v->endAppearanceTransition();
     v->presented_.reset();
     v->presenting_.reset();

@@ -80,8 +80,8 @@ class ViewController : public Responder {
   ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
   // Presents `viewController` over the whole chain this screen is in (its top-most ancestor
   // presents). Refused (nothing happens, no completion) when that ancestor already presents a
-  // screen, when `viewController` is already shown somewhere, or when this screen is not in a
-  // window.
+  // screen or is being dismissed, when `viewController` is already shown somewhere, or when this
+  // screen is not in a window.
   void present(std::shared_ptr<ViewController> viewController,
                bool animated,
                std::function<void()> completion = {});
@@ -97,7 +97,8 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> topMostPresentedViewController();
   bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
-  // Where a popover points; read when presented with the popover style.
+  // Where a popover points; read when presented with the popover style. A tap beside a popover
+  // dismisses it.
   struct PopoverAnchor {
     std::weak_ptr<View> sourceView;
     std::optional<Rect> sourceRect;
@@ -172,6 +173,8 @@ class ViewController : public Responder {
   Rect presentedFrame(ModalPresentationStyle style, const Window& window) const;
   // The window took this screen away as its root: everything it presents goes too.
   void removeAsRoot();
+  // Takes the view (and a popover's backdrop) out of the window.
+  void removePresentedViews();
 
   std::shared_ptr<View> view_;
   std::string title_;
@@ -181,6 +184,7 @@ class ViewController : public Responder {
   bool appearanceAnimated_ = false;
 
   std::shared_ptr<ViewController> presented_;
+  std::shared_ptr<View> popoverBackdrop_;
   std::weak_ptr<ViewController> presenting_;
   ModalPresentationStyle shownStyle_ = ModalPresentationStyle::fullScreen;
   bool beingPresented_ = false;
