@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
+#include "src/accounts/SignUpVC.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/app/AppUtil.hpp"
@@ -14,8 +16,10 @@
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/FieldRules.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -95,6 +99,36 @@ Availability availabilityOf(const ApiReply& reply) {
   return Availability::unknown;
 }
 
+void showOkayAlert(const std::shared_ptr<kit::ViewController>& presenter,
+                   std::optional<std::string> title,
+                   std::string message) {
+  kelbrin::AlertStore::okayAlertWithTitle(std::move(title), std::move(message), presenter.get());
+}
+
+void showProgressOver(const std::shared_ptr<kit::ViewController>& presenter) {
+  if (presenter)
+    UIUtil::showProgress(presenter->view());
+}
+
+// The account check sends the provider's identity token beside the identifier, so the service
+// can verify who signs in instead of trusting an identifier alone.
+nlohmann::json socialParameters(const char* idKey,
+                                const std::string& id,
+                                const std::optional<std::string>& identityToken) {
+  auto parameters = Parameters::object({{idKey, id}});
+  if (identityToken)
+    parameters["id_token"] = *identityToken;
+  return parameters;
+}
+
+// A known account signs in at once: it becomes the signed-in user, kept across launches, and the
+// main page opens. No token of the provider is stored.
+void signInKnownUser(const std::shared_ptr<User>& user) {
+  currentUser = user;
+  saveCurrentUser(user);
+  AppUtil::showMainPageVC();
+}
+
 }  // namespace
 
 void AuthenticationService::signInWith(const std::string& identifier,
@@ -110,6 +144,180 @@ void AuthenticationService::signInWithNoUser(const std::string& identifier,
   signIn(ApiConfig::guestServiceURL("/apis/guestSignin"),
          Parameters::object({{"device_id", identifier}}),
          "signInWithNoUser(identifier:completion:)", std::move(completion));
+}
+
+void AuthenticationService::checkSocialMediaUserWith(nlohmann::json params,
+                                                     std::string api,
+                                                     SocialUserCheckCompletion completion) {
+  static constexpr char logTag[] = "user-profile-log";
+  ApiRequest::send(
+      {.url = std::move(api),
+       .parameters = std::move(params),
+       .label = "checkSocialMediaUserWith(params:api:completion:)"},
+      [completion](const ApiReply& reply) {
+        kelbrin::Log::log("check social meida user response: " + reply.resultDescription(),
+                          Level::trace, logTag);
+        // Without an answer nobody knows whether the account exists: the flows tell the user
+        // instead of offering to sign up an account that may be there.
+        if (reply.isTransportFailure()) {
+          completion(reply.error(), std::nullopt, false, nullptr);
+          return;
+        }
+        if (!reply.envelope()) {
+          completion(std::nullopt, std::nullopt, false, nullptr);
+          return;
+        }
+        kelbrin::Log::log("check social meida user response data: " + reply.description(),
+                          Level::trace, logTag);
+        std::shared_ptr<User> user;
+        if (const auto* data = reply.object("data")) {
+          user = User::parseUser(*data);
+          if (user) {
+            user->networkUpdateTimestamp = kit::Date::now();
+            Factory::shared().addOrReplace(user);
+          }
+        }
+        completion(std::nullopt, reply.message(), reply.statusIs("fail"), user);
+      },
+      [completion] {
+        completion(
+            ApiError{kSocialCheckTimeoutDomain, kSocialCheckTimeoutCode, kSocialCheckTimeoutText},
+            kSocialCheckTimeoutText, false, nullptr);
+      });
+}
+
+void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::GoogleUser> googleUser,
+                                                 std::shared_ptr<kit::ViewController> presenter) {
+  if (!googleUser || !googleUser->userID) {
+    kelbrin::Log::log("google id is nil, skip google sign in", Level::warning,
+                      "signInWithGoogleUser(_:presenter:)");
+    UIUtil::hideProgress();
+    return;
+  }
+  const std::string googleID = *googleUser->userID;
+  checkSocialMediaUserWith(
+      socialParameters("gmail_id", googleID, googleUser->idToken),
+      ApiConfig::serviceURL("/apis/checkGoogleUser"),
+      [googleUser, googleID, presenter](std::optional<ApiError> error, std::optional<std::string>,
+                                        bool, std::shared_ptr<User> user) {
+        if (error) {
+          showOkayAlert(presenter, std::nullopt, kGoogleFailureText);
+          UIUtil::hideProgress();
+          return;
+        }
+        UIUtil::hideProgress();
+        if (user) {
+          signInKnownUser(user);
+          return;
+        }
+        std::optional<std::string> name, email, picture;
+        if (const auto& profile = googleUser->profile) {
+          name = profile->name;
+          email = profile->email;
+          picture = profile->imageURL(300);
+        }
+        if (presenter)
+          presenter->present(SignUpVC::initWithGoogleID(googleID, name, email, picture), true);
+      });
+}
+
+void AuthenticationService::loginWithFacebook(std::shared_ptr<kit::ViewController> presenter) {
+  showProgressOver(presenter);
+  kit::FacebookLogin::shared().logIn(
+      {"public_profile", "email"}, [presenter](std::optional<kit::FacebookLoginResult> result,
+                                               std::optional<kit::FacebookError> error) {
+        if (error) {
+          showOkayAlert(presenter, "Error", error->localizedDescription);
+          UIUtil::hideProgress();
+          return;
+        }
+        if (result && !result->isCancelled && result->token) {
+          signInWithFacebook(presenter);
+          return;
+        }
+        UIUtil::hideProgress();
+      });
+}
+
+void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewController> presenter) {
+  static constexpr char label[] = "signInWithFacebook(with:)";
+  showProgressOver(presenter);
+  kit::FacebookLogin::shared().startGraphRequest(
+      "me", {{"fields", "id,email,name,picture.width(300).height(300)"}},
+      [presenter](std::optional<nlohmann::json> result, std::optional<kit::FacebookError> error) {
+        if (error) {
+          kelbrin::Log::log(error->localizedDescription, Level::error, label);
+          showOkayAlert(presenter, std::nullopt, kSocialFailureText);
+          UIUtil::hideProgress();
+          return;
+        }
+        // A profile that is not a dictionary is as unusable as one without an identifier; the
+        // overlay must not stay up.
+        const auto facebookID =
+            result && result->is_object() ? textField(*result, "id") : std::nullopt;
+        if (!facebookID) {
+          kelbrin::Log::log("facebook id is nil, skip facebook sign up.", Level::warning, label);
+          showOkayAlert(presenter, std::nullopt, kSocialFailureText);
+          UIUtil::hideProgress();
+          return;
+        }
+        const auto token = kit::FacebookLogin::shared().currentAccessToken();
+        const auto profile = *result;
+        checkSocialMediaUserWith(
+            socialParameters("facebook_id", *facebookID,
+                             token ? std::optional(token->tokenString) : std::nullopt),
+            ApiConfig::serviceURL("/apis/checkFacebookUser"),
+            [presenter, profile, facebookID = *facebookID](std::optional<ApiError> error,
+                                                           std::optional<std::string>, bool,
+                                                           std::shared_ptr<User> user) {
+              UIUtil::hideProgress();
+              if (error) {
+                showOkayAlert(presenter, std::nullopt, kSocialFailureText);
+                return;
+              }
+              if (user) {
+                signInKnownUser(user);
+                return;
+              }
+              std::optional<std::string> picture;
+              if (const auto* pictureObject = fieldValue(profile, "picture")) {
+                if (const auto* data = fieldValue(*pictureObject, "data"))
+                  picture = textField(*data, "url");
+              }
+              if (presenter) {
+                presenter->present(
+                    SignUpVC::initWithFacebookID(facebookID, textField(profile, "name"),
+                                                 textField(profile, "email"), picture),
+                    true);
+              }
+            });
+      });
+}
+
+void AuthenticationService::signInWithAppleUser(const std::string& userID,
+                                                std::optional<std::string> email,
+                                                std::optional<std::string> fullName,
+                                                std::optional<std::string> identityToken,
+                                                std::shared_ptr<kit::ViewController> presenter) {
+  checkSocialMediaUserWith(socialParameters("apple_id", userID, identityToken),
+                           ApiConfig::serviceURL("/apis/checkAppleUser"),
+                           [userID, email, fullName, presenter](std::optional<ApiError> error,
+                                                                std::optional<std::string>, bool,
+                                                                std::shared_ptr<User> user) {
+                             UIUtil::hideProgress();
+                             if (error) {
+                               showOkayAlert(presenter, std::nullopt, kSocialFailureText);
+                               return;
+                             }
+                             if (user) {
+                               signInKnownUser(user);
+                               return;
+                             }
+                             if (presenter)
+                               presenter->present(
+                                   SignUpVC::initWithAppleID(userID, fullName, email, std::nullopt),
+                                   true);
+                           });
 }
 
 void AuthenticationService::checkEmailExistence(const std::string& email) {

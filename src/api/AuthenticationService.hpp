@@ -13,9 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdk/GoogleSignIn.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "src/api/ApiError.hpp"
 #include "src/api/EmailCheckDelegate.hpp"
 #include "src/api/UsernameCheckDelegate.hpp"
+#include "src/model/User.hpp"
 
 namespace tavlin {
 
@@ -42,6 +45,47 @@ class AuthenticationService {
                          SignInCompletion completion);
   // POST "/apis/guestSignin" on the guest address with `device_id`.
   static void signInWithNoUser(const std::string& identifier, SignInCompletion completion);
+
+  // --- Social sign-in ---
+
+  // The account check: the time-out or transport error (none for an answer), the service's
+  // message, whether `status` was exactly "fail", and the linked account when the reply held one
+  // (it is also put into the shared cache).
+  using SocialUserCheckCompletion = std::function<void(std::optional<ApiError> error,
+                                                       std::optional<std::string> message,
+                                                       bool isFail,
+                                                       std::shared_ptr<User> user)>;
+
+  static constexpr char kSocialCheckTimeoutText[] =
+      "Unable to check social media user existence at the momemnt, please make sure you have "
+      "internet connection and try later";
+  // The error a timed-out account check hands over.
+  static constexpr char kSocialCheckTimeoutDomain[] = "Error";
+  static constexpr int kSocialCheckTimeoutCode = -55;
+  static constexpr char kGoogleFailureText[] = "Unable to sign up at the moment, please try later.";
+  static constexpr char kSocialFailureText[] = "Unable to sign in at the moment, please try later.";
+
+  // Asks the service at `api` (a complete address) whether an account is linked to the social
+  // identity in `params`.
+  static void checkSocialMediaUserWith(nlohmann::json params,
+                                       std::string api,
+                                       SocialUserCheckCompletion completion);
+  // After a successful Google sign-in (the progress overlay is on show): signs the linked account
+  // in, or presents the Google sign-up screen on `presenter`.
+  static void signInWithGoogleUser(std::shared_ptr<const kit::GoogleUser> googleUser,
+                                   std::shared_ptr<kit::ViewController> presenter);
+  // Runs the Facebook log-in from `presenter`, then signInWithFacebook.
+  static void loginWithFacebook(std::shared_ptr<kit::ViewController> presenter);
+  // With a Facebook token: reads the profile, then signs the linked account in or presents the
+  // Facebook sign-up screen.
+  static void signInWithFacebook(std::shared_ptr<kit::ViewController> presenter);
+  // With the values of an Apple credential: signs the linked account in or presents the Apple
+  // sign-up screen. `identityToken` is the credential's token, sent for the service to verify.
+  static void signInWithAppleUser(const std::string& userID,
+                                  std::optional<std::string> email,
+                                  std::optional<std::string> fullName,
+                                  std::optional<std::string> identityToken,
+                                  std::shared_ptr<kit::ViewController> presenter);
 
   // --- Availability and sign-up ---
 

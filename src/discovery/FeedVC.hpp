@@ -1,12 +1,14 @@
 #pragma once
-// The home feed screen. For now only the global through which the post composer reaches it: set
-// when the screen's view loads, dropped at sign-out.
+// The home feed screen, and the global through which the post composer reaches it: set when the
+// screen's view loads, dropped at sign-out. The screen itself comes with item discovery.
 
 #include <memory>
 
+#include "platform/ui/ViewController.hpp"
+
 namespace tavlin {
 
-class FeedVC;
+class FeedVC : public kit::ViewController {};
 
 extern std::shared_ptr<FeedVC> currentFeedVC;
 

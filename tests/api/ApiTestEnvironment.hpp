@@ -20,6 +20,12 @@ class ApiTestEnvironment : public TestEnvironment {
 
   void SetUp() override {
     TestEnvironment::SetUp();
+    useLoopbackService();
+  }
+
+  // Points the service settings at the loopback server; again after a kit::resetAll() that
+  // stands for a relaunch.
+  void useLoopbackService() {
     auto& settings = kit::Settings::shared();
     settings.set(tavlin::ApiConfig::kServiceURLSetting, server().url(""));
     settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, server().url("/guest"));

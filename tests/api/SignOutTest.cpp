@@ -6,6 +6,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
+#include "platform/ui/Window.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/app/AppUtil.hpp"
@@ -24,13 +25,6 @@ using tavlin::AppUtil;
 using tavlin::AuthenticationService;
 namespace Key = tavlin::UserDefaultsKey;
 
-// Stands in for a screen held in one of the app's globals: the screens themselves belong to
-// later parts of the app, and sign-out only lets go of them.
-template <class Screen>
-std::shared_ptr<Screen> standIn(const std::shared_ptr<int>& owner) {
-  return std::shared_ptr<Screen>(owner, reinterpret_cast<Screen*>(owner.get()));
-}
-
 class SignOutTest : public support::ApiTestEnvironment {
  protected:
   void SetUp() override {
@@ -45,11 +39,19 @@ class SignOutTest : public support::ApiTestEnvironment {
 TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   tavlin::saveCurrentUser(signIn("u-1", "ada"));
   tavlin::savedFeedbackText = "half a thought";
-  auto screen = std::make_shared<int>();
-  tavlin::currentFeedVC = standIn<tavlin::FeedVC>(screen);
-  tavlin::currentMyVrellVC = standIn<tavlin::MyVrellVC>(screen);
-  tavlin::currentContestMyVrellVC = standIn<tavlin::MyVrellVC>(screen);
-  tavlin::currentMainTabBC = standIn<tavlin::MainTabBC>(screen);
+  tavlin::currentFeedVC = std::make_shared<tavlin::FeedVC>();
+  tavlin::currentMyVrellVC = std::make_shared<tavlin::MyVrellVC>();
+  tavlin::currentContestMyVrellVC = std::make_shared<tavlin::MyVrellVC>();
+  tavlin::currentMainTabBC = std::make_shared<tavlin::MainTabBC>();
+  const std::weak_ptr<kit::ViewController> screens[] = {
+      tavlin::currentFeedVC, tavlin::currentMyVrellVC, tavlin::currentContestMyVrellVC,
+      tavlin::currentMainTabBC};
+  auto window = std::make_shared<kit::Window>();
+  auto root = std::make_shared<kit::ViewController>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  root->present(std::make_shared<kit::ViewController>(), false);
+  ASSERT_TRUE(root->presentedViewController());
   tavlin::RewardService::cachedRewards.push_back(std::make_shared<tavlin::Reward>("r1"));
   tavlin::RewardService::cachedRewardsTimestamp = 1'700'000'000;
   tavlin::defaults().set(std::vector<std::string>{"coat"}, Key::kItemSearchHistory);
@@ -72,7 +74,10 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   EXPECT_FALSE(tavlin::currentMyVrellVC);
   EXPECT_FALSE(tavlin::currentContestMyVrellVC);
   EXPECT_FALSE(tavlin::currentMainTabBC);
-  EXPECT_EQ(screen.use_count(), 1) << "no global holds a screen any more";
+  for (const auto& screen : screens)
+    EXPECT_TRUE(screen.expired()) << "no global holds a screen any more";
+  clock().advance(1);
+  EXPECT_FALSE(root->presentedViewController()) << "what the root presented is gone";
   EXPECT_TRUE(tavlin::RewardService::cachedRewards.empty());
   EXPECT_EQ(tavlin::RewardService::cachedRewardsTimestamp, 0);
   EXPECT_FALSE(tavlin::defaults().hasValueForKey(Key::kTavlinUser));
