@@ -1,0 +1,171 @@
+#include "src/api/FolioItemService.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+std::map<std::string, FolioItemService::FolioList> FolioItemService::cachedFolioItems;
+std::map<std::string, bool> FolioItemService::folioListIsLoaded;
+
+namespace {
+
+using Parameters = ApiRequest::Parameters;
+
+// Bumped by clearUserCaches(): a list reply for an earlier session must not refill the cache.
+std::uint64_t cacheGeneration = 0;
+
+const bool registered = kit::registerReset([] {
+  FolioItemService::cachedFolioItems.clear();
+  FolioItemService::folioListIsLoaded.clear();
+  cacheGeneration = 0;
+});
+
+// The lookbooks of a reply's `data` when it is a list of objects, the unreadable ones left out.
+std::optional<FolioItemService::FolioList> readFolios(const ApiReply& reply) {
+  const auto* envelope = reply.envelope();
+  const auto* data = envelope ? objectListField(*envelope, "data") : nullptr;
+  if (!data)
+    return std::nullopt;
+  FolioItemService::FolioList folios;
+  for (const auto& element : *data) {
+    if (auto folio = FolioItem::parseFolioItem(element))
+      folios.push_back(std::move(folio));
+  }
+  return folios;
+}
+
+ApiError noDataError() {
+  return {FolioItemService::kNoDataDomain, FolioItemService::kNoDataCode,
+          "The operation couldn\u2019t be completed. (com.tavlin.noData error -11.)"};
+}
+
+ApiError tooLongError() {
+  return {FolioItemService::kTooLongDomain, FolioItemService::kTooLongCode,
+          "The operation couldn\u2019t be completed. (com.tavlin.tooLong error -55.)"};
+}
+
+}  // namespace
+
+void FolioItemService::clearUserCaches() {
+  cachedFolioItems.clear();
+  folioListIsLoaded.clear();
+  ++cacheGeneration;
+}
+
+void FolioItemService::getUserFolioList(const std::string& profileUserID,
+                                        const std::string& offset,
+                                        FolioListCompletion completion) {
+  auto loaded = folioListIsLoaded.find(profileUserID);
+  auto cached = cachedFolioItems.find(profileUserID);
+  if (loaded != folioListIsLoaded.end() && loaded->second && cached != cachedFolioItems.end()) {
+    completion(std::nullopt, std::nullopt, true, cached->second);
+    return;
+  }
+
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getUserFolios"),
+       .parameters = Parameters::object({{"profile_user_id", profileUserID}, {"offset", offset}}),
+       .gate = UserGate::optionalUser,
+       .label = "getUserFolioList(of:offset:completion:)"},
+      [completion, profileUserID, generation = cacheGeneration](const ApiReply& reply) {
+        auto folios = readFolios(reply);
+        const bool parsed = folios.has_value();
+        FolioList list = parsed ? std::move(*folios) : FolioList{};
+        if (generation == cacheGeneration) {
+          folioListIsLoaded[profileUserID] = parsed;
+          cachedFolioItems[profileUserID] = list;
+        }
+        completion(std::nullopt, std::nullopt, parsed, std::move(list));
+      },
+      [completion] {
+        completion(std::nullopt, TimeoutText::standard("get user Lookbook list"), false, {});
+      });
+}
+
+void FolioItemService::getAllFolioList(std::int64_t offset, FolioListCompletion completion) {
+  static constexpr char label[] = "getAllFolioList(offset:_:)";
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/allFolios"),
+       .parameters = Parameters::object({{"offset", offset}}),
+       .gate = UserGate::optionalUser,
+       .label = label},
+      [completion](const ApiReply& reply) {
+        kelbrin::Log::log(
+            std::string("all folios list: ") + (reply.value() ? reply.description() : "nil"),
+            kelbrin::Log::Level::trace, label);
+        if (!reply.envelope()) {
+          completion(noDataError(), std::nullopt, false, {});
+          return;
+        }
+        auto folios = readFolios(reply);
+        if (!folios)
+          completion(std::nullopt, std::nullopt, false, {});
+        else
+          completion(std::nullopt, std::nullopt, true, std::move(*folios));
+      },
+      [completion] {
+        completion(tooLongError(), TimeoutText::standard("get feature categories"), false, {});
+      });
+}
+
+void FolioItemService::getClothItemCategories(CategoriesCompletion completion) {
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getCategories"), .label = "getClothItemCategories(_:)"},
+      [completion](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        const auto* data = envelope ? objectListField(*envelope, "data") : nullptr;
+        if (!data) {
+          completion(std::nullopt, std::nullopt, false, {}, {});
+          return;
+        }
+        CategoryList categories;
+        for (const auto& element : *data) {
+          if (auto category = FeaturedCategory::make(element))
+            categories.push_back(std::move(category));
+        }
+        completion(std::nullopt, std::nullopt, true, std::move(categories), {});
+      },
+      [completion] {
+        completion(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
+      });
+}
+
+void FolioItemService::cacheNewFolioItem(const std::shared_ptr<FolioItem>& folio,
+                                         const std::string& userID) {
+  auto cached = cachedFolioItems.find(userID);
+  if (!folio || cached == cachedFolioItems.end())
+    return;
+  auto& list = cached->second;
+  if (std::any_of(list.begin(), list.end(),
+                  [&](const auto& held) { return held->id == folio->id; }))
+    return;
+  list.push_back(folio);
+  kit::NotificationCenter::defaultCenter().post(
+      NotificationName::didAddNewFolio, nullptr,
+      {{UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
+}
+
+void FolioItemService::cacheClothItem(const std::shared_ptr<ClothItem>& item,
+                                      const std::string& folioID,
+                                      const std::string& userID) {
+  if (auto cached = cachedFolioItems.find(userID); cached != cachedFolioItems.end()) {
+    auto& list = cached->second;
+    auto folio = std::find_if(list.begin(), list.end(),
+                              [&](const auto& held) { return held->id == folioID; });
+    if (folio != list.end())
+      (*folio)->addClothItem(item);
+  }
+  kit::NotificationCenter::defaultCenter().post(
+      NotificationName::didAddClothItemToFolioItem, nullptr,
+      {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(item)},
+       {UserInfoKey::kFolioID, folioID}});
+}
+
+}  // namespace tavlin

@@ -1,0 +1,220 @@
+// The requests of FolioItemService that change lookbooks on the service.
+
+#include <algorithm>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/JsonNumber.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Parameters = ApiRequest::Parameters;
+using Level = kelbrin::Log::Level;
+
+constexpr char kEmptyUserText[] = "user id is empty, it cannot be empty.";
+
+Parameters itemIdentifiers(const FolioItem& folio) {
+  auto ids = Parameters::array();
+  for (const auto& item : folio.clothItems)
+    ids.push_back(item->id);
+  return ids;
+}
+
+// The reply as the change requests log it: its value, or "nil" when none arrived.
+std::string printed(const ApiReply& reply) {
+  return reply.value() ? reply.description() : "nil";
+}
+
+FolioItemService::FolioList* cachedList(const std::string& userID) {
+  auto found = FolioItemService::cachedFolioItems.find(userID);
+  return found == FolioItemService::cachedFolioItems.end() ? nullptr : &found->second;
+}
+
+FolioItemService::FolioList::iterator findFolio(FolioItemService::FolioList& list,
+                                                const std::string& folioID) {
+  return std::find_if(list.begin(), list.end(),
+                      [&](const auto& held) { return held->id == folioID; });
+}
+
+}  // namespace
+
+void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
+                                       const std::string& userID,
+                                       CreateCompletion completion) {
+  static constexpr char label[] = "createFolioItem(_:userID:completion:)";
+  if (userID.empty()) {
+    kelbrin::Log::log(kEmptyUserText, Level::warning, label);
+    return;
+  }
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/createFolio"),
+       .parameters = Parameters::object({{"user_id", userID},
+                                         {"folio_title", folio->title},
+                                         {"items", itemIdentifiers(*folio)},
+                                         {"timestamp", JsonNumber::text(kit::Date::now())}}),
+       .label = label},
+      [completion](const ApiReply& reply) {
+        if (!reply.envelope()) {
+          completion(std::nullopt, kCreateFailureText);
+          return;
+        }
+        auto message = reply.message();
+        // A refusal may still carry an identifier; the lookbook was not created all the same.
+        if (!reply.passesLenientStatusTest()) {
+          completion(std::nullopt, message ? message : kCreateFailureText);
+          return;
+        }
+        std::optional<std::string> folioID;
+        if (const auto* data = reply.object("data"))
+          folioID = textField(*data, "folio_id");
+        if (!message && !folioID)
+          message = kCreateFailureText;
+        completion(std::move(folioID), std::move(message));
+      },
+      [completion] { completion(std::nullopt, TimeoutText::network("create Lookbook")); });
+}
+
+void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
+                                       const std::string& userID,
+                                       SuccessMessageCompletion completion) {
+  static constexpr char label[] = "updateFolioItem(_:userID:completion:)";
+  if (userID.empty()) {
+    kelbrin::Log::log(kEmptyUserText, Level::warning, label);
+    return;
+  }
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/updateFolio"),
+       .parameters = Parameters::object({{"user_id", userID},
+                                         {"folio_title", folio->title},
+                                         {"items", itemIdentifiers(*folio)},
+                                         {"folio_id", folio->id}}),
+       .label = label},
+      [completion, folio, userID](const ApiReply& reply) {
+        kelbrin::Log::log("update folio response: " + printed(reply), Level::trace, label);
+        if (!reply.envelope()) {
+          completion(false, std::nullopt);
+          return;
+        }
+        const bool success = reply.passesExactStatusTest();
+        if (success) {
+          if (auto* list = cachedList(userID)) {
+            if (auto held = findFolio(*list, folio->id); held != list->end())
+              *held = folio;
+          }
+        }
+        completion(success, reply.message());
+      },
+      [completion] { completion(false, TimeoutText::network("update Lookbook")); });
+}
+
+void FolioItemService::deleteFoilo(const std::string& folioID,
+                                   SuccessMessageCompletion completion) {
+  static constexpr char label[] = "deleteFoilo(_:completion:)";
+  // The lookbook leaves the list of the user who asked, whoever is signed in when the answer
+  // comes.
+  const std::string userID = currentUser ? currentUser->id : std::string();
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/deleteFolio"),
+       .parameters = Parameters::object({{"folio_id", folioID}}),
+       .gate = UserGate::requiredUser,
+       .label = label,
+       .skipWarning = "user id is nil, skip deleting folio"},
+      [completion, folioID, userID](const ApiReply& reply) {
+        kelbrin::Log::log("delete folio response: " + printed(reply), Level::trace, label);
+        if (!reply.envelope()) {
+          completion(false, std::nullopt);
+          return;
+        }
+        const bool success = reply.passesExactStatusTest();
+        if (success) {
+          if (auto* list = cachedList(userID)) {
+            if (auto held = findFolio(*list, folioID); held != list->end())
+              list->erase(held);
+          }
+        }
+        completion(success, reply.message());
+      },
+      [completion] { completion(false, TimeoutText::standard("delete Lookbook")); });
+}
+
+void FolioItemService::addClothItem(const std::string& itemID,
+                                    const std::string& folioID,
+                                    SuccessMessageCompletion completion) {
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addItemtoFolio"),
+       .parameters = Parameters::object({{"item_id", itemID}, {"folio_id", folioID}}),
+       .gate = UserGate::optionalUser,
+       .label = "addClothItem(_:to:completion:)"},
+      [completion](const ApiReply& reply) {
+        if (!reply.envelope())
+          completion(false, std::nullopt);
+        else
+          completion(reply.passesLenientStatusTest(), reply.message());
+      },
+      [completion] { completion(false, TimeoutText::standard("get user Lookbook list")); });
+}
+
+void FolioItemService::favoriteFolioItem(const std::string& folioID,
+                                         FavoriteCompletion completion) {
+  if (!currentUser) {
+    completion(AddRemoveStatus::failed, std::nullopt);
+    return;
+  }
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteFolio"),
+       .parameters = Parameters::object({{"folio_id", folioID}}),
+       .gate = UserGate::requiredUser,
+       .label = "favoriteFolioItem(with:completion:)"},
+      [completion](const ApiReply& reply) {
+        auto result = reply.addRemoveResult();
+        completion(result.status, std::move(result.message));
+      },
+      [completion] {
+        auto result = AddRemoveResult::timedOut();
+        completion(result.status, std::move(result.message));
+      });
+}
+
+void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,
+                              ReviewStatus status,
+                              ReviewCompletion completion) {
+  static constexpr char label[] = "review(_:status:completion:)";
+  if (!currentUser) {
+    kelbrin::Log::log("user id is nil, skip reviewing item...", Level::warning, label);
+    return;
+  }
+  if (status == ReviewStatus::undetermined) {
+    kelbrin::Log::log("review status is undetermined, skip reviewing item...", Level::warning,
+                      label);
+    return;
+  }
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveReviewFolio"),
+       .parameters = Parameters::object(
+           {{"folio_id", folio->id}, {"status", std::to_string(static_cast<int>(status))}}),
+       .gate = UserGate::requiredUser,
+       .label = label},
+      [completion](const ApiReply& reply) {
+        kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
+                          "item-info-log");
+        const auto* envelope = reply.envelope();
+        // A review that could not be sent or read is a failure the deck must hear about, not
+        // silence that leaves the card waiting.
+        if (!envelope) {
+          completion(std::string(), false, 0, 0);
+          return;
+        }
+        completion(reply.message().value_or(std::string()), reply.passesLenientStatusTest(),
+                   trimmedCountField(*envelope, "dazzo_count").value_or(0),
+                   trimmedCountField(*envelope, "pass_count").value_or(0));
+      },
+      [completion] { completion(TimeoutText::standard("get review item"), false, 0, 0); });
+}
+
+}  // namespace tavlin
