@@ -9,6 +9,8 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/ContestService.hpp"
+#include "src/api/FolioItemService.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/FeedbackVC.hpp"
@@ -430,8 +432,10 @@ void AuthenticationService::signOut() {
   currentMyVrellVC = nullptr;
   currentContestMyVrellVC = nullptr;
   currentMainTabBC = nullptr;
-  RewardService::cachedRewardsTimestamp = 0;
-  RewardService::cachedRewards.clear();
+  // The caches of what the service showed this user: rewards, lookbook lists, leaderboards.
+  RewardService::clearUserCaches();
+  FolioItemService::clearUserCaches();
+  ContestService::clearUserCaches();
   defaults().removeObject(UserDefaultsKey::kTavlinUser);
 
   // The cached people carry the follow, favourite and block marks of the user who saw them; the

@@ -109,9 +109,9 @@ class AuthenticationService {
   // --- Sign-out, password reset and account deletion ---
 
   // Ends the session on this device (nothing is sent): forgets the signed-in user and everything
-  // kept for them (screens, rewards, the people of the shared cache as that user saw them, the
-  // item search history), signs out of Google and Facebook when signed in there, and shows the
-  // signed-out root. Main queue only.
+  // kept for them (screens, rewards, lookbook lists, contest leaderboards, the people of the
+  // shared cache as that user saw them, the item search history), signs out of Google and
+  // Facebook when signed in there, and shows the signed-out root. Main queue only.
   static void signOut();
 
   static constexpr char kResetPasswordRefusalText[] =

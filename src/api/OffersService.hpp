@@ -1,0 +1,49 @@
+#pragma once
+// The offers of the Offers tab, the rooms of one designer and the goods pinned on one room's
+// picture. Called by the offers and room screens; keeps no state and needs no signed-in user.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/api/ApiError.hpp"
+#include "src/model/DesignerRooms.hpp"
+#include "src/model/Offers.hpp"
+#include "src/model/RoomItemDetails.hpp"
+
+namespace tavlin {
+
+class OffersService {
+ public:
+  // Error (never set), the service's message, success, the records in reply order and the offset
+  // of the next page (0 when the reply gives none). Records are read whatever the status.
+  template <typename Record>
+  using ListCompletion = std::function<void(std::optional<ApiError> error,
+                                            std::optional<std::string> message,
+                                            bool success,
+                                            std::vector<std::shared_ptr<Record>> records,
+                                            std::int64_t nextOffset)>;
+  using OffersCompletion = ListCompletion<Offers>;
+  using RoomsCompletion = ListCompletion<DesignerRooms>;
+  // As above, then the room's picture: none when the reply has none, empty on time-out.
+  using RoomItemsCompletion =
+      std::function<void(std::optional<ApiError> error,
+                         std::optional<std::string> message,
+                         bool success,
+                         std::vector<std::shared_ptr<RoomItemDetails>> items,
+                         std::int64_t nextOffset,
+                         std::optional<std::string> roomImage)>;
+
+  static void OffersList(const std::string& offset, OffersCompletion completion);
+  static void designerRoomsList(const std::string& offset,
+                                const std::string& designerId,
+                                RoomsCompletion completion);
+  static void designerRoomsDetails(const std::string& offset,
+                                   const std::string& roomId,
+                                   RoomItemsCompletion completion);
+};
+
+}  // namespace tavlin

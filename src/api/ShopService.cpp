@@ -1,0 +1,42 @@
+#include "src/api/ShopService.hpp"
+
+#include "kelbrin/Log.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/model/FieldRules.hpp"
+
+namespace tavlin {
+
+void ShopService::ShopList(const std::string& offset, ShopListCompletion completion) {
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/newShopCategories"),
+       .parameters = ApiRequest::Parameters::object({{"offset", offset}}),
+       .label = "ShopList(offset:_:)"},
+      [completion](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        if (!envelope) {
+          completion(std::nullopt, std::nullopt, false, std::nullopt, {}, 0);
+          return;
+        }
+        kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
+                          kelbrin::Log::Level::trace, "tmp-log");
+        std::vector<std::shared_ptr<ShopCategories>> categories;
+        if (const auto* data = objectListField(*envelope, "data")) {
+          for (const auto& element : *data) {
+            auto category = ShopCategories::make(element);
+            if (category && (category->designerCat || !category->childcategoies.empty()))
+              categories.push_back(std::move(category));
+          }
+        }
+        const auto* offsetValue = fieldValue(*envelope, "offset");
+        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+                   reply.text("image"), std::move(categories),
+                   offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+      },
+      [completion] {
+        // The shop has always shown this text, which names the spotlight.
+        completion(std::nullopt, TimeoutText::standard("get Spotlight"), false, std::string(), {},
+                   0);
+      });
+}
+
+}  // namespace tavlin

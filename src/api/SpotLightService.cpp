@@ -1,0 +1,110 @@
+#include "src/api/SpotLightService.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Text.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/model/FieldRules.hpp"
+
+namespace tavlin {
+
+SpotLightService::Articles SpotLightService::cachedSpotlights;
+double SpotLightService::cachedSpotlightsTimestamp = 0;
+
+namespace {
+
+using Parameters = ApiRequest::Parameters;
+
+const bool registered = kit::registerReset([] {
+  SpotLightService::cachedSpotlights.clear();
+  SpotLightService::cachedSpotlightsTimestamp = 0;
+});
+
+std::string timeoutText() {
+  return TimeoutText::standard("get Spotlight");
+}
+
+// A later page must not leave the screens with fewer articles than they had: the first page
+// starts the list afresh, later pages add to it.
+void cache(SpotLightService::Articles page, bool isFirstPage) {
+  auto& cached = SpotLightService::cachedSpotlights;
+  if (isFirstPage) {
+    cached = std::move(page);
+    SpotLightService::cachedSpotlightsTimestamp = kit::Date::now();
+    return;
+  }
+  for (auto& article : page) {
+    const bool held = std::any_of(cached.begin(), cached.end(), [&](const auto& other) {
+      return other->spotId == article->spotId;
+    });
+    if (!held)
+      cached.push_back(std::move(article));
+  }
+}
+
+}  // namespace
+
+bool SpotLightService::cachedSpotlightsAreFresh() {
+  return !cachedSpotlights.empty() &&
+         std::abs(kit::Date::now() - cachedSpotlightsTimestamp) <= kFreshSeconds;
+}
+
+void SpotLightService::SpotlightList(const std::string& offset, SpotlightCompletion completion) {
+  const bool isFirstPage = kit::Text::parseInt64(offset).value_or(0) == 0;
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/spotlight"),
+       .parameters = Parameters::object({{"offset", offset}}),
+       .label = "SpotlightList(offset:_:)"},
+      [completion, isFirstPage](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        if (!envelope) {
+          completion(std::nullopt, std::nullopt, false, {}, 0);
+          return;
+        }
+        kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
+                          kelbrin::Log::Level::trace, "tmp-log");
+        Articles articles;
+        if (const auto* data = objectListField(*envelope, "data")) {
+          for (const auto& element : *data) {
+            if (auto article = Spotlight::parse(element))
+              articles.push_back(std::move(article));
+          }
+        }
+        if (!articles.empty())
+          cache(articles, isFirstPage);
+        const auto* offsetValue = fieldValue(*envelope, "offset");
+        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+                   std::move(articles), offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+      },
+      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0); });
+}
+
+void SpotLightService::SpotlightDetail(const std::string& spotlightId,
+                                       SpotlightCompletion completion) {
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/spotlightDetails"),
+       .parameters = Parameters::object({{"spotlight_id", spotlightId}}),
+       .label = "SpotlightDetail(spotlightId:_:)"},
+      [completion](const ApiReply& reply) {
+        if (!reply.envelope()) {
+          completion(std::nullopt, std::nullopt, false, {}, 0);
+          return;
+        }
+        kelbrin::Log::log("get Spotlight Detail rawData: " + reply.description(),
+                          kelbrin::Log::Level::trace, "tmp-log");
+        Articles articles;
+        if (const auto* data = reply.object("data")) {
+          if (auto article = Spotlight::parse(*data))
+            articles.push_back(std::move(article));
+        }
+        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+                   std::move(articles), 0);
+      },
+      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0); });
+}
+
+}  // namespace tavlin
