@@ -6,6 +6,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/ReviewReply.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/JsonNumber.hpp"
@@ -203,18 +204,15 @@ void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,
       [completion](const ApiReply& reply) {
         kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
                           "item-info-log");
-        const auto* envelope = reply.envelope();
-        // A review that could not be sent or read is a failure the deck must hear about, not
-        // silence that leaves the card waiting.
-        if (!envelope) {
-          completion(std::string(), false, 0, 0);
-          return;
-        }
-        completion(reply.message().value_or(std::string()), reply.passesLenientStatusTest(),
-                   trimmedCountField(*envelope, "dazzo_count").value_or(0),
-                   trimmedCountField(*envelope, "pass_count").value_or(0));
+        // A review that could not be sent or read reaches the deck as a failure (an empty
+        // message, false, 0 and 0) instead of leaving the card waiting.
+        auto read = ReviewReply::read(reply);
+        completion(std::move(read.message), read.success, read.dazzoCount, read.passCount);
       },
-      [completion] { completion(TimeoutText::standard("get review item"), false, 0, 0); });
+      [completion] {
+        auto timedOut = ReviewReply::timedOut();
+        completion(std::move(timedOut.message), false, 0, 0);
+      });
 }
 
 }  // namespace tavlin
