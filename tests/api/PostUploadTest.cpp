@@ -369,4 +369,29 @@ TEST_F(PostUploadTest, StalledUploadEndsInAFailureAtTheClientsStallLimit) {
     EXPECT_EQ(call, Calls::Values(std::nullopt, "", false, nullptr));
 }
 
+TEST_F(PostUploadTest, VideoFormThatCannotBeWrittenOutCompletesWithTheError) {
+  // A form past the in-memory threshold goes through a temporary file, here in a folder that
+  // does not exist.
+  kit::HttpClient::Config limits;
+  limits.temporaryDirectory = tempDir() / "missing";
+  tavlin::ApiRequest::setHttpClient(std::make_shared<kit::HttpClient>(limits));
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "long.mp4").string();
+  std::ofstream(*video->videoURL, std::ios::binary) << std::string(10'000'001, 'v');
+  Calls calls;
+
+  PostService::createVideoPost(video, calls.callback());
+  waitFor([&] { return calls.count() == 1; });
+
+  const auto& [error, message, success, post] = calls.only();
+  ASSERT_TRUE(error);
+  EXPECT_FALSE(error->localizedDescription.empty());
+  EXPECT_EQ(message, "Fail to upload video");
+  EXPECT_FALSE(success);
+  EXPECT_FALSE(post);
+  EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
 }  // namespace
