@@ -1,6 +1,6 @@
 #include "src/api/ClothItemService.hpp"
 
-#include <atomic>
+#include <algorithm>
 #include <future>
 #include <mutex>
 
@@ -42,19 +42,24 @@ json itemObject(const std::string& id, const std::string& name) {
           {"pass_count", 1},      {"is_favorite", "1"}};
 }
 
-// Answers the n-th request to a path only when the test lets the n-th reply go, so that a test
-// can hold several requests in flight and choose the order in which their replies arrive.
+// Holds each request's reply until the test lets that request's gate open, so that a test can
+// keep several requests in flight and choose the order in which their replies arrive. `gateOf`
+// tells from the request which gate it waits at (arrival order alone is not reliable: the server
+// may take up two requests in either order).
 class GatedReplies {
  public:
-  explicit GatedReplies(json body) : state_(std::make_shared<State>(std::move(body))) {}
+  using GateOf = std::function<std::size_t(const support::LoopbackServer::Request&)>;
+
+  GatedReplies(json body, GateOf gateOf)
+      : state_(std::make_shared<State>(std::move(body), std::move(gateOf))) {}
   ~GatedReplies() {
     for (std::size_t i = 0; i < kGates; ++i)
       release(i);
   }
 
   support::LoopbackServer::Handler handler() const {
-    return [state = state_](const support::LoopbackServer::Request&) {
-      const std::size_t index = state->arrived++;
+    return [state = state_](const support::LoopbackServer::Request& request) {
+      const std::size_t index = state->gateOf(request);
       if (index < kGates)
         state->gates[index].wait();
       return Reply::json(state->body);
@@ -71,12 +76,12 @@ class GatedReplies {
  private:
   static constexpr std::size_t kGates = 4;
   struct State {
-    explicit State(json b) : body(std::move(b)) {
+    State(json b, GateOf g) : body(std::move(b)), gateOf(std::move(g)) {
       for (std::size_t i = 0; i < kGates; ++i)
         gates[i] = opens[i].get_future().share();
     }
     json body;
-    std::atomic<std::size_t> arrived{0};
+    GateOf gateOf;
     std::mutex mutex;
     std::promise<void> opens[kGates];
     std::shared_future<void> gates[kGates];
@@ -218,7 +223,9 @@ TEST_F(ClothItemServiceTest, DoubleTapOnAVoteCardSendsOneVote) {
 }
 
 TEST_F(ClothItemServiceTest, TimedOutVoteIsFreedAndItsLateReplyLeavesTheNewerVoteAlone) {
-  GatedReplies replies(json{{"status", "success"}, {"dazzo_count", 1}, {"pass_count", 0}});
+  // The first vote (dazzo) waits at gate 0, the second (pass) at gate 1.
+  GatedReplies replies(json{{"status", "success"}, {"dazzo_count", 1}, {"pass_count", 0}},
+                       [](const auto& request) { return request.json()["status"] == "2" ? 0 : 1; });
   server().reply("/apis/addRemoveVote", replies.handler());
   signIn();
   auto card = voteItem("i1", "v-7");
