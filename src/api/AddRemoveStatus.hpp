@@ -3,6 +3,7 @@
 // whether the service added or removed the mark, did something else successfully, or failed.
 // ApiReply::addRemoveResult() reads it from a reply.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,9 @@ struct AddRemoveResult {
 
   bool operator==(const AddRemoveResult&) const = default;
 };
+
+// The completion of a toggle: the result code and the reply's message, if any.
+using AddRemoveCompletion =
+    std::function<void(AddRemoveStatus status, std::optional<std::string> message)>;
 
 }  // namespace tavlin

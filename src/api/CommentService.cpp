@@ -1,0 +1,157 @@
+#include "src/api/CommentService.hpp"
+
+#include <utility>
+
+#include "kelbrin/Log.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/model/FieldRules.hpp"
+#include "src/model/JsonNumber.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Parameters = ApiRequest::Parameters;
+
+constexpr char kUserMissingWarning[] = "user id is nil...";
+
+std::string addCommentTimeoutText() {
+  return TimeoutText::standard("add comment");
+}
+
+void logReply(const ApiReply& reply) {
+  kelbrin::Log::log("add comment rawData: " + reply.description(), kelbrin::Log::Level::trace,
+                    "tmp-log");
+}
+
+void getComments(std::string path,
+                 Parameters parameters,
+                 UserGate gate,
+                 std::string label,
+                 CommentService::CommentListCompletion completion) {
+  auto shared = std::make_shared<CommentService::CommentListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL(path),
+       .parameters = std::move(parameters),
+       .gate = gate,
+       .label = std::move(label)},
+      [shared](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        if (!envelope) {
+          if (*shared)
+            (*shared)(std::nullopt, std::nullopt, false, {});
+          return;
+        }
+        logReply(reply);
+        std::vector<std::shared_ptr<Comment>> comments;
+        if (const auto* data = objectListField(*envelope, "data")) {
+          for (const auto& entry : *data) {
+            if (auto comment = Comment::parse(entry))
+              comments.push_back(std::move(comment));
+          }
+        }
+        if (*shared) {
+          (*shared)(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+                    std::move(comments));
+        }
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, addCommentTimeoutText(), false, {});
+      });
+}
+
+void addComment(std::string path,
+                Parameters parameters,
+                std::string label,
+                CommentService::CommentCompletion completion) {
+  auto shared = std::make_shared<CommentService::CommentCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL(path),
+       .parameters = std::move(parameters),
+       .gate = UserGate::requiredUser,
+       .label = std::move(label),
+       .skipWarning = kUserMissingWarning},
+      [shared](const ApiReply& reply) {
+        if (!reply.envelope()) {
+          if (*shared)
+            (*shared)(std::nullopt, std::nullopt, false, nullptr);
+          return;
+        }
+        logReply(reply);
+        const auto* data = reply.object("data");
+        auto comment = data ? Comment::parse(*data) : nullptr;
+        if (*shared) {
+          (*shared)(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+                    std::move(comment));
+        }
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, addCommentTimeoutText(), false, nullptr);
+      });
+}
+
+}  // namespace
+
+void CommentService::getCommentsForFeedPost(const std::string& postID,
+                                            std::int64_t offset,
+                                            CommentListCompletion completion) {
+  getComments("/apis/getCommentsByPostId",
+              Parameters::object({{"user_post_id", postID}, {"offset", std::to_string(offset)}}),
+              UserGate::optionalUser, "getCommentsForFeedPost(_:offset:completion:)",
+              std::move(completion));
+}
+
+void CommentService::getCommentsForItem(const std::string& itemID,
+                                        CommentListCompletion completion) {
+  getComments("/apis/getCommentsByItemId", Parameters::object({{"item_id", itemID}}),
+              UserGate::none, "getCommentsForItem(_:completion:)", std::move(completion));
+}
+
+void CommentService::addCommentToFeedPost(const std::string& postID,
+                                          const std::string& caption,
+                                          double timestamp,
+                                          CommentCompletion completion) {
+  addComment("/apis/addCommentForPost",
+             Parameters::object({{"comment", caption},
+                                 {"timestamp", JsonNumber::text(timestamp)},
+                                 {"user_post_id", postID}}),
+             "addCommentToFeedPost(_:caption:timestamp:completion:)", std::move(completion));
+}
+
+void CommentService::addCommentToItem(const std::string& itemID,
+                                      const std::string& caption,
+                                      double timestamp,
+                                      CommentCompletion completion) {
+  addComment(
+      "/apis/addCommentForItem",
+      Parameters::object(
+          {{"comment", caption}, {"timestamp", JsonNumber::text(timestamp)}, {"item_id", itemID}}),
+      "addCommentToItem(_:caption:timestamp:completion:)", std::move(completion));
+}
+
+void CommentService::deleteFeedPostComment(const std::string& commentID,
+                                           DeleteCommentCompletion completion) {
+  auto shared = std::make_shared<DeleteCommentCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/deleteCommentForPost"),
+       .parameters = Parameters::object({{"comment_id", commentID}}),
+       .gate = UserGate::requiredUser,
+       .label = "deleteFeedPostComment(_:completion:)",
+       .skipWarning = kUserMissingWarning},
+      [shared](const ApiReply& reply) {
+        if (!*shared)
+          return;
+        if (!reply.envelope())
+          (*shared)(false, std::nullopt);
+        else
+          (*shared)(reply.passesLenientStatusTest(), reply.message());
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false, TimeoutText::standard("delete comment"));
+      });
+}
+
+}  // namespace tavlin

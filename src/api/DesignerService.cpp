@@ -1,0 +1,318 @@
+#include "src/api/DesignerService.hpp"
+
+#include <utility>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/model/Console.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/FieldRules.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using Level = kelbrin::Log::Level;
+using ListType = DesignerListVC::DesignerListType;
+using Parameters = ApiRequest::Parameters;
+
+constexpr char kDesignerListLabel[] =
+    "getDesignerList(listType:offset:shouldLoadAll:categoryId:_:)";
+constexpr char kDesignerProfileLabel[] = "getDesignerProfileWith(designerID:username:completion:)";
+constexpr char kCollectionItemsLabel[] =
+    "getCollectionItems(with:designerID:collectionID:filteredBy:offset:completion:)";
+constexpr char kUserProfileLogTag[] = "user-profile-log";
+
+std::string designerListTimeoutText() {
+  return TimeoutText::standard("get designer list");
+}
+
+const char* designerType(ListType listType) {
+  switch (listType) {
+    case ListType::men:
+      return "Men";
+    case ListType::women:
+      return "Women";
+    case ListType::all:
+      break;
+  }
+  return "Both";
+}
+
+// The designers of the reply's `data`, in order, without the entries that cannot be read; empty
+// for anything but an object whose `data` is a list of objects.
+DesignerService::DesignerList designersOf(const ApiReply& reply) {
+  DesignerService::DesignerList designers;
+  const auto* envelope = reply.envelope();
+  const auto* data = envelope ? objectListField(*envelope, "data") : nullptr;
+  if (!data)
+    return designers;
+  for (const auto& entry : *data) {
+    if (auto designer = Designer::parseDesigner(entry))
+      designers.push_back(std::move(designer));
+  }
+  return designers;
+}
+
+std::int64_t nextOffsetOf(const ApiReply& reply) {
+  const auto* offset = reply.member("offset");
+  return offset ? integralValue(*offset).value_or(0) : 0;
+}
+
+std::string collectionItemsPath(DesignerService::CollectionItemsEndpoint endpoint) {
+  switch (endpoint) {
+    case DesignerService::CollectionItemsEndpoint::itemsByCollectionList:
+      return "/apis/getItemsByCollectionList";
+    case DesignerService::CollectionItemsEndpoint::itemsByCollection:
+      break;
+  }
+  return "/apis/getItemsByCollection";
+}
+
+}  // namespace
+
+void DesignerService::getDesignerList(ListType listType,
+                                      std::int64_t offset,
+                                      bool shouldLoadAll,
+                                      const std::string& categoryId,
+                                      DesignerListCompletion completion) {
+  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getDesignersList"),
+       .parameters = Parameters::object({{"offset", offset},
+                                         {"category_id", categoryId},
+                                         {"designer_type", designerType(listType)}}),
+       .gate = UserGate::optionalUser,
+       .label = kDesignerListLabel},
+      [shared, listType, offset, shouldLoadAll, categoryId](const ApiReply& reply) {
+        kelbrin::Log::log(
+            std::string("calling designer list api... type: ") + designerType(listType),
+            Level::trace, kDesignerListLabel);
+        auto designers = designersOf(reply);
+        auto nextOffset = nextOffsetOf(reply);
+        // A next offset that does not move forward would ask for the same pages again and again.
+        bool hasNextPage = !designers.empty() && nextOffset >= 1 && nextOffset > offset;
+        if (!(shouldLoadAll && hasNextPage)) {
+          if (*shared)
+            (*shared)(std::nullopt, std::nullopt, false, std::move(designers));
+          return;
+        }
+        // The rest of the chain hands its designers to this page, which puts its own in front.
+        // Only the designers travel back: a later page's time-out text is not the caller's.
+        getDesignerList(listType, nextOffset, true, categoryId,
+                        [shared, designers = std::move(designers)](std::optional<ApiError>,
+                                                                   std::optional<std::string>, bool,
+                                                                   DesignerList later) mutable {
+                          designers.insert(designers.end(), std::make_move_iterator(later.begin()),
+                                           std::make_move_iterator(later.end()));
+                          if (*shared)
+                            (*shared)(std::nullopt, std::nullopt, false, std::move(designers));
+                        });
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
+      });
+}
+
+void DesignerService::getDesignerListByKeyword(const std::string& keyword,
+                                               DesignerListCompletion completion) {
+  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getDesignersListByKeyword"),
+       .parameters = Parameters::object({{"keyword", keyword}}),
+       .gate = UserGate::optionalUser,
+       .label = "getDesignerListByKeyword(_:completion:)"},
+      [shared](const ApiReply& reply) {
+        if (*shared)
+          (*shared)(std::nullopt, std::nullopt, reply.passesExactStatusTest(), designersOf(reply));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
+      });
+}
+
+void DesignerService::getFavoritedDesignerList(const std::string& userID,
+                                               DesignerListCompletion completion) {
+  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getFavoriteDesigners"),
+       .parameters = Parameters::object({{"user_id", userID}}),
+       .label = "getFavoritedDesignerList(with:completion:)"},
+      [shared](const ApiReply& reply) {
+        // The status is not read, but a reply that never arrived is no list of favourites.
+        bool answered = reply.envelope() != nullptr;
+        if (*shared)
+          (*shared)(std::nullopt, std::nullopt, answered, designersOf(reply));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
+      });
+}
+
+void DesignerService::getCountryDesignerList(CountryDesignerListCompletion completion) {
+  constexpr char label[] = "getCountryDesignerList(_:)";
+  auto shared = std::make_shared<CountryDesignerListCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/countryDesigners"),
+       .gate = UserGate::optionalUser,
+       .label = label},
+      [shared, label](const ApiReply& reply) {
+        Console::writeLine("res");
+        if (const auto* error = reply.transportError()) {
+          kelbrin::Log::log(error->description, Level::error, label);
+          if (*shared)
+            (*shared)({}, false);
+          return;
+        }
+        kelbrin::Log::log(reply.description(), Level::trace, label);
+        std::vector<std::shared_ptr<CountryDesignerItem>> countries;
+        const auto* envelope = reply.envelope();
+        if (const auto* data = envelope ? objectListField(*envelope, "data") : nullptr) {
+          for (const auto& entry : *data) {
+            if (auto country = CountryDesignerItem::parse(entry))
+              countries.push_back(std::move(country));
+          }
+        }
+        if (*shared)
+          (*shared)(std::move(countries), true);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)({}, false);
+      });
+}
+
+void DesignerService::getDesignerProfileWith(const std::optional<std::string>& designerID,
+                                             const std::optional<std::string>& username,
+                                             DesignerProfileCompletion completion) {
+  auto parameters = Parameters::object();
+  if (designerID)
+    parameters["designer_id"] = *designerID;
+  else if (username)
+    parameters["username"] = *username;
+  else {
+    if (completion)
+      completion(std::nullopt, std::nullopt, false, nullptr);
+    return;
+  }
+
+  auto shared = std::make_shared<DesignerProfileCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/getDesignerInfo"),
+       .parameters = std::move(parameters),
+       .gate = UserGate::optionalUser,
+       .label = kDesignerProfileLabel},
+      [shared, designerID, username](const ApiReply& reply) {
+        kelbrin::Log::log("get user profile response: " + reply.resultDescription(), Level::trace,
+                          kUserProfileLogTag);
+        if (reply.envelope()) {
+          kelbrin::Log::log("get designer profile response data: " + reply.description(),
+                            Level::trace, kUserProfileLogTag);
+        }
+        const auto* data = reply.object("data");
+        if (!data) {
+          if (*shared)
+            (*shared)(std::nullopt, kDesignerProfileFailureText, false, nullptr);
+          return;
+        }
+        auto designer = Designer::make(designerID.value_or(""), username.value_or(""));
+        designer->parse(*data);
+        designer->networkUpdateTimestamp = kit::Date::now();
+        Factory::shared().addOrReplace(designer);
+        if (*shared)
+          (*shared)(std::nullopt, std::nullopt, true, std::move(designer));
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
+      });
+}
+
+void DesignerService::favoriteDesigner(const std::string& designerID,
+                                       AddRemoveCompletion completion) {
+  constexpr char label[] = "favoriteDesigner(with:)";
+  auto shared = std::make_shared<AddRemoveCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteDesigner"),
+       .parameters = Parameters::object({{"designer_id", designerID}}),
+       .gate = UserGate::requiredUser,
+       .label = label},
+      [shared, label](const ApiReply& reply) {
+        kelbrin::Log::log(
+            "favorite designer response: " +
+                (reply.isTransportFailure() ? std::string("nil") : reply.description()),
+            Level::trace, label);
+        if (*shared) {
+          auto result = reply.addRemoveResult();
+          (*shared)(result.status, std::move(result.message));
+        }
+      },
+      [shared] {
+        if (*shared) {
+          auto result = AddRemoveResult::timedOut();
+          (*shared)(result.status, std::move(result.message));
+        }
+      });
+}
+
+void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
+                                         const std::optional<std::string>& designerID,
+                                         const std::string& collectionID,
+                                         const std::optional<std::string>& filteredBy,
+                                         std::int64_t offset,
+                                         CollectionItemsCompletion completion) {
+  auto parameters = Parameters::object({{"collection_id", collectionID}, {"offset", offset}});
+  if (filteredBy && !filteredBy->empty())
+    parameters["category_id"] = *filteredBy;
+  if (designerID && !designerID->empty())
+    parameters["designer_id"] = *designerID;
+
+  auto shared = std::make_shared<CollectionItemsCompletion>(std::move(completion));
+  ApiRequest::send(
+      {.url = ApiConfig::serviceURL(collectionItemsPath(endpoint)),
+       .parameters = std::move(parameters),
+       .gate = UserGate::optionalUser,
+       .label = kCollectionItemsLabel},
+      [shared](const ApiReply& reply) {
+        const auto* envelope = reply.envelope();
+        if (!envelope) {
+          if (*shared)
+            (*shared)(std::nullopt, std::nullopt, false, {}, {}, 0);
+          return;
+        }
+        std::vector<std::shared_ptr<ClothItem>> items;
+        const auto* data = objectListField(*envelope, "data");
+        if (data) {
+          for (const auto& entry : *data) {
+            if (auto item = ClothItem::parse(entry))
+              items.push_back(std::move(item));
+          }
+        }
+        std::vector<std::shared_ptr<ClothItemCategory>> categories;
+        if (const auto* list = objectListField(*envelope, "categories")) {
+          for (const auto& entry : *list) {
+            auto id = textField(entry, "id");
+            if (!id || id->empty())
+              continue;
+            auto category = std::make_shared<ClothItemCategory>(std::move(*id));
+            category->update(entry);
+            categories.push_back(std::move(category));
+          }
+        }
+        auto total = countField(*envelope, "total_items").value_or(0);
+        if (*shared)
+          (*shared)(std::nullopt, std::nullopt, data != nullptr, std::move(items),
+                    std::move(categories), total);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {},
+                    0);
+      });
+}
+
+}  // namespace tavlin
