@@ -1,0 +1,99 @@
+#include "src/api/CommentService.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/api/ApiTestEnvironment.hpp"
+
+namespace {
+
+using namespace tavlin;
+using json = nlohmann::json;
+
+class CommentServiceTest : public support::ApiTestEnvironment {};
+
+TEST_F(CommentServiceTest, ListsJudgeTheStatusLenientlyAndKeepReadableComments) {
+  struct Case {
+    json reply;
+    bool success;
+    std::vector<std::string> ids;
+  };
+  const json comments = {{{"comment_id", "c1"}}, {{"comment", "no id"}}, {{"id", "c2"}}};
+  const Case cases[] = {
+      {{{"status", " SUCCESS\n"}, {"data", comments}}, true, {"c1", "c2"}},
+      {{{"status", "success"}}, true, {}},
+      {{{"status", "fail"}, {"message", "Closed"}, {"data", comments}}, false, {"c1", "c2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    server().reply("/apis/getCommentsByItemId", c.reply);
+    std::optional<bool> success;
+    std::optional<std::string> message;
+    std::vector<std::string> ids;
+    clearLog();
+
+    CommentService::getCommentsForItem("i1", [&](auto, auto text, bool ok, auto list) {
+      success = ok;
+      message = text;
+      for (const auto& comment : list)
+        ids.push_back(comment->id);
+    });
+    waitFor([&] { return success.has_value(); });
+
+    EXPECT_EQ(*success, c.success);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(message,
+              c.reply.contains("message") ? std::optional<std::string>("Closed") : std::nullopt);
+    EXPECT_EQ(logged("add comment rawData: " + c.reply.dump(), "tmp-log"), 1);
+  }
+}
+
+TEST_F(CommentServiceTest, AddedCommentIsReadFromDataWhenItIsAnObject) {
+  signIn();
+  struct Case {
+    json reply;
+    bool success;
+    bool hasComment;
+  };
+  const Case cases[] = {
+      {{{"status", "success"}, {"message", "Added"}, {"data", {{"comment_id", "c9"}}}}, true, true},
+      {{{"status", "success"}, {"message", "Added"}, {"data", {{{"comment_id", "c9"}}}}},
+       true,
+       false},
+      {{{"status", "success"}, {"data", {{"comment", "no id"}}}}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    server().reply("/apis/addCommentForPost", c.reply);
+    std::optional<bool> success;
+    std::shared_ptr<Comment> added;
+
+    CommentService::addCommentToFeedPost("p1", "Nice", 1700000000.0,
+                                         [&](auto, auto, bool ok, auto comment) {
+                                           success = ok;
+                                           added = std::move(comment);
+                                         });
+    waitFor([&] { return success.has_value(); });
+
+    EXPECT_EQ(*success, c.success);
+    EXPECT_EQ(added != nullptr, c.hasComment);
+  }
+}
+
+TEST_F(CommentServiceTest, SignedOutCommentsWarnAndNeverComplete) {
+  int calls = 0;
+  CommentService::addCommentToFeedPost("p1", "Nice", 1.0, [&](auto...) { ++calls; });
+  CommentService::addCommentToItem("i1", "Nice", 1.0, [&](auto...) { ++calls; });
+  CommentService::deleteFeedPostComment("c1", [&](auto...) { ++calls; });
+  clock().advance(60);
+  queue().runUntilIdle();
+
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(logged("user id is nil...", "addCommentToFeedPost(_:caption:timestamp:completion:)"),
+            1);
+  EXPECT_EQ(logged("user id is nil...", "addCommentToItem(_:caption:timestamp:completion:)"), 1);
+  EXPECT_EQ(logged("user id is nil...", "deleteFeedPostComment(_:completion:)"), 1);
+}
+
+}  // namespace
