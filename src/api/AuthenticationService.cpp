@@ -439,7 +439,8 @@ void AuthenticationService::signOut() {
   defaults().removeObject(UserDefaultsKey::kTavlinUser);
 
   // The cached people carry the follow, favourite and block marks of the user who saw them; the
-  // next user on this device must not see them, nor that user's item searches.
+  // next user on this device must not see them, nor that user's item searches. Records a screen
+  // still holds are unmarked, and the cache lets go of them so the next load starts afresh.
   auto& cache = Factory::shared();
   for (const auto& user : cache.users()) {
     user->isFollowing = false;
@@ -452,6 +453,7 @@ void AuthenticationService::signOut() {
       designer->isBlocked = false;
     }
   }
+  cache.forgetPeople();
   defaults().removeObject(UserDefaultsKey::kItemSearchHistory);
 
   auto& google = kit::GoogleSignIn::sharedInstance();

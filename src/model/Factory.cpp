@@ -75,12 +75,16 @@ Factory& Factory::shared() {
 }
 
 void Factory::reset() {
+  forgetPeople();
+  menCategory.reset();
+  womenCategory.reset();
+}
+
+void Factory::forgetPeople() {
   designers_ = {};
   womenDesigners_ = {};
   menDesigners_ = {};
   users_ = {};
-  menCategory.reset();
-  womenCategory.reset();
   allDesignersAreFetched = false;
 }
 

@@ -44,6 +44,9 @@ class Factory {
 
   // Keeps the first half of `designers` and of `users`, each when it holds 10 or more records.
   void trimForMemoryWarning();
+  // Drops every cached person (designers and users), whose follow and favourite marks belong to
+  // the user who loaded them; the category trees stay. Sign-out calls it.
+  void forgetPeople();
 
   // Merge a loaded list (records whose `id` is already cached are skipped, the rest appended in
   // order), log, and post the list's did-finish-loading notification, also for an empty list.

@@ -87,7 +87,9 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   EXPECT_FALSE(followed->isBlocked);
   EXPECT_FALSE(designer->isFollowing);
   EXPECT_FALSE(designer->isFavorited);
-  EXPECT_EQ(tavlin::Factory::shared().users().size(), 1u) << "the people stay cached";
+  EXPECT_TRUE(tavlin::Factory::shared().users().empty());
+  EXPECT_TRUE(tavlin::Factory::shared().designers().empty());
+  EXPECT_TRUE(tavlin::Factory::shared().womenDesigners().empty());
   EXPECT_EQ(roots, (std::vector<std::pair<AppUtil::Root, int>>{{AppUtil::Root::signedOut, 0}}));
   EXPECT_EQ(server().requestCount(), 0u) << "nothing is sent";
 }
