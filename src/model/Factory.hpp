@@ -42,6 +42,14 @@ class Factory {
   // The load of all designers has been started; stays true once set.
   bool allDesignersAreFetched = false;
 
+  // Request the whole designer list (both genders, men, women) from the start, page after page
+  // with no category, and merge what arrives through the matching did-load operation below, also
+  // when nothing arrived. fetchAllDesigners() first sets `allDesignersAreFetched`. They live with
+  // the designer service (src/api/FactoryLoads.cpp), which the cache itself does not call.
+  void fetchAllDesigners();
+  void fetchMenDesigners();
+  void fetchWomenDesigners();
+
   // Keeps the first half of `designers` and of `users`, each when it holds 10 or more records.
   void trimForMemoryWarning();
   // Drops every cached person (designers and users), whose follow and favourite marks belong to
