@@ -5,6 +5,7 @@
 
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
@@ -357,6 +358,19 @@ void View::sizeToFit() {
 }
 
 // --- Coordinates ---
+
+EdgeInsets View::safeAreaInsets() const {
+  const Window* w = windowPointer();
+  if (!w)
+    return {};
+  const EdgeInsets screen = Screen::main().safeAreaInsets();
+  const Rect area = w->bounds().inset(screen);
+  const Rect own = convertRectTo(bounds(), nullptr);
+  const auto part = [](double overlap, double extent) { return std::clamp(overlap, 0.0, extent); };
+  return {part(area.minY() - own.minY(), own.height()), part(area.minX() - own.minX(), own.width()),
+          part(own.maxY() - area.maxY(), own.height()),
+          part(own.maxX() - area.maxX(), own.width())};
+}
 
 Point View::toSuperview(Point p) const {
   const Point boundsCenter{bounds_.origin.x + bounds_.size.width / 2,

@@ -16,6 +16,7 @@
 #include "platform/ui/AffineTransform.hpp"
 #include "platform/ui/AnimationOptions.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/EdgeInsets.hpp"
 #include "platform/ui/Layer.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/Responder.hpp"
@@ -143,6 +144,9 @@ class View : public Responder {
   void sizeToFit();
 
   // --- Coordinates ---
+  // The parts of the screen's safe-area insets (the notch, the home indicator) that this view
+  // covers in its window; zero outside a window.
+  EdgeInsets safeAreaInsets() const;
   Point convertPointTo(Point point, const View* view) const;
   Point convertPointFrom(Point point, const View* view) const;
   Rect convertRectTo(const Rect& rect, const View* view) const;

@@ -227,6 +227,29 @@ TEST_F(ApplicationTest, TheKeyboardRisesWithFocusAndStaysWhileFocusMoves) {
   EXPECT_EQ(posted.back(), kit::Keyboard::willHideNotification);
 }
 
+TEST_F(ApplicationTest, ViewsKnowWhichPartOfTheSafeAreaTheyCover) {
+  auto window = std::make_shared<kit::Window>();
+  struct Case {
+    kit::Rect frame;
+    kit::EdgeInsets insets;
+  };
+  const Case cases[] = {
+      {{0, 0, 375, 812}, {44, 0, 34, 0}},  {{0, 0, 375, 100}, {44, 0, 0, 0}},
+      {{0, 20, 375, 10}, {10, 0, 0, 0}},  // wholly under the notch
+      {{0, 700, 375, 112}, {0, 0, 34, 0}}, {{0, 200, 375, 100}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto view = std::make_shared<kit::View>(c.frame);
+    window->addSubview(view);
+    EXPECT_EQ(view->safeAreaInsets(), c.insets) << c.frame.minY() << "+" << c.frame.height();
+  }
+  EXPECT_EQ(kit::View(kit::Rect(0, 0, 375, 812)).safeAreaInsets(), kit::EdgeInsets{})
+      << "outside a window";
+  kit::Screen::main().setSafeAreaInsets({20, 0, 0, 0});
+  EXPECT_EQ(window->safeAreaInsets(), (kit::EdgeInsets{20, 0, 0, 0}));
+  EXPECT_EQ(kit::Screen::main().statusBarHeight(), 20);
+}
+
 class Pages : public kit::PageViewControllerDataSource {
  public:
   std::shared_ptr<kit::ViewController> viewControllerBefore(kit::PageViewController&,
