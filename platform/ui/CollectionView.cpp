@@ -68,13 +68,8 @@ void CollectionView::registerSupplementaryView(const std::string& kind,
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(
     const std::string& reuseIdentifier,
     const IndexPath&) {
-  auto& pool = cellPool_[reuseIdentifier];
-  if (!pool.empty()) {
-    auto cell = std::move(pool.back());
-    pool.pop_back();
-    cell->prepareForReuse();
+  if (auto cell = cellPool_.take(reuseIdentifier))
     return cell;
-  }
   std::shared_ptr<CollectionViewCell> cell;
   if (const auto factory = cellFactories_.find(reuseIdentifier); factory != cellFactories_.end())
     cell = factory->second();
@@ -90,13 +85,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     const std::string& kind,
     const std::string& reuseIdentifier,
     const IndexPath&) {
-  auto& pool = supplementaryPool_[{kind, reuseIdentifier}];
-  if (!pool.empty()) {
-    auto view = std::move(pool.back());
-    pool.pop_back();
-    view->prepareForReuse();
+  if (auto view = supplementaryPool_.take({kind, reuseIdentifier}))
     return view;
-  }
   std::shared_ptr<CollectionReusableView> view;
   if (const auto factory = supplementaryFactories_.find({kind, reuseIdentifier});
       factory != supplementaryFactories_.end()) {
@@ -169,7 +159,7 @@ void CollectionView::recycle(const IndexPath& path,
   cell->removeFromSuperview();
   cell->setHighlighted(false);
   if (!cell->reuseIdentifier().empty())
-    cellPool_[cell->reuseIdentifier()].push_back(cell);
+    cellPool_.put(cell->reuseIdentifier(), cell);
 }
 
 void CollectionView::recycleSupplementary(const SupplementaryKey& key,
@@ -178,7 +168,7 @@ void CollectionView::recycleSupplementary(const SupplementaryKey& key,
     delegate->didEndDisplayingSupplementaryView(*this, *view, key.first, key.second);
   view->removeFromSuperview();
   if (!view->reuseIdentifier().empty())
-    supplementaryPool_[{key.first, view->reuseIdentifier()}].push_back(view);
+    supplementaryPool_.put({key.first, view->reuseIdentifier()}, view);
 }
 
 void CollectionView::tile() {

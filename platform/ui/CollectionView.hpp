@@ -24,6 +24,7 @@
 #include "platform/ui/CollectionViewDelegate.hpp"
 #include "platform/ui/CollectionViewLayout.hpp"
 #include "platform/ui/IndexPathUpdates.hpp"
+#include "platform/ui/ReusePool.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 
@@ -182,10 +183,8 @@ class CollectionView : public ScrollView {
   std::weak_ptr<CollectionViewDelegate> delegate_;
   std::unordered_map<std::string, CellFactory> cellFactories_;
   std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellPool_;
-  std::map<std::pair<std::string, std::string>,
-           std::vector<std::shared_ptr<CollectionReusableView>>>
-      supplementaryPool_;
+  ReusePool<std::string, CollectionViewCell> cellPool_;
+  ReusePool<std::pair<std::string, std::string>, CollectionReusableView> supplementaryPool_;
   std::vector<int> counts_;
   bool countsValid_ = false;
   bool layoutValid_ = false;

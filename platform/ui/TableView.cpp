@@ -51,13 +51,8 @@ void TableView::registerHeaderFooterView(const std::string& reuseIdentifier,
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
-  auto& pool = cellPool_[reuseIdentifier];
-  if (!pool.empty()) {
-    auto cell = std::move(pool.back());
-    pool.pop_back();
-    cell->prepareForReuse();
+  if (auto cell = cellPool_.take(reuseIdentifier))
     return cell;
-  }
   const auto factory = cellFactories_.find(reuseIdentifier);
   if (factory == cellFactories_.end())
     return nullptr;
@@ -80,13 +75,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
     const std::string& reuseIdentifier) {
-  auto& pool = headerPool_[reuseIdentifier];
-  if (!pool.empty()) {
-    auto view = std::move(pool.back());
-    pool.pop_back();
-    view->prepareForReuse();
+  if (auto view = headerPool_.take(reuseIdentifier))
     return view;
-  }
   const auto factory = headerFactories_.find(reuseIdentifier);
   if (factory == headerFactories_.end())
     return nullptr;
@@ -343,14 +333,14 @@ void TableView::recycle(const IndexPath& path,
   }
   cell->removeFromSuperview();
   if (!cell->reuseIdentifier().empty())
-    cellPool_[cell->reuseIdentifier()].push_back(cell);
+    cellPool_.put(cell->reuseIdentifier(), cell);
 }
 
 void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view) {
   view->removeFromSuperview();
   if (auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
       reusable && !reusable->reuseIdentifier().empty()) {
-    headerPool_[reusable->reuseIdentifier()].push_back(reusable);
+    headerPool_.put(reusable->reuseIdentifier(), reusable);
   }
 }
 

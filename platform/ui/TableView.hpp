@@ -19,6 +19,7 @@
 
 #include "platform/ui/IndexPath.hpp"
 #include "platform/ui/IndexPathUpdates.hpp"
+#include "platform/ui/ReusePool.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
@@ -202,9 +203,8 @@ class TableView : public ScrollView {
   std::weak_ptr<TableViewDelegate> delegate_;
   std::unordered_map<std::string, CellFactory> cellFactories_;
   std::unordered_map<std::string, HeaderFooterFactory> headerFactories_;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> cellPool_;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>>
-      headerPool_;
+  ReusePool<std::string, TableViewCell> cellPool_;
+  ReusePool<std::string, TableViewHeaderFooterView> headerPool_;
   std::shared_ptr<View> tableHeader_;
   std::shared_ptr<View> tableFooter_;
   std::vector<Section> sections_;
