@@ -8,22 +8,6 @@
 
 namespace kit {
 
-namespace {
-
-// The UTF-16 length of the code point that ends at `index`.
-std::size_t unitsBefore(const std::string& text, std::size_t index) {
-  const auto end = Utf16::byteOffset(text, index);
-  if (!end || *end == 0)
-    return 0;
-  std::size_t start = *end - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-    --start;
-  std::size_t at = start;
-  return Utf16::unitsOf(Utf16::decode(text, at));
-}
-
-}  // namespace
-
 TextField::TextField() = default;
 
 TextField::TextField(const Rect& frame) : Control(frame) {}
@@ -34,10 +18,7 @@ void TextField::setText(std::string text) {
 }
 
 void TextField::setSelectedRange(TextRange range) {
-  const std::size_t length = Utf16::length(text_);
-  range.location = std::min(range.location, length);
-  range.length = std::min(range.length, length - range.location);
-  selection_ = range;
+  selection_ = Utf16::clamped(text_, range);
 }
 
 bool TextField::becomeFirstResponder() {
@@ -104,14 +85,8 @@ bool TextField::insertText(std::string_view text) {
 bool TextField::deleteBackward() {
   if (!isFirstResponder())
     return false;
-  TextRange range = selection_;
-  if (range.length == 0) {
-    const std::size_t units = unitsBefore(text_, range.location);
-    if (units == 0)
-      return false;
-    range = {range.location - units, units};
-  }
-  return edit(range, "");
+  const auto range = Utf16::backwardDeletion(text_, selection_);
+  return range && edit(*range, "");
 }
 
 void TextField::pressReturn() {

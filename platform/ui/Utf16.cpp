@@ -1,5 +1,7 @@
 #include "platform/ui/Utf16.hpp"
 
+#include <algorithm>
+
 namespace kit {
 
 char32_t Utf16::decode(std::string_view s, std::size_t& i) {
@@ -95,6 +97,28 @@ std::optional<std::string> Utf16::substring(std::string_view s, TextRange range)
   if (!from || !to)
     return std::nullopt;
   return std::string(s.substr(*from, *to - *from));
+}
+
+TextRange Utf16::clamped(std::string_view s, TextRange range) {
+  const std::size_t total = length(s);
+  range.location = std::min(range.location, total);
+  range.length = std::min(range.length, total - range.location);
+  return range;
+}
+
+std::optional<TextRange> Utf16::backwardDeletion(std::string_view s, TextRange selection) {
+  if (selection.length != 0)
+    return selection;
+  // The UTF-16 length of the code point that ends at the caret.
+  const auto end = byteOffset(s, selection.location);
+  if (!end || *end == 0)
+    return std::nullopt;
+  std::size_t start = *end - 1;
+  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
+    --start;
+  std::size_t at = start;
+  const std::size_t units = unitsOf(decode(s, at));
+  return TextRange{selection.location - units, units};
 }
 
 }  // namespace kit

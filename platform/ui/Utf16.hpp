@@ -29,6 +29,11 @@ struct Utf16 {
                                               TextRange range,
                                               std::string_view replacement);
   static std::optional<std::string> substring(std::string_view utf8, TextRange range);
+  // `range` cut down to fit the text (a selection set from outside).
+  static TextRange clamped(std::string_view utf8, TextRange range);
+  // What a backspace with `selection` removes: the selection, else the character before the
+  // caret; none at the start of the text.
+  static std::optional<TextRange> backwardDeletion(std::string_view utf8, TextRange selection);
   // Decodes one code point at `offset`, advancing it; U+FFFD for a malformed byte.
   static char32_t decode(std::string_view utf8, std::size_t& offset);
   static void append(std::string& utf8, char32_t codePoint);
