@@ -1,5 +1,6 @@
 #include "src/api/ApiRequest.hpp"
 
+#include <iostream>
 #include <memory>
 
 #include "kelbrin/Log.hpp"
@@ -156,6 +157,25 @@ bool ApiRequest::upload(Upload upload,
         });
       });
   return true;
+}
+
+bool ApiRequest::sendReport(Description description, std::function<void(bool)> completion) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
+  std::string label = description.label;
+  return send(
+      std::move(description),
+      [shared, label = std::move(label)](const ApiReply& reply) {
+        std::cout << reply.resultDescription() << std::endl;
+        const bool success = reply.passesLenientStatusTest();
+        kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
+                          Level::trace, label);
+        if (*shared)
+          (*shared)(success);
+      },
+      [shared] {
+        if (*shared)
+          (*shared)(false);
+      });
 }
 
 }  // namespace tavlin

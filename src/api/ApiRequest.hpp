@@ -71,6 +71,11 @@ class ApiRequest {
   // `onTimeout` otherwise. Either may be empty. Main queue only.
   static bool send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout);
 
+  // send() for a report whose only answer is whether the service took it: prints the reply,
+  // logs "successfully report post." or "failed to repor post." under the label and completes
+  // with true only for a reply that passes the lenient status test (false on time-out).
+  static bool sendReport(Description description, std::function<void(bool success)> completion);
+
   // --- Multipart uploads ---
 
   static constexpr double kJpegQuality = 0.2;

@@ -1,6 +1,5 @@
 #include "src/api/ClothItemService.hpp"
 
-#include <iostream>
 #include <utility>
 
 #include "kelbrin/Log.hpp"
@@ -153,25 +152,11 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
 }
 
 void ClothItemService::logShopNowEvent(const std::string& itemID, ShopNowCompletion completion) {
-  static constexpr char kLabel[] = "logShopNowEvent(_:completion:)";
-  auto shared = std::make_shared<ShopNowCompletion>(std::move(completion));
-  ApiRequest::send(
-      {.url = ApiConfig::serviceURL("/apis/itemAnalytics"),
-       .parameters = Parameters::object({{"item_id", itemID}}),
-       .label = kLabel},
-      [shared](const ApiReply& reply) {
-        std::cout << reply.resultDescription() << std::endl;
-        // Only a reply that says the event was taken counts as success.
-        const bool success = reply.passesLenientStatusTest();
-        kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
-                          Level::trace, kLabel);
-        if (*shared)
-          (*shared)(success);
-      },
-      [shared] {
-        if (*shared)
-          (*shared)(false);
-      });
+  // Only a reply that says the event was taken counts as success.
+  ApiRequest::sendReport({.url = ApiConfig::serviceURL("/apis/itemAnalytics"),
+                          .parameters = Parameters::object({{"item_id", itemID}}),
+                          .label = "logShopNowEvent(_:completion:)"},
+                         std::move(completion));
 }
 
 void ClothItemService::favoriteClothItem(const std::string& itemID, FavoriteCompletion completion) {

@@ -177,26 +177,13 @@ void PostService::reportPostWith(const std::string& postID,
       completion(false);
     return;
   }
-  static constexpr char kLabel[] = "reportPostWith(_:message:completion:)";
-  auto shared = std::make_shared<ReportCompletion>(std::move(completion));
-  ApiRequest::send(
+  // Only a report the service says it took is reported as sent.
+  ApiRequest::sendReport(
       {.url = ApiConfig::serviceURL("/apis/feedReport"),
        .parameters = Parameters::object({{"post_id", postID}, {"message", message}}),
        .gate = UserGate::requiredUser,
-       .label = kLabel},
-      [shared](const ApiReply& reply) {
-        std::cout << reply.resultDescription() << std::endl;
-        // Only a report the service says it took is reported as sent.
-        const bool success = reply.passesLenientStatusTest();
-        kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
-                          Level::trace, kLabel);
-        if (*shared)
-          (*shared)(success);
-      },
-      [shared] {
-        if (*shared)
-          (*shared)(false);
-      });
+       .label = "reportPostWith(_:message:completion:)"},
+      std::move(completion));
 }
 
 void PostService::favoriteFeedPost(const std::string& postID, FavoriteCompletion completion) {
