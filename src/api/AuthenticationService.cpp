@@ -131,6 +131,28 @@ void signInKnownUser(const std::shared_ptr<User>& user) {
   AppUtil::showMainPageVC();
 }
 
+// How the Facebook and Apple sign-ins settle the account check: the overlay goes, a failure is
+// told, a known account signs in and an unknown one is offered the sign-up screen `signUp` makes.
+AuthenticationService::SocialUserCheckCompletion settleSocialCheck(
+    std::shared_ptr<kit::ViewController> presenter,
+    std::function<std::shared_ptr<kit::ViewController>()> signUp) {
+  return [presenter = std::move(presenter), signUp = std::move(signUp)](
+             std::optional<ApiError> error, std::optional<std::string>, bool,
+             std::shared_ptr<User> user) {
+    UIUtil::hideProgress();
+    if (error) {
+      showOkayAlert(presenter, std::nullopt, AuthenticationService::kSocialFailureText);
+      return;
+    }
+    if (user) {
+      signInKnownUser(user);
+      return;
+    }
+    if (presenter)
+      presenter->present(signUp(), true);
+  };
+}
+
 }  // namespace
 
 void AuthenticationService::signInWith(const std::string& identifier,
@@ -269,30 +291,15 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
             socialParameters("facebook_id", *facebookID,
                              token ? std::optional(token->tokenString) : std::nullopt),
             ApiConfig::serviceURL("/apis/checkFacebookUser"),
-            [presenter, profile, facebookID = *facebookID](std::optional<ApiError> error,
-                                                           std::optional<std::string>, bool,
-                                                           std::shared_ptr<User> user) {
-              UIUtil::hideProgress();
-              if (error) {
-                showOkayAlert(presenter, std::nullopt, kSocialFailureText);
-                return;
-              }
-              if (user) {
-                signInKnownUser(user);
-                return;
-              }
+            settleSocialCheck(presenter, [profile, facebookID = *facebookID] {
               std::optional<std::string> picture;
               if (const auto* pictureObject = fieldValue(profile, "picture")) {
                 if (const auto* data = fieldValue(*pictureObject, "data"))
                   picture = textField(*data, "url");
               }
-              if (presenter) {
-                presenter->present(
-                    SignUpVC::initWithFacebookID(facebookID, textField(profile, "name"),
-                                                 textField(profile, "email"), picture),
-                    true);
-              }
-            });
+              return SignUpVC::initWithFacebookID(facebookID, textField(profile, "name"),
+                                                  textField(profile, "email"), picture);
+            }));
       });
 }
 
@@ -303,23 +310,10 @@ void AuthenticationService::signInWithAppleUser(const std::string& userID,
                                                 std::shared_ptr<kit::ViewController> presenter) {
   checkSocialMediaUserWith(socialParameters("apple_id", userID, identityToken),
                            ApiConfig::serviceURL("/apis/checkAppleUser"),
-                           [userID, email, fullName, presenter](std::optional<ApiError> error,
-                                                                std::optional<std::string>, bool,
-                                                                std::shared_ptr<User> user) {
-                             UIUtil::hideProgress();
-                             if (error) {
-                               showOkayAlert(presenter, std::nullopt, kSocialFailureText);
-                               return;
-                             }
-                             if (user) {
-                               signInKnownUser(user);
-                               return;
-                             }
-                             if (presenter)
-                               presenter->present(
-                                   SignUpVC::initWithAppleID(userID, fullName, email, std::nullopt),
-                                   true);
-                           });
+                           settleSocialCheck(presenter, [userID, email, fullName] {
+                             return SignUpVC::initWithAppleID(userID, fullName, email,
+                                                              std::nullopt);
+                           }));
 }
 
 void AuthenticationService::checkEmailExistence(const std::string& email) {
