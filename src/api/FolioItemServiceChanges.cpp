@@ -1,6 +1,7 @@
 // The requests of FolioItemService that change lookbooks on the service.
 
 #include <algorithm>
+#include <functional>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/MainQueue.hpp"
@@ -41,6 +42,32 @@ FolioItemService::FolioList::iterator findFolio(FolioItemService::FolioList& lis
                                                 const std::string& folioID) {
   return std::find_if(list.begin(), list.end(),
                       [&](const auto& held) { return held->id == folioID; });
+}
+
+// How the update and the delete settle: the reply is logged and, when the service took the
+// change, `change` applies it to the held lookbook in the cached list of the user who asked
+// before the completion hears of it.
+void settleChange(const ApiReply& reply,
+                  const std::string& logPrefix,
+                  const char* label,
+                  const std::string& userID,
+                  const std::string& folioID,
+                  const std::function<void(FolioItemService::FolioList&,
+                                           FolioItemService::FolioList::iterator)>& change,
+                  const FolioItemService::SuccessMessageCompletion& completion) {
+  kelbrin::Log::log(logPrefix + printed(reply), Level::trace, label);
+  if (!reply.envelope()) {
+    completion(false, std::nullopt);
+    return;
+  }
+  const bool success = reply.passesExactStatusTest();
+  if (success) {
+    if (auto* list = cachedList(userID)) {
+      if (auto held = findFolio(*list, folioID); held != list->end())
+        change(*list, held);
+    }
+  }
+  completion(success, reply.message());
 }
 
 }  // namespace
@@ -97,19 +124,9 @@ void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
                                          {"folio_id", folio->id}}),
        .label = label},
       [completion, folio, userID](const ApiReply& reply) {
-        kelbrin::Log::log("update folio response: " + printed(reply), Level::trace, label);
-        if (!reply.envelope()) {
-          completion(false, std::nullopt);
-          return;
-        }
-        const bool success = reply.passesExactStatusTest();
-        if (success) {
-          if (auto* list = cachedList(userID)) {
-            if (auto held = findFolio(*list, folio->id); held != list->end())
-              *held = folio;
-          }
-        }
-        completion(success, reply.message());
+        settleChange(
+            reply, "update folio response: ", label, userID, folio->id,
+            [&folio](FolioList&, FolioList::iterator held) { *held = folio; }, completion);
       },
       [completion] { completion(false, TimeoutText::network("update Lookbook")); });
 }
@@ -127,19 +144,9 @@ void FolioItemService::deleteFoilo(const std::string& folioID,
        .label = label,
        .skipWarning = "user id is nil, skip deleting folio"},
       [completion, folioID, userID](const ApiReply& reply) {
-        kelbrin::Log::log("delete folio response: " + printed(reply), Level::trace, label);
-        if (!reply.envelope()) {
-          completion(false, std::nullopt);
-          return;
-        }
-        const bool success = reply.passesExactStatusTest();
-        if (success) {
-          if (auto* list = cachedList(userID)) {
-            if (auto held = findFolio(*list, folioID); held != list->end())
-              list->erase(held);
-          }
-        }
-        completion(success, reply.message());
+        settleChange(
+            reply, "delete folio response: ", label, userID, folioID,
+            [](FolioList& list, FolioList::iterator held) { list.erase(held); }, completion);
       },
       [completion] { completion(false, TimeoutText::standard("delete Lookbook")); });
 }
