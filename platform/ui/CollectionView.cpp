@@ -198,15 +198,8 @@ void CollectionView::tile() {
     if (movingFrom_ && visible_.contains(*movingFrom_) && !cells.contains(*movingFrom_))
       cells[*movingFrom_] = nullptr;
 
-    std::vector<std::pair<IndexPath, std::shared_ptr<CollectionViewCell>>> leaving;
-    for (const auto& entry : visible_) {
-      if (!cells.contains(entry.first))
-        leaving.push_back(entry);
-    }
-    for (const auto& [path, cell] : leaving) {
-      visible_.erase(path);
-      recycle(path, cell);
-    }
+    visible_.dropUnless([&](const IndexPath& path) { return cells.contains(path); },
+                        [&](const IndexPath& path, const auto& cell) { recycle(path, cell); });
     std::vector<std::pair<SupplementaryKey, std::shared_ptr<CollectionReusableView>>> gone;
     for (const auto& entry : supplementaries_) {
       if (!supplementaries.contains(entry.first))
@@ -273,9 +266,7 @@ void CollectionView::tile() {
 }
 
 void CollectionView::dropAllVisible() {
-  auto cells = std::move(visible_);
-  visible_.clear();
-  for (const auto& [path, cell] : cells)
+  for (const auto& [path, cell] : visible_.takeAll())
     recycle(path, cell);
   auto views = std::move(supplementaries_);
   supplementaries_.clear();
@@ -298,11 +289,7 @@ std::optional<IndexPath> CollectionView::indexPathForItem(Point point) {
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) {
   tileIfNeeded();
-  for (const auto& [path, shown] : visible_) {
-    if (shown.get() == &cell)
-      return path;
-  }
-  return std::nullopt;
+  return visible_.pathOf(cell);
 }
 
 std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItem(
@@ -313,24 +300,17 @@ std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesFo
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& path) {
   tileIfNeeded();
-  const auto found = visible_.find(path);
-  return found == visible_.end() ? nullptr : found->second;
+  return visible_.cellAt(path);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
   tileIfNeeded();
-  std::vector<std::shared_ptr<CollectionViewCell>> cells;
-  for (const auto& [path, cell] : visible_)
-    cells.push_back(cell);
-  return cells;
+  return visible_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
   tileIfNeeded();
-  std::vector<IndexPath> paths;
-  for (const auto& [path, cell] : visible_)
-    paths.push_back(path);
-  return paths;
+  return visible_.paths();
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind,
@@ -421,15 +401,7 @@ void CollectionView::apply(const IndexPathUpdates& updates) {
     reloadData();
     return;
   }
-  auto cells = std::move(visible_);
-  visible_.clear();
-  for (const auto& [path, cell] : cells) {
-    const auto moved = moves->find(path);
-    if (moved == moves->end())
-      recycle(path, cell);
-    else
-      visible_[moved->second] = cell;
-  }
+  visible_.follow(*moves, [&](const IndexPath& path, const auto& cell) { recycle(path, cell); });
   std::set<IndexPath> selection;
   for (const IndexPath& path : selected_) {
     if (const auto moved = moves->find(path); moved != moves->end())

@@ -27,6 +27,7 @@
 #include "platform/ui/ReusePool.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/VisibleCells.hpp"
 
 namespace kit {
 
@@ -189,7 +190,7 @@ class CollectionView : public ScrollView {
   bool countsValid_ = false;
   bool layoutValid_ = false;
   Size laidOutSize_;
-  std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
+  VisibleCells<CollectionViewCell> visible_;
   std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> supplementaries_;
   std::set<IndexPath> selected_;
   int batchDepth_ = 0;

@@ -287,11 +287,7 @@ std::optional<IndexPath> TableView::indexPathForRow(Point point) {
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
   tileIfNeeded();
-  for (const auto& [path, shown] : visible_) {
-    if (shown.get() == &cell)
-      return path;
-  }
-  return std::nullopt;
+  return visible_.pathOf(cell);
 }
 
 // --- Tiling ---
@@ -371,15 +367,9 @@ bool TableView::tilePass() {
   }
 
   // Rows that left the view give their cells back first, so that the new rows can reuse them.
-  std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> leaving;
-  for (const auto& entry : visible_) {
-    if (!std::binary_search(wanted.begin(), wanted.end(), entry.first))
-      leaving.push_back(entry);
-  }
-  for (const auto& [path, cell] : leaving) {
-    visible_.erase(path);
-    recycle(path, cell, true);
-  }
+  visible_.dropUnless(
+      [&](const IndexPath& path) { return std::binary_search(wanted.begin(), wanted.end(), path); },
+      [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
 
   bool heightsChanged = false;
   for (const IndexPath& path : wanted) {
@@ -488,9 +478,7 @@ void TableView::layoutHeaderFooterViews() {
 }
 
 void TableView::dropAllVisible() {
-  auto cells = std::move(visible_);
-  visible_.clear();
-  for (const auto& [path, cell] : cells)
+  for (const auto& [path, cell] : visible_.takeAll())
     recycle(path, cell, true);
   for (auto* shown : {&headers_, &footers_}) {
     auto views = std::move(*shown);
@@ -504,24 +492,17 @@ void TableView::dropAllVisible() {
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) {
   tileIfNeeded();
-  const auto found = visible_.find(path);
-  return found == visible_.end() ? nullptr : found->second;
+  return visible_.cellAt(path);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
   tileIfNeeded();
-  std::vector<std::shared_ptr<TableViewCell>> cells;
-  for (const auto& [path, cell] : visible_)
-    cells.push_back(cell);
-  return cells;
+  return visible_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
   tileIfNeeded();
-  std::vector<IndexPath> paths;
-  for (const auto& [path, cell] : visible_)
-    paths.push_back(path);
-  return paths;
+  return visible_.paths();
 }
 
 std::shared_ptr<View> TableView::headerView(int section) {
@@ -634,15 +615,8 @@ void TableView::apply(const IndexPathUpdates& updates) {
     return;
   }
   // Cells of rows that stay move to their new places; the others leave view.
-  auto cells = std::move(visible_);
-  visible_.clear();
-  for (const auto& [path, cell] : cells) {
-    const auto moved = moves->find(path);
-    if (moved == moves->end())
-      recycle(path, cell, true);
-    else
-      visible_[moved->second] = cell;
-  }
+  visible_.follow(*moves,
+                  [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
   std::set<IndexPath> selection;
   for (const IndexPath& path : selected_) {
     if (const auto moved = moves->find(path); moved != moves->end())

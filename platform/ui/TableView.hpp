@@ -26,6 +26,7 @@
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/TableViewHeaderFooterView.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/VisibleCells.hpp"
 
 namespace kit {
 
@@ -209,7 +210,7 @@ class TableView : public ScrollView {
   std::shared_ptr<View> tableFooter_;
   std::vector<Section> sections_;
   bool modelValid_ = false;
-  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+  VisibleCells<TableViewCell> visible_;
   std::map<int, std::shared_ptr<View>> headers_;
   std::map<int, std::shared_ptr<View>> footers_;
   std::set<IndexPath> selected_;
