@@ -1,22 +1,12 @@
 #include "src/api/OffersService.hpp"
 
 #include "kelbrin/Log.hpp"
-#include "platform/foundation/MainQueue.hpp"
-#include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
 
-std::vector<std::shared_ptr<Offers>> OffersService::cachedOffers;
-double OffersService::cachedOffersTimestamp = 0;
-
 namespace {
-
-const bool registered = kit::registerReset([] {
-  OffersService::cachedOffers.clear();
-  OffersService::cachedOffersTimestamp = 0;
-});
 
 using Parameters = ApiRequest::Parameters;
 
@@ -76,17 +66,8 @@ void requestList(std::string path,
 }  // namespace
 
 void OffersService::OffersList(const std::string& offset, OffersCompletion completion) {
-  requestList<Offers>(
-      "/apis/offers", Parameters::object({{"offset", offset}}), "OffersList(offset:_:)",
-      [completion = std::move(completion)](auto error, auto message, bool success, auto offers,
-                                           std::int64_t nextOffset) {
-        if (!offers.empty()) {
-          cachedOffers = offers;
-          cachedOffersTimestamp = kit::Date::now();
-        }
-        if (completion)
-          completion(std::move(error), std::move(message), success, std::move(offers), nextOffset);
-      });
+  requestList<Offers>("/apis/offers", Parameters::object({{"offset", offset}}),
+                      "OffersList(offset:_:)", std::move(completion));
 }
 
 void OffersService::designerRoomsList(const std::string& offset,

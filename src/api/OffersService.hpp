@@ -1,7 +1,6 @@
 #pragma once
 // The offers of the Offers tab, the rooms of one designer and the goods pinned on one room's
-// picture. Called by the offers and room screens; needs no signed-in user. It keeps the offers of
-// the last reply that brought any, with the time they came.
+// picture. Called by the offers and room screens; keeps no state and needs no signed-in user.
 
 #include <cstdint>
 #include <functional>
@@ -37,11 +36,6 @@ class OffersService {
                          std::vector<std::shared_ptr<RoomItemDetails>> items,
                          std::int64_t nextOffset,
                          std::optional<std::string> roomImage)>;
-
-  // The offers of the last reply that brought at least one, and when they came (seconds since
-  // 1970; 0 before any did). Nothing reads them back yet; each such reply replaces both.
-  static std::vector<std::shared_ptr<Offers>> cachedOffers;
-  static double cachedOffersTimestamp;
 
   static void OffersList(const std::string& offset, OffersCompletion completion);
   static void designerRoomsList(const std::string& offset,

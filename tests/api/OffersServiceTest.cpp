@@ -148,35 +148,4 @@ TEST_F(OffersServiceTest, TimeOutsAndFailuresGiveEmptyPages) {
       ItemsRecorder::Values(std::nullopt, std::nullopt, false, {}, 0, std::nullopt));
 }
 
-TEST_F(OffersServiceTest, KeepsTheOffersOfTheLastReplyThatBroughtAny) {
-  const auto offersPage = [](std::vector<std::string> ids) {
-    json data = json::array();
-    for (const auto& id : ids)
-      data.push_back({{"offer_id", id}});
-    return Reply::json({{"status", "success"}, {"data", data}});
-  };
-  const auto list = [](auto done) { OffersService::OffersList("0", done); };
-  const auto keptIDs = [] {
-    std::vector<std::string> ids;
-    for (const auto& offer : OffersService::cachedOffers)
-      ids.push_back(offer->offerId);
-    return ids;
-  };
-
-  answer<OffersRecorder>("/apis/offers", offersPage({"o1", "o2"}), list);
-  EXPECT_EQ(keptIDs(), (std::vector<std::string>{"o1", "o2"}));
-  const double firstStamp = OffersService::cachedOffersTimestamp;
-  EXPECT_EQ(firstStamp, clock().now());
-
-  clock().advance(10);
-  answer<OffersRecorder>("/apis/offers", offersPage({}), list);
-  answer<OffersRecorder>("/apis/offers", Reply::drop(), list);
-  EXPECT_EQ(keptIDs(), (std::vector<std::string>{"o1", "o2"})) << "an empty page keeps them";
-  EXPECT_EQ(OffersService::cachedOffersTimestamp, firstStamp);
-
-  answer<OffersRecorder>("/apis/offers", offersPage({"o3"}), list);
-  EXPECT_EQ(keptIDs(), (std::vector<std::string>{"o3"}));
-  EXPECT_EQ(OffersService::cachedOffersTimestamp, firstStamp + 10);
-}
-
 }  // namespace
