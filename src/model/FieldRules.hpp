@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavlin {
@@ -48,5 +50,18 @@ const nlohmann::json* fieldValue(const nlohmann::json& object, std::string_view 
 // The value of an integral JSON number as a 64-bit integer (true/false as 1/0, 1.0 as 1); none for
 // text, fractions and numbers beyond 64 bits.
 std::optional<std::int64_t> integralValue(const nlohmann::json& value);
+
+// The steps every level of the category trees (gender and shop) shares: a non-empty
+// "category_id", then "category_image" and "category_name", each empty text when missing.
+template <typename Category>
+std::shared_ptr<Category> readCategoryLevel(const nlohmann::json& rawData) {
+  auto id = textField(rawData, "category_id");
+  if (!id || id->empty())
+    return nullptr;
+  auto category = std::make_shared<Category>(std::move(*id));
+  category->imageUrl = textField(rawData, "category_image").value_or("");
+  category->name = textField(rawData, "category_name").value_or("");
+  return category;
+}
 
 }  // namespace tavlin

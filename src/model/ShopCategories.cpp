@@ -8,19 +8,6 @@ namespace tavlin {
 
 namespace {
 
-// The steps every level of the shop tree shares: a non-empty identifier, then image and name,
-// each empty text when the reply has none.
-template <typename Category>
-std::shared_ptr<Category> makeShopLevel(const nlohmann::json& rawData) {
-  auto id = textField(rawData, "category_id");
-  if (!id || id->empty())
-    return nullptr;
-  auto category = std::make_shared<Category>(std::move(*id));
-  category->imageUrl = textField(rawData, "category_image").value_or("");
-  category->name = textField(rawData, "category_name").value_or("");
-  return category;
-}
-
 // "designer_featured" is meant to be the integer 1 or another integer; an entry without it, or
 // with a value of another kind, is read by the flag rule, so that a missing value is false.
 bool readDesignerCat(const nlohmann::json& rawData) {
@@ -42,11 +29,11 @@ void readChildren(const nlohmann::json& rawData,
 }  // namespace
 
 std::shared_ptr<ShopSubCategory> ShopSubCategory::make(const nlohmann::json& rawData) {
-  return makeShopLevel<ShopSubCategory>(rawData);
+  return readCategoryLevel<ShopSubCategory>(rawData);
 }
 
 std::shared_ptr<ShopChildCategory> ShopChildCategory::make(const nlohmann::json& rawData) {
-  auto category = makeShopLevel<ShopChildCategory>(rawData);
+  auto category = readCategoryLevel<ShopChildCategory>(rawData);
   if (!category)
     return nullptr;
   category->designerCat = readDesignerCat(rawData);
@@ -55,7 +42,7 @@ std::shared_ptr<ShopChildCategory> ShopChildCategory::make(const nlohmann::json&
 }
 
 std::shared_ptr<ShopCategories> ShopCategories::make(const nlohmann::json& rawData) {
-  auto category = makeShopLevel<ShopCategories>(rawData);
+  auto category = readCategoryLevel<ShopCategories>(rawData);
   if (!category)
     return nullptr;
   category->designerCat = readDesignerCat(rawData);
