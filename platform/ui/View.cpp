@@ -22,6 +22,17 @@ void forSubtree(View& view, const std::function<void(View&)>& fn) {
     forSubtree(*child, fn);
 }
 
+// Takes `view` out of `subviews` and hands it back; none when it is not among them.
+std::shared_ptr<View> takeOut(std::vector<std::shared_ptr<View>>& subviews, const View& view) {
+  auto it = std::find_if(subviews.begin(), subviews.end(),
+                         [&](const auto& v) { return v.get() == &view; });
+  if (it == subviews.end())
+    return nullptr;
+  auto keep = *it;
+  subviews.erase(it);
+  return keep;
+}
+
 }  // namespace
 
 View::View() : layer_(*this) {}
@@ -283,23 +294,13 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const View& view) {
-  auto it = std::find_if(subviews_.begin(), subviews_.end(),
-                         [&](const auto& v) { return v.get() == &view; });
-  if (it == subviews_.end())
-    return;
-  auto keep = *it;
-  subviews_.erase(it);
-  subviews_.push_back(std::move(keep));
+  if (auto keep = takeOut(subviews_, view))
+    subviews_.push_back(std::move(keep));
 }
 
 void View::sendSubviewToBack(const View& view) {
-  auto it = std::find_if(subviews_.begin(), subviews_.end(),
-                         [&](const auto& v) { return v.get() == &view; });
-  if (it == subviews_.end())
-    return;
-  auto keep = *it;
-  subviews_.erase(it);
-  subviews_.insert(subviews_.begin(), std::move(keep));
+  if (auto keep = takeOut(subviews_, view))
+    subviews_.insert(subviews_.begin(), std::move(keep));
 }
 
 bool View::isDescendantOf(const View& view) const {
