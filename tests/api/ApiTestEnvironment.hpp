@@ -47,6 +47,31 @@ class ApiTestEnvironment : public TestEnvironment {
     return requests.empty() ? LoopbackServer::Request{} : requests.front();
   }
 
+  // Answers the request at `path` with `reply` and gives the values its completion (recorded by a
+  // CompletionRecorder) was called with, once.
+  template <typename Recorder, typename Request>
+  typename Recorder::Values answer(const std::string& path,
+                                   LoopbackServer::Reply reply,
+                                   Request request) {
+    server().reply(path, std::move(reply));
+    Recorder recorder;
+    request(recorder.callback());
+    waitFor([&] { return recorder.count() == 1; });
+    return recorder.only();
+  }
+
+  // Holds the request at `path` past the 50-second watchdog and gives its time-out values.
+  template <typename Recorder, typename Request>
+  typename Recorder::Values timeOut(const std::string& path, Request request) {
+    server().reply(path, LoopbackServer::Reply::hang());
+    Recorder recorder;
+    const auto before = server().requestCount();
+    request(recorder.callback());
+    EXPECT_TRUE(server().waitForRequests(before + 1));
+    clock().advance(50);
+    return recorder.only();
+  }
+
   // A reply the server holds back until release(): lets the test move the virtual clock while
   // the request is in flight. Released at the latest when it goes out of scope.
   class HeldReply {

@@ -32,26 +32,6 @@ std::vector<std::string> usernames(const ContestService::Contesters& list) {
 
 class ContestServiceTest : public support::ApiTestEnvironment {
  protected:
-  template <typename Recorder, typename Request>
-  typename Recorder::Values answer(const std::string& path, Reply reply, Request request) {
-    server().reply(path, std::move(reply));
-    Recorder recorder;
-    request(recorder.callback());
-    waitFor([&] { return recorder.count() == 1; });
-    return recorder.only();
-  }
-
-  template <typename Recorder, typename Request>
-  typename Recorder::Values timeOut(const std::string& path, Request request) {
-    server().reply(path, Reply::hang());
-    Recorder recorder;
-    const auto before = server().requestCount();
-    request(recorder.callback());
-    EXPECT_TRUE(server().waitForRequests(before + 1));
-    clock().advance(50);
-    return recorder.only();
-  }
-
   BoardRecorder::Values board(const std::string& contestID, Reply reply) {
     return answer<BoardRecorder>("/apis/contestLeaderboard_new", std::move(reply), [&](auto done) {
       ContestService::getContestLeaderboard(contestID, done);

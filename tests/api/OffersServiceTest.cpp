@@ -18,28 +18,7 @@ constexpr char kTimeoutText[] =
     "Unable to get Offers at the moment, please make sure you have internet connection and try "
     "later";
 
-class OffersServiceTest : public support::ApiTestEnvironment {
- protected:
-  template <typename Recorder, typename Request>
-  typename Recorder::Values answer(const std::string& path, Reply reply, Request request) {
-    server().reply(path, std::move(reply));
-    Recorder recorder;
-    request(recorder.callback());
-    waitFor([&] { return recorder.count() == 1; });
-    return recorder.only();
-  }
-
-  template <typename Recorder, typename Request>
-  typename Recorder::Values timeOut(const std::string& path, Request request) {
-    server().reply(path, Reply::hang());
-    Recorder recorder;
-    const auto before = server().requestCount();
-    request(recorder.callback());
-    EXPECT_TRUE(server().waitForRequests(before + 1));
-    clock().advance(50);
-    return recorder.only();
-  }
-};
+using OffersServiceTest = support::ApiTestEnvironment;
 
 TEST_F(OffersServiceTest, OffersAreReadEntryByEntryWhateverTheStatus) {
   signIn();
