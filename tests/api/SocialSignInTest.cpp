@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,8 +154,13 @@ TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
 
     ASSERT_TRUE(tavlin::currentUser);
     EXPECT_EQ(tavlin::currentUser->id, "7");
-    EXPECT_EQ(server().requests()[before].json(),
-              (json{{sent[i].first, sent[i].second}, {"id_token", tokens[i]}}));
+    // The main page's own loads may reach the server in between: find the account check.
+    const auto requests = server().requests();
+    const auto check =
+        std::find_if(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                     [&](const auto& request) { return request.path == checkPath(provider); });
+    ASSERT_NE(check, requests.end());
+    EXPECT_EQ(check->json(), (json{{sent[i].first, sent[i].second}, {"id_token", tokens[i]}}));
     EXPECT_EQ(roots, (std::vector<AppUtil::Root>{AppUtil::Root::main}));
     EXPECT_FALSE(UIUtil::progressOverlay());
     EXPECT_FALSE(presenter->presentedViewController());
