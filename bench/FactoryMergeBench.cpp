@@ -1,5 +1,9 @@
 // Merging a full designer list into the shared cache page by page, as the load-all designer
 // request hands it over. The cost per designer must stay flat from 2,000 to 20,000 designers.
+//
+// Two cases: the first fill of a new process (the cache's memory is fresh, so the cost includes
+// the operating system handing out pages), and the refill after a sign-out, when the cache has
+// kept the room it grew to.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +17,9 @@
 
 namespace {
 
-void mergeDesignerPages(benchmark::State& state) {
+enum class Between { newProcess, signOut };
+
+void mergeDesignerPages(benchmark::State& state, Between between) {
   const auto total = static_cast<std::size_t>(state.range(0));
   const auto pageSize = static_cast<std::size_t>(state.range(1));
   kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
@@ -34,7 +40,10 @@ void mergeDesignerPages(benchmark::State& state) {
     state.PauseTiming();
     if (cache.designers().size() != total)
       state.SkipWithError("designers lost or duplicated");
-    kit::resetAll();
+    if (between == Between::newProcess)
+      kit::resetAll();
+    else
+      cache.forgetPeople();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
@@ -46,13 +55,17 @@ void mergeDesignerPages(benchmark::State& state) {
   kelbrin::Log::setSink(nullptr);
 }
 
-BENCHMARK(mergeDesignerPages)
-    ->ArgNames({"designers", "page"})
-    ->Args({2000, 20})
-    ->Args({20000, 20})
-    ->Args({2000, 50})
-    ->Args({20000, 50})
-    ->Args({200000, 50})
-    ->Unit(benchmark::kMicrosecond);
+void registerSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"designers", "page"})
+      ->Args({2000, 20})
+      ->Args({20000, 20})
+      ->Args({2000, 50})
+      ->Args({20000, 50})
+      ->Args({200000, 50})
+      ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(mergeDesignerPages, firstFill, Between::newProcess)->Apply(registerSizes);
+BENCHMARK_CAPTURE(mergeDesignerPages, afterSignOut, Between::signOut)->Apply(registerSizes);
 
 }  // namespace
