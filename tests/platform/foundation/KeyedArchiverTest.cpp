@@ -88,8 +88,8 @@ TEST(KeyedArchiverTest, AnythingButAWholeWellTypedArchiveGivesNothing) {
       std::string(100000, '['),
       std::string(100000, '{'),
       // A whole document nested far deeper than any archive.
-      good + R"("$values":{"id":{"string":)" + std::string(200000, '[') +
-          std::string(200000, ']') + "}}}",
+      good + R"("$values":{"id":{"string":)" + std::string(200000, '[') + std::string(200000, ']') +
+          "}}}",
   };
   for (const auto& bytes : bad) {
     EXPECT_FALSE(KeyedUnarchiver::forReadingFrom(bytes)) << bytes.substr(0, 120);

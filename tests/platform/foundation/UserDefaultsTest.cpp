@@ -176,17 +176,17 @@ TEST_F(UserDefaultsTest, NestingUpToTheLimitIsKeptAndDeeperValuesAreRefused) {
 TEST_F(UserDefaultsTest, OpeningRemovesTemporaryFilesOfAnInterruptedSave) {
   std::filesystem::create_directories(file().parent_path());
   writeFile(file(), R"({"kept": true})");
-  for (const char* name : {"defaults.json.tmp-a1B2c3", "defaults.json.tmp-ZZZZZZ",
-                           "defaults.json.tmp-toolong", "defaults.json.tmp-", "other.json.tmp-a1B2c3",
-                           "defaults.json.corrupt-1700000000"}) {
+  for (const char* name :
+       {"defaults.json.tmp-a1B2c3", "defaults.json.tmp-ZZZZZZ", "defaults.json.tmp-toolong",
+        "defaults.json.tmp-", "other.json.tmp-a1B2c3", "defaults.json.corrupt-1700000000"}) {
     writeFile(file().parent_path() / name, "{\"half\": ");
   }
   const UserDefaults store(file());
   EXPECT_TRUE(store.boolForKey("kept"));
-  EXPECT_EQ(filesInStore(), (std::vector<std::filesystem::path>{
-                                "defaults.json", "defaults.json.corrupt-1700000000",
-                                "defaults.json.tmp-", "defaults.json.tmp-toolong",
-                                "other.json.tmp-a1B2c3"}));
+  EXPECT_EQ(filesInStore(),
+            (std::vector<std::filesystem::path>{"defaults.json", "defaults.json.corrupt-1700000000",
+                                                "defaults.json.tmp-", "defaults.json.tmp-toolong",
+                                                "other.json.tmp-a1B2c3"}));
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesInTheTestsFolderAndSurvivesARestart) {
