@@ -45,7 +45,7 @@ template <class Record>
 std::size_t Factory::IndexedList<Record>::probe(std::string_view id,
                                                 std::uint32_t hash,
                                                 bool& stale) const {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = capacity() - 1;
   for (std::size_t i = home(hash);; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.position == kEmpty)
@@ -71,27 +71,28 @@ void Factory::IndexedList<Record>::insert(std::size_t slot,
 template <class Record>
 void Factory::IndexedList<Record>::grow(std::size_t entries) const {
   // At most half full, so probes stay short and always end at an empty slot.
-  if (!slots_.empty() && entries * 2 <= slots_.size())
+  if (capacity() != 0 && entries * 2 <= capacity())
     return;
-  std::size_t capacity = 16;
+  std::size_t larger = 16;
   int bits = 4;
-  while (capacity < entries * 2) {
-    capacity *= 2;
+  while (larger < entries * 2) {
+    larger *= 2;
     ++bits;
   }
-  if (capacity <= slots_.size())
+  if (larger <= capacity())
     return;
-  std::vector<Slot> old(capacity);
+  // One slot more, past the end, stays empty: the move below sends the old table's empty slots
+  // there instead of testing each, a branch that no processor can predict.
+  std::vector<Slot> old(larger + 1);
   old.swap(slots_);
   shift_ = 32 - bits;
   // Entries leave the old table in the order of their home slots (but for a few that wrapped
   // round its end) and so arrive in the new one: the move runs through both tables from start to
   // end instead of scattering.
-  const std::size_t mask = capacity - 1;
+  const std::size_t mask = larger - 1;
   for (const Slot& slot : old) {
-    if (slot.position == kEmpty)
-      continue;
-    std::size_t i = home(slot.hash);
+    const std::size_t empty = std::size_t{0} - (slot.position == kEmpty);
+    std::size_t i = (home(slot.hash) & ~empty) | (larger & empty);
     while (slots_[i].position != kEmpty)
       i = (i + 1) & mask;
     slots_[i] = slot;
@@ -131,9 +132,16 @@ void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Recor
     records_.reserve(std::max(needed, records_.capacity() * 2));
   sync();
   grow(entries_ + loaded.size());
-  // The merge's inner loop. Reading every identifier of the page first lets the reads of records
-  // that are not in the processor's cache overlap, and the table slots they need are fetched
-  // while the rest are hashed; then each record takes one probe.
+  // The merge's inner loop, in three passes so that the page's cache misses overlap instead of
+  // following one another: fetch every record (its identifier, and its use count, which sits
+  // just before it when it was made with make_shared and which the append writes), then hash
+  // every identifier and fetch the table slot it leads to, then append each with one probe.
+  for (const auto& record : loaded) {
+    if (!record)
+      continue;
+    __builtin_prefetch(reinterpret_cast<const char*>(record.get()) - 16, 1);
+    __builtin_prefetch(&record->id);
+  }
   hashes_.resize(loaded.size());
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     if (!loaded[i])

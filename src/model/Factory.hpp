@@ -119,6 +119,8 @@ class Factory {
     // moves its entries in order, without scattering them.
     std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
     bool appendHashed(std::shared_ptr<Record> record, std::uint32_t hash);
+    // Slots that entries may take (a power of two), or 0 before the first.
+    std::size_t capacity() const { return slots_.empty() ? 0 : slots_.size() - 1; }
     void insert(std::size_t slot, std::uint32_t hash, std::size_t position) const;
     void grow(std::size_t entries) const;
 
