@@ -120,7 +120,6 @@ bool Factory::IndexedList<Record>::append(std::shared_ptr<Record> record) {
   if (!record)
     return false;
   sync();
-  grow(entries_ + 1);
   const std::uint32_t hash = hashOf(record->id);
   return appendHashed(std::move(record), hash);
 }
@@ -139,7 +138,8 @@ void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Recor
   for (const auto& record : loaded) {
     if (!record)
       continue;
-    __builtin_prefetch(reinterpret_cast<const char*>(record.get()) - 16, 1);
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record.get()) - 16), 1);
     __builtin_prefetch(&record->id);
   }
   hashes_.resize(loaded.size());
@@ -158,10 +158,11 @@ void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Recor
 template <class Record>
 bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record> record,
                                                 std::uint32_t hash) {
+  grow(entries_ + 1);
   bool stale = false;
   std::size_t slot = probe(record->id, hash, stale);
   if (stale) {
-    reindex();
+    reindex();  // sized for the records there are, so room for this one is made again
     grow(entries_ + 1);
     slot = probe(record->id, hash, stale);
   }
@@ -289,7 +290,7 @@ void Factory::addOrReplace(std::shared_ptr<User> user) {
 std::shared_ptr<User> Factory::userWithID(std::string_view id) const {
   if (currentUser && currentUser->id == id)
     return currentUser;
-  auto position = users_.find(std::string(id));
+  auto position = users_.find(id);
   return position == std::string::npos ? nullptr : users_.records()[position];
 }
 

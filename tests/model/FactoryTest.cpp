@@ -175,6 +175,19 @@ TEST_F(FactoryTest, RecordWhoseIdChangedInPlaceIsFoundByItsNewIdOnly) {
   EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"0", "2", "1"}));
 }
 
+TEST_F(FactoryTest, RecordRenamedByAssignmentFreesItsOldIdWithinALargeMerge) {
+  auto small = designers({"a", "b", "c"});
+  cache().allDesignersDidLoad(small);
+  small[0]->id = "z";  // not through update(): the index learns of it when it meets the old entry
+  std::vector<std::shared_ptr<Designer>> page{Designer::make("a", "again")};
+  for (int i = 0; i < 1000; ++i)
+    page.push_back(Designer::make("n" + std::to_string(i), ""));
+  cache().allDesignersDidLoad(page);
+  ASSERT_EQ(cache().designers().size(), 1004u);
+  EXPECT_EQ(cache().designers()[3]->username, "again");
+  EXPECT_EQ(cache().designers()[1003]->id, "n999");
+}
+
 TEST_F(FactoryTest, RecordTakingACachedIdInPlaceLeavesTheFirstMatchInCharge) {
   // The changed record stands before or after the one whose identifier it takes; either way the
   // first of the two answers, and the identifier it gave up can enter again.
