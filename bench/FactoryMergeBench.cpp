@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelbrin/Log.hpp"
@@ -55,6 +57,38 @@ void mergeDesignerPages(benchmark::State& state, Between between) {
   kelbrin::Log::setSink(nullptr);
 }
 
+// The floor under both: reading each designer's identifier and keeping a reference to it in a
+// list that has room, with no index at all. At 20,000 designers the records no longer fit in
+// the processor's caches, which costs the cache and this loop alike.
+void readDesignerPages(benchmark::State& state) {
+  const auto total = static_cast<std::size_t>(state.range(0));
+  const auto pageSize = static_cast<std::size_t>(state.range(1));
+  std::vector<std::vector<std::shared_ptr<tavlin::Designer>>> pages;
+  for (std::size_t i = 0; i < total; ++i) {
+    if (i % pageSize == 0)
+      pages.emplace_back();
+    pages.back().push_back(
+        tavlin::Designer::make("designer-" + std::to_string(i), "user" + std::to_string(i)));
+  }
+  std::vector<std::shared_ptr<tavlin::Designer>> kept;
+  kept.reserve(total);
+  for (auto _ : state) {
+    std::size_t hashes = 0;
+    for (const auto& page : pages) {
+      for (const auto& designer : page) {
+        hashes += std::hash<std::string_view>{}(designer->id);
+        kept.push_back(designer);
+      }
+    }
+    benchmark::DoNotOptimize(hashes);
+    state.PauseTiming();
+    kept.clear();
+    state.ResumeTiming();
+  }
+  pages.clear();
+  kit::resetAll();
+}
+
 void registerSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"designers", "page"})
       ->Args({2000, 20})
@@ -67,5 +101,6 @@ void registerSizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK_CAPTURE(mergeDesignerPages, firstFill, Between::newProcess)->Apply(registerSizes);
 BENCHMARK_CAPTURE(mergeDesignerPages, afterSignOut, Between::signOut)->Apply(registerSizes);
+BENCHMARK(readDesignerPages)->Apply(registerSizes);
 
 }  // namespace
