@@ -98,6 +98,7 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
     outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     setDefaultHeader(outgoing.headers, "Content-Type", "application/json");
   }
+  outgoing.deadline = config_.transferTimeout;
   outgoing.exchange = exchange;
   loop_->start(std::move(outgoing));
   return std::make_shared<HttpRequest>(std::move(exchange), method, std::move(url),
@@ -128,6 +129,7 @@ void HttpClient::upload(FormBuilder formBuilder,
   outgoing->headers = std::move(headers);
   replaceHeader(outgoing->headers, "Content-Type", form->contentType());
   outgoing->reportsProgress = true;
+  outgoing->deadline = config_.uploadTimeout;
   outgoing->exchange = std::move(exchange);
 
   std::weak_ptr<TransferLoop> weakLoop = loop_;

@@ -33,6 +33,11 @@ class HttpClient {
     // A transfer during which no byte moves either way for this long fails as timed out; an
     // answer that is slow to start counts too. At least one second.
     std::chrono::seconds stallTimeout{60};
+    // A request that has not ended this long after it started fails as timed out, however
+    // steadily bytes move: a server sending a few bytes a second cannot hold it open.
+    std::chrono::milliseconds transferTimeout{120'000};
+    // The same for multipart uploads, which may carry videos over a slow uplink.
+    std::chrono::milliseconds uploadTimeout{900'000};
     // A reply body (after decompression) above this size fails.
     std::uint64_t maxReplyBytes = 32u * 1024 * 1024;
     // Where large upload forms are spooled; empty means the system's temporary folder.

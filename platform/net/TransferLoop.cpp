@@ -145,6 +145,8 @@ struct TransferLoop::Active {
   std::uint64_t maxReplyBytes = 0;
   std::string received;
   bool tooLarge = false;
+  int sends = 0;
+  bool resendRefused = false;
   double reportedProgress = 0.0;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -163,6 +165,18 @@ struct TransferLoop::Active {
     }
     self->received.append(data, length);
     return length;
+  }
+
+  // Runs each time libcurl is about to send the request. libcurl sends it again on a fresh
+  // connection when a reused one dies before any answer, even though the server may have read
+  // and performed it; only requests that may be repeated (GET) are let through a second time.
+  static int onSend(void* user, char*, char*, int, int) {
+    auto* self = static_cast<Active*>(user);
+    if (self->sends++ > 0 && self->outgoing->method != HttpMethod::get) {
+      self->resendRefused = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
   }
 
   static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
@@ -231,6 +245,10 @@ struct TransferLoop::Active {
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME,
         static_cast<long>(std::max<std::int64_t>(1, limits.stallTimeout.count())));
+    if (out.deadline.count() > 0)
+      set(CURLOPT_TIMEOUT_MS, static_cast<long>(out.deadline.count()));
+    set(CURLOPT_PREREQFUNCTION, &Active::onSend);
+    set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_HTTPHEADER, headerList);
@@ -287,6 +305,17 @@ struct TransferLoop::Active {
       return JsonResult::failure(
           HttpError{HttpError::Kind::replyTooLarge, code,
                     "The reply is larger than " + std::to_string(maxReplyBytes) + " bytes."});
+    }
+    if (resendRefused) {
+      return JsonResult::failure(HttpError{
+          HttpError::Kind::connectionLost, code,
+          "The connection closed after the request went out; it is not sent a second time."});
+    }
+    // libcurl gives up on a header line longer than it accepts as if memory ran out. Before any
+    // byte of the body arrived, that is the server's fault.
+    if (code == CURLE_OUT_OF_MEMORY && received.empty()) {
+      return JsonResult::failure(
+          HttpError{HttpError::Kind::invalidReply, code, "The reply's header is too large."});
     }
     std::string description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     return JsonResult::failure(HttpError{kindOf(code), code, std::move(description)});

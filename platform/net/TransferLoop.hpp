@@ -38,6 +38,8 @@ class TransferLoop {
     std::optional<std::string> body;
     std::unique_ptr<EncodedFormFile> file;
     bool reportsProgress = false;
+    // The whole transfer must end within this time.
+    std::chrono::milliseconds deadline{0};
     std::shared_ptr<Exchange> exchange;
   };
 
