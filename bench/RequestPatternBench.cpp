@@ -251,13 +251,17 @@ BENCHMARK_CAPTURE(bareLibcurl, freshConnection, Resend::freshConnection)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The concurrent requests through one multi handle on one thread, every handle set up once.
+// The concurrent requests through one multi handle on one thread, every handle set up once. The
+// second argument is how many connections the multi handle keeps open (0: libcurl's default,
+// which follows the transfers in flight; the app's client keeps 64).
 void concurrentBareMulti(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<std::unique_ptr<BareRequest>> requests;
   for (std::size_t i = 0; i < count; ++i)
     requests.push_back(std::make_unique<BareRequest>());
   CURLM* multi = curl_multi_init();
+  if (state.range(1) > 0)
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(state.range(1)));
   for (auto _ : state) {
     for (auto& request : requests) {
       request->reply.clear();
@@ -287,6 +291,12 @@ void concurrentBareMulti(benchmark::State& state) {
   curl_multi_cleanup(multi);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
-BENCHMARK(concurrentBareMulti)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(concurrentBareMulti)
+    ->Args({8, 0})
+    ->Args({64, 0})
+    ->Args({8, 64})
+    ->Args({64, 64})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The app's HTTP client: JSON requests and multipart uploads over HTTP(S) on libcurl. The request
-// pattern of the API services calls it on the main queue; transfers run on the client's own
-// thread and every result, progress report and encoding outcome comes back on the main queue.
+// pattern of the API services calls it on the main queue; transfers are driven by the main run
+// loop itself (their sockets are polled with its tasks) and every result, progress report and
+// encoding outcome arrives as a main-queue task. Upload forms are encoded on a worker thread.
 
 #include <nlohmann/json.hpp>
 
@@ -50,8 +51,8 @@ class HttpClient {
 
   HttpClient();
   explicit HttpClient(Config config);
-  // Stops the transfer thread. Requests still outstanding are dropped: their handlers are never
-  // called, their temporary files are removed.
+  // Main thread. Requests still outstanding are dropped: their handlers are never called, their
+  // temporary files are removed.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
