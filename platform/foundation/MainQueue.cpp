@@ -85,6 +85,14 @@ TaskHandle MainQueue::asyncAfter(double seconds, Task task) {
     timed_.push_back(Timed{clock_->now() + std::max(0.0, seconds), sequence_++, flag,
                            std::move(task)});
     std::push_heap(timed_.begin(), timed_.end(), later);
+    // Cancelled tasks otherwise stay until their deadline: every request's watchdog is
+    // cancelled long before its 50 seconds, and a busy app would keep thousands. Dropping them
+    // whenever the heap has doubled costs a constant per task and frees what they hold sooner.
+    if (timed_.size() >= purgeAt_) {
+      std::erase_if(timed_, [](const Timed& timed) { return timed.cancelled->load(); });
+      std::make_heap(timed_.begin(), timed_.end(), later);
+      purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * timed_.size());
+    }
     wakeLocked();
   }
   return TaskHandle(std::move(flag));

@@ -131,6 +131,8 @@ class MainQueue final : public VirtualClock::Listener {
   bool waiting_ = false;
   std::deque<Task> immediate_;
   std::vector<Timed> timed_;  // a min-heap on (deadline, sequence)
+  static constexpr std::size_t kFirstPurge = 64;
+  std::size_t purgeAt_ = kFirstPurge;  // the heap's size at which cancelled tasks are dropped
   std::uint64_t sequence_ = 0;
   bool quit_ = false;
 
