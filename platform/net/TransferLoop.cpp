@@ -497,8 +497,7 @@ void TransferLoop::stop() {
   timerDue_.reset();
 }
 
-std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(
-    std::vector<pollfd>& fds) {
+std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(std::vector<pollfd>& fds) {
   for (const auto& [socket, events] : sockets_)
     fds.push_back({socket, events, 0});
   if (!timerDue_)

@@ -239,8 +239,8 @@ TEST_F(MisbehavingServerTest, AHeaderLineOverTheLimitIsABadReply) {
   });
   kit::HttpClient client;
 
-  const kit::JsonResult result =
-      resultOf(client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
+  const kit::JsonResult result = resultOf(
+      client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
 
   ASSERT_FALSE(result.isSuccess());
   EXPECT_EQ(result.error()->kind, Kind::invalidReply) << result.error()->description;
