@@ -1,0 +1,70 @@
+// Renders a registered screen or view sample to PNG at scale 2, for people reviewing screens and
+// for the golden images of the tests:
+//   snapshot NAME [out.png]     one sample (out.png defaults to NAME.png)
+//   snapshot --list             the names and what each shows
+//   snapshot --all DIR          every sample into DIR/NAME.png (how the goldens are regenerated)
+// Samples run on a virtual clock, so spinners and animations always show the same frame.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/SnapshotCatalog.hpp"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: snapshot NAME [out.png] | --list | --all DIR\n");
+  return 2;
+}
+
+bool write(const kit::SnapshotCatalog::Sample& sample, const std::filesystem::path& path) {
+  const kit::Surface surface = kit::SnapshotCatalog::snapshot(sample, 2);
+  if (!surface.writePng(path)) {
+    std::fprintf(stderr, "snapshot: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2)
+    return usage();
+  kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>()));
+  kit::PangoTextMeasure::install();
+  kit::registerViewSamples();
+
+  const std::string first = argv[1];
+  if (first == "--list") {
+    for (const auto& sample : kit::SnapshotCatalog::all())
+      std::printf("%-12s %s\n", sample.name.c_str(), sample.description.c_str());
+    return 0;
+  }
+  if (first == "--all") {
+    if (argc != 3)
+      return usage();
+    const std::filesystem::path dir = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const auto& sample : kit::SnapshotCatalog::all()) {
+      if (!write(sample, dir / (sample.name + ".png")))
+        return 1;
+    }
+    return 0;
+  }
+  if (argc > 3)
+    return usage();
+  const auto* sample = kit::SnapshotCatalog::find(first);
+  if (!sample) {
+    std::fprintf(stderr, "snapshot: no sample named \"%s\" (see --list)\n", first.c_str());
+    return 1;
+  }
+  return write(*sample, argc == 3 ? argv[2] : first + ".png") ? 0 : 1;
+}
