@@ -166,13 +166,19 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   if (sigma >= 0.5 && group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE) {
     const int w = cairo_image_surface_get_width(group);
     const int h = cairo_image_surface_get_height(group);
+    // The group's pixels sit behind a device offset; the mask takes the same one so that the
+    // group pattern's matrix places both alike.
+    double ox = 0;
+    double oy = 0;
+    cairo_surface_get_device_offset(group, &ox, &oy);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* mc = cairo_create(mask);
-    cairo_set_source_surface(mc, group, 0, 0);
+    cairo_set_source_surface(mc, group, ox, oy);
     cairo_set_operator(mc, CAIRO_OPERATOR_SOURCE);
     cairo_paint(mc);
     cairo_destroy(mc);
     blurAlpha(mask, sigma);
+    cairo_surface_set_device_offset(mask, ox, oy);
     cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
     cairo_matrix_t m;
     cairo_pattern_get_matrix(content, &m);

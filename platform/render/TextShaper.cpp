@@ -232,13 +232,15 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
 
   TextAlignment alignment = r.alignment;
   LineBreakMode mode = r.mode;
+  PangoAttrList* list = pango_attr_list_new();
+  // Lines as tall as the phone's (1.2 x the font size), whatever leading the face carries.
+  addAttribute(list, pango_attr_line_height_new(kLineHeightFactor), 0, G_MAXUINT);
   if (r.attributed) {
     if (auto style = r.attributed->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0)) {
       if (style->alignment != TextAlignment::natural)
         alignment = style->alignment;
       pango_layout_set_spacing(l, static_cast<int>(std::lround(style->lineSpacing * PANGO_SCALE)));
     }
-    PangoAttrList* list = pango_attr_list_new();
     for (const auto& run : r.attributed->runs()) {
       const auto start = static_cast<guint>(byteIndex(text, run.range.location));
       const auto end = static_cast<guint>(byteIndex(text, run.range.end()));
@@ -293,9 +295,9 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
         }
       }
     }
-    pango_layout_set_attributes(l, list);
-    pango_attr_list_unref(list);
   }
+  pango_layout_set_attributes(l, list);
+  pango_attr_list_unref(list);
 
   switch (alignment) {
     case TextAlignment::center:

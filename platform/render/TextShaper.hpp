@@ -40,6 +40,9 @@ class TextShaper {
  public:
   // The family every named face maps onto, installed by scripts/setup.
   static constexpr const char* kFamily = "Lato";
+  // Line height as a multiple of the face's own height (ascent and descent, 1.0 x the size in
+  // this family), giving the 1.2 x size lines of the phone's text.
+  static constexpr double kLineHeightFactor = 1.2;
 
   static TextShaper& shared();
 

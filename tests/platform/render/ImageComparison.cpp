@@ -22,7 +22,7 @@ int channel(std::uint32_t p, int shift) {
 }  // namespace
 
 std::filesystem::path goldenPath(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path() / "goldens" / (name + ".png");
+  return std::filesystem::path(TAVLIN_RENDER_GOLDENS) / (name + ".png");
 }
 
 Comparison compare(const kit::Surface& actual,

@@ -92,7 +92,7 @@ TEST_F(RendererTest, ShadowFallsBelowTheViewByItsOffset) {
   card->layer().shadowOffset = {0, 6};
   card->layer().shadowColor = Color::black();
   root->addSubview(card);
-  auto blurred = std::make_shared<kit::View>(Rect(20, 70, 60, 10));
+  auto blurred = std::make_shared<kit::View>(Rect(20, 80, 60, 10));
   blurred->setBackgroundColor(Color::white());
   blurred->layer().shadowOpacity = 1;
   blurred->layer().shadowRadius = 4;
@@ -102,7 +102,7 @@ TEST_F(RendererTest, ShadowFallsBelowTheViewByItsOffset) {
   EXPECT_TRUE(near(s.pixel(100, 124), Color::black())) << "hard shadow below the card";
   EXPECT_TRUE(near(s.pixel(100, 100), Color::white())) << "the card itself";
   EXPECT_TRUE(near(s.pixel(100, 134), Color::white())) << "beyond the offset";
-  const Color soft = s.pixel(100, 137);  // 1.5 points above the second view
+  const Color soft = s.pixel(100, 157);  // 1.5 points above the second view
   EXPECT_GT(soft.red, 0.2);
   EXPECT_LT(soft.red, 0.95) << "a blurred shadow fades out around the view";
 }
