@@ -56,22 +56,33 @@ void MainQueue::install(std::shared_ptr<MainQueue> queue) {
 }
 
 void MainQueue::async(Task task) {
+  std::function<void()> wake;
   {
     std::lock_guard lock(mutex_);
     immediate_.push_back(std::move(task));
+    wake = wakeHandler_;
   }
   wake_.notify_all();
+  if (wake) wake();
+}
+
+void MainQueue::setWakeHandler(std::function<void()> handler) {
+  std::lock_guard lock(mutex_);
+  wakeHandler_ = std::move(handler);
 }
 
 TaskHandle MainQueue::asyncAfter(double seconds, Task task) {
   auto flag = std::make_shared<std::atomic<bool>>(false);
+  std::function<void()> wake;
   {
     std::lock_guard lock(mutex_);
     timed_.push_back(Timed{clock_->now() + std::max(0.0, seconds), sequence_++, flag,
                            std::move(task)});
     std::push_heap(timed_.begin(), timed_.end(), later);
+    wake = wakeHandler_;
   }
   wake_.notify_all();
+  if (wake) wake();
   return TaskHandle(std::move(flag));
 }
 

@@ -70,6 +70,11 @@ class MainQueue final : public VirtualClock::Listener {
   void run();
   void quit();
 
+  // Called on the posting thread after every async or asyncAfter, so that a loop that waits on
+  // something else as well (the desktop window waits for input) wakes up for the new task. The
+  // handler must be safe to call from any thread; none is the default.
+  void setWakeHandler(std::function<void()> handler);
+
   // VirtualClock::Listener
   std::optional<double> nextDeadline() const override;
   void runReady() override;
@@ -94,6 +99,7 @@ class MainQueue final : public VirtualClock::Listener {
   std::vector<Timed> timed_;  // a min-heap on (deadline, sequence)
   std::uint64_t sequence_ = 0;
   bool quit_ = false;
+  std::function<void()> wakeHandler_;  // guarded by mutex_
 };
 
 // Wall time from the main queue's clock.

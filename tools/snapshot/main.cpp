@@ -3,6 +3,7 @@
 //   snapshot NAME [out.png]     one sample (out.png defaults to NAME.png)
 //   snapshot --list             the names and what each shows
 //   snapshot --all DIR          every sample into DIR/NAME.png (how the goldens are regenerated)
+//   snapshot --show NAME        the sample in the desktop window, live, on the real clock
 // Samples run on a virtual clock, so spinners and animations always show the same frame.
 
 #include <cstdio>
@@ -12,13 +13,14 @@
 
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/DesktopWindow.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: snapshot NAME [out.png] | --list | --all DIR\n");
+  std::fprintf(stderr, "usage: snapshot NAME [out.png] | --list | --all DIR | --show NAME\n");
   return 2;
 }
 
@@ -30,6 +32,26 @@ bool write(const kit::SnapshotCatalog::Sample& sample, const std::filesystem::pa
   }
   std::printf("%s\n", path.c_str());
   return true;
+}
+
+// Shows the sample in the desktop window until it is closed.
+int show(const kit::SnapshotCatalog::Sample& sample) {
+  kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+  auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+  window->setBackgroundColor(kit::Color::black());
+  window->setRootViewController(sample.make());
+  window->makeKeyAndVisible();
+  kit::MainQueue::main().runUntilIdle();
+  window->layoutIfNeeded();
+  if (sample.prepare)
+    sample.prepare(*window);
+  kit::DesktopWindow desktop(window, {"Sample: " + sample.name});
+  if (!desktop.open()) {
+    std::fprintf(stderr, "snapshot: %s\n", desktop.error().c_str());
+    return 1;
+  }
+  desktop.run();
+  return 0;
 }
 
 }  // namespace
@@ -58,6 +80,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+  }
+  if (first == "--show") {
+    const auto* sample = argc == 3 ? kit::SnapshotCatalog::find(argv[2]) : nullptr;
+    if (!sample)
+      return usage();
+    return show(*sample);
   }
   if (argc > 3)
     return usage();
