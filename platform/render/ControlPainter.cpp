@@ -13,9 +13,11 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/DatePicker.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/NavigationBar.hpp"
 #include "platform/ui/PageControl.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
+#include "platform/ui/TabBar.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TextField.hpp"
@@ -38,6 +40,8 @@ enum class Kind {
   datePicker,
   cell,
   button,
+  navigationBar,
+  tabBar,
 };
 
 // The kind of a view's class, found once per class.
@@ -69,6 +73,10 @@ Kind kindOf(View& view) {
     kind = Kind::cell;
   else if (dynamic_cast<Button*>(&view))
     kind = Kind::button;
+  else if (dynamic_cast<NavigationBar*>(&view))
+    kind = Kind::navigationBar;
+  else if (dynamic_cast<TabBar*>(&view))
+    kind = Kind::tabBar;
   kinds.emplace(type, kind);
   return kind;
 }
@@ -79,6 +87,7 @@ void setColor(cairo_t* cr, const Color& c, double alpha = 1) {
 
 constexpr Color kPlaceholderColor{0.78, 0.78, 0.80, 1};
 constexpr Color kSeparatorColor{0.78, 0.78, 0.80, 1};
+constexpr Color kBarEdgeColor{0, 0, 0, 0.3};
 constexpr Color kSelectedCellColor{0.85, 0.85, 0.85, 1};
 constexpr Color kSwitchOnColor{0.20, 0.78, 0.35, 1};
 constexpr Color kSwitchOffColor{0.90, 0.90, 0.92, 1};
@@ -461,6 +470,17 @@ void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
     case Kind::cell:
       paintCellSeparator(cr, static_cast<TableViewCell&>(view), scale);
       break;
+    case Kind::navigationBar:
+    case Kind::tabBar: {
+      // A hairline parts a bar from the content: under a navigation bar, above a tab bar.
+      const Rect b = view.bounds();
+      const double hairline = 1 / scale;
+      setColor(cr, kBarEdgeColor);
+      const double y = kindOf(view) == Kind::navigationBar ? b.maxY() : b.minY() - hairline;
+      cairo_rectangle(cr, b.minX(), y, b.width(), hairline);
+      cairo_fill(cr);
+      break;
+    }
     case Kind::button: {
       // A pressed button without a look of its own for it fades, as on the phone.
       auto& button = static_cast<Button&>(view);

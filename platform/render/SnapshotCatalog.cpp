@@ -49,8 +49,12 @@ Surface SnapshotCatalog::snapshot(const Sample& sample, double scale,
   queue.runUntilIdle();
   window->layoutIfNeeded();
   Surface surface = Renderer(scale).render(*window);
-  if (out)
+  if (out) {
     *out = window;
+  } else {
+    // The window goes: focus leaves it, so the keyboard goes down for whatever is shown next.
+    window->endEditing(true);
+  }
   return surface;
 }
 

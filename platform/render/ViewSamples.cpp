@@ -10,6 +10,8 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/PageControl.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
@@ -387,6 +389,31 @@ std::shared_ptr<ViewController> controlsSample() {
   });
 }
 
+// Tabs around a navigation stack two screens deep, with an action sheet raised over them.
+std::shared_ptr<ViewController> navigationSample() {
+  auto home = screen([](SampleScreen&, View& root) {
+    addLabel(root, Rect(16, 120, 343, 24), "The first screen of the stack");
+  });
+  home->setTitle("Discover");
+  home->tabBarItem().image = heart(24);
+  auto navigation = std::make_shared<NavigationController>(home);
+  auto detail = screen([](SampleScreen&, View& root) {
+    auto photo = std::make_shared<ImageView>(Rect(0, 88, 375, 300));
+    photo->setImage(picture(120, 96, 1.9));
+    photo->setContentMode(ContentMode::scaleAspectFill);
+    photo->setClipsToBounds(true);
+    root.addSubview(photo);
+    addLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat", Font::namedOrSystem("AvenirNext-DemiBold", 20));
+  });
+  detail->setTitle("Look");
+  navigation->pushViewController(detail, false);
+  auto profile = screen([](SampleScreen&, View&) {});
+  profile->setTitle("Profile");
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({navigation, profile});
+  return tabs;
+}
+
 }  // namespace
 
 void registerViewSamples() {
@@ -411,6 +438,15 @@ void registerViewSamples() {
                           alert->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
                           alert->addAction(std::make_shared<AlertAction>("Remove", AlertActionStyle::destructive));
                           window.rootViewController()->present(alert, true);
+                        }});
+  SnapshotCatalog::add({"navigation", "Tabs, a navigation bar with a back button, an action sheet",
+                        navigationSample, [](Window& window) {
+                          auto sheet = AlertController::make(std::nullopt, "Share this look",
+                                                             AlertControllerStyle::actionSheet);
+                          sheet->addAction(std::make_shared<AlertAction>("Copy link", AlertActionStyle::default_));
+                          sheet->addAction(std::make_shared<AlertAction>("Report", AlertActionStyle::destructive));
+                          sheet->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
+                          window.rootViewController()->present(sheet, true);
                         }});
   SnapshotCatalog::add({"controls", "Switches, page dots, a spinner, fields with a caret, a picker "
                                     "and the keyboard",

@@ -31,7 +31,7 @@ class RendererTest : public rendertest::RenderTestEnvironment {};
 }
 
 TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
-  for (const char* name : {"labels", "buttons", "images", "table", "alert", "controls"}) {
+  for (const char* name : {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);
     ASSERT_NE(sample, nullptr);
