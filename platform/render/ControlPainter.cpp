@@ -504,34 +504,15 @@ void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
   }
 }
 
-void ControlPainter::paintKeyboard(cairo_t* cr, const Rect& frame) {
-  cairo_save(cr);
-  setColor(cr, Color{0.82, 0.84, 0.86, 1});
-  cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
-  cairo_fill(cr);
-  // The suggestion bar, then four rows of keys.
+std::vector<KeyboardKey> ControlPainter::keyboardKeys(const Rect& frame) {
+  // Under the suggestion bar, three rows of letters and a row with space and return.
   const double barHeight = 44;
   const double gap = 6;
   const double keyHeight = 42;
   const double unit = (frame.width() - 3 - 10 * gap) / 10 + gap;
-  const auto key = [&](double x, double y, double w, const std::string& title, bool dark) {
-    const Rect r(x, y, w, keyHeight);
-    cairo_save(cr);
-    cairo_translate(cr, 0, 1);
-    CairoGraphicsContext::roundedRect(cr, r, 5);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    CairoGraphicsContext::roundedRect(cr, r, 5);
-    setColor(cr, dark ? Color{0.68, 0.70, 0.74, 1} : Color::white());
-    cairo_fill(cr);
-    TextRequest request;
-    request.text = title;
-    request.font = Font::systemFont(title.size() == 1 ? 22 : 16);
-    request.width = w;
-    request.alignment = TextAlignment::center;
-    request.mode = LineBreakMode::byClipping;
-    TextPainter(request).paint(cr, r, Color::black(), true);
+  std::vector<KeyboardKey> keys;
+  const auto add = [&](double x, double y, double w, std::string title, KeyboardKey::Kind kind) {
+    keys.push_back({Rect(x, y, w, keyHeight), std::move(title), kind});
   };
   const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   double y = frame.minY() + barHeight;
@@ -540,19 +521,48 @@ void ControlPainter::paintKeyboard(cairo_t* cr, const Rect& frame) {
     const double width = letters.size() * unit - gap;
     double x = frame.midX() - width / 2;
     if (row == 2) {
-      key(frame.minX() + 3, y, unit * 1.3, "\u21e7", true);
-      key(frame.maxX() - 3 - unit * 1.3, y, unit * 1.3, "\u232b", true);
+      add(frame.minX() + 3, y, unit * 1.3, "\u21e7", KeyboardKey::Kind::shift);
+      add(frame.maxX() - 3 - unit * 1.3, y, unit * 1.3, "\u232b", KeyboardKey::Kind::backspace);
     }
     for (char c : letters) {
-      key(x, y, unit - gap, std::string(1, c), false);
+      add(x, y, unit - gap, std::string(1, c), KeyboardKey::Kind::character);
       x += unit;
     }
     y += keyHeight + 12;
   }
-  key(frame.minX() + 3, y, unit * 2.4, "123", true);
-  key(frame.minX() + 3 + unit * 2.4 + gap, y, frame.width() - 6 - unit * 4.8 - 2 * gap, "space",
-      false);
-  key(frame.maxX() - 3 - unit * 2.4, y, unit * 2.4, "return", true);
+  add(frame.minX() + 3, y, unit * 2.4, "123", KeyboardKey::Kind::numbers);
+  add(frame.minX() + 3 + unit * 2.4 + gap, y, frame.width() - 6 - unit * 4.8 - 2 * gap, "space",
+      KeyboardKey::Kind::space);
+  add(frame.maxX() - 3 - unit * 2.4, y, unit * 2.4, "return", KeyboardKey::Kind::returnKey);
+  return keys;
+}
+
+void ControlPainter::paintKeyboard(cairo_t* cr, const Rect& frame) {
+  cairo_save(cr);
+  setColor(cr, Color{0.82, 0.84, 0.86, 1});
+  cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
+  cairo_fill(cr);
+  for (const KeyboardKey& key : keyboardKeys(frame)) {
+    const Rect& r = key.frame;
+    cairo_save(cr);
+    cairo_translate(cr, 0, 1);
+    CairoGraphicsContext::roundedRect(cr, r, 5);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    CairoGraphicsContext::roundedRect(cr, r, 5);
+    const bool letter = key.kind == KeyboardKey::Kind::character ||
+                        key.kind == KeyboardKey::Kind::space;
+    setColor(cr, letter ? Color::white() : Color{0.68, 0.70, 0.74, 1});
+    cairo_fill(cr);
+    TextRequest request;
+    request.text = key.title;
+    request.font = Font::systemFont(key.kind == KeyboardKey::Kind::character ? 22 : 16);
+    request.width = r.width();
+    request.alignment = TextAlignment::center;
+    request.mode = LineBreakMode::byClipping;
+    TextPainter(request).paint(cr, r, Color::black(), true);
+  }
   cairo_restore(cr);
 }
 

@@ -6,11 +6,22 @@
 
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/View.hpp"
 
 namespace kit {
+
+// One key of the on-screen keyboard area: what it types (a character, or one of the named keys).
+struct KeyboardKey {
+  enum class Kind { character, shift, backspace, numbers, space, returnKey };
+  Rect frame;
+  std::string title;
+  Kind kind = Kind::character;
+};
 
 class ControlPainter {
  public:
@@ -19,6 +30,9 @@ class ControlPainter {
   // What the kind paints above its subviews (a cell's separator, a pressed button's veil).
   static void paintOverlay(cairo_t* cr, View& view, double scale);
   static void paintKeyboard(cairo_t* cr, const Rect& frame);
+  // The keys of the keyboard area in `frame`, as painted (the desktop window types them when
+  // clicked).
+  static std::vector<KeyboardKey> keyboardKeys(const Rect& frame);
 
   // Where an image of `imageSize` goes in `bounds` under `mode`.
   static Rect imageRect(ContentMode mode, Size imageSize, const Rect& bounds);

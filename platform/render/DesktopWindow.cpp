@@ -3,13 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/ControlPainter.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -69,6 +74,26 @@ DesktopWindow::~DesktopWindow() {
   }
   if (--openCount == 0)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
+                                  const LaunchOptions& options) {
+  PangoTextMeasure::install();
+  Application& app = Application::shared();
+  app.launch(std::move(delegate), options);
+  MainQueue::main().runUntilIdle();
+  auto window = app.keyWindow();
+  if (!window) {
+    std::fprintf(stderr, "the app made no key window to show\n");
+    return 1;
+  }
+  DesktopWindow desktop(window);
+  if (!desktop.open()) {
+    std::fprintf(stderr, "%s\n", desktop.error().c_str());
+    return 1;
+  }
+  desktop.run();
+  return 0;
 }
 
 bool DesktopWindow::open() {
@@ -171,7 +196,10 @@ void DesktopWindow::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && !touch_) {
+      if (event.button.button == SDL_BUTTON_LEFT && !touch_ &&
+          clickKeyboard(toPoints(event.button.x, event.button.y))) {
+        dirty_ = true;
+      } else if (event.button.button == SDL_BUTTON_LEFT && !touch_) {
         touchPoint_ = toPoints(event.button.x, event.button.y);
         touch_ = window_->touchDown(touchPoint_);
         dirty_ = true;
@@ -240,6 +268,41 @@ void DesktopWindow::scrollAt(Point point, double dx, double dy) {
     scroll->setContentOffset(target);
     return;
   }
+}
+
+bool DesktopWindow::clickKeyboard(Point point) {
+  if (!Keyboard::isVisible() || !Keyboard::shownFrame().contains(point))
+    return false;
+  for (const KeyboardKey& key : ControlPainter::keyboardKeys(Keyboard::shownFrame())) {
+    if (!key.frame.contains(point))
+      continue;
+    switch (key.kind) {
+      case KeyboardKey::Kind::character: {
+        std::string letter = key.title;
+        if (shifted_)
+          letter[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        shifted_ = false;
+        insertText(letter);
+        break;
+      }
+      case KeyboardKey::Kind::shift:
+        shifted_ = !shifted_;
+        break;
+      case KeyboardKey::Kind::backspace:
+        typeKey(SDLK_BACKSPACE, 0);
+        break;
+      case KeyboardKey::Kind::space:
+        insertText(" ");
+        break;
+      case KeyboardKey::Kind::returnKey:
+        typeKey(SDLK_RETURN, 0);
+        break;
+      case KeyboardKey::Kind::numbers:
+        break;
+    }
+  }
+  // The keyboard covers the app: a click anywhere on it stays with it.
+  return true;
 }
 
 void DesktopWindow::insertText(const std::string& text) {

@@ -6,14 +6,15 @@
 // drag and release become one touch through the window's touch path (as the test driver's do),
 // the wheel scrolls the scroll view under the pointer, and typing goes to the first responder
 // (UTF-8 text, backspace, arrows, return, paste). The on-screen keyboard area is painted while a
-// field has focus. Closing the window terminates the app (its delegate and observers hear it)
-// and returns from run().
+// field has focus, and clicking its keys types them. Closing the window terminates the app (its
+// delegate and observers hear it) and returns from run().
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/render/Surface.hpp"
+#include "platform/ui/ApplicationDelegate.hpp"
 #include "platform/ui/Window.hpp"
 
 struct SDL_Window;
@@ -41,6 +42,12 @@ class DesktopWindow {
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // The app's entry point on a desktop: installs the text measure of the renderer, launches the
+  // application with `delegate` on the real clock and shows its key window until it is closed.
+  // Returns the process's exit status (1 when there is no window or no display).
+  static int runApplication(std::shared_ptr<ApplicationDelegate> delegate,
+                            const LaunchOptions& options = {});
 
   // Opens the desktop window; false (see error()) when there is no display.
   bool open();
@@ -71,6 +78,8 @@ class DesktopWindow {
   Point toPoints(double x, double y) const;
   void scrollAt(Point point, double dx, double dy);
   void typeKey(int key, std::uint16_t modifiers);
+  // A click in the keyboard area types the key under it; true when the point is in that area.
+  bool clickKeyboard(Point point);
   void insertText(const std::string& text);
   void updateTextInput();
   // When the next spinner frame is due, if an animating spinner is on screen.
@@ -91,6 +100,7 @@ class DesktopWindow {
   bool quitting_ = false;
   bool closed_ = false;
   bool textInput_ = false;
+  bool shifted_ = false;
   std::uint64_t paints_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/ControlPainter.hpp"
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Application.hpp"
@@ -166,6 +167,26 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   const kit::Surface painted = kit::Renderer(2).render(*window);
   const auto result = rendertest::compare(shown, painted, "desktop-window", 2, 0);
   EXPECT_TRUE(result.matches) << result.message;
+}
+
+TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow) {
+  click(centre(*screen->field));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  const auto keys = kit::ControlPainter::keyboardKeys(kit::Keyboard::shownFrame());
+  const auto keyCentre = [&](const std::string& title) {
+    for (const auto& key : keys) {
+      if (key.title == title)
+        return key.frame.center();
+    }
+    ADD_FAILURE() << "no key " << title;
+    return kit::Point{};
+  };
+  for (const char* title : {"\u21e7", "h", "i", "space", "\u232b", "return"})
+    click(keyCentre(title));
+  EXPECT_EQ(screen->field->text(), "Hi");
+  // Between the keys: the table row below the keyboard takes no tap.
+  click({kit::Keyboard::shownFrame().minX() + 1, kit::Keyboard::shownFrame().minY() + 2});
+  EXPECT_FALSE(screen->table->indexPathForSelectedRow());
 }
 
 TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
