@@ -6,7 +6,8 @@ namespace kit {
 
 BitmapContext::BitmapContext(Size size, bool opaque, double scale)
     : surface_(static_cast<int>(std::ceil(std::max(0.0, size.width) * scale)),
-               static_cast<int>(std::ceil(std::max(0.0, size.height) * scale)), scale),
+               static_cast<int>(std::ceil(std::max(0.0, size.height) * scale)),
+               scale),
       cr_(cairo_create(surface_.cairo())),
       context_(std::make_unique<CairoGraphicsContext>(cr_)) {
   if (opaque) {

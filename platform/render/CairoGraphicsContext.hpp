@@ -45,7 +45,10 @@ class CairoGraphicsContext final : public GraphicsContext {
   // Adds a rounded rectangle to the path of `cr` (radius clamped to half the shorter side).
   static void roundedRect(cairo_t* cr, const Rect& rect, double radius);
   // Paints `image` into `rect` of `cr` (template images as a mask in `tint` when given).
-  static void paintImage(cairo_t* cr, const Image& image, const Rect& rect, const Color* tint,
+  static void paintImage(cairo_t* cr,
+                         const Image& image,
+                         const Rect& rect,
+                         const Color* tint,
                          double alpha = 1);
 
  private:

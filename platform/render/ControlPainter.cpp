@@ -157,13 +157,15 @@ void paintTextField(cairo_t* cr, TextField& field) {
   const Color tint = field.tintColor();
   if (field.isEditing() && !empty && selection.length > 0) {
     setColor(cr, tint, 0.25);
-    for (const Rect& r : painter.selectionRects(selection.location, selection.end(), box, true, shift))
+    for (const Rect& r :
+         painter.selectionRects(selection.location, selection.end(), box, true, shift))
       cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
     cairo_fill(cr);
   }
   painter.paint(cr, box, empty ? kPlaceholderColor : field.textColor(), true, shift);
   if (field.isEditing() && selection.length == 0) {
-    const Rect caret = empty ? painter.caretRect(0, box, true) : painter.caretRect(selection.location, box, true, shift);
+    const Rect caret = empty ? painter.caretRect(0, box, true)
+                             : painter.caretRect(selection.location, box, true, shift);
     setColor(cr, tint);
     cairo_rectangle(cr, caret.minX(), caret.minY(), 2, caret.height());
     cairo_fill(cr);
@@ -249,9 +251,8 @@ void paintSpinner(cairo_t* cr, ActivityIndicatorView& spinner) {
   const Rect b = spinner.bounds();
   const double size = spinner.style() == ActivityIndicatorView::Style::large ? 37 : 20;
   const int spokes = 8;
-  const int frame = spinner.isAnimating()
-                        ? static_cast<int>(std::fmod(MainQueue::main().now() * 12, spokes))
-                        : 0;
+  const int frame =
+      spinner.isAnimating() ? static_cast<int>(std::fmod(MainQueue::main().now() * 12, spokes)) : 0;
   const Color c = spinner.color.value_or(kSpinnerColor);
   cairo_save(cr);
   cairo_translate(cr, b.midX(), b.midY());
@@ -336,9 +337,9 @@ void paintDatePicker(cairo_t* cr, DatePicker& picker) {
   }
   char text[64] = {};
   std::strftime(text, sizeof text, format, &parts);
-  paintWheelText(cr, text, Rect(b.minX() + 8, b.midY() - kWheelRowHeight / 2, b.width() - 16,
-                                kWheelRowHeight),
-                 1.0);
+  paintWheelText(
+      cr, text, Rect(b.minX() + 8, b.midY() - kWheelRowHeight / 2, b.width() - 16, kWheelRowHeight),
+      1.0);
 }
 
 std::shared_ptr<TableView> tableOf(const View& cell) {
@@ -551,8 +552,8 @@ void ControlPainter::paintKeyboard(cairo_t* cr, const Rect& frame) {
     cairo_fill(cr);
     cairo_restore(cr);
     CairoGraphicsContext::roundedRect(cr, r, 5);
-    const bool letter = key.kind == KeyboardKey::Kind::character ||
-                        key.kind == KeyboardKey::Kind::space;
+    const bool letter =
+        key.kind == KeyboardKey::Kind::character || key.kind == KeyboardKey::Kind::space;
     setColor(cr, letter ? Color::white() : Color{0.68, 0.70, 0.74, 1});
     cairo_fill(cr);
     TextRequest request;

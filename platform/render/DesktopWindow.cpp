@@ -29,8 +29,6 @@ constexpr double kWheelStep = 40;
 // Spinners step twelve times a second (see the renderer).
 constexpr double kSpinnerFrame = 1.0 / 12;
 
-int openCount = 0;
-
 // The UTF-16 boundary next to `index` in `text`, one code point back or forward.
 std::size_t stepCaret(std::string_view text, std::size_t index, bool forward) {
   std::size_t units = 0;
@@ -72,8 +70,9 @@ DesktopWindow::~DesktopWindow() {
     SDL_DestroyWindow(sdl_);
     sdl_ = nullptr;
   }
-  if (--openCount == 0)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up for the rest of the process once a window has used it: shutting it down
+  // unloads the display libraries it opened, and reopening it for the next window is slow.
+  (void)videoReady_;
 }
 
 int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
@@ -97,18 +96,21 @@ int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
 }
 
 bool DesktopWindow::open() {
-  ++openCount;  // balanced in the destructor, opened or not
+  if (sdl_ || closed_)
+    return sdl_ != nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("no display: ") + SDL_GetError();
     return false;
   }
+  videoReady_ = true;
   const Rect bounds = window_->bounds();
   zoom_ = options_.zoom;
   if (zoom_ <= 0) {
     SDL_Rect usable{0, 0, 0, 0};
     zoom_ = options_.scale;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-      zoom_ = std::min(options_.scale, std::max(0.5, std::floor(usable.h / bounds.height() * 4) / 4));
+      zoom_ =
+          std::min(options_.scale, std::max(0.5, std::floor(usable.h / bounds.height() * 4) / 4));
   }
   sdl_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                           static_cast<int>(std::lround(bounds.width() * zoom_)),
@@ -343,9 +345,9 @@ void DesktopWindow::typeKey(int key, std::uint16_t modifiers) {
         textView->pressReturn();
       break;
     case SDLK_LEFT:
-      select({selection.length > 0 ? selection.location
-                                   : stepCaret(text, selection.location, false),
-              0});
+      select(
+          {selection.length > 0 ? selection.location : stepCaret(text, selection.location, false),
+           0});
       break;
     case SDLK_RIGHT:
       select({selection.length > 0 ? selection.end() : stepCaret(text, selection.end(), true), 0});
@@ -392,7 +394,8 @@ bool DesktopWindow::spinnerVisible() const {
   forEachView(*window_, [&](View& view) {
     if (found || view.isHidden() || view.alpha() <= 0.001)
       return false;
-    if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
+    if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view);
+        spinner && spinner->isAnimating())
       found = true;
     return !found;
   });
@@ -418,11 +421,10 @@ void DesktopWindow::present() {
                       target->format->Gmask == 0x0000ff00 && target->format->Bmask == 0x000000ff;
   SDL_LockSurface(target);
   Surface staging(direct ? 1 : target->w, direct ? 1 : target->h, zoom_);
-  cairo_surface_t* out =
-      direct ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
-                                                   CAIRO_FORMAT_RGB24, target->w, target->h,
-                                                   target->pitch)
-             : cairo_surface_reference(staging.cairo());
+  cairo_surface_t* out = direct ? cairo_image_surface_create_for_data(
+                                      static_cast<unsigned char*>(target->pixels),
+                                      CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
+                                : cairo_surface_reference(staging.cairo());
   cairo_t* cr = cairo_create(out);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);

@@ -99,6 +99,7 @@ class DesktopWindow {
   bool dirty_ = true;
   bool quitting_ = false;
   bool closed_ = false;
+  bool videoReady_ = false;
   bool textInput_ = false;
   bool shifted_ = false;
   std::uint64_t paints_ = 0;

@@ -59,7 +59,8 @@ cairo_surface_t* ImageSurfaces::surfaceOf(const Image& image) {
     c.index.erase(it);
   }
   auto surface = std::make_unique<Surface>(Surface::fromImage(image));
-  c.order.push_front(Entry{key, image.pixelWidth(), image.pixelHeight(), sample, std::move(surface)});
+  c.order.push_front(
+      Entry{key, image.pixelWidth(), image.pixelHeight(), sample, std::move(surface)});
   c.index[key] = c.order.begin();
   c.bytes += static_cast<std::size_t>(image.pixelWidth()) * image.pixelHeight() * 4;
   while (c.bytes > kCapacityBytes && c.order.size() > 1) {

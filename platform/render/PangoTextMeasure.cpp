@@ -75,9 +75,9 @@ TextLayout PangoTextMeasure::layOut(const AttributedString* attributed,
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    const int nextStart =
-        n + 1 < count ? pango_layout_get_line_readonly(layout.get(), n + 1)->start_index
-                      : static_cast<int>(s.size());
+    const int nextStart = n + 1 < count
+                              ? pango_layout_get_line_readonly(layout.get(), n + 1)->start_index
+                              : static_cast<int>(s.size());
     TextLayout::Line out;
     out.range.location = index.at(line->start_index);
     out.range.length = index.at(nextStart) - out.range.location;

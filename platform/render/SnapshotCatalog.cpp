@@ -32,7 +32,8 @@ const std::vector<SnapshotCatalog::Sample>& SnapshotCatalog::all() {
   return samples();
 }
 
-Surface SnapshotCatalog::snapshot(const Sample& sample, double scale,
+Surface SnapshotCatalog::snapshot(const Sample& sample,
+                                  double scale,
                                   std::shared_ptr<Window>* out) {
   auto window = std::make_shared<Window>(Window::kDefaultFrame);
   window->setBackgroundColor(Color::black());

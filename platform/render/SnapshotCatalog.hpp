@@ -33,7 +33,8 @@ class SnapshotCatalog {
   // Shows the sample in a fresh window of the default screen size on the installed main queue,
   // lets a second pass on its clock (presentations settle), and paints it at `scale`. The window
   // is handed back through `window` when asked, so callers can look at the tree.
-  static Surface snapshot(const Sample& sample, double scale = 2,
+  static Surface snapshot(const Sample& sample,
+                          double scale = 2,
                           std::shared_ptr<Window>* window = nullptr);
 };
 

@@ -9,13 +9,16 @@ namespace kit {
 namespace {
 
 std::uint8_t unpremultiply(std::uint32_t value, std::uint32_t alpha) {
-  return alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
+  return alpha == 0 ? 0
+                    : static_cast<std::uint8_t>(
+                          std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
 }
 
 }  // namespace
 
 Surface::Surface(int pixelWidth, int pixelHeight, double scale)
-    : Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(pixelWidth, 1),
+    : Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                         std::max(pixelWidth, 1),
                                          std::max(pixelHeight, 1)),
               scale) {}
 
@@ -86,8 +89,8 @@ Surface Surface::fromImage(const Image& image) {
 const std::uint32_t* Surface::row(int y) const {
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
-  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
-                                                           cairo_image_surface_get_stride(surface_));
+  return reinterpret_cast<const std::uint32_t*>(
+      data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
 }
 
 std::uint32_t* Surface::mutableRow(int y) {

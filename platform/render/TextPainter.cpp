@@ -58,7 +58,10 @@ double TextPainter::lineX(int, const PangoRectangle& logical, const Rect& box) c
   return box.minX() + TextLayout::lineOffset(points(logical.width), box.width(), alignment);
 }
 
-void TextPainter::paint(cairo_t* cr, const Rect& box, const Color& color, bool centred,
+void TextPainter::paint(cairo_t* cr,
+                        const Rect& box,
+                        const Color& color,
+                        bool centred,
                         double shiftX) const {
   if (lines_ == 0)
     return;
@@ -103,8 +106,11 @@ Rect TextPainter::caretRect(std::size_t index, const Rect& box, bool centred, do
               points(strong.height));
 }
 
-std::vector<Rect> TextPainter::selectionRects(std::size_t from, std::size_t to, const Rect& box,
-                                              bool centred, double shiftX) const {
+std::vector<Rect> TextPainter::selectionRects(std::size_t from,
+                                              std::size_t to,
+                                              const Rect& box,
+                                              bool centred,
+                                              double shiftX) const {
   std::vector<Rect> rects;
   if (from >= to || lines_ == 0)
     return rects;
@@ -130,8 +136,8 @@ std::vector<Rect> TextPainter::selectionRects(std::size_t from, std::size_t to, 
       pango_layout_line_index_to_x(line, b, FALSE, &xb);
       // Offsets along a line count from the line's own left edge.
       const double origin = lineX(n, logical, box);
-      rects.emplace_back(origin + points(std::min(xa, xb)) - shiftX,
-                         y0 + points(ya), points(std::abs(xb - xa)), points(yb - ya));
+      rects.emplace_back(origin + points(std::min(xa, xb)) - shiftX, y0 + points(ya),
+                         points(std::abs(xb - xa)), points(yb - ya));
     }
     pango_layout_iter_next_line(iter);
   }

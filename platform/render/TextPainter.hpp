@@ -22,11 +22,18 @@ class TextPainter {
   // Paints into `box` in `color` (runs with their own colour keep it); `centred` places the block
   // in the middle of the box's height. `shiftX` moves the text left (a field scrolled to its
   // caret).
-  void paint(cairo_t* cr, const Rect& box, const Color& color, bool centred, double shiftX = 0) const;
+  void paint(cairo_t* cr,
+             const Rect& box,
+             const Color& color,
+             bool centred,
+             double shiftX = 0) const;
   // The caret's rectangle for UTF-16 index `index` in the same box as paint.
   Rect caretRect(std::size_t index, const Rect& box, bool centred, double shiftX = 0) const;
   // The rectangles a selection from `from` to `to` (UTF-16) covers, one per line.
-  std::vector<Rect> selectionRects(std::size_t from, std::size_t to, const Rect& box, bool centred,
+  std::vector<Rect> selectionRects(std::size_t from,
+                                   std::size_t to,
+                                   const Rect& box,
+                                   bool centred,
                                    double shiftX = 0) const;
 
  private:

@@ -41,11 +41,16 @@ Face faceOf(std::string_view name) {
   };
   // Longer words first: "demibold" and "semibold" before "bold".
   static constexpr Weight kWeights[] = {
-      {"ultralight", PANGO_WEIGHT_ULTRALIGHT}, {"thin", PANGO_WEIGHT_THIN},
-      {"light", PANGO_WEIGHT_LIGHT},           {"demibold", PANGO_WEIGHT_SEMIBOLD},
-      {"semibold", PANGO_WEIGHT_SEMIBOLD},     {"extrabold", PANGO_WEIGHT_ULTRABOLD},
-      {"bold", PANGO_WEIGHT_BOLD},             {"medium", PANGO_WEIGHT_MEDIUM},
-      {"heavy", PANGO_WEIGHT_HEAVY},           {"black", PANGO_WEIGHT_HEAVY},
+      {"ultralight", PANGO_WEIGHT_ULTRALIGHT},
+      {"thin", PANGO_WEIGHT_THIN},
+      {"light", PANGO_WEIGHT_LIGHT},
+      {"demibold", PANGO_WEIGHT_SEMIBOLD},
+      {"semibold", PANGO_WEIGHT_SEMIBOLD},
+      {"extrabold", PANGO_WEIGHT_ULTRABOLD},
+      {"bold", PANGO_WEIGHT_BOLD},
+      {"medium", PANGO_WEIGHT_MEDIUM},
+      {"heavy", PANGO_WEIGHT_HEAVY},
+      {"black", PANGO_WEIGHT_HEAVY},
   };
   for (const auto& w : kWeights) {
     if (suffix.find(w.word) != std::string::npos) {
@@ -212,7 +217,8 @@ PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
     return PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(it->second->second.get())));
   }
   PangoLayoutPtr made = make(request);
-  cache_->order.emplace_front(std::move(key), PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(made.get()))));
+  cache_->order.emplace_front(std::move(key),
+                              PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(made.get()))));
   cache_->index.emplace(cache_->order.front().first, cache_->order.begin());
   if (cache_->order.size() > kCacheCapacity) {
     cache_->index.erase(cache_->order.back().first);
@@ -255,19 +261,23 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
             break;
           case TextAttribute::foregroundColor:
             if (const auto* c = std::get_if<Color>(&value)) {
-              addAttribute(list, pango_attr_foreground_new(channel(c->red), channel(c->green),
-                                                           channel(c->blue)),
-                           start, end);
-              addAttribute(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c->alpha))),
+              addAttribute(
+                  list,
+                  pango_attr_foreground_new(channel(c->red), channel(c->green), channel(c->blue)),
+                  start, end);
+              addAttribute(list,
+                           pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c->alpha))),
                            start, end);
             }
             break;
           case TextAttribute::backgroundColor:
             if (const auto* c = std::get_if<Color>(&value)) {
-              addAttribute(list, pango_attr_background_new(channel(c->red), channel(c->green),
-                                                           channel(c->blue)),
-                           start, end);
-              addAttribute(list, pango_attr_background_alpha_new(std::max<guint16>(1, channel(c->alpha))),
+              addAttribute(
+                  list,
+                  pango_attr_background_new(channel(c->red), channel(c->green), channel(c->blue)),
+                  start, end);
+              addAttribute(list,
+                           pango_attr_background_alpha_new(std::max<guint16>(1, channel(c->alpha))),
                            start, end);
             }
             break;
@@ -281,8 +291,7 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
             break;
           case TextAttribute::kern:
             if (const auto* d = std::get_if<double>(&value))
-              addAttribute(list,
-                           pango_attr_letter_spacing_new(static_cast<int>(*d * PANGO_SCALE)),
+              addAttribute(list, pango_attr_letter_spacing_new(static_cast<int>(*d * PANGO_SCALE)),
                            start, end);
             break;
           case TextAttribute::baselineOffset:
@@ -321,8 +330,8 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
   const bool truncating = r.ellipsize && isTruncating(mode) && r.maxLines != 0;
   const bool wraps = isWrapping(mode) || (r.ellipsize && isTruncating(mode) && r.maxLines != 1);
   if (wraps) {
-    pango_layout_set_wrap(l, mode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR
-                                                                    : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        l, mode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
   }
   if (truncating) {
     pango_layout_set_ellipsize(l, mode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START

@@ -11,10 +11,10 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/PageControl.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TextField.hpp"
@@ -47,7 +47,9 @@ std::shared_ptr<ViewController> screen(SampleScreen::Build build) {
   return std::make_shared<SampleScreen>(std::move(build));
 }
 
-std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, const std::string& text,
+std::shared_ptr<Label> addLabel(View& parent,
+                                const Rect& frame,
+                                const std::string& text,
                                 const Font& font = Font::systemFont(15)) {
   auto label = std::make_shared<Label>(frame);
   label->setText(text);
@@ -58,7 +60,8 @@ std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, const std::stri
 }
 
 void addCaption(View& parent, double y, const std::string& text) {
-  auto label = addLabel(parent, Rect(16, y, 343, 18), text, Font::namedOrSystem("AvenirNext-DemiBold", 12));
+  auto label =
+      addLabel(parent, Rect(16, y, 343, 18), text, Font::namedOrSystem("AvenirNext-DemiBold", 12));
   label->setTextColor(Color::gray());
 }
 
@@ -105,8 +108,7 @@ std::shared_ptr<ViewController> labelsSample() {
   return screen([](SampleScreen&, View& root) {
     addCaption(root, 56, "ATTRIBUTED");
     AttributedString text("Editor picks: ");
-    text.addAttribute(TextAttribute::font, Font::namedOrSystem("AvenirNext-Bold", 17),
-                      {0, 14});
+    text.addAttribute(TextAttribute::font, Font::namedOrSystem("AvenirNext-Bold", 17), {0, 14});
     AttributedString accent("linen shirts");
     accent.addAttribute(TextAttribute::foregroundColor, kAccent, {0, 12});
     accent.addAttribute(TextAttribute::underlineStyle, 1, {0, 12});
@@ -155,7 +157,8 @@ std::shared_ptr<ViewController> labelsSample() {
     const char* faces[] = {"AvenirNext-Regular", "AvenirNext-DemiBold", "HelveticaNeue-Bold"};
     y = 466;
     for (int i = 0; i < 3; ++i) {
-      auto label = addLabel(root, Rect(16, y, 343, 24), faces[i], Font::namedOrSystem(faces[i], 17));
+      auto label =
+          addLabel(root, Rect(16, y, 343, 24), faces[i], Font::namedOrSystem(faces[i], 17));
       label->setTextAlignment(alignments[i]);
       label->setBackgroundColor(Color{0.95, 0.95, 0.97, 1});
       y += 30;
@@ -166,7 +169,9 @@ std::shared_ptr<ViewController> labelsSample() {
   });
 }
 
-std::shared_ptr<Button> addButton(View& root, const Rect& frame, ButtonType type,
+std::shared_ptr<Button> addButton(View& root,
+                                  const Rect& frame,
+                                  ButtonType type,
                                   const std::string& title) {
   auto button = std::make_shared<Button>(frame, type);
   button->setTitle(title, ControlState::normal);
@@ -194,7 +199,8 @@ std::shared_ptr<ViewController> buttonsSample() {
       custom->setTitle("Following", ControlState::selected);
       custom->titleLabel()->setFont(Font::namedOrSystem("AvenirNext-DemiBold", 15));
 
-      auto outlined = addButton(root, Rect(232, 260 + i * 52, 127, 44), ButtonType::custom, "Share");
+      auto outlined =
+          addButton(root, Rect(232, 260 + i * 52, 127, 44), ButtonType::custom, "Share");
       outlined->layer().borderWidth = 1.5;
       outlined->layer().borderColor = kAccent;
       outlined->layer().cornerRadius = 8;
@@ -228,12 +234,18 @@ std::shared_ptr<ViewController> imagesSample() {
       ContentMode mode;
       const char* name;
     } modes[] = {
-        {ContentMode::scaleToFill, "scaleToFill"}, {ContentMode::scaleAspectFit, "aspectFit"},
-        {ContentMode::scaleAspectFill, "aspectFill"}, {ContentMode::redraw, "redraw"},
-        {ContentMode::center, "center"}, {ContentMode::top, "top"},
-        {ContentMode::bottom, "bottom"}, {ContentMode::left, "left"},
-        {ContentMode::right, "right"}, {ContentMode::topLeft, "topLeft"},
-        {ContentMode::topRight, "topRight"}, {ContentMode::bottomLeft, "bottomLeft"},
+        {ContentMode::scaleToFill, "scaleToFill"},
+        {ContentMode::scaleAspectFit, "aspectFit"},
+        {ContentMode::scaleAspectFill, "aspectFill"},
+        {ContentMode::redraw, "redraw"},
+        {ContentMode::center, "center"},
+        {ContentMode::top, "top"},
+        {ContentMode::bottom, "bottom"},
+        {ContentMode::left, "left"},
+        {ContentMode::right, "right"},
+        {ContentMode::topLeft, "topLeft"},
+        {ContentMode::topRight, "topRight"},
+        {ContentMode::bottomLeft, "bottomLeft"},
         {ContentMode::bottomRight, "bottomRight"},
     };
     const auto photo = picture(60, 40, 0.7);
@@ -321,8 +333,8 @@ std::shared_ptr<ViewController> alertSample() {
   return screen([](SampleScreen&, View& root) {
     addLabel(root, Rect(16, 60, 343, 30), "Your folio", Font::namedOrSystem("AvenirNext-Bold", 26));
     for (int i = 0; i < 6; ++i) {
-      auto tile = std::make_shared<ImageView>(
-          Rect(16 + (i % 2) * 176, 110 + (i / 2) * 190, 167, 180));
+      auto tile =
+          std::make_shared<ImageView>(Rect(16 + (i % 2) * 176, 110 + (i / 2) * 190, 167, 180));
       tile->setImage(picture(84, 90, i * 1.1));
       tile->setContentMode(ContentMode::scaleAspectFill);
       tile->setClipsToBounds(true);
@@ -403,7 +415,8 @@ std::shared_ptr<ViewController> navigationSample() {
     photo->setContentMode(ContentMode::scaleAspectFill);
     photo->setClipsToBounds(true);
     root.addSubview(photo);
-    addLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat", Font::namedOrSystem("AvenirNext-DemiBold", 20));
+    addLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat",
+             Font::namedOrSystem("AvenirNext-DemiBold", 20));
   });
   detail->setTitle("Look");
   navigation->pushViewController(detail, false);
@@ -417,12 +430,14 @@ std::shared_ptr<ViewController> navigationSample() {
 }  // namespace
 
 void registerViewSamples() {
-  SnapshotCatalog::add({"labels", "Labels: attributed text, truncation, lines, alignment, faces",
-                        labelsSample, {}});
-  SnapshotCatalog::add({"buttons", "Buttons in their states: system, custom, rounded, images",
-                        buttonsSample, {}});
-  SnapshotCatalog::add({"images", "An image in each content mode, a template tint, a round shadow",
-                        imagesSample, {}});
+  SnapshotCatalog::add(
+      {"labels", "Labels: attributed text, truncation, lines, alignment, faces", labelsSample, {}});
+  SnapshotCatalog::add(
+      {"buttons", "Buttons in their states: system, custom, rounded, images", buttonsSample, {}});
+  SnapshotCatalog::add({"images",
+                        "An image in each content mode, a template tint, a round shadow",
+                        imagesSample,
+                        {}});
   SnapshotCatalog::add({"table", "A table of 100 looks scrolled to row 30, its cells reused",
                         tableSample, [](Window& window) {
                           auto table = std::dynamic_pointer_cast<TableView>(
@@ -430,26 +445,29 @@ void registerViewSamples() {
                           table->setContentOffset({0, 29 * 72});
                           window.layoutIfNeeded();
                         }});
-  SnapshotCatalog::add({"alert", "An alert over a dimmed screen", alertSample, [](Window& window) {
-                          auto alert = AlertController::make(
-                              "Remove this look?",
-                              "It leaves your folio and the feeds of the people who follow you.",
-                              AlertControllerStyle::alert);
-                          alert->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
-                          alert->addAction(std::make_shared<AlertAction>("Remove", AlertActionStyle::destructive));
-                          window.rootViewController()->present(alert, true);
-                        }});
-  SnapshotCatalog::add({"navigation", "Tabs, a navigation bar with a back button, an action sheet",
-                        navigationSample, [](Window& window) {
-                          auto sheet = AlertController::make(std::nullopt, "Share this look",
-                                                             AlertControllerStyle::actionSheet);
-                          sheet->addAction(std::make_shared<AlertAction>("Copy link", AlertActionStyle::default_));
-                          sheet->addAction(std::make_shared<AlertAction>("Report", AlertActionStyle::destructive));
-                          sheet->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
-                          window.rootViewController()->present(sheet, true);
-                        }});
-  SnapshotCatalog::add({"controls", "Switches, page dots, a spinner, fields with a caret, a picker "
-                                    "and the keyboard",
+  SnapshotCatalog::add(
+      {"alert", "An alert over a dimmed screen", alertSample, [](Window& window) {
+         auto alert = AlertController::make(
+             "Remove this look?",
+             "It leaves your folio and the feeds of the people who follow you.",
+             AlertControllerStyle::alert);
+         alert->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
+         alert->addAction(std::make_shared<AlertAction>("Remove", AlertActionStyle::destructive));
+         window.rootViewController()->present(alert, true);
+       }});
+  SnapshotCatalog::add(
+      {"navigation", "Tabs, a navigation bar with a back button, an action sheet", navigationSample,
+       [](Window& window) {
+         auto sheet = AlertController::make(std::nullopt, "Share this look",
+                                            AlertControllerStyle::actionSheet);
+         sheet->addAction(std::make_shared<AlertAction>("Copy link", AlertActionStyle::default_));
+         sheet->addAction(std::make_shared<AlertAction>("Report", AlertActionStyle::destructive));
+         sheet->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel));
+         window.rootViewController()->present(sheet, true);
+       }});
+  SnapshotCatalog::add({"controls",
+                        "Switches, page dots, a spinner, fields with a caret, a picker "
+                        "and the keyboard",
                         controlsSample, [](Window& window) {
                           for (const auto& v : window.rootViewController()->view()->subviews()) {
                             if (v->accessibilityIdentifier == "sample.focused") {

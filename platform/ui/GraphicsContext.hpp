@@ -77,7 +77,9 @@ class GraphicsContext {
   // is when no tint is given).
   virtual void drawImage(const Image& image, const Rect& rect, const Color* tint = nullptr) = 0;
   // Draws one line of text with its top-left corner at `origin`.
-  virtual void drawText(std::string_view text, Point origin, const Font& font,
+  virtual void drawText(std::string_view text,
+                        Point origin,
+                        const Font& font,
                         const Color& color) = 0;
 };
 

@@ -27,8 +27,8 @@ TextLayout::TextLayout(const AttributedString& text,
                        double maxWidth,
                        int maxLines,
                        LineBreakMode mode) {
-  *this = TextMeasure::current().layOut(&text, text.string(), defaultFont, maxWidth, maxLines,
-                                        mode);
+  *this =
+      TextMeasure::current().layOut(&text, text.string(), defaultFont, maxWidth, maxLines, mode);
 }
 
 TextLayout TextLayout::deterministic(const AttributedString* attributed,

@@ -2,7 +2,12 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -80,13 +85,17 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
  protected:
   void SetUp() override {
     rendertest::RenderTestEnvironment::SetUp();
+    // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("SDL_VIDEODRIVER", "dummy", 0);
     // The window runs the app on the real clock.
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     screen = std::make_shared<SampleScreen>();
     window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
-    desktop = std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"test", 2, 2});
+    desktop =
+        std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"test", 2, 2});
     if (!desktop->open())
       GTEST_SKIP() << desktop->error();
     settle();

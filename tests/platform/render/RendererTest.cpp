@@ -17,11 +17,12 @@ using kit::Rect;
 
 class RendererTest : public rendertest::RenderTestEnvironment {};
 
-::testing::AssertionResult near(const Color& actual, const Color& expected, double tolerance = 0.03) {
-  const double worst = std::max({std::abs(actual.red - expected.red),
-                                 std::abs(actual.green - expected.green),
-                                 std::abs(actual.blue - expected.blue),
-                                 std::abs(actual.alpha - expected.alpha)});
+::testing::AssertionResult near(const Color& actual,
+                                const Color& expected,
+                                double tolerance = 0.03) {
+  const double worst =
+      std::max({std::abs(actual.red - expected.red), std::abs(actual.green - expected.green),
+                std::abs(actual.blue - expected.blue), std::abs(actual.alpha - expected.alpha)});
   if (worst <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
@@ -31,7 +32,8 @@ class RendererTest : public rendertest::RenderTestEnvironment {};
 }
 
 TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
-  for (const char* name : {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
+  for (const char* name :
+       {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);
     ASSERT_NE(sample, nullptr);
@@ -62,7 +64,8 @@ TEST_F(RendererTest, PaintsLayerPropertiesWhereThePhoneWould) {
   card->addSubview(overflowing);
   auto scaled = std::make_shared<kit::View>(Rect(40, 50, 10, 10));
   scaled->setBackgroundColor(Color::black());
-  scaled->setTransform(kit::AffineTransform::scale(2, 2));  // about its centre: 40..60 x 50..70 in card
+  scaled->setTransform(
+      kit::AffineTransform::scale(2, 2));  // about its centre: 40..60 x 50..70 in card
   card->addSubview(scaled);
 
   for (double scale : {1.0, 2.0, 3.0}) {
@@ -202,8 +205,8 @@ TEST_F(RendererTest, LabelsSizedByLayoutAreNeverCut) {
     const kit::Surface narrowPicture = kit::Renderer(2).render(*wide);
     label->setFrame(Rect(0, 0, fitted.width() + 50, fitted.height()));
     const kit::Surface widePicture = kit::Renderer(2).render(*wide);
-    const auto result = rendertest::compare(narrowPicture, widePicture,
-                                            std::string("label-") + c.face, 0, 0);
+    const auto result =
+        rendertest::compare(narrowPicture, widePicture, std::string("label-") + c.face, 0, 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
