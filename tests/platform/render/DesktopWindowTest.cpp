@@ -207,7 +207,10 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(waited, 0.9) << "the loop slept until its limit";
   EXPECT_EQ(desktop->paintCount(), paints);
-  EXPECT_LT(cpuSeconds() - cpu, 0.05);
+  // Only a display server lets SDL sleep in its wait; the display-less drivers poll.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "wayland")
+    EXPECT_LT(cpuSeconds() - cpu, 0.05);
 
   // A task posted from another thread while the loop sleeps wakes it at once, and what the task
   // changed is painted.
