@@ -209,8 +209,9 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   EXPECT_EQ(desktop->paintCount(), paints);
   // Only a display server lets SDL sleep in its wait; the display-less drivers poll.
   const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver == "x11" || driver == "wayland")
+  if (driver == "x11" || driver == "wayland") {
     EXPECT_LT(cpuSeconds() - cpu, 0.05);
+  }
 
   // A task posted from another thread while the loop sleeps wakes it at once, and what the task
   // changed is painted.
