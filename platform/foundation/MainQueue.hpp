@@ -100,6 +100,10 @@ class MainQueue final : public VirtualClock::Listener {
   // running any task (for code that blocks the main thread, waiting on something other than the
   // queue, while transfers go on).
   void pollSources(double seconds);
+  // Main thread. Blocks for at most `seconds` of real time until a task is posted, a timer on the
+  // real clock falls due or a source is ready; then dispatches the sources. For loops that run
+  // the tasks themselves between waits (the desktop window).
+  void waitForWork(double seconds);
 
   // VirtualClock::Listener
   std::optional<double> nextDeadline() const override;
@@ -114,9 +118,6 @@ class MainQueue final : public VirtualClock::Listener {
   };
   // Takes one ready task, or none. Immediate tasks first, then due timed tasks in time order.
   std::optional<Task> takeReady();
-  // Blocks for at most `seconds` of real time, until a task is posted or a source is ready;
-  // then dispatches the sources.
-  void waitForWork(double seconds);
   // Waits on the sources (and, with `forTasks`, on posted tasks and due timers) for at most
   // `seconds`, then dispatches the sources.
   void wait(double seconds, bool forTasks);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/TextMeasure.hpp"
+
 namespace kit {
 
 namespace {
@@ -17,15 +19,7 @@ TextLayout::TextLayout(std::string_view text,
                        double maxWidth,
                        int maxLines,
                        LineBreakMode mode) {
-  std::vector<Glyph> glyphs;
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = Utf16::decode(text, i);
-    const std::size_t units = Utf16::unitsOf(c);
-    glyphs.push_back({c, index, units, glyphWidth(font), lineHeight(font)});
-    index += units;
-  }
-  layout(std::move(glyphs), lineHeight(font), maxWidth, maxLines, mode);
+  *this = TextMeasure::current().layOut(nullptr, text, font, maxWidth, maxLines, mode);
 }
 
 TextLayout::TextLayout(const AttributedString& text,
@@ -33,17 +27,42 @@ TextLayout::TextLayout(const AttributedString& text,
                        double maxWidth,
                        int maxLines,
                        LineBreakMode mode) {
+  *this =
+      TextMeasure::current().layOut(&text, text.string(), defaultFont, maxWidth, maxLines, mode);
+}
+
+TextLayout TextLayout::deterministic(const AttributedString* attributed,
+                                     std::string_view text,
+                                     const Font& font,
+                                     double maxWidth,
+                                     int maxLines,
+                                     LineBreakMode mode) {
+  TextLayout result;
   std::vector<Glyph> glyphs;
   std::size_t index = 0;
-  const std::string& s = text.string();
+  const std::string_view s = attributed ? std::string_view(attributed->string()) : text;
   for (std::size_t i = 0; i < s.size();) {
     const char32_t c = Utf16::decode(s, i);
     const std::size_t units = Utf16::unitsOf(c);
-    const Font font = text.attribute<Font>(TextAttribute::font, index).value_or(defaultFont);
-    glyphs.push_back({c, index, units, glyphWidth(font), lineHeight(font)});
+    const Font glyphFont =
+        attributed ? attributed->attribute<Font>(TextAttribute::font, index).value_or(font) : font;
+    glyphs.push_back({c, index, units, glyphWidth(glyphFont), lineHeight(glyphFont)});
     index += units;
   }
-  layout(std::move(glyphs), lineHeight(defaultFont), maxWidth, maxLines, mode);
+  result.layout(std::move(glyphs), lineHeight(font), maxWidth, maxLines, mode);
+  return result;
+}
+
+TextLayout TextLayout::measured(std::vector<Glyph> glyphs,
+                                std::vector<Line> lines,
+                                Size size,
+                                bool truncated) {
+  TextLayout result;
+  result.glyphs_ = std::move(glyphs);
+  result.lines_ = std::move(lines);
+  result.size_ = size;
+  result.truncated_ = truncated;
+  return result;
 }
 
 void TextLayout::layout(std::vector<Glyph> glyphs,

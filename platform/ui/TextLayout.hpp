@@ -1,8 +1,8 @@
 #pragma once
-// The deterministic text measure of the view tree: every character is 0.5 x its font size wide
-// and a line is 1.2 x the largest font size on it high. Labels, buttons and text fields size
-// themselves with it, and taps on text find their character with it, so layouts are the same on
-// every machine. (The renderer draws real glyphs; it does not feed sizes back.)
+// Text laid out in lines: what labels, buttons and text fields size themselves with and what taps
+// on text find their character with. The constructors ask the installed TextMeasure; the
+// deterministic measure (every character 0.5 x its font size wide, a line 1.2 x the largest font
+// size on it high) is built here, the renderer's measure of real glyphs in platform/render.
 
 #include <optional>
 #include <string>
@@ -22,6 +22,15 @@ class TextLayout {
  public:
   static constexpr double kGlyphWidthFactor = 0.5;
   static constexpr double kLineHeightFactor = 1.2;
+
+  // One character (code point) as laid out: its UTF-16 place and its advance.
+  struct Glyph {
+    char32_t codePoint;
+    std::size_t index;  // UTF-16
+    std::size_t units;
+    double width;
+    double height;
+  };
 
   struct Line {
     TextRange range;  // UTF-16, including a trailing line break or spaces
@@ -44,6 +53,21 @@ class TextLayout {
              int maxLines = 0,
              LineBreakMode mode = LineBreakMode::byWordWrapping);
 
+  // The deterministic measure's layout of `attributed` (when given) or `text`, whatever measure is
+  // installed.
+  static TextLayout deterministic(const AttributedString* attributed,
+                                  std::string_view text,
+                                  const Font& font,
+                                  double maxWidth,
+                                  int maxLines,
+                                  LineBreakMode mode);
+  // A layout another measure made: every glyph in text order, the lines, the size of all lines
+  // and whether anything was cut.
+  static TextLayout measured(std::vector<Glyph> glyphs,
+                             std::vector<Line> lines,
+                             Size size,
+                             bool truncated);
+
   static double lineHeight(const Font& font) { return font.size * kLineHeightFactor; }
   static double glyphWidth(const Font& font) { return font.size * kGlyphWidthFactor; }
 
@@ -62,13 +86,7 @@ class TextLayout {
                                             TextAlignment alignment) const;
 
  private:
-  struct Glyph {
-    char32_t codePoint;
-    std::size_t index;  // UTF-16
-    std::size_t units;
-    double width;
-    double height;
-  };
+  TextLayout() = default;
   void layout(std::vector<Glyph> glyphs,
               double defaultHeight,
               double maxWidth,

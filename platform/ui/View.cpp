@@ -151,6 +151,8 @@ void View::setContentMode(ContentMode mode) {
   contentMode_ = mode;
 }
 
+void View::draw(GraphicsContext&, const Rect&) {}
+
 // --- Touches ---
 
 std::shared_ptr<View> View::hitTest(Point point) {

@@ -25,6 +25,7 @@ namespace kit {
 
 class Animation;
 class GestureRecognizer;
+class GraphicsContext;
 class Window;
 
 enum class ContentMode {
@@ -90,6 +91,12 @@ class View : public Responder {
   void setContentMode(ContentMode mode);
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
+
+  // --- Drawing ---
+  // Paints the view's own content (lines, paths, fills) in its bounds' coordinates, over its
+  // background and below its subviews; `rect` is the part of the bounds that is painted. Kinds
+  // that draw themselves override it; plain views draw nothing.
+  virtual void draw(GraphicsContext& context, const Rect& rect);
 
   // --- Touches ---
   // No touches reach a view that is hidden, not interactive or more transparent than 0.01, nor

@@ -1,0 +1,41 @@
+#pragma once
+// What the renderer paints for each kind of view beyond its layer: images by content mode, text
+// of labels, fields and text views (with placeholder, caret and selection), switches, page dots,
+// the spinner at the clock's time, picker wheels, a table cell's selection and separator, a
+// highlighted button, and the on-screen keyboard.
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Rect.hpp"
+#include "platform/ui/View.hpp"
+
+namespace kit {
+
+// One key of the on-screen keyboard area: what it types (a character, or one of the named keys).
+struct KeyboardKey {
+  enum class Kind { character, shift, backspace, numbers, space, returnKey };
+  Rect frame;
+  std::string title;
+  Kind kind = Kind::character;
+};
+
+class ControlPainter {
+ public:
+  // The kind's content, over the background and below the subviews.
+  static void paintContent(cairo_t* cr, View& view, double scale);
+  // What the kind paints above its subviews (a cell's separator, a pressed button's veil).
+  static void paintOverlay(cairo_t* cr, View& view, double scale);
+  static void paintKeyboard(cairo_t* cr, const Rect& frame);
+  // The keys of the keyboard area in `frame`, as painted (the desktop window types them when
+  // clicked).
+  static std::vector<KeyboardKey> keyboardKeys(const Rect& frame);
+
+  // Where an image of `imageSize` goes in `bounds` under `mode`.
+  static Rect imageRect(ContentMode mode, Size imageSize, const Rect& bounds);
+};
+
+}  // namespace kit

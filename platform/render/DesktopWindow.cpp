@@ -1,0 +1,527 @@
+#include "platform/render/DesktopWindow.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xlib.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/render/ControlPainter.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
+#include "platform/ui/Utf16.hpp"
+
+namespace kit {
+
+namespace {
+
+// The window's side of the main queue's wait: SDL's events come from the display connection, so
+// the wait watches its descriptor; events SDL already read and queued end the wait at once.
+// Without a descriptor to watch (a display-less driver), the wait is cut into short slices.
+class DisplaySource final : public MainQueue::Source {
+ public:
+  explicit DisplaySource(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+      fd_ = ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+#endif
+  }
+
+  std::optional<std::chrono::steady_clock::duration> prepare(std::vector<pollfd>& fds) override {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+      return std::chrono::steady_clock::duration::zero();
+    if (fd_ < 0)
+      return std::chrono::milliseconds(10);
+    fds.push_back({fd_, POLLIN, 0});
+    return std::nullopt;
+  }
+  // The window's loop reads the events itself after the wait.
+  void dispatch(std::span<const pollfd>) override {}
+
+ private:
+  int fd_ = -1;
+};
+
+// Points one notch of the wheel scrolls.
+constexpr double kWheelStep = 40;
+// Spinners step twelve times a second (see the renderer).
+constexpr double kSpinnerFrame = 1.0 / 12;
+
+// The UTF-16 boundary next to `index` in `text`, one code point back or forward.
+std::size_t stepCaret(std::string_view text, std::size_t index, bool forward) {
+  std::size_t units = 0;
+  std::size_t previous = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = Utf16::decode(text, i);
+    const std::size_t next = units + Utf16::unitsOf(c);
+    if (forward && units >= index)
+      return next;
+    if (!forward && next >= index)
+      return units < index ? units : previous;
+    previous = units;
+    units = next;
+  }
+  return forward ? units : std::min(index, previous);
+}
+
+void forEachView(View& view, const std::function<bool(View&)>& visit) {
+  if (!visit(view))
+    return;
+  for (const auto& child : view.subviews())
+    forEachView(*child, visit);
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
+    : DesktopWindow(std::move(window), Options{}) {}
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Options options)
+    : window_(std::move(window)),
+      options_(std::move(options)),
+      renderer_(std::make_unique<Renderer>(options_.scale)) {}
+
+DesktopWindow::~DesktopWindow() {
+  if (queue_ && display_)
+    queue_->removeSource(display_.get());
+  if (sdl_) {
+    SDL_DestroyWindow(sdl_);
+    sdl_ = nullptr;
+  }
+  // SDL's video stays up for the rest of the process once a window has used it: shutting it down
+  // unloads the display libraries it opened, and reopening it for the next window is slow.
+  (void)videoReady_;
+}
+
+int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
+                                  const LaunchOptions& options) {
+  PangoTextMeasure::install();
+  Application& app = Application::shared();
+  app.launch(std::move(delegate), options);
+  MainQueue::main().runUntilIdle();
+  auto window = app.keyWindow();
+  if (!window) {
+    std::fprintf(stderr, "the app made no key window to show\n");
+    return 1;
+  }
+  DesktopWindow desktop(window);
+  if (!desktop.open()) {
+    std::fprintf(stderr, "%s\n", desktop.error().c_str());
+    return 1;
+  }
+  desktop.run();
+  return 0;
+}
+
+bool DesktopWindow::open() {
+  if (sdl_ || closed_)
+    return sdl_ != nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  videoReady_ = true;
+  const Rect bounds = window_->bounds();
+  zoom_ = options_.zoom;
+  if (zoom_ <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    zoom_ = options_.scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+      zoom_ =
+          std::min(options_.scale, std::max(0.5, std::floor(usable.h / bounds.height() * 4) / 4));
+  }
+  sdl_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          static_cast<int>(std::lround(bounds.width() * zoom_)),
+                          static_cast<int>(std::lround(bounds.height() * zoom_)), 0);
+  if (!sdl_) {
+    error_ = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  queue_ = MainQueue::shared();
+  display_ = std::make_shared<DisplaySource>(sdl_);
+  queue_->addSource(display_);
+  // Mouse clicks that focus the window also reach the app.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_StopTextInput();
+  dirty_ = true;
+  return true;
+}
+
+std::uint32_t DesktopWindow::windowID() const {
+  return sdl_ ? SDL_GetWindowID(sdl_) : 0;
+}
+
+void DesktopWindow::run() {
+  while (runOnce(3600)) {
+  }
+}
+
+bool DesktopWindow::runOnce(double maxWait) {
+  if (closed_ || !sdl_)
+    return false;
+  MainQueue& queue = *queue_;
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    handle(event);
+  if (queue.runUntilIdle() > 0)
+    dirty_ = true;
+  if (closed_)
+    return false;
+  if (quitting_) {
+    close();
+    return false;
+  }
+  window_->layoutIfNeeded();
+  updateTextInput();
+  if (dirty_)
+    paint();
+
+  // Sleep until input, a posted task (the wake event), the next timer or the next spinner frame.
+  double wait = maxWait;
+  if (auto deadline = queue.nextDeadline())
+    wait = std::min(wait, std::max(0.0, *deadline - queue.now()));
+  const bool spinning = spinnerVisible();
+  if (spinning) {
+    const double now = queue.now();
+    wait = std::min(wait, (std::floor(now / kSpinnerFrame) + 1) * kSpinnerFrame - now);
+  }
+  const double before = queue.now();
+  queue.waitForWork(std::max(0.0, wait));
+  if (spinning && std::floor(queue.now() / kSpinnerFrame) != std::floor(before / kSpinnerFrame))
+    dirty_ = true;
+  return !closed_;
+}
+
+void DesktopWindow::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      close();
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        close();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        present();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touch_) {
+        window_->touchCancel(touch_);
+        touch_.reset();
+        dirty_ = true;
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && !touch_ &&
+          clickKeyboard(toPoints(event.button.x, event.button.y))) {
+        dirty_ = true;
+      } else if (event.button.button == SDL_BUTTON_LEFT && !touch_) {
+        touchPoint_ = toPoints(event.button.x, event.button.y);
+        touch_ = window_->touchDown(touchPoint_);
+        dirty_ = true;
+      }
+      return;
+    case SDL_MOUSEMOTION:
+      if (touch_ && toPoints(event.motion.x, event.motion.y) != touchPoint_) {
+        touchPoint_ = toPoints(event.motion.x, event.motion.y);
+        window_->touchMove(touch_, touchPoint_);
+        dirty_ = true;
+      }
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && touch_) {
+        const auto touch = std::move(touch_);
+        touch_.reset();
+        if (toPoints(event.button.x, event.button.y) != touchPoint_)
+          window_->touchMove(touch, toPoints(event.button.x, event.button.y));
+        window_->touchUp(touch);
+        dirty_ = true;
+      }
+      return;
+    case SDL_MOUSEWHEEL: {
+      const double dx = event.wheel.preciseX * kWheelStep;
+      const double dy = event.wheel.preciseY * kWheelStep;
+      const double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      scrollAt(toPoints(event.wheel.mouseX, event.wheel.mouseY), sign * dx, -sign * dy);
+      dirty_ = true;
+      return;
+    }
+    case SDL_TEXTINPUT:
+      insertText(event.text.text);
+      dirty_ = true;
+      return;
+    case SDL_KEYDOWN:
+      typeKey(event.key.keysym.sym, event.key.keysym.mod);
+      dirty_ = true;
+      return;
+    default:
+      // The wake event only ends the wait; the tasks run in the next turn.
+      return;
+  }
+}
+
+Point DesktopWindow::toPoints(double x, double y) const {
+  return {x / zoom_, y / zoom_};
+}
+
+// The wheel scrolls the innermost scroll view under the pointer that can scroll that way,
+// within its content.
+void DesktopWindow::scrollAt(Point point, double dx, double dy) {
+  for (auto view = window_->hitTest(point); view; view = view->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled())
+      continue;
+    const EdgeInsets inset = scroll->contentInset();
+    const Size content = scroll->contentSize();
+    const Size size = scroll->bounds().size;
+    const Point offset = scroll->contentOffset();
+    const double maxX = std::max(-inset.left, content.width + inset.right - size.width);
+    const double maxY = std::max(-inset.top, content.height + inset.bottom - size.height);
+    const Point target{std::clamp(offset.x + dx, -inset.left, maxX),
+                       std::clamp(offset.y + dy, -inset.top, maxY)};
+    if (target == offset)
+      continue;  // at its end that way: the scroll view around it takes the wheel
+    scroll->setContentOffset(target);
+    return;
+  }
+}
+
+bool DesktopWindow::clickKeyboard(Point point) {
+  if (!Keyboard::isVisible() || !Keyboard::shownFrame().contains(point))
+    return false;
+  for (const KeyboardKey& key : ControlPainter::keyboardKeys(Keyboard::shownFrame())) {
+    if (!key.frame.contains(point))
+      continue;
+    switch (key.kind) {
+      case KeyboardKey::Kind::character: {
+        std::string letter = key.title;
+        if (shifted_)
+          letter[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        shifted_ = false;
+        insertText(letter);
+        break;
+      }
+      case KeyboardKey::Kind::shift:
+        shifted_ = !shifted_;
+        break;
+      case KeyboardKey::Kind::backspace:
+        typeKey(SDLK_BACKSPACE, 0);
+        break;
+      case KeyboardKey::Kind::space:
+        insertText(" ");
+        break;
+      case KeyboardKey::Kind::returnKey:
+        typeKey(SDLK_RETURN, 0);
+        break;
+      case KeyboardKey::Kind::numbers:
+        break;
+    }
+  }
+  // The keyboard covers the app: a click anywhere on it stays with it.
+  return true;
+}
+
+void DesktopWindow::insertText(const std::string& text) {
+  const auto responder = window_->firstResponder();
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder))
+    field->insertText(text);
+  else if (auto view = std::dynamic_pointer_cast<TextView>(responder))
+    view->insertText(text);
+}
+
+void DesktopWindow::typeKey(int key, std::uint16_t modifiers) {
+  const auto responder = window_->firstResponder();
+  auto field = std::dynamic_pointer_cast<TextField>(responder);
+  auto textView = std::dynamic_pointer_cast<TextView>(responder);
+  if (!field && !textView)
+    return;
+  const bool command = (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
+  const std::string& text = field ? field->text() : textView->text();
+  const TextRange selection = field ? field->selectedRange() : textView->selectedRange();
+  const auto select = [&](TextRange range) {
+    if (field)
+      field->setSelectedRange(range);
+    else
+      textView->setSelectedRange(range);
+  };
+  switch (key) {
+    case SDLK_BACKSPACE:
+      if (field)
+        field->deleteBackward();
+      else
+        textView->deleteBackward();
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (field)
+        field->pressReturn();
+      else
+        textView->pressReturn();
+      break;
+    case SDLK_LEFT:
+      select(
+          {selection.length > 0 ? selection.location : stepCaret(text, selection.location, false),
+           0});
+      break;
+    case SDLK_RIGHT:
+      select({selection.length > 0 ? selection.end() : stepCaret(text, selection.end(), true), 0});
+      break;
+    case SDLK_HOME:
+    case SDLK_UP:
+      select({0, 0});
+      break;
+    case SDLK_END:
+    case SDLK_DOWN:
+      select({Utf16::length(text), 0});
+      break;
+    case SDLK_v:
+      if (command && SDL_HasClipboardText()) {
+        char* pasted = SDL_GetClipboardText();
+        insertText(pasted ? pasted : "");
+        SDL_free(pasted);
+      }
+      break;
+    case SDLK_a:
+      if (command)
+        select({0, Utf16::length(text)});
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopWindow::updateTextInput() {
+  const auto responder = window_->firstResponder();
+  const bool wants = std::dynamic_pointer_cast<TextField>(responder) ||
+                     std::dynamic_pointer_cast<TextView>(responder);
+  if (wants == textInput_)
+    return;
+  textInput_ = wants;
+  if (wants)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+bool DesktopWindow::spinnerVisible() const {
+  bool found = false;
+  forEachView(*window_, [&](View& view) {
+    if (found || view.isHidden() || view.alpha() <= 0.001)
+      return false;
+    if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view);
+        spinner && spinner->isAnimating())
+      found = true;
+    return !found;
+  });
+  return found;
+}
+
+void DesktopWindow::paint() {
+  dirty_ = false;
+  frame_ = std::make_unique<Surface>(renderer_->render(*window_));
+  ++paints_;
+  present();
+}
+
+void DesktopWindow::present() {
+  if (!sdl_ || !frame_)
+    return;
+  SDL_Surface* target = SDL_GetWindowSurface(sdl_);
+  if (!target)
+    return;
+  // Cairo paints into the window's own pixels when they have its layout (32-bit, x8r8g8b8);
+  // otherwise into a buffer that SDL converts.
+  const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0x00ff0000 &&
+                      target->format->Gmask == 0x0000ff00 && target->format->Bmask == 0x000000ff;
+  SDL_LockSurface(target);
+  Surface staging(direct ? 1 : target->w, direct ? 1 : target->h, zoom_);
+  cairo_surface_t* out = direct ? cairo_image_surface_create_for_data(
+                                      static_cast<unsigned char*>(target->pixels),
+                                      CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
+                                : cairo_surface_reference(staging.cairo());
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  const double factor = zoom_ / options_.scale;
+  cairo_scale(cr, factor, factor);
+  cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           factor == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(out);
+  cairo_surface_destroy(out);
+  if (!direct) {
+    SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_ARGB8888, staging.row(0),
+                      cairo_image_surface_get_stride(staging.cairo()), target->format->format,
+                      target->pixels, target->pitch);
+  }
+  SDL_UnlockSurface(target);
+  SDL_UpdateWindowSurface(sdl_);
+}
+
+Surface DesktopWindow::readPixels() const {
+  SDL_Surface* source = sdl_ ? SDL_GetWindowSurface(sdl_) : nullptr;
+  if (!source)
+    return Surface(1, 1, zoom_);
+  Surface out(source->w, source->h, zoom_);
+  SDL_LockSurface(source);
+  SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels, source->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, out.mutableRow(0),
+                    cairo_image_surface_get_stride(out.cairo()));
+  SDL_UnlockSurface(source);
+  // The window has no transparency.
+  for (int y = 0; y < out.pixelHeight(); ++y) {
+    std::uint32_t* row = out.mutableRow(y);
+    for (int x = 0; x < out.pixelWidth(); ++x)
+      row[x] |= 0xff000000u;
+  }
+  out.markDirty();
+  return out;
+}
+
+void DesktopWindow::close() {
+  if (closed_)
+    return;
+  closed_ = true;
+  if (touch_) {
+    window_->touchCancel(touch_);
+    touch_.reset();
+  }
+  // The app hears that it ends; what it saves then (user defaults write through at once) and the
+  // tasks it posts run before the loop returns.
+  Application::shared().terminate();
+  queue_->runUntilIdle();
+  if (display_) {
+    queue_->removeSource(display_.get());
+    display_.reset();
+  }
+  if (textInput_)
+    SDL_StopTextInput();
+  if (sdl_) {
+    SDL_DestroyWindow(sdl_);
+    sdl_ = nullptr;
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,111 @@
+#pragma once
+// The app on a desktop: an SDL window showing a kit::Window of 375 x 812 points painted at scale
+// 2, in which a person uses the app with mouse and keyboard. Its loop is the main queue's loop on
+// the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
+// runs what is ready, and repaints only after something ran or a spinner moved on. Mouse press,
+// drag and release become one touch through the window's touch path (as the test driver's do),
+// the wheel scrolls the scroll view under the pointer, and typing goes to the first responder
+// (UTF-8 text, backspace, arrows, return, paste). The on-screen keyboard area is painted while a
+// field has focus, and clicking its keys types them. Closing the window terminates the app (its
+// delegate and observers hear it) and returns from run().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/render/Surface.hpp"
+#include "platform/ui/ApplicationDelegate.hpp"
+#include "platform/ui/Window.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace kit {
+
+class MainQueue;
+class Renderer;
+class Touch;
+
+class DesktopWindow {
+ public:
+  struct Options {
+    std::string title = "Tavlin";
+    // Pixels per point of the painting.
+    double scale = 2;
+    // Screen pixels per point of the desktop window; 0 picks the scale when the display is tall
+    // enough for the whole screen, else what fits.
+    double zoom = 0;
+  };
+
+  explicit DesktopWindow(std::shared_ptr<Window> window);
+  DesktopWindow(std::shared_ptr<Window> window, Options options);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // The app's entry point on a desktop: installs the text measure of the renderer, launches the
+  // application with `delegate` on the real clock and shows its key window until it is closed.
+  // Returns the process's exit status (1 when there is no window or no display).
+  static int runApplication(std::shared_ptr<ApplicationDelegate> delegate,
+                            const LaunchOptions& options = {});
+
+  // Opens the desktop window; false (see error()) when there is no display.
+  bool open();
+  const std::string& error() const { return error_; }
+
+  // Runs until the window is closed or quit() is called.
+  void run();
+  // One turn of the loop, waiting at most `maxWait` seconds for something to happen. Returns
+  // false once the window was closed.
+  bool runOnce(double maxWait);
+  // Ends run() after the current turn (main thread).
+  void quit() { quitting_ = true; }
+  bool isClosed() const { return closed_; }
+
+  // --- For tests and tools ---
+  std::uint32_t windowID() const;
+  double zoom() const { return zoom_; }
+  // How many times the app was painted (presenting the same picture again does not count).
+  std::uint64_t paintCount() const { return paints_; }
+  // The pixels the desktop window shows, as a surface at the window's zoom.
+  Surface readPixels() const;
+
+ private:
+  void handle(const SDL_Event& event);
+  void close();
+  void paint();
+  void present();
+  Point toPoints(double x, double y) const;
+  void scrollAt(Point point, double dx, double dy);
+  void typeKey(int key, std::uint16_t modifiers);
+  // A click in the keyboard area types the key under it; true when the point is in that area.
+  bool clickKeyboard(Point point);
+  void insertText(const std::string& text);
+  void updateTextInput();
+  // When the next spinner frame is due, if an animating spinner is on screen.
+  bool spinnerVisible() const;
+
+  std::shared_ptr<Window> window_;
+  Options options_;
+  std::shared_ptr<MainQueue> queue_;  // the main queue the window was opened on
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Surface> frame_;
+  SDL_Window* sdl_ = nullptr;
+  // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and
+  // HTTP transfers all end one wait.
+  std::shared_ptr<MainQueue::Source> display_;
+  double zoom_ = 1;
+  std::string error_;
+  std::shared_ptr<Touch> touch_;
+  Point touchPoint_;
+  bool dirty_ = true;
+  bool quitting_ = false;
+  bool closed_ = false;
+  bool videoReady_ = false;
+  bool textInput_ = false;
+  bool shifted_ = false;
+  std::uint64_t paints_ = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,44 @@
+#pragma once
+// The screens and view samples that can be snapshotted by name: `scripts/snapshot NAME` and the
+// golden-image tests look them up here. A sample makes the screen to show as a window's root; the
+// snapshot lays the window out, lets its presentations finish on the main queue and paints it.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Surface.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace kit {
+
+class SnapshotCatalog {
+ public:
+  using Maker = std::function<std::shared_ptr<ViewController>()>;
+  struct Sample {
+    std::string name;
+    std::string description;
+    Maker make;
+    // Runs after the screen is shown (a presentation, a scroll, focus), before the picture.
+    std::function<void(Window&)> prepare;
+  };
+
+  static void add(Sample sample);
+  static const Sample* find(const std::string& name);
+  static const std::vector<Sample>& all();
+
+  // Shows the sample in a fresh window of the default screen size on the installed main queue,
+  // lets a second pass on its clock (presentations settle), and paints it at `scale`. The window
+  // is handed back through `window` when asked, so callers can look at the tree.
+  static Surface snapshot(const Sample& sample,
+                          double scale = 2,
+                          std::shared_ptr<Window>* window = nullptr);
+};
+
+// Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
+void registerViewSamples();
+
+}  // namespace kit

@@ -1,0 +1,133 @@
+#include "platform/render/Surface.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kit {
+
+namespace {
+
+std::uint8_t unpremultiply(std::uint32_t value, std::uint32_t alpha) {
+  return alpha == 0 ? 0
+                    : static_cast<std::uint8_t>(
+                          std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
+}
+
+}  // namespace
+
+Surface::Surface(int pixelWidth, int pixelHeight, double scale)
+    : Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                         std::max(pixelWidth, 1),
+                                         std::max(pixelHeight, 1)),
+              scale) {}
+
+Surface::Surface(cairo_surface_t* surface, double scale)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      scale_(scale) {}
+
+Surface::~Surface() {
+  if (surface_)
+    cairo_surface_destroy(surface_);
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : surface_(std::exchange(other.surface_, nullptr)),
+      width_(other.width_),
+      height_(other.height_),
+      scale_(other.scale_) {}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this != &other) {
+    if (surface_)
+      cairo_surface_destroy(surface_);
+    surface_ = std::exchange(other.surface_, nullptr);
+    width_ = other.width_;
+    height_ = other.height_;
+    scale_ = other.scale_;
+  }
+  return *this;
+}
+
+std::optional<Surface> Surface::readPng(const std::filesystem::path& path) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return std::nullopt;
+  }
+  // Whatever format the file had, hand out ARGB32.
+  Surface out(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png), 1);
+  cairo_t* cr = cairo_create(out.surface_);
+  cairo_set_source_surface(cr, png, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(png);
+  cairo_surface_flush(out.surface_);
+  return out;
+}
+
+Surface Surface::fromImage(const Image& image) {
+  Surface out(image.pixelWidth(), image.pixelHeight(), image.scale());
+  cairo_surface_flush(out.surface_);
+  const auto& rgba = image.rgba();
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    std::uint32_t* row = out.mutableRow(y);
+    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * image.pixelWidth() * 4;
+    for (int x = 0; x < image.pixelWidth(); ++x, src += 4) {
+      const std::uint32_t a = src[3];
+      const auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pm(src[0]) << 16) | (pm(src[1]) << 8) | pm(src[2]);
+    }
+  }
+  out.markDirty();
+  return out;
+}
+
+const std::uint32_t* Surface::row(int y) const {
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  return reinterpret_cast<const std::uint32_t*>(
+      data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
+}
+
+std::uint32_t* Surface::mutableRow(int y) {
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
+                                                     cairo_image_surface_get_stride(surface_));
+}
+
+Color Surface::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    return Color::clear();
+  const std::uint32_t p = row(y)[x];
+  const std::uint32_t a = p >> 24;
+  return {unpremultiply((p >> 16) & 0xff, a) / 255.0, unpremultiply((p >> 8) & 0xff, a) / 255.0,
+          unpremultiply(p & 0xff, a) / 255.0, a / 255.0};
+}
+
+bool Surface::writePng(const std::filesystem::path& path) const {
+  cairo_surface_flush(surface_);
+  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::shared_ptr<Image> Surface::toImage() const {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width_) * height_ * 4);
+  std::uint8_t* out = rgba.data();
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* r = row(y);
+    for (int x = 0; x < width_; ++x, out += 4) {
+      const std::uint32_t p = r[x];
+      const std::uint32_t a = p >> 24;
+      out[0] = unpremultiply((p >> 16) & 0xff, a);
+      out[1] = unpremultiply((p >> 8) & 0xff, a);
+      out[2] = unpremultiply(p & 0xff, a);
+      out[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return std::make_shared<Image>(width_, height_, std::move(rgba), scale_);
+}
+
+}  // namespace kit

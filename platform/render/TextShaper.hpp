@@ -1,0 +1,68 @@
+#pragma once
+// Shapes text with Pango in the app's packaged font: the one place where the renderer's measure
+// and its painting turn text into lines, so both see the same breaks, widths and heights. Named
+// faces ("AvenirNext-DemiBold", "System-Bold", ...) map onto weights and styles of one family.
+// Layouts are kept in a small cache keyed by everything that shapes them, because a frame paints
+// the same labels that layout just measured. Main thread only.
+
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
+
+namespace kit {
+
+struct GObjectDeleter {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+using PangoLayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
+
+struct TextRequest {
+  const AttributedString* attributed = nullptr;  // used instead of `text` when given
+  std::string_view text;
+  Font font;
+  // Wrapping width in points; 0 lays every paragraph out on one line.
+  double width = 0;
+  // Lines kept at most (0: all); with a truncating mode the last kept line ends in an ellipsis.
+  int maxLines = 0;
+  LineBreakMode mode = LineBreakMode::byWordWrapping;
+  TextAlignment alignment = TextAlignment::natural;
+  // Whether a truncating mode may put an ellipsis in (painting: yes; measuring: no).
+  bool ellipsize = false;
+};
+
+class TextShaper {
+ public:
+  // The family every named face maps onto, installed by scripts/setup.
+  static constexpr const char* kFamily = "Lato";
+  // Line height as a multiple of the face's own height (ascent and descent, 1.0 x the size in
+  // this family), giving the 1.2 x size lines of the phone's text.
+  static constexpr double kLineHeightFactor = 1.2;
+
+  static TextShaper& shared();
+
+  // The laid-out text (a new reference; the cache keeps its own).
+  PangoLayoutPtr layout(const TextRequest& request);
+  // The Pango description of a named face at its size (caller frees).
+  static PangoFontDescription* describe(const Font& font);
+  // Byte offset in UTF-8 `text` of UTF-16 index `index`, clamped to the text.
+  static int byteIndex(std::string_view text, std::size_t index);
+
+  void clearCache();
+
+ private:
+  TextShaper();
+  ~TextShaper();
+  PangoLayoutPtr make(const TextRequest& request) const;
+
+  struct Cache;
+  PangoContext* context_;
+  std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace kit

@@ -1,0 +1,244 @@
+#include <SDL.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/ControlPainter.hpp"
+#include "platform/render/DesktopWindow.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TextField.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
+#include "tests/platform/render/RenderTestEnvironment.hpp"
+
+namespace {
+
+using kit::Rect;
+
+// A small screen: a button that counts its taps into a label, a text field and a long table.
+class SampleScreen : public kit::ViewController, public kit::TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    kit::ViewController::viewDidLoad();
+    view()->setBackgroundColor(kit::Color::white());
+    button = std::make_shared<kit::Button>(Rect(16, 60, 120, 44), kit::ButtonType::custom);
+    button->setTitle("Add", kit::ControlState::normal);
+    button->setBackgroundColor(kit::Color{0.56, 0.27, 0.68, 1});
+    button->layer().cornerRadius = 8;
+    button->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control&) {
+      ++taps;
+      label->setText("Added " + std::to_string(taps));
+    });
+    view()->addSubview(button);
+    label = std::make_shared<kit::Label>(Rect(150, 60, 200, 44));
+    label->setText("Nothing yet");
+    view()->addSubview(label);
+    field = std::make_shared<kit::TextField>(Rect(16, 112, 343, 36));
+    field->setPlaceholder("Say something");
+    field->layer().borderWidth = 1;
+    field->layer().borderColor = kit::Color::lightGray();
+    view()->addSubview(field);
+    table = std::make_shared<kit::TableView>(Rect(0, 160, 375, 652));
+    table->registerCell("row", [] { return std::make_shared<kit::TableViewCell>(); });
+    view()->addSubview(table);
+  }
+  void viewDidAppear(bool animated) override {
+    kit::ViewController::viewDidAppear(animated);
+    table->setDataSource(std::dynamic_pointer_cast<kit::TableViewDataSource>(shared_from_this()));
+  }
+  int numberOfRowsInSection(kit::TableView&, int) override { return 60; }
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& t,
+                                                   const kit::IndexPath& path) override {
+    auto cell = t.dequeueReusableCell("row", path);
+    cell->textLabel()->setText("Row " + std::to_string(path.row));
+    return cell;
+  }
+
+  std::shared_ptr<kit::Button> button;
+  std::shared_ptr<kit::Label> label;
+  std::shared_ptr<kit::TextField> field;
+  std::shared_ptr<kit::TableView> table;
+  int taps = 0;
+};
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The real window on the display the tests run under (a virtual one in CI); skipped without one.
+class DesktopWindowTest : public rendertest::RenderTestEnvironment {
+ protected:
+  void SetUp() override {
+    rendertest::RenderTestEnvironment::SetUp();
+    // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // The window runs the app on the real clock.
+    kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+    screen = std::make_shared<SampleScreen>();
+    window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    desktop =
+        std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"test", 2, 2});
+    if (!desktop->open())
+      GTEST_SKIP() << desktop->error();
+    settle();
+  }
+  void TearDown() override {
+    desktop.reset();
+    window.reset();
+    screen.reset();
+    rendertest::RenderTestEnvironment::TearDown();
+  }
+
+  // Turns the loop until it has nothing left to do.
+  void settle() {
+    for (int i = 0; i < 5; ++i)
+      desktop->runOnce(0.02);
+  }
+  void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void click(kit::Point p) {
+    for (auto type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = desktop->windowID();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = static_cast<int>(p.x * desktop->zoom());
+      e.button.y = static_cast<int>(p.y * desktop->zoom());
+      push(e);
+      settle();
+    }
+  }
+  kit::Point centre(const kit::View& view) {
+    return view.convertRectTo(view.bounds(), nullptr).center();
+  }
+
+  std::shared_ptr<SampleScreen> screen;
+  std::shared_ptr<kit::Window> window;
+  std::unique_ptr<kit::DesktopWindow> desktop;
+};
+
+TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints) {
+  click(centre(*screen->button));
+  EXPECT_EQ(screen->taps, 1);
+  EXPECT_EQ(screen->label->text(), "Added 1");
+
+  click(centre(*screen->field));
+  ASSERT_TRUE(screen->field->isFirstResponder());
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = desktop->windowID();
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "Bonjour \xc3\xa9t\xc3\xa9!");
+  push(text);
+  for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_LEFT, SDLK_BACKSPACE}) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.windowID = desktop->windowID();
+    press.key.keysym.sym = key;
+    push(press);
+  }
+  settle();
+  // "!" deleted, the caret moved before the last "é", and the "t" before it deleted.
+  EXPECT_EQ(screen->field->text(), "Bonjour \xc3\xa9\xc3\xa9");
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = desktop->windowID();
+  wheel.wheel.y = -3;
+  wheel.wheel.preciseY = -3;
+  wheel.wheel.mouseX = static_cast<int>(180 * desktop->zoom());
+  wheel.wheel.mouseY = static_cast<int>(300 * desktop->zoom());
+  push(wheel);
+  settle();
+  EXPECT_EQ(screen->table->contentOffset().y, 120);
+
+  // What the window shows is the renderer's picture of the same tree, keyboard included.
+  const kit::Surface shown = desktop->readPixels();
+  const kit::Surface painted = kit::Renderer(2).render(*window);
+  const auto result = rendertest::compare(shown, painted, "desktop-window", 2, 0);
+  EXPECT_TRUE(result.matches) << result.message;
+}
+
+TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow) {
+  click(centre(*screen->field));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  const auto keys = kit::ControlPainter::keyboardKeys(kit::Keyboard::shownFrame());
+  const auto keyCentre = [&](const std::string& title) {
+    for (const auto& key : keys) {
+      if (key.title == title)
+        return key.frame.center();
+    }
+    ADD_FAILURE() << "no key " << title;
+    return kit::Point{};
+  };
+  for (const char* title : {"\u21e7", "h", "i", "space", "\u232b", "return"})
+    click(keyCentre(title));
+  EXPECT_EQ(screen->field->text(), "Hi");
+  // Between the keys: the table row below the keyboard takes no tap.
+  click({kit::Keyboard::shownFrame().minX() + 1, kit::Keyboard::shownFrame().minY() + 2});
+  EXPECT_FALSE(screen->table->indexPathForSelectedRow());
+}
+
+TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
+  const auto paints = desktop->paintCount();
+  const double cpu = cpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  desktop->runOnce(1.0);
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, 0.9) << "the loop slept until its limit";
+  EXPECT_EQ(desktop->paintCount(), paints);
+  // Only a display server lets SDL sleep in its wait; the display-less drivers poll.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "wayland") {
+    EXPECT_LT(cpuSeconds() - cpu, 0.05);
+  }
+
+  // A task posted from another thread while the loop sleeps wakes it at once, and what the task
+  // changed is painted.
+  const auto woken = std::chrono::steady_clock::now();
+  std::thread poster([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kit::MainQueue::main().async([this] { screen->label->setText("From afar"); });
+  });
+  desktop->runOnce(5.0);
+  poster.join();
+  desktop->runOnce(0.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - woken).count(), 2.0);
+  EXPECT_EQ(desktop->paintCount(), paints + 1);
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {
+  auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::willTerminateNotification, nullptr,
+      [](const kit::Notification&) { kit::UserDefaults::standard().set(true, "closedCleanly"); });
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_FALSE(desktop->runOnce(1.0));
+  EXPECT_TRUE(desktop->isClosed());
+  // A fresh store on the same file reads what was written.
+  kit::UserDefaults reopened(kit::UserDefaults::standard().file());
+  EXPECT_TRUE(reopened.boolForKey("closedCleanly"));
+}
+
+}  // namespace

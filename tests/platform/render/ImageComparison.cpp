@@ -1,0 +1,93 @@
+#include "tests/platform/render/ImageComparison.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace rendertest {
+
+namespace {
+
+std::filesystem::path failureDir() {
+  std::filesystem::path dir = std::filesystem::current_path() / "golden-failures";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+int channel(std::uint32_t p, int shift) {
+  return static_cast<int>((p >> shift) & 0xff);
+}
+
+}  // namespace
+
+std::filesystem::path goldenPath(const std::string& name) {
+  return std::filesystem::path(TAVLIN_RENDER_GOLDENS) / (name + ".png");
+}
+
+Comparison compare(const kit::Surface& actual,
+                   const kit::Surface& expected,
+                   const std::string& name,
+                   int channelTolerance,
+                   double pixelFraction) {
+  Comparison result;
+  const auto keepActual = [&] {
+    const auto path = failureDir() / (name + ".actual.png");
+    actual.writePng(path);
+    return path.string();
+  };
+  if (actual.pixelWidth() != expected.pixelWidth() ||
+      actual.pixelHeight() != expected.pixelHeight()) {
+    result.message = name + ": size " + std::to_string(actual.pixelWidth()) + "x" +
+                     std::to_string(actual.pixelHeight()) + ", expected " +
+                     std::to_string(expected.pixelWidth()) + "x" +
+                     std::to_string(expected.pixelHeight()) + "; actual in " + keepActual();
+    return result;
+  }
+  kit::Surface diff(actual.pixelWidth(), actual.pixelHeight(), 1);
+  std::size_t different = 0;
+  for (int y = 0; y < actual.pixelHeight(); ++y) {
+    const std::uint32_t* a = actual.row(y);
+    const std::uint32_t* e = expected.row(y);
+    std::uint32_t* d = diff.mutableRow(y);
+    for (int x = 0; x < actual.pixelWidth(); ++x) {
+      int worst = 0;
+      for (int shift : {0, 8, 16, 24})
+        worst = std::max(worst, std::abs(channel(a[x], shift) - channel(e[x], shift)));
+      if (worst > channelTolerance) {
+        ++different;
+        d[x] = 0xffff0000u;
+      } else {
+        // A faded grey copy of the expected picture shows where the changes are.
+        const int grey = (channel(e[x], 16) + channel(e[x], 8) + channel(e[x], 0)) / 3;
+        const auto v = static_cast<std::uint32_t>(255 - (255 - grey) / 4);
+        d[x] = 0xff000000u | (v << 16) | (v << 8) | v;
+      }
+    }
+  }
+  diff.markDirty();
+  const double total = static_cast<double>(actual.pixelWidth()) * actual.pixelHeight();
+  if (different <= pixelFraction * total) {
+    result.matches = true;
+    return result;
+  }
+  const auto diffPath = failureDir() / (name + ".diff.png");
+  diff.writePng(diffPath);
+  result.message = name + ": " + std::to_string(different) + " of " +
+                   std::to_string(static_cast<long long>(total)) + " pixels differ; actual in " +
+                   keepActual() + ", difference in " + diffPath.string();
+  return result;
+}
+
+Comparison compareWithGolden(const kit::Surface& actual, const std::string& name) {
+  const auto golden = kit::Surface::readPng(goldenPath(name));
+  if (!golden) {
+    Comparison result;
+    result.message = name + ": no golden at " + goldenPath(name).string() +
+                     " (make them with scripts/snapshot --update-goldens)";
+    return result;
+  }
+  return compare(actual, *golden, name);
+}
+
+}  // namespace rendertest

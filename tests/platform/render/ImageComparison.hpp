@@ -1,0 +1,33 @@
+#pragma once
+// Compares a rendered picture with an expected one pixel by pixel, with a tolerance for the small
+// differences font hinting and rounding make on another machine. A failed comparison writes the
+// actual picture and a difference picture (changed pixels red over a faded copy) into
+// golden-failures/ beside the test program's build output.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/render/Surface.hpp"
+
+namespace rendertest {
+
+struct Comparison {
+  bool matches = false;
+  // What was wrong, for the test's message.
+  std::string message;
+};
+
+// A pixel differs when any channel differs by more than `channelTolerance` (of 255); the pictures
+// match when at most `pixelFraction` of the pixels differ.
+Comparison compare(const kit::Surface& actual,
+                   const kit::Surface& expected,
+                   const std::string& name,
+                   int channelTolerance = 40,
+                   double pixelFraction = 0.004);
+
+// Compares with the golden PNG `goldens/NAME.png` beside the tests.
+Comparison compareWithGolden(const kit::Surface& actual, const std::string& name);
+
+std::filesystem::path goldenPath(const std::string& name);
+
+}  // namespace rendertest

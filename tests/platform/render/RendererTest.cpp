@@ -1,0 +1,245 @@
+#include <cmath>
+
+#include "platform/render/BitmapContext.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/TextShaper.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TableView.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
+#include "tests/platform/render/RenderTestEnvironment.hpp"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+
+class RendererTest : public rendertest::RenderTestEnvironment {};
+
+::testing::AssertionResult near(const Color& actual,
+                                const Color& expected,
+                                double tolerance = 0.03) {
+  const double worst =
+      std::max({std::abs(actual.red - expected.red), std::abs(actual.green - expected.green),
+                std::abs(actual.blue - expected.blue), std::abs(actual.alpha - expected.alpha)});
+  if (worst <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "colour (" << actual.red << ", " << actual.green << ", " << actual.blue << ", "
+         << actual.alpha << "), expected (" << expected.red << ", " << expected.green << ", "
+         << expected.blue << ", " << expected.alpha << ")";
+}
+
+TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
+  for (const char* name :
+       {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
+    SCOPED_TRACE(name);
+    const auto* sample = kit::SnapshotCatalog::find(name);
+    ASSERT_NE(sample, nullptr);
+    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
+    EXPECT_EQ(surface.pixelWidth(), 750);
+    EXPECT_EQ(surface.pixelHeight(), 1624);
+    const auto result = rendertest::compareWithGolden(surface, name);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
+// A view with rounded corners, a border, a translucent child, a scaled child and a clipped child.
+TEST_F(RendererTest, PaintsLayerPropertiesWhereThePhoneWould) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  auto card = std::make_shared<kit::View>(Rect(10, 10, 80, 80));
+  card->setBackgroundColor(Color{1, 0, 0, 1});
+  card->layer().cornerRadius = 20;
+  card->layer().borderWidth = 4;
+  card->layer().borderColor = Color{0, 0, 1, 1};
+  card->setClipsToBounds(true);
+  root->addSubview(card);
+  auto faded = std::make_shared<kit::View>(Rect(20, 20, 20, 20));
+  faded->setBackgroundColor(Color::white());
+  faded->setAlpha(0.5);
+  card->addSubview(faded);
+  auto overflowing = std::make_shared<kit::View>(Rect(70, 40, 40, 10));  // cut at the card's edge
+  overflowing->setBackgroundColor(Color{0, 1, 0, 1});
+  card->addSubview(overflowing);
+  auto scaled = std::make_shared<kit::View>(Rect(40, 50, 10, 10));
+  scaled->setBackgroundColor(Color::black());
+  scaled->setTransform(
+      kit::AffineTransform::scale(2, 2));  // about its centre: 40..60 x 50..70 in card
+  card->addSubview(scaled);
+
+  for (double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    const kit::Surface s = kit::Renderer(scale).render(*root);
+    ASSERT_EQ(s.pixelWidth(), static_cast<int>(100 * scale));
+    const auto at = [&](double x, double y) {
+      return s.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    EXPECT_TRUE(near(at(11, 11), Color::clear())) << "rounded corner";
+    EXPECT_TRUE(near(at(50, 11), Color{0, 0, 1, 1})) << "border";
+    EXPECT_TRUE(near(at(50, 20), Color{1, 0, 0, 1})) << "background";
+    EXPECT_TRUE(near(at(35, 35), Color{1, 0.5, 0.5, 1}, 0.05)) << "half-transparent white";
+    EXPECT_TRUE(near(at(85, 55), Color{0, 1, 0, 1})) << "child inside the card";
+    EXPECT_TRUE(near(at(95, 55), Color::clear())) << "child cut by the card's clip";
+    EXPECT_TRUE(near(at(52, 62), Color::black())) << "scaled child, outside its own frame";
+  }
+}
+
+TEST_F(RendererTest, ShadowFallsBelowTheViewByItsOffset) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  root->setBackgroundColor(Color::white());
+  auto card = std::make_shared<kit::View>(Rect(20, 20, 60, 40));
+  card->setBackgroundColor(Color::white());
+  card->layer().shadowOpacity = 1;
+  card->layer().shadowRadius = 0;
+  card->layer().shadowOffset = {0, 6};
+  card->layer().shadowColor = Color::black();
+  root->addSubview(card);
+  auto blurred = std::make_shared<kit::View>(Rect(20, 80, 60, 10));
+  blurred->setBackgroundColor(Color::white());
+  blurred->layer().shadowOpacity = 1;
+  blurred->layer().shadowRadius = 4;
+  blurred->layer().shadowOffset = {0, 0};
+  root->addSubview(blurred);
+  const kit::Surface s = kit::Renderer(2).render(*root);
+  EXPECT_TRUE(near(s.pixel(100, 124), Color::black())) << "hard shadow below the card";
+  EXPECT_TRUE(near(s.pixel(100, 100), Color::white())) << "the card itself";
+  EXPECT_TRUE(near(s.pixel(100, 134), Color::white())) << "beyond the offset";
+  const Color soft = s.pixel(100, 157);  // 1.5 points above the second view
+  EXPECT_GT(soft.red, 0.2);
+  EXPECT_LT(soft.red, 0.95) << "a blurred shadow fades out around the view";
+}
+
+TEST_F(RendererTest, PaintsOnlyWhatIsOnScreen) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  auto strip = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  strip->setClipsToBounds(true);
+  root->addSubview(strip);
+  for (int i = 0; i < 50; ++i) {
+    auto row = std::make_shared<kit::View>(Rect(0, i * 20.0, 100, 20));
+    row->setBackgroundColor(Color::gray());
+    strip->addSubview(row);
+  }
+  auto hidden = std::make_shared<kit::View>(Rect(0, 0, 10, 10));
+  hidden->setBackgroundColor(Color::black());
+  hidden->setHidden(true);
+  root->addSubview(hidden);
+  kit::Renderer renderer(2);
+  const kit::Surface s = renderer.render(*root);
+  // The root, the strip and the five rows inside it.
+  EXPECT_EQ(renderer.paintedViewCount(), 7u);
+  EXPECT_TRUE(near(s.pixel(5, 5), Color::gray()));
+}
+
+class CrossView : public kit::View {
+ public:
+  using kit::View::View;
+  void draw(kit::GraphicsContext& g, const Rect& rect) override {
+    drawnRect = rect;
+    g.setStrokeColor(Color{0, 0.5, 0, 1});
+    g.setLineWidth(4);
+    g.beginPath();
+    g.moveTo({0, 0});
+    g.addLineTo({bounds().width(), bounds().height()});
+    g.strokePath();
+  }
+  Rect drawnRect;
+};
+
+TEST_F(RendererTest, ViewsDrawTheirOwnPathsOverTheirBackground) {
+  auto view = std::make_shared<CrossView>(Rect(0, 0, 40, 40));
+  view->setBackgroundColor(Color::white());
+  const kit::Surface s = kit::Renderer(2).render(*view);
+  EXPECT_EQ(view->drawnRect, Rect(0, 0, 40, 40));
+  EXPECT_TRUE(near(s.pixel(40, 40), Color{0, 0.5, 0, 1}));
+  EXPECT_TRUE(near(s.pixel(70, 10), Color::white()));
+}
+
+TEST_F(RendererTest, BitmapContextComposesPicturesAtItsScale) {
+  kit::BitmapContext base({20, 10}, true, 2);
+  const auto photo = base.image();
+  kit::BitmapContext bitmap(photo->size(), false, 3);
+  bitmap.context().drawImage(*photo, Rect({0, 0}, photo->size()));
+  auto pin = kit::Image::filled({4, 4}, Color{1, 0, 0, 1});
+  bitmap.context().drawImage(*pin, Rect(8, 3, 4, 4));
+  const auto image = bitmap.image();
+  EXPECT_EQ(image->pixelWidth(), 60);
+  EXPECT_EQ(image->scale(), 3);
+  EXPECT_TRUE(near(image->pixel(30, 15), Color{1, 0, 0, 1}));
+  EXPECT_TRUE(near(image->pixel(5, 5), Color::white()));
+}
+
+TEST_F(RendererTest, SpinnerShowsTheFrameOfTheClocksTime) {
+  auto spinner = std::make_shared<kit::ActivityIndicatorView>();
+  spinner->startAnimating();
+  const auto frame = [&] { return kit::Renderer(2).render(*spinner).toImage()->rgba(); };
+  const auto first = frame();
+  clock().advance(1.0 / 12);
+  EXPECT_NE(frame(), first);
+  clock().advance(7.0 / 12);  // a whole turn of eight steps
+  EXPECT_EQ(frame(), first);
+}
+
+// A label sized by layout shows all of its text: painting it in a wider box changes nothing.
+TEST_F(RendererTest, LabelsSizedByLayoutAreNeverCut) {
+  const struct {
+    const char* text;
+    const char* face;
+    double size;
+  } cases[] = {
+      {"Oversized wool coat", "AvenirNext-DemiBold", 17},
+      {"iiiiiiiiiiilllll WWWWW", "System", 13},
+      {"Señora ¿qué tal? — 45 €", "HelveticaNeue-Bold", 22},
+      {"细节 details", "AvenirNext-Regular", 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto label = std::make_shared<kit::Label>();
+    label->setText(c.text);
+    label->setFont(kit::Font::namedOrSystem(c.face, c.size));
+    label->sizeToFit();
+    const Rect fitted = label->frame();
+    EXPECT_GT(fitted.width(), 0);
+    auto wide = std::make_shared<kit::View>(Rect(0, 0, fitted.width() + 50, fitted.height()));
+    wide->addSubview(label);
+    const kit::Surface narrowPicture = kit::Renderer(2).render(*wide);
+    label->setFrame(Rect(0, 0, fitted.width() + 50, fitted.height()));
+    const kit::Surface widePicture = kit::Renderer(2).render(*wide);
+    const auto result =
+        rendertest::compare(narrowPicture, widePicture, std::string("label-") + c.face, 0, 0);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
+// The measure breaks lines where painting breaks them and finds the character under a point.
+TEST_F(RendererTest, MeasuredLayoutMatchesThePaintedLines) {
+  const kit::Font font = kit::Font::systemFont(16);
+  const std::string text = "Linen shirts and wide trousers for warm days";
+  const kit::TextLayout layout(text, font, 120, 0, kit::LineBreakMode::byWordWrapping);
+  ASSERT_GT(layout.lines().size(), 1u);
+  kit::TextRequest request;
+  request.text = text;
+  request.font = font;
+  request.width = 120;
+  const auto painted = kit::TextShaper::shared().layout(request);
+  ASSERT_EQ(static_cast<std::size_t>(pango_layout_get_line_count(painted.get())),
+            layout.lines().size());
+  std::size_t covered = 0;
+  for (const auto& line : layout.lines()) {
+    EXPECT_EQ(line.range.location, covered);
+    EXPECT_LE(line.width, 120);
+    covered = line.range.end();
+  }
+  EXPECT_EQ(covered, text.size());
+  // Two lines kept of several: cut and marked.
+  const kit::TextLayout two(text, font, 120, 2, kit::LineBreakMode::byWordWrapping);
+  EXPECT_EQ(two.lines().size(), 2u);
+  EXPECT_TRUE(two.isTruncated());
+  EXPECT_NEAR(two.size().height, 2 * kit::TextLayout::lineHeight(font), 1.0);
+  // The first character of the second line, found by a point just inside it.
+  const auto& second = layout.lines()[1];
+  EXPECT_EQ(layout.characterIndex({1, second.y + 2}, 120, kit::TextAlignment::left),
+            second.range.location);
+}
+
+}  // namespace
