@@ -97,7 +97,7 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
 
   auto request = httpClient()->request(std::move(description.url), kit::HttpMethod::post,
                                        std::move(parameters), tokenHeader());
-  request->responseJSON([exchange](const kit::JsonResult& result) {
+  request->responseSharedJSON([exchange](std::shared_ptr<const kit::JsonResult> result) {
     if (exchange->timedOut) {
       kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
       return;
@@ -112,7 +112,7 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
       return;
     }
     if (handler)
-      handler(ApiReply(result));
+      handler(ApiReply(std::move(result)));
   });
   return true;
 }
@@ -179,14 +179,14 @@ bool ApiRequest::upload(Upload upload,
           kelbrin::Log::log(std::string(kUploadProgressText) + JsonNumber::text(fraction),
                             Level::trace, progressLabel);
         });
-        request->responseJSON([onReply = std::move(onReply), label = std::move(label),
-                               session](const kit::JsonResult& result) {
+        request->responseSharedJSON([onReply = std::move(onReply), label = std::move(label),
+                                     session](std::shared_ptr<const kit::JsonResult> result) {
           if (sessionEnded(session)) {
             kelbrin::Log::log(kEndedSessionText, Level::trace, label);
             return;
           }
           if (onReply)
-            onReply(ApiReply(result));
+            onReply(ApiReply(std::move(result)));
         });
       });
   return true;

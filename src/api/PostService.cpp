@@ -78,9 +78,11 @@ void sendPostList(std::string path,
        .label = std::move(label),
        .skipWarning = kNoUserFeedWarning},
       [done, isMainFeed, acceptsSinglePost](const ApiReply& reply) {
+        // The whole page, printed off the main thread: it is the app's largest reply.
         if (isMainFeed && reply.envelope()) {
-          std::cout << "my vrell posts response start\n"
-                    << reply.description() << "\nmy vrell posts response end" << std::endl;
+          kelbrin::Log::printLater([describe = reply.describedLater()] {
+            return "my vrell posts response start\n" + describe() + "\nmy vrell posts response end";
+          });
         }
         auto posts = readPosts(reply, acceptsSinglePost);
         // A failed transfer is a failure, not an empty page: the list keeps what it shows.
