@@ -4,7 +4,7 @@
 // scripted it: JSON or raw bytes with a status, after a delay, never, or by closing the
 // connection. Safe to use from the test thread while the client's thread talks to it.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <functional>
