@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/MainQueue.hpp"
 
 namespace kelbrin {
@@ -14,15 +15,42 @@ Log::Sink& sink() {
   return current;
 }
 
+void write(Log::Entry entry, Log::Formatter message) {
+  if (auto& s = sink()) {
+    if (message)
+      entry.message = message();
+    s(entry);
+    return;
+  }
+  kit::BackgroundQueue::shared().async(
+      [entry = std::move(entry), message = std::move(message)]() mutable {
+        if (message)
+          entry.message = message();
+        Log::writeToStandardError(entry);
+      });
+}
+
 }  // namespace
 
 void Log::log(std::string_view message, std::optional<Level> level, std::string_view label) {
-  Entry entry{kit::Date::now(), level, std::string(label), std::string(message)};
-  if (auto& s = sink()) {
-    s(entry);
-  } else {
-    writeToStandardError(entry);
-  }
+  write({kit::Date::now(), level, std::string(label), std::string(message)}, nullptr);
+}
+
+void Log::logLater(Formatter message, std::optional<Level> level, std::string_view label) {
+  write({kit::Date::now(), level, std::string(label), {}}, std::move(message));
+}
+
+void Log::printLater(Formatter line) {
+  kit::BackgroundQueue::shared().async([line = std::move(line)] {
+    const std::string text = line ? line() : std::string();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  });
+}
+
+void Log::flush() {
+  kit::BackgroundQueue::shared().waitUntilIdle();
 }
 
 void Log::setSink(Sink s) {

@@ -1,17 +1,32 @@
 #include "platform/net/Exchange.hpp"
 
+#include "platform/net/ReplyRelease.hpp"
+
 namespace kit {
 
 Exchange::Exchange(std::shared_ptr<MainQueue> queue,
                    std::shared_ptr<const std::atomic<bool>> clientAlive)
     : queue_(std::move(queue)), clientAlive_(std::move(clientAlive)) {}
 
+Exchange::~Exchange() {
+  releaseReply(result_);
+}
+
 void Exchange::addJsonHandler(JsonHandler handler) {
+  if (!handler)
+    return addJsonHandler(SharedJsonHandler());
+  addJsonHandler(
+      SharedJsonHandler([handler = std::move(handler)](std::shared_ptr<const JsonResult> result) {
+        handler(*result);
+      }));
+}
+
+void Exchange::addJsonHandler(SharedJsonHandler handler) {
   bool ready;
   {
     std::lock_guard lock(mutex_);
     handlers_.push_back(std::move(handler));
-    ready = result_.has_value();
+    ready = result_ != nullptr;
   }
   if (ready)
     queue_->async([self = shared_from_this()] { self->deliverResult(); });
@@ -26,7 +41,7 @@ void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
     std::lock_guard lock(self->mutex_);
     if (self->result_)
       return;
-    self->result_ = std::move(result);
+    self->result_ = std::make_shared<const JsonResult>(std::move(result));
   }
   auto queue = self->queue_;
   queue->async([self = std::move(self)] { self->deliverResult(); });
@@ -37,8 +52,8 @@ void Exchange::reportProgress(double fraction) {
 }
 
 void Exchange::deliverResult() {
-  std::vector<JsonHandler> handlers;
-  std::optional<JsonResult> result;
+  std::vector<SharedJsonHandler> handlers;
+  std::shared_ptr<const JsonResult> result;
   {
     std::lock_guard lock(mutex_);
     if (!result_)
@@ -54,8 +69,9 @@ void Exchange::deliverResult() {
     return;
   for (auto& handler : handlers) {
     if (handler)
-      handler(*result);
+      handler(result);
   }
+  releaseReply(result);
 }
 
 void Exchange::deliverProgress(double fraction) {

@@ -19,17 +19,22 @@ namespace kit {
 class Exchange : public std::enable_shared_from_this<Exchange> {
  public:
   using JsonHandler = std::function<void(const JsonResult&)>;
+  // Shares the result instead of borrowing it: the value is never copied on its way.
+  using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
   using ProgressHandler = std::function<void(double)>;
 
   // `clientAlive` turns false when the client that runs the transfer shuts down; from then on
   // nothing more is delivered, so no handler runs after its owner tore the client down.
   Exchange(std::shared_ptr<MainQueue> queue, std::shared_ptr<const std::atomic<bool>> clientAlive);
+  // A large result is freed off the main thread (see releaseReply).
+  ~Exchange();
 
   const std::shared_ptr<MainQueue>& queue() const { return queue_; }
   bool isClientAlive() const { return clientAlive_->load(); }
 
   // Main queue. The handler runs once with the result, in a later task even if the result is in.
   void addJsonHandler(JsonHandler handler);
+  void addJsonHandler(SharedJsonHandler handler);
   // Main queue. Replaces the handler that receives upload progress.
   void setProgressHandler(ProgressHandler handler);
 
@@ -47,8 +52,9 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   std::shared_ptr<const std::atomic<bool>> clientAlive_;
 
   std::mutex mutex_;
-  std::optional<JsonResult> result_;
-  std::vector<JsonHandler> handlers_;
+  // Made once on the transfer thread and then only read: every handler shares it.
+  std::shared_ptr<const JsonResult> result_;
+  std::vector<SharedJsonHandler> handlers_;
 
   // Main queue only.
   ProgressHandler progress_;

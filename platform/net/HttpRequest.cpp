@@ -22,6 +22,10 @@ void HttpRequest::responseJSON(JsonHandler handler) {
   exchange_->addJsonHandler(std::move(handler));
 }
 
+void HttpRequest::responseSharedJSON(SharedJsonHandler handler) {
+  exchange_->addJsonHandler(std::move(handler));
+}
+
 std::string HttpRequest::headersForLog() const {
   return nlohmann::json(redactedForLog(headers_)).dump();
 }

@@ -19,6 +19,7 @@ class Exchange;
 class HttpRequest {
  public:
   using JsonHandler = std::function<void(const JsonResult&)>;
+  using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
 
   HttpRequest(std::shared_ptr<Exchange> exchange,
               HttpMethod method,
@@ -31,6 +32,8 @@ class HttpRequest {
   // number or text included; the HTTP status is not looked at) or failure when nothing usable
   // arrived. Never calls it from inside this function, even when the reply is already in.
   void responseJSON(JsonHandler handler);
+  // responseJSON() for a handler that keeps the result: it shares the one parsed value.
+  void responseSharedJSON(SharedJsonHandler handler);
 
   HttpMethod method() const { return method_; }
   const std::string& url() const { return url_; }

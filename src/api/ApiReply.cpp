@@ -2,10 +2,22 @@
 
 #include "platform/foundation/Text.hpp"
 #include "platform/net/LogRedaction.hpp"
+#include "platform/net/ReplyRelease.hpp"
 
 namespace tavlin {
 
-ApiReply::ApiReply(kit::JsonResult result) : result_(std::move(result)) {}
+ApiReply::ApiReply(kit::JsonResult result)
+    : result_(std::make_shared<const kit::JsonResult>(std::move(result))) {}
+
+ApiReply::ApiReply(std::shared_ptr<const kit::JsonResult> result) : result_(std::move(result)) {
+  if (!result_)
+    result_ = std::make_shared<const kit::JsonResult>(
+        kit::JsonResult::failure({kit::HttpError::Kind::other, 0, "No reply."}));
+}
+
+ApiReply::~ApiReply() {
+  kit::releaseReply(result_);
+}
 
 std::optional<ApiError> ApiReply::error() const {
   if (const auto* failure = transportError())
@@ -74,6 +86,10 @@ std::string ApiReply::description() const {
     return error->description;
   return kit::redactedForLog(*value()).dump(-1, ' ', false,
                                             nlohmann::json::error_handler_t::replace);
+}
+
+std::function<std::string()> ApiReply::describedLater() const {
+  return [reply = *this] { return reply.description(); };
 }
 
 std::string ApiReply::resultDescription() const {

@@ -3,9 +3,13 @@
 // failure, a JSON value that is not an object, or the response envelope (an object with `status`,
 // `message`, `data` and, for some calls, `errors`, `response` and `offset`). Gives the envelope's
 // members by type, the status tests, the add-or-remove code, and masked dumps for the log.
+// Copies share the one parsed value the HTTP client made; a large one is freed off the main
+// thread when the last copy goes.
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,17 +23,23 @@ namespace tavlin {
 class ApiReply {
  public:
   explicit ApiReply(kit::JsonResult result);
+  explicit ApiReply(std::shared_ptr<const kit::JsonResult> result);
+  ApiReply(const ApiReply&) = default;
+  ApiReply(ApiReply&&) = default;
+  ApiReply& operator=(const ApiReply&) = default;
+  ApiReply& operator=(ApiReply&&) = default;
+  ~ApiReply();
 
-  const kit::JsonResult& result() const { return result_; }
+  const kit::JsonResult& result() const { return *result_; }
   // The HTTP client's error when nothing usable arrived (no connection, an empty or non-JSON
   // body); null otherwise.
-  const kit::HttpError* transportError() const { return result_.error(); }
-  bool isTransportFailure() const { return !result_.isSuccess(); }
+  const kit::HttpError* transportError() const { return result_->error(); }
+  bool isTransportFailure() const { return !result_->isSuccess(); }
   // The transport error as the error object completions pass on; none when a value arrived.
   std::optional<ApiError> error() const;
   // The parsed reply whatever its type (a bare number or text included); null on a transport
   // failure.
-  const nlohmann::json* value() const { return result_.value(); }
+  const nlohmann::json* value() const { return result_->value(); }
   // The reply as an object; null on a transport failure or when it is another JSON value.
   const nlohmann::json* envelope() const;
 
@@ -61,9 +71,12 @@ class ApiReply {
   std::string description() const;
   // The same wrapped as the outcome: "success(<value>)" or "failure(<error>)".
   std::string resultDescription() const;
+  // description() made later, on whatever thread calls it, e.g. the log's (it keeps the reply).
+  std::function<std::string()> describedLater() const;
 
  private:
-  kit::JsonResult result_;
+  // Null only in a moved-from reply.
+  std::shared_ptr<const kit::JsonResult> result_;
 };
 
 }  // namespace tavlin

@@ -7,6 +7,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/JsonNumber.hpp"
 
@@ -25,12 +26,21 @@ kit::HttpHeaders tokenHeader() {
 // capture is let go as soon as the request is settled.
 struct PendingRequest {
   std::string label;
+  std::uint64_t session = 0;
   bool responded = false;
   bool timedOut = false;
   ApiRequest::ReplyHandler onReply;
   ApiRequest::TimeoutHandler onTimeout;
   kit::TaskHandle watchdog;
 };
+
+constexpr char kEndedSessionText[] = "skip database response, reason: session ended.";
+
+// A reply or time-out that comes after its session ended belongs to nobody any more: running its
+// handler could put the previous person back into `currentUser` or into the shared cache.
+bool sessionEnded(std::uint64_t session) {
+  return session != currentSession();
+}
 
 std::shared_ptr<kit::HttpClient>& chosenClient() {
   static std::shared_ptr<kit::HttpClient> client;
@@ -61,12 +71,17 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
     } else if (description.gate == UserGate::requiredUser) {
       if (!description.skipWarning.empty())
         kelbrin::Log::log(description.skipWarning, Level::warning, description.label);
+      // Nothing can be sent, so no answer will come: the caller hears it now, through the
+      // values it would get on a time-out.
+      if (onTimeout)
+        onTimeout();
       return false;
     }
   }
 
   auto exchange = std::make_shared<PendingRequest>();
   exchange->label = std::move(description.label);
+  exchange->session = currentSession();
   exchange->onReply = std::move(onReply);
   exchange->onTimeout = std::move(onTimeout);
 
@@ -76,13 +91,13 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
     exchange->timedOut = true;
     auto handler = std::move(exchange->onTimeout);
     exchange->onReply = nullptr;
-    if (handler)
+    if (handler && !sessionEnded(exchange->session))
       handler();
   });
 
   auto request = httpClient()->request(std::move(description.url), kit::HttpMethod::post,
                                        std::move(parameters), tokenHeader());
-  request->responseJSON([exchange](const kit::JsonResult& result) {
+  request->responseSharedJSON([exchange](std::shared_ptr<const kit::JsonResult> result) {
     if (exchange->timedOut) {
       kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
       return;
@@ -92,8 +107,12 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
     exchange->watchdog.cancel();
     auto handler = std::move(exchange->onReply);
     exchange->onTimeout = nullptr;
+    if (sessionEnded(exchange->session)) {
+      kelbrin::Log::log(kEndedSessionText, Level::trace, exchange->label);
+      return;
+    }
     if (handler)
-      handler(ApiReply(result));
+      handler(ApiReply(std::move(result)));
   });
   return true;
 }
@@ -115,8 +134,13 @@ bool ApiRequest::upload(Upload upload,
     } else {
       const auto& encoder = std::get<JpegEncoder>(part.content);
       auto jpeg = encoder ? encoder(kJpegQuality) : std::nullopt;
-      if (!jpeg)
+      if (!jpeg) {
+        const kit::HttpError error{kit::HttpError::Kind::encodingFailed, 0, kJpegFailureText};
+        kelbrin::Log::log(error.description, Level::error, upload.label);
+        if (onEncodingFailure)
+          onEncodingFailure(error);
         return false;
+      }
       bytes = std::move(*jpeg);
     }
     files->push_back({std::move(part.name), std::move(part.fileName), std::move(part.mimeType),
@@ -138,8 +162,12 @@ bool ApiRequest::upload(Upload upload,
       std::move(builder), kMemoryThreshold, std::move(upload.url), kit::HttpMethod::post,
       tokenHeader(),
       [label = std::move(label), progressLabel = std::move(progressLabel),
-       onReply = std::move(onReply), onEncodingFailure = std::move(onEncodingFailure)](
-          const kit::HttpClient::EncodingResult& encoding) mutable {
+       onReply = std::move(onReply), onEncodingFailure = std::move(onEncodingFailure),
+       session = currentSession()](const kit::HttpClient::EncodingResult& encoding) mutable {
+        if (sessionEnded(session)) {
+          kelbrin::Log::log(kEndedSessionText, Level::trace, label);
+          return;
+        }
         if (const auto* error = encoding.error()) {
           kelbrin::Log::log(error->description, Level::error, label);
           if (onEncodingFailure)
@@ -151,31 +179,32 @@ bool ApiRequest::upload(Upload upload,
           kelbrin::Log::log(std::string(kUploadProgressText) + JsonNumber::text(fraction),
                             Level::trace, progressLabel);
         });
-        request->responseJSON([onReply = std::move(onReply)](const kit::JsonResult& result) {
+        request->responseSharedJSON([onReply = std::move(onReply), label = std::move(label),
+                                     session](std::shared_ptr<const kit::JsonResult> result) {
+          if (sessionEnded(session)) {
+            kelbrin::Log::log(kEndedSessionText, Level::trace, label);
+            return;
+          }
           if (onReply)
-            onReply(ApiReply(result));
+            onReply(ApiReply(std::move(result)));
         });
       });
   return true;
 }
 
 bool ApiRequest::sendReport(Description description, std::function<void(bool)> completion) {
-  auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
+  auto done = once(std::move(completion));
   std::string label = description.label;
   return send(
       std::move(description),
-      [shared, label = std::move(label)](const ApiReply& reply) {
+      [done, label = std::move(label)](const ApiReply& reply) {
         std::cout << reply.resultDescription() << std::endl;
         const bool success = reply.passesLenientStatusTest();
         kelbrin::Log::log(success ? "successfully report post." : "failed to repor post.",
                           Level::trace, label);
-        if (*shared)
-          (*shared)(success);
+        done(success);
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false);
-      });
+      [done] { done(false); });
 }
 
 }  // namespace tavlin

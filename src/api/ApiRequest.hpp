@@ -4,8 +4,10 @@
 // send() two handlers: one that turns the reply into its completion values and one for the
 // watchdog's time-out values. send() posts the parameters as a JSON body with the `GlobalToken`
 // header, arms the 50-second watchdog on the main queue and runs exactly one of the two handlers,
-// once; a reply that comes after the watchdog fired is only logged. upload() is the same for
-// multipart forms (images sent as JPEG at quality 0.2), which have no watchdog.
+// once; a reply that comes after the watchdog fired is only logged. A request belongs to the
+// session it was sent in: when that session has ended (sign-out) before it is settled, neither
+// handler runs, so a late answer changes no signed-in state and no shared cache. upload() is the
+// same for multipart forms (images sent as JPEG at quality 0.2), which have no watchdog.
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +37,8 @@ enum class UserGate {
   none,
   // `user_id` is added when a user is signed in, left out (not empty, not null) otherwise.
   optionalUser,
-  // `user_id` is always sent; with nobody signed in nothing is sent and neither handler runs.
+  // `user_id` is always sent; with nobody signed in nothing is sent and the time-out handler
+  // runs at once, so the caller gets its failure values instead of waiting.
   requiredUser,
 };
 
@@ -65,10 +68,11 @@ class ApiRequest {
     std::string skipWarning{};
   };
 
-  // Sends the request and returns true; false when the required-user gate stopped it (nothing
-  // was sent and no handler will run). Exactly one of the handlers then runs, once, on the main
-  // queue: `onReply` when the reply (or a transport failure) comes within 50 seconds,
-  // `onTimeout` otherwise. Either may be empty. Main queue only.
+  // Sends the request and returns true; false when the required-user gate stopped it: nothing
+  // was sent and `onTimeout` has run before the return. Otherwise at most one of the handlers
+  // runs, once, on the main queue: `onReply` when the reply (or a transport failure) comes within
+  // 50 seconds, `onTimeout` otherwise; neither when the session ended first. Either may be empty.
+  // Main queue only.
   static bool send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout);
 
   // send() for a report whose only answer is whether the service took it: prints the reply,
@@ -82,6 +86,7 @@ class ApiRequest {
   // Forms up to this size are built in memory, larger ones streamed from a temporary file.
   static constexpr std::uint64_t kMemoryThreshold = 10'000'000;
   static constexpr char kUploadProgressText[] = "upload progress: ";
+  static constexpr char kJpegFailureText[] = "The image could not be encoded as JPEG.";
 
   // An image to send: called with the JPEG quality, gives the JPEG bytes or none when it cannot
   // be encoded (for a kit::Image: [image](double q) { return image->jpegData(q); }).
@@ -108,10 +113,12 @@ class ApiRequest {
 
   using EncodingFailureHandler = std::function<void(const kit::HttpError&)>;
 
-  // Encodes every image first; when one cannot be encoded, returns false having sent nothing and
-  // called nothing. Otherwise starts the upload with the `GlobalToken` header and returns true.
-  // An encoding failure of the form is logged (level 5) and handed to `onEncodingFailure`; once
-  // the form is encoded, progress is logged at level 8 and `onReply` runs when the reply comes.
+  // Encodes every image first; when one cannot be encoded, logs it (level 5), hands an
+  // `encodingFailed` error to `onEncodingFailure` at once and returns false having sent nothing.
+  // Otherwise starts the upload with the `GlobalToken` header and returns true. An encoding
+  // failure of the form is logged (level 5) and handed to `onEncodingFailure`; once the form is
+  // encoded, progress is logged at level 8 and `onReply` runs when the reply comes. As with
+  // send(), nothing runs once the session the upload was started in has ended.
   // There is no watchdog: an upload ends only when its transfer does (a stalled one fails at the
   // HTTP client's stall limit).
   static bool upload(Upload upload,

@@ -8,6 +8,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/LogRedaction.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
@@ -62,24 +63,23 @@ void getLegalText(std::string_view path,
                   std::optional<std::string>& cache,
                   AppService::LegalTextCompletion completion) {
   if (cache) {
-    completion(std::nullopt, std::nullopt, true, *cache);
+    once(std::move(completion))(std::nullopt, std::nullopt, true, *cache);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path), .label = std::string(label)},
-      [&cache, key = std::string(key), completion](const ApiReply& reply) {
+      [&cache, key = std::string(key), done](const ApiReply& reply) {
         if (const auto* data = reply.object("data")) {
           if (auto html = textField(*data, key)) {
             cache = *html;
-            completion(std::nullopt, std::nullopt, true, std::move(html));
+            done(std::nullopt, std::nullopt, true, std::move(html));
             return;
           }
         }
-        completion(std::nullopt, AppService::kLegalTextFailureText, false, std::nullopt);
+        done(std::nullopt, AppService::kLegalTextFailureText, false, std::nullopt);
       },
-      [completion] {
-        completion(std::nullopt, AppService::kNetworkTimeoutText, false, std::nullopt);
-      });
+      [done] { done(std::nullopt, AppService::kNetworkTimeoutText, false, std::nullopt); });
 }
 
 }  // namespace
@@ -122,12 +122,13 @@ void AppService::getPrivacyPolicy(LegalTextCompletion completion) {
 void AppService::sendFeedback(const std::string& text,
                               const std::string& userID,
                               FeedbackCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/saveFeedback"),
        .parameters = Parameters::object({{"user_id", userID}, {"message", text}}),
        .label = "sendFeedback(_:userID:completion:)"},
-      [completion](const ApiReply& reply) { completion(reply.message()); },
-      [completion] { completion(kNetworkTimeoutText); });
+      [done](const ApiReply& reply) { done(reply.message()); },
+      [done] { done(kNetworkTimeoutText); });
 }
 
 void AppService::updateDeviceToken(const std::string& token,
@@ -137,15 +138,14 @@ void AppService::updateDeviceToken(const std::string& token,
     kelbrin::Log::log(kDeviceTokenFailedText, Level::trace, kDeviceTokenTag);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/updateDeviceToken"),
        .parameters =
            Parameters::object({{"device_os", "ios"}, {"device_token", token}, {"user_id", userID}}),
        .label = "updateDeviceToken(with:userID:completion:)"},
-      [completion](const ApiReply& reply) {
-        completion(reply.passesExactStatusTest(), std::nullopt);
-      },
-      [completion] { completion(false, TimeoutText::standard("update device token")); });
+      [done](const ApiReply& reply) { done(reply.passesExactStatusTest(), std::nullopt); },
+      [done] { done(false, TimeoutText::standard("update device token")); });
 }
 
 void AppService::updateDeviceTokenIfNeeded() {

@@ -11,6 +11,7 @@
 #include "src/api/ApiRequest.hpp"
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/FeedbackVC.hpp"
@@ -44,15 +45,16 @@ void signIn(std::string url,
             std::string_view label,
             AuthenticationService::SignInCompletion completion) {
   const std::string name(label);
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = std::move(url), .parameters = std::move(parameters), .label = name},
-      [completion, name](const ApiReply& reply) {
+      [done, name](const ApiReply& reply) {
         if (reply.isTransportFailure()) {
-          completion(reply.error(), AuthenticationService::kSignInRefusalText, false, std::nullopt);
+          done(reply.error(), AuthenticationService::kSignInRefusalText, false, std::nullopt);
           return;
         }
         if (!reply.envelope()) {
-          completion(std::nullopt, AuthenticationService::kSignInRefusalText, false, std::nullopt);
+          done(std::nullopt, AuthenticationService::kSignInRefusalText, false, std::nullopt);
           return;
         }
         kelbrin::Log::log("sign in reponse: " + reply.description(), Level::trace, name);
@@ -67,20 +69,20 @@ void signIn(std::string url,
               }
             }
           }
-          completion(std::nullopt, reason.value_or(AuthenticationService::kSignInRefusalText),
-                     false, std::nullopt);
+          done(std::nullopt, reason.value_or(AuthenticationService::kSignInRefusalText), false,
+               std::nullopt);
           return;
         }
         if (reply.passesExactStatusTest()) {
           if (const auto* record = reply.object("response")) {
-            completion(std::nullopt, std::nullopt, true, *record);
+            done(std::nullopt, std::nullopt, true, *record);
             return;
           }
         }
-        completion(std::nullopt, AuthenticationService::kSignInRefusalText, false, std::nullopt);
+        done(std::nullopt, AuthenticationService::kSignInRefusalText, false, std::nullopt);
       },
-      [completion] {
-        completion(std::nullopt, AuthenticationService::kSignInTimeoutText, false, std::nullopt);
+      [done] {
+        done(std::nullopt, AuthenticationService::kSignInTimeoutText, false, std::nullopt);
       });
 }
 
@@ -174,21 +176,24 @@ void AuthenticationService::checkSocialMediaUserWith(nlohmann::json params,
                                                      std::string api,
                                                      SocialUserCheckCompletion completion) {
   static constexpr char logTag[] = "user-profile-log";
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = std::move(api),
        .parameters = std::move(params),
        .label = "checkSocialMediaUserWith(params:api:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("check social meida user response: " + reply.resultDescription(),
                           Level::trace, logTag);
         // Without an answer nobody knows whether the account exists: the flows tell the user
         // instead of offering to sign up an account that may be there.
         if (reply.isTransportFailure()) {
-          completion(reply.error(), std::nullopt, false, nullptr);
+          done(reply.error(), std::nullopt, false, nullptr);
           return;
         }
+        // Nor does a reply that is not an object (`null`, a list, a bare text or number).
         if (!reply.envelope()) {
-          completion(std::nullopt, std::nullopt, false, nullptr);
+          done(ApiError::fromTransport({kit::HttpError::Kind::invalidReply, 0, kNotAnAnswerText}),
+               std::nullopt, false, nullptr);
           return;
         }
         kelbrin::Log::log("check social meida user response data: " + reply.description(),
@@ -201,12 +206,11 @@ void AuthenticationService::checkSocialMediaUserWith(nlohmann::json params,
             Factory::shared().addOrReplace(user);
           }
         }
-        completion(std::nullopt, reply.message(), reply.statusIs("fail"), user);
+        done(std::nullopt, reply.message(), reply.statusIs("fail"), user);
       },
-      [completion] {
-        completion(
-            ApiError{kSocialCheckTimeoutDomain, kSocialCheckTimeoutCode, kSocialCheckTimeoutText},
-            kSocialCheckTimeoutText, false, nullptr);
+      [done] {
+        done(ApiError{kSocialCheckTimeoutDomain, kSocialCheckTimeoutCode, kSocialCheckTimeoutText},
+             kSocialCheckTimeoutText, false, nullptr);
       });
 }
 
@@ -349,29 +353,30 @@ void AuthenticationService::checkUsernameExistence(const std::string& username) 
 void AuthenticationService::signUpWith(const std::map<std::string, std::string>& parameters,
                                        SignUpCompletion completion) {
   static constexpr char logTag[] = "sign-up-log";
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/signup"),
        .parameters = Parameters(parameters),
        .label = "signUpWith(parameters:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (reply.isTransportFailure()) {
-          completion(reply.error(), "", false, std::nullopt);
+          done(reply.error(), "", false, std::nullopt);
           return;
         }
         if (!reply.envelope()) {
-          completion(std::nullopt, "", false, std::nullopt);
+          done(std::nullopt, "", false, std::nullopt);
           return;
         }
         kelbrin::Log::log("response: " + reply.description(), Level::trace, logTag);
         if (!reply.status()) {
           kelbrin::Log::log("response: " + reply.description(), Level::trace, logTag);
-          completion(std::nullopt, "", false, std::nullopt);
+          done(std::nullopt, "", false, std::nullopt);
           return;
         }
         if (reply.statusIs("fail")) {
           const auto* errors = reply.object("errors");
           if (!errors) {
-            completion(std::nullopt, "", false, std::nullopt);
+            done(std::nullopt, "", false, std::nullopt);
             return;
           }
           // Every reason the service gives, one per line, in key order.
@@ -383,43 +388,43 @@ void AuthenticationService::signUpWith(const std::map<std::string, std::string>&
               reasons += '\n';
             reasons += value.get<std::string>();
           }
-          completion(std::nullopt, reasons.empty() ? kSignUpRefusalText : reasons, false,
-                     std::nullopt);
+          done(std::nullopt, reasons.empty() ? kSignUpRefusalText : reasons, false, std::nullopt);
           return;
         }
         if (reply.passesExactStatusTest()) {
           if (const auto* record = reply.object("response")) {
-            completion(std::nullopt, std::nullopt, true, *record);
+            done(std::nullopt, std::nullopt, true, *record);
             return;
           }
         }
-        completion(std::nullopt, "", false, std::nullopt);
+        done(std::nullopt, "", false, std::nullopt);
       },
-      [completion] {
-        completion(std::nullopt, TimeoutText::standard("sign up"), false, std::nullopt);
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("sign up"), false, std::nullopt); });
 }
 
 void AuthenticationService::saveSignUpExtraInfo(const nlohmann::json& parameters,
                                                 SuccessMessageCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/signupExtra"),
        .parameters = parameters,
        .label = "saveSignUpExtraInfo(with:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("save sign up extra info response: " +
                               (reply.isTransportFailure() ? std::string() : reply.description()),
                           Level::trace, "tmp-log");
         if (!reply.envelope()) {
-          completion(false, std::nullopt);
+          done(false, std::nullopt);
           return;
         }
-        completion(reply.passesExactStatusTest(), reply.message());
+        done(reply.passesExactStatusTest(), reply.message());
       },
-      [completion] { completion(false, TimeoutText::standard("save info")); });
+      [done] { done(false, TimeoutText::standard("save info")); });
 }
 
 void AuthenticationService::signOut() {
+  // Requests still in flight belong to the ending session: their answers are dropped.
+  endSession();
   currentUser = nullptr;
   savedFeedbackText.reset();
   currentFeedVC = nullptr;
@@ -464,36 +469,38 @@ void AuthenticationService::signOut() {
 
 void AuthenticationService::resetPassword(const std::string& email,
                                           SuccessMessageCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/forgotPassword"),
        .parameters = Parameters::object({{"email", email}}),
        .label = "resetPassword(with:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope())
-          completion(false, std::nullopt);
+          done(false, std::nullopt);
         else if (reply.passesExactStatusTest())
-          completion(true, reply.message());
+          done(true, reply.message());
         else
-          completion(false, kResetPasswordRefusalText);
+          done(false, kResetPasswordRefusalText);
       },
-      [completion] { completion(false, kResetPasswordTimeoutText); });
+      [done] { done(false, kResetPasswordTimeoutText); });
 }
 
 void AuthenticationService::deletAccount(const std::string& userID,
                                          SuccessMessageCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteUser"),
        .parameters = Parameters::object({{"user_id", userID}}),
        .label = "deletAccount(with:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope())
-          completion(false, kDeleteAccountFailureText);
+          done(false, kDeleteAccountFailureText);
         else if (reply.passesExactStatusTest())
-          completion(true, reply.message());
+          done(true, reply.message());
         else
-          completion(false, kDeleteAccountRefusalText);
+          done(false, kDeleteAccountRefusalText);
       },
-      [completion] { completion(false, TimeoutText::standard("delete account")); });
+      [done] { done(false, TimeoutText::standard("delete account")); });
 }
 
 }  // namespace tavlin

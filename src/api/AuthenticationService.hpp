@@ -48,7 +48,8 @@ class AuthenticationService {
 
   // --- Social sign-in ---
 
-  // The account check: the time-out or transport error (none for an answer), the service's
+  // The account check: the time-out or transport error, or an invalid-reply error for JSON that
+  // is not an object (none for an answer: an object), the service's
   // message, whether `status` was exactly "fail", and the linked account when the reply held one
   // (it is also put into the shared cache).
   using SocialUserCheckCompletion = std::function<void(std::optional<ApiError> error,
@@ -59,6 +60,8 @@ class AuthenticationService {
   static constexpr char kSocialCheckTimeoutText[] =
       "Unable to check social media user existence at the momemnt, please make sure you have "
       "internet connection and try later";
+  // The error description of an account check answered with JSON that is not an object.
+  static constexpr char kNotAnAnswerText[] = "The reply is not a JSON object.";
   // The error a timed-out account check hands over.
   static constexpr char kSocialCheckTimeoutDomain[] = "Error";
   static constexpr int kSocialCheckTimeoutCode = -55;

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/ReviewReply.hpp"
 #include "src/api/TimeoutText.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -33,14 +34,16 @@ std::set<std::string>& votesInFlight() {
 }
 
 const bool gVotesInFlightReset = kit::registerReset([] { votesInFlight().clear(); });
+// The answers of votes in flight are dropped when their session ends; their identifiers must
+// not stay blocked for the next user.
+const bool gVotesInFlightSessionEnd = registerSessionEnd([] { votesInFlight().clear(); });
 
 std::string statusText(ReviewStatus status) {
   return std::to_string(static_cast<int>(status));
 }
 
-void complete(const ClothItemService::ReviewCompletion& completion, const ReviewReply& reply) {
-  if (completion)
-    completion(reply.message, reply.success, reply.dazzoCount, reply.passCount);
+void complete(const OnceFor<ClothItemService::ReviewCompletion>& done, const ReviewReply& reply) {
+  done(reply.message, reply.success, reply.dazzoCount, reply.passCount);
 }
 
 // Whether a review may be sent; warns under `label` when it may not.
@@ -76,24 +79,21 @@ void sendItemList(std::string path,
                   std::string label,
                   bool exactStatus,
                   ClothItemService::ItemListCompletion completion) {
-  auto shared = std::make_shared<ClothItemService::ItemListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = gate,
        .label = std::move(label)},
-      [shared, exactStatus](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done, exactStatus](const ApiReply& reply) {
         auto items = itemsOf(reply);
         bool success = exactStatus ? reply.passesExactStatusTest() : items.has_value();
-        (*shared)(std::nullopt, std::nullopt, success, std::nullopt,
-                  std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{}));
+        done(std::nullopt, std::nullopt, success, std::nullopt,
+             std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{}));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false,
-                    std::nullopt, {});
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
+             {});
       });
 }
 
@@ -105,22 +105,21 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
   if (!itemID && !clothItem)
     return;
   static constexpr char kLabel[] = "getItemInfoWithID(_:clothItem:completion:)";
-  auto shared = std::make_shared<ItemInfoCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   std::string id = itemID ? std::move(*itemID) : clothItem->id;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getItemById"),
        .parameters = Parameters::object({{"item_id", std::move(id)}}),
        .gate = UserGate::optionalUser,
        .label = kLabel},
-      [shared, item = std::move(clothItem)](const ApiReply& reply) mutable {
+      [done, item = std::move(clothItem)](const ApiReply& reply) mutable {
         kelbrin::Log::log("get item info response: " + reply.resultDescription(), Level::trace,
                           kItemInfoLog);
         const auto* envelope = reply.envelope();
         if (!envelope) {
           // Nothing arrived to refresh the item with: a failure, also for a caller that holds
           // the item already.
-          if (*shared)
-            (*shared)(std::nullopt, kItemInfoFailureText, false, nullptr);
+          done(std::nullopt, kItemInfoFailureText, false, nullptr);
           return;
         }
         kelbrin::Log::log("get item info response data: " + reply.description(), Level::trace,
@@ -138,16 +137,13 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
           if (item)
             item->freshTimestamp = kit::Date::now();
         }
-        if (!*shared)
-          return;
         if (item)
-          (*shared)(std::nullopt, std::nullopt, true, item);
+          done(std::nullopt, std::nullopt, true, item);
         else
-          (*shared)(std::nullopt, kItemInfoFailureText, false, nullptr);
+          done(std::nullopt, kItemInfoFailureText, false, nullptr);
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
       });
 }
 
@@ -161,25 +157,22 @@ void ClothItemService::logShopNowEvent(const std::string& itemID, ShopNowComplet
 
 void ClothItemService::favoriteClothItem(const std::string& itemID, FavoriteCompletion completion) {
   if (!currentUser) {
-    if (completion)
-      completion(AddRemoveStatus::failed, std::nullopt);
+    once(std::move(completion))(AddRemoveStatus::failed, std::nullopt);
     return;
   }
-  auto shared = std::make_shared<FavoriteCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteItem"),
        .parameters = Parameters::object({{"item_id", itemID}}),
        .gate = UserGate::requiredUser,
        .label = "favoriteClothItem(with:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         auto result = reply.addRemoveResult();
-        if (*shared)
-          (*shared)(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       },
-      [shared] {
+      [done] {
         auto result = AddRemoveResult::timedOut();
-        if (*shared)
-          (*shared)(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       });
 }
 
@@ -188,9 +181,15 @@ void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
                               bool isFeatured,
                               ReviewCompletion completion) {
   static constexpr char kLabel[] = "review(_:status:isFeatured:completion:)";
-  if (!item || !mayReview(status, kLabel))
+  if (!item)
     return;
-  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
+  if (!mayReview(status, kLabel)) {
+    // Nobody to review for: the deck hears it at once, as on a time-out.
+    if (!currentUser)
+      complete(once(std::move(completion)), ReviewReply::timedOut());
+    return;
+  }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewItem"),
        .parameters = Parameters::object({{"item_id", item->id},
@@ -198,22 +197,29 @@ void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
                                          {"status", statusText(status)}}),
        .gate = UserGate::requiredUser,
        .label = kLabel},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
                           kItemInfoLog);
         // A failed transfer completes too, so the deck is never left waiting.
-        complete(*shared, ReviewReply::read(reply));
+        complete(done, ReviewReply::read(reply));
       },
-      [shared] { complete(*shared, ReviewReply::timedOut()); });
+      [done] { complete(done, ReviewReply::timedOut()); });
 }
 
 void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
                               ReviewStatus status,
                               ReviewCompletion completion) {
   static constexpr char kLabel[] = "review(_:status:completion:)";
-  if (!item || !mayReview(status, kLabel))
+  if (!item)
     return;
+  if (!mayReview(status, kLabel)) {
+    // Nobody to review for: the deck hears it at once, as on a time-out.
+    if (!currentUser)
+      complete(once(std::move(completion)), ReviewReply::timedOut());
+    return;
+  }
   (void)gVotesInFlightReset;
+  (void)gVotesInFlightSessionEnd;
   auto& pending = votesInFlight();
   if (pending.count(item->voteID))
     return;
@@ -224,7 +230,7 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
       NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
       {{UserInfoKey::kVoteID, voteID}});
 
-  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   const bool sent = ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveVote"),
        .parameters = Parameters::object({{"vote_id", voteID}, {"status", statusText(status)}}),
@@ -232,15 +238,15 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
        .label = kLabel},
       // A reply after the time-out never gets here, so it cannot free the entry of a newer vote
       // for the same identifier.
-      [shared, voteID](const ApiReply& reply) {
+      [done, voteID](const ApiReply& reply) {
         votesInFlight().erase(voteID);
         kelbrin::Log::log("review vote item response: " + reply.resultDescription(), Level::trace,
                           kItemInfoLog);
-        complete(*shared, ReviewReply::read(reply));
+        complete(done, ReviewReply::read(reply));
       },
-      [shared, voteID] {
+      [done, voteID] {
         votesInFlight().erase(voteID);
-        complete(*shared, ReviewReply::timedOut());
+        complete(done, ReviewReply::timedOut());
       });
   // An observer of the announcement may have signed the user out: then nothing went out and the
   // identifier must not stay blocked.
@@ -250,6 +256,7 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
 
 const std::set<std::string>& ClothItemService::pendingVoteIDs() {
   (void)gVotesInFlightReset;
+  (void)gVotesInFlightSessionEnd;
   return votesInFlight();
 }
 

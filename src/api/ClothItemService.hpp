@@ -55,8 +55,9 @@ class ClothItemService {
   // is signed in. The caller sets the item's `isFavorited` from the code.
   static void favoriteClothItem(const std::string& itemID, FavoriteCompletion completion);
 
-  // A swipe's pass or dazzo. Needs a signed-in user and a determined status, else nothing is sent
-  // and nothing called. Does not change the item: the deck stores the status and the counts.
+  // A swipe's pass or dazzo. Needs a determined status, else nothing is sent and nothing called;
+  // with nobody signed in nothing is sent and it completes at once with the time-out values.
+  // Does not change the item: the deck stores the status and the counts.
   static void review(const std::shared_ptr<ClothItem>& item,
                      ReviewStatus status,
                      bool isFeatured,

@@ -4,6 +4,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/JsonNumber.hpp"
 
@@ -29,17 +30,16 @@ void getComments(std::string path,
                  UserGate gate,
                  std::string label,
                  CommentService::CommentListCompletion completion) {
-  auto shared = std::make_shared<CommentService::CommentListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = gate,
        .label = std::move(label)},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          if (*shared)
-            (*shared)(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
           return;
         }
         logReply(reply);
@@ -50,46 +50,33 @@ void getComments(std::string path,
               comments.push_back(std::move(comment));
           }
         }
-        if (*shared) {
-          (*shared)(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                    std::move(comments));
-        }
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(comments));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, addCommentTimeoutText(), false, {});
-      });
+      [done] { done(std::nullopt, addCommentTimeoutText(), false, {}); });
 }
 
 void addComment(std::string path,
                 Parameters parameters,
                 std::string label,
                 CommentService::CommentCompletion completion) {
-  auto shared = std::make_shared<CommentService::CommentCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = UserGate::requiredUser,
        .label = std::move(label),
        .skipWarning = kUserMissingWarning},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          if (*shared)
-            (*shared)(std::nullopt, std::nullopt, false, nullptr);
+          done(std::nullopt, std::nullopt, false, nullptr);
           return;
         }
         logReply(reply);
         const auto* data = reply.object("data");
         auto comment = data ? Comment::parse(*data) : nullptr;
-        if (*shared) {
-          (*shared)(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                    std::move(comment));
-        }
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(comment));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, addCommentTimeoutText(), false, nullptr);
-      });
+      [done] { done(std::nullopt, addCommentTimeoutText(), false, nullptr); });
 }
 
 }  // namespace
@@ -133,25 +120,20 @@ void CommentService::addCommentToItem(const std::string& itemID,
 
 void CommentService::deleteFeedPostComment(const std::string& commentID,
                                            DeleteCommentCompletion completion) {
-  auto shared = std::make_shared<DeleteCommentCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteCommentForPost"),
        .parameters = Parameters::object({{"comment_id", commentID}}),
        .gate = UserGate::requiredUser,
        .label = "deleteFeedPostComment(_:completion:)",
        .skipWarning = kUserMissingWarning},
-      [shared](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done](const ApiReply& reply) {
         if (!reply.envelope())
-          (*shared)(false, std::nullopt);
+          done(false, std::nullopt);
         else
-          (*shared)(reply.passesLenientStatusTest(), reply.message());
+          done(reply.passesLenientStatusTest(), reply.message());
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false, TimeoutText::standard("delete comment"));
-      });
+      [done] { done(false, TimeoutText::standard("delete comment")); });
 }
 
 }  // namespace tavlin

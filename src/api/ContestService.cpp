@@ -6,6 +6,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
@@ -16,13 +17,7 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-// Bumped by clearUserCaches(): a board for an earlier session must not refill the cache.
-std::uint64_t cacheGeneration = 0;
-
-const bool registered = kit::registerReset([] {
-  ContestService::cachedLeaderboards.clear();
-  cacheGeneration = 0;
-});
+const bool registered = kit::registerReset([] { ContestService::cachedLeaderboards.clear(); });
 
 void logContesters(const ApiReply& reply) {
   // The leaderboard and the past winners log the same words.
@@ -35,21 +30,22 @@ void sendEntry(std::string path,
                std::string label,
                std::string timeoutText,
                ContestService::SubmitCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = UserGate::requiredUser,
        .label = label,
        .skipWarning = "user id is nil"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const bool success = reply.passesLenientStatusTest();
         if (auto message = reply.message())
-          completion(success, std::move(*message));
+          done(success, std::move(*message));
         else
-          completion(success, success ? ContestService::kSubmitSuccessText
-                                      : ContestService::kSubmitFailureText);
+          done(success,
+               success ? ContestService::kSubmitSuccessText : ContestService::kSubmitFailureText);
       },
-      [completion, timeoutText = std::move(timeoutText)] { completion(false, timeoutText); });
+      [done, timeoutText = std::move(timeoutText)] { done(false, timeoutText); });
 }
 
 }  // namespace
@@ -70,37 +66,38 @@ bool ContestService::cachedLeaderboardIsFresh(const std::string& contestID) {
 
 void ContestService::clearUserCaches() {
   cachedLeaderboards.clear();
-  ++cacheGeneration;
 }
 
 void ContestService::getContestAPI(ContestCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getContest"), .label = "getContestAPI(_:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          completion(std::nullopt, std::nullopt, false, nullptr);
+          done(std::nullopt, std::nullopt, false, nullptr);
           return;
         }
         const auto* data = reply.object("data");
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   data ? Contest::parse(*data) : nullptr);
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
+             data ? Contest::parse(*data) : nullptr);
       },
-      [completion] {
+      [done] {
         // The contest has always shown this text, which names the comments.
-        completion(std::nullopt, TimeoutText::standard("add comment"), false, nullptr);
+        done(std::nullopt, TimeoutText::standard("add comment"), false, nullptr);
       });
 }
 
 void ContestService::getContestLeaderboard(const std::string& contestID,
                                            LeaderboardCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/contestLeaderboard_new"),
        .parameters = Parameters::object({{"contest_id", contestID}}),
        .label = "getContestLeaderboard(with:completion:)"},
-      [completion, contestID, generation = cacheGeneration](const ApiReply& reply) {
+      [done, contestID](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
           return;
         }
         logContesters(reply);
@@ -111,14 +108,11 @@ void ContestService::getContestLeaderboard(const std::string& contestID,
               contesters.push_back(std::move(contester));
           }
         }
-        if (!contesters.empty() && generation == cacheGeneration)
+        if (!contesters.empty())
           cachedLeaderboards[contestID] = {contesters, kit::Date::now()};
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   std::move(contesters));
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(contesters));
       },
-      [completion] {
-        completion(std::nullopt, TimeoutText::standard("get leaderboard"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get leaderboard"), false, {}); });
 }
 
 void ContestService::getPastContestWinners(PastWinnersEndpoint endpoint,
@@ -129,14 +123,15 @@ void ContestService::getPastContestWinners(PastWinnersEndpoint endpoint,
       path = "/apis/getPastWinners_new";
       break;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = Parameters::object(),
        .label = "getPastContestWinners(_:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
           return;
         }
         logContesters(reply);
@@ -145,12 +140,9 @@ void ContestService::getPastContestWinners(PastWinnersEndpoint endpoint,
           for (const auto& element : *data)
             winners.push_back(PastContestWinner::parse(element));
         }
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   std::move(winners));
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(winners));
       },
-      [completion] {
-        completion(std::nullopt, TimeoutText::standard("get past winners"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get past winners"), false, {}); });
 }
 
 void ContestService::submitPost(const std::string& postID,

@@ -75,7 +75,7 @@ class ContestService {
   // The past winners, one per entry of the reply. Sends an empty JSON object.
   static void getPastContestWinners(PastWinnersEndpoint endpoint, PastWinnersCompletion completion);
   // Enters the post `postID` into `contestID`. Needs a signed-in user, else nothing is sent and
-  // nothing called.
+  // it completes at once with the time-out values.
   static void submitPost(const std::string& postID,
                          const std::string& contestID,
                          SubmitCompletion completion);

@@ -1,17 +1,25 @@
 #include "src/api/DesignerService.hpp"
 
+#include <unordered_set>
 #include <utility>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
 
+int DesignerService::loadAllPageLimit = DesignerService::kMaxLoadAllPages;
+
 namespace {
+
+const bool registered = kit::registerReset(
+    [] { DesignerService::loadAllPageLimit = DesignerService::kMaxLoadAllPages; });
 
 using Level = kelbrin::Log::Level;
 using ListType = DesignerListVC::DesignerListType;
@@ -70,14 +78,22 @@ std::string collectionItemsPath(DesignerService::CollectionItemsEndpoint endpoin
   return "/apis/getItemsByCollection";
 }
 
-}  // namespace
+// One load of the designer list: a single page, or with load-all every page one after the
+// other. The caller hears once, with the designers of every page in page order.
+struct DesignerChain {
+  OnceFor<DesignerService::DesignerListCompletion> done;
+  DesignerService::DesignerList designers;
+  // Identifiers of the designers gathered so far: a page that brings none beyond them ends the
+  // chain, as a service that pages on without end would otherwise be asked forever.
+  std::unordered_set<std::string> seen;
+  int pages = 0;
+};
 
-void DesignerService::getDesignerList(ListType listType,
-                                      std::int64_t offset,
-                                      bool shouldLoadAll,
-                                      const std::string& categoryId,
-                                      DesignerListCompletion completion) {
-  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+void requestDesignerPage(ListType listType,
+                         std::int64_t offset,
+                         bool shouldLoadAll,
+                         const std::string& categoryId,
+                         std::shared_ptr<DesignerChain> chain) {
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getDesignersList"),
        .parameters = Parameters::object({{"offset", offset},
@@ -85,105 +101,109 @@ void DesignerService::getDesignerList(ListType listType,
                                          {"designer_type", designerType(listType)}}),
        .gate = UserGate::optionalUser,
        .label = kDesignerListLabel},
-      [shared, listType, offset, shouldLoadAll, categoryId](const ApiReply& reply) {
+      [chain, listType, offset, shouldLoadAll, categoryId](const ApiReply& reply) {
         kelbrin::Log::log(
             std::string("calling designer list api... type: ") + designerType(listType),
             Level::trace, kDesignerListLabel);
         auto designers = designersOf(reply);
         auto nextOffset = nextOffsetOf(reply);
+        ++chain->pages;
+        bool bringsNew = false;
+        for (const auto& designer : designers)
+          bringsNew = chain->seen.insert(designer->id).second || bringsNew;
+        chain->designers.insert(chain->designers.end(), std::make_move_iterator(designers.begin()),
+                                std::make_move_iterator(designers.end()));
         // A next offset that does not move forward would ask for the same pages again and again.
-        bool hasNextPage = !designers.empty() && nextOffset >= 1 && nextOffset > offset;
-        if (!(shouldLoadAll && hasNextPage)) {
-          if (*shared)
-            (*shared)(std::nullopt, std::nullopt, false, std::move(designers));
+        const bool hasNextPage = bringsNew && nextOffset >= 1 && nextOffset > offset &&
+                                 chain->pages < DesignerService::loadAllPageLimit;
+        if (shouldLoadAll && hasNextPage) {
+          requestDesignerPage(listType, nextOffset, true, categoryId, chain);
           return;
         }
-        // The rest of the chain hands its designers to this page, which puts its own in front.
-        // Only the designers travel back: a later page's time-out text is not the caller's.
-        getDesignerList(listType, nextOffset, true, categoryId,
-                        [shared, designers = std::move(designers)](std::optional<ApiError>,
-                                                                   std::optional<std::string>, bool,
-                                                                   DesignerList later) mutable {
-                          designers.insert(designers.end(), std::make_move_iterator(later.begin()),
-                                           std::make_move_iterator(later.end()));
-                          if (*shared)
-                            (*shared)(std::nullopt, std::nullopt, false, std::move(designers));
-                        });
+        chain->done(std::nullopt, std::nullopt, false, std::move(chain->designers));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
+      // A later page that times out ends the chain with the pages before it and no message.
+      [chain] {
+        if (chain->pages == 0)
+          chain->done(std::nullopt, designerListTimeoutText(), false, {});
+        else
+          chain->done(std::nullopt, std::nullopt, false, std::move(chain->designers));
       });
+}
+
+}  // namespace
+
+void DesignerService::getDesignerList(ListType listType,
+                                      std::int64_t offset,
+                                      bool shouldLoadAll,
+                                      const std::string& categoryId,
+                                      DesignerListCompletion completion) {
+  (void)registered;
+  auto chain = std::make_shared<DesignerChain>();
+  chain->done = once(std::move(completion));
+  requestDesignerPage(listType, offset, shouldLoadAll, categoryId, std::move(chain));
 }
 
 void DesignerService::getDesignerListByKeyword(const std::string& keyword,
                                                DesignerListCompletion completion) {
-  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getDesignersListByKeyword"),
        .parameters = Parameters::object({{"keyword", keyword}}),
        .gate = UserGate::optionalUser,
        .label = "getDesignerListByKeyword(_:completion:)"},
-      [shared](const ApiReply& reply) {
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, reply.passesExactStatusTest(), designersOf(reply));
+      [done](const ApiReply& reply) {
+        done(std::nullopt, std::nullopt, reply.passesExactStatusTest(), designersOf(reply));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
-      });
+      [done] { done(std::nullopt, designerListTimeoutText(), false, {}); });
 }
 
 void DesignerService::getFavoritedDesignerList(const std::string& userID,
                                                DesignerListCompletion completion) {
-  auto shared = std::make_shared<DesignerListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getFavoriteDesigners"),
        .parameters = Parameters::object({{"user_id", userID}}),
        .label = "getFavoritedDesignerList(with:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         // The status is not read, but a reply that never arrived is no list of favourites.
         bool answered = reply.envelope() != nullptr;
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, answered, designersOf(reply));
+        done(std::nullopt, std::nullopt, answered, designersOf(reply));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, designerListTimeoutText(), false, {});
-      });
+      [done] { done(std::nullopt, designerListTimeoutText(), false, {}); });
 }
 
 void DesignerService::getCountryDesignerList(CountryDesignerListCompletion completion) {
   constexpr char label[] = "getCountryDesignerList(_:)";
-  auto shared = std::make_shared<CountryDesignerListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/countryDesigners"),
        .gate = UserGate::optionalUser,
        .label = label},
-      [shared, label](const ApiReply& reply) {
+      [done, label](const ApiReply& reply) {
         Console::writeLine("res");
         if (const auto* error = reply.transportError()) {
           kelbrin::Log::log(error->description, Level::error, label);
-          if (*shared)
-            (*shared)({}, false);
+          done({}, false);
           return;
         }
         kelbrin::Log::log(reply.description(), Level::trace, label);
-        std::vector<std::shared_ptr<CountryDesignerItem>> countries;
+        // A reply that is not an object is no list of countries, not an empty one.
         const auto* envelope = reply.envelope();
-        if (const auto* data = envelope ? objectListField(*envelope, "data") : nullptr) {
+        if (!envelope) {
+          done({}, false);
+          return;
+        }
+        std::vector<std::shared_ptr<CountryDesignerItem>> countries;
+        if (const auto* data = objectListField(*envelope, "data")) {
           for (const auto& entry : *data) {
             if (auto country = CountryDesignerItem::parse(entry))
               countries.push_back(std::move(country));
           }
         }
-        if (*shared)
-          (*shared)(std::move(countries), true);
+        done(std::move(countries), true);
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, false);
-      });
+      [done] { done({}, false); });
 }
 
 void DesignerService::getDesignerProfileWith(const std::optional<std::string>& designerID,
@@ -195,18 +215,17 @@ void DesignerService::getDesignerProfileWith(const std::optional<std::string>& d
   else if (username)
     parameters["username"] = *username;
   else {
-    if (completion)
-      completion(std::nullopt, std::nullopt, false, nullptr);
+    once(std::move(completion))(std::nullopt, std::nullopt, false, nullptr);
     return;
   }
 
-  auto shared = std::make_shared<DesignerProfileCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getDesignerInfo"),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = kDesignerProfileLabel},
-      [shared, designerID, username](const ApiReply& reply) {
+      [done, designerID, username](const ApiReply& reply) {
         kelbrin::Log::log("get user profile response: " + reply.resultDescription(), Level::trace,
                           kUserProfileLogTag);
         if (reply.envelope()) {
@@ -215,47 +234,40 @@ void DesignerService::getDesignerProfileWith(const std::optional<std::string>& d
         }
         const auto* data = reply.object("data");
         if (!data) {
-          if (*shared)
-            (*shared)(std::nullopt, kDesignerProfileFailureText, false, nullptr);
+          done(std::nullopt, kDesignerProfileFailureText, false, nullptr);
           return;
         }
         auto designer = Designer::make(designerID.value_or(""), username.value_or(""));
         designer->parse(*data);
         designer->networkUpdateTimestamp = kit::Date::now();
         Factory::shared().addOrReplace(designer);
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, true, std::move(designer));
+        done(std::nullopt, std::nullopt, true, std::move(designer));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get designer profile"), false, nullptr);
       });
 }
 
 void DesignerService::favoriteDesigner(const std::string& designerID,
                                        AddRemoveCompletion completion) {
   constexpr char label[] = "favoriteDesigner(with:)";
-  auto shared = std::make_shared<AddRemoveCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteDesigner"),
        .parameters = Parameters::object({{"designer_id", designerID}}),
        .gate = UserGate::requiredUser,
        .label = label},
-      [shared, label](const ApiReply& reply) {
+      [done, label](const ApiReply& reply) {
         kelbrin::Log::log(
             "favorite designer response: " +
                 (reply.isTransportFailure() ? std::string("nil") : reply.description()),
             Level::trace, label);
-        if (*shared) {
-          auto result = reply.addRemoveResult();
-          (*shared)(result.status, std::move(result.message));
-        }
+        auto result = reply.addRemoveResult();
+        done(result.status, std::move(result.message));
       },
-      [shared] {
-        if (*shared) {
-          auto result = AddRemoveResult::timedOut();
-          (*shared)(result.status, std::move(result.message));
-        }
+      [done] {
+        auto result = AddRemoveResult::timedOut();
+        done(result.status, std::move(result.message));
       });
 }
 
@@ -271,17 +283,16 @@ void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
   if (designerID && !designerID->empty())
     parameters["designer_id"] = *designerID;
 
-  auto shared = std::make_shared<CollectionItemsCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(collectionItemsPath(endpoint)),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = kCollectionItemsLabel},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          if (*shared)
-            (*shared)(std::nullopt, std::nullopt, false, {}, {}, 0);
+          done(std::nullopt, std::nullopt, false, {}, {}, 0);
           return;
         }
         std::vector<std::shared_ptr<ClothItem>> items;
@@ -304,14 +315,11 @@ void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
           }
         }
         auto total = countField(*envelope, "total_items").value_or(0);
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, data != nullptr, std::move(items),
-                    std::move(categories), total);
+        done(std::nullopt, std::nullopt, data != nullptr, std::move(items), std::move(categories),
+             total);
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {},
-                    0);
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {}, 0);
       });
 }
 

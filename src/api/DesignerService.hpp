@@ -49,13 +49,19 @@ class DesignerService {
   // address is always the service's own.
   enum class CollectionItemsEndpoint { itemsByCollection, itemsByCollectionList };
 
+  // The most pages one load of every page asks for: kMaxLoadAllPages unless lowered (tests and
+  // tools); kit::resetAll() restores it.
+  static constexpr int kMaxLoadAllPages = 1000;
+  static int loadAllPageLimit;
+
   static constexpr char kDesignerProfileFailureText[] =
       "Failed to get user profile at the moment, please try later";
 
   // POST "/apis/getDesignersList" with `offset` (a number), `category_id` and `designer_type`
   // ("Men", "Women" or "Both"). The flag is always false: callers read the list. With
   // `shouldLoadAll` the following pages are requested one after the other, with the same
-  // category, until a page is empty, its next offset does not move forward, or it times out; the
+  // category, until a page is empty or brings no designer the earlier pages did not, its next
+  // offset does not move forward, loadAllPageLimit pages have come, or a page times out; the
   // completion then receives the designers of every page once, in page order.
   static void getDesignerList(DesignerListVC::DesignerListType listType,
                               std::int64_t offset,
@@ -69,7 +75,8 @@ class DesignerService {
   // is false only when no reply object came (or on time-out).
   static void getFavoritedDesignerList(const std::string& userID,
                                        DesignerListCompletion completion);
-  // POST "/apis/countryDesigners".
+  // POST "/apis/countryDesigners". A lost connection or a reply that is not an object fails
+  // (an empty list and false); an object without a readable list is an empty success.
   static void getCountryDesignerList(CountryDesignerListCompletion completion);
 
   // POST "/apis/getDesignerInfo" with `designer_id` when given, else `username` when given. A

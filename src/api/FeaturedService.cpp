@@ -6,6 +6,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/net/LogRedaction.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/TimeoutText.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
@@ -125,20 +126,19 @@ std::vector<std::shared_ptr<VoteItem>> voteItemsOf(const Json* list) {
 }
 
 // The values the header-media request completes with when it cannot tell what to show.
-void failHeaderMedia(const FeaturedService::HeaderMediaCompletion& completion) {
-  if (completion)
-    completion(std::nullopt, std::nullopt, std::nullopt, FeaturedHeaderMediaType::none, false);
+void failHeaderMedia(const OnceFor<FeaturedService::HeaderMediaCompletion>& completion) {
+  completion(std::nullopt, std::nullopt, std::nullopt, FeaturedHeaderMediaType::none, false);
 }
 
 void readHeaderMedia(const ApiReply& reply,
-                     const FeaturedService::HeaderMediaCompletion& completion,
+                     const OnceFor<FeaturedService::HeaderMediaCompletion>& completion,
                      const std::string& label) {
   const auto* response = reply.object("response");
   if (!response) {
     failHeaderMedia(completion);
     return;
   }
-  if (!completion)
+  if (!completion.isPending())
     return;
   const auto type = countField(*response, "type");
   if (type == 1) {
@@ -215,29 +215,26 @@ void sendItemList(std::string path,
                   std::string label,
                   bool printsData,
                   ClothItemService::ItemListCompletion completion) {
-  auto shared = std::make_shared<ClothItemService::ItemListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = std::move(label)},
-      [shared, printsData](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done, printsData](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         const auto* list = envelope ? objectListField(*envelope, "data") : nullptr;
         if (printsData && list)
           std::cout << kit::redactedForLog(*list).dump() << std::endl;
         if (!list) {
-          (*shared)(std::nullopt, std::nullopt, false, std::nullopt, {});
+          done(std::nullopt, std::nullopt, false, std::nullopt, {});
           return;
         }
-        (*shared)(std::nullopt, std::nullopt, true, std::nullopt, itemsOf(*list));
+        done(std::nullopt, std::nullopt, true, std::nullopt, itemsOf(*list));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false,
-                    std::nullopt, {});
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
+             {});
       });
 }
 
@@ -245,42 +242,39 @@ void sendItemList(std::string path,
 
 void FeaturedService::fetchHeaderMediasOfType(CategoryType type, HeaderMediaCompletion completion) {
   static const std::string kLabel = "fetchHeaderMediasOfType(_:completion:)";
-  auto shared = std::make_shared<HeaderMediaCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(headerMediaPath(type)), .label = kLabel},
-      [shared](const ApiReply& reply) { readHeaderMedia(reply, *shared, kLabel); },
+      [done](const ApiReply& reply) { readHeaderMedia(reply, done, kLabel); },
       // The home screen must learn that its header will not come.
-      [shared] { failHeaderMedia(*shared); });
+      [done] { failHeaderMedia(done); });
 }
 
 void FeaturedService::fetchCategoriesOfType(CategoryType type, CategoriesCompletion completion) {
-  auto shared = std::make_shared<CategoriesCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   auto url = ApiConfig::serviceURL(categoriesPath(type));
   ApiRequest::send(
       {.url = url, .label = "fetchCategoriesOfType(_:completion:)"},
-      [shared, url](const ApiReply& reply) {
+      [done, url](const ApiReply& reply) {
         std::cout << "response is: " << (reply.value() ? reply.description() : "nil") << "\n"
                   << "API Name: " << url << std::endl;
-        if (!*shared)
-          return;
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          (*shared)(std::nullopt, std::nullopt, false, {}, {});
+          done(std::nullopt, std::nullopt, false, {}, {});
           return;
         }
         const auto* data = objectListField(*envelope, "data");
         const auto* top = objectListField(*envelope, "top");
-        (*shared)(std::nullopt, std::nullopt, data || top, recordsOf<FeaturedCategory>(data),
-                  recordsOf<FeaturedCategory>(top));
+        done(std::nullopt, std::nullopt, data || top, recordsOf<FeaturedCategory>(data),
+             recordsOf<FeaturedCategory>(top));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
       });
 }
 
 void FeaturedService::getTextContent(const std::string& type, TextContentCompletion completion) {
-  auto shared = std::make_shared<TextContentCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   // The key goes out in every case: null when nobody is signed in.
   auto parameters = Parameters::object({{"type", type}});
   parameters["user_id"] = currentUser ? Json(currentUser->id) : Json(nullptr);
@@ -288,58 +282,44 @@ void FeaturedService::getTextContent(const std::string& type, TextContentComplet
       {.url = ApiConfig::serviceURL("/apis/textContent"),
        .parameters = std::move(parameters),
        .label = "getTextContent(ofType:_:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (reply.envelope()) {
           std::cout << "feed text content response >>>>>>>>>\n"
                     << reply.description() << "\nfeed text content response <<<<<<<<<" << std::endl;
         }
-        if (*shared)
-          (*shared)(readFeedText(reply));
+        done(readFeedText(reply));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(FeedText{});
-      });
+      [done] { done(FeedText{}); });
 }
 
 void FeaturedService::getPromoSlides(PromoSlidesCompletion completion) {
-  auto shared = std::make_shared<PromoSlidesCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/appSlider"), .label = "getPromoSlides(_:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (reply.envelope()) {
           std::cout << "promo slides response >>>>>>>>>\n"
                     << reply.description() << "\npromo slides response <<<<<<<<<" << std::endl;
         }
-        if (!*shared)
-          return;
         const auto* data = reply.object("data");
         const auto* women = data ? textObjectListField(*data, "women") : nullptr;
         const auto* men = data ? textObjectListField(*data, "men") : nullptr;
-        (*shared)(slidesOf<FeedPromoSlide>(women), slidesOf<FeedPromoSlide>(men));
+        done(slidesOf<FeedPromoSlide>(women), slidesOf<FeedPromoSlide>(men));
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, {});
-      });
+      [done] { done({}, {}); });
 }
 
 void FeaturedService::getCategorySlides(CategorySlidesCompletion completion) {
-  auto shared = std::make_shared<CategorySlidesCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/appSlideCategories"), .label = "getCategorySlides(_:)"},
-      [shared](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done](const ApiReply& reply) {
         const auto* data = reply.object("data");
         const auto* women = data ? objectListField(*data, "women") : nullptr;
         const auto* men = data ? objectListField(*data, "men") : nullptr;
-        (*shared)(slidesOf<FeedCategorySlide>(women), slidesOf<FeedCategorySlide>(men));
+        done(slidesOf<FeedCategorySlide>(women), slidesOf<FeedCategorySlide>(men));
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, {});
-      });
+      [done] { done({}, {}); });
 }
 
 void FeaturedService::getItemsByCategoryID(const std::string& categoryID,
@@ -362,66 +342,56 @@ void FeaturedService::getMoreVoteItems(const std::string& gender,
                                        int position,
                                        int offset,
                                        ItemListCompletion completion) {
-  auto shared = std::make_shared<ItemListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/seeMoreItems"),
        .parameters =
            Parameters::object({{"type", gender}, {"position", position}, {"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = "getMoreVoteItems(withGender:position:offset:_:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          if (*shared)
-            (*shared)(std::nullopt, std::nullopt, false, std::nullopt, {});
+          done(std::nullopt, std::nullopt, false, std::nullopt, {});
           return;
         }
         std::cout << "<<<<more vote items start<<<<<<<\n"
                   << reply.description() << "\n>>>>more vote items end>>>>>" << std::endl;
-        if (!*shared)
-          return;
         auto title = reply.text("title");
         const auto* list = objectListField(*envelope, "data");
         if (!list) {
-          (*shared)(std::nullopt, std::nullopt, false, std::move(title), {});
+          done(std::nullopt, std::nullopt, false, std::move(title), {});
           return;
         }
-        (*shared)(std::nullopt, std::nullopt, true, std::move(title), itemsOf(*list));
+        done(std::nullopt, std::nullopt, true, std::move(title), itemsOf(*list));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get feature categories"), false,
-                    std::nullopt, {});
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
+             {});
       });
 }
 
 void FeaturedService::getVoteItems(int position, VoteItemsCompletion completion) {
   if (!currentUser) {
-    if (completion)
-      completion({}, {});
+    once(std::move(completion))({}, {});
     return;
   }
-  auto shared = std::make_shared<VoteItemsCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/votingList"),
        .parameters = Parameters::object({{"position", position}}),
        .gate = UserGate::requiredUser,
        .label = "getVoteItems(withPosition:_:)"},
-      [shared](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done](const ApiReply& reply) {
         const auto* data = reply.object("data");
         if (!data) {
-          (*shared)({}, {});
+          done({}, {});
           return;
         }
-        (*shared)(voteItemsOf(objectListField(*data, "women")),
-                  voteItemsOf(objectListField(*data, "men")));
+        done(voteItemsOf(objectListField(*data, "women")),
+             voteItemsOf(objectListField(*data, "men")));
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, {});
-      });
+      [done] { done({}, {}); });
 }
 
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/NotificationNames.hpp"
 
@@ -18,13 +19,9 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-// Bumped by clearUserCaches(): a list reply for an earlier session must not refill the cache.
-std::uint64_t cacheGeneration = 0;
-
 const bool registered = kit::registerReset([] {
   FolioItemService::cachedFolioItems.clear();
   FolioItemService::folioListIsLoaded.clear();
-  cacheGeneration = 0;
 });
 
 // The lookbooks of a reply's `data` when it is a list of objects, the unreadable ones left out.
@@ -56,7 +53,6 @@ ApiError tooLongError() {
 void FolioItemService::clearUserCaches() {
   cachedFolioItems.clear();
   folioListIsLoaded.clear();
-  ++cacheGeneration;
 }
 
 void FolioItemService::getUserFolioList(const std::string& profileUserID,
@@ -65,64 +61,61 @@ void FolioItemService::getUserFolioList(const std::string& profileUserID,
   auto loaded = folioListIsLoaded.find(profileUserID);
   auto cached = cachedFolioItems.find(profileUserID);
   if (loaded != folioListIsLoaded.end() && loaded->second && cached != cachedFolioItems.end()) {
-    completion(std::nullopt, std::nullopt, true, cached->second);
+    once(std::move(completion))(std::nullopt, std::nullopt, true, cached->second);
     return;
   }
 
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getUserFolios"),
        .parameters = Parameters::object({{"profile_user_id", profileUserID}, {"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = "getUserFolioList(of:offset:completion:)"},
-      [completion, profileUserID, generation = cacheGeneration](const ApiReply& reply) {
+      [done, profileUserID](const ApiReply& reply) {
         auto folios = readFolios(reply);
         const bool parsed = folios.has_value();
         FolioList list = parsed ? std::move(*folios) : FolioList{};
-        if (generation == cacheGeneration) {
-          folioListIsLoaded[profileUserID] = parsed;
-          cachedFolioItems[profileUserID] = list;
-        }
-        completion(std::nullopt, std::nullopt, parsed, std::move(list));
+        folioListIsLoaded[profileUserID] = parsed;
+        cachedFolioItems[profileUserID] = list;
+        done(std::nullopt, std::nullopt, parsed, std::move(list));
       },
-      [completion] {
-        completion(std::nullopt, TimeoutText::standard("get user Lookbook list"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get user Lookbook list"), false, {}); });
 }
 
 void FolioItemService::getAllFolioList(std::int64_t offset, FolioListCompletion completion) {
   static constexpr char label[] = "getAllFolioList(offset:_:)";
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/allFolios"),
        .parameters = Parameters::object({{"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = label},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log(
             std::string("all folios list: ") + (reply.value() ? reply.description() : "nil"),
             kelbrin::Log::Level::trace, label);
         if (!reply.envelope()) {
-          completion(noDataError(), std::nullopt, false, {});
+          done(noDataError(), std::nullopt, false, {});
           return;
         }
         auto folios = readFolios(reply);
         if (!folios)
-          completion(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
         else
-          completion(std::nullopt, std::nullopt, true, std::move(*folios));
+          done(std::nullopt, std::nullopt, true, std::move(*folios));
       },
-      [completion] {
-        completion(tooLongError(), TimeoutText::standard("get feature categories"), false, {});
-      });
+      [done] { done(tooLongError(), TimeoutText::standard("get feature categories"), false, {}); });
 }
 
 void FolioItemService::getClothItemCategories(CategoriesCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getCategories"), .label = "getClothItemCategories(_:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         const auto* data = envelope ? objectListField(*envelope, "data") : nullptr;
         if (!data) {
-          completion(std::nullopt, std::nullopt, false, {}, {});
+          done(std::nullopt, std::nullopt, false, {}, {});
           return;
         }
         CategoryList categories;
@@ -130,10 +123,10 @@ void FolioItemService::getClothItemCategories(CategoriesCompletion completion) {
           if (auto category = FeaturedCategory::make(element))
             categories.push_back(std::move(category));
         }
-        completion(std::nullopt, std::nullopt, true, std::move(categories), {});
+        done(std::nullopt, std::nullopt, true, std::move(categories), {});
       },
-      [completion] {
-        completion(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
+      [done] {
+        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
       });
 }
 

@@ -105,7 +105,7 @@ class FolioItemService {
                               const std::string& userID,
                               SuccessMessageCompletion completion);
   // Deletes the lookbook; on success it leaves the cached list of the user who asked. Needs a
-  // signed-in user, else nothing is sent and nothing called.
+  // signed-in user, else nothing is sent and it completes at once with the time-out values.
   static void deleteFoilo(const std::string& folioID, SuccessMessageCompletion completion);
   // Adds an item to a lookbook on the service; the caller then records it with cacheClothItem.
   static void addClothItem(const std::string& itemID,
@@ -114,7 +114,8 @@ class FolioItemService {
   // Toggles the signed-in user's favourite mark; `failed` at once when nobody is signed in.
   static void favoriteFolioItem(const std::string& folioID, FavoriteCompletion completion);
   // The signed-in user's pass or dazzo; the caller stores the new counts. Needs a signed-in user
-  // and a determined status, else nothing is sent and nothing called. A failed transfer or an
+  // and a determined status, else nothing is sent: nothing is called for an undetermined status,
+  // the time-out values come at once with nobody signed in. A failed transfer or an
   // unreadable answer completes with an empty message, false and 0, 0.
   static void review(const std::shared_ptr<FolioItem>& folio,
                      ReviewStatus status,

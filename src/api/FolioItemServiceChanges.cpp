@@ -7,6 +7,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/ReviewReply.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
@@ -54,7 +55,7 @@ void settleChange(const ApiReply& reply,
                   const std::string& folioID,
                   const std::function<void(FolioItemService::FolioList&,
                                            FolioItemService::FolioList::iterator)>& change,
-                  const FolioItemService::SuccessMessageCompletion& completion) {
+                  const OnceFor<FolioItemService::SuccessMessageCompletion>& completion) {
   kelbrin::Log::log(logPrefix + printed(reply), Level::trace, label);
   if (!reply.envelope()) {
     completion(false, std::nullopt);
@@ -80,6 +81,7 @@ void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
     kelbrin::Log::log(kEmptyUserText, Level::warning, label);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/createFolio"),
        .parameters = Parameters::object({{"user_id", userID},
@@ -87,15 +89,15 @@ void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
                                          {"items", itemIdentifiers(*folio)},
                                          {"timestamp", JsonNumber::text(kit::Date::now())}}),
        .label = label},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          completion(std::nullopt, kCreateFailureText);
+          done(std::nullopt, kCreateFailureText);
           return;
         }
         auto message = reply.message();
         // A refusal may still carry an identifier; the lookbook was not created all the same.
         if (!reply.passesLenientStatusTest()) {
-          completion(std::nullopt, message ? message : kCreateFailureText);
+          done(std::nullopt, message ? message : kCreateFailureText);
           return;
         }
         std::optional<std::string> folioID;
@@ -103,9 +105,9 @@ void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
           folioID = textField(*data, "folio_id");
         if (!message && !folioID)
           message = kCreateFailureText;
-        completion(std::move(folioID), std::move(message));
+        done(std::move(folioID), std::move(message));
       },
-      [completion] { completion(std::nullopt, TimeoutText::network("create Lookbook")); });
+      [done] { done(std::nullopt, TimeoutText::network("create Lookbook")); });
 }
 
 void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
@@ -116,6 +118,7 @@ void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
     kelbrin::Log::log(kEmptyUserText, Level::warning, label);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/updateFolio"),
        .parameters = Parameters::object({{"user_id", userID},
@@ -123,12 +126,12 @@ void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
                                          {"items", itemIdentifiers(*folio)},
                                          {"folio_id", folio->id}}),
        .label = label},
-      [completion, folio, userID](const ApiReply& reply) {
+      [done, folio, userID](const ApiReply& reply) {
         settleChange(
             reply, "update folio response: ", label, userID, folio->id,
-            [&folio](FolioList&, FolioList::iterator held) { *held = folio; }, completion);
+            [&folio](FolioList&, FolioList::iterator held) { *held = folio; }, done);
       },
-      [completion] { completion(false, TimeoutText::network("update Lookbook")); });
+      [done] { done(false, TimeoutText::network("update Lookbook")); });
 }
 
 void FolioItemService::deleteFoilo(const std::string& folioID,
@@ -137,55 +140,58 @@ void FolioItemService::deleteFoilo(const std::string& folioID,
   // The lookbook leaves the list of the user who asked, whoever is signed in when the answer
   // comes.
   const std::string userID = currentUser ? currentUser->id : std::string();
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteFolio"),
        .parameters = Parameters::object({{"folio_id", folioID}}),
        .gate = UserGate::requiredUser,
        .label = label,
        .skipWarning = "user id is nil, skip deleting folio"},
-      [completion, folioID, userID](const ApiReply& reply) {
+      [done, folioID, userID](const ApiReply& reply) {
         settleChange(
             reply, "delete folio response: ", label, userID, folioID,
-            [](FolioList& list, FolioList::iterator held) { list.erase(held); }, completion);
+            [](FolioList& list, FolioList::iterator held) { list.erase(held); }, done);
       },
-      [completion] { completion(false, TimeoutText::standard("delete Lookbook")); });
+      [done] { done(false, TimeoutText::standard("delete Lookbook")); });
 }
 
 void FolioItemService::addClothItem(const std::string& itemID,
                                     const std::string& folioID,
                                     SuccessMessageCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addItemtoFolio"),
        .parameters = Parameters::object({{"item_id", itemID}, {"folio_id", folioID}}),
        .gate = UserGate::optionalUser,
        .label = "addClothItem(_:to:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope())
-          completion(false, std::nullopt);
+          done(false, std::nullopt);
         else
-          completion(reply.passesLenientStatusTest(), reply.message());
+          done(reply.passesLenientStatusTest(), reply.message());
       },
-      [completion] { completion(false, TimeoutText::standard("get user Lookbook list")); });
+      [done] { done(false, TimeoutText::standard("get user Lookbook list")); });
 }
 
 void FolioItemService::favoriteFolioItem(const std::string& folioID,
                                          FavoriteCompletion completion) {
   if (!currentUser) {
-    completion(AddRemoveStatus::failed, std::nullopt);
+    once(std::move(completion))(AddRemoveStatus::failed, std::nullopt);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteFolio"),
        .parameters = Parameters::object({{"folio_id", folioID}}),
        .gate = UserGate::requiredUser,
        .label = "favoriteFolioItem(with:completion:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         auto result = reply.addRemoveResult();
-        completion(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       },
-      [completion] {
+      [done] {
         auto result = AddRemoveResult::timedOut();
-        completion(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       });
 }
 
@@ -195,6 +201,7 @@ void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,
   static constexpr char label[] = "review(_:status:completion:)";
   if (!currentUser) {
     kelbrin::Log::log("user id is nil, skip reviewing item...", Level::warning, label);
+    once(std::move(completion))(ReviewReply::kTimeoutText, false, 0, 0);
     return;
   }
   if (status == ReviewStatus::undetermined) {
@@ -202,23 +209,24 @@ void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,
                       label);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewFolio"),
        .parameters = Parameters::object(
            {{"folio_id", folio->id}, {"status", std::to_string(static_cast<int>(status))}}),
        .gate = UserGate::requiredUser,
        .label = label},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
                           "item-info-log");
         // A review that could not be sent or read reaches the deck as a failure (an empty
         // message, false, 0 and 0) instead of leaving the card waiting.
         auto read = ReviewReply::read(reply);
-        completion(std::move(read.message), read.success, read.dazzoCount, read.passCount);
+        done(std::move(read.message), read.success, read.dazzoCount, read.passCount);
       },
-      [completion] {
+      [done] {
         auto timedOut = ReviewReply::timedOut();
-        completion(std::move(timedOut.message), false, 0, 0);
+        done(std::move(timedOut.message), false, 0, 0);
       });
 }
 

@@ -5,6 +5,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FieldRules.hpp"
 
@@ -19,13 +20,13 @@ void getFollowers(std::string path,
                   Parameters parameters,
                   std::string label,
                   UserListCompletion completion) {
-  auto shared = std::make_shared<UserListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = std::move(label)},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         std::vector<std::shared_ptr<User>> users;
         const auto* envelope = reply.envelope();
         if (const auto* data = envelope ? objectListField(*envelope, "data") : nullptr) {
@@ -35,20 +36,14 @@ void getFollowers(std::string path,
           }
         }
         // The status is not read, but a reply that never arrived is no list of followers.
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, envelope != nullptr, std::move(users));
+        done(std::nullopt, std::nullopt, envelope != nullptr, std::move(users));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get user list"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get user list"), false, {}); });
 }
 
-void callWithTimeout(const std::shared_ptr<AddRemoveCompletion>& completion) {
-  if (*completion) {
-    auto result = AddRemoveResult::timedOut();
-    (*completion)(result.status, std::move(result.message));
-  }
+void callWithTimeout(const OnceFor<AddRemoveCompletion>& done) {
+  auto result = AddRemoveResult::timedOut();
+  done(result.status, std::move(result.message));
 }
 
 }  // namespace
@@ -65,42 +60,40 @@ void FollowService::getFollowersOfDesigner(const std::string& designerID,
 }
 
 void FollowService::followUser(const std::string& userID, AddRemoveCompletion completion) {
-  auto shared = std::make_shared<AddRemoveCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFollowerUser"),
        .parameters = Parameters::object({{"following_id", userID}}),
        .gate = UserGate::requiredUser,
        .label = "followUser(of:completion:)"},
-      [shared, userID](const ApiReply& reply) {
+      [done, userID](const ApiReply& reply) {
         auto result = reply.addRemoveResult();
         if (result.status == AddRemoveStatus::added || result.status == AddRemoveStatus::removed) {
           if (auto user = Factory::shared().userWithID(userID))
             user->isFollowing = result.status == AddRemoveStatus::added;
         }
-        if (*shared)
-          (*shared)(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       },
-      [shared] { callWithTimeout(shared); });
+      [done] { callWithTimeout(done); });
 }
 
 void FollowService::followDesigner(const std::string& designerID, AddRemoveCompletion completion) {
   constexpr char label[] = "followDesigner(of:completion:)";
-  auto shared = std::make_shared<AddRemoveCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFollowerDesigner"),
        .parameters = Parameters::object({{"designer_id", designerID}}),
        .gate = UserGate::requiredUser,
        .label = label},
-      [shared, label](const ApiReply& reply) {
+      [done, label](const ApiReply& reply) {
         kelbrin::Log::log(
             "follow designer reponse: " +
                 (reply.isTransportFailure() ? std::string("nil") : reply.description()),
             kelbrin::Log::Level::trace, label);
         auto result = reply.addRemoveResult();
-        if (*shared)
-          (*shared)(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       },
-      [shared] { callWithTimeout(shared); });
+      [done] { callWithTimeout(done); });
 }
 
 }  // namespace tavlin

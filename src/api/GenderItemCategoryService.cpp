@@ -1,6 +1,7 @@
 #include "src/api/GenderItemCategoryService.hpp"
 
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 
 namespace tavlin {
 
@@ -21,18 +22,17 @@ std::string_view path(GenderItemCategoryService::Endpoint endpoint) {
 void GenderItemCategoryService::getGenderCategoryItem(Endpoint endpoint,
                                                       const std::string& gender,
                                                       GenderCategoryCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path(endpoint)),
        .label = "getGenderCategoryItem(with:gender:_:)"},
-      [completion, gender](const ApiReply& reply) {
+      [done, gender](const ApiReply& reply) {
         const auto* data = reply.object("data");
         auto category = data ? GenderItemCategory::make(*data, gender) : nullptr;
         const bool built = category != nullptr;
-        completion(std::string(), built, std::move(category));
+        done(std::string(), built, std::move(category));
       },
-      [completion] {
-        completion(TimeoutText::standard("get feature categories"), false, nullptr);
-      });
+      [done] { done(TimeoutText::standard("get feature categories"), false, nullptr); });
 }
 
 }  // namespace tavlin

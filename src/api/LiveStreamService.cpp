@@ -7,6 +7,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/LogRedaction.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
@@ -27,6 +28,13 @@ const bool registered = kit::registerReset([] {
   LiveStreamService::isFetchingLiveStreams = false;
   LiveStreamService::lastLiveStreamFetch = 0;
   LiveStreamService::cachedCompletedVideos.clear();
+});
+
+// A fetch in flight when the session ends never answers: the next user's refresh must not wait
+// for it.
+const bool registeredSessionEnd = registerSessionEnd([] {
+  LiveStreamService::isFetchingLiveStreams = false;
+  LiveStreamService::lastLiveStreamFetch = 0;
 });
 
 // A reply as the console may show it: the stream servers' credentials masked wherever they
@@ -75,19 +83,20 @@ LiveStream LiveStreamService::goLiveRow() {
 void LiveStreamService::getAllLiveStreamWith(const std::string& userId,
                                              LiveStreamsCompletion completion) {
   static constexpr char label[] = "getAllLiveStreamWith(userId:completion:)";
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/live_streams"),
        .parameters = Parameters::object({{"user_id", userId}}),
        .label = label},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (const auto* error = reply.transportError()) {
           kelbrin::Log::log(error->description, kelbrin::Log::Level::error, label);
-          completion({});
+          done({});
           return;
         }
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion({});
+          done({});
           return;
         }
         printReply("all live stream", reply);
@@ -98,25 +107,26 @@ void LiveStreamService::getAllLiveStreamWith(const std::string& userId,
               streams.push_back(std::move(*stream));
           }
         }
-        completion(std::move(streams));
+        done(std::move(streams));
       },
-      [completion] { completion({}); });
+      [done] { done({}); });
 }
 
 void LiveStreamService::getCompletedVideo(const std::string& ownerId,
                                           const std::string& liveId,
                                           CompletedVideoCompletion completion) {
   if (auto held = cachedCompletedVideos.find(liveId); held != cachedCompletedVideos.end()) {
-    completion(held->second);
+    once(std::move(completion))(held->second);
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/get_recording"),
        .parameters = Parameters::object({{"id", liveId}, {"user_id", ownerId}}),
        .label = "getCompletedVideo(withOwnerId:liveId:completion:)"},
-      [completion, liveId](const ApiReply& reply) {
+      [done, liveId](const ApiReply& reply) {
         if (!reply.envelope()) {
-          completion(std::nullopt);
+          done(std::nullopt);
           return;
         }
         printReply("completed video info:", reply);
@@ -124,12 +134,13 @@ void LiveStreamService::getCompletedVideo(const std::string& ownerId,
         auto video = data ? CompletedVideoInfo::parseWith(*data) : std::nullopt;
         if (video)
           cachedCompletedVideos[liveId] = *video;
-        completion(std::move(video));
+        done(std::move(video));
       },
-      [completion] { completion(std::nullopt); });
+      [done] { done(std::nullopt); });
 }
 
 void LiveStreamService::refreshLiveStreams() {
+  (void)registeredSessionEnd;
   if (!currentUser || isFetchingLiveStreams)
     return;
   const double now = kit::Date::now();

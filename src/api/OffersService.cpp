@@ -2,6 +2,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
@@ -48,19 +49,20 @@ void requestList(std::string path,
                  Parameters parameters,
                  std::string label,
                  OffersService::ListCompletion<Record> completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .label = std::move(label)},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         auto page = readPage<Record>(reply);
         if (!page)
-          completion(std::nullopt, std::nullopt, false, {}, 0);
+          done(std::nullopt, std::nullopt, false, {}, 0);
         else
-          completion(std::nullopt, std::move(page->message), page->success,
-                     std::move(page->records), page->nextOffset);
+          done(std::nullopt, std::move(page->message), page->success, std::move(page->records),
+               page->nextOffset);
       },
-      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
 }
 
 }  // namespace
@@ -81,19 +83,20 @@ void OffersService::designerRoomsList(const std::string& offset,
 void OffersService::designerRoomsDetails(const std::string& offset,
                                          const std::string& roomId,
                                          RoomItemsCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/roomCoordinates"),
        .parameters = Parameters::object({{"offset", offset}, {"room_id", roomId}}),
        .label = "designerRoomsDetails(offset:roomId:_:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         auto page = readPage<RoomItemDetails>(reply);
         if (!page)
-          completion(std::nullopt, std::nullopt, false, {}, 0, std::nullopt);
+          done(std::nullopt, std::nullopt, false, {}, 0, std::nullopt);
         else
-          completion(std::nullopt, std::move(page->message), page->success,
-                     std::move(page->records), page->nextOffset, reply.text("room_image"));
+          done(std::nullopt, std::move(page->message), page->success, std::move(page->records),
+               page->nextOffset, reply.text("room_image"));
       },
-      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0, std::string()); });
+      [done] { done(std::nullopt, timeoutText(), false, {}, 0, std::string()); });
 }
 
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Text.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/ReviewReply.hpp"
 #include "src/api/TimeoutText.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -69,29 +70,25 @@ void sendPostList(std::string path,
                   bool isMainFeed,
                   bool acceptsSinglePost,
                   PostService::PostListCompletion completion) {
-  auto shared = std::make_shared<PostService::PostListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = gate,
        .label = std::move(label),
        .skipWarning = kNoUserFeedWarning},
-      [shared, isMainFeed, acceptsSinglePost](const ApiReply& reply) {
+      [done, isMainFeed, acceptsSinglePost](const ApiReply& reply) {
+        // The whole page, printed off the main thread: it is the app's largest reply.
         if (isMainFeed && reply.envelope()) {
-          std::cout << "my vrell posts response start\n"
-                    << reply.description() << "\nmy vrell posts response end" << std::endl;
+          kelbrin::Log::printLater([describe = reply.describedLater()] {
+            return "my vrell posts response start\n" + describe() + "\nmy vrell posts response end";
+          });
         }
-        if (!*shared)
-          return;
         auto posts = readPosts(reply, acceptsSinglePost);
         // A failed transfer is a failure, not an empty page: the list keeps what it shows.
-        (*shared)(std::nullopt, std::nullopt, posts.has_value(),
-                  std::move(posts).value_or(Posts{}));
+        done(std::nullopt, std::nullopt, posts.has_value(), std::move(posts).value_or(Posts{}));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get designer list"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get designer list"), false, {}); });
 }
 
 std::string statusText(ReviewStatus status) {
@@ -117,8 +114,7 @@ void PostService::getHashtagPostList(const std::string& keyword, PostListComplet
   static constexpr char kLabel[] = "getHashtagPostList(withKeyword:_:)";
   if (!currentUser) {
     kelbrin::Log::log(kNoUserFeedWarning, Level::warning, kLabel);
-    if (completion)
-      completion(std::nullopt, std::nullopt, false, {});
+    once(std::move(completion))(std::nullopt, std::nullopt, false, {});
     return;
   }
   sendPostList("/apis/hashtagFeeds", Parameters::object({{"keyword", keyword}}),
@@ -147,34 +143,28 @@ void PostService::getFeedPostWithParams(nlohmann::json params,
 // --- Actions ---
 
 void PostService::deleteFeedPost(const std::string& postID, SuccessMessageCompletion completion) {
-  auto shared = std::make_shared<SuccessMessageCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteFeed"),
        .parameters = Parameters::object({{"user_post_id", postID}}),
        .gate = UserGate::requiredUser,
        .label = "deleteFeedPost(_:completion:)",
        .skipWarning = "user id is nil ,cannnot delete feed post: id"},
-      [shared](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          (*shared)(false, std::nullopt);
+          done(false, std::nullopt);
           return;
         }
-        (*shared)(reply.passesExactStatusTest(), reply.message());
+        done(reply.passesExactStatusTest(), reply.message());
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false, TimeoutText::standard("get designer list"));
-      });
+      [done] { done(false, TimeoutText::standard("get designer list")); });
 }
 
 void PostService::reportPostWith(const std::string& postID,
                                  const std::string& message,
                                  ReportCompletion completion) {
   if (!currentUser || postID.empty()) {
-    if (completion)
-      completion(false);
+    once(std::move(completion))(false);
     return;
   }
   // Only a report the service says it took is reported as sent.
@@ -188,26 +178,23 @@ void PostService::reportPostWith(const std::string& postID,
 
 void PostService::favoriteFeedPost(const std::string& postID, FavoriteCompletion completion) {
   if (!currentUser) {
-    if (completion)
-      completion(AddRemoveStatus::failed, "user is nil");
+    once(std::move(completion))(AddRemoveStatus::failed, "user is nil");
     return;
   }
-  auto shared = std::make_shared<FavoriteCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoritePost"),
        .parameters = Parameters::object({{"user_post_id", postID}}),
        .gate = UserGate::requiredUser,
        .label = "favoriteFeedPost(with:completion:)"},
-      [shared](const ApiReply& reply) {
-        if (!*shared)
-          return;
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          (*shared)(AddRemoveStatus::failed, std::nullopt);
+          done(AddRemoveStatus::failed, std::nullopt);
           return;
         }
         auto message = reply.message();
         if (!reply.passesLenientStatusTest()) {
-          (*shared)(AddRemoveStatus::failed, std::move(message));
+          done(AddRemoveStatus::failed, std::move(message));
           return;
         }
         // The words count in any case here ("Added", "REMOVED").
@@ -217,31 +204,28 @@ void PostService::favoriteFeedPost(const std::string& postID, FavoriteCompletion
           status = AddRemoveStatus::added;
         else if (words.find("removed") != std::string::npos)
           status = AddRemoveStatus::removed;
-        (*shared)(status, std::move(message));
+        done(status, std::move(message));
       },
-      [shared] {
+      [done] {
         auto result = AddRemoveResult::timedOut();
-        if (*shared)
-          (*shared)(result.status, std::move(result.message));
+        done(result.status, std::move(result.message));
       });
 }
 
 void PostService::getLikersOfPost(const std::string& postID, LikersCompletion completion) {
-  auto shared = std::make_shared<LikersCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/postUserLike"),
        .parameters = Parameters::object({{"post_id", postID}}),
        .gate = UserGate::optionalUser,
        .label = "getLikersOfPost(_:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (envelope)
           std::cout << "get liker of post response\n" << reply.description() << std::endl;
-        if (!*shared)
-          return;
         // A failed transfer is a failure, not a post that nobody likes.
         if (!envelope) {
-          (*shared)(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
           return;
         }
         std::vector<std::shared_ptr<User>> users;
@@ -251,12 +235,9 @@ void PostService::getLikersOfPost(const std::string& postID, LikersCompletion co
               users.push_back(std::move(user));
           }
         }
-        (*shared)(std::nullopt, std::nullopt, true, std::move(users));
+        done(std::nullopt, std::nullopt, true, std::move(users));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get user list"), false, {});
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get user list"), false, {}); });
 }
 
 void PostService::reviewPost(const std::shared_ptr<Post>& post,
@@ -265,6 +246,8 @@ void PostService::reviewPost(const std::shared_ptr<Post>& post,
   static constexpr char kLabel[] = "reviewPost(_:status:completion:)";
   if (!currentUser) {
     kelbrin::Log::log("user id is nil, skip reviewing item...", Level::warning, kLabel);
+    const auto timedOut = ReviewReply::timedOut();
+    once(std::move(completion))(timedOut.message, false, 0, 0);
     return;
   }
   if (status == ReviewStatus::undetermined) {
@@ -274,10 +257,9 @@ void PostService::reviewPost(const std::shared_ptr<Post>& post,
   }
   if (!post)
     return;
-  auto shared = std::make_shared<ReviewCompletion>(std::move(completion));
-  auto complete = [shared](const ReviewReply& values) {
-    if (*shared)
-      (*shared)(values.message, values.success, values.dazzoCount, values.passCount);
+  auto done = once(std::move(completion));
+  auto complete = [done](const ReviewReply& values) {
+    done(values.message, values.success, values.dazzoCount, values.passCount);
   };
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewPost"),
@@ -296,7 +278,7 @@ void PostService::reviewPost(const std::shared_ptr<Post>& post,
 void PostService::savePost(const std::string& postId,
                            const std::string& caption,
                            SuccessMessageCompletion completion) {
-  auto shared = std::make_shared<SuccessMessageCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/editMyVrell"),
        .parameters = Parameters::object({{"post_id", postId}, {"post_title", caption}}),
@@ -304,28 +286,23 @@ void PostService::savePost(const std::string& postId,
        // user's post.
        .gate = UserGate::optionalUser,
        .label = "savePost(withPostId:caption:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("save post response: " + reply.resultDescription(), Level::trace,
                           kItemInfoLog);
-        if (!*shared)
-          return;
         if (!reply.envelope()) {
-          (*shared)(false, "");
+          done(false, "");
           return;
         }
-        (*shared)(reply.passesLenientStatusTest(), reply.message().value_or(""));
+        done(reply.passesLenientStatusTest(), reply.message().value_or(""));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false, "Busy, try again later.");
-      });
+      [done] { done(false, "Busy, try again later."); });
 }
 
 void PostService::createFolioPost(const std::string& folioID,
                                   const std::string& postTitle,
                                   double timestamp,
                                   PostCompletion completion) {
-  auto shared = std::make_shared<PostCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/postFolio"),
        .parameters = Parameters::object({{"folio_id", folioID},
@@ -334,29 +311,23 @@ void PostService::createFolioPost(const std::string& folioID,
        .gate = UserGate::requiredUser,
        .label = "createFolioPost(folioID:postTitle:timestamp:completion:)",
        .skipWarning = "user id is nil..."},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          if (*shared)
-            (*shared)(std::nullopt, "", false, nullptr);
+          done(std::nullopt, "", false, nullptr);
           return;
         }
         kelbrin::Log::log("create folio post response: " + reply.description(), Level::trace,
                           "tmp-log");
-        if (!*shared)
-          return;
         std::shared_ptr<Post> post;
         if (const auto* data = reply.object("data")) {
           const auto* userPost = fieldValue(*data, "UserPost");
           if (userPost && userPost->is_object())
             post = Post::parse(*userPost);
         }
-        (*shared)(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
-                  std::move(post));
+        done(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+             std::move(post));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("do Lookbook post"), false, nullptr);
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("do Lookbook post"), false, nullptr); });
 }
 
 }  // namespace tavlin

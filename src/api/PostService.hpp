@@ -57,9 +57,10 @@ class PostService {
   // --- Feeds. `offset` is the number of posts the caller already holds. A failed transfer or a
   // reply that is not an object fails; a reply without readable posts is an empty page. ---
 
-  // The main post feed; nothing is sent (and nothing called) with nobody signed in.
+  // The main post feed. With nobody signed in (as for every request that needs the signed-in
+  // user) nothing is sent and the completion gets the time-out values at once.
   static void getFeedPostListWith(int offset, PostListCompletion completion);
-  // The signed-in user's own posts; nothing is sent with nobody signed in.
+  // The signed-in user's own posts.
   static void getMyFeedPostListWith(int offset, PostListCompletion completion);
   // The posts under `keyword`, in one page; an empty failed list at once with nobody signed in.
   static void getHashtagPostList(const std::string& keyword, PostListCompletion completion);
@@ -85,7 +86,8 @@ class PostService {
   static void favoriteFeedPost(const std::string& postID, FavoriteCompletion completion);
   static void getLikersOfPost(const std::string& postID, LikersCompletion completion);
   // A pass or dazzo on the post. Needs a signed-in user and a determined status, else nothing is
-  // sent and nothing called.
+  // sent: the time-out values come at once with nobody signed in, nothing for an undetermined
+  // status.
   static void reviewPost(const std::shared_ptr<Post>& post,
                          ReviewStatus status,
                          ReviewCompletion completion);
@@ -101,7 +103,8 @@ class PostService {
                               PostCompletion completion);
 
   // --- Uploads: no watchdog; a transfer that fails or stalls completes with a failure. Nothing
-  // is sent (and nothing called) with nobody signed in or when a photo cannot be encoded. A post
+  // is sent with nobody signed in or when a photo (or the form) cannot be encoded: the completion
+  // then gets failure values at once (the encoding error, if any, an empty message, false). A post
   // without a time stamp is sent with the time of the call. ---
 
   // The photos in order, each with its tags.

@@ -13,6 +13,7 @@
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/api/PostService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
@@ -87,32 +88,43 @@ void logUploadReply(const ApiReply& reply) {
                     Level::trace, kCreatePostLog);
 }
 
+using PostDone = OnceFor<PostService::PostCompletion>;
+
+// What a post upload that could not be made completes with: nothing was sent (nobody signed in,
+// a photo missing) or the photos or the form could not be encoded.
+void failUpload(const PostDone& done, std::optional<ApiError> error = std::nullopt) {
+  done(std::move(error), "", false, nullptr);
+}
+
+ApiRequest::EncodingFailureHandler photoEncodingFailure(PostDone done) {
+  return [done = std::move(done)](const kit::HttpError& error) {
+    failUpload(done, ApiError::fromTransport(error));
+  };
+}
+
 // The reply of the several-photos and video uploads: the new post is the "data" object.
-ApiRequest::ReplyHandler postReplyHandler(PostService::PostCompletion completion) {
-  return [completion = std::move(completion)](const ApiReply& reply) {
+ApiRequest::ReplyHandler postReplyHandler(PostDone done) {
+  return [done = std::move(done)](const ApiReply& reply) {
     logUploadReply(reply);
     if (!reply.envelope()) {
-      if (completion)
-        completion(std::nullopt, "", false, nullptr);
+      failUpload(done);
       return;
     }
     std::cout << "create post respond\n" << reply.description() << std::endl;
     const auto* data = reply.object("data");
-    if (completion) {
-      completion(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
-                 data ? Post::parse(*data) : nullptr);
-    }
+    done(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+         data ? Post::parse(*data) : nullptr);
   };
 }
 
 // The reply of the one-photo upload: the new post is "data"."UserPost".
-ApiRequest::ReplyHandler imagePostReplyHandler(PostService::PostCompletion completion) {
-  return [completion = std::move(completion)](const ApiReply& reply) {
+ApiRequest::ReplyHandler imagePostReplyHandler(PostDone done) {
+  return [done = std::move(done)](const ApiReply& reply) {
     logUploadReply(reply);
-    if (!completion)
+    if (!done.isPending())
       return;
     if (!reply.envelope()) {
-      completion(std::nullopt, "", false, nullptr);
+      failUpload(done);
       return;
     }
     std::shared_ptr<Post> post;
@@ -121,8 +133,8 @@ ApiRequest::ReplyHandler imagePostReplyHandler(PostService::PostCompletion compl
       if (userPost && userPost->is_object())
         post = Post::parse(*userPost);
     }
-    completion(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
-               std::move(post));
+    done(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
+         std::move(post));
   };
 }
 
@@ -146,16 +158,20 @@ void PostService::createMultipleImagesPost(
     const std::shared_ptr<Post>& post,
     PostCompletion completion) {
   static constexpr char kLabel[] = "createMultipleImagesPost(imagesInfo:post:completion:)";
+  auto done = once(std::move(completion));
   if (!currentUser) {
     kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    failUpload(done);
     return;
   }
   if (!post)
     return;
   // A photo entry without its picture can no more be sent than one that fails to encode.
   for (const auto& info : imagesInfo) {
-    if (!info || !info->image)
+    if (!info || !info->image) {
+      failUpload(done);
       return;
+    }
   }
 
   auto fields = postFields(*post);
@@ -176,57 +192,51 @@ void PostService::createMultipleImagesPost(
                       .progressLabel = kCreatePostLog,
                       .files = std::move(files),
                       .fields = std::move(fields)},
-                     postReplyHandler(std::move(completion)));
+                     postReplyHandler(done), photoEncodingFailure(done));
 }
 
 void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion) {
   static constexpr char kLabel[] = "createVideoPost(_:completion:)";
   if (!currentUser) {
     kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    failUpload(once(std::move(completion)));
     return;
   }
   if (!post)
     return;
   if (!post->videoURL) {
-    if (completion)
-      completion(std::nullopt, "Missing video", false, nullptr);
+    once(std::move(completion))(std::nullopt, "Missing video", false, nullptr);
     return;
   }
   auto fields = postFields(*post);
   addPlaceFields(*post, fields);
   auto video = readFile(*post->videoURL);
   if (!video) {
-    if (completion)
-      completion(std::nullopt, "Unable to upload video.", false, nullptr);
+    once(std::move(completion))(std::nullopt, "Unable to upload video.", false, nullptr);
     return;
   }
 
-  auto shared = std::make_shared<PostCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   std::vector<ApiRequest::FilePart> files;
   files.push_back({"video", "video.mp4", "video/mp4", std::move(*video)});
-  ApiRequest::upload(
-      {.url = ApiConfig::serviceURL("/apis/createUserPost"),
-       .label = kLabel,
-       .progressLabel = kCreatePostLog,
-       .files = std::move(files),
-       .fields = std::move(fields)},
-      postReplyHandler([shared](std::optional<ApiError> error, std::optional<std::string> message,
-                                bool success, std::shared_ptr<Post> created) {
-        if (*shared)
-          (*shared)(std::move(error), std::move(message), success, std::move(created));
-      }),
-      [shared](const kit::HttpError& error) {
-        if (*shared)
-          (*shared)(ApiError::fromTransport(error), "Fail to upload video", false, nullptr);
-      });
+  ApiRequest::upload({.url = ApiConfig::serviceURL("/apis/createUserPost"),
+                      .label = kLabel,
+                      .progressLabel = kCreatePostLog,
+                      .files = std::move(files),
+                      .fields = std::move(fields)},
+                     postReplyHandler(done), [done](const kit::HttpError& error) {
+                       done(ApiError::fromTransport(error), "Fail to upload video", false, nullptr);
+                     });
 }
 
 void PostService::createImagePost(const std::shared_ptr<kit::Image>& image,
                                   const std::shared_ptr<Post>& post,
                                   PostCompletion completion) {
   static constexpr char kLabel[] = "createImagePost(image:post:completion:)";
+  auto done = once(std::move(completion));
   if (!currentUser) {
     kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
+    failUpload(done);
     return;
   }
   if (!post)
@@ -240,7 +250,7 @@ void PostService::createImagePost(const std::shared_ptr<kit::Image>& image,
                       .progressLabel = kCreatePostLog,
                       .files = std::move(files),
                       .fields = std::move(fields)},
-                     imagePostReplyHandler(std::move(completion)));
+                     imagePostReplyHandler(done), photoEncodingFailure(done));
 }
 
 }  // namespace tavlin

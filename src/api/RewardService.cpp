@@ -6,6 +6,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FieldRules.hpp"
 
@@ -16,13 +17,9 @@ double RewardService::cachedRewardsTimestamp = 0;
 
 namespace {
 
-// Bumped by clearUserCaches(): a reply for an earlier session must not refill the cache.
-std::uint64_t cacheGeneration = 0;
-
 const bool registered = kit::registerReset([] {
   RewardService::cachedRewards.clear();
   RewardService::cachedRewardsTimestamp = 0;
-  cacheGeneration = 0;
 });
 
 }  // namespace
@@ -35,22 +32,22 @@ bool RewardService::cachedRewardsAreFresh() {
 void RewardService::clearUserCaches() {
   cachedRewards.clear();
   cachedRewardsTimestamp = 0;
-  ++cacheGeneration;
 }
 
 void RewardService::getRewards(RewardsCompletion completion) {
   if (!currentUser) {
-    completion(std::nullopt, std::nullopt, false, {});
+    once(std::move(completion))(std::nullopt, std::nullopt, false, {});
     return;
   }
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getRewards"),
        .gate = UserGate::requiredUser,
        .label = "getRewards(_:)"},
-      [completion, generation = cacheGeneration](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion(std::nullopt, std::nullopt, false, {});
+          done(std::nullopt, std::nullopt, false, {});
           return;
         }
         kelbrin::Log::log("get rewards rawData: " + reply.description(), kelbrin::Log::Level::trace,
@@ -62,14 +59,13 @@ void RewardService::getRewards(RewardsCompletion completion) {
               rewards.push_back(std::move(reward));
           }
         }
-        if (!rewards.empty() && generation == cacheGeneration) {
+        if (!rewards.empty()) {
           cachedRewards = rewards;
           cachedRewardsTimestamp = kit::Date::now();
         }
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   std::move(rewards));
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(rewards));
       },
-      [completion] { completion(std::nullopt, TimeoutText::standard("get rewards"), false, {}); });
+      [done] { done(std::nullopt, TimeoutText::standard("get rewards"), false, {}); });
 }
 
 }  // namespace tavlin

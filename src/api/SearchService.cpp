@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/net/LogRedaction.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
@@ -83,13 +84,13 @@ Results readResults(const nlohmann::json& data, bool withCollections) {
 
 void SearchService::globalSearchWith(const std::string& keyword,
                                      GlobalSearchCompletion completion) {
-  auto shared = std::make_shared<GlobalSearchCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/homeSearch"),
        .parameters = Parameters::object({{"keyword", keyword}}),
        .gate = UserGate::optionalUser,
        .label = "globalSearchWith(keyword:_:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         Results results;
         bool success = false;
         if (const auto* envelope = reply.envelope()) {
@@ -101,15 +102,10 @@ void SearchService::globalSearchWith(const std::string& keyword,
           }
           success = success || results.hasAny();
         }
-        if (*shared) {
-          (*shared)(std::move(results.designers), std::move(results.items),
-                    std::move(results.categories), std::move(results.tags), success);
-        }
+        done(std::move(results.designers), std::move(results.items), std::move(results.categories),
+             std::move(results.tags), success);
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, {}, {}, {}, false);
-      });
+      [done] { done({}, {}, {}, {}, false); });
 }
 
 void SearchService::completeSearchWith(const std::string& keyword,
@@ -123,13 +119,13 @@ void SearchService::completeSearchWith(const std::string& keyword,
     parameters["item_offset"] = itemOffset;
   Console::writeLine(forConsole(parameters));
 
-  auto shared = std::make_shared<CompleteSearchCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/search"),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = "completeSearchWith(keyword:collectionOffset:itemOffset:_:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         Results results;
         bool success = false;
         std::int64_t nextItemOffset = 0;
@@ -152,16 +148,11 @@ void SearchService::completeSearchWith(const std::string& keyword,
           }
           success = success || results.hasAny();
         }
-        if (*shared) {
-          (*shared)(std::move(results.designers), std::move(results.items),
-                    std::move(results.categories), std::move(results.tags),
-                    std::move(results.collections), nextCollectionOffset, nextItemOffset, success);
-        }
+        done(std::move(results.designers), std::move(results.items), std::move(results.categories),
+             std::move(results.tags), std::move(results.collections), nextCollectionOffset,
+             nextItemOffset, success);
       },
-      [shared] {
-        if (*shared)
-          (*shared)({}, {}, {}, {}, {}, 0, 0, false);
-      });
+      [done] { done({}, {}, {}, {}, {}, 0, 0, false); });
 }
 
 void SearchService::saveSearchKeyword(const std::string& keyword) {

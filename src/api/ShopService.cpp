@@ -2,19 +2,21 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
 
 void ShopService::ShopList(const std::string& offset, ShopListCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/newShopCategories"),
        .parameters = ApiRequest::Parameters::object({{"offset", offset}}),
        .label = "ShopList(offset:_:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion(std::nullopt, std::nullopt, false, std::nullopt, {}, 0);
+          done(std::nullopt, std::nullopt, false, std::nullopt, {}, 0);
           return;
         }
         kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
@@ -28,14 +30,12 @@ void ShopService::ShopList(const std::string& offset, ShopListCompletion complet
           }
         }
         const auto* offsetValue = fieldValue(*envelope, "offset");
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   reply.text("image"), std::move(categories),
-                   offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), reply.text("image"),
+             std::move(categories), offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
       },
-      [completion] {
+      [done] {
         // The shop has always shown this text, which names the spotlight.
-        completion(std::nullopt, TimeoutText::standard("get Spotlight"), false, std::string(), {},
-                   0);
+        done(std::nullopt, TimeoutText::standard("get Spotlight"), false, std::string(), {}, 0);
       });
 }
 

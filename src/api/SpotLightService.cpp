@@ -8,6 +8,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Text.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/FieldRules.hpp"
 
 namespace tavlin {
@@ -55,14 +56,15 @@ bool SpotLightService::cachedSpotlightsAreFresh() {
 
 void SpotLightService::SpotlightList(const std::string& offset, SpotlightCompletion completion) {
   const bool isFirstPage = kit::Text::parseInt64(offset).value_or(0) == 0;
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/spotlight"),
        .parameters = Parameters::object({{"offset", offset}}),
        .label = "SpotlightList(offset:_:)"},
-      [completion, isFirstPage](const ApiReply& reply) {
+      [done, isFirstPage](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          completion(std::nullopt, std::nullopt, false, {}, 0);
+          done(std::nullopt, std::nullopt, false, {}, 0);
           return;
         }
         kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
@@ -77,21 +79,22 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
         if (!articles.empty())
           cache(articles, isFirstPage);
         const auto* offsetValue = fieldValue(*envelope, "offset");
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   std::move(articles), offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
+             offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
       },
-      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
 }
 
 void SpotLightService::SpotlightDetail(const std::string& spotlightId,
                                        SpotlightCompletion completion) {
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/spotlightDetails"),
        .parameters = Parameters::object({{"spotlight_id", spotlightId}}),
        .label = "SpotlightDetail(spotlightId:_:)"},
-      [completion](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          completion(std::nullopt, std::nullopt, false, {}, 0);
+          done(std::nullopt, std::nullopt, false, {}, 0);
           return;
         }
         kelbrin::Log::log("get Spotlight Detail rawData: " + reply.description(),
@@ -101,10 +104,10 @@ void SpotLightService::SpotlightDetail(const std::string& spotlightId,
           if (auto article = Spotlight::parse(*data))
             articles.push_back(std::move(article));
         }
-        completion(std::nullopt, reply.message(), reply.passesLenientStatusTest(),
-                   std::move(articles), 0);
+        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
+             0);
       },
-      [completion] { completion(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
 }
 
 }  // namespace tavlin

@@ -8,6 +8,7 @@
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/Once.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
@@ -60,29 +61,24 @@ void sendBlockRequest(const BlockRequest& request,
                       const std::string& userID,
                       UserService::SuccessCompletion completion) {
   if (!currentUser || userID.empty()) {
-    if (completion)
-      completion(false);
+    once(std::move(completion))(false);
     return;
   }
-  auto shared = std::make_shared<UserService::SuccessCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(request.path),
        .parameters = Parameters::object({{request.key, userID}}),
        .gate = UserGate::requiredUser,
        .label = request.label},
-      [shared, request](const ApiReply& reply) {
+      [done, request](const ApiReply& reply) {
         Console::writeLine(reply.resultDescription());
         // Only a reply that says it worked counts: a refusal ("fail") leaves the user as they were.
         bool success = reply.passesLenientStatusTest();
         kelbrin::Log::log(success ? request.successText : request.failureText, Level::trace,
                           request.label);
-        if (*shared)
-          (*shared)(success);
+        done(success);
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false);
-      });
+      [done] { done(false); });
 }
 
 std::string imageUploadPath(UserService::ImageUploadEndpoint endpoint) {
@@ -101,13 +97,13 @@ void UserService::getUserListByKeyword(std::int64_t offset,
   auto parameters = Parameters::object({{"offset", offset}});
   if (!keyword.empty())
     parameters["keyword"] = keyword;
-  auto shared = std::make_shared<UserListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getUserList"),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = "getUserListByKeyword(offset:keyword:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         auto users = usersOf(reply, [](const nlohmann::json& entry) {
           auto user = User::parseUser(entry);
           if (user && kit::Text::trimmingWhitespacesAndNewlines(user->username).empty())
@@ -115,33 +111,31 @@ void UserService::getUserListByKeyword(std::int64_t offset,
           return user;
         });
         // The status is not read, but a reply that never arrived is no list of users.
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
+        done(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, userListTimeoutText(), false, {});
-      });
+      [done] { done(std::nullopt, userListTimeoutText(), false, {}); });
 }
 
 void UserService::getUserProfileWith(const std::optional<std::string>& userID,
                                      const std::optional<std::string>& username,
                                      UserProfileCompletion completion) {
-  if (!userID && !username)
+  if (!userID && !username) {
+    once(std::move(completion))(std::nullopt, kUserProfileFailureText, false, nullptr);
     return;
+  }
   auto parameters = Parameters::object();
   if (userID && !userID->empty())
     parameters["profile_user_id"] = *userID;
   else if (username)
     parameters["username"] = *username;
 
-  auto shared = std::make_shared<UserProfileCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getUserProfile"),
        .parameters = std::move(parameters),
        .gate = UserGate::optionalUser,
        .label = "getUserProfileWith(userID:username:completion:)"},
-      [shared](const ApiReply& reply) {
+      [done](const ApiReply& reply) {
         kelbrin::Log::log("get user profile response: " + reply.resultDescription(), Level::trace,
                           kUserProfileLogTag);
         if (reply.envelope()) {
@@ -151,19 +145,14 @@ void UserService::getUserProfileWith(const std::optional<std::string>& userID,
         const auto* data = reply.object("data");
         auto user = data ? User::parseUser(*data) : nullptr;
         if (!user) {
-          if (*shared)
-            (*shared)(std::nullopt, kUserProfileFailureText, false, nullptr);
+          done(std::nullopt, kUserProfileFailureText, false, nullptr);
           return;
         }
         user->networkUpdateTimestamp = kit::Date::now();
         Factory::shared().addOrReplace(user);
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, true, std::move(user));
+        done(std::nullopt, std::nullopt, true, std::move(user));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, TimeoutText::standard("get user profile"), false, nullptr);
-      });
+      [done] { done(std::nullopt, TimeoutText::standard("get user profile"), false, nullptr); });
 }
 
 void UserService::blockUserWith(const std::string& userID, SuccessCompletion completion) {
@@ -176,23 +165,19 @@ void UserService::unblockUserWith(const std::string& userID, SuccessCompletion c
 
 void UserService::getBlockedUserListFor(const std::string& userID, UserListCompletion completion) {
   constexpr char label[] = "getBlockedUserListFor(_:completion:)";
-  auto shared = std::make_shared<UserListCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/blockedUserList"),
        .parameters = Parameters::object({{"user_id", userID}}),
        .label = label},
-      [shared, label](const ApiReply& reply) {
+      [done, label](const ApiReply& reply) {
         kelbrin::Log::log("blocked user list response: " + reply.resultDescription(), Level::trace,
                           label);
         auto users = usersOf(reply, &User::parseBlockedUser);
         // The status is not read, but a reply that never arrived is no list of blocked users.
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
+        done(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(std::nullopt, std::nullopt, false, {});
-      });
+      [done] { done(std::nullopt, std::nullopt, false, {}); });
 }
 
 void UserService::updateProfile(const std::string& userID,
@@ -201,26 +186,21 @@ void UserService::updateProfile(const std::string& userID,
   constexpr char label[] = "updateProfile(of:params:completion:)";
   if (userID.empty()) {
     kelbrin::Log::log("user id is empty", Level::warning, label);
+    once(std::move(completion))(false, kProfileUpdateFailureText);
     return;
   }
   auto parameters = params.is_object() ? params : Parameters::object();
   parameters["user_id"] = userID;
 
-  auto shared = std::make_shared<ProfileUpdateCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/updateProfile"),
        .parameters = std::move(parameters),
        .label = label},
-      [shared](const ApiReply& reply) {
-        if (*shared) {
-          (*shared)(reply.passesExactStatusTest(),
-                    reply.message().value_or(kProfileUpdateFailureText));
-        }
+      [done](const ApiReply& reply) {
+        done(reply.passesExactStatusTest(), reply.message().value_or(kProfileUpdateFailureText));
       },
-      [shared] {
-        if (*shared)
-          (*shared)(false, TimeoutText::network("update profile"));
-      });
+      [done] { done(false, TimeoutText::network("update profile")); });
 }
 
 void UserService::uploadImageWith(const std::string& userID,
@@ -229,10 +209,12 @@ void UserService::uploadImageWith(const std::string& userID,
                                   ImageUploadEndpoint to,
                                   ImageUploadCompletion completion) {
   constexpr char label[] = "uploadImageWith(userID:imageParamName:image:to:completion:)";
-  if (userID.empty() || !image)
+  if (userID.empty() || !image) {
+    once(std::move(completion))(std::nullopt);
     return;
+  }
 
-  auto shared = std::make_shared<ImageUploadCompletion>(std::move(completion));
+  auto done = once(std::move(completion));
   ApiRequest::upload(
       {.url = ApiConfig::serviceURL(imageUploadPath(to)),
        .label = label,
@@ -242,7 +224,7 @@ void UserService::uploadImageWith(const std::string& userID,
                   .content = ApiRequest::JpegEncoder(
                       [image](double quality) { return image->jpegData(quality); })}},
        .fields = {{"user_id", userID}}},
-      [shared, label](const ApiReply& reply) {
+      [done, label](const ApiReply& reply) {
         kelbrin::Log::log("reponse: " + (reply.value() ? reply.description() : std::string("nil")),
                           Level::trace, label);
         // The profile picture is what was uploaded; a cover picture in the same reply is not it.
@@ -250,13 +232,9 @@ void UserService::uploadImageWith(const std::string& userID,
         std::optional<std::string> address;
         if (data)
           address = textField(*data, "profile_pic", "cover_img");
-        if (*shared)
-          (*shared)(std::move(address));
+        done(std::move(address));
       },
-      [shared](const kit::HttpError&) {
-        if (*shared)
-          (*shared)(std::nullopt);
-      });
+      [done](const kit::HttpError&) { done(std::nullopt); });
 }
 
 }  // namespace tavlin

@@ -56,7 +56,7 @@ class UserService {
   // POST "/apis/getUserProfile" with `profile_user_id` when `userID` is given and not empty,
   // else `username` when given. A user read from the reply's `data` replaces the shared cache's
   // copy, stamped with the load time. With neither argument nothing is sent and the completion
-  // is never called.
+  // runs at once with the failure text.
   static void getUserProfileWith(const std::optional<std::string>& userID,
                                  const std::optional<std::string>& username,
                                  UserProfileCompletion completion);
@@ -74,14 +74,15 @@ class UserService {
 
   // --- Profile changes ---
 
-  // POST "/apis/updateProfile" with the changed fields as given and `user_id` = `userID`. Nothing
-  // is sent, and nothing called, when `userID` is empty.
+  // POST "/apis/updateProfile" with the changed fields as given and `user_id` = `userID`. With an
+  // empty `userID` nothing is sent and the completion runs at once with false and the failure
+  // text.
   static void updateProfile(const std::string& userID,
                             const nlohmann::json& params,
                             ProfileUpdateCompletion completion);
   // Uploads `image` as JPEG under the form field `imageParamName`, with `user_id`. Completes with
-  // the stored picture's address, or with none when the upload or the reply fails. Nothing is
-  // sent, and nothing called, when `userID` is empty or the image cannot be encoded.
+  // the stored picture's address, or with none when the upload or the reply fails. When `userID`
+  // is empty or the image cannot be encoded, nothing is sent and it completes at once with none.
   static void uploadImageWith(const std::string& userID,
                               const std::string& imageParamName,
                               const std::shared_ptr<const kit::Image>& image,

@@ -1,5 +1,7 @@
 #include "src/model/CurrentUser.hpp"
 
+#include <vector>
+
 #include "platform/foundation/KeyedArchiver.hpp"
 #include "platform/foundation/KeyedUnarchiver.hpp"
 #include "platform/foundation/Resets.hpp"
@@ -19,7 +21,30 @@ const bool registered = kit::registerReset([] {
   isGuestSession = false;
 });
 
+// Only ever grows, also across resets: a request of an earlier test or session never matches.
+std::uint64_t session = 0;
+
+std::vector<std::function<void()>>& sessionEndSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+
 }  // namespace
+
+std::uint64_t currentSession() {
+  return session;
+}
+
+void endSession() {
+  ++session;
+  for (const auto& step : sessionEndSteps())
+    step();
+}
+
+bool registerSessionEnd(std::function<void()> step) {
+  sessionEndSteps().push_back(std::move(step));
+  return true;
+}
 
 kit::UserDefaults& defaults() {
   return kit::UserDefaults::standard();

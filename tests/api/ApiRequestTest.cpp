@@ -101,16 +101,17 @@ TEST_F(ApiRequestTest, OptionalUserGateAddsUserIdOnlyWhenSignedIn) {
                                        json{{"user_id", "u-7"}}}));
 }
 
-TEST_F(ApiRequestTest, RequiredUserGateSendsNothingWithNobodySignedIn) {
+TEST_F(ApiRequestTest, RequiredUserGateSendsNothingAndSettlesAtOnceWithNobodySignedIn) {
   server().reply("/apis/probe", json{{"status", "success"}});
 
   EXPECT_FALSE(
       send(ApiRequest::Parameters::object({{"designer_id", "d1"}}), UserGate::requiredUser));
+  EXPECT_EQ(timeouts, 1) << "the time-out values, before send returns";
   clock().advance(60);
   queue().runUntilIdle();
 
   EXPECT_EQ(server().requestCount(), 0u);
-  EXPECT_EQ(settled(), 0) << "no completion, not even the watchdog's";
+  EXPECT_EQ(settled(), 1) << "once: the watchdog was never armed";
   EXPECT_EQ(logged("use id is nil, skip...", kLabel), 1);
 
   signIn("u-9");
@@ -156,6 +157,37 @@ TEST_F(ApiRequestTest, ReplyAfterTheWatchdogIsLoggedAndDropped) {
   EXPECT_EQ(logEntries().back().level, kelbrin::Log::Level::trace);
   EXPECT_TRUE(replies.empty());
   EXPECT_EQ(settled(), 1);
+}
+
+TEST_F(ApiRequestTest, NothingOfASessionThatEndedRunsItsHandlers) {
+  HeldReply answered(json{{"status", "success"}}), uploaded(json{{"status", "success"}});
+  server().reply("/apis/probe", answered.handler());
+  server().reply("/apis/slow", Reply::hang());
+  server().reply("/apis/upload", uploaded.handler());
+  signIn("u-1");
+  send(std::nullopt, UserGate::optionalUser);
+  ApiRequest::send(
+      {.url = tavlin::ApiConfig::serviceURL("/apis/slow"), .label = kLabel},
+      [this](const ApiReply& reply) { replies.push_back(reply); }, [this] { ++timeouts; });
+  ApiRequest::upload({.url = tavlin::ApiConfig::serviceURL("/apis/upload"),
+                      .label = kLabel,
+                      .fields = {{"user_id", "u-1"}}},
+                     [this](const ApiReply& reply) { replies.push_back(reply); });
+  waitFor([&] { return server().requestCount() == 3; });  // the form is encoded first
+
+  tavlin::endSession();
+  answered.release();
+  uploaded.release();
+  waitFor([&] { return logged("skip database response, reason: session ended.", kLabel) == 2; });
+  clock().advance(60);  // the slow request's watchdog
+  queue().runUntilIdle();
+
+  EXPECT_EQ(settled(), 0) << "neither the replies nor the watchdog reach the old session";
+
+  server().reply("/apis/probe", json{{"status", "success"}});
+  send(std::nullopt);  // the next session's requests are answered as ever
+  waitFor([&] { return settled() == 1; });
+  EXPECT_EQ(replies.size(), 1u);
 }
 
 TEST_F(ApiRequestTest, TransportFailureAndNonObjectRepliesReachTheReplyHandler) {
@@ -229,22 +261,28 @@ TEST_F(ApiRequestTest, UploadSendsJpegFilesThenTextFieldsWithTheToken) {
   EXPECT_TRUE(replies[0].passesExactStatusTest());
 }
 
-TEST_F(ApiRequestTest, UploadWithAnImageThatCannotBeEncodedSendsNothing) {
+TEST_F(ApiRequestTest, UploadWithAnImageThatCannotBeEncodedSendsNothingAndFailsAtOnce) {
   server().reply("/apis/upload", json{{"status", "success"}});
 
+  std::vector<kit::HttpError> failures;
   const bool started = ApiRequest::upload(
       {.url = tavlin::ApiConfig::serviceURL("/apis/upload"),
        .label = kLabel,
        .files = {{"image", "A-0", "image/jpeg",
                   ApiRequest::JpegEncoder([](double) { return std::optional<kit::Bytes>(); })}},
        .fields = {{"user_id", "u-1"}}},
-      [this](const ApiReply& reply) { replies.push_back(reply); });
-  clock().advance(60);
-  queue().runUntilIdle();
+      [this](const ApiReply& reply) { replies.push_back(reply); },
+      [&](const kit::HttpError& error) { failures.push_back(error); });
 
   EXPECT_FALSE(started);
+  ASSERT_EQ(failures.size(), 1u) << "before upload returns";
+  EXPECT_EQ(failures[0].kind, kit::HttpError::Kind::encodingFailed);
+  EXPECT_EQ(logged(ApiRequest::kJpegFailureText, kLabel), 1);
+  clock().advance(60);
+  queue().runUntilIdle();
   EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_TRUE(replies.empty());
+  EXPECT_EQ(failures.size(), 1u);
 }
 
 TEST(ApiReplyTest, ExactAndLenientStatusTests) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "src/api/ReviewReply.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
@@ -179,6 +180,8 @@ TEST_F(ClothItemServiceTest, ItemReviewNeedsAUserAndADeterminedStatus) {
   ReviewCalls calls;
 
   ClothItemService::review(item("i9"), ReviewStatus::dazzo, false, calls.callback());
+  EXPECT_EQ(calls.only(), (Review{tavlin::ReviewReply::kTimeoutText, false, 0, 0}))
+      << "nobody to review for: the time-out values at once";
   signIn();
   ClothItemService::review(item("i9"), ReviewStatus::undetermined, false, calls.callback());
   clock().advance(60);
@@ -187,7 +190,7 @@ TEST_F(ClothItemServiceTest, ItemReviewNeedsAUserAndADeterminedStatus) {
   EXPECT_EQ(logged("user id is nil, skip reviewing item...", kLabel), 1);
   EXPECT_EQ(logged("review status is undetermined, skip reviewing item...", kLabel), 1);
   EXPECT_EQ(server().requestCount(), 0u);
-  EXPECT_EQ(calls.count(), 0u);
+  EXPECT_EQ(calls.count(), 1u) << "an undetermined status is not answered";
 }
 
 // --- Vote review ---
@@ -273,6 +276,7 @@ TEST_F(ClothItemServiceTest, VoteIsRefusedWithoutUserOrStatusAndPerIdentifierInF
   ReviewCalls calls;
 
   ClothItemService::review(voteItem("i1", "v-7"), ReviewStatus::dazzo, calls.callback());
+  EXPECT_EQ(calls.only(), (Review{tavlin::ReviewReply::kTimeoutText, false, 0, 0}));
   signIn();
   ClothItemService::review(voteItem("i1", "v-7"), ReviewStatus::undetermined, calls.callback());
   EXPECT_EQ(logged("user id is nil, skip reviewing item...", kLabel), 1);
@@ -284,7 +288,7 @@ TEST_F(ClothItemServiceTest, VoteIsRefusedWithoutUserOrStatusAndPerIdentifierInF
   ClothItemService::review(voteItem("i2", ""), ReviewStatus::pass, calls.callback());
   EXPECT_EQ(announced, std::vector<std::string>{""});
   EXPECT_EQ(onlyRequest().json()["vote_id"], "");
-  EXPECT_EQ(calls.count(), 0u);
+  EXPECT_EQ(calls.count(), 1u) << "only the signed-out vote was answered";
 }
 
 // --- Item detail ---

@@ -81,15 +81,19 @@ TEST_F(CommentServiceTest, AddedCommentIsReadFromDataWhenItIsAnObject) {
   }
 }
 
-TEST_F(CommentServiceTest, SignedOutCommentsWarnAndNeverComplete) {
+TEST_F(CommentServiceTest, SignedOutCommentsWarnAndFailAtOnce) {
   int calls = 0;
-  CommentService::addCommentToFeedPost("p1", "Nice", 1.0, [&](auto...) { ++calls; });
-  CommentService::addCommentToItem("i1", "Nice", 1.0, [&](auto...) { ++calls; });
-  CommentService::deleteFeedPostComment("c1", [&](auto...) { ++calls; });
+  CommentService::addCommentToFeedPost("p1", "Nice", 1.0,
+                                       [&](auto, auto, bool success, auto) { calls += !success; });
+  CommentService::addCommentToItem("i1", "Nice", 1.0,
+                                   [&](auto, auto, bool success, auto) { calls += !success; });
+  CommentService::deleteFeedPostComment("c1", [&](bool success, auto) { calls += !success; });
+  EXPECT_EQ(calls, 3) << "each with its failure values, before the call returns";
   clock().advance(60);
   queue().runUntilIdle();
 
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_EQ(logged("user id is nil...", "addCommentToFeedPost(_:caption:timestamp:completion:)"),
             1);
   EXPECT_EQ(logged("user id is nil...", "addCommentToItem(_:caption:timestamp:completion:)"), 1);

@@ -240,7 +240,7 @@ TEST_F(ContestServiceTest, EntriesGoToTheirEndpointsAndAnAcceptedOneReadsAsSucce
     route.submit(signedOut.callback());
     queue().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(server().requestCount(), before);
-    EXPECT_EQ(signedOut.count(), 0u);
+    EXPECT_EQ(signedOut.only(), SubmitRecorder::Values(false, route.timeoutText));
     EXPECT_EQ(logged("user id is nil", route.label), 1);
   }
 }

@@ -110,6 +110,11 @@ TEST_F(DesignerServiceTest, ChainEndsAtTheFirstPageThatGivesNoWayForward) {
       {"offset repeated", true, {{0, page({"d1"}, 20)}, {20, page({"d2"}, 20)}}, 2, {"d1", "d2"}},
       {"offset going back", true, {{0, page({"d1"}, 20)}, {20, page({"d2"}, 10)}}, 2, {"d1", "d2"}},
       {"one page asked for", false, {{0, page({"d1"}, 20)}}, 1, {"d1"}},
+      {"a page that brings nobody new",
+       true,
+       {{0, page({"d1", "d2"}, 20)}, {20, page({"d2", "d1"}, 40)}, {40, page({"d3"}, 60)}},
+       2,
+       {"d1", "d2", "d2", "d1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +131,30 @@ TEST_F(DesignerServiceTest, ChainEndsAtTheFirstPageThatGivesNoWayForward) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].ids, c.ids);
     EXPECT_FALSE(results[0].success);
+  }
+}
+
+TEST_F(DesignerServiceTest, FullPagesWithGrowingOffsetsStopAtThePageLimit) {
+  // Every page the same full page, or every page new designers: the offset always moves on.
+  DesignerService::loadAllPageLimit = 5;
+  for (const bool repeats : {true, false}) {
+    SCOPED_TRACE(repeats ? "the same page" : "new designers on every page");
+    results.clear();
+    const auto before = server().requestCount();
+    server().reply(kListPath, [repeats](const support::LoopbackServer::Request& request) {
+      const auto offset = request.json().value("offset", std::int64_t{0});
+      const auto first = repeats ? std::int64_t{0} : offset;
+      return Reply::json(
+          page({"d" + std::to_string(first), "d" + std::to_string(first + 1)}, offset + 2));
+    });
+
+    DesignerService::getDesignerList(ListType::all, 0, true, "", record());
+    waitFor([&] { return !results.empty(); });
+
+    const auto pages = repeats ? 2u : 5u;
+    EXPECT_EQ(server().requestCount() - before, pages);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].ids.size(), 2 * pages);
   }
 }
 
@@ -183,6 +212,26 @@ TEST_F(DesignerServiceTest, CountryGroupsAreRead) {
   ASSERT_EQ(countries.size(), 1u);
   EXPECT_EQ(countries[0]->countryName, "Italy");
   EXPECT_EQ(countries[0]->designerList.size(), 2u);
+}
+
+TEST_F(DesignerServiceTest, CountryListFailsForAReplyThatIsNotAnObject) {
+  struct Case {
+    const char* body;
+    bool success;
+  };
+  const Case cases[] = {
+      {"null", false}, {"[]", false}, {"\"Italy\"", false},
+      {"42", false},   {"{}", true},  // an object without a list: no countries, but an answer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    server().reply("/apis/countryDesigners", Reply::raw(c.body, 200, "application/json"));
+    std::optional<std::pair<std::size_t, bool>> outcome;
+    DesignerService::getCountryDesignerList(
+        [&](auto groups, bool ok) { outcome.emplace(groups.size(), ok); });
+    waitFor([&] { return outcome.has_value(); });
+    EXPECT_EQ(*outcome, std::make_pair(std::size_t{0}, c.success));
+  }
 }
 
 TEST_F(DesignerServiceTest, ProfileReplacesTheCachedDesignerAndStampsIt) {

@@ -251,12 +251,12 @@ TEST_F(FolioItemChangesTest, DeleteNeedsASignedInUserAndExactSuccess) {
   timeOut("/apis/deleteFolio", recorder,
           [](auto done) { FolioItemService::deleteFoilo("f1", done); });
 
+  const ChangeRecorder::Values timedOut{false,
+                                        "Unable to delete Lookbook at the moment, please make sure "
+                                        "you have internet connection and try later"};
   EXPECT_EQ(recorder.calls(),
-            (std::vector<ChangeRecorder::Values>{
-                {false, std::nullopt},
-                {false,
-                 "Unable to delete Lookbook at the moment, please make sure you have "
-                 "internet connection and try later"}}));
+            (std::vector<ChangeRecorder::Values>{timedOut, {false, std::nullopt}, timedOut}))
+      << "signed out: the time-out values at once";
   EXPECT_EQ(FolioItemService::cachedFolioItems["u-1"].size(), 1u);
 }
 
@@ -388,10 +388,12 @@ TEST_F(FolioItemChangesTest, ReviewNeedsAUserAndAStatusAndTimesOutWithTheReviewT
                    "review(_:status:completion:)"),
             1);
   EXPECT_EQ(server().requests().front().json()["status"], "1");
-  EXPECT_EQ(recorder.only(),
-            ReviewRecorder::Values("Unable to get review item at the moment, please make sure you "
-                                   "have internet connection and try later",
-                                   false, 0, 0));
+  const ReviewRecorder::Values timedOut(
+      "Unable to get review item at the moment, please make sure you have internet connection "
+      "and try later",
+      false, 0, 0);
+  EXPECT_EQ(recorder.calls(), (std::vector<ReviewRecorder::Values>{timedOut, timedOut}))
+      << "signed out at once, then the watchdog";
 }
 
 }  // namespace

@@ -139,15 +139,17 @@ TEST_F(PostServiceTest, FeedsWithoutAUser) {
 
   PostService::getFeedPostListWith(0, calls.callback());
   PostService::getMyFeedPostListWith(0, calls.callback());
-  EXPECT_EQ(calls.count(), 0u);
   PostService::getHashtagPostList("rain", calls.callback());
-  EXPECT_EQ(calls.count(), 1u) << "the hashtag list answers at once";
-  EXPECT_EQ(calls.only(), ListCalls::Values(std::nullopt, std::nullopt, false, {}));
+  EXPECT_EQ(calls.calls(),
+            (std::vector<ListCalls::Values>{{std::nullopt, kFeedTimeout, false, {}},
+                                            {std::nullopt, kFeedTimeout, false, {}},
+                                            {std::nullopt, std::nullopt, false, {}}}))
+      << "every list answers at once";
   clock().advance(60);
   queue().runUntilIdle();
 
   EXPECT_EQ(server().requestCount(), 0u);
-  EXPECT_EQ(calls.count(), 1u);
+  EXPECT_EQ(calls.count(), 3u);
   for (const char* label : {"getFeedPostListWith(offset:_:)", "getMyFeedPostListWith(offset:_:)",
                             "getHashtagPostList(withKeyword:_:)"})
     EXPECT_EQ(logged("use id is nil, skip...", label), 1) << label;
@@ -332,7 +334,12 @@ TEST_F(PostServiceTest, PostVoteSendsTheStatusAsTextAndReadsTheCounts) {
   auto post = std::make_shared<Post>("p1");
   Calls calls;
 
+  const Review timedOut{
+      "Unable to get review item at the moment, please make sure you have internet connection "
+      "and try later",
+      false, 0, 0};
   PostService::reviewPost(post, ReviewStatus::dazzo, calls.callback());
+  EXPECT_EQ(calls.only(), timedOut) << "signed out: at once";
   signIn("u-42");
   PostService::reviewPost(post, ReviewStatus::undetermined, calls.callback());
   EXPECT_EQ(logged("user id is nil, skip reviewing item...", kLabel), 1);
@@ -363,11 +370,8 @@ TEST_F(PostServiceTest, PostVoteSendsTheStatusAsTextAndReadsTheCounts) {
   PostService::reviewPost(post, ReviewStatus::pass, calls.callback());
   ASSERT_TRUE(server().waitForRequests(3));
   clock().advance(50);
-  EXPECT_EQ(calls.calls().back(),
-            (Review{"Unable to get review item at the moment, please make sure you have internet "
-                    "connection and try later",
-                    false, 0, 0}));
-  EXPECT_EQ(calls.count(), 3u);
+  EXPECT_EQ(calls.calls().back(), timedOut);
+  EXPECT_EQ(calls.count(), 4u);
 }
 
 TEST_F(PostServiceTest, CaptionEditSendsTheSignedInUserForTheOwnershipCheck) {

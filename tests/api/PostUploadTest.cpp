@@ -305,7 +305,7 @@ TEST_F(PostUploadTest, VideoWithoutAReadableFileCompletesWithoutSending) {
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
-TEST_F(PostUploadTest, NothingIsSentWithoutAUserOrWithAPhotoThatCannotBeEncoded) {
+TEST_F(PostUploadTest, WithoutAUserOrWithAPhotoThatCannotBeEncodedNothingIsSentAndItFailsAtOnce) {
   const auto empty = std::make_shared<kit::Image>(0, 0, std::vector<std::uint8_t>{});
   Calls calls;
 
@@ -326,10 +326,21 @@ TEST_F(PostUploadTest, NothingIsSentWithoutAUserOrWithAPhotoThatCannotBeEncoded)
       {photoEntry(photo(kit::Color::black()), {}), photoEntry(empty, {})}, newPost(),
       calls.callback());
   PostService::createMultipleImagesPost({photoEntry(nullptr, {})}, newPost(), calls.callback());
+  EXPECT_EQ(calls.count(), 6u) << "every one before it returns";
   queue().runUntilIdle();
 
   EXPECT_EQ(server().requestCount(), 0u);
-  EXPECT_EQ(calls.count(), 0u);
+  ASSERT_EQ(calls.count(), 6u);
+  for (std::size_t i : {0, 1, 2, 5})
+    EXPECT_EQ(calls.calls()[i], Calls::Values(std::nullopt, "", false, nullptr)) << i;
+  for (std::size_t i : {3, 4}) {
+    const auto& [error, message, success, post] = calls.calls()[i];
+    EXPECT_EQ(error ? error->localizedDescription : "", "The image could not be encoded as JPEG.")
+        << i;
+    EXPECT_EQ(message, "");
+    EXPECT_FALSE(success);
+    EXPECT_EQ(post, nullptr);
+  }
 }
 
 TEST_F(PostUploadTest, UploadWhoseTransferFailsCompletesWithAFailure) {

@@ -106,6 +106,44 @@ TEST_F(SignOutTest, TheSignedOutUserStaysGoneAfterARestart) {
   EXPECT_FALSE(tavlin::loadCurrentUser());
 }
 
+TEST_F(SignOutTest, LateAnswersOfTheEndedSessionChangeNeitherTheUserNorTheSharedCache) {
+  using json = nlohmann::json;
+  HeldReply profile(json{{"status", "success"}, {"data", {{"id", "u-1"}, {"username", "ada"}}}});
+  HeldReply designers(json{
+      {"status", "success"},
+      {"data", {{{"designer_id", "d-1"}, {"designer_username", "maison"}, {"is_follow", 1}}}}});
+  HeldReply users(json{{"status", "success"}, {"data", {{{"id", "u-3"}, {"username", "cleo"}}}}});
+  server().reply("/apis/getUserProfile", profile.handler());
+  server().reply("/apis/getDesignersList", designers.handler());
+  server().reply("/apis/getUserList", users.handler());
+  const auto arrived = [&](const std::string& path) {
+    for (const auto& request : server().requests()) {
+      if (request.path == path)
+        return true;
+    }
+    return false;
+  };
+  signIn("u-1", "ada");
+  AppUtil::showMainPageVC();
+  waitFor([&] {
+    return arrived("/apis/getUserProfile") && arrived("/apis/getDesignersList") &&
+           arrived("/apis/getUserList");
+  });
+
+  AuthenticationService::signOut();
+  signIn("u-2", "bea");
+  profile.release();
+  designers.release();
+  users.release();
+  waitFor([&] { return logged("skip database response, reason: session ended.") == 3; });
+  queue().runUntilIdle();
+
+  ASSERT_TRUE(tavlin::currentUser);
+  EXPECT_EQ(tavlin::currentUser->id, "u-2");
+  EXPECT_TRUE(tavlin::Factory::shared().designers().empty());
+  EXPECT_TRUE(tavlin::Factory::shared().users().empty());
+}
+
 TEST_F(SignOutTest, SignsOutOfOnlyTheProvidersThatAreSignedIn) {
   auto& google = kit::GoogleSignIn::sharedInstance();
   auto& facebook = kit::FacebookLogin::shared();

@@ -187,7 +187,6 @@ TEST_F(SocialSignInTest, UnknownAccountOpensSignUpInTheProvidersStyle) {
   const std::vector<Reply> unknown = {
       Reply::json({{"status", "fail"}, {"message", "No user"}}),
       Reply::json({{"status", "success"}, {"data", {{"username", "no id"}}}}),
-      Reply::raw("\"unexpected\"", 200, "application/json"),
   };
   for (const auto provider : kProviders) {
     for (const auto& reply : unknown) {
@@ -226,12 +225,25 @@ TEST_F(SocialSignInTest, UnknownAccountOpensSignUpInTheProvidersStyle) {
   }
 }
 
-TEST_F(SocialSignInTest, TimeOutAndTransportFailureShowTheAlertInsteadOfSignUp) {
+TEST_F(SocialSignInTest, NoAnswerShowsTheAlertInsteadOfSignUp) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool timesOut = false;
+  };
+  const std::vector<Case> cases{
+      {"time-out", Reply::hang(), true},
+      {"transport failure", Reply::drop()},
+      {"null", Reply::raw("null", 200, "application/json")},
+      {"list", Reply::raw("[]", 200, "application/json")},
+      {"bare text", Reply::raw("\"unexpected\"", 200, "application/json")},
+      {"bare number", Reply::raw("42", 200, "application/json")},
+  };
   for (const auto provider : kProviders) {
-    for (bool timesOut : {true, false}) {
-      SCOPED_TRACE(nameOf(provider) + (timesOut ? " time-out" : " transport failure"));
+    for (const auto& [name, reply, timesOut] : cases) {
+      SCOPED_TRACE(nameOf(provider) + " " + name);
       const auto before = server().requestCount();
-      server().reply(checkPath(provider), timesOut ? Reply::hang() : Reply::drop());
+      server().reply(checkPath(provider), reply);
       start(provider);
       waitFor([&] { return server().requestCount() > before; });
       if (timesOut) {

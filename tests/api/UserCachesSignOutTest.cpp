@@ -82,7 +82,7 @@ TEST_F(UserCachesSignOutTest, SignOutEmptiesEveryPerUserCacheAndTheNextUserAsksA
   EXPECT_EQ(requestsTo("/apis/contestLeaderboard_new"), 2u);
 }
 
-TEST_F(UserCachesSignOutTest, AnswerThatArrivesAfterSignOutIsNotKept) {
+TEST_F(UserCachesSignOutTest, AnswerThatArrivesAfterSignOutIsDropped) {
   HeldReply folios(kFolios), rewards(kRewards), board(kBoard);
   server().reply("/apis/getUserFolios", folios.handler());
   server().reply("/apis/getRewards", rewards.handler());
@@ -100,9 +100,11 @@ TEST_F(UserCachesSignOutTest, AnswerThatArrivesAfterSignOutIsNotKept) {
   folios.release();
   rewards.release();
   board.release();
-  waitFor([&] { return listed.count() + rewarded.count() + ranked.count() == 3; });
+  waitFor([&] { return logged("skip database response, reason: session ended.") == 3; });
+  queue().runUntilIdle();
 
-  EXPECT_EQ(std::get<3>(listed.only()).size(), 1u) << "the screen that asked still hears";
+  EXPECT_EQ(listed.count() + rewarded.count() + ranked.count(), 0u)
+      << "the screens that asked are gone with the session";
   EXPECT_TRUE(FolioItemService::cachedFolioItems.empty());
   EXPECT_TRUE(RewardService::cachedRewards.empty());
   EXPECT_TRUE(ContestService::cachedLeaderboards.empty());

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui/Image.hpp"
@@ -89,12 +90,20 @@ TEST_F(UserServiceTest, ProfileReplacesTheCachedUserAndStampsIt) {
             1);
 }
 
-TEST_F(UserServiceTest, ProfileWithoutIdentifierOrNameNeverCompletes) {
-  bool called = false;
-  UserService::getUserProfileWith(std::nullopt, std::nullopt, [&](auto...) { called = true; });
+TEST_F(UserServiceTest, ProfileWithoutIdentifierOrNameFailsAtOnce) {
+  std::vector<std::tuple<std::optional<std::string>, bool, bool>> calls;
+  UserService::getUserProfileWith(
+      std::nullopt, std::nullopt,
+      [&](auto error, std::optional<std::string> message, bool success, auto user) {
+        EXPECT_FALSE(error);
+        calls.emplace_back(message, success, user != nullptr);
+      });
   clock().advance(60);
   queue().runUntilIdle();
-  EXPECT_FALSE(called);
+
+  EXPECT_EQ(calls, (std::vector<std::tuple<std::optional<std::string>, bool, bool>>{
+                       {UserService::kUserProfileFailureText, false, false}}));
+  EXPECT_EQ(server().requestCount(), 0u);
 }
 
 TEST_F(UserServiceTest, BlockingCountsOnlyAConfirmedReply) {
@@ -188,13 +197,17 @@ TEST_F(UserServiceTest, ProfileUpdateJudgesTheStatusExactly) {
   }
 }
 
-TEST_F(UserServiceTest, ProfileUpdateWithoutIdentifierWarnsAndNeverCompletes) {
-  bool called = false;
-  UserService::updateProfile("", {{"name", "Ana"}}, [&](bool, std::string) { called = true; });
+TEST_F(UserServiceTest, ProfileUpdateWithoutIdentifierWarnsAndFailsAtOnce) {
+  std::vector<std::pair<bool, std::string>> calls;
+  UserService::updateProfile("", {{"name", "Ana"}}, [&](bool success, std::string message) {
+    calls.emplace_back(success, message);
+  });
   clock().advance(60);
   queue().runUntilIdle();
 
-  EXPECT_FALSE(called);
+  EXPECT_EQ(
+      calls,
+      (std::vector<std::pair<bool, std::string>>{{false, UserService::kProfileUpdateFailureText}}));
   EXPECT_EQ(logged("user id is empty", "updateProfile(of:params:completion:)"), 1);
   EXPECT_EQ(server().requestCount(), 0u);
 }
@@ -263,9 +276,9 @@ TEST_F(UserServiceTest, PictureUploadCompletesWithTheProfilePictureOrWithNone) {
   }
 }
 
-TEST_F(UserServiceTest, PictureUploadWithoutUserOrEncodableImageSendsNothing) {
-  bool called = false;
-  auto record = [&](std::optional<std::string>) { called = true; };
+TEST_F(UserServiceTest, PictureUploadWithoutUserOrEncodableImageSendsNothingAndFailsAtOnce) {
+  std::vector<std::optional<std::string>> addresses;
+  auto record = [&](std::optional<std::string> address) { addresses.push_back(address); };
   auto empty = std::make_shared<kit::Image>(0, 0, std::vector<std::uint8_t>{});
 
   UserService::uploadImageWith("", "profile_pic", photo(),
@@ -275,7 +288,7 @@ TEST_F(UserServiceTest, PictureUploadWithoutUserOrEncodableImageSendsNothing) {
   queue().runUntilIdle();
 
   EXPECT_FALSE(server().waitForRequests(1, 0.3));
-  EXPECT_FALSE(called);
+  EXPECT_EQ(addresses, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
 }
 
 }  // namespace

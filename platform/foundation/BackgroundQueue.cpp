@@ -1,0 +1,70 @@
+#include "platform/foundation/BackgroundQueue.hpp"
+
+#include <cstdlib>
+
+namespace kit {
+
+BackgroundQueue& BackgroundQueue::shared() {
+  // Leaked on purpose: static destructors of other objects may still post while the process ends.
+  static BackgroundQueue* const queue = [] {
+    auto* made = new BackgroundQueue();
+    std::atexit([] { BackgroundQueue::shared().waitUntilIdle(); });
+    return made;
+  }();
+  return *queue;
+}
+
+BackgroundQueue::BackgroundQueue() : worker_([this] { run(); }) {}
+
+BackgroundQueue::~BackgroundQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+void BackgroundQueue::async(Task task) {
+  bool wasEmpty;
+  {
+    std::lock_guard lock(mutex_);
+    wasEmpty = tasks_.empty();
+    tasks_.push_back(std::move(task));
+  }
+  // The worker only sleeps with nothing queued: a queue that had work needs no wake-up call.
+  if (wasEmpty)
+    wake_.notify_one();
+}
+
+void BackgroundQueue::release(std::shared_ptr<const void> object) {
+  if (!object || isWorkerThread())
+    return;
+  async([object = std::move(object)] {});
+}
+
+void BackgroundQueue::waitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+}
+
+void BackgroundQueue::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty())
+      return;  // stopping, and everything has run
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    task();
+    task = nullptr;  // what it captured dies here, on the worker
+    lock.lock();
+    busy_ = false;
+    if (tasks_.empty())
+      idle_.notify_all();
+  }
+}
+
+}  // namespace kit
