@@ -58,6 +58,10 @@ class ViewController : public Responder {
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual void didReceiveMemoryWarning() {}
+  // Around each layout pass of the root view: before its layoutSubviews, and after it and the
+  // constraints on its subviews.
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
 
   Appearance appearance() const { return appearance_; }
   // Appearing or appeared: the screen is (becoming) visible.
