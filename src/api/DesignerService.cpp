@@ -14,7 +14,7 @@ namespace tavlin {
 namespace {
 
 using Level = kelbrin::Log::Level;
-using ListType = DesignerListVC::DesignerListType;
+using ListType = DesignerListType;
 using Parameters = ApiRequest::Parameters;
 
 constexpr char kDesignerListLabel[] =

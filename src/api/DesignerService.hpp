@@ -17,7 +17,7 @@
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/CountryDesignerItem.hpp"
 #include "src/model/Designer.hpp"
-#include "src/shop/DesignerListVC.hpp"
+#include "src/model/DesignerListType.hpp"
 
 namespace tavlin {
 
@@ -57,7 +57,7 @@ class DesignerService {
   // `shouldLoadAll` the following pages are requested one after the other, with the same
   // category, until a page is empty, its next offset does not move forward, or it times out; the
   // completion then receives the designers of every page once, in page order.
-  static void getDesignerList(DesignerListVC::DesignerListType listType,
+  static void getDesignerList(DesignerListType listType,
                               std::int64_t offset,
                               bool shouldLoadAll,
                               const std::string& categoryId,
