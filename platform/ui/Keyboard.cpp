@@ -59,9 +59,8 @@ void announce(const char* will, const char* did, const Rect& begin, const Rect& 
   post(Keyboard::willChangeFrameNotification, begin, end);
   post(will, begin, end);
   pending().post = [did, begin, end] { post(did, begin, end); };
-  pending().task = MainQueue::main().asyncAfter(Keyboard::kAnimationDuration, [] {
-    deliverPending();
-  });
+  pending().task =
+      MainQueue::main().asyncAfter(Keyboard::kAnimationDuration, [] { deliverPending(); });
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ class Keyboard {
   static constexpr const char* didShowNotification = "KeyboardDidShowNotification";
   static constexpr const char* willHideNotification = "KeyboardWillHideNotification";
   static constexpr const char* didHideNotification = "KeyboardDidHideNotification";
-  static constexpr const char* willChangeFrameNotification =
-      "KeyboardWillChangeFrameNotification";
+  static constexpr const char* willChangeFrameNotification = "KeyboardWillChangeFrameNotification";
 
   // User-info keys: frames are kit::Rect, the duration a double (seconds), the curve an int.
   static constexpr const char* frameBeginUserInfoKey = "KeyboardFrameBeginUserInfoKey";

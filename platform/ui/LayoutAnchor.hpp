@@ -28,8 +28,8 @@ class LayoutAnchor {
   std::shared_ptr<LayoutConstraint> constraintEqualTo(const LayoutAnchor& anchor,
                                                       double multiplier,
                                                       double constant) const {
-    return LayoutConstraint::make(view_.lock(), attribute_, anchor.view_.lock(),
-                                  anchor.attribute_, multiplier, constant);
+    return LayoutConstraint::make(view_.lock(), attribute_, anchor.view_.lock(), anchor.attribute_,
+                                  multiplier, constant);
   }
   // For a width or a height.
   std::shared_ptr<LayoutConstraint> constraintEqualToConstant(double constant) const {

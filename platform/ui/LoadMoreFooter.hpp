@@ -28,8 +28,7 @@ class LoadMoreFooter : public View, public ScrollViewObserver {
   enum class State { idle, loading, noMoreData };
 
   // Puts a footer on `scrollView` (which owns it from then on) and returns it.
-  static std::shared_ptr<LoadMoreFooter> add(ScrollView& scrollView,
-                                             std::function<void()> handler);
+  static std::shared_ptr<LoadMoreFooter> add(ScrollView& scrollView, std::function<void()> handler);
   explicit LoadMoreFooter(std::function<void()> handler);
   ~LoadMoreFooter() override;
 

@@ -70,8 +70,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
                                                               const IndexPath& indexPath) {
   auto cell = dequeueReusableCell(reuseIdentifier);
   if (!cell)
-    throw std::logic_error("no cell is registered under the reuse identifier \"" +
-                           reuseIdentifier + "\"");
+    throw std::logic_error("no cell is registered under the reuse identifier \"" + reuseIdentifier +
+                           "\"");
   cell->setFrame(rectForRow(indexPath));
   cell->layoutIfNeeded();
   return cell;

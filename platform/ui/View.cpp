@@ -372,7 +372,8 @@ namespace {
 
 // Shares `delta` among the flexible lengths in proportion to their sizes (equally when all are
 // zero) and returns what each gets.
-std::array<double, 3> share(double delta, const std::array<double, 3>& lengths,
+std::array<double, 3> share(double delta,
+                            const std::array<double, 3>& lengths,
                             const std::array<bool, 3>& flexible) {
   double total = 0;
   int count = 0;
@@ -422,10 +423,11 @@ namespace {
 
 // The value of `attribute` of `item` in the coordinates of `container` (item's superview or the
 // container itself).
-std::optional<double> attributeValue(const View& container, const View& item,
+std::optional<double> attributeValue(const View& container,
+                                     const View& item,
                                      LayoutAttribute attribute) {
-  const Rect r = &item == &container ? container.bounds()
-                                     : container.convertRectFrom(item.bounds(), &item);
+  const Rect r =
+      &item == &container ? container.bounds() : container.convertRectFrom(item.bounds(), &item);
   switch (attribute) {
     case LayoutAttribute::left:
     case LayoutAttribute::leading:
@@ -452,8 +454,12 @@ std::optional<double> attributeValue(const View& container, const View& item,
 }
 
 // One axis of a frame from what the rules fixed: any two of start, end, centre and length.
-void solveAxis(std::optional<double> start, std::optional<double> end, std::optional<double> centre,
-               std::optional<double> length, double& origin, double& size) {
+void solveAxis(std::optional<double> start,
+               std::optional<double> end,
+               std::optional<double> centre,
+               std::optional<double> length,
+               double& origin,
+               double& size) {
   if (length)
     size = *length;
   else if (start && end)

@@ -165,9 +165,7 @@ class View : public Responder {
   LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::centerX); }
   LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::centerY); }
   // The active constraints that place this view (it is their first item).
-  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const {
-    return constraints_;
-  }
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
 
   // --- Coordinates ---
   // The parts of the screen's safe-area insets (the notch, the home indicator) that this view

@@ -78,8 +78,7 @@ TEST_F(CellDequeueTest, AnUnregisteredIdentifierFailsLoudly) {
   } catch (const std::logic_error& error) {
     EXPECT_NE(std::string(error.what()).find("\"Missing\""), std::string::npos);
   }
-  kit::CollectionView grid(Rect(0, 0, 320, 600),
-                           std::make_shared<kit::CollectionViewFlowLayout>());
+  kit::CollectionView grid(Rect(0, 0, 320, 600), std::make_shared<kit::CollectionViewFlowLayout>());
   EXPECT_THROW(grid.dequeueReusableCell("Missing", IndexPath{0, 0}), std::logic_error);
 }
 

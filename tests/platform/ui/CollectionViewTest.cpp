@@ -175,7 +175,7 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesItemsInLinesAndFindsThemByPoint) {
       {{300, second + 50 + 5}, std::nullopt},  // above the shorter item, within its line
       {{300, second + 50 + 15}, item(1, 1)},
       {{150, second + 50 + 15}, std::nullopt},  // in the spread gap
-      {{5, second + 60}, std::nullopt},  // in the section's inset
+      {{5, second + 60}, std::nullopt},         // in the section's inset
   };
   for (const Case& c : cases)
     EXPECT_EQ(collection->indexPathForItem(c.point), c.expected) << c.point.x << "," << c.point.y;

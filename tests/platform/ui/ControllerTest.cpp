@@ -417,7 +417,8 @@ TEST_F(ControllerTest, ScreensKnowWhetherTheyArePoppedDismissedOrCovered) {
   nav->popViewController(true);
   nav->popViewController(true);  // finishes the first pop and pops `popped`
   settle();
-  EXPECT_EQ(popped->reasons, (std::vector<std::string>{"will", "did", "will moving", "did moving"}));
+  EXPECT_EQ(popped->reasons,
+            (std::vector<std::string>{"will", "did", "will moving", "did moving"}));
   EXPECT_EQ(covered->reasons, (std::vector<std::string>{"will moving", "did moving"}));
   EXPECT_FALSE(covered->isMovingFromParent());
 

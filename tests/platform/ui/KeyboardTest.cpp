@@ -33,9 +33,7 @@ class FormScreen : public kit::ViewController {
     shown_ = center.addObserver(Keyboard::willShowNotification, nullptr,
                                 [this](const kit::Notification& n) { keyboardWillShow(n); });
     hidden_ = center.addObserver(Keyboard::willHideNotification, nullptr,
-                                 [this](const kit::Notification&) {
-                                   form->setContentInset({});
-                                 });
+                                 [this](const kit::Notification&) { form->setContentInset({}); });
   }
   void keyboardWillShow(const kit::Notification& n) {
     form->setContentInset({0, 0, Keyboard::overlap(*form, n), 0});
@@ -81,10 +79,9 @@ TEST_F(KeyboardTest, AFieldScrollsAboveTheKeyboardInsideANavigationAndTabBar) {
 TEST_F(KeyboardTest, DidNotificationsFollowTheAnimationAndComeFirstWhenInterrupted) {
   std::vector<std::string> posted;
   std::vector<kit::ObserverToken> tokens;
-  for (const char* name :
-       {Keyboard::willChangeFrameNotification, Keyboard::willShowNotification,
-        Keyboard::didShowNotification, Keyboard::willHideNotification,
-        Keyboard::didHideNotification}) {
+  for (const char* name : {Keyboard::willChangeFrameNotification, Keyboard::willShowNotification,
+                           Keyboard::didShowNotification, Keyboard::willHideNotification,
+                           Keyboard::didHideNotification}) {
     tokens.push_back(kit::NotificationCenter::defaultCenter().addObserver(
         name, nullptr, [&posted, name](const kit::Notification&) { posted.push_back(name); }));
   }

@@ -84,8 +84,7 @@ TEST_F(LayoutTest, AScreenHearsItsLayoutPassAroundTheConstraintsOnItsViews) {
   window->layoutIfNeeded();
   EXPECT_EQ(screen->events, (std::vector<std::string>{"will, panel 0", "did, panel 200"}));
   const Rect bounds = screen->view()->bounds();
-  EXPECT_EQ(screen->panel->frame(),
-            Rect(16, bounds.maxY() - 200, bounds.width() - 32, 200));
+  EXPECT_EQ(screen->panel->frame(), Rect(16, bounds.maxY() - 200, bounds.width() - 32, 200));
 }
 
 TEST_F(LayoutTest, AConstraintsConstantChangedInAnAnimationMovesTheViewAnimated) {
@@ -101,7 +100,8 @@ TEST_F(LayoutTest, AConstraintsConstantChangedInAnAnimationMovesTheViewAnimated)
   bool finished = false;
   View::animate(
       0.3, [&] { screen->view()->layoutIfNeeded(); }, [&](bool done) { finished = done; });
-  EXPECT_EQ(screen->panel->frame(), Rect(16, bottom - 60, screen->view()->bounds().width() - 32, 60));
+  EXPECT_EQ(screen->panel->frame(),
+            Rect(16, bottom - 60, screen->view()->bounds().width() - 32, 60));
   ASSERT_EQ(screen->panel->runningAnimations().size(), 1u);
   EXPECT_EQ(screen->panel->runningAnimations().front()->duration(), 0.3);
   clock().advance(0.3);

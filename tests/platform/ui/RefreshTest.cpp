@@ -170,13 +170,15 @@ TEST_F(RefreshTest, TheFooterLoadsMoreAtTheEndUntilThereIsNoMoreData) {
   EXPECT_EQ(loads, 2);
 
   footer->noticeNoMoreData();
-  EXPECT_TRUE(driver->exists(support::By::text(kit::LoadMoreFooter::kDefaultNoMoreDataDescription)));
+  EXPECT_TRUE(
+      driver->exists(support::By::text(kit::LoadMoreFooter::kDefaultNoMoreDataDescription)));
   driver->scroll(*list, {0, -100});
   driver->scroll(*list, {0, 100});
   EXPECT_EQ(loads, 2) << "nothing more to load";
 
   footer->resetNoMoreData();
-  EXPECT_FALSE(driver->exists(support::By::text(kit::LoadMoreFooter::kDefaultNoMoreDataDescription)));
+  EXPECT_FALSE(
+      driver->exists(support::By::text(kit::LoadMoreFooter::kDefaultNoMoreDataDescription)));
   driver->scroll(*list, {0, -100});
   driver->scroll(*list, {0, 100});
   EXPECT_EQ(loads, 3);

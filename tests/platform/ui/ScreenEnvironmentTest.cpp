@@ -36,19 +36,18 @@ class GreetingScreen : public kit::ViewController {
     ViewController::viewWillAppear(animated);
     kit::HttpClient::shared()
         ->request(url_, kit::HttpMethod::get, std::nullopt, {})
-        ->responseJSON([&replies = replies_,
-                        show = scope_.wrap([this](const kit::JsonResult& result) {
-                          ++replies_.taken;
-                          giveUp_.cancel();
-                          label_->setText(result.isSuccess() ? result.value()->value("text", "")
-                                                             : std::string("failed"));
-                        })](const kit::JsonResult& result) {
-          ++replies.delivered;
-          show(result);
-        });
-    giveUp_ = kit::MainQueue::main().asyncAfter(10, scope_.wrap([this] {
-      label_->setText("gave up");
-    }));
+        ->responseJSON(
+            [&replies = replies_, show = scope_.wrap([this](const kit::JsonResult& result) {
+              ++replies_.taken;
+              giveUp_.cancel();
+              label_->setText(result.isSuccess() ? result.value()->value("text", "")
+                                                 : std::string("failed"));
+            })](const kit::JsonResult& result) {
+              ++replies.delivered;
+              show(result);
+            });
+    giveUp_ =
+        kit::MainQueue::main().asyncAfter(10, scope_.wrap([this] { label_->setText("gave up"); }));
   }
 
  private:
