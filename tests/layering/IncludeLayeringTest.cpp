@@ -5,8 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/TestEnvironment.hpp"
@@ -31,9 +32,33 @@ std::vector<Rule> rules() {
           {"src/api", kScreenFolders}};
 }
 
+// The path a line includes ("a/b.hpp" of  #include "a/b.hpp"  or  # include <a/b.hpp>), if any.
+std::optional<std::string> includedPath(std::string_view line) {
+  const auto skipSpace = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+      line.remove_prefix(1);
+  };
+  skipSpace();
+  if (!line.starts_with('#'))
+    return std::nullopt;
+  line.remove_prefix(1);
+  skipSpace();
+  if (!line.starts_with("include"))
+    return std::nullopt;
+  line.remove_prefix(7);
+  skipSpace();
+  if (line.empty() || (line.front() != '"' && line.front() != '<'))
+    return std::nullopt;
+  const char close = line.front() == '"' ? '"' : '>';
+  line.remove_prefix(1);
+  const auto end = line.find(close);
+  if (end == std::string_view::npos)
+    return std::nullopt;
+  return std::string(line.substr(0, end));
+}
+
 // Every include under `root` that breaks a rule, as "file:line: include".
 std::vector<std::string> violations(const fs::path& root) {
-  static const std::regex include(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
   std::vector<std::string> found;
   for (const Rule& rule : rules()) {
     const fs::path folder = root / rule.from;
@@ -47,14 +72,13 @@ std::vector<std::string> violations(const fs::path& root) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch match;
-        if (!std::regex_search(line, match, include))
+        const auto target = includedPath(line);
+        if (!target)
           continue;
-        const std::string target = match[1];
         for (const auto& prefix : rule.forbidden) {
-          if (target.starts_with(prefix))
+          if (target->starts_with(prefix))
             found.push_back(fs::relative(entry.path(), root).string() + ":" +
-                            std::to_string(number) + ": " + target);
+                            std::to_string(number) + ": " + *target);
         }
       }
     }

@@ -3,6 +3,8 @@
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -182,6 +184,49 @@ TEST_F(RefreshTest, TheFooterLoadsMoreAtTheEndUntilThereIsNoMoreData) {
   driver->scroll(*list, {0, -100});
   driver->scroll(*list, {0, 100});
   EXPECT_EQ(loads, 3);
+}
+
+}  // namespace
+
+namespace {
+
+class Rows : public kit::TableViewDataSource {
+ public:
+  int numberOfRowsInSection(kit::TableView&, int) override { return rows; }
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& table,
+                                                   const kit::IndexPath& path) override {
+    return table.dequeueReusableCell("Row", path);
+  }
+  int rows = 20;
+};
+
+TEST_F(RefreshTest, ATableKeepsBothControlsAcrossReloads) {
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<kit::TableView>(Rect(0, 100, 375, 600));
+  table->registerCell<kit::TableViewCell>("Row");
+  table->setDataSource(rows);
+  window->addSubview(table);
+  int refreshes = 0, loads = 0;
+  auto refresh = kit::RefreshControl::add(*table, nullptr, [&] { ++refreshes; });
+  auto footer = kit::LoadMoreFooter::add(*table, [&] { ++loads; });
+  table->layoutIfNeeded();
+  const double rowHeight = kit::TableViewCell::kDefaultHeight;
+  EXPECT_EQ(footer->frame().minY(), 20 * rowHeight);
+
+  driver->scroll(*table, {0, 5000});
+  EXPECT_EQ(loads, 1);
+  rows->rows = 40;
+  table->reloadData();
+  table->layoutIfNeeded();
+  footer->stopLoading();
+  EXPECT_EQ(footer->frame().minY(), 40 * rowHeight);
+  EXPECT_EQ(footer->superview(), table);
+
+  driver->scroll(*table, {0, -10000});
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(refresh->superview(), table);
+  EXPECT_EQ(table->contentOffset().y, -refresh->frame().height());
+  EXPECT_EQ(refresh->frame().maxY(), 0);
 }
 
 }  // namespace
