@@ -125,6 +125,13 @@ void MainQueue::runReady() {
   runUntilIdle();
 }
 
+std::size_t MainQueue::pendingTaskCount() const {
+  std::lock_guard lock(mutex_);
+  const auto live = std::count_if(timed_.begin(), timed_.end(),
+                                  [](const Timed& t) { return !t.cancelled->load(); });
+  return immediate_.size() + static_cast<std::size_t>(live);
+}
+
 std::size_t MainQueue::runUntilIdle() {
   std::size_t count = 0;
   while (auto task = takeReady()) {

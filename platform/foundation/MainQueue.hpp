@@ -79,6 +79,10 @@ class MainQueue final : public VirtualClock::Listener {
   // Runs `task` on the main queue once `seconds` have passed on the clock. Any thread.
   TaskHandle asyncAfter(double seconds, Task task);
 
+  // Tasks posted and not yet run nor cancelled, due now or later (tests check that a closed
+  // screen left nothing behind).
+  std::size_t pendingTaskCount() const;
+
   // Runs every task that is ready now, and those they make ready, without letting time pass.
   // Returns how many ran.
   std::size_t runUntilIdle();

@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionView.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/foundation/MainQueue.hpp"
 
@@ -67,17 +68,27 @@ void CollectionView::registerSupplementaryView(const std::string& kind,
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(
     const std::string& reuseIdentifier,
-    const IndexPath&) {
-  if (auto cell = cellPool_.take(reuseIdentifier))
-    return cell;
-  std::shared_ptr<CollectionViewCell> cell;
-  if (const auto factory = cellFactories_.find(reuseIdentifier); factory != cellFactories_.end())
+    const IndexPath& path) {
+  auto cell = cellPool_.take(reuseIdentifier);
+  if (!cell) {
+    const auto factory = cellFactories_.find(reuseIdentifier);
+    if (factory == cellFactories_.end())
+      throw std::logic_error("no cell is registered under the reuse identifier \"" +
+                             reuseIdentifier + "\"");
     cell = factory->second();
-  if (!cell)
-    cell = std::make_shared<CollectionViewCell>(reuseIdentifier);
-  ++cellsCreated_;
-  if (cell->reuseIdentifier_.empty())
-    cell->reuseIdentifier_ = reuseIdentifier;
+    if (!cell)
+      cell = std::make_shared<CollectionViewCell>(reuseIdentifier);
+    ++cellsCreated_;
+    if (cell->reuseIdentifier_.empty())
+      cell->reuseIdentifier_ = reuseIdentifier;
+  }
+  // The layout was prepared for this pass; asking the view would start another.
+  if (layout_) {
+    if (const auto attributes = layout_->layoutAttributesForItem(path)) {
+      cell->setFrame(attributes->frame);
+      cell->layoutIfNeeded();
+    }
+  }
   return cell;
 }
 

@@ -86,8 +86,9 @@ class CollectionView : public ScrollView {
   void registerSupplementaryView(const std::string& kind,
                                  const std::string& reuseIdentifier,
                                  SupplementaryFactory factory);
-  // A recycled cell for the identifier, else a new one of the registered kind (a plain cell
-  // when nothing is registered under it).
+  // A recycled cell for the identifier, else a new one of the registered kind, sized and placed
+  // for the item at `path`. Asking for an identifier that nothing was registered under is a
+  // programming error: it throws std::logic_error naming the identifier.
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
                                                           const IndexPath& path);
   std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(

@@ -70,7 +70,22 @@ void CollectionViewFlowLayout::prepare() {
     v += vertical ? inset.top : inset.left;
     double lineTop = v, lineDepth = 0, u = crossStart;
     std::size_t lineFirst = 0;
-    const auto finishLine = [&] {
+    const auto finishLine = [&](bool full) {
+      // A full line spreads its items from inset to inset with equal gaps; the last line keeps
+      // the minimum spacing from the start.
+      const std::size_t count = section.items.size() - lineFirst;
+      if (full && count > 1) {
+        const Rect& last = section.items.back().frame;
+        const double used = vertical ? last.maxX() : last.maxY();
+        const double extra = std::max(0.0, crossLimit - used) / static_cast<double>(count - 1);
+        for (std::size_t i = 1; i < count; ++i) {
+          Rect& frame = section.items[lineFirst + i].frame;
+          if (vertical)
+            frame.origin.x += extra * static_cast<double>(i);
+          else
+            frame.origin.y += extra * static_cast<double>(i);
+        }
+      }
       // Items of different depths sit centred along their line.
       for (std::size_t i = lineFirst; i < section.items.size(); ++i) {
         Rect& frame = section.items[i].frame;
@@ -90,7 +105,7 @@ void CollectionViewFlowLayout::prepare() {
       const double across = vertical ? size.width : size.height;
       const double along = vertical ? size.height : size.width;
       if (section.items.size() > lineFirst && u + across > crossLimit + kFitTolerance) {
-        finishLine();
+        finishLine(true);
         lineTop += lineDepth + lineSpacing;
         lineDepth = 0;
         u = crossStart;
@@ -103,7 +118,7 @@ void CollectionViewFlowLayout::prepare() {
       u += across + itemSpacing;
       lineDepth = std::max(lineDepth, along);
     }
-    finishLine();
+    finishLine(false);
     v = lineTop + lineDepth + (vertical ? inset.bottom : inset.right);
     if (const double along = vertical ? footerSize.height : footerSize.width; along > 0)
       section.footer = supplementary(CollectionView::elementKindSectionFooter, along);

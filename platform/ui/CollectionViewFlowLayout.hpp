@@ -1,9 +1,11 @@
 #pragma once
 // The standard collection layout: items flow in lines (rows when scrolling vertically, columns
 // when scrolling sideways), each line starting at the section's inset with at least the
-// inter-item spacing between items and the line spacing between lines; items of a line are
-// centred across it. Each section may have a header and a footer across the whole width (or
-// height). Sizes, insets and spacings come from the layout or, per item and section, from the
+// inter-item spacing between items and the line spacing between lines. A full line spreads its
+// items so that the first touches the start inset and the last the end inset, with equal gaps;
+// the last line of a section keeps the minimum spacing from the start. Items of different depths
+// are centred along their line. Each section may have a header and a footer across the whole width
+// (or height). Sizes, insets and spacings come from the layout or, per item and section, from the
 // collection's delegate when it is a CollectionViewDelegateFlowLayout.
 
 #include <optional>

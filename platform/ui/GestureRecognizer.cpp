@@ -86,11 +86,11 @@ void GestureRecognizer::touchesEnded(const Touches&) {}
 void GestureRecognizer::touchesCancelled(const Touches&) {}
 
 bool GestureRecognizer::canRecognizeSimultaneously(GestureRecognizer& other) {
-  if (auto d = delegate.lock();
+  if (auto d = delegate_.lock();
       d && d->gestureRecognizerShouldRecognizeSimultaneously(*this, other)) {
     return true;
   }
-  if (auto d = other.delegate.lock();
+  if (auto d = other.delegate_.lock();
       d && d->gestureRecognizerShouldRecognizeSimultaneously(other, *this)) {
     return true;
   }
@@ -98,7 +98,7 @@ bool GestureRecognizer::canRecognizeSimultaneously(GestureRecognizer& other) {
 }
 
 bool GestureRecognizer::shouldBegin() {
-  if (auto d = delegate.lock(); d && !d->gestureRecognizerShouldBegin(*this))
+  if (auto d = delegate_.lock(); d && !d->gestureRecognizerShouldBegin(*this))
     return false;
   if (view_ && !view_->gestureRecognizerShouldBegin(*this))
     return false;

@@ -64,7 +64,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void setEnabled(bool enabled);
   bool cancelsTouchesInView = true;
 
-  std::weak_ptr<GestureRecognizerDelegate> delegate;
+  void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+  std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
 
   // This recognizer waits until `other` fails, and fails when `other` is recognized.
   void requireToFail(const std::shared_ptr<GestureRecognizer>& other);
@@ -100,6 +103,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void resetIfDone();
 
  private:
+  std::weak_ptr<GestureRecognizerDelegate> delegate_;
   friend class View;
   friend class Window;
 

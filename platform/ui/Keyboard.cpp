@@ -1,10 +1,14 @@
 #include "platform/ui/Keyboard.hpp"
 
+#include <algorithm>
 #include <any>
+#include <functional>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/View.hpp"
 
 namespace kit {
 
@@ -15,7 +19,22 @@ bool& visible() {
   return up;
 }
 
-const bool kKeyboardReset = registerReset([] { visible() = false; });
+// The did- notification of the change still animating, and its delivery.
+struct Pending {
+  std::function<void()> post;
+  TaskHandle task;
+};
+
+Pending& pending() {
+  static Pending p;
+  return p;
+}
+
+const bool kKeyboardReset = registerReset([] {
+  visible() = false;
+  pending().task.cancel();
+  pending() = {};
+});
 
 void post(const char* name, const Rect& begin, const Rect& end) {
   UserInfo info;
@@ -24,6 +43,24 @@ void post(const char* name, const Rect& begin, const Rect& end) {
   info[Keyboard::animationDurationUserInfoKey] = Keyboard::kAnimationDuration;
   info[Keyboard::animationCurveUserInfoKey] = Keyboard::kAnimationCurve;
   NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+}
+
+void deliverPending() {
+  auto post = std::move(pending().post);
+  pending().task.cancel();
+  pending() = {};
+  if (post)
+    post();
+}
+
+// Posts the will- notifications of a change now and its did- notification after the animation.
+void announce(const char* will, const char* did, const Rect& begin, const Rect& end) {
+  deliverPending();
+  post(Keyboard::willChangeFrameNotification, begin, end);
+  post(will, begin, end);
+  pending().post = [did, begin, end] { post(did, begin, end); };
+  pending().task =
+      MainQueue::main().asyncAfter(Keyboard::kAnimationDuration, [] { deliverPending(); });
 }
 
 }  // namespace
@@ -56,13 +93,28 @@ void Keyboard::focusDidChange(bool focused) {
     // Announced again when focus moves between fields, as the screens expect.
     const Rect begin = visible() ? shownFrame() : hiddenFrame();
     visible() = true;
-    post(willShowNotification, begin, shownFrame());
-    post(didShowNotification, begin, shownFrame());
+    announce(willShowNotification, didShowNotification, begin, shownFrame());
   } else if (visible()) {
     visible() = false;
-    post(willHideNotification, shownFrame(), hiddenFrame());
-    post(didHideNotification, shownFrame(), hiddenFrame());
+    announce(willHideNotification, didHideNotification, shownFrame(), hiddenFrame());
   }
+}
+
+double Keyboard::overlap(const View& view, const Rect& keyboardFrame) {
+  // Windows cover the screen, so screen coordinates are window coordinates.
+  if (!view.window())
+    return 0;
+  const Rect keyboard = view.convertRectFrom(keyboardFrame, nullptr);
+  const Rect own = view.bounds();
+  if (keyboard.maxX() <= own.minX() || keyboard.minX() >= own.maxX() ||
+      keyboard.minY() >= own.maxY() || keyboard.maxY() <= own.minY())
+    return 0;
+  return std::clamp(own.maxY() - keyboard.minY(), 0.0, own.height());
+}
+
+double Keyboard::overlap(const View& view, const Notification& notification) {
+  const auto end = frame(notification);
+  return end ? overlap(view, *end) : 0.0;
 }
 
 }  // namespace kit

@@ -2,10 +2,12 @@
 // The on-screen keyboard. It rises when a view of a window becomes first responder (text fields
 // and text views are the only kinds that can) and goes down when the window has none left; focus
 // moving from one field to another keeps it up and announces it again, as the phone does. Each
-// change posts the will- and did- notifications on the default notification centre with the
-// keyboard's begin and end frames (kit::Rect, screen coordinates), the animation duration and
-// curve in the user info. Screens move their content out of its way; the window tells it about
-// focus changes.
+// change posts, on the default notification centre, the will-change-frame and will- show or hide
+// notifications at once and the did- notification when its animation (kAnimationDuration on the
+// main queue's clock) is over, all with the keyboard's begin and end frames (kit::Rect, screen
+// coordinates), the animation duration and curve in the user info. A change that comes while
+// the last one is still animating first delivers that one's did- notification. Screens move their
+// content out of its way (overlap() tells by how much); the window tells it about focus changes.
 
 #include <optional>
 
@@ -14,12 +16,15 @@
 
 namespace kit {
 
+class View;
+
 class Keyboard {
  public:
   static constexpr const char* willShowNotification = "KeyboardWillShowNotification";
   static constexpr const char* didShowNotification = "KeyboardDidShowNotification";
   static constexpr const char* willHideNotification = "KeyboardWillHideNotification";
   static constexpr const char* didHideNotification = "KeyboardDidHideNotification";
+  static constexpr const char* willChangeFrameNotification = "KeyboardWillChangeFrameNotification";
 
   // User-info keys: frames are kit::Rect, the duration a double (seconds), the curve an int.
   static constexpr const char* frameBeginUserInfoKey = "KeyboardFrameBeginUserInfoKey";
@@ -41,6 +46,13 @@ class Keyboard {
   // The frame a keyboard notification carries under `key`; none when it carries none.
   static std::optional<Rect> frame(const Notification& notification,
                                    const char* key = frameEndUserInfoKey);
+
+  // How much of `view` (in its own coordinates, from the bottom of its bounds) a keyboard at
+  // `keyboardFrame` (screen coordinates) covers, whatever bars and safe areas lie between the two;
+  // zero when it covers none of it.
+  static double overlap(const View& view, const Rect& keyboardFrame);
+  // The same for the end frame that a keyboard notification carries (zero when it has none).
+  static double overlap(const View& view, const Notification& notification);
 
   // Called by a window whenever its first responder changes; `focused` tells whether it has one.
   static void focusDidChange(bool focused);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ContainerView.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
 
 namespace kit {
 
@@ -110,6 +111,11 @@ void NavigationController::refreshBar() {
              backTitle);
 }
 
+void NavigationController::updateBottomBar() {
+  if (auto tabs = tabBarController())
+    tabs->updateTabBarVisibility();
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
   bar_->setHidden(hidden);
@@ -132,6 +138,9 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
   stack_ = std::move(stack);
   for (const auto& controller : stack_)
     attachChild(controller);
+  for (const auto& controller : removed)
+    controller->movingFromParent_ = true;
+  updateBottomBar();
   const auto newTop = topViewController();
   const bool topChanged = newTop != oldTop;
   const bool pushed = newTop && !contains(oldStack, newTop);
@@ -143,8 +152,10 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
 
   const auto container = viewIfLoaded();
   if (!container || !topChanged) {
-    for (const auto& controller : removed)
+    for (const auto& controller : removed) {
       detachChild(controller);
+      controller->movingFromParent_ = false;
+    }
     if (container && topChanged && oldTop && oldTop->viewIfLoaded())
       oldTop->viewIfLoaded()->removeFromSuperview();
     if (topChanged && newTop && delegate)
@@ -192,6 +203,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
       if (newTop)
         newTop->endAppearanceTransition();
     }
+    for (const auto& controller : removed)
+      controller->movingFromParent_ = false;
     if (auto delegate = self->delegate_.lock(); delegate && newTop)
       delegate->didShow(*self, *newTop, animated);
   });

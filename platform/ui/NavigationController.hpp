@@ -70,6 +70,8 @@ class NavigationController : public ViewController {
       bool animated);
   Rect contentFrame() const;
   void layoutContainer();
+  // Lets the tab bar controller around this stack show or hide its bar for the new stack.
+  void updateBottomBar();
   void refreshBar();
 
   std::vector<std::shared_ptr<ViewController>> stack_;

@@ -5,12 +5,12 @@
 namespace kit {
 
 int PickerView::numberOfComponents() const {
-  auto source = dataSource.lock();
+  auto source = dataSource_.lock();
   return source ? std::max(0, source->numberOfComponents(const_cast<PickerView&>(*this))) : 0;
 }
 
 int PickerView::numberOfRows(int component) const {
-  auto source = dataSource.lock();
+  auto source = dataSource_.lock();
   if (!source || component < 0 || component >= numberOfComponents())
     return 0;
   return std::max(0, source->pickerViewNumberOfRows(const_cast<PickerView&>(*this), component));
@@ -40,7 +40,7 @@ void PickerView::spinToRow(int row, int component) {
     return;
   selectRow(row, component);
   const auto keepAlive = sharedAs<PickerView>();
-  if (auto d = delegate.lock())
+  if (auto d = delegate_.lock())
     d->pickerViewDidSelectRow(*this, selectedRow(component), component);
 }
 
@@ -50,7 +50,7 @@ void PickerView::reloadAllComponents() {
 }
 
 std::optional<std::string> PickerView::titleForRow(int row, int component) const {
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   if (!d || row < 0 || row >= numberOfRows(component))
     return std::nullopt;
   return d->pickerViewTitleForRow(const_cast<PickerView&>(*this), row, component);

@@ -36,8 +36,12 @@ class PickerView : public View {
  public:
   using View::View;
 
-  std::weak_ptr<PickerViewDataSource> dataSource;
-  std::weak_ptr<PickerViewDelegate> delegate;
+  void setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+  }
+  std::shared_ptr<PickerViewDataSource> dataSource() const { return dataSource_.lock(); }
+  void setDelegate(std::weak_ptr<PickerViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<PickerViewDelegate> delegate() const { return delegate_.lock(); }
 
   int numberOfComponents() const;
   int numberOfRows(int component) const;
@@ -56,6 +60,8 @@ class PickerView : public View {
   std::string visibleText() const override;
 
  private:
+  std::weak_ptr<PickerViewDataSource> dataSource_;
+  std::weak_ptr<PickerViewDelegate> delegate_;
   std::vector<int>& selections() const;
   mutable std::vector<int> selected_;
 };

@@ -37,6 +37,7 @@ void ScrollView::setContentSize(Size size) {
     return;
   contentSize_ = size;
   setNeedsLayout();
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewContentSizeDidChange(*this); });
 }
 
 void ScrollView::setContentInset(EdgeInsets insets) {
@@ -44,6 +45,35 @@ void ScrollView::setContentInset(EdgeInsets insets) {
     return;
   contentInset_ = insets;
   setNeedsLayout();
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewContentInsetDidChange(*this); });
+}
+
+void ScrollView::addObserver(std::weak_ptr<ScrollViewObserver> observer) {
+  const auto added = observer.lock();
+  if (!added)
+    return;
+  for (const auto& existing : observers_) {
+    if (existing.lock() == added)
+      return;
+  }
+  observers_.push_back(std::move(observer));
+}
+
+void ScrollView::removeObserver(const ScrollViewObserver& observer) {
+  std::erase_if(observers_, [&](const auto& weak) {
+    const auto o = weak.lock();
+    return !o || o.get() == &observer;
+  });
+}
+
+template <class Call>
+void ScrollView::notifyObservers(Call call) {
+  // A copy: an observer may detach itself while it hears the news.
+  const auto observers = observers_;
+  for (const auto& weak : observers) {
+    if (const auto observer = weak.lock())
+      call(*observer);
+  }
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -53,6 +83,7 @@ void ScrollView::setContentOffset(Point offset) {
   b.origin = offset;
   setBounds(b);
   const auto keepAlive = sharedAs<ScrollView>();
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewDidScroll(*this); });
   if (auto d = scrollViewDelegate())
     d->scrollViewDidScroll(*this);
 }
@@ -91,17 +122,26 @@ Point ScrollView::clamped(Point offset) const {
   return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
 }
 
+Point ScrollView::dragged(Point offset) const {
+  if (bounces)
+    return offset;
+  return clamped(offset);
+}
+
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
-  const Rect visible = bounds();
-  Point offset = visible.origin;
+  const Rect b = bounds();
+  const Rect visible(b.minX() + contentInset_.left, b.minY() + contentInset_.top,
+                     std::max(0.0, b.width() - contentInset_.left - contentInset_.right),
+                     std::max(0.0, b.height() - contentInset_.top - contentInset_.bottom));
+  Point offset = b.origin;
   if (rect.maxX() > visible.maxX())
     offset.x += rect.maxX() - visible.maxX();
-  if (rect.minX() < offset.x)
-    offset.x = rect.minX();
+  if (rect.minX() < visible.minX() + (offset.x - b.minX()))
+    offset.x = rect.minX() - contentInset_.left;
   if (rect.maxY() > visible.maxY())
     offset.y += rect.maxY() - visible.maxY();
-  if (rect.minY() < offset.y)
-    offset.y = rect.minY();
+  if (rect.minY() < visible.minY() + (offset.y - b.minY()))
+    offset.y = rect.minY() - contentInset_.top;
   setContentOffset(clamped(offset), animated);
 }
 
@@ -159,7 +199,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         offset.x -= t.x;
       if (canScrollVertically())
         offset.y -= t.y;
-      setContentOffset(clamped(offset));
+      setContentOffset(dragged(offset));
       break;
     }
     case GestureRecognizer::State::ended:
@@ -191,14 +231,23 @@ Point ScrollView::pagedTarget(Point offset, Point velocity) const {
           axis(offset.y, page.height, velocity.y, min.y, max.y)};
 }
 
+Point ScrollView::restingTarget(Point offset, Point velocity) const {
+  if (isPagingEnabled)
+    return pagedTarget(offset, velocity);
+  // Out of range, the content springs back to the edge instead of flying on.
+  const Point inside = clamped(offset);
+  if (inside != offset)
+    return inside;
+  return clamped(offset + velocity * kFlickDistancePerVelocity);
+}
+
 void ScrollView::endDragging(Point panVelocity) {
   // The content moves against the finger; the delegate hears points per millisecond.
   Point velocity{canScrollHorizontally() ? -panVelocity.x / 1000 : 0,
                  canScrollVertically() ? -panVelocity.y / 1000 : 0};
-  const Point offset = contentOffset();
-  Point target = isPagingEnabled ? pagedTarget(offset, velocity)
-                                 : clamped(offset + velocity * kFlickDistancePerVelocity);
   dragging_ = false;
+  notifyObservers([&](ScrollViewObserver& o) { o.scrollViewWillEndDragging(*this, velocity); });
+  Point target = restingTarget(contentOffset(), velocity);
   if (auto d = scrollViewDelegate())
     d->scrollViewWillEndDragging(*this, velocity, target);
   const bool decelerate = target != contentOffset();

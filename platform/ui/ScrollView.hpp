@@ -6,13 +6,20 @@
 // paging, else where the flick would carry it; the delegate may change the target. The offset
 // jumps to the target at once; the end of deceleration is reported after a fixed time on the
 // main queue's clock. Table and collection views derive from it.
+//
+// A view that bounces lets a drag carry the offset past its range (a pull above the top, a push
+// below the end) and settles back inside on release; without bouncing the drag stops at the edge.
+// Components that live on a scroll view (a refresh control, a load-more footer) watch it as
+// observers, so the delegate stays the screen's.
 
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/EdgeInsets.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/ScrollViewDelegate.hpp"
+#include "platform/ui/ScrollViewObserver.hpp"
 #include "platform/ui/View.hpp"
 
 namespace kit {
@@ -44,7 +51,8 @@ class ScrollView : public View {
   // The offsets the content can rest at.
   Point minimumContentOffset() const;
   Point maximumContentOffset() const;
-  // Scrolls the least so that `rect` (content coordinates) is visible.
+  // Scrolls the least so that `rect` (content coordinates) is visible in the part of the view
+  // that the content inset leaves clear (above a keyboard's inset, below a bar's).
   void scrollRectToVisible(const Rect& rect, bool animated);
 
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -68,6 +76,10 @@ class ScrollView : public View {
 
   const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
 
+  // Observers hear of scrolling beside the delegate; held weakly, each once.
+  void addObserver(std::weak_ptr<ScrollViewObserver> observer);
+  void removeObserver(const ScrollViewObserver& observer);
+
   bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
   std::string kindName() const override { return "ScrollView"; }
   std::string stateDescription() const override;
@@ -83,11 +95,17 @@ class ScrollView : public View {
   void handlePan(PanGestureRecognizer& pan);
   void endDragging(Point panVelocity);
   Point clamped(Point offset) const;
+  // Where a drag to `offset` puts the content: past the range only along axes that bounce.
+  Point dragged(Point offset) const;
+  Point restingTarget(Point offset, Point velocity) const;
+  template <class Call>
+  void notifyObservers(Call call);
   Point pagedTarget(Point offset, Point velocity) const;
   void stopDeceleration();
 
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
   Size contentSize_;
   EdgeInsets contentInset_;
   Point dragStartOffset_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ContainerView.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 
 namespace kit {
@@ -48,17 +49,30 @@ Rect TabBarController::tabBarFrame() const {
               TabBar::kHeight);
 }
 
+bool TabBarController::selectedHidesTabBar() const {
+  const auto stack = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
+  if (!stack)
+    return false;
+  // The root of a stack is not pushed.
+  const auto& screens = stack->viewControllers();
+  return std::any_of(screens.begin() + std::min<std::ptrdiff_t>(1, std::ssize(screens)),
+                     screens.end(),
+                     [](const auto& screen) { return screen->hidesBottomBarWhenPushed; });
+}
+
 void TabBarController::layoutContainer() {
   const auto container = viewIfLoaded();
   if (!container)
     return;
   const Rect bar = tabBarFrame();
+  const bool hidden = selectedHidesTabBar();
   tabBar_->setFrame(bar);
+  tabBar_->setHidden(hidden);
   const Rect bounds = container->bounds();
+  const double bottom = hidden ? bounds.maxY() : bar.minY();
   if (auto selected = selectedViewController()) {
     if (auto view = selected->viewIfLoaded(); view && view->superview() == container)
-      view->setFrame(
-          Rect(bounds.minX(), bounds.minY(), bounds.width(), bar.minY() - bounds.minY()));
+      view->setFrame(Rect(bounds.minX(), bounds.minY(), bounds.width(), bottom - bounds.minY()));
   }
 }
 

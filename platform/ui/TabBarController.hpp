@@ -28,6 +28,9 @@ class TabBarController : public ViewController {
   void setSelectedViewController(const std::shared_ptr<ViewController>& controller);
 
   const std::shared_ptr<TabBar>& tabBar() const { return tabBar_; }
+  // Hides the bar while the selected tab's navigation stack holds a screen pushed with
+  // hidesBottomBarWhenPushed, and shows it again when none is left; the stack calls it.
+  void updateTabBarVisibility() { layoutContainer(); }
 
   void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) {
     delegate_ = std::move(delegate);
@@ -47,6 +50,7 @@ class TabBarController : public ViewController {
   void show(const std::shared_ptr<ViewController>& old,
             const std::shared_ptr<ViewController>& selected);
   Rect tabBarFrame() const;
+  bool selectedHidesTabBar() const;
   void layoutContainer();
   void tabTapped(int index);
   void refreshTabBar();

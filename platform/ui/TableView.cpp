@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/foundation/MainQueue.hpp"
 
@@ -66,11 +67,14 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier,
-                                                              const IndexPath&) {
-  if (auto cell = dequeueReusableCell(reuseIdentifier))
-    return cell;
-  ++cellsCreated_;
-  return std::make_shared<TableViewCell>(TableViewCellStyle::default_, reuseIdentifier);
+                                                              const IndexPath& indexPath) {
+  auto cell = dequeueReusableCell(reuseIdentifier);
+  if (!cell)
+    throw std::logic_error("no cell is registered under the reuse identifier \"" + reuseIdentifier +
+                           "\"");
+  cell->setFrame(rectForRow(indexPath));
+  cell->layoutIfNeeded();
+  return cell;
 }
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(

@@ -83,7 +83,9 @@ class TableView : public ScrollView {
   // A recycled cell for the identifier, else a new one of the registered kind; none when nothing
   // is registered under it.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
-  // The same, but never none: an unregistered identifier gets a plain cell.
+  // The same, for the row at `indexPath`: the cell comes sized and placed for that row. Asking
+  // for an identifier that nothing was registered under is a programming error: it throws
+  // std::logic_error naming the identifier.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
                                                      const IndexPath& indexPath);
   std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(

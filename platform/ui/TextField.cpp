@@ -27,12 +27,12 @@ bool TextField::becomeFirstResponder() {
   if (!canBecomeFirstResponder() || !window())
     return false;
   const auto keepAlive = sharedAs<TextField>();
-  if (auto d = delegate.lock(); d && !d->textFieldShouldBeginEditing(*this))
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this))
     return false;
   if (!View::becomeFirstResponder())
     return false;
   selection_ = {Utf16::length(text_), 0};
-  if (auto d = delegate.lock())
+  if (auto d = delegate_.lock())
     d->textFieldDidBeginEditing(*this);
   sendActions(ControlEvent::editingDidBegin);
   return true;
@@ -44,11 +44,11 @@ bool TextField::resignFirstResponder() {
   const auto keepAlive = sharedAs<TextField>();
   const auto w = window();
   const bool forced = w && w->isForcingResign();
-  if (auto d = delegate.lock(); d && !forced && !d->textFieldShouldEndEditing(*this)) {
+  if (auto d = delegate_.lock(); d && !forced && !d->textFieldShouldEndEditing(*this)) {
     return false;
   }
   View::resignFirstResponder();
-  if (auto d = delegate.lock())
+  if (auto d = delegate_.lock())
     d->textFieldDidEndEditing(*this);
   sendActions(ControlEvent::editingDidEnd);
   return true;
@@ -61,7 +61,7 @@ void TextField::didTapInside() {
 bool TextField::edit(TextRange range, std::string_view replacement) {
   const auto keepAlive = sharedAs<TextField>();
   const std::string replacementText(replacement);
-  if (auto d = delegate.lock();
+  if (auto d = delegate_.lock();
       d && !d->textFieldShouldChangeCharacters(*this, range, replacementText)) {
     return false;
   }
@@ -93,7 +93,7 @@ void TextField::pressReturn() {
   if (!isFirstResponder())
     return;
   const auto keepAlive = sharedAs<TextField>();
-  const auto d = delegate.lock();
+  const auto d = delegate_.lock();
   if (d && !d->textFieldShouldReturn(*this))
     return;
   if (!hasActions(ControlEvent::editingDidEndOnExit))
@@ -104,7 +104,7 @@ void TextField::pressReturn() {
 
 bool TextField::tapClearButton() {
   const auto keepAlive = sharedAs<TextField>();
-  if (auto d = delegate.lock(); d && !d->textFieldShouldClear(*this))
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this))
     return false;
   if (!isFirstResponder() && !becomeFirstResponder())
     return false;

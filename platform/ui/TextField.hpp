@@ -41,7 +41,8 @@ class TextField : public Control, public TextInputTraits {
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   TextFieldViewMode clearButtonMode = TextFieldViewMode::never;
 
-  std::weak_ptr<TextFieldDelegate> delegate;
+  void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
   bool isEditing() const { return isFirstResponder(); }
   // The selection (a caret when empty), in UTF-16 units.
@@ -74,6 +75,7 @@ class TextField : public Control, public TextInputTraits {
   void didTapInside() override;
 
  private:
+  std::weak_ptr<TextFieldDelegate> delegate_;
   // Applies a user's edit after the delegate agreed.
   bool edit(TextRange range, std::string_view replacement);
 

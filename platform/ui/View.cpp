@@ -1,11 +1,15 @@
 #include "platform/ui/View.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/LayoutConstraint.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
@@ -67,8 +71,10 @@ void View::setFrame(const Rect& frame) {
   noteAnimatedChange();
   center_ = newCenter;
   if (resized) {
+    const Size oldSize = bounds_.size;
     bounds_.size = f.size;
     setNeedsLayout();
+    resizeSubviews(oldSize);
   }
 }
 
@@ -77,8 +83,11 @@ void View::setBounds(const Rect& bounds) {
   if (b == bounds_)
     return;
   noteAnimatedChange();
+  const Size oldSize = bounds_.size;
   bounds_ = b;
   setNeedsLayout();
+  if (oldSize != b.size)
+    resizeSubviews(oldSize);
 }
 
 void View::setCenter(Point center) {
@@ -341,7 +350,14 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
   if (needsLayout_) {
     needsLayout_ = false;
+    // The owner may go while it lays out (a screen closed from its own layout hook).
+    const auto owner = std::dynamic_pointer_cast<ViewController>(owner_.lock());
+    if (owner)
+      owner->viewWillLayoutSubviews();
     layoutSubviews();
+    applyConstraints();
+    if (owner)
+      owner->viewDidLayoutSubviews();
   }
   const auto children = subviews_;
   for (const auto& child : children)
@@ -349,6 +365,184 @@ void View::layoutIfNeeded() {
 }
 
 void View::layoutSubviews() {}
+
+LayoutAnchor View::anchor(LayoutAttribute attribute) {
+  return LayoutAnchor(std::static_pointer_cast<View>(weak_from_this().lock()), attribute);
+}
+
+namespace {
+
+// Shares `delta` among the flexible lengths in proportion to their sizes (equally when all are
+// zero) and returns what each gets.
+std::array<double, 3> share(double delta,
+                            const std::array<double, 3>& lengths,
+                            const std::array<bool, 3>& flexible) {
+  double total = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (flexible[i]) {
+      total += std::max(0.0, lengths[i]);
+      ++count;
+    }
+  }
+  std::array<double, 3> out{0, 0, 0};
+  if (count == 0)
+    return out;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!flexible[i])
+      continue;
+    out[i] = total > 0 ? delta * std::max(0.0, lengths[i]) / total : delta / count;
+  }
+  return out;
+}
+
+}  // namespace
+
+void View::resizeSubviews(Size oldSize) {
+  if (!autoresizesSubviews_)
+    return;
+  const Size newSize = bounds_.size;
+  using M = AutoresizingMask;
+  for (const auto& child : subviews_) {
+    const M mask = child->autoresizingMask_;
+    if (mask == M::none)
+      continue;
+    const Rect f = child->frame();
+    const double dw = newSize.width - oldSize.width;
+    const double dh = newSize.height - oldSize.height;
+    const auto x = share(dw, {f.minX(), f.width(), oldSize.width - f.maxX()},
+                         {contains(mask, M::flexibleLeftMargin), contains(mask, M::flexibleWidth),
+                          contains(mask, M::flexibleRightMargin)});
+    const auto y = share(dh, {f.minY(), f.height(), oldSize.height - f.maxY()},
+                         {contains(mask, M::flexibleTopMargin), contains(mask, M::flexibleHeight),
+                          contains(mask, M::flexibleBottomMargin)});
+    child->setFrame(Rect(f.minX() + x[0], f.minY() + y[0], std::max(0.0, f.width() + x[1]),
+                         std::max(0.0, f.height() + y[1])));
+  }
+}
+
+namespace {
+
+// The value of `attribute` of `item` in the coordinates of `container` (item's superview or the
+// container itself).
+std::optional<double> attributeValue(const View& container,
+                                     const View& item,
+                                     LayoutAttribute attribute) {
+  const Rect r =
+      &item == &container ? container.bounds() : container.convertRectFrom(item.bounds(), &item);
+  switch (attribute) {
+    case LayoutAttribute::left:
+    case LayoutAttribute::leading:
+      return r.minX();
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing:
+      return r.maxX();
+    case LayoutAttribute::top:
+      return r.minY();
+    case LayoutAttribute::bottom:
+      return r.maxY();
+    case LayoutAttribute::width:
+      return r.width();
+    case LayoutAttribute::height:
+      return r.height();
+    case LayoutAttribute::centerX:
+      return r.midX();
+    case LayoutAttribute::centerY:
+      return r.midY();
+    case LayoutAttribute::notAnAttribute:
+      break;
+  }
+  return std::nullopt;
+}
+
+// One axis of a frame from what the rules fixed: any two of start, end, centre and length.
+void solveAxis(std::optional<double> start,
+               std::optional<double> end,
+               std::optional<double> centre,
+               std::optional<double> length,
+               double& origin,
+               double& size) {
+  if (length)
+    size = *length;
+  else if (start && end)
+    size = *end - *start;
+  else if (centre && start)
+    size = 2 * (*centre - *start);
+  else if (centre && end)
+    size = 2 * (*end - *centre);
+  size = std::max(0.0, size);
+  if (start)
+    origin = *start;
+  else if (end)
+    origin = *end - size;
+  else if (centre)
+    origin = *centre - size / 2;
+}
+
+}  // namespace
+
+void View::applyConstraints() {
+  bool any = false;
+  for (const auto& child : subviews_)
+    any = any || !child->constraints_.empty();
+  if (!any)
+    return;
+  // Two passes, so that a rule tied to a later sibling sees where that sibling went.
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto children = subviews_;
+    for (const auto& child : children) {
+      if (child->constraints_.empty())
+        continue;
+      std::optional<double> left, right, centerX, width, top, bottom, centerY, height;
+      for (const auto& c : child->constraints_) {
+        double value = c->constant();
+        if (c->secondAttribute() != LayoutAttribute::notAnAttribute) {
+          const auto other = c->secondItem();
+          if (!other || (other.get() != this && !other->isDescendantOf(*this)))
+            continue;
+          const auto base = attributeValue(*this, *other, c->secondAttribute());
+          if (!base)
+            continue;
+          value += c->multiplier() * *base;
+        }
+        switch (c->firstAttribute()) {
+          case LayoutAttribute::left:
+          case LayoutAttribute::leading:
+            left = value;
+            break;
+          case LayoutAttribute::right:
+          case LayoutAttribute::trailing:
+            right = value;
+            break;
+          case LayoutAttribute::centerX:
+            centerX = value;
+            break;
+          case LayoutAttribute::width:
+            width = value;
+            break;
+          case LayoutAttribute::top:
+            top = value;
+            break;
+          case LayoutAttribute::bottom:
+            bottom = value;
+            break;
+          case LayoutAttribute::centerY:
+            centerY = value;
+            break;
+          case LayoutAttribute::height:
+            height = value;
+            break;
+          case LayoutAttribute::notAnAttribute:
+            break;
+        }
+      }
+      Rect f = child->frame();
+      solveAxis(left, right, centerX, width, f.origin.x, f.size.width);
+      solveAxis(top, bottom, centerY, height, f.origin.y, f.size.height);
+      child->setFrame(f);
+    }
+  }
+}
 
 Size View::sizeThatFits(Size) const {
   return bounds_.size;

@@ -15,9 +15,11 @@
 
 #include "platform/ui/AffineTransform.hpp"
 #include "platform/ui/AnimationOptions.hpp"
+#include "platform/ui/AutoresizingMask.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/EdgeInsets.hpp"
 #include "platform/ui/Layer.hpp"
+#include "platform/ui/LayoutAnchor.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/Responder.hpp"
 
@@ -26,6 +28,7 @@ namespace kit {
 class Animation;
 class GestureRecognizer;
 class GraphicsContext;
+class LayoutConstraint;
 class Window;
 
 enum class ContentMode {
@@ -141,7 +144,9 @@ class View : public Responder {
   // layoutIfNeeded does it at once.
   void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
-  // Lays out this view if marked, then its subviews, depth first.
+  // Lays out this view if marked (the controller that owns it hears viewWillLayoutSubviews
+  // before and viewDidLayoutSubviews after; the active constraints on its subviews apply after
+  // layoutSubviews), then its subviews, depth first.
   void layoutIfNeeded();
   // Places the subviews; kinds override it. The default does nothing.
   virtual void layoutSubviews();
@@ -149,6 +154,25 @@ class View : public Responder {
   virtual Size sizeThatFits(Size size) const;
   // Resizes the view to sizeThatFits of its current size, keeping its origin.
   void sizeToFit();
+  // How this view follows changes of its superview's size (when the superview autoresizes its
+  // subviews, as it does by default).
+  AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool autoresizes) { autoresizesSubviews_ = autoresizes; }
+  // Anchors to make constraints from (see LayoutConstraint).
+  LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::left); }
+  LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::right); }
+  LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::leading); }
+  LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::trailing); }
+  LayoutAnchor topAnchor() { return anchor(LayoutAttribute::top); }
+  LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::bottom); }
+  LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::width); }
+  LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::height); }
+  LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::centerX); }
+  LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::centerY); }
+  // The active constraints that place this view (it is their first item).
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
 
   // --- Coordinates ---
   // The parts of the screen's safe-area insets (the notch, the home indicator) that this view
@@ -232,6 +256,7 @@ class View : public Responder {
  private:
   friend class Animation;
   friend class GestureRecognizer;
+  friend class LayoutConstraint;
   friend class Layer;
   friend class Window;
 
@@ -245,11 +270,18 @@ class View : public Responder {
   Point toSuperview(Point p) const;
   Point fromSuperview(Point p) const;
   void cancelAnimations();
+  LayoutAnchor anchor(LayoutAttribute attribute);
+  // Moves and stretches the subviews by their autoresizing masks after this view's size went
+  // from `oldSize` to its current size.
+  void resizeSubviews(Size oldSize);
+  // Places the subviews that active constraints place.
+  void applyConstraints();
 
   View* superview_ = nullptr;  // weak: the superview owns this view and clears the link
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::vector<std::shared_ptr<Animation>> animations_;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   std::weak_ptr<Responder> owner_;
   Layer layer_;
   Rect bounds_;
@@ -260,6 +292,8 @@ class View : public Responder {
   bool multipleTouchEnabled_ = false;
   bool needsLayout_ = true;
   bool internal_ = false;
+  bool autoresizesSubviews_ = true;
+  AutoresizingMask autoresizingMask_ = AutoresizingMask::none;
   int tag_ = 0;
   ContentMode contentMode_ = ContentMode::scaleToFill;
   std::optional<Color> backgroundColor_;

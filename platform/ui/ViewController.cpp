@@ -302,7 +302,6 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
                           const auto& v = *it;
                           v->removePresentedViews();
-                          v->beingDismissed_ = false;
                           v->presented_.reset();
                           v->presenting_.reset();
                         }
@@ -310,8 +309,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                         // that they went.
                         if (host && uncoversHost)
                           host->endAppearanceTransition();
-                        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                          // Still being dismissed while it hears that it went.
                           (*it)->endAppearanceTransition();
+                          (*it)->beingDismissed_ = false;
+                        }
                         if (completion)
                           completion();
                       });
@@ -400,11 +402,13 @@ void ViewController::removeFromParent() {
   if (!parent)
     return;
   const auto keepAlive = sharedSelf();
+  movingFromParent_ = true;
   if (isVisible()) {
     beginAppearanceTransition(false, false);
     endAppearanceTransition();
   }
   parent->detachChild(keepAlive);
+  movingFromParent_ = false;
   didMove(nullptr);
 }
 

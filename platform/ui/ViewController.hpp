@@ -40,6 +40,16 @@ class ViewController : public Responder {
   ViewController();
   ~ViewController() override;
 
+  // This screen as a shared pointer of a derived type (null while it is being constructed).
+  template <class T = ViewController>
+  std::shared_ptr<T> sharedAs() {
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
+  }
+  template <class T = ViewController>
+  std::shared_ptr<const T> sharedAs() const {
+    return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
+  }
+
   // --- View ---
   // The root view, loaded on first access.
   std::shared_ptr<View> view();
@@ -58,6 +68,10 @@ class ViewController : public Responder {
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual void didReceiveMemoryWarning() {}
+  // Around each layout pass of the root view: before its layoutSubviews, and after it and the
+  // constraints on its subviews.
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
 
   Appearance appearance() const { return appearance_; }
   // Appearing or appeared: the screen is (becoming) visible.
@@ -96,7 +110,15 @@ class ViewController : public Responder {
   // Follows presentedViewController from this screen to the last one.
   std::shared_ptr<ViewController> topMostPresentedViewController();
   bool isBeingPresented() const { return beingPresented_; }
+  // True from viewWillDisappear to viewDidDisappear of a screen whose presentation is being
+  // dismissed (the presented screen itself; a screen inside it asks its container).
   bool isBeingDismissed() const { return beingDismissed_; }
+  // True from viewWillDisappear to viewDidDisappear of a screen that is leaving its parent: popped
+  // from a navigation stack or removed as a child.
+  bool isMovingFromParent() const { return movingFromParent_; }
+  // Pushed on a navigation controller inside a tab bar controller, this screen (and any screen
+  // pushed above it) shows without the tab bar.
+  bool hidesBottomBarWhenPushed = false;
   // Where a popover points; read when presented with the popover style. A tap beside a popover
   // dismisses it.
   struct PopoverAnchor {
@@ -163,6 +185,7 @@ class ViewController : public Responder {
 
  private:
   friend class Application;
+  friend class NavigationController;
   friend class Window;
 
   // The top-most ancestor: the screen that presents for this one.
@@ -189,6 +212,7 @@ class ViewController : public Responder {
   ModalPresentationStyle shownStyle_ = ModalPresentationStyle::fullScreen;
   bool beingPresented_ = false;
   bool beingDismissed_ = false;
+  bool movingFromParent_ = false;
 
   // Weak: the parent clears it when it lets the child go or is destroyed. A plain pointer so that
   // a container can take its first children in its constructor.

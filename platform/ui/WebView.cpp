@@ -10,7 +10,7 @@ void WebView::begin() {
   ++generation_;
   loading_ = true;
   const auto keepAlive = sharedAs<WebView>();
-  if (auto d = navigationDelegate.lock())
+  if (auto d = navigationDelegate_.lock())
     d->webViewDidStartLoading(*this);
 }
 
@@ -45,7 +45,7 @@ void WebView::finishLoading() {
     return;
   loading_ = false;
   const auto keepAlive = sharedAs<WebView>();
-  if (auto d = navigationDelegate.lock())
+  if (auto d = navigationDelegate_.lock())
     d->webViewDidFinish(*this);
 }
 
@@ -54,7 +54,7 @@ void WebView::failLoading(const std::string& error) {
     return;
   loading_ = false;
   const auto keepAlive = sharedAs<WebView>();
-  if (auto d = navigationDelegate.lock())
+  if (auto d = navigationDelegate_.lock())
     d->webViewDidFail(*this, error);
 }
 

@@ -41,7 +41,12 @@ class WebView : public View {
   using View::View;
   ~WebView() override;
 
-  std::weak_ptr<WebViewNavigationDelegate> navigationDelegate;
+  void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) {
+    navigationDelegate_ = std::move(delegate);
+  }
+  std::shared_ptr<WebViewNavigationDelegate> navigationDelegate() const {
+    return navigationDelegate_.lock();
+  }
 
   void loadHTMLString(std::string html, std::optional<std::string> baseURL = std::nullopt);
   void load(Request request);
@@ -63,6 +68,7 @@ class WebView : public View {
   std::string stateDescription() const override;
 
  private:
+  std::weak_ptr<WebViewNavigationDelegate> navigationDelegate_;
   void begin();
 
   std::optional<std::string> html_;

@@ -120,7 +120,7 @@ std::shared_ptr<Touch> Window::touchDown(Point location) {
     for (const auto& r : recognizers) {
       if (!r->isEnabled() || isTerminal(r->state()))
         continue;
-      if (auto d = r->delegate.lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, *touch)) {
+      if (auto d = r->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*r, *touch)) {
         continue;
       }
       r->addTouch(touch);

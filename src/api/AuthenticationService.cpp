@@ -7,22 +7,16 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
-#include "src/accounts/SignUpVC.hpp"
 #include "src/api/ApiRequest.hpp"
+#include "src/api/AuthenticationHooks.hpp"
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/Once.hpp"
 #include "src/api/RewardService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/FeedbackVC.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/discovery/FeedVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FieldRules.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/posts/MyVrellVC.hpp"
-#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -109,9 +103,24 @@ void showOkayAlert(const std::shared_ptr<kit::ViewController>& presenter,
   kelbrin::AlertStore::okayAlertWithTitle(std::move(title), std::move(message), presenter.get());
 }
 
+AuthenticationHooks& screens() {
+  return AuthenticationHooks::shared();
+}
+
 void showProgressOver(const std::shared_ptr<kit::ViewController>& presenter) {
-  if (presenter)
-    UIUtil::showProgress(presenter->view());
+  if (presenter && screens().showProgress)
+    screens().showProgress(presenter->view());
+}
+
+void hideProgress() {
+  if (screens().hideProgress)
+    screens().hideProgress();
+}
+
+void presentSignUp(const std::shared_ptr<kit::ViewController>& presenter,
+                   const SocialSignUp& account) {
+  if (presenter && screens().presentSignUp)
+    screens().presentSignUp(presenter, account);
 }
 
 // The account check sends the provider's identity token beside the identifier, so the service
@@ -130,18 +139,19 @@ nlohmann::json socialParameters(const char* idKey,
 void signInKnownUser(const std::shared_ptr<User>& user) {
   currentUser = user;
   saveCurrentUser(user);
-  AppUtil::showMainPageVC();
+  if (screens().showMainPage)
+    screens().showMainPage();
 }
 
 // How the Facebook and Apple sign-ins settle the account check: the overlay goes, a failure is
-// told, a known account signs in and an unknown one is offered the sign-up screen `signUp` makes.
+// told, a known account signs in and an unknown one is offered the sign-up screen for `account`.
 AuthenticationService::SocialUserCheckCompletion settleSocialCheck(
     std::shared_ptr<kit::ViewController> presenter,
-    std::function<std::shared_ptr<kit::ViewController>()> signUp) {
-  return [presenter = std::move(presenter), signUp = std::move(signUp)](
+    std::function<SocialSignUp()> account) {
+  return [presenter = std::move(presenter), account = std::move(account)](
              std::optional<ApiError> error, std::optional<std::string>, bool,
              std::shared_ptr<User> user) {
-    UIUtil::hideProgress();
+    hideProgress();
     if (error) {
       showOkayAlert(presenter, std::nullopt, AuthenticationService::kSocialFailureText);
       return;
@@ -150,8 +160,7 @@ AuthenticationService::SocialUserCheckCompletion settleSocialCheck(
       signInKnownUser(user);
       return;
     }
-    if (presenter)
-      presenter->present(signUp(), true);
+    presentSignUp(presenter, account());
   };
 }
 
@@ -219,7 +228,7 @@ void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::Goog
   if (!googleUser || !googleUser->userID) {
     kelbrin::Log::log("google id is nil, skip google sign in", Level::warning,
                       "signInWithGoogleUser(_:presenter:)");
-    UIUtil::hideProgress();
+    hideProgress();
     return;
   }
   const std::string googleID = *googleUser->userID;
@@ -230,10 +239,10 @@ void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::Goog
                                         bool, std::shared_ptr<User> user) {
         if (error) {
           showOkayAlert(presenter, std::nullopt, kGoogleFailureText);
-          UIUtil::hideProgress();
+          hideProgress();
           return;
         }
-        UIUtil::hideProgress();
+        hideProgress();
         if (user) {
           signInKnownUser(user);
           return;
@@ -244,8 +253,11 @@ void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::Goog
           email = profile->email;
           picture = profile->imageURL(300);
         }
-        if (presenter)
-          presenter->present(SignUpVC::initWithGoogleID(googleID, name, email, picture), true);
+        presentSignUp(presenter, {.provider = SocialSignUp::Provider::google,
+                                  .id = googleID,
+                                  .fullName = name,
+                                  .email = email,
+                                  .profileImageURL = picture});
       });
 }
 
@@ -256,14 +268,14 @@ void AuthenticationService::loginWithFacebook(std::shared_ptr<kit::ViewControlle
                                                std::optional<kit::FacebookError> error) {
         if (error) {
           showOkayAlert(presenter, "Error", error->localizedDescription);
-          UIUtil::hideProgress();
+          hideProgress();
           return;
         }
         if (result && !result->isCancelled && result->token) {
           signInWithFacebook(presenter);
           return;
         }
-        UIUtil::hideProgress();
+        hideProgress();
       });
 }
 
@@ -276,7 +288,7 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
         if (error) {
           kelbrin::Log::log(error->localizedDescription, Level::error, label);
           showOkayAlert(presenter, std::nullopt, kSocialFailureText);
-          UIUtil::hideProgress();
+          hideProgress();
           return;
         }
         // A profile that is not a dictionary is as unusable as one without an identifier; the
@@ -286,7 +298,7 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
         if (!facebookID) {
           kelbrin::Log::log("facebook id is nil, skip facebook sign up.", Level::warning, label);
           showOkayAlert(presenter, std::nullopt, kSocialFailureText);
-          UIUtil::hideProgress();
+          hideProgress();
           return;
         }
         const auto token = kit::FacebookLogin::shared().currentAccessToken();
@@ -301,8 +313,11 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
                 if (const auto* data = fieldValue(*pictureObject, "data"))
                   picture = textField(*data, "url");
               }
-              return SignUpVC::initWithFacebookID(facebookID, textField(profile, "name"),
-                                                  textField(profile, "email"), picture);
+              return SocialSignUp{.provider = SocialSignUp::Provider::facebook,
+                                  .id = facebookID,
+                                  .fullName = textField(profile, "name"),
+                                  .email = textField(profile, "email"),
+                                  .profileImageURL = picture};
             }));
       });
 }
@@ -315,8 +330,11 @@ void AuthenticationService::signInWithAppleUser(const std::string& userID,
   checkSocialMediaUserWith(socialParameters("apple_id", userID, identityToken),
                            ApiConfig::serviceURL("/apis/checkAppleUser"),
                            settleSocialCheck(presenter, [userID, email, fullName] {
-                             return SignUpVC::initWithAppleID(userID, fullName, email,
-                                                              std::nullopt);
+                             return SocialSignUp{.provider = SocialSignUp::Provider::apple,
+                                                 .id = userID,
+                                                 .fullName = fullName,
+                                                 .email = email,
+                                                 .profileImageURL = std::nullopt};
                            }));
 }
 
@@ -426,11 +444,8 @@ void AuthenticationService::signOut() {
   // Requests still in flight belong to the ending session: their answers are dropped.
   endSession();
   currentUser = nullptr;
-  savedFeedbackText.reset();
-  currentFeedVC = nullptr;
-  currentMyVrellVC = nullptr;
-  currentContestMyVrellVC = nullptr;
-  currentMainTabBC = nullptr;
+  if (screens().forgetScreensOfUser)
+    screens().forgetScreensOfUser();
   // The caches of what the service showed this user: rewards, lookbook lists, leaderboards.
   RewardService::clearUserCaches();
   FolioItemService::clearUserCaches();
@@ -464,7 +479,8 @@ void AuthenticationService::signOut() {
   if (facebook.currentAccessToken())
     facebook.logOut();
 
-  AppUtil::showIntroPage(1);
+  if (screens().showIntroPage)
+    screens().showIntroPage(1);
 }
 
 void AuthenticationService::resetPassword(const std::string& email,

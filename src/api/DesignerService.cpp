@@ -22,7 +22,7 @@ const bool registered = kit::registerReset(
     [] { DesignerService::loadAllPageLimit = DesignerService::kMaxLoadAllPages; });
 
 using Level = kelbrin::Log::Level;
-using ListType = DesignerListVC::DesignerListType;
+using ListType = DesignerListType;
 using Parameters = ApiRequest::Parameters;
 
 constexpr char kDesignerListLabel[] =

@@ -17,7 +17,7 @@
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/CountryDesignerItem.hpp"
 #include "src/model/Designer.hpp"
-#include "src/shop/DesignerListVC.hpp"
+#include "src/model/DesignerListType.hpp"
 
 namespace tavlin {
 
@@ -63,7 +63,7 @@ class DesignerService {
   // category, until a page is empty or brings no designer the earlier pages did not, its next
   // offset does not move forward, loadAllPageLimit pages have come, or a page times out; the
   // completion then receives the designers of every page once, in page order.
-  static void getDesignerList(DesignerListVC::DesignerListType listType,
+  static void getDesignerList(DesignerListType listType,
                               std::int64_t offset,
                               bool shouldLoadAll,
                               const std::string& categoryId,

@@ -8,7 +8,7 @@ namespace tavlin {
 
 namespace {
 
-using ListType = DesignerListVC::DesignerListType;
+using ListType = DesignerListType;
 
 void loadWholeList(ListType type, void (Factory::*didLoad)(const DesignerService::DesignerList&)) {
   DesignerService::getDesignerList(type, 0, true, "",

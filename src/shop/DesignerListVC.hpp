@@ -3,12 +3,14 @@
 // list request takes to choose the men's, the women's or every designer; the screen itself is
 // built with the shop.
 
+#include "src/model/DesignerListType.hpp"
+
 namespace tavlin {
 
 class DesignerListVC {
  public:
-  // Which designers the list shows. Compared and hashed as a plain enumeration.
-  enum class DesignerListType { men, women, all };
+  // Which designers the list shows.
+  using DesignerListType = tavlin::DesignerListType;
 };
 
 }  // namespace tavlin

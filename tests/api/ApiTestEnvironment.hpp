@@ -3,13 +3,13 @@
 // pointing at the loopback server and a known API token, plus helpers to sign a user in, hold a
 // reply until the test lets it go, and read what was sent.
 
-#include <future>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/Settings.hpp"
 #include "src/api/ApiConfig.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace support {
@@ -72,35 +72,8 @@ class ApiTestEnvironment : public TestEnvironment {
     return recorder.only();
   }
 
-  // A reply the server holds back until release(): lets the test move the virtual clock while
-  // the request is in flight. Released at the latest when it goes out of scope.
-  class HeldReply {
-   public:
-    explicit HeldReply(nlohmann::json body) : state_(std::make_shared<State>(std::move(body))) {}
-    ~HeldReply() { release(); }
-    LoopbackServer::Handler handler() const {
-      return [state = state_](const LoopbackServer::Request&) {
-        state->gate.wait();
-        return LoopbackServer::Reply::json(state->body);
-      };
-    }
-    void release() {
-      if (!state_->released) {
-        state_->released = true;
-        state_->open.set_value();
-      }
-    }
-
-   private:
-    struct State {
-      explicit State(nlohmann::json b) : body(std::move(b)), gate(open.get_future()) {}
-      nlohmann::json body;
-      std::promise<void> open;
-      std::shared_future<void> gate;
-      bool released = false;  // test thread only
-    };
-    std::shared_ptr<State> state_;
-  };
+  // A reply the server holds back until the test lets it go.
+  using HeldReply = support::HeldReply;
 };
 
 }  // namespace support

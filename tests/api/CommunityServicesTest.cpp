@@ -19,7 +19,7 @@ namespace {
 using namespace tavlin;
 using json = nlohmann::json;
 using Reply = support::LoopbackServer::Reply;
-using ListType = DesignerListVC::DesignerListType;
+using ListType = tavlin::DesignerListType;
 using CollectionEndpoint = DesignerService::CollectionItemsEndpoint;
 
 constexpr char kSignedInID[] = "u-42";

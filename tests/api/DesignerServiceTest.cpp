@@ -14,7 +14,7 @@ namespace {
 using namespace tavlin;
 using json = nlohmann::json;
 using Reply = support::LoopbackServer::Reply;
-using ListType = DesignerListVC::DesignerListType;
+using ListType = tavlin::DesignerListType;
 
 constexpr char kListPath[] = "/apis/getDesignersList";
 constexpr char kListLabel[] = "getDesignerList(listType:offset:shouldLoadAll:categoryId:_:)";

@@ -6,9 +6,9 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
-#include "platform/ui/Window.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/RewardService.hpp"
+#include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/FeedbackVC.hpp"
 #include "src/app/MainTabBC.hpp"
@@ -18,6 +18,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
@@ -25,10 +26,11 @@ using tavlin::AppUtil;
 using tavlin::AuthenticationService;
 namespace Key = tavlin::UserDefaultsKey;
 
-class SignOutTest : public support::ApiTestEnvironment {
+class SignOutTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
-    ApiTestEnvironment::SetUp();
+    ScreenTestEnvironment::SetUp();
+    tavlin::AppHooks::install();
     AppUtil::rootSwitchHook = [this](AppUtil::Root root, int page) {
       roots.emplace_back(root, page);
     };
@@ -46,12 +48,7 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   const std::weak_ptr<kit::ViewController> screens[] = {
       tavlin::currentFeedVC, tavlin::currentMyVrellVC, tavlin::currentContestMyVrellVC,
       tavlin::currentMainTabBC};
-  auto window = std::make_shared<kit::Window>();
-  auto root = std::make_shared<kit::ViewController>();
-  window->setRootViewController(root);
-  window->makeKeyAndVisible();
-  root->present(std::make_shared<kit::ViewController>(), false);
-  ASSERT_TRUE(root->presentedViewController());
+  std::weak_ptr<kit::ViewController> presented = present(std::make_shared<kit::ViewController>());
   tavlin::RewardService::cachedRewards.push_back(std::make_shared<tavlin::Reward>("r1"));
   tavlin::RewardService::cachedRewardsTimestamp = 1'700'000'000;
   tavlin::defaults().set(std::vector<std::string>{"coat"}, Key::kItemSearchHistory);
@@ -76,8 +73,9 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   EXPECT_FALSE(tavlin::currentMainTabBC);
   for (const auto& screen : screens)
     EXPECT_TRUE(screen.expired()) << "no global holds a screen any more";
-  clock().advance(1);
-  EXPECT_FALSE(root->presentedViewController()) << "what the root presented is gone";
+  settle();
+  EXPECT_FALSE(navigation().presentedViewController()) << "what the root presented is gone";
+  EXPECT_TRUE(released(presented));
   EXPECT_TRUE(tavlin::RewardService::cachedRewards.empty());
   EXPECT_EQ(tavlin::RewardService::cachedRewardsTimestamp, 0);
   EXPECT_FALSE(tavlin::defaults().hasValueForKey(Key::kTavlinUser));

@@ -13,6 +13,7 @@
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
@@ -63,6 +64,7 @@ class SocialSignInTest : public support::ApiTestEnvironment {
   // a relaunch or a case that changed them.
   void prepare() {
     useLoopbackService();
+    tavlin::AppHooks::install();
     AppUtil::rootSwitchHook = [this](AppUtil::Root root, int) { roots.push_back(root); };
 
     google = std::make_shared<kit::GoogleUser>(

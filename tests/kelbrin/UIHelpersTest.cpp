@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/ControllerDriver.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -280,14 +281,14 @@ TEST_F(UIHelpersTest, TheKeyboardMovesTheViewJustEnoughForTheField) {
 
 class DisposedScreen : public kit::ViewController, private kelbrin::DisposeLog<DisposedScreen> {};
 
-TEST_F(UIHelpersTest, AScreenThatAsksForItLogsItsReleaseOnce) {
-  auto nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
-  window->setRootViewController(nav);
-  nav->pushViewController(std::make_shared<DisposedScreen>(), true);
-  settle();
-  nav->popViewController(true);
+class DisposeLogTest : public support::ScreenTestEnvironment<> {};
+
+TEST_F(DisposeLogTest, AScreenThatAsksForItLogsItsReleaseOnce) {
+  std::weak_ptr<DisposedScreen> disposed = push(std::make_shared<DisposedScreen>());
+  navigation().popViewController(true);
   EXPECT_EQ(logged("DisposedScreen", "dispose"), 0) << "still leaving";
   settle();
+  EXPECT_TRUE(released(disposed));
   EXPECT_EQ(logged("DisposedScreen", "dispose"), 1);
   ASSERT_EQ(logEntries().size(), 1u) << "plain screens log nothing";
   EXPECT_EQ(logEntries().front().level, kelbrin::Log::Level::trace);

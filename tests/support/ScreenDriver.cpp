@@ -174,6 +174,29 @@ void ScreenDriver::dragFrom(kit::Point start, kit::Point translation, kit::Point
   pump();
 }
 
+ScreenDriver::Finger ScreenDriver::press(const kit::View& view) {
+  const kit::Point start = centreOf(view);
+  return Finger(*this, window().touchDown(start), start);
+}
+
+void ScreenDriver::Finger::moveTo(kit::Point translation) {
+  const kit::Point end = start_ + translation;
+  const kit::Point from = at_;
+  constexpr int kSteps = 5;
+  for (int i = 1; i <= kSteps; ++i) {
+    driver_->wait(kDragStep);
+    driver_->window().touchMove(touch_, from + (end - from) * (static_cast<double>(i) / kSteps));
+  }
+  at_ = end;
+}
+
+void ScreenDriver::Finger::lift() {
+  driver_->wait(kDragStep * 10);
+  driver_->window().touchMove(touch_, at_);
+  driver_->window().touchUp(touch_);
+  driver_->pump();
+}
+
 void ScreenDriver::swipe(const kit::View& view, SwipeDirection direction) {
   constexpr double kDistance = 150;
   constexpr double kSpeed = 1500;

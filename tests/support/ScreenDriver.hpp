@@ -83,6 +83,25 @@ class ScreenDriver {
   void pinch(const kit::View& view, double scale);
   // Drags the content by `delta` (positive: content offset grows) without flinging.
   void scroll(const kit::ScrollView& scrollView, kit::Point delta);
+  // A finger put down on the view's centre that stays down until lift(), so a test can look at
+  // the screen mid-drag (an offset pulled past the top, a refresh control armed).
+  class Finger {
+   public:
+    // Moves the finger to `translation` from where it went down, in small steps.
+    void moveTo(kit::Point translation);
+    // Lifts the finger after resting, so nothing flings.
+    void lift();
+
+   private:
+    friend class ScreenDriver;
+    Finger(ScreenDriver& driver, std::shared_ptr<kit::Touch> touch, kit::Point start)
+        : driver_(&driver), touch_(std::move(touch)), start_(start), at_(start) {}
+    ScreenDriver* driver_;
+    std::shared_ptr<kit::Touch> touch_;
+    kit::Point start_;
+    kit::Point at_;
+  };
+  Finger press(const kit::View& view);
 
   // --- Keyboard ---
   // Focuses a text field or text view (tapping it when it is not the first responder) and types

@@ -156,10 +156,10 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesItemsInLinesAndFindsThemByPoint) {
   EXPECT_EQ(frameOf(item(0, 2)), Rect(4, 54 + w + 48 + 4, w, w + 48));
   const double second = 54 + 2 * (w + 48) + 4 + 4;  // section 1 starts after the bottom inset
   ASSERT_TRUE(collection->supplementaryView(CollectionView::elementKindSectionHeader, item(0, 0)));
-  // Section 1: its own insets from the delegate; the shorter item is centred along its line and
-  // the wide one goes to the next line.
+  // Section 1: its own insets from the delegate; the shorter item is centred along its line, the
+  // full line spreads to the end inset and the wide item goes to the next line.
   EXPECT_EQ(frameOf(item(1, 0)), Rect(8, second + 50, 100, 40));
-  EXPECT_EQ(frameOf(item(1, 1)), Rect(112, second + 50 + 10, 100, 20));
+  EXPECT_EQ(frameOf(item(1, 1)), Rect(375 - 8 - 100, second + 50 + 10, 100, 20));
   EXPECT_EQ(frameOf(item(1, 2)), Rect(8, second + 50 + 40 + 4, 200, 40));
   EXPECT_EQ(collection->contentSize(), (Size{375, second + 50 + 84}));
 
@@ -172,12 +172,34 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesItemsInLinesAndFindsThemByPoint) {
       {{187, 60}, std::nullopt},  // in the spacing between the columns
       {{190, 60}, item(0, 1)},
       {{10, 20}, std::nullopt},                // on the header
-      {{150, second + 50 + 5}, std::nullopt},  // above the shorter item, within its line
-      {{150, second + 50 + 15}, item(1, 1)},
-      {{5, second + 60}, std::nullopt},  // in the section's inset
+      {{300, second + 50 + 5}, std::nullopt},  // above the shorter item, within its line
+      {{300, second + 50 + 15}, item(1, 1)},
+      {{150, second + 50 + 15}, std::nullopt},  // in the spread gap
+      {{5, second + 60}, std::nullopt},         // in the section's inset
   };
   for (const Case& c : cases)
     EXPECT_EQ(collection->indexPathForItem(c.point), c.expected) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(CollectionViewTest, FullLinesSpreadBetweenTheInsetsAndTheLastLineStaysLeftAligned) {
+  layout->itemSize = {100, 100};
+  layout->sectionInset = {0, 10, 0, 10};
+  struct Case {
+    int items;
+    std::vector<double> lastLine;
+  };
+  // Three 100-point items fit a 355-point line; the 25 points left over go into the two gaps.
+  const Case cases[] = {{7, {10}}, {8, {10, 120}}, {9, {10, 120, 230}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    grid->fill({c.items});
+    collection->reloadData();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(frameOf(item(0, i)).minX(), (std::vector<double>{10, 137.5, 265})[i]);
+    const int lastStart = (c.items - 1) / 3 * 3;
+    for (std::size_t i = 0; i < c.lastLine.size(); ++i)
+      EXPECT_EQ(frameOf(item(0, lastStart + static_cast<int>(i))).minX(), c.lastLine[i]);
+  }
 }
 
 TEST_F(CollectionViewTest, AHorizontalFlowMakesColumnsAndScrollsSideways) {

@@ -388,3 +388,86 @@ TEST_F(ControllerTest, ChildScreensAppearWithTheirParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes why it disappears, in the disappearance callbacks where screens ask.
+class LeavingScreen : public ViewController {
+ public:
+  void viewWillDisappear(bool) override { note("will"); }
+  void viewDidDisappear(bool) override { note("did"); }
+  std::vector<std::string> reasons;
+
+ private:
+  void note(const std::string& when) {
+    reasons.push_back(when + (isMovingFromParent() ? " moving" : "") +
+                      (isBeingDismissed() ? " dismissed" : ""));
+  }
+};
+
+TEST_F(ControllerTest, ScreensKnowWhetherTheyArePoppedDismissedOrCovered) {
+  auto home = std::make_shared<ViewController>();
+  auto nav = std::make_shared<kit::NavigationController>(home);
+  window->setRootViewController(nav);
+  auto covered = std::make_shared<LeavingScreen>();
+  auto popped = std::make_shared<LeavingScreen>();
+  nav->pushViewController(popped, false);
+  nav->pushViewController(covered, true);  // covers `popped`
+  settle();
+  nav->popViewController(true);
+  nav->popViewController(true);  // finishes the first pop and pops `popped`
+  settle();
+  EXPECT_EQ(popped->reasons,
+            (std::vector<std::string>{"will", "did", "will moving", "did moving"}));
+  EXPECT_EQ(covered->reasons, (std::vector<std::string>{"will moving", "did moving"}));
+  EXPECT_FALSE(covered->isMovingFromParent());
+
+  auto sheet = std::make_shared<LeavingScreen>();
+  nav->present(sheet, true);
+  settle();
+  sheet->dismiss(true);
+  settle();
+  EXPECT_EQ(sheet->reasons, (std::vector<std::string>{"will dismissed", "did dismissed"}));
+  EXPECT_FALSE(sheet->isBeingDismissed());
+
+  auto child = std::make_shared<LeavingScreen>();
+  home->addChild(child);
+  home->view()->addSubview(child->view());
+  child->didMove(home.get());
+  child->removeFromParent();
+  EXPECT_EQ(child->reasons, (std::vector<std::string>{"will moving", "did moving"}));
+}
+
+TEST_F(ControllerTest, APushedScreenCanHideTheTabBarUntilItIsPopped) {
+  auto home = std::make_shared<ViewController>();
+  auto nav = std::make_shared<kit::NavigationController>(home);
+  auto tabs = std::make_shared<kit::TabBarController>();
+  tabs->setViewControllers({nav, std::make_shared<ViewController>()}, false);
+  window->setRootViewController(tabs);
+  window->layoutIfNeeded();
+  const double withBar = nav->view()->frame().height();
+
+  auto detail = std::make_shared<ViewController>();
+  detail->hidesBottomBarWhenPushed = true;
+  nav->pushViewController(detail, true);
+  nav->pushViewController(std::make_shared<ViewController>(), false);  // still hidden above it
+  settle();
+  EXPECT_TRUE(tabs->tabBar()->isHidden());
+  EXPECT_EQ(nav->view()->frame().height(), 812);
+  EXPECT_EQ(detail->view()->frame().maxY(), 812);
+
+  nav->popToRootViewController(true);
+  EXPECT_FALSE(tabs->tabBar()->isHidden());
+  EXPECT_EQ(nav->view()->frame().height(), withBar);
+  EXPECT_LT(withBar, 812 - kit::TabBar::kHeight + 1);
+}
+
+TEST_F(ControllerTest, ScreensHandOutTypedSharedPointersToThemselves) {
+  auto screen = std::make_shared<LeavingScreen>();
+  const ViewController& base = *screen;
+  EXPECT_EQ(base.sharedAs<LeavingScreen>(), screen);
+  EXPECT_EQ(screen->sharedAs<kit::NavigationController>(), nullptr);
+  EXPECT_EQ(screen->sharedAs(), std::static_pointer_cast<ViewController>(screen));
+}
+
+}  // namespace

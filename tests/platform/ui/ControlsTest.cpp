@@ -95,8 +95,8 @@ class Sizes : public kit::PickerViewDataSource, public kit::PickerViewDelegate {
 TEST_F(ControlsTest, PickerAsksItsDataSourceAndTellsItsDelegateOfUserSpins) {
   auto picker = std::make_shared<kit::PickerView>(Rect(0, 0, 320, 216));
   auto sizes = std::make_shared<Sizes>();
-  picker->dataSource = sizes;
-  picker->delegate = sizes;
+  picker->setDataSource(sizes);
+  picker->setDelegate(sizes);
   window->addSubview(picker);
   picker->selectRow(1, 0);
   EXPECT_TRUE(sizes->picked.empty());
@@ -123,7 +123,7 @@ class LoadRecorder : public kit::WebViewNavigationDelegate {
 TEST_F(ControlsTest, WebViewRecordsWhatItWasGivenAndRunsNothing) {
   auto web = std::make_shared<kit::WebView>(Rect(0, 0, 375, 600));
   auto recorder = std::make_shared<LoadRecorder>();
-  web->navigationDelegate = recorder;
+  web->setNavigationDelegate(recorder);
   EXPECT_FALSE(web->isJavaScriptEnabled());
 
   web->loadHTMLString("<p>Terms</p><script>alert(1)</script>");

@@ -58,7 +58,7 @@ class TextInputTest : public support::TestEnvironment {
     field = std::make_shared<TextField>(Rect(20, 100, 300, 40));
     field->accessibilityIdentifier = "email";
     field->setPlaceholder("Email");
-    field->delegate = recorder;
+    field->setDelegate(recorder);
     field->addAction(kit::ControlEvent::editingChanged, [this](kit::Control&) {
       recorder->log.push_back("editing changed: " + field->text());
     });

@@ -187,7 +187,7 @@ TEST_F(TouchDispatchTest, DelegateDecidesOnTouchesBeginningAndSharing) {
   int innerTaps = 0, outerTaps = 0;
   auto innerTap = countingTap(innerTaps);
   auto delegate = std::make_shared<RecordingDelegate>();
-  innerTap->delegate = delegate;
+  innerTap->setDelegate(delegate);
   inner->addGestureRecognizer(innerTap);
   outer->addGestureRecognizer(countingTap(outerTaps));
   support::ScreenDriver driver(window);

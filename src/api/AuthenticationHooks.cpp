@@ -1,0 +1,18 @@
+#include "src/api/AuthenticationHooks.hpp"
+
+#include "platform/foundation/Resets.hpp"
+
+namespace tavlin {
+
+namespace {
+
+const bool registered = kit::registerReset([] { AuthenticationHooks::shared() = {}; });
+
+}  // namespace
+
+AuthenticationHooks& AuthenticationHooks::shared() {
+  static AuthenticationHooks hooks;
+  return hooks;
+}
+
+}  // namespace tavlin

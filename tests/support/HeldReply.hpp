@@ -1,0 +1,47 @@
+#pragma once
+// A loopback reply that the server holds back until the test calls release(): lets a test close
+// a screen, move the virtual clock or start another request while one is in flight. Released at
+// the latest when it goes out of scope, so the server never waits on a finished test.
+
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <memory>
+
+#include "tests/support/LoopbackServer.hpp"
+
+namespace support {
+
+class HeldReply {
+ public:
+  explicit HeldReply(nlohmann::json body) : state_(std::make_shared<State>(std::move(body))) {}
+  ~HeldReply() { release(); }
+  HeldReply(const HeldReply&) = delete;
+  HeldReply& operator=(const HeldReply&) = delete;
+
+  // What to give LoopbackServer::reply for the path.
+  LoopbackServer::Handler handler() const {
+    return [state = state_](const LoopbackServer::Request&) {
+      state->gate.wait();
+      return LoopbackServer::Reply::json(state->body);
+    };
+  }
+  void release() {
+    if (!state_->released) {
+      state_->released = true;
+      state_->open.set_value();
+    }
+  }
+
+ private:
+  struct State {
+    explicit State(nlohmann::json b) : body(std::move(b)), gate(open.get_future()) {}
+    nlohmann::json body;
+    std::promise<void> open;
+    std::shared_future<void> gate;
+    bool released = false;  // test thread only
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace support
