@@ -394,8 +394,8 @@ std::shared_ptr<ViewController> controlsSample() {
     auto sizes = std::make_shared<Sizes>();
     screen.kept.push_back(sizes);
     auto picker = std::make_shared<PickerView>(Rect(16, 330, 343, 140));
-    picker->dataSource = sizes;
-    picker->delegate = sizes;
+    picker->setDataSource(sizes);
+    picker->setDelegate(sizes);
     picker->selectRow(2, 0);
     root.addSubview(picker);
   });

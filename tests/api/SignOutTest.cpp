@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Resets.hpp"
@@ -133,7 +134,16 @@ TEST_F(SignOutTest, LateAnswersOfTheEndedSessionChangeNeitherTheUserNorTheShared
   profile.release();
   designers.release();
   users.release();
-  waitFor([&] { return logged("skip database response, reason: session ended.") == 3; });
+  // The main page's other requests (the category trees) may also still be out; only the three
+  // held ones are waited for.
+  const auto skipped = [&](std::string_view label) {
+    return logged("skip database response, reason: session ended.", label) == 1;
+  };
+  waitFor([&] {
+    return skipped("getUserProfileWith(userID:username:completion:)") &&
+           skipped("getDesignerList(listType:offset:shouldLoadAll:categoryId:_:)") &&
+           skipped("getUserListByKeyword(offset:keyword:completion:)");
+  });
   queue().runUntilIdle();
 
   ASSERT_TRUE(tavlin::currentUser);

@@ -201,11 +201,15 @@ TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow
 TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   const auto paints = desktop->paintCount();
   const double cpu = cpuSeconds();
+  // A stray event from the display server may end one wait early; the loop is idle for a second
+  // however many waits that takes.
   const auto start = std::chrono::steady_clock::now();
-  desktop->runOnce(1.0);
-  const double waited =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(waited, 0.9) << "the loop slept until its limit";
+  int waits = 0;
+  for (double waited = 0; waited < 1.0; ++waits) {
+    desktop->runOnce(1.0 - waited);
+    waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  EXPECT_LE(waits, 5) << "the loop sleeps until its limit";
   EXPECT_EQ(desktop->paintCount(), paints);
   // Only a display server lets SDL sleep in its wait; the display-less drivers poll.
   const std::string driver = SDL_GetCurrentVideoDriver();
