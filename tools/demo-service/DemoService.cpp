@@ -61,6 +61,7 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server_->set_payload_max_length(options_.maxUploadBytes);
   server_->set_keep_alive_max_count(1000);
+  server_->set_keep_alive_timeout(options_.keepAliveSeconds);
   server_->set_read_timeout(10, 0);
   server_->set_write_timeout(10, 0);
   registerRoutes();

@@ -33,6 +33,8 @@ struct ServiceOptions {
   std::size_t maxUploadBytes = 32 * 1024 * 1024;
   int databaseConnections = 8;
   int workerThreads = 72;
+  // How long an idle kept-alive connection stays open; stopping waits for it.
+  int keepAliveSeconds = 5;
 };
 
 class DemoService {
