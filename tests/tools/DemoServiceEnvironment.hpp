@@ -113,6 +113,8 @@ class DemoServiceEnvironment : public TestEnvironment {
     options.databaseConnections = 4;
     // Idle connections close at once, so stopping the service never waits for them.
     options.keepAliveSeconds = 0;
+    // Small enough that a test can go past it cheaply.
+    options.maxUploadBytes = 4 * 1024 * 1024;
     return options;
   }
 

@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -26,6 +28,19 @@ bool tokenMatches(const std::string& given, const std::string& expected) {
   // Compared in constant time, so the answer's timing tells nothing about the token.
   return given.size() == expected.size() && !expected.empty() &&
          sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+// The body length the request's head announces; 0 when it announces none, the largest value
+// when it announces one that is not a plain number.
+std::uint64_t announcedLength(const httplib::Request& request) {
+  const auto text = request.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (text.empty())
+    return 0;
+  if (error != std::errc() || end != text.data() + text.size())
+    return UINT64_MAX;
+  return length;
 }
 
 const std::regex& uploadNamePattern() {
@@ -183,6 +198,16 @@ void DemoService::registerRoutes() {
     }
     if (!tokenMatches(request.get_header_value(kTokenHeader), options_.token)) {
       sendJson(response, 401, failure("The API token is missing or wrong.", kTokenHeader));
+      response.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // A body announced as too large is refused before it is read; the connection closes so the
+    // unread body goes nowhere.
+    const auto limit = request.is_multipart_form_data() ? options_.maxUploadBytes
+                                                        : options_.maxJsonBytes;
+    if (announcedLength(request) > limit) {
+      sendJson(response, 413, failure("The request is too large."));
+      response.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
