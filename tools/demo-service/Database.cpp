@@ -17,8 +17,19 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   }
 }
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* cached, bool* busy)
+    : db_(db), statement_(cached), busy_(busy) {
+  *busy_ = true;
+}
+
 Statement::~Statement() {
-  sqlite3_finalize(statement_);
+  if (busy_) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    *busy_ = false;
+  } else {
+    sqlite3_finalize(statement_);
+  }
 }
 
 Statement& Statement::bind(int index, const Value& value) {
@@ -89,6 +100,8 @@ Database::Database(const std::filesystem::path& file) {
 }
 
 Database::~Database() {
+  for (auto& [sql, cached] : cache_)
+    sqlite3_finalize(cached->statement);
   sqlite3_close(db_);
 }
 
@@ -104,7 +117,21 @@ void Database::exec(std::string_view sql) {
 
 std::unique_ptr<Statement> Database::query(std::string_view sql,
                                            std::initializer_list<Value> values) {
-  auto statement = std::make_unique<Statement>(db_, sql);
+  std::unique_ptr<Statement> statement;
+  auto& cached = cache_[std::string(sql)];
+  if (!cached) {
+    auto fresh = std::make_unique<Cached>();
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &fresh->statement, nullptr) != SQLITE_OK) {
+      cache_.erase(std::string(sql));
+      fail(db_, "prepare");
+    }
+    cached = std::move(fresh);
+  }
+  if (cached->busy)
+    statement = std::make_unique<Statement>(db_, sql);
+  else
+    statement = std::make_unique<Statement>(db_, cached->statement, &cached->busy);
   int index = 1;
   for (const auto& value : values)
     statement->bind(index++, value);

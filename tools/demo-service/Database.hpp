@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,8 @@ using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
+  // A statement of the connection's cache: reset and given back instead of finalised.
+  Statement(sqlite3* db, sqlite3_stmt* cached, bool* busy);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -48,6 +51,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  bool* busy_ = nullptr;
 };
 
 class Database {
@@ -65,7 +69,8 @@ class Database {
   std::optional<std::int64_t> integer(std::string_view sql,
                                       std::initializer_list<Value> values = {});
   std::optional<std::string> text(std::string_view sql, std::initializer_list<Value> values = {});
-  // A prepared statement with `values` bound, ready to step.
+  // A prepared statement with `values` bound, ready to step. Statements are prepared once per
+  // connection and kept; one still in use (a nested query of the same text) gets a fresh copy.
   std::unique_ptr<Statement> query(std::string_view sql, std::initializer_list<Value> values = {});
 
   std::int64_t lastInsertId() const;
@@ -73,7 +78,12 @@ class Database {
   sqlite3* handle() const { return db_; }
 
  private:
+  struct Cached {
+    sqlite3_stmt* statement = nullptr;
+    bool busy = false;
+  };
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
 };
 
 // Commits on commit(), rolls back when left without it (an exception or an early return).

@@ -75,6 +75,8 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   const int workers = options_.workerThreads;
   server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server_->set_payload_max_length(options_.maxUploadBytes);
+  // Replies are written in pieces; without this each waits for the client's delayed ACK.
+  server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
   server_->set_keep_alive_timeout(options_.keepAliveSeconds);
   server_->set_read_timeout(10, 0);

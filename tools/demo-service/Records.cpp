@@ -248,32 +248,46 @@ Json Records::post(std::int64_t id) const {
       record["Folio"] = std::move(lookbook);
   }
 
+  // The photos and their tags in one pass: rows come photo by photo, tags in order.
   Json photos = Json::array();
-  auto images = db_.query("SELECT id, image FROM post_images WHERE post_id = ? ORDER BY position",
-                          {id});
+  std::int64_t lastImage = -1;
+  auto images = db_.query(
+      "SELECT m.id, m.image, t.title, t.x, t.y, t.price, t.url FROM post_images m LEFT JOIN "
+      "post_tags t ON t.image_id = m.id WHERE m.post_id = ? ORDER BY m.position, t.position",
+      {id});
   while (images->step()) {
-    Json tags = Json::array();
-    auto tagRows = db_.query(
-        "SELECT title, x, y, price, url FROM post_tags WHERE image_id = ? ORDER BY position",
-        {images->integer(0)});
-    while (tagRows->step()) {
-      tags.push_back({{"title", tagRows->text(0)},
-                      {"x_co_ord", tagRows->real(1)},
-                      {"y_co_ord", tagRows->real(2)},
-                      {"price", tagRows->text(3)},
-                      {"url", media(tagRows->text(4))}});
+    if (images->integer(0) != lastImage) {
+      lastImage = images->integer(0);
+      photos.push_back({{"image", media(images->text(1))}, {"tag_info", Json::array()}});
     }
-    photos.push_back({{"image", media(images->text(1))}, {"tag_info", std::move(tags)}});
+    if (!images->isNull(2)) {
+      photos.back()["tag_info"].push_back({{"title", images->text(2)},
+                                           {"x_co_ord", images->real(3)},
+                                           {"y_co_ord", images->real(4)},
+                                           {"price", images->text(5)},
+                                           {"url", media(images->text(6))}});
+    }
   }
   record["post_image"] = photos.empty() ? "" : photos.front()["image"].get<std::string>();
   record["tag_images"] = std::move(photos);
 
-  // The latest few comments, each wrapped in an object as the feed lists them.
+  // The latest few comments, oldest first, each wrapped in an object as the feed lists them.
   Json comments = Json::array();
-  for (auto commentID : ids("SELECT id FROM (SELECT id, timestamp FROM comments WHERE post_id = ? "
-                            "ORDER BY timestamp DESC, id DESC LIMIT 3) ORDER BY timestamp, id",
-                            {id})) {
-    comments.push_back({{"Comment", comment(commentID)}});
+  auto latest = db_.query(
+      "SELECT * FROM (SELECT c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
+      "c.timestamp FROM comments c JOIN users u ON u.id = c.user_id WHERE c.post_id = ? "
+      "ORDER BY c.timestamp DESC, c.id DESC LIMIT 3) ORDER BY timestamp, id",
+      {id});
+  while (latest->step()) {
+    comments.push_back({{"Comment",
+                         {{"comment_id", idText(latest->integer(0))},
+                          {"user_id", idText(latest->integer(1))},
+                          {"user_username", latest->text(2)},
+                          {"user_name", latest->text(3)},
+                          {"user_profile_pic", media(latest->text(4))},
+                          {"comment", latest->text(5)},
+                          {"timestamp", latest->real(6)},
+                          {"user_post_id", idText(id)}}}});
   }
   record["comments"] = std::move(comments);
   return record;
