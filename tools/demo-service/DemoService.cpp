@@ -103,9 +103,14 @@ void DemoService::run() {
 }
 
 void DemoService::start() {
-  thread_ = std::thread([this] { run(); });
-  // This version of the server library cannot wait for readiness itself.
-  while (!server_->is_running())
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, finished] {
+    run();
+    *finished = true;
+  });
+  // This version of the server library cannot wait for readiness itself; a server that stops
+  // at once (it was never bound) must not keep the caller waiting.
+  while (!server_->is_running() && !*finished)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -149,6 +154,17 @@ std::string DemoService::storeUpload(const std::string& bytes, const std::string
   }
   std::filesystem::rename(partial, path);
   return "uploads/" + name;
+}
+
+void DemoService::removeUpload(const std::string& stored) {
+  constexpr std::string_view prefix = "uploads/";
+  if (!stored.starts_with(prefix))
+    return;
+  const auto name = stored.substr(prefix.size());
+  if (!std::regex_match(name, uploadNamePattern()))
+    return;
+  std::error_code ignored;
+  std::filesystem::remove(uploadsFolder_ / name, ignored);
 }
 
 void DemoService::api(const std::string& path, Route route) {

@@ -5,6 +5,7 @@
 // port and start it on a thread of its own.
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ class DemoService {
   std::string media(const std::string& stored) const;
   // Stores an uploaded file under a name the service chooses; returns "uploads/<name>".
   std::string storeUpload(const std::string& bytes, const std::string& extension);
+  // Removes what storeUpload() stored ("uploads/<name>"); anything else is left alone.
+  void removeUpload(const std::string& stored);
 
   friend class Records;
 

@@ -243,11 +243,26 @@ void DemoService::postRoutes() {
       throw BadRequest("The place is out of range.", "longitude");
     const auto tags = readTags(call, photos.size());
 
-    // Every check is done: now the files go under names of the service's choosing.
+    // Every check is done: now the files go under names of the service's choosing, and go again
+    // when the post cannot be stored.
     std::vector<std::string> stored;
+    std::optional<std::string> storedVideo;
+    struct Cleanup {
+      DemoService& service;
+      std::vector<std::string>& files;
+      std::optional<std::string>& video;
+      bool keep = false;
+      ~Cleanup() {
+        if (keep)
+          return;
+        for (const auto& file : files)
+          service.removeUpload(file);
+        if (video)
+          service.removeUpload(*video);
+      }
+    } cleanup{*this, stored, storedVideo};
     for (const auto& bytes : photos)
       stored.push_back(storeUpload(bytes, "jpg"));
-    std::optional<std::string> storedVideo;
     if (video)
       storedVideo = storeUpload(*video, "mp4");
 
@@ -271,6 +286,7 @@ void DemoService::postRoutes() {
       }
     }
     transaction.commit();
+    cleanup.keep = true;
     return post;
   };
 
