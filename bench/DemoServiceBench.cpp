@@ -4,6 +4,7 @@
 // time, which must stay well under what a person notices (99th percentile under 20 ms at 8).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

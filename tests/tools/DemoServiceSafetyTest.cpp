@@ -55,9 +55,12 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
     return client.Post("/apis/createUserPost", headers, form);
   }
 
-  // Sends the head of a request announcing `length` bytes of body without sending them, as a
-  // client does that waits to hear whether the service takes them, and gives the answer.
-  httplib::Result announce(const std::string& path, std::size_t length) {
+  // Sends the head of a request announcing `length` bytes of body and then only `body` (all of
+  // it, or none: a client that waits to hear whether the service takes it), and gives the answer.
+  httplib::Result announce(const std::string& path,
+                           std::size_t length,
+                           const std::string& contentType = "multipart/form-data; boundary=x",
+                           const std::string& body = {}) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -69,9 +72,14 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
       return httplib::Result(nullptr, httplib::Error::Connection);
     }
     const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobalToken: " +
-                             kToken + "\r\nContent-Type: multipart/form-data; boundary=x\r\n" +
-                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
-    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+                             kToken + "\r\nContent-Type: " + contentType + "\r\n" +
+                             "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+    for (std::size_t sent = 0; sent < head.size();) {
+      const auto wrote = ::send(fd, head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
+      if (wrote <= 0)
+        break;
+      sent += static_cast<std::size_t>(wrote);
+    }
     std::string reply;
     char buffer[4096];
     // Read until the answer is whole: its head and as many bytes as its Content-Length says.
@@ -103,7 +111,7 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
   }
 
   static void expectFailureEnvelope(const httplib::Result& result, int status) {
-    ASSERT_TRUE(result) << "no answer";
+    ASSERT_TRUE(result) << "no answer: " << httplib::to_string(result.error());
     EXPECT_EQ(result->status, status);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     auto body = Json::parse(result->body, nullptr, false);
@@ -152,8 +160,9 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
        [&] { return post("/apis/addRemoveFollowerUser", R"({"following_id":"2"})"); }, 400},
       {"an oversized body",
        [&] {
-         return post("/apis/addCommentForPost",
-                     R"({"user_id":"1","user_post_id":"1","comment":")" + std::string(300'000, 'a') + "\"}");
+         const std::string body = R"({"user_id":"1","user_post_id":"1","comment":")" +
+                                  std::string(300'000, 'a') + "\"}";
+         return announce("/apis/addCommentForPost", body.size(), "application/json", body);
        },
        413},
       {"a body that is not JSON", [&] { return post("/apis/saveFeedback", "{\"message\": "); }, 400},

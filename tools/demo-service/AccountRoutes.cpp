@@ -64,8 +64,11 @@ void DemoService::accountRoutes() {
       id = row->integer(0);
       hash = row->text(1);
     }
+    // An unknown name or an account without a password costs a hash all the same, so the time
+    // of the answer does not tell which names exist.
+    static const std::string standIn = hashPassword("no account has this password");
     hashing_.acquire();
-    const bool matches = verifyPassword(password, hash);
+    const bool matches = verifyPassword(password, hash.empty() ? standIn : hash) && !hash.empty();
     hashing_.release();
     if (!id || !matches) {
       return {{"status", "fail"},
@@ -86,7 +89,8 @@ void DemoService::accountRoutes() {
       const auto next = db.integer("SELECT coalesce(max(id), 0) + 1 FROM users").value_or(1);
       db.run("INSERT INTO users (id, username, name, device_id, profile_pic, created) VALUES "
              "(?, ?, 'Guest', ?, ?, ?)",
-             {next, "guest" + std::to_string(next), device,
+             // A hyphen no chosen user name may hold keeps guest names apart from members'.
+             {next, "guest-" + std::to_string(next), device,
               "pictures/avatar-" + std::to_string(next % 40) + ".png",
               static_cast<double>(std::time(nullptr))});
       id = next;

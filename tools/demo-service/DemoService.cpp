@@ -171,6 +171,9 @@ void DemoService::api(const std::string& path, Route route) {
   server_->Post(path, [this, route = std::move(route)](const httplib::Request& request,
                                                        httplib::Response& response) {
     try {
+      // Checked once the body is read, so that the client, still sending, hears the answer.
+      if (!tokenMatches(request.get_header_value(kTokenHeader), options_.token))
+        throw BadRequest("The API token is missing or wrong.", kTokenHeader, 401);
       if (!request.is_multipart_form_data() && request.body.size() > options_.maxJsonBytes)
         throw BadRequest("The request is too large.", {}, 413);
       Call call(request);
@@ -208,21 +211,10 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
 void DemoService::registerRoutes() {
   server_->set_pre_routing_handler([this](const httplib::Request& request,
                                           httplib::Response& response) {
-    // Pictures and uploads are fetched by the image loader, which sends no token; everything
-    // else needs it.
-    if (request.method == "GET" &&
-        (request.path.starts_with("/pictures/") || request.path.starts_with("/uploads/"))) {
-      return httplib::Server::HandlerResponse::Unhandled;
-    }
-    if (!tokenMatches(request.get_header_value(kTokenHeader), options_.token)) {
-      sendJson(response, 401, failure("The API token is missing or wrong.", kTokenHeader));
-      response.set_header("Connection", "close");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    // A body announced as too large is refused before it is read; the connection closes so the
-    // unread body goes nowhere.
-    const auto limit = request.is_multipart_form_data() ? options_.maxUploadBytes
-                                                        : options_.maxJsonBytes;
+    // A body announced as larger than any request may be is refused before it is read, and the
+    // connection closes so the unread body goes nowhere. Smaller JSON bodies over their own
+    // limit are read and then refused, so the client surely hears the answer.
+    const auto limit = options_.maxUploadBytes;
     if (announcedLength(request) > limit) {
       sendJson(response, 413, failure("The request is too large."));
       response.set_header("Connection", "close");
