@@ -1,8 +1,6 @@
 // Sign-up, sign-in (password, guest and the local sign-in stand-ins), availability checks,
 // profiles, pictures, blocks, password reset and account deletion.
 
-#include <regex>
-
 #include "tools/demo-service/DemoService.hpp"
 #include "tools/demo-service/Passwords.hpp"
 #include "tools/demo-service/Records.hpp"
@@ -17,14 +15,44 @@ constexpr std::size_t kMaxBio = 500;
 constexpr std::size_t kMinPassword = 7;
 constexpr std::size_t kMaxPassword = 256;
 
-bool validUsername(const std::string& name) {
-  static const std::regex pattern("^[A-Za-z0-9._]{3,50}$");
-  return std::regex_match(name, pattern);
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// 3 to 50 ASCII letters, digits, dots and underscores.
+bool validUsername(const std::string& name) {
+  if (name.size() < 3 || name.size() > 50)
+    return false;
+  for (char c : name) {
+    if (!isAsciiLetterOrDigit(c) && c != '.' && c != '_')
+      return false;
+  }
+  return true;
+}
+
+// local@domain.tld: one '@', no white space, a dot in the domain with two or more characters
+// after the last one.
 bool validEmail(const std::string& email) {
-  static const std::regex pattern("^[^@\\s]{1,64}@[^@\\s]+\\.[^@\\s]{2,}$");
-  return email.size() <= 254 && std::regex_match(email, pattern);
+  if (email.size() > 254 || email.find_first_of(" \t\r\n") != std::string::npos)
+    return false;
+  const auto at = email.find('@');
+  if (at == std::string::npos || at == 0 || at > 64 || email.find('@', at + 1) != std::string::npos)
+    return false;
+  const auto dot = email.rfind('.');
+  return dot != std::string::npos && dot > at + 1 && email.size() - dot - 1 >= 2;
+}
+
+// MM/dd/yyyy with a month of 01-12 and a day of 01-31.
+bool validDate(const std::string& date) {
+  if (date.size() != 10 || date[2] != '/' || date[5] != '/')
+    return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (date[i] < '0' || date[i] > '9')
+      return false;
+  }
+  const int month = (date[0] - '0') * 10 + (date[1] - '0');
+  const int day = (date[3] - '0') * 10 + (date[4] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 Json signedIn(std::string_view message, Json user) {
@@ -190,8 +218,7 @@ void DemoService::accountRoutes() {
   api("/apis/signupExtra", [](Call& call, Database& db) -> Json {
     const auto id = requiredUser(call, db);
     const auto dob = call.optionalText("dob");
-    static const std::regex date("^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/[0-9]{4}$");
-    if (dob && !dob->empty() && !std::regex_match(*dob, date))
+    if (dob && !dob->empty() && !validDate(*dob))
       throw BadRequest("dob must be MM/dd/yyyy.", "dob");
     const auto gender = call.optionalText("gender");
     const auto url = call.optionalText("url");

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <regex>
 
 #include "tools/demo-service/SampleCatalogue.hpp"
 #include "tools/demo-service/Schema.hpp"
@@ -43,9 +42,15 @@ std::uint64_t announcedLength(const httplib::Request& request) {
   return length;
 }
 
-const std::regex& uploadNamePattern() {
-  static const std::regex pattern("^[0-9a-f]{32}\\.(jpg|mp4)$");
-  return pattern;
+// 32 lower-case hexadecimal digits and ".jpg" or ".mp4": the only names storeUpload() makes.
+bool isUploadName(std::string_view name) {
+  if (name.size() != 36 || !(name.ends_with(".jpg") || name.ends_with(".mp4")))
+    return false;
+  for (char c : name.substr(0, 32)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -161,7 +166,7 @@ void DemoService::removeUpload(const std::string& stored) {
   if (!stored.starts_with(prefix))
     return;
   const auto name = stored.substr(prefix.size());
-  if (!std::regex_match(name, uploadNamePattern()))
+  if (!isUploadName(name))
     return;
   std::error_code ignored;
   std::filesystem::remove(uploadsFolder_ / name, ignored);
@@ -196,7 +201,7 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
       response.set_content(std::move(*bytes), Pictures::contentType(name));
       return;
     }
-  } else if (std::regex_match(name, uploadNamePattern())) {
+  } else if (isUploadName(name)) {
     // The name is the service's own pattern, so it cannot leave the uploads folder.
     std::ifstream file(uploadsFolder_ / name, std::ios::binary);
     if (file) {

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -14,11 +15,50 @@ namespace demo {
 
 namespace {
 
-const std::regex& namePattern() {
-  static const std::regex pattern(
-      "^(item|post|avatar|designer|cover|category|slide|spotlight|offer|room|contest|reward|header)"
-      "-([0-9]{1,9})(-([0-9]{1,2}))?\\.(jpg|png)$");
-  return pattern;
+// A picture name taken apart: "item-12-0.jpg" is kind "item", number 12, index 0, "jpg".
+struct PictureName {
+  std::string kind;
+  unsigned number = 0;
+  unsigned index = 0;
+  bool png = false;
+};
+
+bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
+  if (text.empty() || text.size() > maxLength)
+    return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return true;
+}
+
+std::optional<PictureName> readName(std::string_view name) {
+  static constexpr std::string_view kinds[] = {"item",   "post",     "avatar",    "designer",
+                                               "cover",  "category", "slide",     "spotlight",
+                                               "offer",  "room",     "contest",   "reward",
+                                               "header"};
+  PictureName read;
+  if (name.ends_with(".png"))
+    read.png = true;
+  else if (!name.ends_with(".jpg"))
+    return std::nullopt;
+  name.remove_suffix(4);
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos)
+    return std::nullopt;
+  read.kind = std::string(name.substr(0, dash));
+  if (std::find(std::begin(kinds), std::end(kinds), read.kind) == std::end(kinds))
+    return std::nullopt;
+  auto rest = name.substr(dash + 1);
+  const auto second = rest.find('-');
+  if (!readDigits(rest.substr(0, second), 9, read.number))
+    return std::nullopt;
+  if (second != std::string_view::npos && !readDigits(rest.substr(second + 1), 2, read.index))
+    return std::nullopt;
+  return read;
 }
 
 struct Colour {
@@ -187,7 +227,7 @@ Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {
 }
 
 bool Pictures::isPictureName(std::string_view name) {
-  return std::regex_match(name.begin(), name.end(), namePattern());
+  return readName(name).has_value();
 }
 
 const char* Pictures::contentType(std::string_view name) {
@@ -195,8 +235,8 @@ const char* Pictures::contentType(std::string_view name) {
 }
 
 std::optional<std::string> Pictures::bytes(std::string_view name) {
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_match(name.begin(), name.end(), match, namePattern()))
+  const auto read = readName(name);
+  if (!read)
     return std::nullopt;
   const auto path = folder_ / std::string(name);
   std::lock_guard lock(drawing_);
@@ -205,9 +245,7 @@ std::optional<std::string> Pictures::bytes(std::string_view name) {
     content << file.rdbuf();
     return content.str();
   }
-  const unsigned number = static_cast<unsigned>(std::stoul(match[2].str()));
-  const unsigned index = match[4].matched ? static_cast<unsigned>(std::stoul(match[4].str())) : 0;
-  auto drawn = drawPicture(match[1].str(), number, index, match[5].str() == "png");
+  auto drawn = drawPicture(read->kind, read->number, read->index, read->png);
   // Written beside and renamed, so a reader never sees half a picture.
   const auto partial = path.string() + ".part";
   {
