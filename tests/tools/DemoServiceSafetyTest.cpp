@@ -55,12 +55,9 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
     return client.Post("/apis/createUserPost", headers, form);
   }
 
-  // Sends the head of a request announcing `length` bytes of body and then only `body` (all of
-  // it, or none: a client that waits to hear whether the service takes it), and gives the answer.
-  httplib::Result announce(const std::string& path,
-                           std::size_t length,
-                           const std::string& contentType = "multipart/form-data; boundary=x",
-                           const std::string& body = {}) {
+  // Sends the head of a request announcing `length` bytes of body without sending them, as a
+  // client does that waits to hear whether the service takes them, and gives the answer.
+  httplib::Result announce(const std::string& path, std::size_t length) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -72,8 +69,8 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
       return httplib::Result(nullptr, httplib::Error::Connection);
     }
     const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobalToken: " +
-                             kToken + "\r\nContent-Type: " + contentType + "\r\n" +
-                             "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+                             kToken + "\r\nContent-Type: multipart/form-data; boundary=x\r\n" +
+                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
     for (std::size_t sent = 0; sent < head.size();) {
       const auto wrote = ::send(fd, head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
       if (wrote <= 0)
@@ -160,9 +157,8 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
        [&] { return post("/apis/addRemoveFollowerUser", R"({"following_id":"2"})"); }, 400},
       {"an oversized body",
        [&] {
-         const std::string body = R"({"user_id":"1","user_post_id":"1","comment":")" +
-                                  std::string(300'000, 'a') + "\"}";
-         return announce("/apis/addCommentForPost", body.size(), "application/json", body);
+         return post("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":"1","comment":")" +
+                                                    std::string(300'000, 'a') + "\"}");
        },
        413},
       {"a body that is not JSON", [&] { return post("/apis/saveFeedback", "{\"message\": "); }, 400},

@@ -124,14 +124,16 @@ void drawPortrait(cairo_t* cr, double w, double h, unsigned seed) {
   cairo_fill(cr);
 }
 
-void drawLabel(cairo_t* cr, double w, double h, const std::string& text) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, std::max(12.0, h * 0.05));
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-  cairo_move_to(cr, (w - extents.width) / 2 - extents.x_bearing, h - h * 0.04);
-  cairo_show_text(cr, text.c_str());
+// A row of small dots along the bottom, one to five, so neighbouring pictures differ at a glance.
+// (Shapes only: drawing text would load the system's font configuration for every service.)
+void drawMarks(cairo_t* cr, double w, double h, unsigned number) {
+  const unsigned count = number % 5 + 1;
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  for (unsigned i = 0; i < count; ++i) {
+    cairo_arc(cr, w / 2 + (static_cast<double>(i) - (count - 1) / 2.0) * h * 0.04, h * 0.94,
+              h * 0.012, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -166,7 +168,7 @@ std::string drawPicture(const std::string& kind, unsigned number, unsigned index
   else
     drawGarment(cr, width, height, seed);
   if (kind != "avatar" && kind != "designer")
-    drawLabel(cr, width, height, kind + " " + std::to_string(number));
+    drawMarks(cr, width, height, number);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 
