@@ -1,8 +1,9 @@
 // One JSON request through the app's request pattern (user gate, typed body, token header,
 // 50-second watchdog armed and cancelled, reply parsed and handed over on the main queue) beside
 // the same request through the HTTP client alone and a bare libcurl POST of the same bytes to the
-// same loopback server. The differences are what the pattern, and the client's hand-over between
-// its transfer thread and the main queue, cost on top of the transfer.
+// same loopback server. The differences are what the pattern and the client cost on top of the
+// transfer. The concurrent pairs start 8 or 64 requests together and wait for all of them, through
+// the pattern and through a bare libcurl multi loop; compare their items per second.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -10,9 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -39,7 +43,7 @@ class Server {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 16);
+    listen(listener_, SOMAXCONN);
     socklen_t length = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
@@ -89,36 +93,72 @@ Server& server() {
   return instance;
 }
 
-void throughThePattern(benchmark::State& state) {
-  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
-  auto queue = std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>());
-  kit::MainQueue::install(queue);
-  kit::Settings::shared().set(tavlin::ApiConfig::kServiceURLSetting, server().url());
-  kit::Settings::shared().set(tavlin::ApiConfig::kTokenSetting, kToken);
-  tavlin::currentUser = tavlin::User::make("u-42", "ada");
+// A real-clock main queue, the service settings and a signed-in user for as long as it lives.
+class PatternSetup {
+ public:
+  PatternSetup() : queue_(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>())) {
+    kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
+    kit::MainQueue::install(queue_);
+    kit::Settings::shared().set(tavlin::ApiConfig::kServiceURLSetting, server().url());
+    kit::Settings::shared().set(tavlin::ApiConfig::kTokenSetting, kToken);
+    tavlin::currentUser = tavlin::User::make("u-42", "ada");
+  }
+  ~PatternSetup() {
+    tavlin::currentUser.reset();
+    kit::MainQueue::install(nullptr);
+  }
+  kit::MainQueue& queue() { return *queue_; }
 
+ private:
+  std::shared_ptr<kit::MainQueue> queue_;
+};
+
+// One request as a service states it; `onDone` runs with whether the reply passed.
+void sendThroughThePattern(benchmark::State& state, std::function<void(bool)> onDone) {
+  tavlin::ApiRequest::send(
+      {.url = tavlin::ApiConfig::serviceURL("/apis/bench"),
+       .parameters = tavlin::ApiRequest::Parameters::object({{"offset", 20}, {"keyword", "coat"}}),
+       .gate = tavlin::UserGate::optionalUser,
+       .label = "bench"},
+      [onDone](const tavlin::ApiReply& reply) {
+        benchmark::DoNotOptimize(reply.text("message"));
+        onDone(reply.passesExactStatusTest());
+      },
+      [&state] { state.SkipWithError("timed out"); });
+}
+
+void throughThePattern(benchmark::State& state) {
+  PatternSetup setup;
   for (auto _ : state) {
     bool done = false;
-    tavlin::ApiRequest::send(
-        {.url = tavlin::ApiConfig::serviceURL("/apis/bench"),
-         .parameters =
-             tavlin::ApiRequest::Parameters::object({{"offset", 20}, {"keyword", "coat"}}),
-         .gate = tavlin::UserGate::optionalUser,
-         .label = "bench"},
-        [&](const tavlin::ApiReply& reply) {
-          done = reply.passesExactStatusTest();
-          benchmark::DoNotOptimize(reply.text("message"));
-        },
-        [&] { state.SkipWithError("timed out"); });
-    if (!queue->runUntil([&] { return done; }, 5.0)) {
+    sendThroughThePattern(state, [&](bool passed) { done = passed; });
+    if (!setup.queue().runUntil([&] { return done; }, 5.0)) {
       state.SkipWithError("no reply");
       break;
     }
   }
-  tavlin::currentUser.reset();
-  kit::MainQueue::install(nullptr);
 }
 BENCHMARK(throughThePattern)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void concurrentThroughThePattern(benchmark::State& state) {
+  PatternSetup setup;
+  const auto count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int passed = 0;
+    for (int i = 0; i < count; ++i)
+      sendThroughThePattern(state, [&](bool ok) { passed += ok ? 1 : 0; });
+    if (!setup.queue().runUntil([&] { return passed == count; }, 5.0)) {
+      state.SkipWithError("no reply");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(concurrentThroughThePattern)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The same request straight through the HTTP client, without the pattern: separates what the
 // pattern adds from the client's hand-over between its transfer thread and the main queue.
@@ -147,31 +187,116 @@ size_t collect(char* data, size_t size, size_t count, void* into) {
   return size * count;
 }
 
-void bareLibcurl(benchmark::State& state) {
+// One easy handle set up once for the bench request, as a hand-written client would.
+struct BareRequest {
+  BareRequest() {
+    headers = curl_slist_append(headers, (std::string("GlobalToken: ") + kToken).c_str());
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  }
+  ~BareRequest() {
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+  }
+  BareRequest(const BareRequest&) = delete;
+  BareRequest& operator=(const BareRequest&) = delete;
+
   const std::string url = server().url() + "/apis/bench";
   const std::string body = R"({"keyword":"coat","offset":20,"user_id":"u-42"})";
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, (std::string("GlobalToken: ") + kToken).c_str());
-  headers = curl_slist_append(headers, "Content-Type: application/json");
   std::string reply;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+};
 
+int rejectAnyResend(void* sent, char*, char*, int, int) {
+  return (*static_cast<int*>(sent))++ == 0 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+// How a bare client could make sure a request is sent at most once: `none` lets libcurl resend
+// it on a fresh connection when a reused one died, `preRequestCheck` refuses a second send from
+// libcurl's pre-request callback, `freshConnection` never reuses a connection.
+enum class Resend { allowed, preRequestCheck, freshConnection };
+
+void bareLibcurl(benchmark::State& state, Resend resend) {
+  BareRequest request;
+  int sends = 0;
+  if (resend == Resend::preRequestCheck) {
+    curl_easy_setopt(request.curl, CURLOPT_PREREQFUNCTION, rejectAnyResend);
+    curl_easy_setopt(request.curl, CURLOPT_PREREQDATA, &sends);
+  } else if (resend == Resend::freshConnection) {
+    curl_easy_setopt(request.curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(request.curl, CURLOPT_FORBID_REUSE, 1L);
+  }
   for (auto _ : state) {
-    reply.clear();
-    if (curl_easy_perform(curl) != CURLE_OK || reply != kReply) {
+    request.reply.clear();
+    sends = 0;
+    if (curl_easy_perform(request.curl) != CURLE_OK || request.reply != kReply) {
       state.SkipWithError("request failed");
       break;
     }
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
 }
-BENCHMARK(bareLibcurl)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareLibcurl, resendAllowed, Resend::allowed)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareLibcurl, preRequestCheck, Resend::preRequestCheck)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareLibcurl, freshConnection, Resend::freshConnection)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The concurrent requests through one multi handle on one thread, every handle set up once. The
+// second argument is how many connections the multi handle keeps open (0: libcurl's default,
+// which follows the transfers in flight; the app's client keeps 64).
+void concurrentBareMulti(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::unique_ptr<BareRequest>> requests;
+  for (std::size_t i = 0; i < count; ++i)
+    requests.push_back(std::make_unique<BareRequest>());
+  CURLM* multi = curl_multi_init();
+  if (state.range(1) > 0)
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(state.range(1)));
+  for (auto _ : state) {
+    for (auto& request : requests) {
+      request->reply.clear();
+      curl_multi_add_handle(multi, request->curl);
+    }
+    std::size_t finished = 0;
+    bool failed = false;
+    while (finished < count) {
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+          continue;
+        failed = failed || message->data.result != CURLE_OK;
+        curl_multi_remove_handle(multi, message->easy_handle);
+        ++finished;
+      }
+      if (finished < count)
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    if (failed) {
+      state.SkipWithError("request failed");
+      break;
+    }
+  }
+  curl_multi_cleanup(multi);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK(concurrentBareMulti)
+    ->Args({8, 0})
+    ->Args({64, 0})
+    ->Args({8, 64})
+    ->Args({64, 64})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

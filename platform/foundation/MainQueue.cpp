@@ -1,7 +1,12 @@
 #include "platform/foundation/MainQueue.hpp"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 
 namespace kit {
 
@@ -26,12 +31,15 @@ bool TaskHandle::isCancelled() const {
 }
 
 MainQueue::MainQueue(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)), thread_(std::this_thread::get_id()) {
+    : clock_(std::move(clock)),
+      thread_(std::this_thread::get_id()),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (clock_->isVirtual()) static_cast<VirtualClock&>(*clock_).setListener(this);
 }
 
 MainQueue::~MainQueue() {
   if (clock_->isVirtual()) static_cast<VirtualClock&>(*clock_).setListener(nullptr);
+  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 MainQueue& MainQueue::main() {
@@ -55,12 +63,19 @@ void MainQueue::install(std::shared_ptr<MainQueue> queue) {
   // The old queue and the tasks it still holds go away outside the lock.
 }
 
-void MainQueue::async(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    immediate_.push_back(std::move(task));
+void MainQueue::wakeLocked() {
+  if (!waiting_) return;
+  // One write ends the wait; later posts need none until the loop waits again.
+  waiting_ = false;
+  const std::uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
   }
-  wake_.notify_all();
+}
+
+void MainQueue::async(Task task) {
+  std::lock_guard lock(mutex_);
+  immediate_.push_back(std::move(task));
+  wakeLocked();
 }
 
 TaskHandle MainQueue::asyncAfter(double seconds, Task task) {
@@ -70,8 +85,16 @@ TaskHandle MainQueue::asyncAfter(double seconds, Task task) {
     timed_.push_back(Timed{clock_->now() + std::max(0.0, seconds), sequence_++, flag,
                            std::move(task)});
     std::push_heap(timed_.begin(), timed_.end(), later);
+    // Cancelled tasks otherwise stay until their deadline: every request's watchdog is
+    // cancelled long before its 50 seconds, and a busy app would keep thousands. Dropping them
+    // whenever the heap has doubled costs a constant per task and frees what they hold sooner.
+    if (timed_.size() >= purgeAt_) {
+      std::erase_if(timed_, [](const Timed& timed) { return timed.cancelled->load(); });
+      std::make_heap(timed_.begin(), timed_.end(), later);
+      purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * timed_.size());
+    }
+    wakeLocked();
   }
-  wake_.notify_all();
   return TaskHandle(std::move(flag));
 }
 
@@ -111,14 +134,81 @@ std::size_t MainQueue::runUntilIdle() {
   return count;
 }
 
-void MainQueue::waitForWork(double seconds) {
-  std::unique_lock lock(mutex_);
-  if (!immediate_.empty()) return;
-  if (!clock_->isVirtual() && !timed_.empty()) {
-    seconds = std::min(seconds, std::max(0.0, timed_.front().deadline - clock_->now()));
+void MainQueue::addSource(const std::shared_ptr<Source>& source) {
+  for (const auto& known : sources_) {
+    if (known.lock() == source) return;
   }
-  wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
-                 [this] { return !immediate_.empty() || quit_; });
+  sources_.push_back(source);
+}
+
+void MainQueue::removeSource(const Source* source) {
+  std::erase_if(sources_, [&](const auto& known) {
+    auto held = known.lock();
+    return !held || held.get() == source;
+  });
+}
+
+void MainQueue::pollSources(double seconds) {
+  wait(seconds, /*forTasks=*/false);
+}
+
+void MainQueue::waitForWork(double seconds) {
+  wait(seconds, /*forTasks=*/true);
+}
+
+void MainQueue::wait(double seconds, bool forTasks) {
+  seconds = std::max(0.0, seconds);
+  pollFds_.clear();
+  pollFds_.push_back({wakeFd_, POLLIN, 0});
+  auto& live = liveSources_;
+  std::erase_if(sources_, [](const auto& known) { return known.expired(); });
+  for (const auto& known : sources_) {
+    auto source = known.lock();
+    const std::size_t first = pollFds_.size();
+    if (auto limit = source->prepare(pollFds_)) {
+      seconds = std::min(seconds, std::max(0.0, std::chrono::duration<double>(*limit).count()));
+    }
+    live.emplace_back(std::move(source), first);
+  }
+
+  {
+    std::lock_guard lock(mutex_);
+    if (forTasks) {
+      if (!immediate_.empty() || quit_) seconds = 0.0;
+      if (!clock_->isVirtual() && !timed_.empty()) {
+        seconds = std::min(seconds, std::max(0.0, timed_.front().deadline - clock_->now()));
+      }
+    }
+    waiting_ = forTasks && seconds > 0.0;
+  }
+  const bool watchWake = forTasks;
+  pollfd* fds = pollFds_.data() + (watchWake ? 0 : 1);
+  const std::size_t count = pollFds_.size() - (watchWake ? 0 : 1);
+  if (seconds > 0.0 || count > (watchWake ? 1u : 0u)) {
+    const double whole = std::floor(seconds);
+    timespec limit{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    if (ppoll(fds, count, &limit, nullptr) < 0) {
+      for (auto& fd : pollFds_) fd.revents = 0;
+    }
+  } else {
+    for (auto& fd : pollFds_) fd.revents = 0;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    waiting_ = false;
+  }
+  if (watchWake && pollFds_[0].revents != 0) {
+    std::uint64_t posts = 0;
+    while (read(wakeFd_, &posts, sizeof posts) < 0 && errno == EINTR) {
+    }
+  }
+
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const std::size_t first = live[i].second;
+    const std::size_t end = i + 1 < live.size() ? live[i + 1].second : pollFds_.size();
+    live[i].first->dispatch(std::span<const pollfd>(pollFds_.data() + first, end - first));
+  }
+  live.clear();
 }
 
 void MainQueue::runFor(double seconds) {
@@ -163,11 +253,9 @@ void MainQueue::run() {
 }
 
 void MainQueue::quit() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
+  std::lock_guard lock(mutex_);
+  quit_ = true;
+  wakeLocked();
 }
 
 }  // namespace kit

@@ -1,16 +1,20 @@
 #pragma once
 // The main thread's run loop. All app code runs on it: replies, timers and notifications arrive as
 // tasks. Other threads hand work over with async(); everything else is main-thread only. Tests
-// install a queue on a VirtualClock and drive it with runUntilIdle/runFor/runUntil.
+// install a queue on a VirtualClock and drive it with runUntilIdle/runFor/runUntil. Besides tasks
+// the loop waits on sources of its own thread (the HTTP client's sockets), in the same poll.
+
+#include <poll.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -35,6 +39,24 @@ class TaskHandle {
 class MainQueue final : public VirtualClock::Listener {
  public:
   using Task = std::function<void()>;
+
+  // Something besides tasks that the loop waits for on the main thread: file descriptors, and a
+  // real-time limit on the wait (the HTTP client's transfers; a window's display connection).
+  // Whenever the loop is about to wait, it asks each source what to watch, waits in one poll for
+  // tasks, timers and all of them, then hands each source its descriptors back. A source's own
+  // time limits run on the steady clock, never on the queue's clock, which is virtual in tests.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // Appends the descriptors to watch to `fds` and returns the longest the wait may last (zero
+    // when the source has work now), or none for no limit of its own.
+    virtual std::optional<std::chrono::steady_clock::duration> prepare(
+        std::vector<pollfd>& fds) = 0;
+    // Called after the wait with the entries this source appended, `revents` filled in (all
+    // zero when the wait ended for another reason). Must not run app code directly: results
+    // reach the app through async().
+    virtual void dispatch(std::span<const pollfd> fds) = 0;
+  };
 
   explicit MainQueue(std::shared_ptr<Clock> clock);
   ~MainQueue() override;
@@ -70,6 +92,15 @@ class MainQueue final : public VirtualClock::Listener {
   void run();
   void quit();
 
+  // Main thread. The queue holds sources weakly: one that is destroyed simply drops out. Adding a
+  // source twice has no effect.
+  void addSource(const std::shared_ptr<Source>& source);
+  void removeSource(const Source* source);
+  // Main thread. Waits up to `seconds` real seconds for the sources and dispatches them without
+  // running any task (for code that blocks the main thread, waiting on something other than the
+  // queue, while transfers go on).
+  void pollSources(double seconds);
+
   // VirtualClock::Listener
   std::optional<double> nextDeadline() const override;
   void runReady() override;
@@ -83,17 +114,33 @@ class MainQueue final : public VirtualClock::Listener {
   };
   // Takes one ready task, or none. Immediate tasks first, then due timed tasks in time order.
   std::optional<Task> takeReady();
-  // Blocks for at most `seconds` of real time or until a task is posted.
+  // Blocks for at most `seconds` of real time, until a task is posted or a source is ready;
+  // then dispatches the sources.
   void waitForWork(double seconds);
+  // Waits on the sources (and, with `forTasks`, on posted tasks and due timers) for at most
+  // `seconds`, then dispatches the sources.
+  void wait(double seconds, bool forTasks);
+  // Wakes a wait() in progress. Called with mutex_ held.
+  void wakeLocked();
 
   std::shared_ptr<Clock> clock_;
   std::thread::id thread_;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
+  // An eventfd a waiting loop polls: async() from any thread writes it only while a wait is on.
+  int wakeFd_ = -1;
+  bool waiting_ = false;
   std::deque<Task> immediate_;
   std::vector<Timed> timed_;  // a min-heap on (deadline, sequence)
+  static constexpr std::size_t kFirstPurge = 64;
+  std::size_t purgeAt_ = kFirstPurge;  // the heap's size at which cancelled tasks are dropped
   std::uint64_t sequence_ = 0;
   bool quit_ = false;
+
+  // Main thread only.
+  std::vector<std::weak_ptr<Source>> sources_;
+  std::vector<pollfd> pollFds_;
+  // Each source's first entry in pollFds_, held during a wait so that none is destroyed midway.
+  std::vector<std::pair<std::shared_ptr<Source>, std::size_t>> liveSources_;
 };
 
 // Wall time from the main queue's clock.

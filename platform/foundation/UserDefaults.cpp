@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -110,7 +112,23 @@ json toFile(const json& value) {
   return value;
 }
 
-// Gives false when the file holds something no store writes.
+bool fromFile(const json& value, json& out);
+
+// A dictionary's keys as the file has them: one '$' more on keys that begin with '$', and no
+// other key beginning with '$'.
+bool fromFileDictionary(const json& value, json& out) {
+  out = json::object();
+  for (const auto& [key, element] : value.items()) {
+    if (key.starts_with('$') && !key.starts_with("$$"))
+      return false;
+    if (!fromFile(element, out[key.starts_with('$') ? key.substr(1) : key]))
+      return false;
+  }
+  return true;
+}
+
+// Gives false when the file holds something no store writes. The file's nesting is checked
+// before it is parsed, so this recursion is bounded.
 bool fromFile(const json& value, json& out) {
   if (value.is_object()) {
     if (value.size() == 1 && value.contains(kBytesMarker)) {
@@ -135,14 +153,7 @@ bool fromFile(const json& value, json& out) {
         return false;
       return true;
     }
-    out = json::object();
-    for (const auto& [key, element] : value.items()) {
-      if (key.starts_with('$') && !key.starts_with("$$"))
-        return false;
-      if (!fromFile(element, out[key.starts_with('$') ? key.substr(1) : key]))
-        return false;
-    }
-    return true;
+    return fromFileDictionary(value, out);
   }
   if (value.is_array()) {
     out = json::array();
@@ -155,6 +166,52 @@ bool fromFile(const json& value, json& out) {
   }
   out = value;
   return true;
+}
+
+// How deeply the arrays and objects of a JSON text nest, counted without parsing it (the parsed
+// value's own copy, comparison and dump recurse). Stops counting once past `limit`.
+std::size_t textDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit)
+        break;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// The depth `value` takes in the file when it sits at `level` (the store is level 1), walked
+// without recursion. Stops once past `limit`.
+std::size_t fileDepth(const json& value, std::size_t level, std::size_t limit) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json*, std::size_t>> pending{{&value, level}};
+  while (!pending.empty() && deepest <= limit) {
+    const auto [current, at] = pending.back();
+    pending.pop_back();
+    const bool marker = current->is_binary() ||
+                        (current->is_number_float() && !std::isfinite(current->get<double>()));
+    if (marker || current->is_structured())
+      deepest = std::max(deepest, at + 1);
+    if (current->is_structured()) {
+      for (const auto& element : *current)
+        pending.emplace_back(&element, at + 1);
+    }
+  }
+  return deepest;
 }
 
 std::filesystem::path defaultFile() {
@@ -220,8 +277,32 @@ const std::optional<std::filesystem::path>& UserDefaults::setAsideFile() const {
   return setAside_;
 }
 
+void UserDefaults::removeLeftoverTemporaries() const {
+  // save() writes "<file>.tmp-XXXXXX" (six letters or digits) and renames it; a process killed in
+  // between leaves it behind.
+  const std::string prefix = file_.filename().string() + ".tmp-";
+  const std::filesystem::path folder = file_.parent_path().empty() ? "." : file_.parent_path();
+  std::error_code error;
+  std::vector<std::filesystem::path> leftovers;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char c) { return std::isalnum(c); }) &&
+        it->is_regular_file(error)) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const auto& leftover : leftovers) {
+    if (!std::filesystem::remove(leftover, error) && error)
+      report("cannot remove " + leftover.string() + ": " + error.message());
+  }
+}
+
 void UserDefaults::load() const {
   values_ = json::object();
+  removeLeftoverTemporaries();
   std::error_code error;
   if (!std::filesystem::exists(file_, error) && !error)
     return;
@@ -232,9 +313,14 @@ void UserDefaults::load() const {
     text << in.rdbuf();
   bool readable = in && !in.bad();
   if (readable) {
-    const json parsed = json::parse(text.str(), nullptr, false);
+    const std::string content = text.str();
+    // The store is a dictionary of keys (never a value marker), nested no deeper than a store
+    // ever writes; the depth is checked before parsing, as reading deeper would recurse.
+    const json parsed = textDepth(content, kMaxDepth) > kMaxDepth
+                            ? json(json::value_t::discarded)
+                            : json::parse(content, nullptr, false);
     json values;
-    readable = parsed.is_object() && fromFile(parsed, values);
+    readable = parsed.is_object() && fromFileDictionary(parsed, values);
     if (readable) {
       for (auto& [key, value] : values.items()) {
         if (!value.is_null())
@@ -435,6 +521,11 @@ void UserDefaults::set(const std::vector<std::string>& value, std::string_view k
 }
 
 void UserDefaults::set(const nlohmann::json& value, std::string_view key) {
+  if (fileDepth(value, 1, kMaxDepth) > kMaxDepth) {
+    report("refused a value nested deeper than " + std::to_string(kMaxDepth) + " levels under " +
+           std::string(key));
+    return;
+  }
   setValue(value, key);
 }
 

@@ -23,6 +23,10 @@ class UserDefaults {
   // The setting naming the standard store's file; its default lies under $XDG_DATA_HOME/tavlin
   // or $HOME/.local/share/tavlin.
   static constexpr const char* kFileSetting = "user_defaults.file";
+  // The deepest nesting of arrays and dictionaries the file may hold, the store itself counting
+  // as the first level (bytes and non-finite doubles take one more in the file). A deeper file
+  // is unreadable, and a value that would make the file deeper is refused.
+  static constexpr std::size_t kMaxDepth = 512;
 
   // The app's store, opened on first use from the file the setting names. The object lives for
   // the process, so callers may keep the reference; kit::resetAll() closes it, and its next use
@@ -31,6 +35,7 @@ class UserDefaults {
 
   // Opens the store kept in `file`. A missing file is an empty store; a file that cannot be read
   // as a store is renamed to "<file>.corrupt-<seconds since 1970>" and the store starts empty.
+  // Temporary files that a save cut short left beside it are removed.
   explicit UserDefaults(std::filesystem::path file);
 
   const std::filesystem::path& file() const;
@@ -65,7 +70,7 @@ class UserDefaults {
   void set(const Bytes& value, std::string_view key);
   void set(const std::vector<std::string>& value, std::string_view key);
   // Arrays and dictionaries (JSON arrays and objects; bytes inside as JSON binary values). A JSON
-  // null removes the key.
+  // null removes the key. A value nested beyond kMaxDepth is refused and reported.
   void set(const nlohmann::json& value, std::string_view key);
   void removeObject(std::string_view key);
 
@@ -79,6 +84,7 @@ class UserDefaults {
   void ensureOpen() const;
   void close();
   void load() const;
+  void removeLeftoverTemporaries() const;
   void save() const;
 
   bool followsSetting_ = false;

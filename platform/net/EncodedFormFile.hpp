@@ -1,7 +1,7 @@
 #pragma once
 // A multipart form written out to a temporary file so that a large upload is streamed from disk
 // instead of held in memory. The file is removed when this object goes, whatever became of the
-// upload. Made and read on the HTTP client's transfer thread.
+// upload. Made on the HTTP client's encoding thread, read on the main thread as it is sent.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,8 @@
 #pragma once
 // The state one request shares between the caller's side (HttpRequest, UploadRequest: handlers
-// attached on the main queue) and the transfer loop (result and progress reported from its
-// thread). Everything reaches the caller through the main queue captured when the request began.
+// attached on the main queue) and the transfer loop (result and progress reported as libcurl
+// makes them). Everything reaches the caller as a task of the main queue captured when the
+// request began, never from inside the call that reported it.
 
 #include <atomic>
 #include <functional>

@@ -77,7 +77,7 @@ std::shared_ptr<HttpClient> HttpClient::shared() {
   if (!gShared) {
     gShared = std::make_shared<HttpClient>();
     // Registered after the first client set up libcurl and its TLS library, so it runs before
-    // their own exit-time cleanup: the transfer thread must be gone by then.
+    // their own exit-time cleanup: the transfers and the encoding thread must be gone by then.
     static const bool stopsAtExit = std::atexit(releaseShared) == 0;
     (void)stopsAtExit;
   }
@@ -98,6 +98,7 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
     outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     setDefaultHeader(outgoing.headers, "Content-Type", "application/json");
   }
+  outgoing.deadline = config_.transferTimeout;
   outgoing.exchange = exchange;
   loop_->start(std::move(outgoing));
   return std::make_shared<HttpRequest>(std::move(exchange), method, std::move(url),
@@ -128,12 +129,13 @@ void HttpClient::upload(FormBuilder formBuilder,
   outgoing->headers = std::move(headers);
   replaceHeader(outgoing->headers, "Content-Type", form->contentType());
   outgoing->reportsProgress = true;
+  outgoing->deadline = config_.uploadTimeout;
   outgoing->exchange = std::move(exchange);
 
   std::weak_ptr<TransferLoop> weakLoop = loop_;
   auto alive = alive_;
   auto directory = spoolDirectory(config_);
-  // Runs on the transfer thread. Whatever it holds that belongs to the caller moves on to the
+  // Runs on the encoding thread. Whatever it holds that belongs to the caller moves on to the
   // main queue, never to be let go on this thread.
   loop_->post([form = std::move(form), memoryThreshold, directory = std::move(directory), queue,
                alive, weakLoop, request = std::move(request), outgoing = std::move(outgoing),

@@ -1,7 +1,8 @@
 #pragma once
 // The app's HTTP client: JSON requests and multipart uploads over HTTP(S) on libcurl. The request
-// pattern of the API services calls it on the main queue; transfers run on the client's own
-// thread and every result, progress report and encoding outcome comes back on the main queue.
+// pattern of the API services calls it on the main queue; transfers are driven by the main run
+// loop itself (their sockets are polled with its tasks) and every result, progress report and
+// encoding outcome arrives as a main-queue task. Upload forms are encoded on a worker thread.
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,11 @@ class HttpClient {
     // A transfer during which no byte moves either way for this long fails as timed out; an
     // answer that is slow to start counts too. At least one second.
     std::chrono::seconds stallTimeout{60};
+    // A request that has not ended this long after it started fails as timed out, however
+    // steadily bytes move: a server sending a few bytes a second cannot hold it open.
+    std::chrono::milliseconds transferTimeout{120'000};
+    // The same for multipart uploads, which may carry videos over a slow uplink.
+    std::chrono::milliseconds uploadTimeout{900'000};
     // A reply body (after decompression) above this size fails.
     std::uint64_t maxReplyBytes = 32u * 1024 * 1024;
     // Where large upload forms are spooled; empty means the system's temporary folder.
@@ -45,8 +51,8 @@ class HttpClient {
 
   HttpClient();
   explicit HttpClient(Config config);
-  // Stops the transfer thread. Requests still outstanding are dropped: their handlers are never
-  // called, their temporary files are removed.
+  // Main thread. Requests still outstanding are dropped: their handlers are never called, their
+  // temporary files are removed.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

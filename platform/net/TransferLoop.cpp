@@ -137,7 +137,7 @@ HttpError::Kind kindOf(CURLcode code) {
 }  // namespace
 
 // A transfer in flight: the easy handle and what libcurl's callbacks fill. Everything here is
-// touched on the loop thread only; the callbacks neither call libcurl nor block.
+// touched on the main thread only; the callbacks neither call libcurl nor block.
 struct TransferLoop::Active {
   std::unique_ptr<Outgoing> outgoing;
   CURL* easy = nullptr;
@@ -145,6 +145,8 @@ struct TransferLoop::Active {
   std::uint64_t maxReplyBytes = 0;
   std::string received;
   bool tooLarge = false;
+  int sends = 0;
+  bool resendRefused = false;
   double reportedProgress = 0.0;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -163,6 +165,18 @@ struct TransferLoop::Active {
     }
     self->received.append(data, length);
     return length;
+  }
+
+  // Runs each time libcurl is about to send the request. libcurl sends it again on a fresh
+  // connection when a reused one dies before any answer, even though the server may have read
+  // and performed it; only requests that may be repeated (GET) are let through a second time.
+  static int onSend(void* user, char*, char*, int, int) {
+    auto* self = static_cast<Active*>(user);
+    if (self->sends++ > 0 && self->outgoing->method != HttpMethod::get) {
+      self->resendRefused = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
   }
 
   static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
@@ -231,6 +245,10 @@ struct TransferLoop::Active {
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME,
         static_cast<long>(std::max<std::int64_t>(1, limits.stallTimeout.count())));
+    if (out.deadline.count() > 0)
+      set(CURLOPT_TIMEOUT_MS, static_cast<long>(out.deadline.count()));
+    set(CURLOPT_PREREQFUNCTION, &Active::onSend);
+    set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_HTTPHEADER, headerList);
@@ -270,7 +288,8 @@ struct TransferLoop::Active {
     return ok;
   }
 
-  JsonResult result(CURLcode code) {
+  // The transfer's failure, or none when it ended well and its body is the reply to read.
+  std::optional<JsonResult> failure(CURLcode code) {
     if (code == CURLE_OK) {
       if (outgoing->reportsProgress) {
         curl_off_t sent = 0;
@@ -281,119 +300,267 @@ struct TransferLoop::Active {
           report(1.0);
         }
       }
-      return parseReply(received);
+      return std::nullopt;
     }
     if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       return JsonResult::failure(
           HttpError{HttpError::Kind::replyTooLarge, code,
                     "The reply is larger than " + std::to_string(maxReplyBytes) + " bytes."});
     }
+    if (resendRefused) {
+      return JsonResult::failure(HttpError{
+          HttpError::Kind::connectionLost, code,
+          "The connection closed after the request went out; it is not sent a second time."});
+    }
+    // libcurl gives up on a header line longer than it accepts as if memory ran out. Before any
+    // byte of the body arrived, that is the server's fault.
+    if (code == CURLE_OUT_OF_MEMORY && received.empty()) {
+      return JsonResult::failure(
+          HttpError{HttpError::Kind::invalidReply, code, "The reply's header is too large."});
+    }
     std::string description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     return JsonResult::failure(HttpError{kindOf(code), code, std::move(description)});
   }
 };
 
+// libcurl's multi callbacks. They only record what to watch and when; the main loop's next wait
+// picks it up.
+struct TransferLoop::Callbacks {
+  static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto* self = static_cast<TransferLoop*>(user);
+    switch (what) {
+      case CURL_POLL_REMOVE:
+        self->sockets_.erase(socket);
+        break;
+      case CURL_POLL_IN:
+        self->sockets_[socket] = POLLIN;
+        break;
+      case CURL_POLL_OUT:
+        self->sockets_[socket] = POLLOUT;
+        break;
+      default:
+        self->sockets_[socket] = POLLIN | POLLOUT;
+        break;
+    }
+    return 0;
+  }
+
+  static int onTimer(CURLM*, long milliseconds, void* user) {
+    auto* self = static_cast<TransferLoop*>(user);
+    if (milliseconds < 0) {
+      self->timerDue_.reset();
+    } else {
+      self->timerDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    }
+    return 0;
+  }
+};
+
+namespace {
+
+// Open connections kept for reuse. libcurl's default follows the number of transfers in flight,
+// which drops to none between two bursts of requests, so each burst would connect anew.
+constexpr long kKeptConnections = 64;
+// Replies up to this size are parsed on the main thread, where that takes a few microseconds;
+// larger ones on the worker thread, so that a long feed never holds up the main thread.
+constexpr std::size_t kMainThreadParseLimit = 16 * 1024;
+// Handles kept for reuse beyond this many are let go.
+constexpr std::size_t kMaxIdleHandles = 64;
+// A reply buffer that grew beyond this is not kept with its idle handle.
+constexpr std::size_t kMaxKeptReplyBuffer = 1 << 20;
+
+}  // namespace
+
 TransferLoop::TransferLoop(Limits limits) : limits_(limits) {
   initialiseCurlOnce();
   multi_ = curl_multi_init();
-  thread_ = std::thread([this] { run(); });
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Callbacks::onSocket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, static_cast<void*>(this));
+  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Callbacks::onTimer);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, static_cast<void*>(this));
+  curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
 }
 
 TransferLoop::~TransferLoop() {
   stop();
 }
 
-bool TransferLoop::start(Outgoing outgoing) {
-  std::lock_guard lock(mutex_);
-  if (stopped_)
-    return false;
-  incoming_.push_back(std::make_unique<Outgoing>(std::move(outgoing)));
-  curl_multi_wakeup(multi_);
-  return true;
+void TransferLoop::attach() {
+  auto queue = MainQueue::shared();
+  auto bound = queue_.lock();
+  if (bound == queue)
+    return;
+  if (bound)
+    bound->removeSource(this);
+  queue->addSource(shared_from_this());
+  queue_ = queue;
 }
 
-bool TransferLoop::post(std::function<void()> job) {
-  std::lock_guard lock(mutex_);
-  if (stopped_)
-    return false;
-  jobs_.push_back(std::move(job));
-  curl_multi_wakeup(multi_);
-  return true;
-}
-
-void TransferLoop::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopped_)
-      return;
-    stopped_ = true;
-    curl_multi_wakeup(multi_);
+std::unique_ptr<TransferLoop::Active> TransferLoop::takeIdle() {
+  if (idle_.empty()) {
+    auto active = std::make_unique<Active>();
+    active->easy = curl_easy_init();
+    return active;
   }
-  if (thread_.joinable())
-    thread_.join();
-  for (auto& [easy, active] : active_)
-    curl_multi_remove_handle(multi_, easy);
-  active_.clear();
-  jobs_.clear();
-  incoming_.clear();
-  curl_multi_cleanup(multi_);
-  multi_ = nullptr;
+  auto active = std::move(idle_.back());
+  idle_.pop_back();
+  return active;
 }
 
-void TransferLoop::run() {
-  for (;;) {
-    std::vector<std::function<void()>> jobs;
-    std::vector<std::unique_ptr<Outgoing>> incoming;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopped_)
-        return;
-      jobs.swap(jobs_);
-      incoming.swap(incoming_);
-    }
-    for (auto& job : jobs)
-      job();
-    for (auto& outgoing : incoming)
-      begin(std::move(outgoing));
-
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-      if (message->msg == CURLMSG_DONE)
-        finish(message->easy_handle, message->data.result);
-    }
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-  }
+void TransferLoop::recycle(std::unique_ptr<Active> active) {
+  active->outgoing.reset();
+  if (!active->easy || stopped_ || idle_.size() >= kMaxIdleHandles)
+    return;
+  curl_easy_reset(active->easy);
+  curl_slist_free_all(active->headerList);
+  active->headerList = nullptr;
+  active->received.clear();
+  if (active->received.capacity() > kMaxKeptReplyBuffer)
+    active->received.shrink_to_fit();
+  active->tooLarge = false;
+  active->sends = 0;
+  active->resendRefused = false;
+  active->reportedProgress = 0.0;
+  active->errorBuffer[0] = '\0';
+  idle_.push_back(std::move(active));
 }
 
-void TransferLoop::begin(std::unique_ptr<Outgoing> outgoing) {
-  auto active = std::make_unique<Active>();
-  active->outgoing = std::move(outgoing);
-  active->easy = curl_easy_init();
+void TransferLoop::start(Outgoing outgoing) {
+  if (stopped_)
+    return;
+  attach();
+  auto active = takeIdle();
+  active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
   if (!active->easy || !active->configure(limits_) ||
       curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
     Exchange::complete(std::move(active->outgoing->exchange),
                        JsonResult::failure(HttpError{HttpError::Kind::invalidRequest, 0,
                                                      "The request cannot be sent as given."}));
+    recycle(std::move(active));
     return;
   }
   void* key = active->easy;
   active_.emplace(key, std::move(active));
+  // Sends the request now rather than on the loop's next turn.
+  act(CURL_SOCKET_TIMEOUT, 0);
 }
 
-void TransferLoop::finish(void* easy, int code) {
-  auto found = active_.find(easy);
-  if (found == active_.end())
+bool TransferLoop::post(std::function<void()> job) {
+  std::lock_guard lock(jobMutex_);
+  if (jobsStopped_)
+    return false;
+  jobs_.push_back(std::move(job));
+  if (!worker_.joinable())
+    worker_ = std::thread([this] { runJobs(); });
+  jobsPosted_.notify_one();
+  return true;
+}
+
+void TransferLoop::runJobs() {
+  std::unique_lock lock(jobMutex_);
+  for (;;) {
+    jobsPosted_.wait(lock, [this] { return jobsStopped_ || !jobs_.empty(); });
+    if (jobsStopped_)
+      return;
+    auto jobs = std::move(jobs_);
+    jobs_.clear();
+    lock.unlock();
+    for (auto& job : jobs)
+      job();
+    jobs.clear();
+    lock.lock();
+  }
+}
+
+void TransferLoop::stop() {
+  {
+    std::lock_guard lock(jobMutex_);
+    jobsStopped_ = true;
+    jobsPosted_.notify_all();
+  }
+  if (worker_.joinable())
+    worker_.join();
+  jobs_.clear();
+  if (stopped_)
     return;
-  std::unique_ptr<Active> active = std::move(found->second);
-  active_.erase(found);
-  curl_multi_remove_handle(multi_, easy);
-  JsonResult result = active->result(static_cast<CURLcode>(code));
-  // The temporary file is gone before anyone hears that the upload ended.
-  active->outgoing->file.reset();
-  Exchange::complete(std::move(active->outgoing->exchange), std::move(result));
+  stopped_ = true;
+  if (auto queue = queue_.lock())
+    queue->removeSource(this);
+  for (auto& [easy, active] : active_)
+    curl_multi_remove_handle(multi_, easy);
+  active_.clear();
+  idle_.clear();
+  curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+  sockets_.clear();
+  timerDue_.reset();
+}
+
+std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(std::vector<pollfd>& fds) {
+  for (const auto& [socket, events] : sockets_)
+    fds.push_back({socket, events, 0});
+  if (!timerDue_)
+    return std::nullopt;
+  return std::max(std::chrono::steady_clock::duration::zero(),
+                  *timerDue_ - std::chrono::steady_clock::now());
+}
+
+void TransferLoop::dispatch(std::span<const pollfd> fds) {
+  if (stopped_)
+    return;
+  for (const auto& fd : fds) {
+    if (fd.revents == 0)
+      continue;
+    int events = 0;
+    if (fd.revents & POLLIN)
+      events |= CURL_CSELECT_IN;
+    if (fd.revents & POLLOUT)
+      events |= CURL_CSELECT_OUT;
+    if (fd.revents & (POLLERR | POLLHUP | POLLNVAL))
+      events |= CURL_CSELECT_ERR;
+    act(fd.fd, events);
+  }
+  if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
+    timerDue_.reset();
+    act(CURL_SOCKET_TIMEOUT, 0);
+  }
+}
+
+void TransferLoop::act(int socket, int events) {
+  int running = 0;
+  curl_multi_socket_action(multi_, socket, events, &running);
+  collectFinished();
+}
+
+void TransferLoop::collectFinished() {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE)
+      continue;
+    CURL* easy = message->easy_handle;
+    const CURLcode code = message->data.result;
+    auto found = active_.find(easy);
+    if (found == active_.end())
+      continue;
+    std::unique_ptr<Active> active = std::move(found->second);
+    active_.erase(found);
+    curl_multi_remove_handle(multi_, easy);
+    std::optional<JsonResult> failure = active->failure(code);
+    // The temporary file is gone before anyone hears that the upload ended.
+    active->outgoing->file.reset();
+    auto exchange = std::move(active->outgoing->exchange);
+    if (failure) {
+      Exchange::complete(std::move(exchange), std::move(*failure));
+    } else if (active->received.size() <= kMainThreadParseLimit) {
+      Exchange::complete(std::move(exchange), parseReply(active->received));
+    } else {
+      post([exchange = std::move(exchange), body = std::move(active->received)]() mutable {
+        Exchange::complete(std::move(exchange), parseReply(body));
+      });
+    }
+    recycle(std::move(active));
+  }
 }
 
 }  // namespace kit

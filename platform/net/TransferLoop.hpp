@@ -1,20 +1,24 @@
 #pragma once
-// The HTTP client's worker: one thread running libcurl's multi interface, so that any number of
-// transfers are in flight at once without a thread each. HttpClient hands it transfers to start
-// and jobs to run off the main thread (encoding upload forms); results leave through each
-// transfer's Exchange, which carries them to the main queue.
+// The HTTP client's engine: libcurl's multi interface driven from the main run loop, so that any
+// number of transfers are in flight at once on the main thread, with no thread hand-off on the
+// way out or back. It is a MainQueue source: the loop polls the transfers' sockets together with
+// its tasks and lets libcurl act on whichever is ready. Results leave through each transfer's
+// Exchange as main-queue tasks. Encoding upload forms runs on a worker thread of its own.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/net/EncodedFormFile.hpp"
 #include "platform/net/HttpMethod.hpp"
 
@@ -22,7 +26,8 @@ namespace kit {
 
 class Exchange;
 
-class TransferLoop {
+class TransferLoop final : public MainQueue::Source,
+                           public std::enable_shared_from_this<TransferLoop> {
  public:
   struct Limits {
     std::chrono::milliseconds connectTimeout;
@@ -38,41 +43,62 @@ class TransferLoop {
     std::optional<std::string> body;
     std::unique_ptr<EncodedFormFile> file;
     bool reportsProgress = false;
+    // The whole transfer must end within this time.
+    std::chrono::milliseconds deadline{0};
     std::shared_ptr<Exchange> exchange;
   };
 
   explicit TransferLoop(Limits limits);
-  ~TransferLoop();
+  ~TransferLoop() override;
   TransferLoop(const TransferLoop&) = delete;
   TransferLoop& operator=(const TransferLoop&) = delete;
 
-  // Any thread. Return false, dropping what they were given, once the loop has stopped.
-  bool start(Outgoing outgoing);
+  // Main thread. Starts sending at once on the current main queue, which from then on drives the
+  // transfer. Once the loop has stopped, drops what it was given without a word.
+  void start(Outgoing outgoing);
+  // Any thread. Runs `job` on the worker thread; returns false, dropping it, once stopped.
   bool post(std::function<void()> job);
 
-  // Ends the thread and drops every transfer and job still held: their exchanges and the handlers
-  // inside are let go on the calling thread, their temporary files removed. Idempotent.
+  // Main thread. Drops every transfer and job still held: their exchanges and the handlers inside
+  // are let go on the calling thread, their temporary files removed; ends the worker thread.
+  // Idempotent.
   void stop();
+
+  // MainQueue::Source
+  std::optional<std::chrono::steady_clock::duration> prepare(std::vector<pollfd>& fds) override;
+  void dispatch(std::span<const pollfd> fds) override;
 
  private:
   struct Active;
+  struct Callbacks;
+  friend struct Callbacks;
 
-  void run();
-  void begin(std::unique_ptr<Outgoing> outgoing);
-  void finish(void* easy, int code);
+  // Makes the current main queue the one that drives the transfers.
+  void attach();
+  // Lets libcurl act on a ready socket (or, for the timeout socket, on its due timers), then
+  // completes whatever finished.
+  void act(int socket, int events);
+  void collectFinished();
+  std::unique_ptr<Active> takeIdle();
+  void recycle(std::unique_ptr<Active> active);
+  void runJobs();
 
   Limits limits_;
   void* multi_;  // CURLM
-
-  std::mutex mutex_;
   bool stopped_ = false;
-  std::vector<std::function<void()>> jobs_;
-  std::vector<std::unique_ptr<Outgoing>> incoming_;
-
-  // Loop thread only while it runs; the stopping thread afterwards.
+  std::weak_ptr<MainQueue> queue_;
+  // What libcurl asked to watch: socket to poll events, and when its timers fall due.
+  std::unordered_map<int, short> sockets_;
+  std::optional<std::chrono::steady_clock::time_point> timerDue_;
   std::unordered_map<void*, std::unique_ptr<Active>> active_;
+  // Finished transfers kept with their easy handles, so the next ones skip setting up a handle.
+  std::vector<std::unique_ptr<Active>> idle_;
 
-  std::thread thread_;
+  std::mutex jobMutex_;
+  std::condition_variable jobsPosted_;
+  bool jobsStopped_ = false;
+  std::vector<std::function<void()>> jobs_;
+  std::thread worker_;
 };
 
 }  // namespace kit

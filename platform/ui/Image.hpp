@@ -25,7 +25,18 @@ class Image {
   // pixels so that the image is always whole.
   Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
 
-  // Decodes PNG or JPEG bytes; none when the bytes are neither or are damaged.
+  // The setting holding the most pixels (width x height) a decoded image may have. Its default,
+  // kDefaultMaxPixels, takes a photo from a 48-megapixel phone camera, the largest picture the
+  // app shows; a larger one is refused rather than exhausting memory.
+  static constexpr const char* kMaxPixelsSetting = "image.max_pixels";
+  static constexpr std::uint64_t kDefaultMaxPixels = 50'000'000;
+  static std::uint64_t maxPixels();
+
+  // Decodes PNG or JPEG bytes; none when the bytes are neither, are damaged or cut short, or
+  // declare more than maxPixels() pixels. Memory for the pixels is taken only once the header is
+  // read and the data can hold them (a PNG's compressed data must be large enough for its size;
+  // a JPEG's rows are stored as they are decoded), so a small file that declares a huge picture
+  // costs nothing. Safe on any thread.
   static std::shared_ptr<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
   // One colour over `size` points.
   static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1);

@@ -1,5 +1,8 @@
 #include "src/model/Factory.hpp"
 
+#include <algorithm>
+#include <functional>
+
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
@@ -9,40 +12,164 @@
 namespace tavlin {
 
 template <class Record>
-std::size_t Factory::IndexedList<Record>::find(const std::string& id) const {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    auto it = positions.find(id);
-    if (it == positions.end())
-      return std::string::npos;
-    if (it->second < records.size() && records[it->second]->id == id)
-      return it->second;
-    reindex();  // a record's id was changed in place, or the list was cut
-  }
-  return std::string::npos;
+std::uint32_t Factory::IndexedList<Record>::hashOf(std::string_view id) {
+  const std::size_t hash = std::hash<std::string_view>{}(id);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+template <class Record>
+void Factory::IndexedList<Record>::sync() const {
+  if (revision_ != User::identityRevision())
+    reindex();
 }
 
 template <class Record>
 void Factory::IndexedList<Record>::reindex() const {
-  positions.clear();
-  for (std::size_t i = 0; i < records.size(); ++i)
-    positions.emplace(records[i]->id, i);
+  slots_.clear();
+  entries_ = 0;
+  revision_ = User::identityRevision();
+  grow(records_.size());
+  // The first record with an identifier is the one the index names; later ones that took the
+  // same identifier in place stay in the list but are never answered.
+  for (std::size_t position = 0; position < records_.size(); ++position) {
+    const std::string& id = records_[position]->id;
+    const std::uint32_t hash = hashOf(id);
+    bool stale = false;
+    const std::size_t slot = probe(id, hash, stale);
+    if (slots_[slot].position == kEmpty)
+      insert(slot, hash, position);
+  }
+}
+
+template <class Record>
+std::size_t Factory::IndexedList<Record>::probe(std::string_view id,
+                                                std::uint32_t hash,
+                                                bool& stale) const {
+  const std::size_t mask = capacity() - 1;
+  for (std::size_t i = home(hash);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.position == kEmpty)
+      return i;
+    if (slot.hash == hash) {
+      const std::string& held = records_[slot.position]->id;
+      if (held == id)
+        return i;
+      if (hashOf(held) != hash)
+        stale = true;  // its record took another identifier since it was indexed
+    }
+  }
+}
+
+template <class Record>
+void Factory::IndexedList<Record>::insert(std::size_t slot,
+                                          std::uint32_t hash,
+                                          std::size_t position) const {
+  slots_[slot] = Slot{hash, static_cast<std::uint32_t>(position)};
+  ++entries_;
+}
+
+template <class Record>
+void Factory::IndexedList<Record>::grow(std::size_t entries) const {
+  // At most half full, so probes stay short and always end at an empty slot.
+  if (capacity() != 0 && entries * 2 <= capacity())
+    return;
+  std::size_t larger = 16;
+  int bits = 4;
+  while (larger < entries * 2) {
+    larger *= 2;
+    ++bits;
+  }
+  if (larger <= capacity())
+    return;
+  // One slot more, past the end, stays empty: the move below sends the old table's empty slots
+  // there instead of testing each, a branch that no processor can predict.
+  std::vector<Slot> old(larger + 1);
+  old.swap(slots_);
+  shift_ = 32 - bits;
+  // Entries leave the old table in the order of their home slots (but for a few that wrapped
+  // round its end) and so arrive in the new one: the move runs through both tables from start to
+  // end instead of scattering.
+  const std::size_t mask = larger - 1;
+  for (const Slot& slot : old) {
+    const std::size_t empty = std::size_t{0} - (slot.position == kEmpty);
+    std::size_t i = (home(slot.hash) & ~empty) | (larger & empty);
+    while (slots_[i].position != kEmpty)
+      i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+template <class Record>
+std::size_t Factory::IndexedList<Record>::find(std::string_view id) const {
+  sync();
+  if (slots_.empty())
+    return std::string::npos;
+  const std::uint32_t hash = hashOf(id);
+  bool stale = false;
+  std::size_t slot = probe(id, hash, stale);
+  if (stale) {
+    reindex();
+    slot = probe(id, hash, stale);
+  }
+  const std::uint32_t position = slots_[slot].position;
+  return position == kEmpty ? std::string::npos : position;
 }
 
 template <class Record>
 bool Factory::IndexedList<Record>::append(std::shared_ptr<Record> record) {
   if (!record)
     return false;
-  // One hash lookup per record: this is the merge's inner loop.
-  auto [it, inserted] = positions.try_emplace(record->id, records.size());
-  if (!inserted) {
-    if (it->second < records.size() && records[it->second]->id == record->id)
-      return false;
-    reindex();  // the entry was out of step; ask again on a fresh index
-    if (find(record->id) != std::string::npos)
-      return false;
-    positions.emplace(record->id, records.size());
+  sync();
+  const std::uint32_t hash = hashOf(record->id);
+  return appendHashed(std::move(record), hash);
+}
+
+template <class Record>
+void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Record>>& loaded) {
+  const std::size_t needed = records_.size() + loaded.size();
+  if (needed > records_.capacity())
+    records_.reserve(std::max(needed, records_.capacity() * 2));
+  sync();
+  grow(entries_ + loaded.size());
+  // The merge's inner loop, in three passes so that the page's cache misses overlap instead of
+  // following one another: fetch every record (its identifier, and its use count, which sits
+  // just before it when it was made with make_shared and which the append writes), then hash
+  // every identifier and fetch the table slot it leads to, then append each with one probe.
+  for (const auto& record : loaded) {
+    if (!record)
+      continue;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record.get()) - 16), 1);
+    __builtin_prefetch(&record->id);
   }
-  records.push_back(std::move(record));
+  hashes_.resize(loaded.size());
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    if (!loaded[i])
+      continue;
+    hashes_[i] = hashOf(loaded[i]->id);
+    __builtin_prefetch(&slots_[home(hashes_[i])]);
+  }
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    if (loaded[i])
+      appendHashed(loaded[i], hashes_[i]);
+  }
+}
+
+template <class Record>
+bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record> record,
+                                                std::uint32_t hash) {
+  grow(entries_ + 1);
+  bool stale = false;
+  std::size_t slot = probe(record->id, hash, stale);
+  if (stale) {
+    reindex();  // sized for the records there are, so room for this one is made again
+    grow(entries_ + 1);
+    slot = probe(record->id, hash, stale);
+  }
+  if (slots_[slot].position != kEmpty)
+    return false;
+  insert(slot, hash, records_.size());
+  records_.push_back(std::move(record));
   return true;
 }
 
@@ -50,19 +177,27 @@ template <class Record>
 void Factory::IndexedList<Record>::addOrReplace(std::shared_ptr<Record> record) {
   if (!record)
     return;
-  auto position = find(record->id);
+  const std::size_t position = find(record->id);
   if (position == std::string::npos) {
     append(std::move(record));
   } else {
-    records[position] = std::move(record);
+    records_[position] = std::move(record);  // same identifier: the index stays as it is
   }
 }
 
 template <class Record>
+void Factory::IndexedList<Record>::clear() {
+  records_.clear();
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  entries_ = 0;
+}
+
+template <class Record>
 void Factory::IndexedList<Record>::keepFirst(std::size_t count) {
-  if (count >= records.size())
+  if (count >= records_.size())
     return;
-  records.resize(count);
+  records_.resize(count);
+  records_.shrink_to_fit();  // the point of the trim is to give memory back
   reindex();
 }
 
@@ -75,24 +210,29 @@ Factory& Factory::shared() {
 }
 
 void Factory::reset() {
-  forgetPeople();
-  menCategory.reset();
-  womenCategory.reset();
-}
-
-void Factory::forgetPeople() {
+  // As a new process would: nothing cached and no room kept.
   designers_ = {};
   womenDesigners_ = {};
   menDesigners_ = {};
   users_ = {};
   allDesignersAreFetched = false;
+  menCategory.reset();
+  womenCategory.reset();
+}
+
+void Factory::forgetPeople() {
+  designers_.clear();
+  womenDesigners_.clear();
+  menDesigners_.clear();
+  users_.clear();
+  allDesignersAreFetched = false;
 }
 
 void Factory::trimForMemoryWarning() {
-  if (designers_.records.size() >= 10)
-    designers_.keepFirst(designers_.records.size() / 2);
-  if (users_.records.size() >= 10)
-    users_.keepFirst(users_.records.size() / 2);
+  if (designers_.records().size() >= 10)
+    designers_.keepFirst(designers_.records().size() / 2);
+  if (users_.records().size() >= 10)
+    users_.keepFirst(users_.records().size() / 2);
 }
 
 namespace {
@@ -105,26 +245,22 @@ void finishDesignerLoad(std::string_view label, const char* notificationName) {
 }  // namespace
 
 void Factory::allDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  for (const auto& designer : loaded)
-    designers_.append(designer);
+  designers_.merge(loaded);
   finishDesignerLoad("fetchAllDesigners()", NotificationName::designerListDidFinishLoading);
 }
 
 void Factory::womenDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  for (const auto& designer : loaded)
-    womenDesigners_.append(designer);
+  womenDesigners_.merge(loaded);
   finishDesignerLoad("fetchWomenDesigners()", NotificationName::womenDesignerListDidFinishLoading);
 }
 
 void Factory::menDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  for (const auto& designer : loaded)
-    menDesigners_.append(designer);
+  menDesigners_.merge(loaded);
   finishDesignerLoad("fetchMenDesigners()", NotificationName::menDesignerListDidFinishLoading);
 }
 
 void Factory::usersDidLoad(const std::vector<std::shared_ptr<User>>& loaded) {
-  for (const auto& user : loaded)
-    users_.append(user);
+  users_.merge(loaded);
 }
 
 void Factory::womenCategoryDidLoad(std::shared_ptr<GenderItemCategory> category) {
@@ -154,14 +290,14 @@ void Factory::addOrReplace(std::shared_ptr<User> user) {
 std::shared_ptr<User> Factory::userWithID(std::string_view id) const {
   if (currentUser && currentUser->id == id)
     return currentUser;
-  auto position = users_.find(std::string(id));
-  return position == std::string::npos ? nullptr : users_.records[position];
+  auto position = users_.find(id);
+  return position == std::string::npos ? nullptr : users_.records()[position];
 }
 
 std::shared_ptr<User> Factory::userWithUsername(std::string_view username) const {
   if (currentUser && currentUser->username == username)
     return currentUser;
-  for (const auto& user : users_.records) {
+  for (const auto& user : users_.records()) {
     if (user->username == username)
       return user;
   }

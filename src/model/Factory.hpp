@@ -6,10 +6,10 @@
 // growing lists on a memory warning. Main thread only; nothing of it is stored.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "src/model/Designer.hpp"
@@ -28,14 +28,14 @@ class Factory {
 
   // The lists change only through the operations below, which keep them free of duplicates; the
   // records in them are shared, so a change to a cached record is seen by every holder.
-  const std::vector<std::shared_ptr<Designer>>& designers() const { return designers_.records; }
+  const std::vector<std::shared_ptr<Designer>>& designers() const { return designers_.records(); }
   const std::vector<std::shared_ptr<Designer>>& womenDesigners() const {
-    return womenDesigners_.records;
+    return womenDesigners_.records();
   }
   const std::vector<std::shared_ptr<Designer>>& menDesigners() const {
-    return menDesigners_.records;
+    return menDesigners_.records();
   }
-  const std::vector<std::shared_ptr<User>>& users() const { return users_.records; }
+  const std::vector<std::shared_ptr<User>>& users() const { return users_.records(); }
 
   std::shared_ptr<GenderItemCategory> menCategory;
   std::shared_ptr<GenderItemCategory> womenCategory;
@@ -81,20 +81,55 @@ class Factory {
   std::shared_ptr<User> userWithUsername(std::string_view username) const;
 
  private:
-  // A list with an index from `id` to position, so that merging n records costs O(n), not a scan
-  // of the list per record. The index keys each record by the `id` it had when it entered.
+  // A list with an index from `id` to the first position holding it, so that merging n records
+  // costs O(n), not a scan of the list per record. The index is a flat open-addressing table of
+  // (hash, position) pairs that compares the records' own identifiers, so it holds no copies of
+  // them. A record's `id` can change in place (User::update); the index is rebuilt when
+  // User::identityRevision() moves on, and also when an entry is found out of step.
   template <class Record>
-  struct IndexedList {
-    std::vector<std::shared_ptr<Record>> records;
-    // Rebuilt on the spot when it is found out of step with a record's `id`.
-    mutable std::unordered_map<std::string, std::size_t> positions;
-
+  class IndexedList {
+   public:
+    const std::vector<std::shared_ptr<Record>>& records() const { return records_; }
     // The position of the first record with this `id`, or npos.
-    std::size_t find(const std::string& id) const;
-    void reindex() const;
-    bool append(std::shared_ptr<Record> record);  // false when the id is cached
+    std::size_t find(std::string_view id) const;
+    // Appends unless the `id` is cached; false when it was.
+    bool append(std::shared_ptr<Record> record);
+    // Appends each record of a loaded page whose `id` is not cached yet, in order.
+    void merge(const std::vector<std::shared_ptr<Record>>& loaded);
     void addOrReplace(std::shared_ptr<Record> record);
     void keepFirst(std::size_t count);
+    // Empties the list and keeps the room it has taken, for the next session's loads.
+    void clear();
+
+   private:
+    struct Slot {
+      std::uint32_t hash = 0;
+      std::uint32_t position = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+    static std::uint32_t hashOf(std::string_view id);
+    // Brings the table up to date with the records' identifiers when they may have changed.
+    void sync() const;
+    void reindex() const;
+    // The slot holding `id`, or the empty slot where it would go; sets `stale` when an entry
+    // was found that no longer matches its record.
+    std::size_t probe(std::string_view id, std::uint32_t hash, bool& stale) const;
+    // The slot where a probe for `hash` starts: the hash's top bits, so that growing the table
+    // moves its entries in order, without scattering them.
+    std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
+    bool appendHashed(std::shared_ptr<Record> record, std::uint32_t hash);
+    // Slots that entries may take (a power of two), or 0 before the first.
+    std::size_t capacity() const { return slots_.empty() ? 0 : slots_.size() - 1; }
+    void insert(std::size_t slot, std::uint32_t hash, std::size_t position) const;
+    void grow(std::size_t entries) const;
+
+    std::vector<std::shared_ptr<Record>> records_;
+    mutable std::vector<Slot> slots_;
+    mutable std::size_t entries_ = 0;
+    mutable int shift_ = 32;
+    std::vector<std::uint32_t> hashes_;  // a page's hashes while it merges
+    mutable std::uint64_t revision_ = 0;
   };
 
   Factory() = default;

@@ -205,8 +205,19 @@ void User::parse(const nlohmann::json& object) {
   }
 }
 
+namespace {
+std::uint64_t identityChanges = 0;
+}  // namespace
+
+std::uint64_t User::identityRevision() {
+  return identityChanges;
+}
+
 void User::update(const User& other) {
-  id = other.id;
+  if (id != other.id) {
+    id = other.id;
+    ++identityChanges;
+  }
   username = other.username;
   email = other.email;
   fullName = other.fullName;

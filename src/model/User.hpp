@@ -41,6 +41,10 @@ class User : public kit::Object {
   // Copies another record's fields into this one, except `isVerified` and `isBlocked`.
   virtual void update(const User& other);
 
+  // Counts the records whose `id` changed in place (update() taking another identifier), so
+  // that an index keyed by `id` knows when to look at its records again.
+  static std::uint64_t identityRevision();
+
   // Equal to any User (a Designer included) with the same `id`.
   bool isEqual(const kit::Object& other) const override;
   std::string description() const override;

@@ -155,13 +155,63 @@ TEST_F(FactoryTest, MemoryWarningHalvesTheLongListsOnly) {
             (std::vector<std::string>{"u0", "u1", "u2", "u3", "u4", "u5", "u6"}));
 }
 
-TEST_F(FactoryTest, RecordWhoseIdChangedInPlaceIsFoundByItsNewId) {
+TEST_F(FactoryTest, RecordWhoseIdChangedInPlaceIsFoundByItsNewIdOnly) {
   auto user = User::make("1", "a");
-  cache().add(user);
+  cache().usersDidLoad({User::make("0", "z"), user});
   user->update(*User::make("2", "a"));
-  cache().add(User::make("1", "b"));
-  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(cache().userWithID("2"), user);
+  EXPECT_FALSE(cache().userWithID("1"));
+
+  // Its new identifier is cached: merges skip it, add skips it, addOrReplace replaces it there.
+  cache().usersDidLoad({User::make("2", "b")});
+  cache().add(User::make("2", "c"));
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"0", "2"}));
+  auto replacement = User::make("2", "d");
+  cache().addOrReplace(replacement);
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"0", "2"}));
+  EXPECT_EQ(cache().users()[1], replacement);
+  // Its old identifier is free again.
+  cache().add(User::make("1", "e"));
+  EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"0", "2", "1"}));
+}
+
+TEST_F(FactoryTest, RecordRenamedByAssignmentFreesItsOldIdWithinALargeMerge) {
+  auto small = designers({"a", "b", "c"});
+  cache().allDesignersDidLoad(small);
+  small[0]->id = "z";  // not through update(): the index learns of it when it meets the old entry
+  std::vector<std::shared_ptr<Designer>> page{Designer::make("a", "again")};
+  for (int i = 0; i < 1000; ++i)
+    page.push_back(Designer::make("n" + std::to_string(i), ""));
+  cache().allDesignersDidLoad(page);
+  ASSERT_EQ(cache().designers().size(), 1004u);
+  EXPECT_EQ(cache().designers()[3]->username, "again");
+  EXPECT_EQ(cache().designers()[1003]->id, "n999");
+}
+
+TEST_F(FactoryTest, RecordTakingACachedIdInPlaceLeavesTheFirstMatchInCharge) {
+  // The changed record stands before or after the one whose identifier it takes; either way the
+  // first of the two answers, and the identifier it gave up can enter again.
+  struct Case {
+    std::size_t changed;
+    std::vector<std::string> idsAfter, usernamesAfter;
+  };
+  for (const auto& c : std::vector<Case>{
+           {0, {"2", "2", "3", "1"}, {"y", "user2", "user3", "user1"}},
+           {2, {"1", "2", "2", "3"}, {"user1", "y", "x", "user3"}},
+       }) {
+    kit::resetAll();
+    auto loaded = designers({"1", "2", "3"});
+    cache().allDesignersDidLoad(loaded);
+    loaded[c.changed]->update(*Designer::make("2", "x"));
+
+    cache().addOrReplace(Designer::make("2", "y"));
+    cache().allDesignersDidLoad(designers({"2", "1", "3"}));
+    EXPECT_EQ(ids(cache().designers()), c.idsAfter) << c.changed;
+    std::vector<std::string> usernames;
+    for (const auto& designer : cache().designers())
+      usernames.push_back(designer->username);
+    EXPECT_EQ(usernames, c.usernamesAfter) << c.changed;
+  }
 }
 
 TEST_F(FactoryTest, CategoryLoadsReplaceTheTreeAlsoWithNone) {

@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/MainQueue.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -229,9 +232,19 @@ std::size_t LoopbackServer::requestCount() const {
 }
 
 bool LoopbackServer::waitForRequests(std::size_t count, double timeout) const {
-  std::unique_lock lock(impl_->mutex);
-  return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeout),
-                                 [&] { return impl_->requests.size() >= count; });
+  // The HTTP client sends from the main thread's loop, so the loop's sources keep being served
+  // meanwhile; its tasks do not run.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  for (;;) {
+    if (requestCount() >= count)
+      return true;
+    const double left =
+        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0)
+      return false;
+    kit::MainQueue::main().pollSources(std::min(left, 0.002));
+  }
 }
 
 void LoopbackServer::stop() {

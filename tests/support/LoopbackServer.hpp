@@ -4,7 +4,7 @@
 // scripted it: JSON or raw bytes with a status, after a delay, never, or by closing the
 // connection. Safe to use from the test thread while the client's thread talks to it.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <functional>
@@ -87,8 +87,9 @@ class LoopbackServer {
 
   std::vector<Request> requests() const;
   std::size_t requestCount() const;
-  // Blocks the calling thread (the main queue does not run meanwhile) until `count` requests have
-  // arrived or `timeout` seconds have passed. Returns whether they arrived.
+  // Blocks the calling thread (the main queue runs no task meanwhile, but keeps the HTTP client's
+  // transfers going) until `count` requests have arrived or `timeout` seconds have passed.
+  // Returns whether they arrived. Main thread only.
   bool waitForRequests(std::size_t count, double timeout = 10.0) const;
 
   // Stops listening, closes hanging connections and waits for the server's threads. Idempotent;

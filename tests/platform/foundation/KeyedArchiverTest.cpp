@@ -87,6 +87,9 @@ TEST(KeyedArchiverTest, AnythingButAWholeWellTypedArchiveGivesNothing) {
       R"({"$archiver":"kit.KeyedArchiver","$version":1,"$class":"User"})",
       std::string(100000, '['),
       std::string(100000, '{'),
+      // A whole document nested far deeper than any archive.
+      good + R"("$values":{"id":{"string":)" + std::string(200000, '[') + std::string(200000, ']') +
+          "}}}",
   };
   for (const auto& bytes : bad) {
     EXPECT_FALSE(KeyedUnarchiver::forReadingFrom(bytes)) << bytes.substr(0, 120);

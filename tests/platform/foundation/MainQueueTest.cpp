@@ -1,7 +1,11 @@
 #include "platform/foundation/MainQueue.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Timer.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -106,6 +110,86 @@ TEST_F(MainQueueTest, RunUntilGivesUpAfterItsTimeoutWithoutMovingVirtualTime) {
   EXPECT_EQ(clock().now(), start);
   clock().advance(1.0);
   EXPECT_TRUE(fired);
+}
+
+// Watches the read end of a pipe, reading a byte each time it is ready; can also ask to be woken
+// after a real-time delay.
+class PipeSource : public kit::MainQueue::Source {
+ public:
+  PipeSource() { EXPECT_EQ(pipe(fds_), 0); }
+  ~PipeSource() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void write() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+
+  std::optional<std::chrono::steady_clock::duration> prepare(std::vector<pollfd>& fds) override {
+    fds.push_back({fds_[0], POLLIN, 0});
+    return wakeAfter;
+  }
+  void dispatch(std::span<const pollfd> fds) override {
+    ++dispatches;
+    EXPECT_EQ(fds.size(), 1u);
+    if (fds[0].revents & POLLIN) {
+      char byte;
+      EXPECT_EQ(read(fds_[0], &byte, 1), 1);
+      ++reads;
+    }
+  }
+
+  std::optional<std::chrono::steady_clock::duration> wakeAfter;
+  int dispatches = 0;
+  int reads = 0;
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(MainQueueTest, SourcesAreServedInTheSameWaitAsTasks) {
+  auto source = std::make_shared<PipeSource>();
+  queue().addSource(source);
+  queue().addSource(source);
+
+  // Ready while the queue waits for a task: dispatched, and the task still runs.
+  std::thread writer([&] {
+    source->write();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    queue().async([] {});
+  });
+  bool ran = false;
+  queue().async([&] { ran = true; });
+  EXPECT_TRUE(queue().runUntil([&] { return source->reads == 1; }, 5.0));
+  writer.join();
+  EXPECT_TRUE(ran);
+
+  // pollSources serves the source but runs no task.
+  bool task = false;
+  queue().async([&] { task = true; });
+  source->write();
+  queue().pollSources(1.0);
+  EXPECT_EQ(source->reads, 2);
+  EXPECT_FALSE(task);
+
+  // A source's own time limit ends a wait that nothing else would end (the clock is virtual).
+  source->wakeAfter = std::chrono::milliseconds(1);
+  const int before = source->dispatches;
+  queue().runUntilIdle();
+  const auto start = std::chrono::steady_clock::now();
+  queue().pollSources(10.0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(source->dispatches, before + 1);
+
+  // A source that is gone or removed is no longer asked.
+  std::weak_ptr<PipeSource> gone = source;
+  source.reset();
+  EXPECT_TRUE(gone.expired());
+  queue().pollSources(0.0);
+  auto other = std::make_shared<PipeSource>();
+  queue().addSource(other);
+  queue().removeSource(other.get());
+  other->write();
+  queue().pollSources(0.0);
+  EXPECT_EQ(other->dispatches, 0);
 }
 
 TEST(RealClockQueue, RunForWaitsForTimersInRealTime) {

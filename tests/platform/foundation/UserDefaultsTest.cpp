@@ -25,6 +25,11 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A store whose one key holds arrays within arrays: `depth` levels counting the store itself.
+std::string nested(std::size_t depth) {
+  return "{\"k\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
 class UserDefaultsTest : public support::TestEnvironment {
  protected:
   std::filesystem::path file() const { return tempDir() / "store" / "defaults.json"; }
@@ -121,23 +126,67 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
       "{\"k\": {\"$bytes\": \"not base64!\"}}",
       "{\"k\": {\"$stray\": 1}}",
       std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+      // Nested beyond the store's limit, and far beyond.
+      nested(UserDefaults::kMaxDepth + 1),
+      nested(25000),
+      nested(1000000),
+      // A marker is a value, never the whole store.
+      "{\"$bytes\": \"AAAA\"}",
+      "{\"$double\": \"inf\"}",
   };
   for (const auto& bad : badFiles) {
+    const std::string shown = bad.substr(0, 60);
     std::filesystem::remove_all(file().parent_path());
     std::filesystem::create_directories(file().parent_path());
     writeFile(file(), bad);
 
     UserDefaults store(file());
-    EXPECT_FALSE(store.hasValueForKey("kAccentColor")) << bad;
-    ASSERT_TRUE(store.setAsideFile()) << bad;
+    EXPECT_FALSE(store.hasValueForKey("kAccentColor")) << shown;
+    ASSERT_TRUE(store.setAsideFile()) << shown;
     EXPECT_EQ(store.setAsideFile()->parent_path(), file().parent_path());
     EXPECT_TRUE(store.setAsideFile()->filename().string().starts_with("defaults.json.corrupt-"));
-    EXPECT_EQ(readFile(*store.setAsideFile()), bad);
+    EXPECT_TRUE(readFile(*store.setAsideFile()) == bad) << shown;
     EXPECT_FALSE(std::filesystem::exists(file()));
 
     store.set(true, "flag");
-    EXPECT_TRUE(UserDefaults(file()).boolForKey("flag")) << bad;
+    EXPECT_TRUE(UserDefaults(file()).boolForKey("flag")) << shown;
   }
+}
+
+TEST_F(UserDefaultsTest, NestingUpToTheLimitIsKeptAndDeeperValuesAreRefused) {
+  std::filesystem::create_directories(file().parent_path());
+  writeFile(file(), nested(UserDefaults::kMaxDepth));
+  UserDefaults store(file());
+  EXPECT_FALSE(store.setAsideFile());
+  ASSERT_TRUE(store.objectForKey("k"));
+
+  // A value the store could not read back is refused, so one value never costs the whole store.
+  json deep = json::array();
+  for (std::size_t level = 2; level < UserDefaults::kMaxDepth + 1; ++level)
+    deep = json::array({std::move(deep)});
+  store.set(deep, "too deep");
+  EXPECT_FALSE(store.hasValueForKey("too deep"));
+  store.set(json::array({1}), "shallow");
+  const UserDefaults reopened(file());
+  EXPECT_FALSE(reopened.setAsideFile());
+  EXPECT_TRUE(reopened.hasValueForKey("k"));
+  EXPECT_TRUE(reopened.hasValueForKey("shallow"));
+}
+
+TEST_F(UserDefaultsTest, OpeningRemovesTemporaryFilesOfAnInterruptedSave) {
+  std::filesystem::create_directories(file().parent_path());
+  writeFile(file(), R"({"kept": true})");
+  for (const char* name :
+       {"defaults.json.tmp-a1B2c3", "defaults.json.tmp-ZZZZZZ", "defaults.json.tmp-toolong",
+        "defaults.json.tmp-", "other.json.tmp-a1B2c3", "defaults.json.corrupt-1700000000"}) {
+    writeFile(file().parent_path() / name, "{\"half\": ");
+  }
+  const UserDefaults store(file());
+  EXPECT_TRUE(store.boolForKey("kept"));
+  EXPECT_EQ(filesInStore(),
+            (std::vector<std::filesystem::path>{"defaults.json", "defaults.json.corrupt-1700000000",
+                                                "defaults.json.tmp-", "defaults.json.tmp-toolong",
+                                                "other.json.tmp-a1B2c3"}));
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesInTheTestsFolderAndSurvivesARestart) {

@@ -1,0 +1,251 @@
+// The HTTP client against servers that misbehave on the wire in ways the loopback test server
+// cannot script: a connection that dies after the request was read, a reply that trickles in, a
+// header line longer than any reader accepts.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/HttpClient.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using Kind = kit::HttpError::Kind;
+
+// A loopback server that hands each accepted connection, numbered from 0, to a script running on
+// its own thread. Scripts read whole requests and write raw bytes.
+class ScriptedServer {
+ public:
+  class Connection {
+   public:
+    explicit Connection(int socket) : socket_(socket) {}
+    // The next request's headers and Content-Length body, or none once the peer closed.
+    std::optional<std::string> readRequest() {
+      for (;;) {
+        const auto headerEnd = pending_.find("\r\n\r\n");
+        if (headerEnd != std::string::npos) {
+          std::size_t bodyLength = 0;
+          const auto field = pending_.find("Content-Length: ");
+          if (field != std::string::npos && field < headerEnd)
+            bodyLength = std::stoul(pending_.substr(field + 16));
+          const std::size_t total = headerEnd + 4 + bodyLength;
+          if (pending_.size() >= total) {
+            std::string request = pending_.substr(0, total);
+            pending_.erase(0, total);
+            return request;
+          }
+        }
+        char buffer[4096];
+        const auto got = ::read(socket_, buffer, sizeof buffer);
+        if (got <= 0)
+          return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+    bool write(std::string_view bytes) {
+      return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+             static_cast<ssize_t>(bytes.size());
+    }
+
+   private:
+    int socket_;
+    std::string pending_;
+  };
+
+  using Script = std::function<void(int index, Connection&)>;
+
+  explicit ScriptedServer(Script script) : script_(std::move(script)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] {
+      for (int index = 0;; ++index) {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0)
+          return;
+        std::lock_guard lock(mutex_);
+        clients_.push_back(client);
+        workers_.emplace_back([this, index, client] {
+          Connection connection(client);
+          script_(index, connection);
+          ::shutdown(client, SHUT_RDWR);
+        });
+      }
+    });
+  }
+
+  ~ScriptedServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    ::close(listener_);
+    std::lock_guard lock(mutex_);
+    for (int client : clients_)
+      ::shutdown(client, SHUT_RDWR);
+    for (auto& worker : workers_)
+      worker.join();
+    for (int client : clients_)
+      ::close(client);
+  }
+
+  std::string url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  }
+
+ private:
+  Script script_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<int> clients_;
+  std::vector<std::thread> workers_;
+};
+
+std::string jsonReply(std::string_view body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+class MisbehavingServerTest : public support::TestEnvironment {
+ protected:
+  kit::JsonResult resultOf(const std::shared_ptr<kit::HttpRequest>& request) {
+    std::optional<kit::JsonResult> result;
+    request->responseJSON([&](const kit::JsonResult& r) { result = r; });
+    waitFor([&] { return result.has_value(); });
+    return result.value_or(kit::JsonResult::failure({Kind::other, 0, "no result"}));
+  }
+};
+
+TEST_F(MisbehavingServerTest, OnlyAGetIsSentAgainWhenAReusedConnectionDiesAfterTheRequest) {
+  struct Case {
+    kit::HttpMethod method;
+    bool resent;
+  };
+  for (const Case& c : {Case{kit::HttpMethod::post, false}, Case{kit::HttpMethod::put, false},
+                        Case{kit::HttpMethod::delete_, false}, Case{kit::HttpMethod::get, true}}) {
+    SCOPED_TRACE(std::string(kit::httpMethodName(c.method)));
+    std::atomic<int> requests = 0;
+    // The first connection answers one request, then reads the next and dies without a word.
+    ScriptedServer server([&](int index, ScriptedServer::Connection& connection) {
+      while (connection.readRequest()) {
+        const int number = ++requests;
+        if (index == 0 && number == 2)
+          return;
+        connection.write(jsonReply(R"({"n":)" + std::to_string(number) + "}"));
+      }
+    });
+    kit::HttpClient client;
+    const std::optional<nlohmann::json> body =
+        c.method == kit::HttpMethod::get ? std::nullopt
+                                         : std::optional<nlohmann::json>({{"comment", "hi"}});
+
+    ASSERT_TRUE(resultOf(client.request(server.url("/a"), c.method, body, {})).isSuccess());
+    const kit::JsonResult second = resultOf(client.request(server.url("/b"), c.method, body, {}));
+
+    if (c.resent) {
+      ASSERT_TRUE(second.isSuccess()) << second.error()->description;
+      EXPECT_EQ(*second.value(), (nlohmann::json{{"n", 3}}));
+      EXPECT_EQ(requests, 3);
+    } else {
+      ASSERT_FALSE(second.isSuccess());
+      EXPECT_EQ(second.error()->kind, Kind::connectionLost) << second.error()->description;
+      EXPECT_EQ(requests, 2);
+    }
+  }
+}
+
+// Sends the headers of a `size`-byte JSON string reply at once, then one byte every `pause`.
+void trickle(ScriptedServer::Connection& connection,
+             std::size_t size,
+             std::chrono::milliseconds pause,
+             const std::atomic<bool>& stop) {
+  if (!connection.readRequest())
+    return;
+  std::string body = "\"" + std::string(size - 2, 'x') + "\"";
+  connection.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                   std::to_string(size) + "\r\n\r\n");
+  for (char c : body) {
+    if (stop || !connection.write(std::string_view(&c, 1)))
+      return;
+    std::this_thread::sleep_for(pause);
+  }
+}
+
+TEST_F(MisbehavingServerTest, ATransferThatKeepsTricklingEndsAtItsDeadline) {
+  std::atomic<bool> stop = false;
+  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
+    trickle(connection, 10'000, std::chrono::milliseconds(20), stop);
+  });
+  kit::HttpClient::Config config;
+  config.stallTimeout = std::chrono::seconds(1);
+  config.transferTimeout = std::chrono::milliseconds(400);
+  kit::HttpClient client(config);
+
+  const kit::JsonResult result =
+      resultOf(client.request(server.url("/feed"), kit::HttpMethod::post, std::nullopt, {}));
+  stop = true;
+
+  ASSERT_FALSE(result.isSuccess());
+  EXPECT_EQ(result.error()->kind, Kind::timedOut) << result.error()->description;
+}
+
+TEST_F(MisbehavingServerTest, AnUploadHasTheLongerDeadline) {
+  std::atomic<bool> stop = false;
+  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
+    trickle(connection, 12, std::chrono::milliseconds(50), stop);
+  });
+  kit::HttpClient::Config config;
+  config.transferTimeout = std::chrono::milliseconds(100);
+  config.uploadTimeout = std::chrono::seconds(30);
+  kit::HttpClient client(config);
+
+  std::optional<kit::JsonResult> result;
+  client.upload([](kit::MultipartForm& form) { form.append(std::string_view("hi"), "comment"); },
+                1 << 20, server.url("/upload"), kit::HttpMethod::post, {},
+                [&](const kit::HttpClient::EncodingResult& encoding) {
+                  ASSERT_TRUE(encoding.isSuccess());
+                  (*encoding.value())->responseJSON([&](const kit::JsonResult& r) { result = r; });
+                });
+  waitFor([&] { return result.has_value(); });
+  stop = true;
+
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(result->isSuccess()) << result->error()->description;
+  EXPECT_EQ(*result->value(), std::string(10, 'x'));
+}
+
+TEST_F(MisbehavingServerTest, AHeaderLineOverTheLimitIsABadReply) {
+  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
+    if (connection.readRequest()) {
+      connection.write("HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200 * 1024, 'a') +
+                       "\r\nContent-Length: 2\r\n\r\n{}");
+    }
+  });
+  kit::HttpClient client;
+
+  const kit::JsonResult result = resultOf(
+      client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
+
+  ASSERT_FALSE(result.isSuccess());
+  EXPECT_EQ(result.error()->kind, Kind::invalidReply) << result.error()->description;
+  EXPECT_EQ(result.error()->description.find("memory"), std::string::npos)
+      << result.error()->description;
+}
+
+}  // namespace
