@@ -1,0 +1,149 @@
+#pragma once
+// The fixture of the demo service's tests: the test environment with a demo service on a free
+// loopback port, its data folder in the test's temporary folder, and the app's service settings
+// pointing at it. The sample catalogue is made once per test program and copied for each test,
+// so every test starts from the same data without paying for it again.
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Settings.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/User.hpp"
+#include "tests/support/TestEnvironment.hpp"
+#include "tools/demo-service/DemoService.hpp"
+
+namespace support {
+
+class DemoServiceEnvironment : public TestEnvironment {
+ protected:
+  static constexpr char kToken[] = "DemoServiceTestToken0123456789abcdefghijk";
+  static constexpr char kDemoPassword[] = "test-password-1";
+
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    dataFolder_ = tempDir() / "demo";
+    std::filesystem::create_directories(dataFolder_);
+    std::filesystem::copy_file(templateDatabase(), dataFolder_ / "demo.sqlite");
+    startService();
+  }
+
+  void TearDown() override {
+    stopService();
+    TestEnvironment::TearDown();
+  }
+
+  // Starts the service on the data folder (again, after stopService(): a restart) and points the
+  // app's service and guest addresses and token at it.
+  void startService() {
+    service_ = std::make_unique<demo::DemoService>(options(dataFolder_));
+    ASSERT_GT(service_->bind("127.0.0.1", 0), 0);
+    service_->start();
+    auto& settings = kit::Settings::shared();
+    settings.set(tavlin::ApiConfig::kServiceURLSetting, service_->baseURL());
+    settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service_->baseURL());
+    settings.set(tavlin::ApiConfig::kTokenSetting, kToken);
+  }
+  void stopService() { service_.reset(); }
+
+  demo::DemoService& service() { return *service_; }
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+  // A raw request, for what the app never sends: a missing token, wrong types, junk.
+  httplib::Result post(const std::string& path,
+                       const std::string& body,
+                       const std::string& token = kToken,
+                       const std::string& contentType = "application/json") {
+    httplib::Client client(service_->baseURL());
+    httplib::Headers headers;
+    if (!token.empty())
+      headers.emplace("GlobalToken", token);
+    return client.Post(path.c_str(), headers, body, contentType.c_str());
+  }
+  httplib::Result get(const std::string& path) {
+    httplib::Client client(service_->baseURL());
+    return client.Get(path.c_str());
+  }
+
+  // Runs `start` with a `done` callback and pumps the main queue until it is called.
+  template <typename Start>
+  void settle(Start start) {
+    bool finished = false;
+    start([&finished] { finished = true; });
+    waitFor([&finished] { return finished; });
+  }
+
+  // Signs in through the app's service and makes the account the current user, as the sign-in
+  // screen does.
+  std::shared_ptr<tavlin::User> signInAs(const std::string& name, const std::string& password) {
+    std::optional<nlohmann::json> record;
+    settle([&](auto done) {
+      tavlin::AuthenticationService::signInWith(
+          name, password, [&, done](auto, auto, bool, std::optional<nlohmann::json> account) {
+            record = std::move(account);
+            done();
+          });
+    });
+    if (!record)
+      return nullptr;
+    tavlin::currentUser = tavlin::User::parseUser(*record);
+    return tavlin::currentUser;
+  }
+  std::shared_ptr<tavlin::User> signInAsDemo() { return signInAs("demo", kDemoPassword); }
+
+  // How many rows a table holds, read straight from the file.
+  std::int64_t rows(const std::string& table) {
+    demo::Database db(service_->databaseFile());
+    return db.integer("SELECT count(*) FROM " + table).value_or(-1);
+  }
+
+ private:
+  static demo::ServiceOptions options(const std::filesystem::path& folder) {
+    demo::ServiceOptions options;
+    options.dataFolder = folder;
+    options.token = kToken;
+    options.demoPassword = kDemoPassword;
+    options.workerThreads = 8;
+    options.databaseConnections = 4;
+    // Idle connections close at once, so stopping the service never waits for them.
+    options.keepAliveSeconds = 0;
+    // Small enough that a test can go past it cheaply.
+    options.maxUploadBytes = 4 * 1024 * 1024;
+    return options;
+  }
+
+  // The catalogue made once for the whole program.
+  static std::filesystem::path templateDatabase() {
+    static const std::filesystem::path file = [] {
+      auto folder = std::filesystem::temp_directory_path() /
+                    ("tavlin-demo-template-" + std::to_string(::getpid()));
+      std::filesystem::remove_all(folder);
+      { demo::DemoService made(options(folder)); }
+      // Folded into the main file so one copy carries everything.
+      {
+        demo::Database db(folder / "demo.sqlite");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+      }
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                        ("tavlin-demo-template-" + std::to_string(::getpid())),
+                                    ignored);
+      });
+      return folder / "demo.sqlite";
+    }();
+    return file;
+  }
+
+  std::filesystem::path dataFolder_;
+  std::unique_ptr<demo::DemoService> service_;
+};
+
+}  // namespace support

@@ -1,0 +1,412 @@
+// The demo service's replies read through the app's own services and readers: every list the
+// screens show comes back filled and readable, toggles and votes answer as the app expects, and
+// the records carry the fields the screens show.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "src/api/AppService.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/CommentService.hpp"
+#include "src/api/ContestService.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/api/FollowService.hpp"
+#include "src/api/GenderItemCategoryService.hpp"
+#include "src/api/LiveStreamService.hpp"
+#include "src/api/OffersService.hpp"
+#include "src/api/PostService.hpp"
+#include "src/api/RewardService.hpp"
+#include "src/api/SearchService.hpp"
+#include "src/api/ShopService.hpp"
+#include "src/api/SpotLightService.hpp"
+#include "src/api/UserService.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Post.hpp"
+#include "tests/tools/DemoServiceEnvironment.hpp"
+
+namespace {
+
+using namespace tavlin;
+
+// What a completion said, whatever its shape: its first flag (true when it has none) and the
+// size of its first list.
+struct Outcome {
+  bool success = true;
+  std::size_t count = 0;
+};
+
+template <typename T>
+constexpr bool isList = requires(const T& value) {
+  value.size();
+  value.begin();
+} && !std::is_same_v<T, std::string>;
+
+template <typename... Args>
+Outcome summarise(const Args&... args) {
+  Outcome outcome;
+  bool sawFlag = false, sawList = false;
+  auto visit = [&](const auto& arg) {
+    using T = std::decay_t<decltype(arg)>;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!sawFlag)
+        outcome.success = arg;
+      sawFlag = true;
+    } else if constexpr (isList<T>) {
+      if (!sawList)
+        outcome.count = arg.size();
+      sawList = true;
+    }
+  };
+  (visit(args), ...);
+  return outcome;
+}
+
+using Report = std::function<void(Outcome)>;
+
+// A completion of any shape that reports its outcome.
+auto reporting(Report report) {
+  return [report](const auto&... args) { report(summarise(args...)); };
+}
+
+struct Reader {
+  const char* name;
+  std::function<void(Report)> request;
+  std::size_t atLeast;
+  // The designer list reports no success flag of its own (it is always false).
+  bool flagMeansSuccess = true;
+};
+
+class DemoServiceRepliesTest : public support::DemoServiceEnvironment {
+ protected:
+  Outcome run(const Reader& reader) {
+    Outcome outcome;
+    settle([&](auto done) {
+      reader.request([&, done](Outcome result) {
+        outcome = result;
+        done();
+      });
+    });
+    return outcome;
+  }
+};
+
+TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
+  ASSERT_TRUE(signInAsDemo());
+  using CT = FeaturedService::CategoryType;
+  using IL = FeaturedService::ItemListEndpoint;
+  const std::vector<Reader> readers = {
+      {"featured categories",
+       [](Report r) { FeaturedService::fetchCategoriesOfType(CT::generic, reporting(r)); }, 6},
+      {"women's featured categories",
+       [](Report r) { FeaturedService::fetchCategoriesOfType(CT::women, reporting(r)); }, 6},
+      {"promo slides", [](Report r) { FeaturedService::getPromoSlides(reporting(r)); }, 3},
+      {"category slides", [](Report r) { FeaturedService::getCategorySlides(reporting(r)); }, 6},
+      {"featured items of a kind",
+       [](Report r) { FeaturedService::getItemsByCategoryID("1", 0, IL::featuredItems, reporting(r)); },
+       1},
+      {"items of a kind",
+       [](Report r) { FeaturedService::getItemsByCategoryID("10", 0, IL::itemsByCategory, reporting(r)); },
+       2},
+      {"items of a gender",
+       [](Report r) {
+         FeaturedService::getItemsByCategoryID("2", 0, IL::itemsByMenWomenCategory, reporting(r));
+       },
+       16},
+      {"tag items", [](Report r) { FeaturedService::getTagItemList("12", 0, reporting(r)); }, 1},
+      {"more vote items",
+       [](Report r) { FeaturedService::getMoreVoteItems("women", 0, 0, reporting(r)); }, 16},
+      {"voting deck", [](Report r) { FeaturedService::getVoteItems(0, reporting(r)); }, 4},
+      {"items by keyword", [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
+      {"designers",
+       [](Report r) {
+         DesignerService::getDesignerList(DesignerListVC::DesignerListType::all, 0, true, "",
+                                          reporting(r));
+       },
+       16, false},
+      {"designers by keyword",
+       [](Report r) { DesignerService::getDesignerListByKeyword("studio", reporting(r)); }, 1},
+      {"designers by country",
+       [](Report r) { DesignerService::getCountryDesignerList(reporting(r)); }, 10},
+      {"collection items",
+       [](Report r) {
+         DesignerService::getCollectionItems(DesignerService::CollectionItemsEndpoint::itemsByCollection,
+                                             "1", "10", std::nullopt, 0, reporting(r));
+       },
+       9},
+      {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); }, 2},
+      {"members", [](Report r) { UserService::getUserListByKeyword(0, "", reporting(r)); }, 10},
+      {"followers of a member", [](Report r) { FollowService::getFollowersOfUser("2", reporting(r)); }, 1},
+      {"followers of a designer",
+       [](Report r) { FollowService::getFollowersOfDesigner("1", reporting(r)); }, 1},
+      {"feed", [](Report r) { PostService::getFeedPostListWith(0, reporting(r)); }, 16},
+      {"hashtag feed", [](Report r) { PostService::getHashtagPostList("spring", reporting(r)); }, 1},
+      {"a member's posts",
+       [](Report r) { PostService::getFeedPostList("3", false, 0, reporting(r)); }, 1},
+      {"a post by its identifier",
+       [](Report r) {
+         PostService::getFeedPostWithParams({{"user_id", ""}, {"user_post_id", "1"}},
+                                            PostService::FeedEndpoint::feedById, reporting(r));
+       },
+       1},
+      {"likers of a post", [](Report r) { PostService::getLikersOfPost("1", reporting(r)); }, 1},
+      {"comments of an item", [](Report r) { CommentService::getCommentsForItem("1", reporting(r)); }, 0},
+      {"a member's lookbooks",
+       [](Report r) { FolioItemService::getUserFolioList("2", "0", reporting(r)); }, 2},
+      {"all lookbooks", [](Report r) { FolioItemService::getAllFolioList(0, reporting(r)); }, 10},
+      {"shop categories", [](Report r) { ShopService::ShopList("0", reporting(r)); }, 2},
+      {"offers", [](Report r) { OffersService::OffersList("0", reporting(r)); }, 6},
+      {"rooms", [](Report r) { OffersService::designerRoomsList("0", "3", reporting(r)); }, 1},
+      {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); }, 3},
+      {"spotlight", [](Report r) { SpotLightService::SpotlightList("0", reporting(r)); }, 6},
+      {"contest leaderboard",
+       [](Report r) { ContestService::getContestLeaderboard("1", reporting(r)); }, 6},
+      {"past winners",
+       [](Report r) {
+         ContestService::getPastContestWinners(ContestService::PastWinnersEndpoint::pastWinners,
+                                               reporting(r));
+       },
+       1},
+      {"rewards", [](Report r) { RewardService::getRewards(reporting(r)); }, 4},
+      {"live streams", [](Report r) { LiveStreamService::getAllLiveStreamWith("1", reporting(r)); }, 0},
+      {"search", [](Report r) { SearchService::globalSearchWith("Silk", reporting(r)); }, 0},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    const auto outcome = run(reader);
+    if (reader.flagMeansSuccess) {
+      EXPECT_TRUE(outcome.success);
+    }
+    EXPECT_GE(outcome.count, reader.atLeast);
+  }
+}
+
+TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatTheScreensShow) {
+  std::vector<FeaturedHeaderInfo> slides;
+  FeaturedHeaderMediaType type = FeaturedHeaderMediaType::none;
+  settle([&](auto done) {
+    FeaturedService::fetchHeaderMediasOfType(
+        FeaturedService::CategoryType::generic,
+        [&, done](auto images, auto, auto, FeaturedHeaderMediaType kind, bool) {
+          slides = images.value_or(slides);
+          type = kind;
+          done();
+        });
+  });
+  EXPECT_EQ(type, FeaturedHeaderMediaType::images);
+  ASSERT_FALSE(slides.empty());
+  // Every address in a reply points back at the service.
+  EXPECT_TRUE(slides.front().imageURL.starts_with(service().baseURL() + "/pictures/"));
+
+  FeedText text;
+  settle([&](auto done) {
+    FeaturedService::getTextContent("home", [&, done](FeedText read) {
+      text = std::move(read);
+      done();
+    });
+  });
+  EXPECT_FALSE(text.designerListTitle.empty());
+  EXPECT_FALSE(text.singleImageUrl.empty());
+
+  std::optional<std::string> terms;
+  settle([&](auto done) {
+    AppService::getTermsOfUse([&, done](auto, auto, bool, std::optional<std::string> html) {
+      terms = html;
+      done();
+    });
+  });
+  EXPECT_TRUE(terms && terms->find("Terms of use") != std::string::npos);
+}
+
+TEST_F(DemoServiceRepliesTest, AnItemsDetailHasItsPicturesShopDesignerAndSimilarItems) {
+  ASSERT_TRUE(signInAsDemo());
+  std::shared_ptr<ClothItem> item;
+  settle([&](auto done) {
+    ClothItemService::getItemInfoWithID("5", nullptr,
+                                        [&, done](auto, auto, bool, std::shared_ptr<ClothItem> read) {
+                                          item = read;
+                                          done();
+                                        });
+  });
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->id, "5");
+  EXPECT_GE(item->detailImageURLs.size(), 2u);
+  EXPECT_FALSE(item->price.empty());
+  EXPECT_TRUE(item->shopURL && !item->shopURL->empty());
+  EXPECT_TRUE(item->itemDescription && !item->itemDescription->empty());
+  EXPECT_FALSE(item->similarItems.empty());
+  EXPECT_TRUE(item->stores && !item->stores->empty());
+
+  // The pictures are real files of the type the address says.
+  auto picture = get(item->detailImageURLs.front().substr(service().baseURL().size()));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 200);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
+  EXPECT_EQ(static_cast<unsigned char>(picture->body[0]), 0xFF);
+  auto avatar = get("/pictures/avatar-2.png");
+  ASSERT_TRUE(avatar);
+  EXPECT_EQ(avatar->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(avatar->body.substr(1, 3), "PNG");
+}
+
+TEST_F(DemoServiceRepliesTest, TogglesAnswerAddedThenRemoved) {
+  ASSERT_TRUE(signInAsDemo());
+  struct Toggle {
+    const char* name;
+    std::function<void(std::function<void(AddRemoveStatus)>)> request;
+  };
+  const std::vector<Toggle> toggles = {
+      {"follow a member",
+       [](auto report) { FollowService::followUser("5", [report](auto status, auto) { report(status); }); }},
+      {"follow a designer",
+       [](auto report) {
+         FollowService::followDesigner("16", [report](auto status, auto) { report(status); });
+       }},
+      {"favourite an item",
+       [](auto report) {
+         ClothItemService::favoriteClothItem("7", [report](auto status, auto) { report(status); });
+       }},
+      {"favourite a designer",
+       [](auto report) {
+         DesignerService::favoriteDesigner("3", [report](auto status, auto) { report(status); });
+       }},
+      {"like a post",
+       [](auto report) {
+         PostService::favoriteFeedPost("2", [report](auto status, auto) { report(status); });
+       }},
+      {"favourite a lookbook",
+       [](auto report) {
+         FolioItemService::favoriteFolioItem("3", [report](auto status, auto) { report(status); });
+       }},
+  };
+  for (const auto& toggle : toggles) {
+    SCOPED_TRACE(toggle.name);
+    for (auto expected : {AddRemoveStatus::added, AddRemoveStatus::removed}) {
+      AddRemoveStatus status = AddRemoveStatus::failed;
+      settle([&](auto done) {
+        toggle.request([&, done](AddRemoveStatus read) {
+          status = read;
+          done();
+        });
+      });
+      EXPECT_EQ(status, expected);
+    }
+  }
+}
+
+TEST_F(DemoServiceRepliesTest, VotesCountAndAChangedVoteMovesTheCount) {
+  ASSERT_TRUE(signInAsDemo());
+  auto item = std::make_shared<ClothItem>("9", "", 0, "");
+  auto vote = [&](ReviewStatus status) {
+    std::tuple<bool, std::int64_t, std::int64_t> result;
+    settle([&](auto done) {
+      ClothItemService::review(item, status, false,
+                               [&, done](auto, bool success, std::int64_t dazzo, std::int64_t pass) {
+                                 result = {success, dazzo, pass};
+                                 done();
+                               });
+    });
+    return result;
+  };
+  auto [firstOK, dazzoBefore, passBefore] = vote(ReviewStatus::dazzo);
+  EXPECT_TRUE(firstOK);
+  auto [secondOK, dazzoAfter, passAfter] = vote(ReviewStatus::pass);
+  EXPECT_TRUE(secondOK);
+  EXPECT_EQ(dazzoAfter, dazzoBefore - 1);
+  EXPECT_EQ(passAfter, passBefore + 1);
+}
+
+TEST_F(DemoServiceRepliesTest, FeedPostsCarryTheirPhotosTagsCommentsAndAuthor) {
+  ASSERT_TRUE(signInAsDemo());
+  std::vector<std::shared_ptr<Post>> posts;
+  settle([&](auto done) {
+    PostService::getFeedPostListWith(0, [&, done](auto, auto, bool, auto read) {
+      posts = std::move(read);
+      done();
+    });
+  });
+  ASSERT_FALSE(posts.empty());
+  bool sawTag = false, sawComment = false, sawLookbook = false;
+  for (const auto& post : posts) {
+    EXPECT_TRUE(post->byUsername && !post->byUsername->empty());
+    EXPECT_TRUE(post->timestamp.has_value());
+    for (const auto& photo : post->imagesInfo)
+      sawTag = sawTag || !photo->tags.empty();
+    sawComment = sawComment || !post->comments.empty();
+    sawLookbook = sawLookbook || (post->folio && post->postType == PostType::folio);
+  }
+  EXPECT_TRUE(sawTag);
+  EXPECT_TRUE(sawComment);
+  EXPECT_TRUE(sawLookbook);
+}
+
+TEST_F(DemoServiceRepliesTest, SignInAnswersWithTheAccountOrTheReasonItWasRefused) {
+  const std::vector<std::tuple<const char*, std::string, std::string, bool>> cases = {
+      {"the demo account by name", "demo", kDemoPassword, true},
+      {"the demo account by e-mail", "demo@example.com", kDemoPassword, true},
+      {"a wrong password", "demo", "not-the-password", false},
+      {"an unknown name", "nobody.here", kDemoPassword, false},
+      {"a member without a password", "noor.styles", "", false},
+  };
+  for (const auto& [name, identifier, password, accepted] : cases) {
+    SCOPED_TRACE(name);
+    bool success = !accepted;
+    std::optional<std::string> reason;
+    std::optional<nlohmann::json> record;
+    settle([&](auto done) {
+      AuthenticationService::signInWith(identifier, password,
+                                        [&, done](auto, auto message, bool ok, auto account) {
+                                          success = ok;
+                                          reason = message;
+                                          record = account;
+                                          done();
+                                        });
+    });
+    EXPECT_EQ(success, accepted);
+    if (accepted) {
+      ASSERT_TRUE(record);
+      auto user = User::parseUser(*record);
+      ASSERT_TRUE(user);
+      EXPECT_EQ(user->username, "demo");
+    } else {
+      EXPECT_EQ(reason, "Wrong user name or password.");
+    }
+  }
+}
+
+TEST_F(DemoServiceRepliesTest, SignUpRefusesATakenNameWithEveryReason) {
+  std::map<std::string, std::string> fields = {{"username", "new.member"},
+                                               {"email", "new@example.com"},
+                                               {"password", "long-enough"},
+                                               {"confirm_password", "long-enough"}};
+  auto signUp = [&](const std::map<std::string, std::string>& parameters) {
+    std::tuple<bool, std::optional<std::string>> result;
+    settle([&](auto done) {
+      AuthenticationService::signUpWith(parameters, [&, done](auto, auto message, bool ok, auto) {
+        result = {ok, message};
+        done();
+      });
+    });
+    return result;
+  };
+  EXPECT_TRUE(std::get<0>(signUp(fields)));
+  auto [again, reasons] = signUp(fields);
+  EXPECT_FALSE(again);
+  ASSERT_TRUE(reasons);
+  EXPECT_NE(reasons->find("user name is taken"), std::string::npos);
+  EXPECT_NE(reasons->find("e-mail address is taken"), std::string::npos);
+  // The new account signs in with its password, which is stored only as a slow salted hash.
+  EXPECT_TRUE(signInAs("new.member", "long-enough"));
+  demo::Database db(service().databaseFile());
+  auto hash = db.text("SELECT password_hash FROM users WHERE username = 'new.member'");
+  ASSERT_TRUE(hash);
+  EXPECT_TRUE(hash->starts_with("$argon2id$"));
+  EXPECT_EQ(hash->find("long-enough"), std::string::npos);
+}
+
+}  // namespace

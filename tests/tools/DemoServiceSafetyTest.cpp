@@ -1,0 +1,258 @@
+// What the demo service does with requests the app would never send: each is answered with the
+// failure envelope, and nothing is stored. Uploads are kept under names the service chooses, and
+// nobody may change what another member owns.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "tests/tools/DemoServiceEnvironment.hpp"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
+ protected:
+  // Every table's row count and every stored upload.
+  std::map<std::string, std::int64_t> snapshot() {
+    std::map<std::string, std::int64_t> counts;
+    demo::Database db(service().databaseFile());
+    auto tables = db.query("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (tables->step()) {
+      const auto name = tables->text(0);
+      counts[name] = db.integer("SELECT count(*) FROM \"" + name + "\"").value_or(-1);
+    }
+    counts["(uploads)"] = static_cast<std::int64_t>(std::distance(
+        std::filesystem::directory_iterator(dataFolder() / "uploads"),
+        std::filesystem::directory_iterator()));
+    return counts;
+  }
+
+  static std::string jpeg() {
+    // The smallest JPEG-looking bytes the service accepts: start-of-image and end-of-image.
+    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, '\0') + std::string("\xFF\xD9", 2);
+  }
+
+  static httplib::MultipartFormDataItems postForm(std::string fileName, std::string content) {
+    return {{"file[]", std::move(content), std::move(fileName), "image/jpeg"},
+            {"user_id", "1", "", ""},
+            {"title", "Hello #test", "", ""},
+            {"timestamp", "1793491200", "", ""},
+            {"tags", R"([[{"title":"Sage Silk Bag","x_co_ord":0.5,"y_co_ord":0.5,"price":"9","shop_it":""}]])", "", ""}};
+  }
+
+  httplib::Result upload(const httplib::MultipartFormDataItems& form,
+                         const std::string& token = kToken) {
+    httplib::Client client(service().baseURL());
+    httplib::Headers headers;
+    if (!token.empty())
+      headers.emplace("GlobalToken", token);
+    return client.Post("/apis/createUserPost", headers, form);
+  }
+
+  // Sends the head of a request announcing `length` bytes of body without sending them, as a
+  // client does that waits to hear whether the service takes them, and gives the answer.
+  httplib::Result announce(const std::string& path, std::size_t length) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(
+        std::stoi(service().baseURL().substr(service().baseURL().rfind(':') + 1))));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return httplib::Result(nullptr, httplib::Error::Connection);
+    }
+    const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobalToken: " +
+                             kToken + "\r\nContent-Type: multipart/form-data; boundary=x\r\n" +
+                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+    for (std::size_t sent = 0; sent < head.size();) {
+      const auto wrote = ::send(fd, head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
+      if (wrote <= 0)
+        break;
+      sent += static_cast<std::size_t>(wrote);
+    }
+    std::string reply;
+    char buffer[4096];
+    // Read until the answer is whole: its head and as many bytes as its Content-Length says.
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+      reply.append(buffer, static_cast<std::size_t>(got));
+      const auto end = reply.find("\r\n\r\n");
+      const auto length = reply.find("Content-Length: ");
+      if (end != std::string::npos && length != std::string::npos && length < end &&
+          reply.size() >= end + 4 + std::stoul(reply.substr(length + 16))) {
+        break;
+      }
+    }
+    ::close(fd);
+    auto response = std::make_unique<httplib::Response>();
+    const auto split = reply.find("\r\n\r\n");
+    if (reply.size() < 12 || split == std::string::npos)
+      return httplib::Result(nullptr, httplib::Error::Read);
+    response->status = std::stoi(reply.substr(9, 3));
+    for (std::size_t at = reply.find("\r\n") + 2; at < split;) {
+      const auto end = reply.find("\r\n", at);
+      const auto line = reply.substr(at, end - at);
+      const auto colon = line.find(": ");
+      if (colon != std::string::npos)
+        response->headers.emplace(line.substr(0, colon), line.substr(colon + 2));
+      at = end + 2;
+    }
+    response->body = reply.substr(split + 4);
+    return httplib::Result(std::move(response), httplib::Error::Success);
+  }
+
+  static void expectFailureEnvelope(const httplib::Result& result, int status) {
+    ASSERT_TRUE(result) << "no answer: " << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, status);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    auto body = Json::parse(result->body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << result->body;
+    EXPECT_EQ(body.value("status", ""), "fail");
+    EXPECT_TRUE(body.contains("message") && body["message"].is_string());
+    EXPECT_TRUE(body.contains("errors") && body["errors"].is_object());
+  }
+};
+
+TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
+  const std::string lookbook =
+      R"({"user_id":"1","folio_title":"Mine","items":["1","2"],"timestamp":"1793491200"})";
+  struct Case {
+    const char* name;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"no token", [&] { return post("/apis/createFolio", lookbook, ""); }, 401},
+      {"a wrong token", [&] { return post("/apis/createFolio", lookbook, std::string(41, 'x')); }, 401},
+      {"a title that is a number",
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":7,"items":["1","2"]})"); },
+       400},
+      {"items that are not a list",
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":"1,2"})"); },
+       400},
+      {"one item is too few",
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":["1"]})"); },
+       400},
+      {"eleven items are too many",
+       [&] {
+         return post("/apis/createFolio",
+                     R"({"user_id":"1","folio_title":"A","items":["1","2","3","4","5","6","7","8","9","10","11"]})");
+       },
+       400},
+      {"an item that does not exist",
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":["1","99999"]})"); },
+       404},
+      {"a user that does not exist",
+       [&] { return post("/apis/addCommentForPost", R"({"user_id":"4242","user_post_id":"1","comment":"hi"})"); },
+       404},
+      {"a missing comment",
+       [&] { return post("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":"1"})"); }, 400},
+      {"a missing user",
+       [&] { return post("/apis/addRemoveFollowerUser", R"({"following_id":"2"})"); }, 400},
+      {"an oversized body",
+       [&] {
+         return post("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":"1","comment":")" +
+                                                    std::string(300'000, 'a') + "\"}");
+       },
+       413},
+      {"a body that is not JSON", [&] { return post("/apis/saveFeedback", "{\"message\": "); }, 400},
+      {"a body that is a list", [&] { return post("/apis/saveFeedback", "[1, 2]"); }, 400},
+      {"a body nested without end",
+       [&] { return post("/apis/saveFeedback", std::string(100'000, '[')); }, 400},
+      {"an unknown endpoint", [&] { return post("/apis/dropEverything", "{}"); }, 404},
+      {"photos that are not JPEG",
+       [&] { return upload(postForm("a.jpg", "GIF89a not a jpeg at all")); }, 400},
+      {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
+      {"an oversized upload",
+       [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectFailureEnvelope(c.send(), c.status);
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, FilesAreServedOnlyFromTheServicesOwnNames) {
+  // The database sits next to the uploads and pictures folders.
+  for (const char* path : {"/uploads/..%2Fdemo.sqlite", "/pictures/..%2Fdemo.sqlite",
+                           "/uploads/%2E%2E%2F%2E%2E%2Fetc%2Fpasswd", "/pictures/item-1.gif",
+                           "/uploads/0123456789abcdef0123456789abcdef.jpg"}) {
+    SCOPED_TRACE(path);
+    auto result = get(path);
+    ASSERT_TRUE(result);
+    EXPECT_NE(result->status, 200);
+    EXPECT_EQ(result->body.find("SQLite"), std::string::npos);
+  }
+}
+
+TEST_F(DemoServiceSafetyTest, AnUploadIsStoredUnderANameTheServiceChooses) {
+  auto result = upload(postForm("../../../escape.jpg", jpeg()));
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  auto body = Json::parse(result->body);
+  ASSERT_EQ(body["status"], "success");
+  const std::string image = body["data"]["tag_images"][0]["image"];
+  EXPECT_EQ(image.find("escape"), std::string::npos);
+  const auto name = image.substr(image.rfind('/') + 1);
+  EXPECT_TRUE(std::filesystem::exists(dataFolder() / "uploads" / name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(tempDir() / "escape.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(dataFolder() / "escape.jpg"));
+  // It is served back with its type.
+  auto served = get(image.substr(service().baseURL().size()));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+  EXPECT_EQ(served->body, jpeg());
+}
+
+TEST_F(DemoServiceSafetyTest, TextThatLooksLikeSqlIsOnlyText) {
+  const auto before = snapshot();
+  auto result = post("/apis/getItemsByKeyword",
+                     R"({"keyword":"x' OR 1=1; DROP TABLE items; --"})");
+  ASSERT_TRUE(result);
+  auto body = Json::parse(result->body);
+  EXPECT_EQ(body["status"], "success");
+  EXPECT_TRUE(body["data"].empty());
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, NobodyChangesWhatAnotherMemberOwns) {
+  // Post 1, lookbook 1 and their comments belong to sample members, never to the demo account (1).
+  demo::Database db(service().databaseFile());
+  const auto postID = *db.integer("SELECT id FROM posts WHERE user_id <> 1 ORDER BY id LIMIT 1");
+  const auto folio = *db.integer("SELECT id FROM folios WHERE user_id <> 1 ORDER BY id LIMIT 1");
+  const auto comment = *db.integer(
+      "SELECT c.id FROM comments c JOIN posts p ON p.id = c.post_id WHERE c.user_id <> 1 AND "
+      "p.user_id <> 1 ORDER BY c.id LIMIT 1");
+  const auto id = [](std::int64_t value) { return "\"" + std::to_string(value) + "\""; };
+  const std::vector<std::pair<std::string, std::string>> attempts = {
+      {"/apis/deleteFeed", R"({"user_id":"1","user_post_id":)" + id(postID) + "}"},
+      {"/apis/editMyVrell", R"({"user_id":"1","post_title":"mine now","post_id":)" + id(postID) + "}"},
+      {"/apis/deleteFolio", R"({"user_id":"1","folio_id":)" + id(folio) + "}"},
+      {"/apis/updateFolio",
+       R"({"user_id":"1","folio_title":"mine","items":["1","2"],"folio_id":)" + id(folio) + "}"},
+      {"/apis/addItemtoFolio", R"({"user_id":"1","item_id":"3","folio_id":)" + id(folio) + "}"},
+      {"/apis/deleteCommentForPost", R"({"user_id":"1","comment_id":)" + id(comment) + "}"},
+      {"/apis/postFolio", R"({"user_id":"1","title":"t","timestamp":"1","folio_id":)" + id(folio) + "}"},
+  };
+  const auto before = snapshot();
+  const auto title = db.text("SELECT title FROM posts WHERE id = ?", {postID});
+  for (const auto& [path, body] : attempts) {
+    SCOPED_TRACE(path);
+    auto result = post(path, body);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Json::parse(result->body).value("status", ""), "fail");
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(db.text("SELECT title FROM posts WHERE id = ?", {postID}), title);
+}
+
+}  // namespace

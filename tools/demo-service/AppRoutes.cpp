@@ -1,0 +1,142 @@
+// The app's own settings, legal texts, feedback, device tokens, live streams and recordings, and
+// the small web pages the app opens (shop pages, contest rules).
+
+#include "tools/demo-service/DemoService.hpp"
+#include "tools/demo-service/Records.hpp"
+#include "tools/demo-service/Routes.hpp"
+
+#include <httplib.h>
+
+namespace demo {
+
+namespace {
+
+constexpr char kTerms[] =
+    "<h1>Terms of use</h1><p>This is a local demo service. Everything you post stays in the "
+    "data folder on this computer.</p><p>Be kind to other members; report what breaks these "
+    "terms.</p>";
+constexpr char kPrivacy[] =
+    "<h1>Privacy policy</h1><p>The demo service keeps your account, posts and lookbooks in one "
+    "file on this computer. Passwords are kept only as salted slow hashes. Nothing is sent "
+    "anywhere else.</p>";
+
+std::string page(const std::string& title, const std::string& body) {
+  std::string safe;
+  for (char c : title) {
+    switch (c) {
+      case '<': safe += "&lt;"; break;
+      case '>': safe += "&gt;"; break;
+      case '&': safe += "&amp;"; break;
+      case '"': safe += "&quot;"; break;
+      default: safe += c;
+    }
+  }
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + safe +
+         "</title></head><body><h1>" + safe + "</h1>" + body + "</body></html>";
+}
+
+}  // namespace
+
+void DemoService::appRoutes() {
+  api("/apis/getAppSettings", [](Call&, Database&) -> Json {
+    return success("Settings", {{"app_accent_color", "#B5485D"},
+                                {"show_mobile_contest", "1"},
+                                {"show_live_streaming", "1"}});
+  });
+  api("/apis/termsOfUse", [](Call&, Database&) -> Json {
+    return success("Terms", {{"description", kTerms}});
+  });
+  api("/apis/privacyPolicy", [](Call&, Database&) -> Json {
+    return success("Privacy", {{"policy", kPrivacy}});
+  });
+
+  api("/apis/saveFeedback", [](Call& call, Database& db) -> Json {
+    const auto user = viewer(call, db);
+    const auto message = call.text("message");
+    if (message.find_first_not_of(" \t\r\n") == std::string::npos || message.size() > 5000)
+      throw BadRequest("The message must be 1 to 5000 characters.", "message");
+    db.run("INSERT INTO feedback (user_id, message, timestamp) VALUES (?, ?, ?)",
+           {user ? Value(*user) : Value(nullptr), message,
+            static_cast<double>(std::time(nullptr))});
+    return success("Thank you for your feedback.");
+  });
+
+  api("/apis/updateDeviceToken", [](Call& call, Database& db) -> Json {
+    const auto user = requiredUser(call, db);
+    const auto os = call.text("device_os");
+    const auto token = call.text("device_token");
+    if (os.size() > 20 || token.empty() || token.size() > 512)
+      throw BadRequest("The device token is out of bounds.", "device_token");
+    db.run("INSERT OR REPLACE INTO device_tokens (user_id, device_os, device_token) VALUES "
+           "(?, ?, ?)",
+           {user, os, token});
+    return success("Device token saved.");
+  });
+
+  // Live streams: the demo has no streaming server, so the list is whatever the table holds
+  // (empty unless someone adds rows).
+  api("/live_streams", [this](Call& call, Database& db) -> Json {
+    viewer(call, db);
+    Json list = Json::array();
+    auto rows = db.query(
+        "SELECT s.id, s.title, s.user_id, u.username, s.status FROM live_streams s JOIN users u "
+        "ON u.id = s.user_id ORDER BY s.id DESC LIMIT 50");
+    while (rows->step()) {
+      const auto id = idText(rows->integer(0));
+      list.push_back({{"id", id},
+                      {"title", rows->text(1)},
+                      {"user_id", idText(rows->integer(2))},
+                      {"username", rows->text(3)},
+                      {"user_stream_id", id},
+                      {"status", rows->text(4)},
+                      {"total_comments", 0},
+                      {"thumb", media("pictures/cover-" + id + ".jpg")},
+                      {"player_hls_playback_url", ""},
+                      {"source_connection_information",
+                       {{"host_port", ""}, {"stream_name", id}, {"disable_authentication", true}}}});
+    }
+    return success("Live streams", std::move(list));
+  });
+  api("/get_recording", [](Call& call, Database& db) -> Json {
+    const auto id = call.id("id");
+    const auto owner = call.id("user_id");
+    auto recording = db.text(
+        "SELECT recording FROM live_streams WHERE id = ? AND user_id = ? AND recording IS NOT NULL",
+        {id, owner});
+    if (!recording)
+      return failure("No recording.", "id");
+    return success("Recording", {{"download_url", *recording},
+                                 {"id", idText(id)},
+                                 {"user_id", idText(owner)},
+                                 {"video_id", idText(id)},
+                                 {"state", "COMPLETED"}});
+  });
+
+  // Web pages the app opens in its browser view; no token, like pictures.
+  server_->Get(R"(/shop/(items|offers)/([0-9]{1,9}))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 auto lease = pool_->lease();
+                 const auto id = std::stoll(request.matches[2].str());
+                 std::optional<std::string> title =
+                     request.matches[1] == "items"
+                         ? lease->text("SELECT name FROM items WHERE id = ?", {id})
+                         : lease->text("SELECT title FROM offers WHERE id = ?", {id});
+                 if (!title) {
+                   response.status = 404;
+                   response.set_content(page("Not found", ""), "text/html; charset=utf-8");
+                   return;
+                 }
+                 response.set_content(
+                     page(*title, "<p>This shop page is part of the local demo service.</p>"),
+                     "text/html; charset=utf-8");
+               });
+  server_->Get("/official-contest-rules", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        page("Official contest rules",
+             "<p>One entry per lookbook. The lookbook with the most dazzle votes when the "
+             "contest ends wins. The demo service picks no real winners.</p>"),
+        "text/html; charset=utf-8");
+  });
+}
+
+}  // namespace demo

@@ -1,0 +1,211 @@
+#include "tools/demo-service/Database.hpp"
+
+namespace demo {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
+  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+      SQLITE_OK) {
+    fail(db, "prepare");
+  }
+}
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* cached, bool* busy)
+    : db_(db), statement_(cached), busy_(busy) {
+  *busy_ = true;
+}
+
+Statement::~Statement() {
+  if (busy_) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    *busy_ = false;
+  } else {
+    sqlite3_finalize(statement_);
+  }
+}
+
+Statement& Statement::bind(int index, const Value& value) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::nullptr_t>(value))
+    rc = sqlite3_bind_null(statement_, index);
+  else if (const auto* number = std::get_if<std::int64_t>(&value))
+    rc = sqlite3_bind_int64(statement_, index, *number);
+  else if (const auto* real = std::get_if<double>(&value))
+    rc = sqlite3_bind_double(statement_, index, *real);
+  else {
+    const auto& text = std::get<std::string>(value);
+    rc = sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK)
+    fail(db_, "bind");
+  return *this;
+}
+
+bool Statement::step() {
+  int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  fail(db_, "step");
+}
+
+void Statement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+bool Statement::isNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::integer(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+double Statement::real(int column) const {
+  return sqlite3_column_double(statement_, column);
+}
+
+std::string Statement::text(int column) const {
+  const auto* bytes = sqlite3_column_text(statement_, column);
+  if (!bytes)
+    return {};
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+Database::Database(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError("open " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=NORMAL");
+  exec("PRAGMA foreign_keys=ON");
+}
+
+Database::~Database() {
+  for (auto& [sql, cached] : cache_)
+    sqlite3_finalize(cached->statement);
+  sqlite3_close(db_);
+}
+
+void Database::exec(std::string_view sql) {
+  std::string text(sql);
+  char* error = nullptr;
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown";
+    sqlite3_free(error);
+    throw DatabaseError("exec: " + message);
+  }
+}
+
+std::unique_ptr<Statement> Database::query(std::string_view sql,
+                                           std::initializer_list<Value> values) {
+  std::unique_ptr<Statement> statement;
+  auto& cached = cache_[std::string(sql)];
+  if (!cached) {
+    auto fresh = std::make_unique<Cached>();
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &fresh->statement, nullptr) != SQLITE_OK) {
+      cache_.erase(std::string(sql));
+      fail(db_, "prepare");
+    }
+    cached = std::move(fresh);
+  }
+  if (cached->busy)
+    statement = std::make_unique<Statement>(db_, sql);
+  else
+    statement = std::make_unique<Statement>(db_, cached->statement, &cached->busy);
+  int index = 1;
+  for (const auto& value : values)
+    statement->bind(index++, value);
+  return statement;
+}
+
+void Database::run(std::string_view sql, std::initializer_list<Value> values) {
+  auto statement = query(sql, values);
+  while (statement->step()) {
+  }
+}
+
+std::optional<std::int64_t> Database::integer(std::string_view sql,
+                                              std::initializer_list<Value> values) {
+  auto statement = query(sql, values);
+  if (!statement->step() || statement->isNull(0))
+    return std::nullopt;
+  return statement->integer(0);
+}
+
+std::optional<std::string> Database::text(std::string_view sql,
+                                          std::initializer_list<Value> values) {
+  auto statement = query(sql, values);
+  if (!statement->step() || statement->isNull(0))
+    return std::nullopt;
+  return statement->text(0);
+}
+
+std::int64_t Database::lastInsertId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+  return sqlite3_changes(db_);
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+  // Taking the write lock up front means two writers never deadlock upgrading a read lock.
+  db_.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.exec("ROLLBACK");
+    } catch (const DatabaseError&) {
+    }
+  }
+}
+
+void Transaction::commit() {
+  db_.exec("COMMIT");
+  done_ = true;
+}
+
+DatabasePool::DatabasePool(std::filesystem::path file, int size) {
+  for (int i = 0; i < size; ++i)
+    idle_.push_back(std::make_unique<Database>(file));
+}
+
+DatabasePool::Lease DatabasePool::lease() {
+  std::unique_lock lock(mutex_);
+  available_.wait(lock, [this] { return !idle_.empty(); });
+  auto db = std::move(idle_.back());
+  idle_.pop_back();
+  return Lease(*this, std::move(db));
+}
+
+void DatabasePool::giveBack(std::unique_ptr<Database> db) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(db));
+  }
+  available_.notify_one();
+}
+
+}  // namespace demo

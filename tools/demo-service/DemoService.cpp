@@ -1,0 +1,253 @@
+#include "tools/demo-service/DemoService.hpp"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+
+#include "tools/demo-service/SampleCatalogue.hpp"
+#include "tools/demo-service/Schema.hpp"
+
+namespace demo {
+
+namespace {
+
+constexpr char kTokenHeader[] = "GlobalToken";
+
+void sendJson(httplib::Response& response, int status, const Json& body) {
+  response.status = status;
+  response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                       "application/json");
+}
+
+bool tokenMatches(const std::string& given, const std::string& expected) {
+  // Compared in constant time, so the answer's timing tells nothing about the token.
+  return given.size() == expected.size() && !expected.empty() &&
+         sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+// The body length the request's head announces; 0 when it announces none, the largest value
+// when it announces one that is not a plain number.
+std::uint64_t announcedLength(const httplib::Request& request) {
+  const auto text = request.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (text.empty())
+    return 0;
+  if (error != std::errc() || end != text.data() + text.size())
+    return UINT64_MAX;
+  return length;
+}
+
+// 32 lower-case hexadecimal digits and ".jpg" or ".mp4": the only names storeUpload() makes.
+bool isUploadName(std::string_view name) {
+  if (name.size() != 36 || !(name.ends_with(".jpg") || name.ends_with(".mp4")))
+    return false;
+  for (char c : name.substr(0, 32)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) {
+  if (sodium_init() < 0)
+    throw std::runtime_error("libsodium could not start");
+  if (options_.token.empty())
+    throw std::runtime_error("no API token configured");
+  std::filesystem::create_directories(options_.dataFolder);
+  databaseFile_ = options_.dataFolder / "demo.sqlite";
+  uploadsFolder_ = options_.dataFolder / "uploads";
+  std::filesystem::create_directories(uploadsFolder_);
+  {
+    Database db(databaseFile_);
+    if (!prepareSchema(db)) {
+      throw std::runtime_error("the data in " + databaseFile_.string() +
+                               " is of another schema version; start with --reset to begin anew");
+    }
+    if (!db.integer("SELECT 1 FROM users LIMIT 1"))
+      makeSampleCatalogue(db, options_.demoPassword);
+  }
+  pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);
+  pictures_ = std::make_unique<Pictures>(options_.dataFolder / "pictures");
+
+  server_ = std::make_unique<httplib::Server>();
+  const int workers = options_.workerThreads;
+  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  server_->set_payload_max_length(options_.maxUploadBytes);
+  // Replies are written in pieces; without this each waits for the client's delayed ACK.
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(1000);
+  server_->set_keep_alive_timeout(options_.keepAliveSeconds);
+  server_->set_read_timeout(10, 0);
+  server_->set_write_timeout(10, 0);
+  registerRoutes();
+}
+
+DemoService::~DemoService() {
+  stop();
+}
+
+int DemoService::bind(const std::string& host, int port) {
+  const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port)
+                                                                       ? port
+                                                                       : -1);
+  if (bound > 0)
+    baseURL_ = "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+               std::to_string(bound);
+  return bound;
+}
+
+void DemoService::run() {
+  server_->listen_after_bind();
+}
+
+void DemoService::start() {
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, finished] {
+    run();
+    *finished = true;
+  });
+  // This version of the server library cannot wait for readiness itself; a server that stops
+  // at once (it was never bound) must not keep the caller waiting.
+  while (!server_->is_running() && !*finished)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void DemoService::stop() {
+  if (server_)
+    server_->stop();
+  if (thread_.joinable())
+    thread_.join();
+}
+
+void DemoService::resetDataFolder(const std::filesystem::path& folder) {
+  for (const char* name : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm"})
+    std::filesystem::remove(folder / name);
+  std::filesystem::remove_all(folder / "uploads");
+  std::filesystem::remove_all(folder / "pictures");
+}
+
+std::string DemoService::media(const std::string& stored) const {
+  if (stored.empty() || stored.starts_with("http://") || stored.starts_with("https://"))
+    return stored;
+  return baseURL_ + "/" + stored;
+}
+
+std::string DemoService::storeUpload(const std::string& bytes, const std::string& extension) {
+  unsigned char random[16];
+  randombytes_buf(random, sizeof random);
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned char byte : random) {
+    name += hex[byte >> 4];
+    name += hex[byte & 0xf];
+  }
+  name += "." + extension;
+  const auto path = uploadsFolder_ / name;
+  const auto partial = uploadsFolder_ / (name + ".part");
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+      throw std::runtime_error("could not store an upload");
+  }
+  std::filesystem::rename(partial, path);
+  return "uploads/" + name;
+}
+
+void DemoService::removeUpload(const std::string& stored) {
+  constexpr std::string_view prefix = "uploads/";
+  if (!stored.starts_with(prefix))
+    return;
+  const auto name = stored.substr(prefix.size());
+  if (!isUploadName(name))
+    return;
+  std::error_code ignored;
+  std::filesystem::remove(uploadsFolder_ / name, ignored);
+}
+
+void DemoService::api(const std::string& path, Route route) {
+  server_->Post(path, [this, route = std::move(route)](const httplib::Request& request,
+                                                       httplib::Response& response) {
+    try {
+      // Checked once the body is read, so that the client, still sending, hears the answer.
+      if (!tokenMatches(request.get_header_value(kTokenHeader), options_.token))
+        throw BadRequest("The API token is missing or wrong.", kTokenHeader, 401);
+      if (!request.is_multipart_form_data() && request.body.size() > options_.maxJsonBytes)
+        throw BadRequest("The request is too large.", {}, 413);
+      Call call(request);
+      auto lease = pool_->lease();
+      sendJson(response, 200, route(call, *lease));
+    } catch (const BadRequest& refused) {
+      sendJson(response, refused.status(), failure(refused.what(), refused.field()));
+    } catch (const std::exception& error) {
+      std::cerr << "demo-service: " << request.path << ": " << error.what() << std::endl;
+      sendJson(response, 500, failure("The service could not do that now."));
+    }
+  });
+}
+
+void DemoService::serveFile(const httplib::Request& request, httplib::Response& response) {
+  const std::string folder = request.matches[1];
+  const std::string name = request.matches[2];
+  if (folder == "pictures") {
+    if (auto bytes = pictures_->bytes(name)) {
+      response.set_content(std::move(*bytes), Pictures::contentType(name));
+      return;
+    }
+  } else if (isUploadName(name)) {
+    // The name is the service's own pattern, so it cannot leave the uploads folder.
+    std::ifstream file(uploadsFolder_ / name, std::ios::binary);
+    if (file) {
+      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      response.set_content(std::move(bytes), name.ends_with(".mp4") ? "video/mp4" : "image/jpeg");
+      return;
+    }
+  }
+  sendJson(response, 404, failure("No such file."));
+}
+
+void DemoService::registerRoutes() {
+  server_->set_pre_routing_handler([this](const httplib::Request& request,
+                                          httplib::Response& response) {
+    // A body announced as larger than any request may be is refused before it is read, and the
+    // connection closes so the unread body goes nowhere. Smaller JSON bodies over their own
+    // limit are read and then refused, so the client surely hears the answer.
+    const auto limit = options_.maxUploadBytes;
+    if (announcedLength(request) > limit) {
+      sendJson(response, 413, failure("The request is too large."));
+      response.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (!response.body.empty())
+      return;
+    const char* message = response.status == 413   ? "The request is too large."
+                          : response.status == 404 ? "No such endpoint."
+                          : response.status == 405 ? "Use POST."
+                                                   : "The request could not be read.";
+    sendJson(response, response.status, failure(message));
+  });
+  server_->Get(R"(/(pictures|uploads)/([^/]+))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 serveFile(request, response);
+               });
+
+  accountRoutes();
+  catalogueRoutes();
+  communityRoutes();
+  postRoutes();
+  lookbookRoutes();
+  shopRoutes();
+  appRoutes();
+}
+
+}  // namespace demo

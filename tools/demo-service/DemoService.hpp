@@ -1,0 +1,102 @@
+#pragma once
+// The local demo service: every endpoint the app calls, answered from one SQLite file in a data
+// folder, with a sample catalogue made at first start and pictures drawn by the service itself.
+// The service program (main.cpp), the tests and the benchmark create one, bind it to a loopback
+// port and start it on a thread of its own.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <semaphore>
+#include <string>
+#include <thread>
+
+#include "tools/demo-service/Call.hpp"
+#include "tools/demo-service/Database.hpp"
+#include "tools/demo-service/Pictures.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace demo {
+
+struct ServiceOptions {
+  std::filesystem::path dataFolder;
+  // The API token every request must carry in the `GlobalToken` header.
+  std::string token;
+  // The password of the sample account "demo", hashed when the catalogue is first made.
+  std::string demoPassword;
+  // Limits on what a request may send.
+  std::size_t maxJsonBytes = 256 * 1024;
+  std::size_t maxUploadBytes = 32 * 1024 * 1024;
+  int databaseConnections = 8;
+  int workerThreads = 72;
+  // How long an idle kept-alive connection stays open; stopping waits for it.
+  int keepAliveSeconds = 5;
+};
+
+class DemoService {
+ public:
+  // Opens (or makes) the data folder, its database and, when empty, the sample catalogue.
+  // Throws std::runtime_error with a readable message when that cannot be done.
+  explicit DemoService(ServiceOptions options);
+  ~DemoService();
+  DemoService(const DemoService&) = delete;
+  DemoService& operator=(const DemoService&) = delete;
+
+  // Binds `host`:`port` (0 picks a free port); returns the port, or -1 when it cannot bind.
+  int bind(const std::string& host, int port);
+  // Serves on the calling thread until stop().
+  void run();
+  // Serves on a thread of its own.
+  void start();
+  void stop();
+
+  // "http://host:port", the prefix of every address in the replies.
+  const std::string& baseURL() const { return baseURL_; }
+  const std::filesystem::path& databaseFile() const { return databaseFile_; }
+
+  // Deletes the database, the uploads and the drawn pictures of a data folder (--reset).
+  static void resetDataFolder(const std::filesystem::path& folder);
+
+  using Route = std::function<Json(Call&, Database&)>;
+
+ private:
+  void registerRoutes();
+  void api(const std::string& path, Route route);
+  void serveFile(const httplib::Request& request, httplib::Response& response);
+
+  // Route groups, one file each.
+  void accountRoutes();
+  void catalogueRoutes();
+  void communityRoutes();
+  void postRoutes();
+  void lookbookRoutes();
+  void shopRoutes();
+  void appRoutes();
+
+  // The address of a stored picture or upload ("pictures/item-3-0.jpg"), empty stays empty.
+  std::string media(const std::string& stored) const;
+  // Stores an uploaded file under a name the service chooses; returns "uploads/<name>".
+  std::string storeUpload(const std::string& bytes, const std::string& extension);
+  // Removes what storeUpload() stored ("uploads/<name>"); anything else is left alone.
+  void removeUpload(const std::string& stored);
+
+  friend class Records;
+
+  ServiceOptions options_;
+  std::filesystem::path databaseFile_;
+  std::filesystem::path uploadsFolder_;
+  std::unique_ptr<DatabasePool> pool_;
+  std::unique_ptr<Pictures> pictures_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string baseURL_;
+  std::thread thread_;
+  // Password hashes take much memory each; a few at a time keeps a burst of sign-ins bounded.
+  std::counting_semaphore<4> hashing_{4};
+};
+
+}  // namespace demo

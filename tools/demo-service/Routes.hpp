@@ -1,0 +1,24 @@
+#pragma once
+// What the route groups share: who is asking, and the replies every group gives.
+
+#include <cstdint>
+#include <optional>
+
+#include "tools/demo-service/Call.hpp"
+#include "tools/demo-service/Database.hpp"
+
+namespace demo {
+
+// The signed-in user a request names in "user_id", when it names one; a "user_id" that names
+// nobody is refused.
+std::optional<std::int64_t> viewer(const Call& call, Database& db);
+// The same for requests that only a signed-in user may make.
+std::int64_t requiredUser(const Call& call, Database& db);
+
+// A page of `size` rows from `offset`.
+constexpr std::int64_t kPageSize = 16;
+
+// The toggle replies the app reads "added" and "removed" from.
+Json toggled(bool added, std::string_view what);
+
+}  // namespace demo

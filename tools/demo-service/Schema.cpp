@@ -1,0 +1,275 @@
+#include "tools/demo-service/Schema.hpp"
+
+namespace demo {
+
+namespace {
+
+constexpr char kTables[] = R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  email TEXT UNIQUE COLLATE NOCASE,
+  password_hash TEXT,
+  name TEXT NOT NULL DEFAULT '',
+  gender TEXT NOT NULL DEFAULT '',
+  dob TEXT NOT NULL DEFAULT '',
+  url TEXT NOT NULL DEFAULT '',
+  about TEXT NOT NULL DEFAULT '',
+  location TEXT NOT NULL DEFAULT '',
+  profile_pic TEXT NOT NULL DEFAULT '',
+  cover_img TEXT NOT NULL DEFAULT '',
+  facebook_id TEXT UNIQUE,
+  gmail_id TEXT UNIQUE,
+  apple_id TEXT UNIQUE,
+  device_id TEXT UNIQUE,
+  is_verified INTEGER NOT NULL DEFAULT 0,
+  created REAL NOT NULL
+);
+CREATE TABLE designers (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name TEXT NOT NULL,
+  type TEXT NOT NULL,
+  country TEXT NOT NULL,
+  about TEXT NOT NULL DEFAULT '',
+  url TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE categories (
+  id INTEGER PRIMARY KEY,
+  parent_id INTEGER REFERENCES categories(id),
+  gender TEXT NOT NULL,
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL
+);
+CREATE TABLE collections (
+  id INTEGER PRIMARY KEY,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  name TEXT NOT NULL
+);
+CREATE TABLE items (
+  id INTEGER PRIMARY KEY,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  collection_id INTEGER NOT NULL REFERENCES collections(id),
+  category_id INTEGER NOT NULL REFERENCES categories(id),
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  price TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  image_count INTEGER NOT NULL,
+  featured INTEGER NOT NULL DEFAULT 0,
+  analytics INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX items_by_category ON items(category_id);
+CREATE INDEX items_by_collection ON items(collection_id);
+CREATE TABLE item_reviews (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  item_id INTEGER NOT NULL REFERENCES items(id),
+  status INTEGER NOT NULL,
+  PRIMARY KEY (user_id, item_id)
+);
+CREATE INDEX item_reviews_by_item ON item_reviews(item_id);
+CREATE TABLE favorite_items (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  item_id INTEGER NOT NULL REFERENCES items(id),
+  PRIMARY KEY (user_id, item_id)
+);
+CREATE TABLE favorite_designers (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  PRIMARY KEY (user_id, designer_id)
+);
+CREATE TABLE follow_users (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  following_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  PRIMARY KEY (user_id, following_id)
+);
+CREATE TABLE follow_designers (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  PRIMARY KEY (user_id, designer_id)
+);
+CREATE TABLE blocks (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  blocked_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  PRIMARY KEY (user_id, blocked_id)
+);
+CREATE TABLE folios (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  timestamp REAL NOT NULL
+);
+CREATE TABLE folio_items (
+  folio_id INTEGER NOT NULL REFERENCES folios(id) ON DELETE CASCADE,
+  item_id INTEGER NOT NULL REFERENCES items(id),
+  position INTEGER NOT NULL,
+  PRIMARY KEY (folio_id, item_id)
+);
+CREATE TABLE folio_favorites (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  folio_id INTEGER NOT NULL REFERENCES folios(id) ON DELETE CASCADE,
+  PRIMARY KEY (user_id, folio_id)
+);
+CREATE TABLE folio_reviews (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  folio_id INTEGER NOT NULL REFERENCES folios(id) ON DELETE CASCADE,
+  status INTEGER NOT NULL,
+  PRIMARY KEY (user_id, folio_id)
+);
+CREATE TABLE posts (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  timestamp REAL NOT NULL,
+  location TEXT,
+  longitude REAL,
+  latitude REAL,
+  post_type INTEGER NOT NULL,
+  video TEXT,
+  folio_id INTEGER REFERENCES folios(id) ON DELETE SET NULL
+);
+CREATE INDEX posts_by_user ON posts(user_id);
+CREATE TABLE post_images (
+  id INTEGER PRIMARY KEY,
+  post_id INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  image TEXT NOT NULL
+);
+CREATE INDEX post_images_by_post ON post_images(post_id);
+CREATE TABLE post_tags (
+  image_id INTEGER NOT NULL REFERENCES post_images(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  title TEXT NOT NULL,
+  x REAL NOT NULL,
+  y REAL NOT NULL,
+  price TEXT NOT NULL,
+  url TEXT NOT NULL
+);
+CREATE INDEX post_tags_by_image ON post_tags(image_id);
+CREATE TABLE post_likes (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post_id INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  PRIMARY KEY (user_id, post_id)
+);
+CREATE INDEX post_likes_by_post ON post_likes(post_id);
+CREATE TABLE post_reviews (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post_id INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  status INTEGER NOT NULL,
+  PRIMARY KEY (user_id, post_id)
+);
+CREATE TABLE post_reports (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post_id INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  message TEXT NOT NULL
+);
+CREATE TABLE comments (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post_id INTEGER REFERENCES posts(id) ON DELETE CASCADE,
+  item_id INTEGER REFERENCES items(id),
+  comment TEXT NOT NULL,
+  timestamp REAL NOT NULL
+);
+CREATE INDEX comments_by_post ON comments(post_id);
+CREATE INDEX comments_by_item ON comments(item_id);
+CREATE TABLE votes (
+  id INTEGER PRIMARY KEY,
+  gender TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  item_id INTEGER NOT NULL REFERENCES items(id)
+);
+CREATE TABLE vote_reviews (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  vote_id INTEGER NOT NULL REFERENCES votes(id),
+  status INTEGER NOT NULL,
+  PRIMARY KEY (user_id, vote_id)
+);
+CREATE TABLE offers (
+  id INTEGER PRIMARY KEY,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  title TEXT NOT NULL
+);
+CREATE TABLE rooms (
+  id INTEGER PRIMARY KEY,
+  designer_id INTEGER NOT NULL REFERENCES designers(id),
+  title TEXT NOT NULL,
+  description TEXT NOT NULL
+);
+CREATE TABLE room_pins (
+  room_id INTEGER NOT NULL REFERENCES rooms(id),
+  item_id INTEGER NOT NULL REFERENCES items(id),
+  x REAL NOT NULL,
+  y REAL NOT NULL
+);
+CREATE TABLE spotlights (
+  id INTEGER PRIMARY KEY,
+  title TEXT NOT NULL,
+  sub_title TEXT NOT NULL,
+  author TEXT NOT NULL,
+  date TEXT NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE TABLE contests (
+  id INTEGER PRIMARY KEY,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  prize TEXT NOT NULL,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  status TEXT NOT NULL,
+  created REAL NOT NULL
+);
+CREATE TABLE contest_entries (
+  id INTEGER PRIMARY KEY,
+  contest_id INTEGER NOT NULL REFERENCES contests(id),
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  folio_id INTEGER REFERENCES folios(id) ON DELETE CASCADE,
+  post_id INTEGER REFERENCES posts(id) ON DELETE CASCADE,
+  is_winner INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE rewards (
+  id INTEGER PRIMARY KEY,
+  title TEXT NOT NULL,
+  sub_title TEXT NOT NULL,
+  url TEXT NOT NULL
+);
+CREATE TABLE feedback (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  message TEXT NOT NULL,
+  timestamp REAL NOT NULL
+);
+CREATE TABLE device_tokens (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  device_os TEXT NOT NULL,
+  device_token TEXT NOT NULL,
+  PRIMARY KEY (user_id, device_token)
+);
+CREATE TABLE live_streams (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  status TEXT NOT NULL,
+  recording TEXT
+);
+)sql";
+
+}  // namespace
+
+bool prepareSchema(Database& db) {
+  const auto version = db.integer("PRAGMA user_version").value_or(0);
+  if (version == kSchemaVersion)
+    return true;
+  const auto tables = db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+  if (version != 0 || tables.value_or(0) != 0)
+    return false;
+  Transaction transaction(db);
+  db.exec(kTables);
+  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  transaction.commit();
+  return true;
+}
+
+}  // namespace demo

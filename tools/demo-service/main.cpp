@@ -1,0 +1,135 @@
+// The demo service program: `demo-service [--host H] [--port P] [--data-dir D] [--reset]`.
+// The API token comes from TAVLIN_DEMO_TOKEN or, when unset, from the data folder's "token" file
+// (made with a random token on first start, readable by its owner only).
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tools/demo-service/DemoService.hpp"
+
+namespace {
+
+demo::DemoService* running = nullptr;
+
+void onSignal(int) {
+  // httplib's stop() only flips flags and shuts the listening socket, which is safe here.
+  if (running)
+    running->stop();
+}
+
+std::string environment(const char* name, std::string fallback = {}) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : std::move(fallback);
+}
+
+std::filesystem::path defaultDataFolder() {
+  auto base = environment("XDG_DATA_HOME");
+  if (base.empty())
+    base = environment("HOME", ".") + "/.local/share";
+  return std::filesystem::path(base) / "tavlin-demo";
+}
+
+// The token in the data folder, made when missing.
+std::string folderToken(const std::filesystem::path& folder) {
+  const auto file = folder / "token";
+  if (std::ifstream in(file); in) {
+    std::string token;
+    std::getline(in, token);
+    if (!token.empty())
+      return token;
+  }
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string token;
+  for (int i = 0; i < 41; ++i)
+    token += letters[randombytes_uniform(sizeof letters - 1)];
+  const auto old = umask(077);
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << token << "\n";
+  }
+  umask(old);
+  return token;
+}
+
+void usage() {
+  std::cout << "usage: demo-service [--host 127.0.0.1] [--port 0] [--data-dir DIR] [--reset]\n"
+               "  --port 0 picks a free port; the chosen address is printed on the first line.\n"
+               "  --reset deletes the database, uploads and drawn pictures first; the sample\n"
+               "          catalogue is made again.\n"
+               "environment: TAVLIN_DEMO_TOKEN (API token), TAVLIN_DEMO_PASSWORD (password of\n"
+               "  the sample account \"demo\", default \"dress-up-2026\").\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  std::filesystem::path folder = defaultDataFolder();
+  bool reset = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--host")
+      host = next();
+    else if (arg == "--port")
+      port = std::atoi(next().c_str());
+    else if (arg == "--data-dir")
+      folder = next();
+    else if (arg == "--reset")
+      reset = true;
+    else {
+      usage();
+      return arg == "--help" || arg == "-h" ? 0 : 2;
+    }
+  }
+  if (sodium_init() < 0) {
+    std::cerr << "demo-service: libsodium could not start\n";
+    return 1;
+  }
+  if (host != "127.0.0.1" && host != "localhost" && host != "::1")
+    std::cerr << "demo-service: warning: listening on " << host
+              << " lets other computers reach the service\n";
+  try {
+    std::filesystem::create_directories(folder);
+    if (reset)
+      demo::DemoService::resetDataFolder(folder);
+    demo::ServiceOptions options;
+    options.dataFolder = folder;
+    options.token = environment("TAVLIN_DEMO_TOKEN");
+    if (options.token.empty())
+      options.token = folderToken(folder);
+    options.demoPassword = environment("TAVLIN_DEMO_PASSWORD", "dress-up-2026");
+    demo::DemoService service(std::move(options));
+    const int bound = service.bind(host, port);
+    if (bound < 0) {
+      std::cerr << "demo-service: cannot listen on " << host << ":" << port << "\n";
+      return 1;
+    }
+    std::cout << service.baseURL() << std::endl;
+    std::cerr << "demo-service: serving " << folder.string() << " at " << service.baseURL()
+              << std::endl;
+    running = &service;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    service.run();
+    running = nullptr;
+  } catch (const std::exception& error) {
+    std::cerr << "demo-service: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
