@@ -125,7 +125,7 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"items by keyword", [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
       {"designers",
        [](Report r) {
-         DesignerService::getDesignerList(DesignerListVC::DesignerListType::all, 0, true, "",
+         DesignerService::getDesignerList(tavlin::DesignerListType::all, 0, true, "",
                                           reporting(r));
        },
        16, false},
