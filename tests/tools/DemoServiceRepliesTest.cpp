@@ -367,7 +367,7 @@ TEST_F(DemoServiceRepliesTest, SignInAnswersWithTheAccountOrTheReasonItWasRefuse
                                           done();
                                         });
     });
-    EXPECT_EQ(success, accepted);
+    EXPECT_EQ(success, accepted) << (reason ? *reason : std::string("no message"));
     if (accepted) {
       ASSERT_TRUE(record);
       auto user = User::parseUser(*record);
