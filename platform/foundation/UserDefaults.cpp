@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 
+#include "platform/foundation/JsonDepth.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,32 +170,6 @@ bool fromFile(const json& value, json& out) {
   return true;
 }
 
-// How deeply the arrays and objects of a JSON text nest, counted without parsing it (the parsed
-// value's own copy, comparison and dump recurse). Stops counting once past `limit`.
-std::size_t textDepth(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit)
-        break;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 // The depth `value` takes in the file when it sits at `level` (the store is level 1), walked
 // without recursion. Stops once past `limit`.
 std::size_t fileDepth(const json& value, std::size_t level, std::size_t limit) {
@@ -316,7 +292,7 @@ void UserDefaults::load() const {
     const std::string content = text.str();
     // The store is a dictionary of keys (never a value marker), nested no deeper than a store
     // ever writes; the depth is checked before parsing, as reading deeper would recurse.
-    const json parsed = textDepth(content, kMaxDepth) > kMaxDepth
+    const json parsed = jsonTextDepth(content, kMaxDepth) > kMaxDepth
                             ? json(json::value_t::discarded)
                             : json::parse(content, nullptr, false);
     json values;

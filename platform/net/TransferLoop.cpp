@@ -1,5 +1,7 @@
 #include "platform/net/TransferLoop.hpp"
 
+#include "platform/foundation/JsonDepth.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ namespace {
 
 // Replies nested deeper than this are refused: the JSON value's own copy, dump and comparison
 // recurse, so a hostile reply could otherwise exhaust the main thread's stack.
-constexpr int kMaxReplyDepth = 512;
+constexpr std::size_t kMaxReplyDepth = 512;
 
 // Progress is handed over at most once per percent so that a large upload does not flood the
 // main queue.
@@ -49,33 +51,6 @@ bool isValidHeader(std::string_view name, std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-int nestingDepth(std::string_view text) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > kMaxReplyDepth)
-        break;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 HttpError invalidReply(std::string description) {
   return HttpError{HttpError::Kind::invalidReply, 0, std::move(description)};
 }
@@ -84,7 +59,7 @@ JsonResult parseReply(const std::string& body) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     return JsonResult::failure(invalidReply("The reply is empty."));
   }
-  if (nestingDepth(body) > kMaxReplyDepth) {
+  if (jsonTextDepth(body, kMaxReplyDepth) > kMaxReplyDepth) {
     return JsonResult::failure(invalidReply("The reply nests too deeply."));
   }
   nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
