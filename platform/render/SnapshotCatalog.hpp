@@ -40,5 +40,7 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
+// Registers the drawer, progress overlay and banner samples (registerViewSamples calls it).
+void registerDrawerSamples();
 
 }  // namespace kit

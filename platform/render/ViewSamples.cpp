@@ -477,6 +477,7 @@ void registerViewSamples() {
                             }
                           }
                         }});
+  registerDrawerSamples();
 }
 
 }  // namespace kit
