@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
@@ -119,6 +120,8 @@ DesktopWindow::~DesktopWindow() {
 int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
                                   const LaunchOptions& options) {
   PangoTextMeasure::install();
+  // On a desktop, web addresses the app opens go to the desktop's own browser.
+  ExternalBrowser::setOpener(ExternalBrowser::openWithDesktop);
   Application& app = Application::shared();
   app.launch(std::move(delegate), options);
   MainQueue::main().runUntilIdle();

@@ -40,7 +40,8 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
-// Registers the drawer, progress overlay and banner samples (registerViewSamples calls it).
-void registerDrawerSamples();
+// Registers the samples of what shows over screens: the drawer, the progress overlay, the
+// banner, the in-app browser and the share sheet (registerViewSamples calls it).
+void registerPresentationSamples();
 
 }  // namespace kit

@@ -477,7 +477,7 @@ void registerViewSamples() {
                             }
                           }
                         }});
-  registerDrawerSamples();
+  registerPresentationSamples();
 }
 
 }  // namespace kit

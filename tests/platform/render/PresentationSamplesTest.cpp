@@ -8,9 +8,9 @@
 
 namespace {
 
-class DrawerSamplesTest : public rendertest::RenderTestEnvironment {};
+class PresentationSamplesTest : public rendertest::RenderTestEnvironment {};
 
-TEST_F(DrawerSamplesTest, TheDrawerTheOverlayAndTheBannerMatchTheirGoldenImages) {
+TEST_F(PresentationSamplesTest, TheDrawerTheOverlayAndTheBannerMatchTheirGoldenImages) {
   for (const std::string name : {"drawer", "overlay", "banner"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);

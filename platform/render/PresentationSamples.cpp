@@ -1,5 +1,6 @@
-// Samples of the drawer, the progress overlay and the banner over a small feed screen, for
-// reviewers and the golden-image tests. Pictures are drawn in code so that no file is needed.
+// Samples of what shows over screens (the drawer, the progress overlay, the banner, the in-app
+// browser and the share sheet) over a small feed screen, for reviewers and the golden-image
+// tests. Pictures are drawn in code so that no file is needed.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/Banner.hpp"
+#include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -131,7 +133,7 @@ std::shared_ptr<ViewController> feedSample() {
 
 }  // namespace
 
-void registerDrawerSamples() {
+void registerPresentationSamples() {
   SnapshotCatalog::add({"drawer", "The side drawer open: the menu beside the feed it uncovered",
                         drawerSample, [](Window& window) {
                           if (auto drawer = std::dynamic_pointer_cast<DrawerController>(
@@ -156,6 +158,13 @@ void registerDrawerSamples() {
          banner->detailLabel()->setFont(Font::namedOrSystem("AvenirNext-DemiBold", 14));
          banner->show(window.rootViewController()->view(), 3.0);
        }});
+  SnapshotCatalog::add({"browser", "The in-app browser over a feed, the link handed to the desktop",
+                        feedSample, [](Window& window) {
+                          window.rootViewController()->present(
+                              std::make_shared<BrowserViewController>(
+                                  "https://shop.example.com/looks/autumn-layers?ref=feed"),
+                              true);
+                        }});
 }
 
 }  // namespace kit
