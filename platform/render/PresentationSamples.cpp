@@ -8,6 +8,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Button.hpp"
@@ -165,6 +166,15 @@ void registerPresentationSamples() {
                                   "https://shop.example.com/looks/autumn-layers?ref=feed"),
                               true);
                         }});
+  SnapshotCatalog::add(
+      {"share", "The share sheet over a feed: a look's text, link and picture", feedSample,
+       [](Window& window) {
+         auto sheet = std::make_shared<ActivityViewController>(std::vector<ActivityItem>{
+             ActivityItem::makeText("Wool coat by Mara, on Style Club"),
+             ActivityItem::makeURL("https://shop.example.com/items/wool-coat"),
+             ActivityItem::makeImage(tile(48, 48, 1.3))});
+         window.rootViewController()->present(sheet, true);
+       }});
 }
 
 }  // namespace kit
