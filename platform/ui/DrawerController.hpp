@@ -9,7 +9,9 @@
 // The left screen appears when its side starts to open and disappears once it has closed; the
 // centre appears and disappears with the drawer. The delegate (held weakly) may refuse an opening.
 // A screen finds its drawer with drawerOf(); presenting from the drawer covers both sides, and the
-// side is still open when the presented screen goes. Status-bar preferences are the centre's.
+// side is still open when the presented screen goes. Status-bar preferences are the centre's
+// (childForStatusBarStyle); a subclass that wants the left screen's while it shows names that
+// child instead.
 //
 //   auto menu = std::make_shared<MenuScreen>();
 //   menu->preferredContentSize = {std::min(0.85 * Screen::main().bounds().width(), 270.0),
