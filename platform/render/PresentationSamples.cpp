@@ -25,8 +25,11 @@ namespace {
 constexpr Color kAccent{0.56, 0.27, 0.68, 1};
 constexpr Color kInk{0.13, 0.13, 0.15, 1};
 
-std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, const std::string& text,
-                                const Font& font, Color color) {
+std::shared_ptr<Label> addLabel(View& parent,
+                                const Rect& frame,
+                                const std::string& text,
+                                const Font& font,
+                                Color color) {
   auto label = std::make_shared<Label>(frame);
   label->setText(text);
   label->setFont(font);
@@ -86,7 +89,7 @@ class FeedSample : public ViewController {
       photo->setClipsToBounds(true);
       photo->layer().cornerRadius = 10;
       root.addSubview(photo);
-      static const char* names[] = {"Linen shirt", "Wool coat", "Pleated skirt",
+      static const char* names[] = {"Linen shirt",   "Wool coat", "Pleated skirt",
                                     "Wide trousers", "Knit vest", "Trench"};
       addLabel(root, Rect(x + 2, y + 194, 165, 20), names[i],
                Font::namedOrSystem("AvenirNext-DemiBold", 14), kInk);
@@ -103,7 +106,7 @@ class MenuSample : public ViewController {
     root.setBackgroundColor(kAccent);
     addLabel(root, Rect(24, 64, 220, 34), "Style Club", Font::namedOrSystem("AvenirNext-Bold", 26),
              Color::white());
-    const char* rows[] = {"Weekly contest", "Profile", "Send feedback", "Terms of use",
+    const char* rows[] = {"Weekly contest", "Profile",  "Send feedback", "Terms of use",
                           "Privacy policy", "Settings", "Log out"};
     double y = 130;
     for (const char* row : rows) {
@@ -135,27 +138,27 @@ std::shared_ptr<ViewController> feedSample() {
 }  // namespace
 
 void registerPresentationSamples() {
-  SnapshotCatalog::add({"drawer", "The side drawer open: the menu beside the feed it uncovered",
-                        drawerSample, [](Window& window) {
-                          if (auto drawer = std::dynamic_pointer_cast<DrawerController>(
-                                  window.rootViewController()))
-                            drawer->open(DrawerSide::left, true);
-                        }});
-  SnapshotCatalog::add({"overlay", "The progress overlay's spinner over a feed", feedSample,
-                        [](Window& window) {
-                          // The picture is taken a second later; it falls on an even second, so
-                          // the spinner shows the same frame whichever samples ran before.
-                          MainQueue& queue = MainQueue::main();
-                          const double paint = 2 * std::ceil((queue.now() + 1) / 2);
-                          queue.runFor(paint - 1 - queue.now());
-                          ProgressOverlay::show(window.rootViewController()->view(), true);
-                        }});
+  SnapshotCatalog::add(
+      {"drawer", "The side drawer open: the menu beside the feed it uncovered", drawerSample,
+       [](Window& window) {
+         if (auto drawer = std::dynamic_pointer_cast<DrawerController>(window.rootViewController()))
+           drawer->open(DrawerSide::left, true);
+       }});
+  SnapshotCatalog::add(
+      {"overlay", "The progress overlay's spinner over a feed", feedSample, [](Window& window) {
+         // The picture is taken a second later; it falls on an even second, so
+         // the spinner shows the same frame whichever samples ran before.
+         MainQueue& queue = MainQueue::main();
+         const double paint = 2 * std::ceil((queue.now() + 1) / 2);
+         queue.runFor(paint - 1 - queue.now());
+         ProgressOverlay::show(window.rootViewController()->view(), true);
+       }});
   SnapshotCatalog::add(
       {"banner", "A drop-down banner with a title and a subtitle over a feed", feedSample,
        [](Window& window) {
-         auto banner = std::make_shared<Banner>(
-             "Added to your folio", "Wool coat is in \"Autumn layers\" now.",
-             Color{0.33, 0.54, 0.09, 1});
+         auto banner = std::make_shared<Banner>("Added to your folio",
+                                                "Wool coat is in \"Autumn layers\" now.",
+                                                Color{0.33, 0.54, 0.09, 1});
          banner->detailLabel()->setFont(Font::namedOrSystem("AvenirNext-DemiBold", 14));
          banner->show(window.rootViewController()->view(), 3.0);
        }});
@@ -166,15 +169,15 @@ void registerPresentationSamples() {
                                   "https://shop.example.com/looks/autumn-layers?ref=feed"),
                               true);
                         }});
-  SnapshotCatalog::add(
-      {"share", "The share sheet over a feed: a look's text, link and picture", feedSample,
-       [](Window& window) {
-         auto sheet = std::make_shared<ActivityViewController>(std::vector<ActivityItem>{
-             ActivityItem::makeText("Wool coat by Mara, on Style Club"),
-             ActivityItem::makeURL("https://shop.example.com/items/wool-coat"),
-             ActivityItem::makeImage(tile(48, 48, 1.3))});
-         window.rootViewController()->present(sheet, true);
-       }});
+  SnapshotCatalog::add({"share", "The share sheet over a feed: a look's text, link and picture",
+                        feedSample, [](Window& window) {
+                          auto sheet =
+                              std::make_shared<ActivityViewController>(std::vector<ActivityItem>{
+                                  ActivityItem::makeText("Wool coat by Mara, on Style Club"),
+                                  ActivityItem::makeURL("https://shop.example.com/items/wool-coat"),
+                                  ActivityItem::makeImage(tile(48, 48, 1.3))});
+                          window.rootViewController()->present(sheet, true);
+                        }});
 }
 
 }  // namespace kit

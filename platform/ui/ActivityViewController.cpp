@@ -200,8 +200,7 @@ void ActivityViewController::layout() {
       case 2:
       case 3:
         v->setFrame(Rect(v->frame().minX(), v->frame().minY(),
-                         std::max(0.0, width - v->frame().minX() - kPadding),
-                         v->frame().height()));
+                         std::max(0.0, width - v->frame().minX() - kPadding), v->frame().height()));
         break;
       case 10:
         v->setFrame(Rect(0, y, width, 0.5));
@@ -228,9 +227,13 @@ void ActivityViewController::viewWillAppear(bool animated) {
   if (recordIndex_)
     return;
   auto& r = shareRecord();
-  r.shares.push_back(
-      {items_, popoverAnchor.sourceView, popoverAnchor.sourceRect, excludedActivityTypes, {}, false,
-       false});
+  r.shares.push_back({items_,
+                      popoverAnchor.sourceView,
+                      popoverAnchor.sourceRect,
+                      excludedActivityTypes,
+                      {},
+                      false,
+                      false});
   recordIndex_ = r.shares.size() - 1;
   recordGeneration_ = r.generation;
 }

@@ -111,20 +111,21 @@ bool Banner::show(const std::shared_ptr<View>& view, double duration) {
   setFrame(Rect(hb.minX(), hiddenY, size.width, size.height));
   host->addSubview(self);
   layoutIfNeeded();
-  addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak = std::weak_ptr<Banner>(self)](
-                                                                  GestureRecognizer& r) {
-    if (auto banner = weak.lock(); banner && r.state() == GestureRecognizer::recognized)
-      banner->tapped();
-  }));
+  addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+      [weak = std::weak_ptr<Banner>(self)](GestureRecognizer& r) {
+        if (auto banner = weak.lock(); banner && r.state() == GestureRecognizer::recognized)
+          banner->tapped();
+      }));
 
   std::weak_ptr<Banner> weak = self;
-  motion_ = Tween::run(kAnimationDuration, Tween::Curve::easeOut, [weak, shownY, hiddenY](double p) {
-    if (auto banner = weak.lock()) {
-      Rect f = banner->frame();
-      f.origin.y = hiddenY + (shownY - hiddenY) * p;
-      banner->setFrame(f);
-    }
-  });
+  motion_ =
+      Tween::run(kAnimationDuration, Tween::Curve::easeOut, [weak, shownY, hiddenY](double p) {
+        if (auto banner = weak.lock()) {
+          Rect f = banner->frame();
+          f.origin.y = hiddenY + (shownY - hiddenY) * p;
+          banner->setFrame(f);
+        }
+      });
   timer_ = MainQueue::main().asyncAfter(std::max(0.0, duration), [weak] {
     if (auto banner = weak.lock())
       banner->dismiss(true);

@@ -54,7 +54,8 @@ DrawerController::~DrawerController() {
 
 double DrawerController::leftDrawerWidth() const {
   const auto container = viewIfLoaded();
-  const double available = container ? container->bounds().width() : Screen::main().bounds().width();
+  const double available =
+      container ? container->bounds().width() : Screen::main().bounds().width();
   double width = left_ ? left_->preferredContentSize.width : 0;
   if (width <= 0)
     width = kDefaultLeftWidth;

@@ -99,7 +99,7 @@ class DrawerController : public ViewController {
   std::shared_ptr<ViewController> left_;
   std::weak_ptr<DrawerControllerDelegate> delegate_;
   bool panningEnabled_ = true;
-  DrawerSide target_ = DrawerSide::none;   // what the drawer is, or is becoming
+  DrawerSide target_ = DrawerSide::none;     // what the drawer is, or is becoming
   DrawerSide shownSide_ = DrawerSide::none;  // whose view is in the container
   double offset_ = 0;
   double panStart_ = 0;

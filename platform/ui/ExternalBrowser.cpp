@@ -48,9 +48,8 @@ bool ExternalBrowser::isWebAddress(std::string_view url) {
   });
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
   // The part after any user information, before any port.
-  const std::string_view name = host.substr(host.rfind('@') == std::string_view::npos
-                                                ? 0
-                                                : host.rfind('@') + 1);
+  const std::string_view name =
+      host.substr(host.rfind('@') == std::string_view::npos ? 0 : host.rfind('@') + 1);
   return printable && !name.empty() && name.front() != ':';
 }
 

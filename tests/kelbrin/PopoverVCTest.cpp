@@ -35,12 +35,9 @@ TEST_F(PopoverVCTest, TheArrowDirectionPlacesThePopoverAtItsSource) {
     Arrow arrow;
     Rect frame;
   } cases[] = {
-      {Arrow::up, Rect(90, 330, 100, 60)},
-      {Arrow::down, Rect(90, 250, 100, 60)},
-      {Arrow::left, Rect(160, 290, 100, 60)},
-      {Arrow::right, Rect(20, 290, 100, 60)},
-      {Arrow::none, Rect(90, 290, 100, 60)},
-      {Arrow::any, Rect(90, 330, 100, 60)},
+      {Arrow::up, Rect(90, 330, 100, 60)},    {Arrow::down, Rect(90, 250, 100, 60)},
+      {Arrow::left, Rect(160, 290, 100, 60)}, {Arrow::right, Rect(20, 290, 100, 60)},
+      {Arrow::none, Rect(90, 290, 100, 60)},  {Arrow::any, Rect(90, 330, 100, 60)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.arrow));

@@ -44,7 +44,8 @@ class ActivityViewControllerTest : public support::ScreenTestEnvironment<> {
 TEST_F(ActivityViewControllerTest, WhatWasSharedIsRecordedWithItsSourceAndOutcome) {
   const auto picture = kit::Image::filled({20, 20}, kit::Color::white());
   share({ActivityItem::makeText("Wool coat by Mara"),
-         ActivityItem::makeURL("https://shop.example.com/items/7"), ActivityItem::makeImage(picture)});
+         ActivityItem::makeURL("https://shop.example.com/items/7"),
+         ActivityItem::makeImage(picture)});
   EXPECT_TRUE(screen().exists(By::text("Wool coat by Mara")));
   ASSERT_EQ(ActivityViewController::shares().size(), 1u);
   {
@@ -60,7 +61,8 @@ TEST_F(ActivityViewControllerTest, WhatWasSharedIsRecordedWithItsSourceAndOutcom
   settle();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://shop.example.com/items/7"}));
   const auto& done = ActivityViewController::shares().back();
-  EXPECT_EQ(done.activityType, std::optional<std::string>(ActivityViewController::kOpenInBrowserActivity));
+  EXPECT_EQ(done.activityType,
+            std::optional<std::string>(ActivityViewController::kOpenInBrowserActivity));
   EXPECT_TRUE(done.completed);
   EXPECT_TRUE(done.finished);
   EXPECT_EQ(outcomes.size(), 1u);
@@ -88,8 +90,9 @@ TEST_F(ActivityViewControllerTest, ExcludedActivitiesAreNotOffered) {
             (std::vector<std::string>{ActivityViewController::kOpenInBrowserActivity}));
   sheet.excludedActivityTypes = {ActivityViewController::kOpenInBrowserActivity};
   EXPECT_TRUE(sheet.availableActivityTypes().empty());
-  EXPECT_TRUE(
-      ActivityViewController({ActivityItem::makeURL("file:///etc/passwd")}).availableActivityTypes().empty());
+  EXPECT_TRUE(ActivityViewController({ActivityItem::makeURL("file:///etc/passwd")})
+                  .availableActivityTypes()
+                  .empty());
 }
 
 TEST_F(ActivityViewControllerTest, OnAWideScreenTheSheetPointsAtItsSource) {

@@ -29,9 +29,9 @@ TEST_F(BrowserViewControllerTest, AWebAddressGoesToTheDesktopBrowserOnceAndDoneC
   std::weak_ptr<BrowserViewController> weak =
       present(std::make_shared<BrowserViewController>("https://shop.example.com/looks?id=7"));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://shop.example.com/looks?id=7"}));
-  EXPECT_EQ(screen().find(By::identifier(BrowserViewController::kHostLabelIdentifier))
-                ->visibleText(),
-            "shop.example.com");
+  EXPECT_EQ(
+      screen().find(By::identifier(BrowserViewController::kHostLabelIdentifier))->visibleText(),
+      "shop.example.com");
   EXPECT_TRUE(screen().exists(By::text(BrowserViewController::kOpenedText)));
 
   screen().tap(By::identifier(BrowserViewController::kOpenButtonIdentifier));

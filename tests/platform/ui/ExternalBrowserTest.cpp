@@ -64,8 +64,8 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
 
-  const std::string url =
-      "https://example.com/a;touch${IFS}" + marker.string() + "&q=$(touch${IFS}" + marker.string() + ")";
+  const std::string url = "https://example.com/a;touch${IFS}" + marker.string() +
+                          "&q=$(touch${IFS}" + marker.string() + ")";
   const bool started = ExternalBrowser::openWithDesktop(url);
   const bool refused = ExternalBrowser::openWithDesktop("file:///etc/passwd");
   ::setenv("PATH", oldPath.c_str(), 1);
