@@ -63,11 +63,13 @@ void VideoPlayerView::play(std::string address, bool muted) {
   status_ = Status::playing;
   queue_ = MainQueue::shared();
   std::weak_ptr<VideoPlayerView*> link = link_;
-  auto news = [queue = queue_, link, session = session_] {
-    queue->async([link, session] {
-      if (auto view = link.lock(); view && (*view)->session_ == session)
-        (*view)->update();
-    });
+  // Weakly: a player's thread never keeps a finished queue alive.
+  auto news = [weakQueue = std::weak_ptr<MainQueue>(queue_), link, session = session_] {
+    if (auto queue = weakQueue.lock())
+      queue->async([link, session] {
+        if (auto view = link.lock(); view && (*view)->session_ == session)
+          (*view)->update();
+      });
   };
   decoder_ = std::make_unique<VideoDecoder>(address_, VideoDecoder::Options{}, std::move(news));
 }
@@ -146,8 +148,11 @@ void VideoPlayerView::update() {
   if (!decoder_ || status_ == Status::failed)
     return;
   pending_.cancel();
-  if (decoder_->state() == VideoDecoder::State::failed)
+  const auto state = decoder_->state();
+  if (state == VideoDecoder::State::failed)
     return fail(decoder_->error());
+  if (state == VideoDecoder::State::ended && !anchored_ && !decoder_->nextFrameTime())
+    return fail("the video has no pictures");
 
   if (status_ == Status::paused) {
     // After a seek the first frame is shown while the player waits to be resumed.

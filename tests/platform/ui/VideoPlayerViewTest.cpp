@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -255,6 +256,7 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
       save("garbage.mkv", std::string(4096, 'x')),
       save("empty.mkv", ""),
       save("header-only.mkv", bytes.substr(0, 64)),
+      write(VideoClip{.frames = 0}, "no-frames.mkv"),
       "",
       "ftp://127.0.0.1/clip.mkv",
       "concat:" + good + "|" + good,
@@ -298,6 +300,25 @@ TEST_F(VideoPlayerViewTest, ACutOffFilePlaysWhatItHasAndSettles) {
     }
     EXPECT_EQ(ends + failures, 1);
   }
+}
+
+TEST_F(VideoPlayerViewTest, AServerThatNeverAnswersNeitherHangsTheDecoderNorHoldsUpRelease) {
+  server().reply("/silent.mkv", support::LoopbackServer::Reply::hang());
+  kit::VideoDecoder::Options options;
+  options.networkTimeout = 0.3;
+  kit::VideoDecoder decoder(server().url("/silent.mkv"), options, [] {});
+  waitFor([&] { return decoder.state() == kit::VideoDecoder::State::failed; }, 5);
+  EXPECT_FALSE(decoder.error().empty());
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+
+  player->play(server().url("/silent.mkv"));
+  settle(0.2);
+  EXPECT_EQ(player->currentFrame(), nullptr);
+  const auto released = std::chrono::steady_clock::now();
+  player.reset();
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count(),
+            1.0);
 }
 
 TEST_F(VideoPlayerViewTest, StoppingOrReleasingEndsTheWorkerAndNothingReachesTheView) {
