@@ -281,20 +281,33 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
   EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
 }
 
-TEST_F(VideoPlayerViewTest, ACutOffFilePlaysWhatItHasAndSettles) {
+TEST_F(VideoPlayerViewTest, ACutOffOrDamagedFilePlaysWhatItCanAndSettles) {
   VideoClip clip;
   clip.frames = 30;
+  clip.withSound = true;
   const auto good = write(clip);
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  for (double share : {0.3, 0.6, 0.9}) {
-    SCOPED_TRACE(share);
-    const auto path = tempDir() / "cut.mkv";
-    std::ofstream(path, std::ios::binary)
-        << bytes.substr(0, static_cast<std::size_t>(bytes.size() * share));
+  std::string damaged = bytes;
+  for (std::size_t i = 300; i < damaged.size(); i += 97)
+    damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"cut at 30%", bytes.substr(0, bytes.size() * 3 / 10)},
+      {"cut at 60%", bytes.substr(0, bytes.size() * 6 / 10)},
+      {"cut at 90%", bytes.substr(0, bytes.size() * 9 / 10)},
+      {"bytes changed throughout", damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = tempDir() / "damaged.mkv";
+    std::ofstream(path, std::ios::binary) << c.content;
     ends = failures = 0;
     player->play(path.string());
-    for (int step = 0; step < 60 && ends + failures == 0; ++step) {
+    for (int step = 0; step < 80 && ends + failures == 0; ++step) {
       settle(0.02);
       clock().advance(kFrame);
     }
