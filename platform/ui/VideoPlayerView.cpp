@@ -32,6 +32,8 @@ void VideoPlayerView::initialize() {
   link_ = std::make_shared<VideoPlayerView*>(this);
   imageView_ = std::make_shared<ImageView>(bounds());
   imageView_->setContentMode(ContentMode::scaleAspectFit);
+  imageView_->setAutoresizingMask(AutoresizingMask::flexibleWidth |
+                                  AutoresizingMask::flexibleHeight);
   imageView_->markInternal();
   addSubview(imageView_);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/AudioOutput.hpp"
 #include "platform/ui/VideoDecoder.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
@@ -116,6 +117,10 @@ TEST_F(VideoPlayerViewTest, PlaysTheFramesInOrderAsTheClockMovesAndReportsTheEnd
   EXPECT_EQ(player->address(), path);
   waitForFrame(0);
   EXPECT_EQ(player->currentFrame()->pixelWidth(), 32);
+  player->setFrame({0, 0, 120, 90});
+  ASSERT_EQ(player->subviews().size(), 1u);
+  EXPECT_EQ(player->subviews()[0]->frame(), (kit::Rect{0, 0, 120, 90}))
+      << "the picture fills the view";
 
   for (int i = 1; i < 10; ++i) {
     settle();
@@ -150,6 +155,10 @@ TEST_F(VideoPlayerViewTest, PauseHoldsTheFrameAndResumeGoesOnFromIt) {
   settle();
   EXPECT_EQ(shown(), 1);
   EXPECT_NEAR(player->currentTime(), kFrame, 1e-3);
+  const kit::Color painted = kit::Renderer(1).render(*player).pixel(32, 32);
+  EXPECT_NEAR(painted.red, VideoClip::palette(1).red, 0.1);
+  EXPECT_NEAR(painted.green, VideoClip::palette(1).green, 0.1);
+  EXPECT_NEAR(painted.blue, VideoClip::palette(1).blue, 0.1);
 
   player->resume();
   EXPECT_TRUE(player->isPlaying());
