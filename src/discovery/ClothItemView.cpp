@@ -36,8 +36,14 @@ constexpr char kFolioFontName[] = "AvenirNext-Medium";
 constexpr char kSignedOutTitle[] = "You are not signed in";
 constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
 
-// A heart drawn as a template, so the button's tint colours it.
-std::shared_ptr<kit::Image> heartImage() {
+bool holdsItem(const FolioItem& folio, const std::string& itemID) {
+  return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
+                     [&](const auto& held) { return held && held->id == itemID; });
+}
+
+}  // namespace
+
+std::shared_ptr<kit::Image> ClothItemView::heartImage() {
   static const auto image = [] {
     constexpr double s = 24;
     kit::BitmapContext bitmap({s, s}, false, 2);
@@ -53,13 +59,6 @@ std::shared_ptr<kit::Image> heartImage() {
   }();
   return image;
 }
-
-bool holdsItem(const FolioItem& folio, const std::string& itemID) {
-  return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
-                     [&](const auto& held) { return held && held->id == itemID; });
-}
-
-}  // namespace
 
 std::shared_ptr<ClothItemView> ClothItemView::fromNib(const kit::Rect& frame) {
   auto view = std::make_shared<ClothItemView>(frame);
@@ -191,6 +190,11 @@ void ClothItemView::setTextColor(const kit::Color& color) {
 }
 
 void ClothItemView::titleLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  openDesigner(associatedClothItem(), recognizer);
+}
+
+void ClothItemView::openDesigner(const std::shared_ptr<ClothItem>& item,
+                                 kit::TapGestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureRecognizer::State::ended)
     return;
   const auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
@@ -204,7 +208,6 @@ void ClothItemView::titleLabelTapped(kit::TapGestureRecognizer& recognizer) {
     presenter = editor->viewController();
   else if (currentMainTabBC)
     presenter = currentMainTabBC->selectedViewController();
-  const auto item = associatedClothItem();
   if (!presenter || !item || !item->designerUsername)
     return;
   const std::string username = *item->designerUsername;

@@ -38,6 +38,9 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   static constexpr char kPlaceholderImageName[] = "cloth_placeholder_large";
   static constexpr double kGradientHeight = 76;
 
+  // The favourite heart, drawn as a template so that a button's tint colours it.
+  static std::shared_ptr<kit::Image> heartImage();
+
   // A card with its parts, its designer tap and its two notifications.
   static std::shared_ptr<ClothItemView> fromNib(const kit::Rect& frame);
   explicit ClothItemView(const kit::Rect& frame);
@@ -67,6 +70,12 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   const std::shared_ptr<kit::LayoutConstraint>& favoriteButtonTrailingConstr() const {
     return favoriteButtonTrailingConstr_;
   }
+
+  // What a tap on an item's designer name does (the card's and the grid cell's): when
+  // `recognizer` ended on the text of its label, opens the designer named by the item's
+  // `designerUsername` from the lookbook editor, else from the main tab bar's selected screen.
+  static void openDesigner(const std::shared_ptr<ClothItem>& item,
+                           kit::TapGestureRecognizer& recognizer);
 
   // Actions.
   void titleLabelTapped(kit::TapGestureRecognizer& recognizer);
