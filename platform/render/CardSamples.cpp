@@ -56,12 +56,18 @@ class CardSampleScreen : public ViewController {
  public:
   using Build = std::function<void(CardSampleScreen&, View&)>;
   explicit CardSampleScreen(Build build) : build_(std::move(build)) {}
+  ~CardSampleScreen() override {
+    if (onClose)
+      onClose();
+  }
   void viewDidLoad() override {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
     build_(*this, *view());
   }
   std::vector<std::shared_ptr<void>> kept;
+  // Runs as the screen goes.
+  std::function<void()> onClose;
 
  private:
   Build build_;
@@ -99,7 +105,11 @@ std::shared_ptr<ViewController> swipeCardSample() {
     options.passText = "PASS";
     options.passColor = kPassRed;
     const double ratio = slot(0).height() / slot(0).width();
-    options.onPan = [cards, slot, ratio](const SwipeCardPanState& state) {
+    // The cards keep their options, so the callback reaches them weakly.
+    options.onPan = [weak = std::weak_ptr(cards), slot, ratio](const SwipeCardPanState& state) {
+      const auto cards = weak.lock();
+      if (!cards || cards->size() < 3)
+        return;
       for (int p = 1; p <= 2; ++p) {
         const Rect home = slot(p);
         const double width = home.width() + 16 * state.thresholdRatio;
@@ -132,6 +142,15 @@ std::shared_ptr<ViewController> swipeCardSample() {
       cards->push_back(card);
     }
     screen.kept.push_back(cards);
+    // A snapshot leaves its finger on the front card; the card's recognizer holds that touch,
+    // which holds the card. Letting the recognizers go ends the touch with the screen.
+    screen.onClose = [cards] {
+      for (const auto& card : *cards) {
+        const auto recognizers = card->gestureRecognizers();
+        for (const auto& recognizer : recognizers)
+          card->removeGestureRecognizer(*recognizer);
+      }
+    };
   });
 }
 

@@ -80,9 +80,9 @@ SwipeCardView::SwipeCardView(const Rect& frame, SwipeCardOptions options)
   passOverlay_->setTransform(AffineTransform::rotation(kStampTilt));
   addSubview(passOverlay_);
   // The recognizer belongs to this view and dies with it, so it may call back through `this`.
-  pan_ = std::make_shared<PanGestureRecognizer>(
+  auto pan = std::make_shared<PanGestureRecognizer>(
       [this](GestureRecognizer& r) { handlePan(static_cast<PanGestureRecognizer&>(r)); });
-  addGestureRecognizer(pan_);
+  addGestureRecognizer(std::move(pan));
 }
 
 SwipeCardView::~SwipeCardView() {

@@ -111,7 +111,6 @@ class SwipeCardView : public View {
   std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<View> likeOverlay_;
   std::shared_ptr<View> passOverlay_;
-  std::shared_ptr<PanGestureRecognizer> pan_;
   Phase phase_ = Phase::idle;
   bool ignoringPan_ = false;
   Point dragBase_;
