@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
@@ -11,13 +13,16 @@
 namespace {
 
 // The pile of swipe cards in the real desktop window, dragged with the mouse as a finger, on the
-// real clock. Skipped without a window.
+// real clock. Skipped when SDL cannot make a window.
 class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
  protected:
   void SetUp() override {
     rendertest::RenderTestEnvironment::SetUp();
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // On SDL's display-less driver, so that no pointer event of a real display server lands in
+    // the middle of the drag.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+      savedDriver_ = driver;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     window->setRootViewController(kit::SnapshotCatalog::find("swipe-card")->make());
@@ -37,6 +42,10 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     desktop.reset();
     card.reset();
     window.reset();
+    if (savedDriver_)
+      setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
     rendertest::RenderTestEnvironment::TearDown();
   }
 
@@ -64,7 +73,10 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
       e.button.y = y;
     }
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    runFor(0.02);
+    // Every event pushed so far is handled before the test looks, however busy the machine.
+    while (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+      desktop->runOnce(0.01);
+    runFor(0.01);
   }
   // Presses the card's centre, moves by `dx` in steps, checks the card followed, and lets go.
   void dragCard(double dx) {
@@ -80,6 +92,9 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
   std::shared_ptr<kit::Window> window;
   std::unique_ptr<kit::DesktopWindow> desktop;
   std::shared_ptr<kit::SwipeCardView> card;
+
+ private:
+  std::optional<std::string> savedDriver_;
 };
 
 TEST_F(SwipeCardWindowTest, TheMouseDragsACardBackBelowTheThresholdAndAwayPastIt) {
