@@ -68,9 +68,8 @@ std::optional<std::string> schemeOf(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0)
     return std::nullopt;
+  // Letters, digits, "+", "-" and "."; the Google callback's scheme starts with a digit.
   const std::string scheme = url.substr(0, colon);
-  if (!std::isalpha(static_cast<unsigned char>(scheme.front())))
-    return std::nullopt;
   for (char c : scheme)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
       return std::nullopt;
