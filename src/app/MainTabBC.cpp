@@ -102,7 +102,11 @@ void MainTabBC::viewDidLoad() {
 void MainTabBC::viewWillAppear(bool animated) {
   kit::TabBarController::viewWillAppear(animated);
   if (viewFirstAppear_) {
-    if (auto window = kit::Window::keyWindow())
+    // The window becomes key as it shows its first root; until then the bar's own window is it.
+    auto window = kit::Window::keyWindow();
+    if (!window)
+      window = view()->window();
+    if (window)
       keyWindowBottomInset = window->safeAreaInsets().bottom;
   }
   setupCustomTabBar();

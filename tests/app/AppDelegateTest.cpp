@@ -167,8 +167,9 @@ TEST_F(AppDelegateTest, OnlyTheTwoSignInSchemesAreHandled) {
     clearLog();
     EXPECT_EQ(kit::Application::shared().openURLFromOtherApp(c.url, "com.example.browser"),
               c.handled);
-    if (c.log)
+    if (c.log) {
       EXPECT_EQ(logged(c.log, "sign-in-shema-log"), 1);
+    }
   }
   EXPECT_EQ(kit::GoogleSignIn::sharedInstance().handledURLs().size(), 1u);
   EXPECT_EQ(kit::FacebookLogin::shared().openedURLs().size(), 1u);
