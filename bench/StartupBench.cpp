@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Application.hpp"
 #include "src/api/ApiConfig.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"
 #include "src/app/MainTabBC.hpp"
@@ -73,6 +74,7 @@ void startToMainTabBar(benchmark::State& state) {
     state.ResumeTiming();
 
     kit::PangoTextMeasure::install();
+    tavlin::registerAppAssets();
     tavlin::AppHooks::install();
     auto delegate = std::make_shared<tavlin::AppDelegate>();
     kit::Application::shared().launch(delegate);

@@ -147,6 +147,7 @@ void MainTabBC::setupCustomTabBar() {
     button->setImage(kit::Image::named(kTabs[i].selectedImage), kit::ControlState::selected);
     button->setImage(kit::Image::named(kTabs[i].image), kit::ControlState::normal);
     button->setTitle(kTabs[i].title, kit::ControlState::normal);
+    button->imageView()->setContentMode(kit::ContentMode::scaleAspectFit);
     stackImageAboveTitle(*button);
   }
 

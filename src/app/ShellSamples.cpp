@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/render/SnapshotCatalog.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/SplashScreenVC.hpp"
 
@@ -26,6 +27,7 @@ class SplashHolder : public kit::ViewController {
 }  // namespace
 
 void registerShellSamples() {
+  registerAppAssets();
   if (kit::SnapshotCatalog::find("splash"))
     return;
   kit::SnapshotCatalog::add({"splash", "the splash screen the app starts on",

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/DesktopWindow.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"
 
@@ -17,6 +18,7 @@ int main() {
   }
   if (auto problem = kit::Settings::shared().fileProblem(); !problem.empty())
     std::fprintf(stderr, "tavlin: settings file ignored: %s\n", problem.c_str());
+  tavlin::registerAppAssets();
   tavlin::AppHooks::install();
   return kit::DesktopWindow::runApplication(std::make_shared<tavlin::AppDelegate>());
 }
