@@ -1,4 +1,6 @@
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kelbrin/HexColor.hpp"
@@ -109,22 +111,22 @@ TEST_F(AppDelegateTest, ReturningToTheForegroundRefreshesTheSettingsAtMostHourly
   auto delegate = launch();
   waitFor([&] { return appSettingsRequests() == 1; });
   auto& app = kit::Application::shared();
+  // The clock moves only while the app is away; a request, when one is sent, has a moment of
+  // real time to reach the server.
   const auto comeBackAfter = [&](double seconds) {
     app.enterBackground();
     clock().advance(seconds);
     app.enterForeground();
-    queue().runFor(0.1);
+    queue().runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return appSettingsRequests();
   };
 
-  comeBackAfter(100'000);  // the first return only starts the stamp
-  comeBackAfter(3600);
-  queue().runFor(0.5);
-  EXPECT_EQ(appSettingsRequests(), 1);
+  EXPECT_EQ(comeBackAfter(100'000), 1) << "the first return only starts the stamp";
+  EXPECT_EQ(comeBackAfter(3600), 1);
   comeBackAfter(0.5);  // 3600.5 seconds after the stamp
   waitFor([&] { return appSettingsRequests() == 2; });
-  comeBackAfter(3000);
-  queue().runFor(0.5);
-  EXPECT_EQ(appSettingsRequests(), 2);
+  EXPECT_EQ(comeBackAfter(3600), 2) << "the refetch renewed the stamp";
 }
 
 TEST_F(AppDelegateTest, TheDeviceTokenIsStoredAsHexAndLoggedMasked) {

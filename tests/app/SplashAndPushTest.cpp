@@ -132,6 +132,7 @@ TEST_F(PushRoutingTest, TheItemRouteFetchesTheItemUnderTheOverlay) {
     if (request.path == "/apis/getItemById")
       sentAsText = request.json().value("item_id", json()) == "42";
   EXPECT_TRUE(sentAsText);
+  queue().runFor(0.5);  // the overlay fades out
 }
 
 TEST_F(PushRoutingTest, AnItemThatCannotBeFetchedOpensNothing) {
