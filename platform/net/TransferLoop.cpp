@@ -413,9 +413,9 @@ void TransferLoop::start(Outgoing outgoing) {
   if (!active->easy || !active->configure(limits_) ||
       curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
-    Exchange::fail(std::move(active->outgoing->exchange),
-                   HttpError{HttpError::Kind::invalidRequest, 0,
-                             "The request cannot be sent as given."});
+    Exchange::fail(
+        std::move(active->outgoing->exchange),
+        HttpError{HttpError::Kind::invalidRequest, 0, "The request cannot be sent as given."});
     recycle(std::move(active));
     return;
   }
@@ -538,10 +538,10 @@ void TransferLoop::collectFinished() {
       if (active->received.size() <= kMainThreadParseLimit) {
         Exchange::complete(std::move(exchange), dataReply(status, active->received));
       } else {
-        post([exchange = std::move(exchange), status,
-              body = std::move(active->received)]() mutable {
-          Exchange::complete(std::move(exchange), dataReply(status, body));
-        });
+        post(
+            [exchange = std::move(exchange), status, body = std::move(active->received)]() mutable {
+              Exchange::complete(std::move(exchange), dataReply(status, body));
+            });
       }
     } else if (active->received.size() <= kMainThreadParseLimit) {
       Exchange::complete(std::move(exchange), parseReply(active->received));

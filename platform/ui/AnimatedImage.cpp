@@ -21,8 +21,9 @@ std::filesystem::path defaultResourceDirectory() {
   return error ? std::filesystem::path("resources") : program.parent_path() / "resources";
 }
 
-const bool kResourceDefault = Settings::shared().registerDefault(
-    AnimatedImage::kResourceDirectorySetting, defaultResourceDirectory().string());
+const bool kResourceDefault =
+    Settings::shared().registerDefault(AnimatedImage::kResourceDirectorySetting,
+                                       defaultResourceDirectory().string());
 
 // Animations are read whole; a resource larger than this is no animation the app ships.
 constexpr std::uintmax_t kMaxResourceBytes = 16u << 20;
@@ -38,9 +39,8 @@ struct Reader {
 
 int readGif(GifFileType* gif, GifByteType* into, int wanted) {
   auto* reader = static_cast<Reader*>(gif->UserData);
-  const std::size_t count =
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 0)),
-                            reader->bytes.size() - reader->at);
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 0)),
+                                                  reader->bytes.size() - reader->at);
   std::memcpy(into, reader->bytes.data() + reader->at, count);
   reader->at += count;
   return static_cast<int>(count);
@@ -184,8 +184,8 @@ std::shared_ptr<AnimatedImage> AnimatedImage::decodeGIF(std::span<const std::uin
         const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         // Every frame is a whole picture, so the budget counts the canvas once per frame; the
         // frame's own rectangle may not be larger than the canvas either.
-        const std::uint64_t framePixels = std::uint64_t(std::max(desc.Width, 0)) *
-                                          std::uint64_t(std::max(desc.Height, 0));
+        const std::uint64_t framePixels =
+            std::uint64_t(std::max(desc.Width, 0)) * std::uint64_t(std::max(desc.Height, 0));
         if (canvasPixels * (frames.size() + 1) > Image::maxPixels())
           return nullptr;  // refused whole, as a still image over the budget is
         if (!colours || framePixels > canvasPixels || !readRaster(gif.get(), desc, raster)) {

@@ -110,12 +110,13 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
   if (!view)
     return;
   std::weak_ptr<ImageView> weak = view;
-  bind({view.get(), -1},
-       [weak](std::shared_ptr<Image> image) {
-         if (auto view = weak.lock())
-           view->setImage(std::move(image));
-       },
-       address, std::move(placeholder), std::move(completion));
+  bind(
+      {view.get(), -1},
+      [weak](std::shared_ptr<Image> image) {
+        if (auto view = weak.lock())
+          view->setImage(std::move(image));
+      },
+      address, std::move(placeholder), std::move(completion));
 }
 
 void ImageCache::setImage(const std::shared_ptr<Button>& button,
@@ -126,12 +127,13 @@ void ImageCache::setImage(const std::shared_ptr<Button>& button,
   if (!button)
     return;
   std::weak_ptr<Button> weak = button;
-  bind({button.get(), static_cast<std::int64_t>(state)},
-       [weak, state](std::shared_ptr<Image> image) {
-         if (auto button = weak.lock())
-           button->setImage(std::move(image), state);
-       },
-       address, std::move(placeholder), std::move(completion));
+  bind(
+      {button.get(), static_cast<std::int64_t>(state)},
+      [weak, state](std::shared_ptr<Image> image) {
+        if (auto button = weak.lock())
+          button->setImage(std::move(image), state);
+      },
+      address, std::move(placeholder), std::move(completion));
 }
 
 void ImageCache::bind(BindingKey key,
@@ -279,30 +281,30 @@ void ImageCache::loadImage(const std::string& address, Completion completion) {
 }
 
 void ImageCache::download(const std::string& address) {
-  downloader_->downloadData(address, [this, alive = alive_, address](
-                                         std::shared_ptr<const Bytes> data,
-                                         std::optional<ImageLoadError> error) {
-    if (!*alive)
-      return;
-    if (!data) {
-      finishLoad(address, nullptr, std::move(error));
-      return;
-    }
-    auto queue = MainQueue::shared();
-    worker_->async([this, disk = disk_.get(), queue, alive, address, data] {
-      std::shared_ptr<Image> image = Image::decode(*data);
-      // Only what decodes is kept, so the disk never serves a broken picture.
-      if (image)
-        disk->write(address, *data);
-      queue->async([this, alive, address, image = std::move(image)]() mutable {
+  downloader_->downloadData(
+      address, [this, alive = alive_, address](std::shared_ptr<const Bytes> data,
+                                               std::optional<ImageLoadError> error) {
         if (!*alive)
           return;
-        if (image)
-          remember(address, image);
-        finishLoad(address, image, image ? std::nullopt : std::optional(undecodable()));
+        if (!data) {
+          finishLoad(address, nullptr, std::move(error));
+          return;
+        }
+        auto queue = MainQueue::shared();
+        worker_->async([this, disk = disk_.get(), queue, alive, address, data] {
+          std::shared_ptr<Image> image = Image::decode(*data);
+          // Only what decodes is kept, so the disk never serves a broken picture.
+          if (image)
+            disk->write(address, *data);
+          queue->async([this, alive, address, image = std::move(image)]() mutable {
+            if (!*alive)
+              return;
+            if (image)
+              remember(address, image);
+            finishLoad(address, image, image ? std::nullopt : std::optional(undecodable()));
+          });
+        });
       });
-    });
-  });
 }
 
 void ImageCache::finishLoad(const std::string& address,
@@ -341,18 +343,17 @@ void ImageCache::loadData(const std::string& address, DataCompletion completion)
           (*handOver)(std::move(found), std::nullopt, address);
         return;
       }
-      downloader_->downloadData(address, [this, alive, address, handOver](
-                                             std::shared_ptr<const Bytes> data,
-                                             std::optional<ImageLoadError> error) {
-        if (!*alive)
-          return;
-        if (data) {
-          worker_->async(
-              [disk = disk_.get(), address, data] { disk->write(address, *data); });
-        }
-        if (*handOver)
-          (*handOver)(std::move(data), std::move(error), address);
-      });
+      downloader_->downloadData(
+          address, [this, alive, address, handOver](std::shared_ptr<const Bytes> data,
+                                                    std::optional<ImageLoadError> error) {
+            if (!*alive)
+              return;
+            if (data) {
+              worker_->async([disk = disk_.get(), address, data] { disk->write(address, *data); });
+            }
+            if (*handOver)
+              (*handOver)(std::move(data), std::move(error), address);
+          });
     });
   });
 }

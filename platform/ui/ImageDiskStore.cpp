@@ -16,8 +16,7 @@ constexpr std::size_t kNameLength = 16;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 bool isStoreName(const std::string& name) {
-  return name.size() == kNameLength &&
-         std::all_of(name.begin(), name.end(), [](char c) {
+  return name.size() == kNameLength && std::all_of(name.begin(), name.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
 }
@@ -118,8 +117,8 @@ std::optional<Bytes> ImageDiskStore::read(std::string_view address) {
       content.clear();
   }
   const std::uint64_t header = headerSize(address);
-  bool matches = content.size() >= header &&
-                 std::memcmp(content.data(), kMagic, sizeof kMagic) == 0;
+  bool matches =
+      content.size() >= header && std::memcmp(content.data(), kMagic, sizeof kMagic) == 0;
   if (matches) {
     const std::uint8_t* p = content.data() + sizeof kMagic;
     const std::uint32_t length = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |

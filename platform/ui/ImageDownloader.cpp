@@ -36,10 +36,10 @@ void ImageDownloader::downloadData(const std::string& address, DataCompletion co
     }
     const DataReply& reply = *result.value();
     if (!reply.isSuccessStatus()) {
-      finish(address, nullptr,
-             ImageLoadError{ImageLoadError::Kind::badStatus,
-                            "The server answered with status " + std::to_string(reply.status) +
-                                "."});
+      finish(
+          address, nullptr,
+          ImageLoadError{ImageLoadError::Kind::badStatus,
+                         "The server answered with status " + std::to_string(reply.status) + "."});
       return;
     }
     finish(address, std::make_shared<const Bytes>(reply.body), std::nullopt);
@@ -63,27 +63,27 @@ void ImageDownloader::finish(const std::string& address,
 }
 
 void ImageDownloader::downloadImage(const std::string& address, ImageCompletion completion) {
-  downloadData(address, [this, alive = alive_, completion = std::move(completion)](
-                            std::shared_ptr<const Bytes> data,
-                            std::optional<ImageLoadError> error) mutable {
-    if (!data) {
-      if (completion)
-        completion(nullptr, nullptr, std::move(error));
-      return;
-    }
-    decode(*worker_, data, alive,
-           [data, completion = std::move(completion)](std::shared_ptr<Image> image) {
-             if (!completion)
-               return;
-             if (image) {
-               completion(std::move(image), data, std::nullopt);
-             } else {
-               completion(nullptr, nullptr,
-                          ImageLoadError{ImageLoadError::Kind::undecodable,
-                                         "The reply is not an image that can be shown."});
-             }
-           });
-  });
+  downloadData(
+      address, [this, alive = alive_, completion = std::move(completion)](
+                   std::shared_ptr<const Bytes> data, std::optional<ImageLoadError> error) mutable {
+        if (!data) {
+          if (completion)
+            completion(nullptr, nullptr, std::move(error));
+          return;
+        }
+        decode(*worker_, data, alive,
+               [data, completion = std::move(completion)](std::shared_ptr<Image> image) {
+                 if (!completion)
+                   return;
+                 if (image) {
+                   completion(std::move(image), data, std::nullopt);
+                 } else {
+                   completion(nullptr, nullptr,
+                              ImageLoadError{ImageLoadError::Kind::undecodable,
+                                             "The reply is not an image that can be shown."});
+                 }
+               });
+      });
 }
 
 void ImageDownloader::decode(BackgroundQueue& worker,

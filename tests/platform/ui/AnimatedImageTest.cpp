@@ -32,7 +32,9 @@ int writeToVector(GifFileType* gif, const GifByteType* data, int length) {
 
 // Writes a GIF with libgif: palette 0 black, 1 red, 2 green, 3 blue; loops `repeats` times more
 // after the first showing (0: for ever), or has no looping extension when repeats is negative.
-std::vector<std::uint8_t> makeGif(int width, int height, const std::vector<FrameSpec>& frames,
+std::vector<std::uint8_t> makeGif(int width,
+                                  int height,
+                                  const std::vector<FrameSpec>& frames,
                                   int repeats = 0) {
   std::vector<std::uint8_t> out;
   int error = 0;
@@ -51,14 +53,13 @@ std::vector<std::uint8_t> makeGif(int width, int height, const std::vector<Frame
     EGifPutExtensionTrailer(gif);
   }
   for (const auto& frame : frames) {
-    GraphicsControlBlock control{frame.disposal, false, frame.delayCentiseconds,
-                                 frame.transparent};
+    GraphicsControlBlock control{frame.disposal, false, frame.delayCentiseconds, frame.transparent};
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
-    EXPECT_EQ(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
-                               nullptr),
-              GIF_OK);
+    EXPECT_EQ(
+        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr),
+        GIF_OK);
     std::vector<GifPixelType> row(frame.width, static_cast<GifPixelType>(frame.colour));
     for (int y = 0; y < frame.height; ++y)
       EXPECT_EQ(EGifPutLine(gif, row.data(), frame.width), GIF_OK);
@@ -74,8 +75,7 @@ class AnimatedImageTest : public support::TestEnvironment {
  protected:
   // Red, then green, then blue over the whole canvas, for 0.1, 0.2 and 0.3 seconds.
   std::vector<std::uint8_t> trafficLights(int repeats = 0) {
-    return makeGif(8, 6, {{0, 0, 8, 6, 1, 10}, {0, 0, 8, 6, 2, 20}, {0, 0, 8, 6, 3, 30}},
-                   repeats);
+    return makeGif(8, 6, {{0, 0, 8, 6, 1, 10}, {0, 0, 8, 6, 2, 20}, {0, 0, 8, 6, 3, 30}}, repeats);
   }
 };
 
@@ -155,8 +155,8 @@ TEST_F(AnimatedImageTest, FramesAreComposedAsTheDisposalRulesSay) {
   EXPECT_EQ(f[1].image->pixel(0, 0), kRed);
   EXPECT_EQ(f[2].image->pixel(1, 1), kClear);  // the green square was cleared
   EXPECT_EQ(f[2].image->pixel(4, 4), kBlue);
-  EXPECT_EQ(f[3].image->pixel(4, 4), kRed);    // the blue dot's frame was undone
-  EXPECT_EQ(f[3].image->pixel(0, 0), kRed);    // a transparent pixel leaves what was there
+  EXPECT_EQ(f[3].image->pixel(4, 4), kRed);  // the blue dot's frame was undone
+  EXPECT_EQ(f[3].image->pixel(0, 0), kRed);  // a transparent pixel leaves what was there
 }
 
 TEST_F(AnimatedImageTest, BadBytesAndPicturesOverTheBudgetGiveNothing) {
@@ -196,6 +196,25 @@ TEST_F(AnimatedImageTest, NamedAnimationsComeFromTheResourceFolderOnly) {
   EXPECT_FALSE(kit::AnimatedImage::named("Missing"));
   EXPECT_FALSE(kit::AnimatedImage::named("../resources/Loading"));
   EXPECT_FALSE(kit::AnimatedImage::named(""));
+}
+
+TEST_F(AnimatedImageTest, TheAppsLoadingAnimationIsDrawnAtBuildTime) {
+  kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
+  auto animation = kit::AnimatedImage::named("Slow-Animation-DarkGray");
+  ASSERT_TRUE(animation);
+  EXPECT_EQ(animation->frames().size(), 8u);
+  EXPECT_EQ(animation->loopCount(), 0);
+  EXPECT_DOUBLE_EQ(animation->duration(), 1.6);
+  // The top dot leads in the first frame, fades as the lead moves on, and is faintest just before
+  // it leads again; the corners stay see-through.
+  const auto& frames = animation->frames();
+  const auto topDot = [&](int frame) { return frames[frame].image->pixel(22, 7).red; };
+  EXPECT_LT(topDot(0), 0.3);
+  EXPECT_LT(topDot(0), topDot(1));
+  EXPECT_LT(topDot(1), topDot(4));
+  EXPECT_GT(topDot(7), 0.7);
+  EXPECT_EQ(frames[0].image->pixel(22, 7).alpha, 1.0);
+  EXPECT_EQ(frames[3].image->pixel(0, 0), kClear);
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ class ImageCacheTest : public support::TestEnvironment {
 
 TEST_F(ImageCacheTest, StaysWithinBothBudgetsWhileAThousandImagesPassThrough) {
   constexpr std::uint64_t kMemoryBudget = 200 * 1024, kDiskBudget = 60 * 1024;
-  kit::Settings::shared().set(kit::ImageCache::kMemoryBudgetSetting,
-                              std::to_string(kMemoryBudget));
+  kit::Settings::shared().set(kit::ImageCache::kMemoryBudgetSetting, std::to_string(kMemoryBudget));
   kit::Settings::shared().set(kit::ImageCache::kDiskBudgetSetting, std::to_string(kDiskBudget));
   constexpr int kCount = 1000;
   // Sizes vary so that entries of different costs make room for each other.
@@ -195,9 +194,9 @@ TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndSaysWhy) {
     const char* path;
     Kind kind;
   };
-  for (const Case& c : {Case{"/missing.png", Kind::badStatus}, Case{"/text.png", Kind::undecodable},
-                        Case{"/huge.png", Kind::undecodable},
-                        Case{"/dropped.png", Kind::transfer}}) {
+  for (const Case& c :
+       {Case{"/missing.png", Kind::badStatus}, Case{"/text.png", Kind::undecodable},
+        Case{"/huge.png", Kind::undecodable}, Case{"/dropped.png", Kind::transfer}}) {
     SCOPED_TRACE(c.path);
     auto view = std::make_shared<kit::ImageView>();
     auto button = std::make_shared<kit::Button>();
@@ -232,10 +231,15 @@ TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk)
   cache().setImage(b, address, nullptr, record(onB));
   cache().setImage(button, kit::ControlState::normal, address, nullptr, record(onButton));
   cache().loadImage(address, record(loaded));
+  std::shared_ptr<kit::Image> downloaded;
   cache().downloader().downloadData(address, [&](auto data, auto) { bytes = data; });
+  cache().downloader().downloadImage(address, [&](auto image, auto, auto) { downloaded = image; });
   waitFor([&] { return server().requestCount() == 1; });
   gate.release();
-  waitFor([&] { return onA.calls && onB.calls && onButton.calls && loaded.calls && bytes; });
+  waitFor([&] {
+    return onA.calls && onB.calls && onButton.calls && loaded.calls && bytes && downloaded;
+  });
+  EXPECT_EQ(downloaded->pixel(4, 2), kBlue);
   EXPECT_EQ(server().requestCount(), 1u);
   EXPECT_EQ(a->image(), b->image());
   EXPECT_EQ(button->image(kit::ControlState::normal), a->image());
@@ -311,7 +315,10 @@ TEST_F(ImageDiskStoreTest, EvictsTheLeastRecentlyUsedAndNeverServesAnotherAddres
   std::filesystem::copy_file(folder / name1, folder / name3,
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::resize_file(folder / kit::ImageDiskStore::fileName("https://a.example/4"), 10);
-  { std::FILE* f = std::fopen((folder / "0123456789abcdef.tmp").c_str(), "wb"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((folder / "0123456789abcdef.tmp").c_str(), "wb");
+    std::fclose(f);
+  }
 
   kit::ImageDiskStore reopened(folder, 3500);
   EXPECT_EQ(reopened.read("https://a.example/1"), kilobyte);
