@@ -41,7 +41,8 @@ int readGif(GifFileType* gif, GifByteType* into, int wanted) {
   auto* reader = static_cast<Reader*>(gif->UserData);
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 0)),
                                                   reader->bytes.size() - reader->at);
-  std::memcpy(into, reader->bytes.data() + reader->at, count);
+  if (count > 0)  // an empty input has no data pointer to copy from
+    std::memcpy(into, reader->bytes.data() + reader->at, count);
   reader->at += count;
   return static_cast<int>(count);
 }

@@ -26,29 +26,34 @@ std::string png(int w, int h, kit::Color color) {
 
 const kit::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.5, 0.5, 0.5, 1};
 
-// An image reply the server holds back until the test opens it (or the gate goes).
+// An image reply the server holds back until the test opens it (or the gate goes). The server
+// thread shares the gate's state, so it may still be leaving the handler when the gate is gone.
 class Gate {
  public:
-  explicit Gate(std::string body) : body_(std::move(body)), opened_(open_.get_future()) {}
+  explicit Gate(std::string body) : state_(std::make_shared<State>(std::move(body))) {}
   ~Gate() { release(); }
   support::LoopbackServer::Handler handler() const {
-    return [this](const support::LoopbackServer::Request&) {
-      opened_.wait();
-      return Reply::raw(body_, 200, "image/png");
+    return [state = state_](const support::LoopbackServer::Request&) {
+      state->opened.wait();
+      return Reply::raw(state->body, 200, "image/png");
     };
   }
   void release() {
-    if (!released_) {
-      released_ = true;
-      open_.set_value();
+    if (!state_->released) {
+      state_->released = true;
+      state_->open.set_value();
     }
   }
 
  private:
-  std::string body_;
-  std::promise<void> open_;
-  std::shared_future<void> opened_;
-  bool released_ = false;
+  struct State {
+    explicit State(std::string b) : body(std::move(b)), opened(open.get_future()) {}
+    std::string body;
+    std::promise<void> open;
+    std::shared_future<void> opened;
+    bool released = false;  // test thread only
+  };
+  std::shared_ptr<State> state_;
 };
 
 struct Outcome {
