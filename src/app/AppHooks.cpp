@@ -3,7 +3,7 @@
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/app/FeedbackVC.hpp"
+#include "src/app/SendFeedbackVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
@@ -42,7 +42,7 @@ void AppHooks::install() {
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   auth.forgetScreensOfUser = [] {
-    savedFeedbackText.reset();
+    feedbackDraft.reset();
     currentFeedVC = nullptr;
     currentMyVrellVC = nullptr;
     currentContestMyVrellVC = nullptr;
