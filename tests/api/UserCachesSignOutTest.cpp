@@ -31,7 +31,6 @@ class UserCachesSignOutTest : public support::ApiTestEnvironment {
  protected:
   void SetUp() override {
     ApiTestEnvironment::SetUp();
-    AppUtil::rootSwitchHook = [](AppUtil::Root, int) {};
   }
   using AppUtil = tavlin::AppUtil;
 

@@ -1,0 +1,7 @@
+#include "src/app/AppDelegate.hpp"
+
+namespace tavlin {
+
+AppDelegate::AppDelegate() = default;
+
+}  // namespace tavlin
