@@ -4,7 +4,6 @@
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/ui/Font.hpp"
-#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
 
@@ -53,19 +52,6 @@ ScreenTitleBar::ScreenTitleBar(kit::View& root,
 
 double ScreenTitleBar::bottom() const {
   return navBarView->frame().maxY();
-}
-
-void ScreenTitleBar::goBack(kit::ViewController& screen, bool animated) {
-  auto navigation = screen.navigationController();
-  if (navigation && navigation->viewControllers().size() > 1 &&
-      navigation->viewControllers().front().get() != &screen) {
-    navigation->popViewController(animated);
-    return;
-  }
-  if (screen.presentingViewController())
-    screen.dismiss(animated);
-  else if (navigation && navigation->presentingViewController())
-    navigation->dismiss(animated);
 }
 
 }  // namespace tavlin

@@ -9,7 +9,6 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/View.hpp"
-#include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
 
@@ -29,9 +28,6 @@ class ScreenTitleBar {
 
   // Where the content below the bar starts.
   double bottom() const;
-
-  // Leaves `screen`: pops it from its navigation stack, or dismisses it when it was presented.
-  static void goBack(kit::ViewController& screen, bool animated);
 };
 
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/api/AppService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -94,7 +95,7 @@ void SendFeedbackVC::viewDidLoad() {
 }
 
 void SendFeedbackVC::backButtonTapped(kit::Button&) {
-  ScreenTitleBar::goBack(*this, true);
+  goBack(*this, true);
 }
 
 void SendFeedbackVC::doneButtonTapped(kit::Button&) {

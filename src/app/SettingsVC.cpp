@@ -1,9 +1,9 @@
 #include "src/app/SettingsVC.hpp"
 
 #include "kelbrin/AlertStore.hpp"
-#include "platform/ui/NavigationController.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/SettingsTableCell.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/ui/ScreenSeams.hpp"
 
@@ -49,7 +49,7 @@ void SettingsVC::viewDidLoad() {
 }
 
 void SettingsVC::backButtonTapped(kit::Button&) {
-  ScreenTitleBar::goBack(*this, true);
+  goBack(*this, true);
 }
 
 int SettingsVC::numberOfRowsInSection(kit::TableView&, int) {
@@ -92,12 +92,7 @@ void SettingsVC::showBlockedAccounts() {
   auto blocked = make ? make(currentUser->id) : nullptr;
   if (!blocked)
     return;
-  if (auto navigation = navigationController()) {
-    navigation->pushViewController(blocked, true);
-    return;
-  }
-  blocked->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  present(blocked, true);
+  pushOrPresent(*this, std::move(blocked), true);
 }
 
 void SettingsVC::confirmDeletion() {
@@ -118,7 +113,7 @@ void SettingsVC::deleteAccount() {
       currentUser->id, [self](bool success, std::optional<std::string> message) {
         if (success) {
           AuthenticationService::signOut();
-          ScreenTitleBar::goBack(*self, true);
+          goBack(*self, true);
           return;
         }
         kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, message, self.get());

@@ -6,7 +6,7 @@
 #include "platform/render/SnapshotCatalog.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppHooks.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/app/IntroPageVC.hpp"
 #include "src/app/SettingsTableCell.hpp"
 #include "src/app/SettingsVC.hpp"
 #include "src/app/ShellUISamples.hpp"
@@ -21,7 +21,6 @@ namespace {
 
 using nlohmann::json;
 using support::By;
-using tavlin::AppUtil;
 using tavlin::SettingsVC;
 
 class SettingsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -29,7 +28,6 @@ class SettingsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::AppHooks::install();
-    AppUtil::rootSwitchHook = [this](AppUtil::Root root, int) { roots.push_back(root); };
     tavlin::ScreenSeams::shared().makeBlockedAccountsVC = [this](const std::string& userID) {
       blockedListsOf.push_back(userID);
       return std::make_shared<kit::ViewController>();
@@ -53,7 +51,9 @@ class SettingsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     driver().tapAlertAction("Yes");
   }
 
-  std::vector<AppUtil::Root> roots;
+  bool showsSignedOutRoot() {
+    return std::dynamic_pointer_cast<tavlin::IntroPageVC>(window().rootViewController()) != nullptr;
+  }
   std::vector<std::string> blockedListsOf;
 };
 
@@ -112,7 +112,7 @@ TEST_F(SettingsVCTest, ARefusedDeletionShowsWhyAndChangesNothing) {
             tavlin::AuthenticationService::kDeleteAccountRefusalText);
   driver().tapAlertAction("OK");
   EXPECT_TRUE(tavlin::currentUser);
-  EXPECT_TRUE(roots.empty());
+  EXPECT_FALSE(showsSignedOutRoot());
   EXPECT_EQ(navigation().topViewController(), settings.lock());
 }
 
@@ -124,8 +124,8 @@ TEST_F(SettingsVCTest, ADeletedAccountSignsOutShowsTheSignedOutRootAndLeaves) {
   waitFor([&] { return !tavlin::currentUser; });
   settle();
   EXPECT_FALSE(tavlin::defaults().hasValueForKey(tavlin::UserDefaultsKey::kTavlinUser));
-  EXPECT_EQ(roots, std::vector<AppUtil::Root>{AppUtil::Root::signedOut});
-  EXPECT_EQ(navigation().viewControllers().size(), 1u);
+  EXPECT_TRUE(showsSignedOutRoot());
+  EXPECT_EQ(navigation().viewControllers().size(), 1u) << "the settings screen went back";
   EXPECT_TRUE(released(settings));
 }
 
