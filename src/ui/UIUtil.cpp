@@ -95,18 +95,23 @@ void openFetchedItem(const std::shared_ptr<ClothItem>& item,
       showItemScreen(item, *shown);
     return;
   }
-  auto decided = std::make_shared<bool>(false);
-  const auto open = [decided, item, presenter](std::shared_ptr<kit::Image> image) {
-    if (*decided)
+  struct Race {
+    bool decided = false;
+    kit::TaskHandle wait;
+  };
+  auto race = std::make_shared<Race>();
+  const auto open = [race, item, presenter](std::shared_ptr<kit::Image> image) {
+    if (race->decided)
       return;
-    *decided = true;
+    race->decided = true;
+    race->wait.cancel();
     UIUtil::hideProgress();
     if (image)
       item->image = std::move(image);
     if (auto shown = presenter.lock())
       showItemScreen(item, *shown);
   };
-  kit::MainQueue::main().asyncAfter(UIUtil::kImageWaitLimit, [open] { open(nullptr); });
+  race->wait = kit::MainQueue::main().asyncAfter(UIUtil::kImageWaitLimit, [open] { open(nullptr); });
   UIUtil::imageDownloader(item->detailImageURLs.front(),
                           [open](std::shared_ptr<kit::Image> image) { open(std::move(image)); });
 }
