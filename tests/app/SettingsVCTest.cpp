@@ -105,7 +105,10 @@ TEST_F(SettingsVCTest, ARefusedDeletionShowsWhyAndChangesNothing) {
   server().reply("/apis/deleteUser", json{{"status", "fail"}, {"message", "No"}});
   std::weak_ptr<SettingsVC> settings = open();
   confirmDeletion();
-  waitFor([&] { return server().requestCount() == 1 && driver().alert() != nullptr; });
+  waitFor([&] {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+  });
+  settle();
   EXPECT_EQ(onlyRequest().json(), (json{{"user_id", "u-42"}}));
   EXPECT_EQ(driver().alert()->title(), "");
   EXPECT_EQ(driver().alert()->message(),
