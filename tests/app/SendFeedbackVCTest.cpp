@@ -127,10 +127,12 @@ TEST_F(SendFeedbackVCTest, EmptyTextAndNobodySignedInAreRefusedBeforeAnyRequest)
 
 TEST_F(SendFeedbackVCTest, AcceptedFeedbackClearsTheTextAndTheDraft) {
   signIn("u-7");
-  server().reply("/apis/saveFeedback", json{{"status", "success"}, {"message", "Thank you!"}});
+  HeldReply reply(json{{"status", "success"}, {"message", "Thank you!"}});
+  server().reply("/apis/saveFeedback", reply.handler());
   open();
   typeAndSend("Great app");
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+  reply.release();
   waitFor([&] { return driver().topMostPresented<kit::ViewController>() !=
                        navigation().shared_from_this(); });
   settle();

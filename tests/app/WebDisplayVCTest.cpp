@@ -57,12 +57,11 @@ TEST_F(WebDisplayVCTest, AGivenPageShowsUntilTheServiceAnswersAndStaysOnFailure)
   auto privacy = open(WebDisplayVC::Style::privacyPolicy, "<p>Loading our policy</p>");
   EXPECT_TRUE(screen().exists(By::text("Privacy Policy")));
   EXPECT_EQ(privacy->webView()->html(), "<p>Loading our policy</p>");
-  waitFor([&] { return server().requestCount() == 1; });
-  queue().runFor(0.5);
+  auto spinner = std::static_pointer_cast<kit::ActivityIndicatorView>(
+      screen().find(By::identifier(WebDisplayVC::kSpinnerIdentifier).includingHidden()));
+  waitFor([&] { return !spinner->isAnimating(); });
+  EXPECT_EQ(server().requestCount(), 1u);
   EXPECT_EQ(privacy->webView()->html(), "<p>Loading our policy</p>");
-  EXPECT_FALSE(std::static_pointer_cast<kit::ActivityIndicatorView>(
-                   screen().find(By::identifier(WebDisplayVC::kSpinnerIdentifier).includingHidden()))
-                   ->isAnimating());
 }
 
 TEST_F(WebDisplayVCTest, AnAnswerAfterTheScreenIsGoneChangesNothing) {

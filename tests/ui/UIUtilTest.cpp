@@ -129,7 +129,7 @@ TEST_F(UIUtilTest, AnItemIsFetchedAgainOnlyWhenItsStampIsTwelveHoursOffEitherWay
     UIUtil::showClothItem(itemFetchedAgo(c.age), home());
     if (c.fetched) {
       EXPECT_TRUE(overlayShown());
-      EXPECT_TRUE(opened().empty()) << "nothing opens before the answer";
+      EXPECT_EQ(navigation().viewControllers().size(), 1u) << "nothing opens before the answer";
       waitFor([&] { return !opened().empty(); });
       EXPECT_EQ(server().requests().back().json(), (json{{"item_id", "i-1"}}));
     }
@@ -273,7 +273,8 @@ TEST_F(UIUtilTest, TheFollowToggleAppliesTheResultCodeTable) {
   const auto answer = [](const char* message) {
     return LoopbackServer::Reply::json({{"status", "success"}, {"message", message}});
   };
-  const auto failed = LoopbackServer::Reply::json({{"status", "fail"}, {"message", "added"}});
+  // A failure: the time-out, whose code 2 arrives on the clock rather than from another thread.
+  const auto failed = LoopbackServer::Reply::hang();
   const auto other = LoopbackServer::Reply::json({{"status", " SUCCESS\n"}});
   // Users start with 5 followers (never changed here), designers with 5, or 0 to unfollow.
   const Case cases[] = {
@@ -336,8 +337,10 @@ TEST_F(UIUtilTest, TheFollowToggleAppliesTheResultCodeTable) {
     }
     ASSERT_TRUE(server().waitForRequests(before + 1));
     EXPECT_EQ(server().requests().back().path, path);
-    waitFor([&] { return target->isFollowing == c.following && notifications == (c.notified ? 1 : 0); });
-    queue().runFor(0.2);
+    if (c.notified)
+      waitFor([&] { return notifications == 1; });
+    else
+      clock().advance(50);
     EXPECT_EQ(target->isFollowing, c.following);
     EXPECT_EQ(target->numberOfFollowers, c.followers);
     EXPECT_EQ(notifications, c.notified ? 1 : 0);
