@@ -1,6 +1,9 @@
 #pragma once
-// The app's own UI helpers. For now the one shared progress overlay that screens and the social
-// sign-in flows show over a view while they wait for the service, and hide when done.
+// The app's own UI helpers, shared by many screens: the one progress overlay, the one drop-down
+// banner, links in the in-app browser, opening items, designers and people after refreshing stale
+// ones, the follow toggle, the card shadow, and the routing of push payloads.
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -81,6 +84,14 @@ class UIUtil {
   using ImageDownload = std::function<void(const std::string& url,
                                            std::function<void(std::shared_ptr<kit::Image>)> done)>;
   static ImageDownload imageDownloader;
+
+  // --- Push payload routing (UIUtilPushRouting.cpp) ---
+  // Opens what a push payload names, from `presenter`: a post ("aps"."others"."user_post_id"),
+  // an item ("aps"."object_type" "item" with "others"."id", fetched first under the progress
+  // overlay), or, only while the app is launching, the tab named by "others"."screen"
+  // ("featured", "my-vrell"). Malformed payloads are ignored.
+  static void handleRemoteNotification(const nlohmann::json& payload,
+                                       const std::shared_ptr<kit::ViewController>& presenter);
 };
 
 }  // namespace tavlin

@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
@@ -9,6 +11,7 @@
 #include "src/app/MainTabBC.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/ClothItem.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -107,6 +110,42 @@ TEST_F(NavigationTest, TheMainRootHoldsANewTabBarInTheDrawerTheShellIsGiven) {
   EXPECT_EQ(centre, tavlin::currentMainTabBC);
   EXPECT_EQ(tavlin::currentMainTabBC->parent(), window().rootViewController());
   EXPECT_DOUBLE_EQ(left->preferredContentSize.width, 270);
+}
+
+TEST_F(NavigationTest, AnItemIsSharedWithTheHomePageAndItsDesignerAndName) {
+  struct Case {
+    std::string title;
+    std::optional<std::string> subtitle;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Ann", std::nullopt, "Ann"}, {"", "Coat", "Coat"}, {"Ann", "Coat", "Ann, Coat"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    tavlin::ClothItem item("i-1", c.title, 10, "$");
+    item.subtitle = c.subtitle;
+    AppUtil::shareItem(item, nullptr, home().get());
+    settle();
+    auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
+        navigation().presentedViewController());
+    ASSERT_TRUE(sheet);
+    const auto& items = sheet->activityItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, kit::ActivityItem::Kind::url);
+    EXPECT_EQ(items[0].text, "https://tavlin.app");
+    EXPECT_EQ(items[1].text, c.text);
+    navigation().dismiss(false);
+    settle();
+  }
+  // A home page that is not a web address is left out.
+  kit::Settings::shared().set(AppUtil::kProductWebsiteSetting, "javascript:alert(1)");
+  tavlin::ClothItem item("i-2", "Ann", 10, "$");
+  AppUtil::shareItem(item, nullptr, home().get());
+  settle();
+  auto sheet =
+      std::dynamic_pointer_cast<kit::ActivityViewController>(navigation().presentedViewController());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->activityItems().size(), 1u);
 }
 
 }  // namespace

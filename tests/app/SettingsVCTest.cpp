@@ -152,7 +152,7 @@ class ShellUISnapshotTest : public support::TestEnvironment {
 };
 
 TEST_F(ShellUISnapshotTest, SettingsAndFeedbackMatchTheirGoldenImages) {
-  for (const char* name : {"settings", "feedback"}) {
+  for (const char* name : {"settings", "feedback", "feedback-editing"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);
     ASSERT_NE(sample, nullptr);
