@@ -40,5 +40,10 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
+// Registers the swipe card and waterfall grid samples (registerViewSamples includes them).
+void registerCardSamples();
+// Registers the samples of what shows over screens: the drawer, the progress overlay, the
+// banner, the in-app browser and the share sheet (registerViewSamples calls it).
+void registerPresentationSamples();
 
 }  // namespace kit

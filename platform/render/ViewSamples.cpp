@@ -477,6 +477,8 @@ void registerViewSamples() {
                             }
                           }
                         }});
+  registerCardSamples();
+  registerPresentationSamples();
 }
 
 }  // namespace kit
