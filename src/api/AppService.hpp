@@ -22,8 +22,7 @@ class AppService {
                                                  std::optional<std::string> html)>;
   // `accepted`: the service took the feedback (its status reads "success"); false for a refusal,
   // an unreadable reply and the time-out, so that the screen can keep the typed text.
-  using FeedbackCompletion =
-      std::function<void(bool accepted, std::optional<std::string> message)>;
+  using FeedbackCompletion = std::function<void(bool accepted, std::optional<std::string> message)>;
   using DeviceTokenCompletion =
       std::function<void(bool success, std::optional<std::string> message)>;
 

@@ -71,8 +71,8 @@ void SendFeedbackVC::viewDidLoad() {
   root.addSubview(feedbackTextView_);
   feedbackTextView_->setPlaceholder(std::string(kPlaceholder));
 
-  charCountLabel_ = std::make_shared<kit::Label>(kit::Rect{
-      kMargin, feedbackTextView_->frame().maxY() + 6, width - 2 * kMargin, 18});
+  charCountLabel_ = std::make_shared<kit::Label>(
+      kit::Rect{kMargin, feedbackTextView_->frame().maxY() + 6, width - 2 * kMargin, 18});
   charCountLabel_->setTextAlignment(kit::TextAlignment::right);
   charCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
   charCountLabel_->accessibilityIdentifier = kCounterIdentifier;
@@ -81,10 +81,8 @@ void SendFeedbackVC::viewDidLoad() {
   auto self = sharedAs<SendFeedbackVC>();
   titleBar_->backButton->addTarget(self, &SendFeedbackVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);
-  doneButton_->addTarget(self, &SendFeedbackVC::doneButtonTapped,
-                         kit::ControlEvent::touchUpInside);
-  sendButton_->addTarget(self, &SendFeedbackVC::sendButtonTapped,
-                         kit::ControlEvent::touchUpInside);
+  doneButton_->addTarget(self, &SendFeedbackVC::doneButtonTapped, kit::ControlEvent::touchUpInside);
+  sendButton_->addTarget(self, &SendFeedbackVC::sendButtonTapped, kit::ControlEvent::touchUpInside);
 
   feedbackTextView_->setText(feedbackDraft.value_or(""));
   feedbackTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
@@ -144,8 +142,8 @@ bool SendFeedbackVC::textViewShouldChangeText(kit::TextView& textView,
 void SendFeedbackVC::updateCounter() {
   const std::size_t count = kit::Text::characterCount(feedbackTextView_->text());
   charCountLabel_->setText(std::to_string(count) + "/" + std::to_string(CHAR_COUNT_CAP));
-  charCountLabel_->setTextColor(count < static_cast<std::size_t>(CHAR_COUNT_CAP) ? kCounterColor
-                                                                                : kCounterFullColor);
+  charCountLabel_->setTextColor(
+      count < static_cast<std::size_t>(CHAR_COUNT_CAP) ? kCounterColor : kCounterFullColor);
 }
 
 void SendFeedbackVC::sendButtonTapped(kit::Button&) {

@@ -18,12 +18,16 @@ constexpr std::uint32_t kSampleAccent = 0x8E44AD;
 void ShellUISamples::registerAll() {
   if (kit::SnapshotCatalog::find("settings"))
     return;
-  kit::SnapshotCatalog::add({"settings", "the account settings screen", [] {
+  kit::SnapshotCatalog::add({"settings",
+                             "the account settings screen",
+                             [] {
                                accentColor = kelbrin::HexColor::fromHex(kSampleAccent);
                                return std::make_shared<SettingsVC>();
                              },
                              {}});
-  kit::SnapshotCatalog::add({"feedback", "the feedback screen with an unsent draft", [] {
+  kit::SnapshotCatalog::add({"feedback",
+                             "the feedback screen with an unsent draft",
+                             [] {
                                accentColor = kelbrin::HexColor::fromHex(kSampleAccent);
                                feedbackDraft =
                                    "Love the new lookbooks! Could the shop show sizes too?";

@@ -82,9 +82,8 @@ void WebDisplayVC::viewDidLoad() {
   }
 
   grayIndicator_->startAnimating();
-  auto done = replies_.wrap([this](auto, auto, bool, std::optional<std::string> html) {
-    answered(html);
-  });
+  auto done =
+      replies_.wrap([this](auto, auto, bool, std::optional<std::string> html) { answered(html); });
   if (style_ == Style::termsOfUse)
     AppService::getTermsOfUse(done);
   else

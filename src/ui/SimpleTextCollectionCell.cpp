@@ -15,9 +15,9 @@ SimpleTextCollectionCell::SimpleTextCollectionCell()
   bottomBorder_->setBackgroundColor(line);
   topBorder_->setBackgroundColor(line);
   simpleTextLabel_->accessibilityIdentifier = "SimpleTextCollectionCell.text";
-  for (const auto& view : {std::static_pointer_cast<kit::View>(simpleTextLabel_), topBorder_,
-                           bottomBorder_,
-                           std::static_pointer_cast<kit::View>(topPointDownBorder_)}) {
+  for (const auto& view :
+       {std::static_pointer_cast<kit::View>(simpleTextLabel_), topBorder_, bottomBorder_,
+        std::static_pointer_cast<kit::View>(topPointDownBorder_)}) {
     view->setAlpha(0);
     contentView()->addSubview(view);
   }

@@ -143,10 +143,10 @@ void showItemScreen(const std::shared_ptr<ClothItem>& item, kit::ViewController&
 // without its picture and a later picture is dropped.
 void openFetchedItem(const std::shared_ptr<ClothItem>& item,
                      const std::weak_ptr<kit::ViewController>& presenter) {
-  const bool needsPicture = !item->image && !item->detailImageURLs.empty() &&
-                            WebLink::openableURL(item->detailImageURLs.front()) ==
-                                item->detailImageURLs.front() &&
-                            UIUtil::imageDownloader;
+  const bool needsPicture =
+      !item->image && !item->detailImageURLs.empty() &&
+      WebLink::openableURL(item->detailImageURLs.front()) == item->detailImageURLs.front() &&
+      UIUtil::imageDownloader;
   if (!needsPicture) {
     UIUtil::hideProgress();
     if (auto shown = presenter.lock())
@@ -169,7 +169,8 @@ void openFetchedItem(const std::shared_ptr<ClothItem>& item,
     if (auto shown = presenter.lock())
       showItemScreen(item, *shown);
   };
-  race->wait = kit::MainQueue::main().asyncAfter(UIUtil::kImageWaitLimit, [open] { open(nullptr); });
+  race->wait =
+      kit::MainQueue::main().asyncAfter(UIUtil::kImageWaitLimit, [open] { open(nullptr); });
   UIUtil::imageDownloader(item->detailImageURLs.front(),
                           [open](std::shared_ptr<kit::Image> image) { open(std::move(image)); });
 }
@@ -187,8 +188,7 @@ void UIUtil::showClothItem(const std::shared_ptr<ClothItem>& item,
   showProgress(presenter->view());
   std::weak_ptr<kit::ViewController> weak = presenter;
   ClothItemService::getItemInfoWithID(
-      std::nullopt, item,
-      [item, weak](auto, auto, bool, std::shared_ptr<ClothItem> fetched) {
+      std::nullopt, item, [item, weak](auto, auto, bool, std::shared_ptr<ClothItem> fetched) {
         if (weak.expired())
           return;
         openFetchedItem(fetched ? fetched : item, weak);
@@ -201,16 +201,16 @@ void UIUtil::refreshRoomItemIfNeeded(const std::shared_ptr<RoomItemDetails>& roo
     return;
   showProgress(presenter->view());
   std::weak_ptr<kit::ViewController> weak = presenter;
-  ClothItemService::getItemInfoWithID(
-      roomItem->itemId, nullptr, [weak](auto, auto, bool, std::shared_ptr<ClothItem> fetched) {
-        if (weak.expired())
-          return;
-        if (!fetched) {
-          hideProgress();
-          return;
-        }
-        openFetchedItem(fetched, weak);
-      });
+  ClothItemService::getItemInfoWithID(roomItem->itemId, nullptr,
+                                      [weak](auto, auto, bool, std::shared_ptr<ClothItem> fetched) {
+                                        if (weak.expired())
+                                          return;
+                                        if (!fetched) {
+                                          hideProgress();
+                                          return;
+                                        }
+                                        openFetchedItem(fetched, weak);
+                                      });
 }
 
 void UIUtil::showDesigner(const std::shared_ptr<Designer>& designer,
@@ -314,8 +314,8 @@ void sendFollow(const std::shared_ptr<User>& target, bool isDesigner, FollowRequ
     if (!outcome)
       return;
     target->isFollowing = outcome->following;
-    target->numberOfFollowers = std::max<std::int64_t>(
-        0, target->numberOfFollowers + outcome->followerChange);
+    target->numberOfFollowers =
+        std::max<std::int64_t>(0, target->numberOfFollowers + outcome->followerChange);
     kit::NotificationCenter::defaultCenter().post(
         isDesigner ? NotificationName::didUpdateFollowDesigner
                    : NotificationName::didUpdateFollowUser,
@@ -345,8 +345,7 @@ void toggle(const std::shared_ptr<User>& target,
                                           std::string(UIUtil::kUnfollowMessage),
                                           kit::AlertControllerStyle::actionSheet);
   sheet->addAction(std::make_shared<kit::AlertAction>(
-      "Unfollow", kit::AlertActionStyle::destructive,
-      [target, isDesigner](kit::AlertAction&) {
+      "Unfollow", kit::AlertActionStyle::destructive, [target, isDesigner](kit::AlertAction&) {
         sendFollow(target, isDesigner, FollowRequest::unfollow);
       }));
   sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));

@@ -103,8 +103,8 @@ TEST_F(SendFeedbackVCTest, AnUnsentTextIsThereAgainWhenTheScreenReopens) {
   open();
   EXPECT_EQ(textView().text(), "Love the new lookbooks");
   EXPECT_TRUE(shows(SendFeedbackVC::kSendIdentifier));
-  EXPECT_TRUE(screen().find(By::identifier("KelbrinTextView.placeholder").includingHidden())
-                  ->isHidden());
+  EXPECT_TRUE(
+      screen().find(By::identifier("KelbrinTextView.placeholder").includingHidden())->isHidden());
 }
 
 TEST_F(SendFeedbackVCTest, EmptyTextAndNobodySignedInAreRefusedBeforeAnyRequest) {
@@ -133,8 +133,9 @@ TEST_F(SendFeedbackVCTest, AcceptedFeedbackClearsTheTextAndTheDraft) {
   typeAndSend("Great app");
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
   reply.release();
-  waitFor([&] { return driver().topMostPresented<kit::ViewController>() !=
-                       navigation().shared_from_this(); });
+  waitFor([&] {
+    return driver().topMostPresented<kit::ViewController>() != navigation().shared_from_this();
+  });
   settle();
   EXPECT_EQ(onlyRequest().json(), (json{{"user_id", "u-7"}, {"message", "Great app"}}));
   EXPECT_EQ(driver().alert()->message(), "Thank you!");
@@ -155,7 +156,8 @@ TEST_F(SendFeedbackVCTest, ARefusalOrATimeOutKeepsTheTextToSendAgain) {
   for (const Case& c :
        {Case{"refused", LoopbackServer::Reply::json({{"status", "fail"}, {"message", "Try later"}}),
              "Try later"},
-        Case{"timed out", LoopbackServer::Reply::hang(), tavlin::AppService::kNetworkTimeoutText}}) {
+        Case{"timed out", LoopbackServer::Reply::hang(),
+             tavlin::AppService::kNetworkTimeoutText}}) {
     SCOPED_TRACE(c.name);
     signIn("u-7");
     tavlin::feedbackDraft.reset();

@@ -111,8 +111,7 @@ TEST_F(SettingsVCTest, ARefusedDeletionShowsWhyAndChangesNothing) {
   settle();
   EXPECT_EQ(onlyRequest().json(), (json{{"user_id", "u-42"}}));
   EXPECT_EQ(driver().alert()->title(), "");
-  EXPECT_EQ(driver().alert()->message(),
-            tavlin::AuthenticationService::kDeleteAccountRefusalText);
+  EXPECT_EQ(driver().alert()->message(), tavlin::AuthenticationService::kDeleteAccountRefusalText);
   driver().tapAlertAction("OK");
   EXPECT_TRUE(tavlin::currentUser);
   EXPECT_FALSE(showsSignedOutRoot());

@@ -275,9 +275,7 @@ TEST_F(SharedWidgetsTest, ATapCountsOnlyOnTheCharactersOfTheRange) {
   // Where each character is drawn, with the text centred in the label.
   const double left = (300 - layout.size().width) / 2;
   const double glyph = layout.size().width / 10;
-  const auto tapOn = [&](int index) {
-    return kit::Point{left + glyph * (index + 0.5), 20};
-  };
+  const auto tapOn = [&](int index) { return kit::Point{left + glyph * (index + 0.5), 20}; };
   const tavlin::TapOnText::Range range{4, 3};
   EXPECT_FALSE(tavlin::TapOnText::isPointOnText(tapOn(3), label, range));
   EXPECT_TRUE(tavlin::TapOnText::isPointOnText(tapOn(4), label, range));

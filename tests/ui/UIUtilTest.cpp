@@ -83,10 +83,10 @@ class UIUtilTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
   }
   // The item reply: an item with one detail picture.
   static json itemReply() {
-    return json{{"status", "success"},
-                {"data",
-                 {{"item",
-                   {{"item_id", "i-1"}, {"item_image", {"https://img.example.com/coat.jpg"}}}}}}};
+    return json{
+        {"status", "success"},
+        {"data",
+         {{"item", {{"item_id", "i-1"}, {"item_image", {"https://img.example.com/coat.jpg"}}}}}}};
   }
   // A downloader the test answers by hand.
   void holdDownloads() {
@@ -168,9 +168,8 @@ TEST_F(UIUtilTest, AnItemIsFetchedAgainOnlyWhenItsStampIsTwelveHoursOffEitherWay
     double age;
     bool fetched;
   };
-  for (const Case& c : {Case{11 * kHour, false}, Case{13 * kHour, true},
-                        Case{-11 * kHour, false}, Case{-13 * kHour, true},
-                        Case{43200, false}}) {
+  for (const Case& c : {Case{11 * kHour, false}, Case{13 * kHour, true}, Case{-11 * kHour, false},
+                        Case{-13 * kHour, true}, Case{43200, false}}) {
     SCOPED_TRACE(c.age);
     server().reply("/apis/getItemById", itemReply());
     UIUtil::imageDownloader = nullptr;
@@ -350,8 +349,8 @@ TEST_F(UIUtilTest, TheFollowToggleAppliesTheResultCodeTable) {
     const bool unfollow = c.request == Request::unfollow;
     SCOPED_TRACE(std::string(isDesigner ? "designer " : "user ") +
                  (unfollow ? "unfollow " : "follow ") + std::to_string(&c - cases));
-    std::shared_ptr<User> target = isDesigner ? Designer::make("d-1", "maison")
-                                              : User::make("u-2", "bea");
+    std::shared_ptr<User> target =
+        isDesigner ? Designer::make("d-1", "maison") : User::make("u-2", "bea");
     target->isFollowing = unfollow;
     target->numberOfFollowers = isDesigner && unfollow ? 0 : 5;
     int notifications = 0;
