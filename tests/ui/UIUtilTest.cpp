@@ -120,8 +120,8 @@ TEST_F(UIUtilTest, OneOverlayAtATime) {
 
 TEST_F(UIUtilTest, OneBannerAtATimeOnTheTopMostScreenForThreeSeconds) {
   auto top = present(std::make_shared<kit::ViewController>());
-  auto first = UIUtil::showBanner("Saved", "In your lookbook", kit::Color::black(),
-                                  kit::Color::white(), 14);
+  auto first =
+      UIUtil::showBanner("Saved", "In your lookbook", kit::Color::black(), kit::Color::white(), 14);
   clock().advance(1);
   auto second = std::static_pointer_cast<kit::Banner>(
       UIUtil::showBanner("Followed", "bea", kit::Color::white(), kit::Color::black(), 12));
