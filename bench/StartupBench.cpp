@@ -66,7 +66,8 @@ void startToMainTabBar(benchmark::State& state) {
     auto clock = std::make_shared<kit::VirtualClock>();
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(clock));
     kit::resetAll();
-    kit::Settings::shared().set(kit::UserDefaults::kFileSetting, (folder / "defaults.json").string());
+    kit::Settings::shared().set(kit::UserDefaults::kFileSetting,
+                                (folder / "defaults.json").string());
     kit::Settings::shared().set(tavlin::ApiConfig::kServiceURLSetting, service.url());
     kit::Settings::shared().set(tavlin::ApiConfig::kGuestServiceURLSetting, service.url());
     tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));

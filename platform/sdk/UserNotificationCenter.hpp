@@ -23,8 +23,13 @@ struct UserNotificationOptions {
   static constexpr int alert = 4;
 };
 
-enum class AuthorizationStatus { notDetermined = 0, denied = 1, authorized = 2, provisional = 3,
-                                 ephemeral = 4 };
+enum class AuthorizationStatus {
+  notDetermined = 0,
+  denied = 1,
+  authorized = 2,
+  provisional = 3,
+  ephemeral = 4
+};
 
 struct UserNotificationSettings {
   AuthorizationStatus authorizationStatus = AuthorizationStatus::notDetermined;

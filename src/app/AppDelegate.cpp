@@ -116,10 +116,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& application,
   kit::AppMeasurement::configure();
   kit::CrashReports::sharedInstance();
   kit::PlaceSearch::provideAPIKey(settings.string(kPlaceSearchKeySetting));
-  kit::Analytics::startSession(
-      settings.string(kAnalyticsKeySetting),
-      kit::AnalyticsSessionConfiguration{.crashReportingEnabled = true,
-                                         .logLevel = kAnalyticsLogLevel});
+  kit::Analytics::startSession(settings.string(kAnalyticsKeySetting),
+                               kit::AnalyticsSessionConfiguration{.crashReportingEnabled = true,
+                                                                  .logLevel = kAnalyticsLogLevel});
 
   if (auto found = options.find(kit::Application::launchOptionsRemoteNotificationKey);
       found != options.end()) {

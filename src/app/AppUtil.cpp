@@ -120,8 +120,7 @@ std::string relativeText(double time, TimeStyle style) {
     const auto n = count(kHour);
     if (style == TimeStyle::compact)
       return std::to_string(n) + "h";
-    return style == TimeStyle::long_ ? plural(n, "HOUR", "HOURS") + ago
-                                     : std::to_string(n) + " HR";
+    return style == TimeStyle::long_ ? plural(n, "HOUR", "HOURS") + ago : std::to_string(n) + " HR";
   }
   if (d < kWeek) {
     const auto n = count(kDay);

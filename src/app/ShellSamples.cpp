@@ -30,10 +30,12 @@ void registerShellSamples() {
   registerAppAssets();
   if (kit::SnapshotCatalog::find("splash"))
     return;
-  kit::SnapshotCatalog::add({"splash", "the splash screen the app starts on",
+  kit::SnapshotCatalog::add({"splash",
+                             "the splash screen the app starts on",
                              [] { return std::make_shared<SplashHolder>(); },
                              {}});
-  kit::SnapshotCatalog::add({"main-tab-bar", "the main tab bar on its Discover tab",
+  kit::SnapshotCatalog::add({"main-tab-bar",
+                             "the main tab bar on its Discover tab",
                              [] { return std::make_shared<MainTabBC>(); },
                              {}});
 }

@@ -15,8 +15,7 @@ const bool registered = kit::registerReset([] { ShellScreens::shared() = ShellSc
 // The screen names and titles of the five tabs, for their stand-ins.
 constexpr std::array<const char*, 5> kTabScreenNames{"FeedVC", "ShopTabVC", "MyVrellVC",
                                                      "SpotlightVC", "OffersVC"};
-constexpr std::array<const char*, 5> kTabTitles{"Discover", "Shop", "Feed", "Spotlight",
-                                                "Offers"};
+constexpr std::array<const char*, 5> kTabTitles{"Discover", "Shop", "Feed", "Spotlight", "Offers"};
 
 class StandInVC : public kit::ViewController {
  public:

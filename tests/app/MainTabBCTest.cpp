@@ -17,8 +17,8 @@
 
 namespace {
 
-using tavlin::MainTabBC;
 using support::By;
+using tavlin::MainTabBC;
 
 class MainTabBCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:

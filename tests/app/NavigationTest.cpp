@@ -142,8 +142,8 @@ TEST_F(NavigationTest, AnItemIsSharedWithTheHomePageAndItsDesignerAndName) {
   tavlin::ClothItem item("i-2", "Ann", 10, "$");
   AppUtil::shareItem(item, nullptr, home().get());
   settle();
-  auto sheet =
-      std::dynamic_pointer_cast<kit::ActivityViewController>(navigation().presentedViewController());
+  auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
+      navigation().presentedViewController());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->activityItems().size(), 1u);
 }

@@ -21,21 +21,14 @@ TEST_F(RelativeTimeTest, CutOffsOfTheThreeStyles) {
     const char* compactText;
   };
   const Case cases[] = {
-      {0, "JUST NOW", "JUST NOW", "now"},
-      {59.9, "JUST NOW", "JUST NOW", "now"},
-      {60, "1 MIN", "1 MINUTE AGO", "1m"},
-      {150, "2 MIN", "2 MINUTES AGO", "2m"},
+      {0, "JUST NOW", "JUST NOW", "now"},        {59.9, "JUST NOW", "JUST NOW", "now"},
+      {60, "1 MIN", "1 MINUTE AGO", "1m"},       {150, "2 MIN", "2 MINUTES AGO", "2m"},
       {-90, "1 MIN", "1 MINUTE AGO", "1m"},  // in the future: the same distance counts
-      {3599, "59 MIN", "59 MINUTES AGO", "59m"},
-      {3600, "1 HR", "1 HOUR AGO", "1h"},
-      {7200, "2 HR", "2 HOURS AGO", "2h"},
-      {86399, "23 HR", "23 HOURS AGO", "23h"},
-      {90000, "1 DAY", "1 DAY AGO", "1d"},
-      {172800, "2 DAYS", "2 DAYS AGO", "2d"},
-      {604799, "6 DAYS", "6 DAYS AGO", "6d"},
-      {604800, "1 WEEk", "1 WEEk AGO", "1w"},
-      {648000, "1 WEEk", "1 WEEk AGO", "1w"},
-      {691199, "1 WEEk", "1 WEEk AGO", "1w"},
+      {3599, "59 MIN", "59 MINUTES AGO", "59m"}, {3600, "1 HR", "1 HOUR AGO", "1h"},
+      {7200, "2 HR", "2 HOURS AGO", "2h"},       {86399, "23 HR", "23 HOURS AGO", "23h"},
+      {90000, "1 DAY", "1 DAY AGO", "1d"},       {172800, "2 DAYS", "2 DAYS AGO", "2d"},
+      {604799, "6 DAYS", "6 DAYS AGO", "6d"},    {604800, "1 WEEk", "1 WEEk AGO", "1w"},
+      {648000, "1 WEEk", "1 WEEk AGO", "1w"},    {691199, "1 WEEk", "1 WEEk AGO", "1w"},
   };
   const double now = kit::Date::now();
   for (const auto& c : cases) {
