@@ -40,5 +40,7 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
+// Registers the HTML view's sample (called by registerViewSamples).
+void registerHtmlViewSample();
 
 }  // namespace kit
