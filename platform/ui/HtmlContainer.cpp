@@ -1,5 +1,17 @@
 #include "platform/ui/HtmlContainer.hpp"
 
+// The engine's element headers need its main one first.
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_tr.h>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -64,6 +76,28 @@ Font fontFor(const char* faceName, int size, int weight, bool italic) {
   if (!style.empty())
     font.name += "-" + style;
   return font;
+}
+
+// An element of the engine's kind `Base` whose layout passes are paid from the page's budget: once
+// it is spent, layout of the remaining boxes is skipped, so that styles that lay boxes out again
+// for each level of nesting (shrink-to-fit floats, inline blocks, table cells) cannot take
+// exponential time.
+template <class Base>
+class Budgeted final : public Base {
+ public:
+  using Base::Base;
+  int render(int x, int y, int max_width, bool second_pass) override {
+    auto document = this->get_document();
+    auto* container = document ? static_cast<HtmlContainer*>(document->container()) : nullptr;
+    if (container && !container->spendLayoutPass())
+      return 0;
+    return Base::render(x, y, max_width, second_pass);
+  }
+};
+
+template <class Base>
+std::shared_ptr<litehtml::element> budgeted(const std::shared_ptr<litehtml::document>& doc) {
+  return std::make_shared<Budgeted<Base>>(doc);
 }
 
 }  // namespace
@@ -408,10 +442,44 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(
-    const litehtml::tchar_t*,
+    const litehtml::tchar_t* tag_name,
     const litehtml::string_map&,
-    const std::shared_ptr<litehtml::document>&) {
-  return nullptr;  // the engine's own elements
+    const std::shared_ptr<litehtml::document>& doc) {
+  // The engine's own kinds for the same names, each paying for its layout passes. Elements that
+  // are never laid out (style, script, title, link, base) stay the engine's.
+  const std::string_view tag(tag_name ? tag_name : "");
+  if (tag == "style" || tag == "script" || tag == "title" || tag == "link" || tag == "base")
+    return nullptr;
+  if (tag == "br")
+    return budgeted<litehtml::el_break>(doc);
+  if (tag == "p")
+    return budgeted<litehtml::el_para>(doc);
+  if (tag == "img")
+    return budgeted<litehtml::el_image>(doc);
+  if (tag == "table")
+    return budgeted<litehtml::el_table>(doc);
+  if (tag == "td" || tag == "th")
+    return budgeted<litehtml::el_td>(doc);
+  if (tag == "tr")
+    return budgeted<litehtml::el_tr>(doc);
+  if (tag == "a")
+    return budgeted<litehtml::el_anchor>(doc);
+  if (tag == "body")
+    return budgeted<litehtml::el_body>(doc);
+  if (tag == "div")
+    return budgeted<litehtml::el_div>(doc);
+  if (tag == "font")
+    return budgeted<litehtml::el_font>(doc);
+  return budgeted<litehtml::html_tag>(doc);
+}
+
+bool HtmlContainer::spendLayoutPass() {
+  if (layoutPasses_ >= kMaxLayoutPasses) {
+    layoutExhausted_ = true;
+    return false;
+  }
+  ++layoutPasses_;
+  return true;
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

@@ -32,8 +32,17 @@ class HtmlContainer final : public litehtml::document_container {
 
   // The size of the area the page is laid out in (its width is the layout width).
   void setViewport(Size size) { viewport_ = size; }
-  // Forgets the images looked up so far, so that the next layout asks again.
-  void forgetImages() { images_.clear(); }
+  // Layout passes one layout of a page may take (each box is laid out once or a few times; a
+  // page of ten thousand boxes stays well inside it).
+  static constexpr int kMaxLayoutPasses = 200000;
+  // Starts the budget of a layout; spendLayoutPass takes one pass from it, or answers false once
+  // it is spent, and layoutExhausted tells whether that happened.
+  void beginLayout() {
+    layoutPasses_ = 0;
+    layoutExhausted_ = false;
+  }
+  bool spendLayoutPass();
+  bool layoutExhausted() const { return layoutExhausted_; }
   // The style sheet every page starts from, parsed once.
   static litehtml::context& context();
 
@@ -113,6 +122,8 @@ class HtmlContainer final : public litehtml::document_container {
   std::unordered_map<std::string, std::shared_ptr<const Image>> images_;
   GraphicsContext* painting_ = nullptr;
   int openClips_ = 0;
+  int layoutPasses_ = 0;
+  bool layoutExhausted_ = false;
 };
 
 }  // namespace kit

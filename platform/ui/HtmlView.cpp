@@ -21,6 +21,7 @@ struct HtmlView::Page {
   HtmlContainer container;
   litehtml::document::ptr document;
   int width = -1;  // laid out at, in whole points
+  bool wordsOnly = false;  // made from the page's words alone
   std::optional<std::string> text;
 };
 
@@ -74,28 +75,43 @@ void HtmlView::setImage(const std::string& address, std::shared_ptr<const Image>
   setNeedsLayout();
 }
 
+std::unique_ptr<HtmlView::Page> HtmlView::makePage(const std::string& markup) const {
+  // The image source is asked during layout; the view outlives its page.
+  auto made = std::make_unique<Page>([this](const std::string& address) {
+    if (auto it = handedIn_.find(address); it != handedIn_.end() && it->second)
+      return it->second;
+    auto* self = const_cast<HtmlView*>(this);
+    auto d = delegate_.lock();
+    return d ? d->htmlViewImageForAddress(*self, address) : nullptr;
+  });
+  made->document =
+      litehtml::document::createFromUTF8(markup.c_str(), &made->container, &HtmlContainer::context());
+  return made;
+}
+
 HtmlView::Page& HtmlView::page(double width) const {
   if (stale_ || !page_) {
     stale_ = false;
-    // The image source is asked during layout; the view outlives its page.
-    page_ = std::make_unique<Page>([this](const std::string& address) {
-      if (auto it = handedIn_.find(address); it != handedIn_.end() && it->second)
-        return it->second;
-      auto* self = const_cast<HtmlView*>(this);
-      auto d = delegate_.lock();
-      return d ? d->htmlViewImageForAddress(*self, address) : nullptr;
-    });
-    page_->document = litehtml::document::createFromUTF8(
-        prepared_.c_str(), &page_->container, &HtmlContainer::context());
+    page_ = makePage(prepared_);
   }
-  Page& p = *page_;
   const int w = layoutWidth(width);
-  if (p.document && p.width != w) {
+  if (!page_->document || page_->width == w)
+    return *page_;
+  const auto layOut = [&](Page& p) {
     p.container.setViewport({static_cast<double>(w), bounds().height()});
+    p.container.beginLayout();
     p.document->render(w);
     p.width = w;
+  };
+  layOut(*page_);
+  if (page_->container.layoutExhausted() && !page_->wordsOnly) {
+    // Styled, the page costs too much to lay out: its words are shown instead.
+    page_ = makePage(HtmlMarkup::textOnly(html_));
+    page_->wordsOnly = true;
+    if (page_->document)
+      layOut(*page_);
   }
-  return p;
+  return *page_;
 }
 
 double HtmlView::contentHeight(double width) const {

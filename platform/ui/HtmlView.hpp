@@ -71,6 +71,7 @@ class HtmlView : public View {
   struct Page;
   // The page for the current HTML and images, laid out `width` points wide.
   Page& page(double width) const;
+  std::unique_ptr<Page> makePage(const std::string& markup) const;
   void linkTapped(GestureRecognizer& recognizer);
 
   std::string html_;
