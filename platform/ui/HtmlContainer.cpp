@@ -160,8 +160,8 @@ int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
   key += text;
   if (auto it = widths_.find(key); it != widths_.end())
     return it->second;
-  const TextLayout layout = TextMeasure::current().layOut(nullptr, text, entry->font, 0, 1,
-                                                          LineBreakMode::byClipping);
+  const TextLayout layout =
+      TextMeasure::current().layOut(nullptr, text, entry->font, 0, 1, LineBreakMode::byClipping);
   const int width = static_cast<int>(std::lround(layout.size().width));
   if (widths_.size() >= kMaxCachedWidths)
     widths_.clear();
@@ -194,8 +194,8 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc,
   if (entry->decoration & litehtml::font_decoration_underline)
     g.fillRect(Rect(pos.x, baseline + size * 0.1, pos.width, thickness));
   if (entry->decoration & litehtml::font_decoration_linethrough)
-    g.fillRect(Rect(pos.x, baseline - entry->metrics.xHeight / 2 - thickness / 2, pos.width,
-                    thickness));
+    g.fillRect(
+        Rect(pos.x, baseline - entry->metrics.xHeight / 2 - thickness / 2, pos.width, thickness));
   if (entry->decoration & litehtml::font_decoration_overline)
     g.fillRect(Rect(pos.x, baseline - entry->metrics.ascent, pos.width, thickness));
   g.restoreState();
@@ -258,9 +258,7 @@ std::shared_ptr<const Image> HtmlContainer::image(const std::string& address) {
   return picture;
 }
 
-void HtmlContainer::load_image(const litehtml::tchar_t* src,
-                               const litehtml::tchar_t*,
-                               bool) {
+void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
   if (src && *src)
     image(src);
 }

@@ -243,26 +243,25 @@ void scan(std::string_view html,
 
 bool isVoidName(const std::string& name) {
   static const std::unordered_set<std::string> kNames = {
-      "area", "base",  "basefont", "bgsound", "br",    "col",    "embed", "frame", "hr",
-      "img",  "image", "input",    "keygen",  "link",  "meta",   "param", "source", "track",
-      "wbr"};
+      "area",  "base",  "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr", "img",
+      "image", "input", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
   return kNames.count(name) > 0;
 }
 
 // Elements whose end tag a page may leave out: the next one of their kind closes them.
 bool hasOptionalEndTag(const std::string& name) {
   static const std::unordered_set<std::string> kNames = {
-      "p",     "li",    "dt",    "dd",    "tr",       "td",      "th",   "option", "optgroup",
-      "thead", "tbody", "tfoot", "colgroup", "caption", "rb", "rt",   "rp",     "html",
-      "head",  "body"};
+      "p",     "li",    "dt",       "dd",      "tr", "td", "th", "option", "optgroup", "thead",
+      "tbody", "tfoot", "colgroup", "caption", "rb", "rt", "rp", "html",   "head",     "body"};
   return kNames.count(name) > 0;
 }
 
 bool breaksLine(const std::string& name) {
   static const std::unordered_set<std::string> kNames = {
-      "p",  "div", "br", "li", "h1", "h2",         "h3",      "h4",     "h5",     "h6",
-      "tr", "ul",  "ol", "dl", "dt", "dd",         "table",   "section", "article", "header",
-      "footer", "blockquote", "pre", "hr", "address", "figure", "main",   "nav",    "aside"};
+      "p",       "div",     "br",      "li",     "h1",     "h2",         "h3",  "h4",
+      "h5",      "h6",      "tr",      "ul",     "ol",     "dl",         "dt",  "dd",
+      "table",   "section", "article", "header", "footer", "blockquote", "pre", "hr",
+      "address", "figure",  "main",    "nav",    "aside"};
   return kNames.count(name) > 0;
 }
 

@@ -20,7 +20,7 @@ struct HtmlView::Page {
 
   HtmlContainer container;
   litehtml::document::ptr document;
-  int width = -1;  // laid out at, in whole points
+  int width = -1;          // laid out at, in whole points
   bool wordsOnly = false;  // made from the page's words alone
   std::optional<std::string> text;
 };
@@ -84,8 +84,8 @@ std::unique_ptr<HtmlView::Page> HtmlView::makePage(const std::string& markup) co
     auto d = delegate_.lock();
     return d ? d->htmlViewImageForAddress(*self, address) : nullptr;
   });
-  made->document =
-      litehtml::document::createFromUTF8(markup.c_str(), &made->container, &HtmlContainer::context());
+  made->document = litehtml::document::createFromUTF8(markup.c_str(), &made->container,
+                                                      &HtmlContainer::context());
   return made;
 }
 

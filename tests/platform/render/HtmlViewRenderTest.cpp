@@ -28,8 +28,9 @@ TEST_F(HtmlViewRenderTest, SamplePageMatchesItsGoldenImage) {
 // nothing painted lies below it.
 TEST_F(HtmlViewRenderTest, ContentHeightHoldsThePaintedPage) {
   auto view = std::make_shared<kit::HtmlView>();
-  view->setHTML("<body style=\"margin: 0\"><div style=\"background-color: #000; padding: 1px 0\">"
-                "<h2>Care</h2><p>Wash cold, dry flat and iron while damp.</p></div></body>");
+  view->setHTML(
+      "<body style=\"margin: 0\"><div style=\"background-color: #000; padding: 1px 0\">"
+      "<h2>Care</h2><p>Wash cold, dry flat and iron while damp.</p></div></body>");
   const double height = view->contentHeight(200);
   ASSERT_GT(height, 40);
   view->setFrame(kit::Rect(0, 0, 200, height + 20));

@@ -107,7 +107,8 @@ class HtmlViewTest : public support::TestEnvironment {
     recorder = std::make_shared<Recorder>();
   }
 
-  std::shared_ptr<kit::HtmlView> show(const std::string& html, const Rect& frame = {0, 0, 375, 600}) {
+  std::shared_ptr<kit::HtmlView> show(const std::string& html,
+                                      const Rect& frame = {0, 0, 375, 600}) {
     auto view = std::make_shared<kit::HtmlView>(frame);
     view->setDelegate(recorder);
     view->setHTML(html);
@@ -137,11 +138,13 @@ TEST_F(HtmlViewTest, PageWithScriptAndRemoteResourcesShowsItsTextAndLoadsNothing
       "<html><head><link rel=\"stylesheet\" href=\"" + server().url("/linked.css") +
       "\"><style>@import url(\"" + server().url("/imported.css") +
       "\"); p { color: #333 }</style>"
-      "<script>document.write('<p>injected</p>'); fetch('" + server().url("/beacon") +
+      "<script>document.write('<p>injected</p>'); fetch('" +
+      server().url("/beacon") +
       "');</script></head><body onload=\"alert('loaded')\">"
       "<h1>Terms of use</h1><p>Be kind to each other.</p>"
-      "<img src=\"" + remote + "\"><div style=\"background-image: url(" +
-      server().url("/background.png") + ")\">Thanks</div>"
+      "<img src=\"" +
+      remote + "\"><div style=\"background-image: url(" + server().url("/background.png") +
+      ")\">Thanks</div>"
       "<noscript>Enable scripts</noscript><template><p>hidden</p></template></body></html>";
   auto view = show(page);
 
@@ -225,8 +228,8 @@ TEST_F(HtmlViewTest, HeightFollowsTheWidthAndANewWidthLaysThePageOutAgain) {
 }
 
 TEST_F(HtmlViewTest, ImagesComeOnlyFromTheDelegateOrTheCaller) {
-  auto view = show(
-      "<body style=\"margin: 0\"><img src=\"swatch.png\"><br><img src=\"late.png\"></body>");
+  auto view =
+      show("<body style=\"margin: 0\"><img src=\"swatch.png\"><br><img src=\"late.png\"></body>");
   const double before = view->contentHeight(375);
   auto painted = paint(*view);
   ASSERT_EQ(painted.images.size(), 1u);
@@ -250,21 +253,29 @@ TEST_F(HtmlViewTest, MarkupIsCleanedBeforeLayout) {
     std::vector<std::string> gone;
   };
   const Case cases[] = {
-      {"script and its text", "<p>a</p><script>var s = '</p>';</script><SCRIPT>x()</SCRIPT>b",
-       {"<p>a</p>", "b"}, {"script", "var s", "x()"}},
+      {"script and its text",
+       "<p>a</p><script>var s = '</p>';</script><SCRIPT>x()</SCRIPT>b",
+       {"<p>a</p>", "b"},
+       {"script", "var s", "x()"}},
       {"comments", "a<!-- <script>x()</script> -->b", {"ab"}, {"<!--", "x()"}},
       {"svg", "a<svg><script>x()</script><text>t</text></svg>b", {"ab"}, {"svg", "x()"}},
-      {"attributes escaped", "<a href='x\"><script>y()</script>'>l</a>",
-       {"href=\"x&quot;&gt;&lt;script&gt;y()&lt;/script&gt;\""}, {"<script"}},
+      {"attributes escaped",
+       "<a href='x\"><script>y()</script>'>l</a>",
+       {"href=\"x&quot;&gt;&lt;script&gt;y()&lt;/script&gt;\""},
+       {"<script"}},
       {"style kept as written",
        "<style>@media screen { p > b { color: red } } @import url(x.css); i{}</style>",
-       {"<style>@media screen { p > b { color: red } } @import url(x.css); i{}</style>"}, {}},
+       {"<style>@media screen { p > b { color: red } } @import url(x.css); i{}</style>"},
+       {}},
       {"costly style rules dropped",
        "<style>" + std::string(2000, 'b') + " { color: red } i { color: blue }" +
            "@media a { @media b { @media c { @media d { @media e { u { x: y } } } } } }</style>",
-       {"i { color: blue }", "@media d {"}, {"bbbb", "@media e", "u { x: y }"}},
+       {"i { color: blue }", "@media d {"},
+       {"bbbb", "@media e", "u { x: y }"}},
       {"text escaped", "1 &lt; 2 &amp; <b>3</b>", {"1 &lt; 2 &amp; <b>3</b>"}, {}},
-      {"unknown elements", "<fancy-box data-x=1>t</fancy-box>", {"<fancy-box data-x=\"1\">t</fancy-box>"},
+      {"unknown elements",
+       "<fancy-box data-x=1>t</fancy-box>",
+       {"<fancy-box data-x=\"1\">t</fancy-box>"},
        {}},
   };
   for (const Case& c : cases) {
@@ -338,8 +349,9 @@ TEST_F(HtmlViewTest, WebViewShowsHtmlTextAndReportsLinks) {
   auto web = std::make_shared<kit::WebView>(Rect(0, 0, 375, 600));
   web->setNavigationDelegate(recorder);
   window->addSubview(web);
-  web->loadHTMLString("<h1>Privacy</h1><p>We keep <a href=\"https://example.com/data\">little</a>"
-                      "</p><script>alert(1)</script>");
+  web->loadHTMLString(
+      "<h1>Privacy</h1><p>We keep <a href=\"https://example.com/data\">little</a>"
+      "</p><script>alert(1)</script>");
   window->layoutIfNeeded();
   support::ScreenDriver driver(window);
   EXPECT_EQ(web->visibleText(), "Privacy We keep little");
