@@ -288,6 +288,26 @@ TEST_F(HtmlViewTest, MarkupIsCleanedBeforeLayout) {
   }
 }
 
+TEST_F(HtmlViewTest, DeepNestingLosesTagsButKeepsText) {
+  std::string html;
+  for (int i = 0; i < 300; ++i)
+    html += "<div>";
+  html += "core";
+  const std::string out = kit::HtmlMarkup::prepare(html);
+  std::size_t opened = 0;
+  for (std::size_t at = out.find("<div>"); at != std::string::npos; at = out.find("<div>", at + 1))
+    ++opened;
+  EXPECT_LE(opened, kit::HtmlMarkup::kMaxDepth);
+  EXPECT_GE(opened, kit::HtmlMarkup::kMaxDepth - 3);  // html and body are open elements too
+  EXPECT_NE(out.find("core"), std::string::npos);
+
+  // Past the open-tag limit the page is not parsed at all; its words still show.
+  std::string flood;
+  for (std::size_t i = 0; i <= kit::HtmlMarkup::kMaxOpenTags; ++i)
+    flood += "<b>";
+  EXPECT_EQ(kit::HtmlMarkup::prepare(flood + "bold<p>next"), "bold<br>next");
+}
+
 // Pages a careless or hostile server could send: each is laid out, read and painted in bounded
 // time and memory, keeping the text it can.
 TEST_F(HtmlViewTest, HostileMarkupNeitherCrashesNorHangs) {
@@ -305,6 +325,9 @@ TEST_F(HtmlViewTest, HostileMarkupNeitherCrashesNorHangs) {
   };
   const Case cases[] = {
       {"deep nesting", repeat("<div>", 80000) + "deep" + repeat("</div>", 20000), "deep"},
+      {"nesting past the depth limit", repeat("<div>", 1000) + "mid" + repeat("</div>", 1000),
+       "mid"},
+      {"inline nesting past the depth limit", repeat("<span><i>", 500) + "inline", "inline"},
       {"unclosed nesting", repeat("<span><em>", 40000) + "end", "end"},
       {"misnested formatting", repeat("<b><div></b>x", 40000) + "last", "last"},
       {"nested tables", repeat("<table><tr><td>", 30000) + "cell", "cell"},
