@@ -310,20 +310,37 @@ TEST_F(HtmlViewTest, DeepNestingLosesTagsButKeepsText) {
 
 // Pages a careless or hostile server could send: each is laid out, read and painted in bounded
 // time and memory, keeping the text it can.
-TEST_F(HtmlViewTest, HostileMarkupNeitherCrashesNorHangs) {
-  const auto repeat = [](std::string_view s, std::size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (std::size_t i = 0; i < n; ++i)
-      out += s;
-    return out;
-  };
-  struct Case {
-    const char* name;
-    std::string html;
-    const char* text;  // a word that must still show, or null
-  };
-  const Case cases[] = {
+struct HostileCase {
+  const char* name;
+  std::string html;
+  const char* text;  // a word that must still show, or null
+};
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+void expectShownSafely(const std::vector<HostileCase>& cases) {
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = std::make_shared<kit::HtmlView>(Rect(0, 0, 375, 600));
+    view->setHTML(c.html);
+    EXPECT_GE(view->contentHeight(375), 0);
+    const std::string text = view->visibleText();
+    if (c.text) {
+      EXPECT_NE(text.find(c.text), std::string::npos);
+    }
+    paint(*view);
+    view->linkAt({10, 10});
+  }
+}
+
+TEST_F(HtmlViewTest, HostileNestingNeitherCrashesNorHangs) {
+  expectShownSafely({
       {"deep nesting", repeat("<div>", 80000) + "deep" + repeat("</div>", 20000), "deep"},
       {"nesting past the depth limit", repeat("<div>", 1000) + "mid" + repeat("</div>", 1000),
        "mid"},
@@ -338,6 +355,11 @@ TEST_F(HtmlViewTest, HostileMarkupNeitherCrashesNorHangs) {
        "float"},
       {"tables within the nesting limit", repeat("<table><tr><td>", 90) + "cell", "cell"},
       {"nested lists", repeat("<ul><li>", 50000) + "item", "item"},
+  });
+}
+
+TEST_F(HtmlViewTest, HostileSizesAndStylesNeitherCrashNorHang) {
+  expectShownSafely({
       {"huge attribute", "<p title=\"" + repeat("a", 400000) + "\">after</p>", "after"},
       {"huge class list", "<p class=\"" + repeat("c ", 150000) + "\">classes</p>", "classes"},
       {"huge style", "<p style=\"" + repeat("color:red;", 40000) + "\">styled</p>", "styled"},
@@ -353,19 +375,7 @@ TEST_F(HtmlViewTest, HostileMarkupNeitherCrashesNorHangs) {
       {"many rules", "<style>" + repeat("p.a > b ~ i + u { color: red }", 10000) + "</style>x",
        "x"},
       {"oversized page", repeat("<p>para</p>", 200000), "para"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto view = std::make_shared<kit::HtmlView>(Rect(0, 0, 375, 600));
-    view->setHTML(c.html);
-    EXPECT_GE(view->contentHeight(375), 0);
-    const std::string text = view->visibleText();
-    if (c.text) {
-      EXPECT_NE(text.find(c.text), std::string::npos);
-    }
-    paint(*view);
-    view->linkAt({10, 10});
-  }
+  });
 }
 
 TEST_F(HtmlViewTest, WebViewShowsHtmlTextAndReportsLinks) {
