@@ -227,6 +227,15 @@ TEST_F(HtmlViewTest, HeightFollowsTheWidthAndANewWidthLaysThePageOutAgain) {
   EXPECT_LE(rightEdge(), 120);
 }
 
+// Profile rows append their style after the text; it still applies to the whole row.
+TEST_F(HtmlViewTest, StyleAfterTheTextStillApplies) {
+  auto plain = show("<body style=\"margin: 0\">Designer of linen</body>");
+  auto styled = show(
+      "Designer of linen<style>body{font-family: 'AvenirNext-Medium'; font-size:10.0px; "
+      "margin: 0}</style>");
+  EXPECT_LT(styled->contentHeight(343), plain->contentHeight(343) * 0.75);
+}
+
 TEST_F(HtmlViewTest, ImagesComeOnlyFromTheDelegateOrTheCaller) {
   auto view =
       show("<body style=\"margin: 0\"><img src=\"swatch.png\"><br><img src=\"late.png\"></body>");
