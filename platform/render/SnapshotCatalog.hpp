@@ -42,5 +42,7 @@ class SnapshotCatalog {
 void registerViewSamples();
 // Registers the HTML view's sample (called by registerViewSamples).
 void registerHtmlViewSample();
+// Registers the swipe card and waterfall grid samples (registerViewSamples includes them).
+void registerCardSamples();
 
 }  // namespace kit

@@ -478,6 +478,7 @@ void registerViewSamples() {
                             }
                           }
                         }});
+  registerCardSamples();
 }
 
 }  // namespace kit
