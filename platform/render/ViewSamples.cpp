@@ -479,6 +479,7 @@ void registerViewSamples() {
                           }
                         }});
   registerCardSamples();
+  registerPresentationSamples();
 }
 
 }  // namespace kit
