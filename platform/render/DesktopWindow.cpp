@@ -7,8 +7,8 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/SdlAudioOutput.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -107,6 +108,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Options options)
 DesktopWindow::~DesktopWindow() {
   if (queue_ && display_)
     queue_->removeSource(display_.get());
+  releaseAudio();
   if (sdl_) {
     SDL_DestroyWindow(sdl_);
     sdl_ = nullptr;
@@ -160,6 +162,8 @@ bool DesktopWindow::open() {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  audio_ = std::make_shared<SdlAudioOutput>();
+  window_->setAudioOutput(audio_);
   queue_ = MainQueue::shared();
   display_ = std::make_shared<DisplaySource>(sdl_);
   queue_->addSource(display_);
@@ -500,6 +504,12 @@ Surface DesktopWindow::readPixels() const {
   return out;
 }
 
+void DesktopWindow::releaseAudio() {
+  if (audio_ && window_->audioOutput() == audio_)
+    window_->setAudioOutput(nullptr);
+  audio_.reset();
+}
+
 void DesktopWindow::close() {
   if (closed_)
     return;
@@ -518,6 +528,7 @@ void DesktopWindow::close() {
   }
   if (textInput_)
     SDL_StopTextInput();
+  releaseAudio();
   if (sdl_) {
     SDL_DestroyWindow(sdl_);
     sdl_ = nullptr;

@@ -23,6 +23,7 @@ union SDL_Event;
 
 namespace kit {
 
+class AudioOutput;
 class MainQueue;
 class Renderer;
 class Touch;
@@ -74,6 +75,8 @@ class DesktopWindow {
  private:
   void handle(const SDL_Event& event);
   void close();
+  // Takes the audio device back from the app's window and closes it.
+  void releaseAudio();
   void paint();
   void present();
   Point toPoints(double x, double y) const;
@@ -95,6 +98,9 @@ class DesktopWindow {
   // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and
   // HTTP transfers all end one wait.
   std::shared_ptr<MainQueue::Source> display_;
+  // The machine's audio device, given to the app's window while this one is open (none when
+  // there is no device).
+  std::shared_ptr<AudioOutput> audio_;
   double zoom_ = 1;
   std::string error_;
   std::shared_ptr<Touch> touch_;

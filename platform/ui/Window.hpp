@@ -15,6 +15,7 @@
 
 namespace kit {
 
+class AudioOutput;
 class ViewController;
 
 class Window : public View {
@@ -42,6 +43,12 @@ class Window : public View {
   // Shows the screen's view filling the window; the old root leaves with everything it presents.
   // The new root appears at once when the window is visible, else when it is made visible.
   void setRootViewController(std::shared_ptr<ViewController> controller);
+
+  // --- Sound ---
+  // The device the sound of this window's views plays on; none (silence) unless the desktop
+  // window gave it one.
+  const std::shared_ptr<AudioOutput>& audioOutput() const { return audioOutput_; }
+  void setAudioOutput(std::shared_ptr<AudioOutput> output) { audioOutput_ = std::move(output); }
 
   // --- Focus ---
   std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
@@ -99,6 +106,7 @@ class Window : public View {
   bool forcingResign_ = false;
   bool movingFocus_ = false;
   std::shared_ptr<ViewController> root_;
+  std::shared_ptr<AudioOutput> audioOutput_;
   bool layoutScheduled_ = false;
   Touches active_;
   // The last completed tap, for tap counts.
