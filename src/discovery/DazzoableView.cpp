@@ -126,7 +126,6 @@ DazzoableView::DazzoableView(const kit::Rect& frame) : kit::View(frame) {
   reviewImageView_->accessibilityIdentifier = kReviewImageIdentifier;
   reviewImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
   reviewImageView_->setClipsToBounds(true);
-  reviewImageView_->setBackgroundColor(kit::Color::white());
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            passStatisticLabel_, passStatisticIndicator_, reviewImageView_, dazzoStatisticLabel_,
            dazzoStatisticIndicator_})
