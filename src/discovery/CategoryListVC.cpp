@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "src/api/FeaturedService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
@@ -60,11 +61,7 @@ void CategoryListVC::viewWillAppear(bool) {
 }
 
 void CategoryListVC::btnBackClicked(kit::Button&) {
-  auto navigation = navigationController();
-  if (navigation && navigation->viewControllers().size() > 1)
-    navigation->popViewController(true);
-  else if (presentingViewController())
-    dismiss(true);
+  goBack(*this, true);
 }
 
 int CategoryListVC::numberOfRowsInSection(kit::TableView&, int) {
@@ -125,12 +122,7 @@ void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCat
 }
 
 void CategoryListVC::pushOrPresent(const std::shared_ptr<kit::ViewController>& screen) {
-  if (auto navigation = navigationController()) {
-    navigation->pushViewController(screen, true);
-  } else {
-    screen->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-    present(screen, true);
-  }
+  tavlin::pushOrPresent(*this, screen, true);
 }
 
 }  // namespace tavlin

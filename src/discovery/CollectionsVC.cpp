@@ -10,6 +10,8 @@
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
@@ -19,12 +21,6 @@ namespace tavlin {
 namespace {
 
 constexpr char kTmpLog[] = "tmp-log";
-
-// A first-use flag: true until something stored false under `key`.
-bool firstUseFlag(const char* key) {
-  auto& defaults = kit::UserDefaults::standard();
-  return !defaults.hasValueForKey(key) || defaults.boolForKey(key);
-}
 
 }  // namespace
 
@@ -66,8 +62,8 @@ void CollectionsVC::viewDidLoad() {
   if (collectionMode != CollectionVCMode::both) {
     viewStyleButton_->setHidden(true);
     gifImageView_->setHidden(true);
-  } else if (!firstUseFlag(UserDefaultsKey::kShouldShowSwipeHintOverlay) &&
-             firstUseFlag(UserDefaultsKey::kShouldShowAnimationForGridButton)) {
+  } else if (!AppUtil::shouldShowSwipeHintOverlay() &&
+             AppUtil::shouldShowAnimationForGridButton()) {
     gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
   }
   if (collectionTitle)
@@ -119,7 +115,7 @@ void CollectionsVC::setupDazzoableView() {
 void CollectionsVC::showSwipeHintOverlayIfNeeded() {
   // Once per screen: an overlay still up is not stacked again at the next appearance.
   if (!dazzoableView_ || !hintOverlay_.expired() ||
-      !firstUseFlag(UserDefaultsKey::kShouldShowSwipeHintOverlay))
+      !AppUtil::shouldShowSwipeHintOverlay())
     return;
   auto host = tabBarController() ? tabBarController()->view() : view();
   auto overlay = SwipeHintOverlayView::fromNib(host->bounds());
@@ -130,7 +126,7 @@ void CollectionsVC::showSwipeHintOverlayIfNeeded() {
 
 void CollectionsVC::swipeHintOverlayViewDidTap(SwipeHintOverlayView& overlay) {
   kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowSwipeHintOverlay);
-  if (firstUseFlag(UserDefaultsKey::kShouldShowAnimationForGridButton))
+  if (AppUtil::shouldShowAnimationForGridButton())
     gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
   // Hidden by its own tap; it goes once the fade is over.
   std::weak_ptr<kit::View> weak = std::static_pointer_cast<kit::View>(overlay.shared_from_this());
@@ -157,12 +153,7 @@ void CollectionsVC::viewStyleButtonTapped(kit::Button& sender) {
 }
 
 void CollectionsVC::goBack() {
-  auto navigation = navigationController();
-  if (navigation && navigation->viewControllers().size() > 1 &&
-      navigation->topViewController().get() == this)
-    navigation->popViewController(true);
-  else if (presentingViewController())
-    dismiss(true);
+  tavlin::goBack(*this, true);
 }
 
 void CollectionsVC::backButtonTapped(kit::Button&) {

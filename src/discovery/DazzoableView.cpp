@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
@@ -460,8 +461,8 @@ void DazzoableView::open(const std::shared_ptr<ClothItem>& item) {
   if (auto folio = std::dynamic_pointer_cast<FolioItem>(item)) {
     if (seams.showFolioDetail)
       seams.showFolioDetail(folio, host);
-  } else if (seams.showClothItem) {
-    seams.showClothItem(item, host);
+  } else if (ShellScreens::shared().showClothItem) {
+    ShellScreens::shared().showClothItem(item, host);
   }
 }
 

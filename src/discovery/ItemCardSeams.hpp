@@ -2,7 +2,7 @@
 // What the item card and the grid cell reach outside item discovery, until the screens that own
 // it exist: the lookbook being edited (the editor of lookbook edit mode, `currentEditFolioVC`,
 // and the editor at the root of the edit navigation, `currentEditFolioNav`), and the opening of
-// a designer's page (the shared helpers' showDesigner), of an item's detail and of a lookbook.
+// a designer's page (the shared helpers' showDesigner), and of a lookbook.
 // The lookbook editor and the helpers fill these when they are built; an empty seam means no
 // editor is open and no page opens.
 
@@ -39,10 +39,6 @@ struct ItemCardSeams {
                      const std::shared_ptr<kit::ViewController>& from)>
       showDesigner;
 
-  // UIUtil.showClothItem(_:from:): the item's detail screen over `from`.
-  std::function<void(const std::shared_ptr<ClothItem>& item,
-                     const std::shared_ptr<kit::ViewController>& from)>
-      showClothItem;
   // FolioDetailVC(folioItem:type: .normal) shown from `from` by the push-or-present rule.
   std::function<void(const std::shared_ptr<FolioItem>& folio,
                      const std::shared_ptr<kit::ViewController>& from)>

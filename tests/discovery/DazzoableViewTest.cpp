@@ -8,6 +8,7 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemSwipeView.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/DazzoableView.hpp"
@@ -55,7 +56,7 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     host = push(std::make_shared<Host>());
-    tavlin::ItemCardSeams::shared().showClothItem =
+    tavlin::ShellScreens::shared().showClothItem =
         [this](const std::shared_ptr<ClothItem>& item, const std::shared_ptr<kit::ViewController>&) {
           opened.push_back(item->id);
         };
