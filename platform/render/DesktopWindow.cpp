@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <span>
@@ -136,6 +137,20 @@ int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
   }
   desktop.run();
   return 0;
+}
+
+std::optional<std::string> DesktopWindow::displayProblem() {
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return std::string("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string(SDL_GetError());
+  // SDL falls back to drivers that show nothing; they count only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy"))
+    return "no display server answered (only SDL's " + driver + " driver)";
+  return std::nullopt;
 }
 
 bool DesktopWindow::open() {

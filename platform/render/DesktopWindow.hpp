@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -50,6 +51,10 @@ class DesktopWindow {
   // Returns the process's exit status (1 when there is no window or no display).
   static int runApplication(std::shared_ptr<ApplicationDelegate> delegate,
                             const LaunchOptions& options = {});
+
+  // Whether a display can show a window; the reason when not. Programs ask before they start
+  // anything, so that without a display they can say so and stop.
+  static std::optional<std::string> displayProblem();
 
   // Opens the desktop window; false (see error()) when there is no display.
   bool open();

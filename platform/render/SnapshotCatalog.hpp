@@ -40,5 +40,7 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
+// Registers the swipe card and waterfall grid samples (registerViewSamples includes them).
+void registerCardSamples();
 
 }  // namespace kit

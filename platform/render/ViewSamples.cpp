@@ -477,6 +477,7 @@ void registerViewSamples() {
                             }
                           }
                         }});
+  registerCardSamples();
 }
 
 }  // namespace kit

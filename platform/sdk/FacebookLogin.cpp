@@ -2,6 +2,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/sdk/SdkCallLog.hpp"
 
 namespace kit {
 
@@ -25,6 +26,16 @@ void FacebookLogin::logIn(std::vector<std::string> permissions, LoginHandler han
       current_ = result.token;
     handler(result, std::nullopt);
   });
+}
+
+void FacebookLogin::applicationDidFinishLaunching(const std::map<std::string, std::any>&) {
+  SdkCallLog::record("FacebookLogin.applicationDidFinishLaunching");
+}
+
+bool FacebookLogin::openURL(const std::string& url, const std::string&, const std::any&) {
+  SdkCallLog::record("FacebookLogin.openURL");
+  openedURLs_.push_back(url);
+  return openURLAnswer_;
 }
 
 void FacebookLogin::logOut() {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,15 @@ class FacebookLogin {
   void logIn(std::vector<std::string> permissions, LoginHandler handler);
   // Forgets the current token.
   void logOut();
+
+  // --- The SDK's application delegate ---
+  // The app finished launching (recorded in SdkCallLog).
+  void applicationDidFinishLaunching(const std::map<std::string, std::any>& launchOptions);
+  // A URL handed to the app; answers whether the SDK handled it (the chosen answer, true by
+  // default).
+  bool openURL(const std::string& url,
+               const std::string& sourceApplication,
+               const std::any& annotation);
   // Answers `handler` on the main queue with what `graphPath` was chosen to answer; an error
   // (code 404) for a path with nothing chosen.
   void startGraphRequest(std::string graphPath,
@@ -67,6 +77,7 @@ class FacebookLogin {
   void setCurrentAccessToken(std::shared_ptr<const FacebookAccessToken> token) {
     current_ = std::move(token);
   }
+  void setOpenURLAnswer(bool handled) { openURLAnswer_ = handled; }
 
   // --- What the app asked ---
   struct GraphCall {
@@ -76,6 +87,7 @@ class FacebookLogin {
   const std::vector<std::vector<std::string>>& loginRequests() const { return logins_; }
   const std::vector<GraphCall>& graphRequests() const { return graphCalls_; }
   int logOutCount() const { return logOuts_; }
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
  private:
   FacebookLogin() = default;
@@ -86,6 +98,8 @@ class FacebookLogin {
   std::vector<std::vector<std::string>> logins_{};
   std::vector<GraphCall> graphCalls_{};
   int logOuts_ = 0;
+  bool openURLAnswer_ = true;
+  std::vector<std::string> openedURLs_{};
 };
 
 }  // namespace kit

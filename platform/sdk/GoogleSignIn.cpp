@@ -1,6 +1,7 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 
 #include "platform/foundation/Resets.hpp"
+#include "platform/sdk/SdkCallLog.hpp"
 
 namespace kit {
 
@@ -25,6 +26,16 @@ void GoogleSignIn::disconnect() {
 void GoogleSignIn::signOut() {
   ++signOuts_;
   currentUser_.reset();
+}
+
+}  // namespace kit
+
+namespace kit {
+
+bool GoogleSignIn::handle(const std::string& url) {
+  SdkCallLog::record("GoogleSignIn.handle");
+  handledURLs_.push_back(url);
+  return handleAnswer_;
 }
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -36,11 +37,16 @@ class GoogleSignIn {
   void disconnect();
   // Forgets the current user.
   void signOut();
+  // A URL handed to the app after a sign-in in the browser; answers whether it was the SDK's (the
+  // chosen answer, true by default).
+  bool handle(const std::string& url);
 
   // --- Chosen by the sign-in screens, the app's settings or tests ---
   void setCurrentUser(std::shared_ptr<const GoogleUser> user) { currentUser_ = std::move(user); }
   int disconnectCount() const { return disconnects_; }
   int signOutCount() const { return signOuts_; }
+  void setHandleURLAnswer(bool handled) { handleAnswer_ = handled; }
+  const std::vector<std::string>& handledURLs() const { return handledURLs_; }
 
  private:
   GoogleSignIn() = default;
@@ -48,6 +54,8 @@ class GoogleSignIn {
   std::shared_ptr<const GoogleUser> currentUser_{};
   int disconnects_ = 0;
   int signOuts_ = 0;
+  bool handleAnswer_ = true;
+  std::vector<std::string> handledURLs_{};
 };
 
 }  // namespace kit

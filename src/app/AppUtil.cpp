@@ -1,28 +1,52 @@
 #include "src/app/AppUtil.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kelbrin/Log.hpp"
-#include "platform/foundation/Resets.hpp"
+#include "kelbrin/SocialSharing.hpp"
+#include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/AppService.hpp"
 #include "src/api/GenderItemCategoryService.hpp"
 #include "src/api/UserService.hpp"
+#include "src/app/AppDelegate.hpp"
+#include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/ShellScreens.hpp"
+#include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 
 namespace tavlin {
 
-AppUtil::RootSwitchHook AppUtil::rootSwitchHook;
-
 namespace {
 
-// The signed-out root holds the landing sign-in screen only.
-constexpr int kIntroPageCount = 1;
+const bool registeredWebsite =
+    kit::Settings::shared().registerDefault(AppUtil::kProductWebsiteSetting, "https://tavlin.app");
 
-const bool registered = kit::registerReset([] { AppUtil::rootSwitchHook = nullptr; });
+constexpr double kMenuWidthShare = 0.85;
+constexpr double kMaxMenuWidth = 270;
+
+constexpr double kMinute = 60;
+constexpr double kHour = 3600;
+constexpr double kDay = 86400;
+constexpr double kWeek = 604800;
+constexpr double kEightDays = 691200;
+
+std::shared_ptr<kit::Window> appWindow() {
+  if (auto delegate = AppUtil::appDelegate(); delegate && delegate->window)
+    return delegate->window;
+  return kit::Window::keyWindow();
+}
 
 void dismissOverRoot() {
-  auto window = kit::Window::keyWindow();
+  auto window = appWindow();
   const auto& root = window ? window->rootViewController() : nullptr;
   if (root && root->presentedViewController())
     root->dismiss(false);
@@ -62,23 +86,154 @@ void refreshSignedInUser() {
       });
 }
 
+void installRoot(std::shared_ptr<kit::ViewController> root) {
+  if (auto window = appWindow())
+    window->setRootViewController(std::move(root));
+}
+
+std::shared_ptr<kit::ViewController> makeMenuContainer() {
+  auto menu = ShellScreens::shared().makeMenuContainer();
+  menu->preferredContentSize = AppUtil::menuContentSize();
+  return menu;
+}
+
+enum class TimeStyle { short_, long_, compact };
+
+std::string relativeText(double time, TimeStyle style) {
+  const double d = std::fabs(kit::Date::now() - time);
+  // Below eight days the quotient is small, so the truncation cannot overflow.
+  auto count = [d](double unit) { return static_cast<long long>(d / unit); };
+  auto plural = [](long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n < 2 ? one : many);
+  };
+  const char* ago = style == TimeStyle::long_ ? " AGO" : "";
+  if (d < kMinute)
+    return style == TimeStyle::compact ? "now" : "JUST NOW";
+  if (d < kHour) {
+    const auto n = count(kMinute);
+    if (style == TimeStyle::compact)
+      return std::to_string(n) + "m";
+    return style == TimeStyle::long_ ? plural(n, "MINUTE", "MINUTES") + ago
+                                     : std::to_string(n) + " MIN";
+  }
+  if (d < kDay) {
+    const auto n = count(kHour);
+    if (style == TimeStyle::compact)
+      return std::to_string(n) + "h";
+    return style == TimeStyle::long_ ? plural(n, "HOUR", "HOURS") + ago : std::to_string(n) + " HR";
+  }
+  if (d < kWeek) {
+    const auto n = count(kDay);
+    if (style == TimeStyle::compact)
+      return std::to_string(n) + "d";
+    return plural(n, "DAY", "DAYS") + ago;
+  }
+  if (d < kEightDays)
+    return style == TimeStyle::compact ? "1w" : std::string("1 WEEk") + ago;
+  switch (style) {
+    case TimeStyle::short_:
+      return kit::DateFormatter::uppercased(kit::DateFormatter("MM/dd").string(time));
+    case TimeStyle::long_:
+      return kit::DateFormatter::uppercased(kit::DateFormatter("MMMM dd").string(time));
+    case TimeStyle::compact:
+      return kit::DateFormatter("MM/dd").string(time);
+  }
+  return {};
+}
+
+bool firstUseFlag(kit::UserDefaults& defaults, const char* key) {
+  return !defaults.hasValueForKey(key) || defaults.boolForKey(key);
+}
+
+// An absolute web address: http or https, and a host.
+bool isWebAddress(const std::string& text) {
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::string prefix = scheme;
+    if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
+      return text.find_first_of(" \t\r\n") == std::string::npos && text[prefix.size()] != '/';
+  }
+  return false;
+}
+
 }  // namespace
+
+std::shared_ptr<AppDelegate> AppUtil::appDelegate() {
+  return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
+}
+
+kit::UserDefaults& AppUtil::userDefaults() {
+  return defaults();
+}
+
+kit::Size AppUtil::menuContentSize() {
+  const auto screen = kit::Screen::main().bounds();
+  return {std::min(kMenuWidthShare * screen.width(), kMaxMenuWidth), screen.height()};
+}
 
 void AppUtil::showMainPageVC() {
   dismissOverRoot();
   prefetchSharedCache();
   AppService::updateDeviceTokenIfNeeded();
+  auto& screens = ShellScreens::shared();
+  if (screens.releaseSignInCaches)
+    screens.releaseSignInCaches();
   currentMainTabBC = std::make_shared<MainTabBC>();
-  if (rootSwitchHook)
-    rootSwitchHook(Root::main, 0);
+  installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
   refreshSignedInUser();
 }
 
 void AppUtil::showIntroPage(int page) {
   dismissOverRoot();
-  const int shown = page >= 0 && page < kIntroPageCount ? page : 0;
-  if (rootSwitchHook)
-    rootSwitchHook(Root::signedOut, shown);
+  auto intro = std::make_shared<IntroPageVC>();
+  installRoot(intro);
+  intro->loadViewIfNeeded();
+  intro->showPage(page);
+}
+
+std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
+  auto& screens = ShellScreens::shared();
+  return screens.makeSideDrawer(screens.makeNewLogin(), makeMenuContainer());
+}
+
+std::string AppUtil::relativeTimeText(double time) {
+  return relativeText(time, TimeStyle::short_);
+}
+
+std::string AppUtil::longRelativeTimeText(double time) {
+  return relativeText(time, TimeStyle::long_);
+}
+
+std::string AppUtil::compactRelativeTimeText(double time) {
+  return relativeText(time, TimeStyle::compact);
+}
+
+bool AppUtil::shouldShowSwipeHintOverlay() {
+  return firstUseFlag(userDefaults(), UserDefaultsKey::kShouldShowSwipeHintOverlay);
+}
+
+bool AppUtil::shouldShowAnimationForGridButton() {
+  return firstUseFlag(userDefaults(), UserDefaultsKey::kShouldShowAnimationForGridButton);
+}
+
+bool AppUtil::shouldShowNewVrellJourney() {
+  return firstUseFlag(defaults(), UserDefaultsKey::kShouldShowNewVrellJourney);
+}
+
+void AppUtil::shareItem(const ClothItem& item,
+                        std::shared_ptr<kit::View> sourceView,
+                        kit::ViewController* presenter) {
+  std::vector<kit::ActivityItem> items;
+  const std::string website = kit::Settings::shared().string(kProductWebsiteSetting);
+  if (isWebAddress(website))
+    items.push_back(kit::ActivityItem::makeURL(website));
+  if (item.image)
+    items.push_back(kit::ActivityItem::makeImage(item.image));
+  std::string text = item.title;
+  if (item.subtitle)
+    text = text.empty() ? *item.subtitle : text + ", " + *item.subtitle;
+  items.push_back(kit::ActivityItem::makeText(std::move(text)));
+  kelbrin::SocialSharing::shareSheet(presenter, std::move(sourceView), std::nullopt,
+                                     std::move(items), {});
 }
 
 }  // namespace tavlin

@@ -1,27 +1,65 @@
 #pragma once
-// Root switching between the signed-out pages and the main page, used by the sign-in flows,
-// sign-out and the splash screen. Until the app shell's containers (side drawer, signed-out page
-// container) exist, a switch dismisses what the key window's root presents, does the non-visual
-// work of the main page, and hands the choice of root to `rootSwitchHook`, which the window's
-// owner (the app delegate, tests) installs.
+// Static helpers every screen uses: the app delegate and the user defaults, the switch between
+// the signed-out root and the main root (after sign-in, sign-up, explore, sign-out and at the
+// end of the splash screen), relative-time texts for comments, posts and live streams, the
+// first-use flags of hints, and the share sheet of a clothing item.
 
-#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/Size.hpp"
+#include "platform/ui/View.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
 
+class AppDelegate;
+class ClothItem;
+
 class AppUtil {
  public:
-  enum class Root { signedOut, main };
-  // Receives each root switch: the root and, for the signed-out root, the page it shows.
-  using RootSwitchHook = std::function<void(Root root, int page)>;
-  static RootSwitchHook rootSwitchHook;
+  // The product's home page, the first thing an item's share sheet offers.
+  static constexpr char kProductWebsiteSetting[] = "app.product_website";
 
-  // Opens the main page: uploads the push device token when needed, makes a new main tab bar
-  // (kept in currentMainTabBC) and the main page the root.
+  // The application's delegate; none only when the app was not launched with an AppDelegate
+  // (tests of single screens).
+  static std::shared_ptr<AppDelegate> appDelegate();
+  static kit::UserDefaults& userDefaults();
+
+  // --- Roots ---
+  // Makes a new main root the window's root: a side drawer with a new main tab bar (kept in
+  // currentMainTabBC) in the centre and the menu on the left. First dismisses what the old root
+  // presents, starts the shared cache's loads, uploads the push token when needed and refreshes
+  // the signed-in user's profile in memory.
   static void showMainPageVC();
-  // Makes a new signed-out root showing `page`; the signed-out root has a single page, so any
-  // other index shows the first.
+  // Makes a new signed-out root the window's root, showing `page`; the signed-out root has a
+  // single page, so any other index shows the first.
   static void showIntroPage(int page);
+  // A new side drawer with the landing sign-in screen in the centre and the menu on the left; not
+  // installed anywhere.
+  static std::shared_ptr<kit::ViewController> loginDeck();
+  // The size the menu asks of its drawer: min(0.85 x screen width, 270) wide, the screen's height.
+  static kit::Size menuContentSize();
+
+  // --- Relative times, from a time in seconds since 1970, past or future ---
+  // "JUST NOW", "5 MIN", "3 HR", "2 DAYS", "1 WEEk", then the date as "MM/DD".
+  static std::string relativeTimeText(double time);
+  // "JUST NOW", "1 MINUTE AGO", "3 HOURS AGO", "2 DAYS AGO", "1 WEEk AGO", then "MARCH 05".
+  static std::string longRelativeTimeText(double time);
+  // "now", "5m", "3h", "2d", "1w", then "03/05".
+  static std::string compactRelativeTimeText(double time);
+
+  // --- First-use flags: true until the screen that shows the hint stores false ---
+  static bool shouldShowSwipeHintOverlay();
+  static bool shouldShowAnimationForGridButton();
+  static bool shouldShowNewVrellJourney();
+
+  // Shows the share sheet for `item` from `presenter`: the product's home page, the item's
+  // picture when it has one, and its designer and name.
+  static void shareItem(const ClothItem& item,
+                        std::shared_ptr<kit::View> sourceView,
+                        kit::ViewController* presenter);
 };
 
 }  // namespace tavlin

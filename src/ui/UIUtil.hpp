@@ -2,9 +2,12 @@
 // The app's own UI helpers. For now the one shared progress overlay that screens and the social
 // sign-in flows show over a view while they wait for the service, and hide when done.
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 #include "platform/ui/View.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
 
@@ -21,6 +24,14 @@ class UIUtil {
   static void hideProgress();
   // The overlay on show, if any.
   static std::shared_ptr<kit::View> progressOverlay();
+
+  // --- Push payload routing (UIUtilPushRouting.cpp) ---
+  // Opens what a push payload names, from `presenter`: a post ("aps"."others"."user_post_id"),
+  // an item ("aps"."object_type" "item" with "others"."id", fetched first under the progress
+  // overlay), or, only while the app is launching, the tab named by "others"."screen"
+  // ("featured", "my-vrell"). Malformed payloads are ignored.
+  static void handleRemoteNotification(const nlohmann::json& payload,
+                                       const std::shared_ptr<kit::ViewController>& presenter);
 };
 
 }  // namespace tavlin

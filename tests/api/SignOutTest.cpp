@@ -12,6 +12,7 @@
 #include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/FeedbackVC.hpp"
+#include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -32,11 +33,11 @@ class SignOutTest : public support::ScreenTestEnvironment<support::ApiTestEnviro
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::AppHooks::install();
-    AppUtil::rootSwitchHook = [this](AppUtil::Root root, int page) {
-      roots.emplace_back(root, page);
-    };
   }
-  std::vector<std::pair<AppUtil::Root, int>> roots;
+  // The window's root when it is the signed-out root.
+  std::shared_ptr<tavlin::IntroPageVC> signedOutRoot() {
+    return std::dynamic_pointer_cast<tavlin::IntroPageVC>(window().rootViewController());
+  }
 };
 
 TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
@@ -89,7 +90,9 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   EXPECT_TRUE(tavlin::Factory::shared().users().empty());
   EXPECT_TRUE(tavlin::Factory::shared().designers().empty());
   EXPECT_TRUE(tavlin::Factory::shared().womenDesigners().empty());
-  EXPECT_EQ(roots, (std::vector<std::pair<AppUtil::Root, int>>{{AppUtil::Root::signedOut, 0}}));
+  auto root = signedOutRoot();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->viewControllers().front(), root->orderedViewControllers().front());
   EXPECT_EQ(server().requestCount(), 0u) << "nothing is sent";
 }
 
@@ -172,7 +175,7 @@ TEST_F(SignOutTest, SignsOutOfOnlyTheProvidersThatAreSignedIn) {
   EXPECT_EQ(facebook.logOutCount(), 1);
   EXPECT_FALSE(facebook.currentAccessToken());
   EXPECT_EQ(google.disconnectCount(), 1);
-  EXPECT_EQ(roots.size(), 3u);
+  EXPECT_TRUE(signedOutRoot());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
+#include "src/app/MainTabBC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -65,7 +66,6 @@ class SocialSignInTest : public support::ApiTestEnvironment {
   void prepare() {
     useLoopbackService();
     tavlin::AppHooks::install();
-    AppUtil::rootSwitchHook = [this](AppUtil::Root root, int) { roots.push_back(root); };
 
     google = std::make_shared<kit::GoogleUser>(
         kit::GoogleUser{.userID = "g-1",
@@ -138,7 +138,14 @@ class SocialSignInTest : public support::ApiTestEnvironment {
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::ViewController> presenter;
   std::shared_ptr<kit::GoogleUser> google;
-  std::vector<AppUtil::Root> roots;
+  // Whether the window shows a main root: the main tab bar, alone or in its drawer.
+  bool showsMainRoot() const {
+    const auto& root = window->rootViewController();
+    const auto& tabs = tavlin::currentMainTabBC;
+    if (!root || !tabs)
+      return false;
+    return root == tabs || tabs->parent() == root;
+  }
 };
 
 TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
@@ -149,7 +156,6 @@ TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
     const auto provider = kProviders[i];
     SCOPED_TRACE(nameOf(provider));
     tavlin::currentUser.reset();
-    roots.clear();
     const auto before = server().requestCount();
 
     run(provider, Reply::json(kKnownAccount));
@@ -163,7 +169,7 @@ TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
                      [&](const auto& request) { return request.path == checkPath(provider); });
     ASSERT_NE(check, requests.end());
     EXPECT_EQ(check->json(), (json{{sent[i].first, sent[i].second}, {"id_token", tokens[i]}}));
-    EXPECT_EQ(roots, (std::vector<AppUtil::Root>{AppUtil::Root::main}));
+    EXPECT_TRUE(showsMainRoot());
     EXPECT_FALSE(UIUtil::progressOverlay());
     EXPECT_FALSE(presenter->presentedViewController());
     EXPECT_EQ(tavlin::Factory::shared().userWithID("7"), tavlin::currentUser);
@@ -176,6 +182,8 @@ TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->username, "ada");
     prepare();
+    window->setRootViewController(presenter);
+    window->makeKeyAndVisible();
   }
 }
 

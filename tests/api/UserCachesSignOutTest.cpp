@@ -7,7 +7,6 @@
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/RewardService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
 
@@ -29,11 +28,6 @@ const json kBoard{{"status", "success"}, {"data", {{{"contest_id", "c1"}, {"user
 
 class UserCachesSignOutTest : public support::ApiTestEnvironment {
  protected:
-  void SetUp() override {
-    ApiTestEnvironment::SetUp();
-    AppUtil::rootSwitchHook = [](AppUtil::Root, int) {};
-  }
-  using AppUtil = tavlin::AppUtil;
 
   // Asks for the three per-user lists and waits for all answers.
   void loadEverything() {

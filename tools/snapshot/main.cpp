@@ -16,6 +16,7 @@
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "src/app/ShellSamples.hpp"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>()));
   kit::PangoTextMeasure::install();
   kit::registerViewSamples();
+  tavlin::registerShellSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

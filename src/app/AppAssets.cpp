@@ -1,0 +1,115 @@
+#include "src/app/AppAssets.hpp"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+
+#include "platform/render/BitmapContext.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/Image.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kIconSize = 24;
+constexpr double kStroke = 1.6;
+constexpr double kActiveStroke = 2.4;
+const kit::Color kInactive{0.55, 0.55, 0.55, 1};
+const kit::Color kActive{0.1, 0.1, 0.1, 1};
+
+using Drawing = std::function<void(kit::GraphicsContext&)>;
+
+// A 24-point icon at scale 2 outlined by `draw`: grey, or dark and bolder when active.
+void registerIcon(const std::string& name, bool active, const Drawing& draw) {
+  kit::BitmapContext bitmap({kIconSize, kIconSize}, false, 2);
+  auto& context = bitmap.context();
+  const kit::Color color = active ? kActive : kInactive;
+  context.setStrokeColor(color);
+  context.setFillColor(color);
+  context.setLineWidth(active ? kActiveStroke : kStroke);
+  context.setLineCap(kit::LineCap::round);
+  context.setLineJoin(kit::LineJoin::round);
+  draw(context);
+  context.strokePath();
+  kit::Image::registerNamed(name, bitmap.image());
+}
+
+void compass(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.addEllipse({3, 3, 18, 18});
+  c.moveTo({15.5, 8.5});
+  c.addLineTo({13.5, 13.5});
+  c.addLineTo({8.5, 15.5});
+  c.addLineTo({10.5, 10.5});
+  c.closePath();
+}
+
+void bag(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.moveTo({5, 8});
+  c.addLineTo({19, 8});
+  c.addLineTo({20, 21});
+  c.addLineTo({4, 21});
+  c.closePath();
+  c.moveTo({9, 8});
+  c.addArc({12, 8}, 3, std::numbers::pi, 2 * std::numbers::pi);
+}
+
+void grid(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.addRoundedRect({4, 4, 7, 7}, 1.5);
+  c.addRoundedRect({13, 4, 7, 7}, 1.5);
+  c.addRoundedRect({4, 13, 7, 7}, 1.5);
+  c.addRoundedRect({13, 13, 7, 7}, 1.5);
+}
+
+void star(kit::GraphicsContext& c) {
+  c.beginPath();
+  for (int i = 0; i < 10; ++i) {
+    const double radius = i % 2 == 0 ? 9.5 : 4;
+    const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+    const kit::Point p{12 + radius * std::cos(angle), 12.5 + radius * std::sin(angle)};
+    if (i == 0)
+      c.moveTo(p);
+    else
+      c.addLineTo(p);
+  }
+  c.closePath();
+}
+
+void priceTag(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.moveTo({4, 4});
+  c.addLineTo({12, 4});
+  c.addLineTo({21, 13});
+  c.addLineTo({13, 21});
+  c.addLineTo({4, 12});
+  c.closePath();
+  c.addEllipse({7, 7, 3, 3});
+}
+
+}  // namespace
+
+void registerAppAssets() {
+  if (kit::Image::named("icon-discover-active"))
+    return;
+  const struct {
+    const char* inactive;
+    const char* active;
+    void (*draw)(kit::GraphicsContext&);
+  } icons[] = {
+      {"icon-discover-inactive", "icon-discover-active", compass},
+      {"discover", "active_discover", bag},
+      {"icon-feed-inactive", "icon-feed-active", grid},
+      {"icon-spotlight-inactive", "icon-spotlight-active", star},
+      {"offers-inactive", "offers-active", priceTag},
+  };
+  for (const auto& icon : icons) {
+    registerIcon(icon.inactive, false, icon.draw);
+    registerIcon(icon.active, true, icon.draw);
+  }
+}
+
+}  // namespace tavlin

@@ -1,0 +1,38 @@
+#pragma once
+// The first root of the window. When it appears it records the status-bar height and the bottom
+// safe-area inset that screens lay out with, waits one second on the main queue's clock (the
+// window keeps painting meanwhile) and then installs the main root when a user is signed in, or
+// the signed-out root otherwise.
+
+#include <memory>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+
+class SplashScreenVC : public kit::ViewController {
+ public:
+  static constexpr char kViewIdentifier[] = "SplashScreenVC.view";
+  static constexpr char kLogoIdentifier[] = "SplashScreenVC.logo";
+  // Seconds the splash stays before the next root.
+  static constexpr double kWait = 1.0;
+
+  SplashScreenVC() = default;
+  ~SplashScreenVC() override;
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+
+  std::weak_ptr<kit::ImageView> splashImageView;
+
+ private:
+  kit::CallbackScope timers_;  // last: the wait ends with the screen
+};
+
+}  // namespace tavlin

@@ -1,0 +1,311 @@
+#include "src/discovery/ClothItemView.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/LabelExtensions.hpp"
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/BitmapContext.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/discovery/ItemCardSeams.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kHeartSide = 36;
+constexpr double kHeartInset = 8;
+constexpr double kAddButtonSide = 56;
+constexpr double kTextInset = 12;
+constexpr double kPriceWidth = 90;
+constexpr char kAddedTitle[] = "Added";
+constexpr char kAddTitle[] = "+";
+constexpr double kAddedFontSize = 20;
+constexpr double kAddFontSize = 50;
+constexpr char kFolioFontName[] = "AvenirNext-Medium";
+constexpr char kSignedOutTitle[] = "You are not signed in";
+constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
+
+bool holdsItem(const FolioItem& folio, const std::string& itemID) {
+  return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
+                     [&](const auto& held) { return held && held->id == itemID; });
+}
+
+}  // namespace
+
+std::shared_ptr<kit::Image> ClothItemView::heartImage() {
+  static const auto image = [] {
+    constexpr double s = 24;
+    kit::BitmapContext bitmap({s, s}, false, 2);
+    kit::GraphicsContext& g = bitmap.context();
+    g.setFillColor(kit::Color::black());
+    g.beginPath();
+    g.moveTo({s / 2, s * 0.88});
+    g.addCurveTo({s * -0.15, s * 0.45}, {s * 0.2, s * -0.08}, {s / 2, s * 0.27});
+    g.addCurveTo({s * 0.8, s * -0.08}, {s * 1.15, s * 0.45}, {s / 2, s * 0.88});
+    g.closePath();
+    g.fillPath();
+    return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+  }();
+  return image;
+}
+
+std::shared_ptr<ClothItemView> ClothItemView::fromNib(const kit::Rect& frame) {
+  auto view = std::make_shared<ClothItemView>(frame);
+  view->setUp();
+  return view;
+}
+
+ClothItemView::ClothItemView(const kit::Rect& frame) : kit::View(frame) {
+  setClipsToBounds(true);
+  imageView_ = std::make_shared<kit::ImageView>(bounds());
+  imageView_->accessibilityIdentifier = kImageViewIdentifier;
+  imageView_->setClipsToBounds(true);
+  addSubview(imageView_);
+
+  titleGradientView_ = std::make_shared<kit::View>();
+  titleGradientView_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.65));
+  titleGradientView_->setUserInteractionEnabled(false);
+  addSubview(titleGradientView_);
+
+  const auto label = [this](const char* identifier, const char* font, double size) {
+    auto l = std::make_shared<kit::Label>();
+    l->accessibilityIdentifier = identifier;
+    l->setFont(kit::Font::namedOrSystem(font, size));
+    l->setTextColor(kit::Color::white());
+    addSubview(l);
+    return l;
+  };
+  titleLabel_ = label(kTitleLabelIdentifier, "AvenirNext-DemiBold", 16);
+  subtitleLabel_ = label(kSubtitleLabelIdentifier, "AvenirNext-Regular", 14);
+  priceLabel_ = label(kPriceLabelIdentifier, "AvenirNext-DemiBold", 16);
+  priceLabel_->setTextAlignment(kit::TextAlignment::right);
+
+  addToFolioButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
+  addToFolioButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  addToFolioButton_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.35));
+  addToFolioButton_->layer().cornerRadius = kAddButtonSide / 2;
+  addSubview(addToFolioButton_);
+
+  favoriteButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  favoriteButton_->accessibilityIdentifier = kFavoriteButtonIdentifier;
+  favoriteButton_->setImage(heartImage(), kit::ControlState::normal);
+  favoriteButton_->setImage(heartImage(), kit::ControlState::selected);
+  favoriteButton_->setTintColor(unfavoritedTintColor);
+  addSubview(favoriteButton_);
+}
+
+ClothItemView::~ClothItemView() = default;
+
+void ClothItemView::setUp() {
+  const auto self = std::static_pointer_cast<ClothItemView>(shared_from_this());
+  favoriteButtonTopConstr_ = kit::LayoutConstraint::make(
+      favoriteButton_, kit::LayoutAttribute::top, self, kit::LayoutAttribute::top, 1, kHeartInset);
+  favoriteButtonTrailingConstr_ =
+      kit::LayoutConstraint::make(favoriteButton_, kit::LayoutAttribute::trailing, self,
+                                  kit::LayoutAttribute::trailing, 1, kHeartInset);
+  addToFolioButton_->setAlpha(0);
+  addToFolioButton_->addTarget(self, &ClothItemView::addToFolioButtonTapped,
+                               kit::ControlEvent::touchUpInside);
+  favoriteButton_->addTarget(self, &ClothItemView::favoriteButtonTapped,
+                             kit::ControlEvent::touchUpInside);
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(self, &ClothItemView::titleLabelTapped);
+  titleLabel_->addGestureRecognizer(tap);
+  titleLabel_->setUserInteractionEnabled(true);
+  auto& center = kit::NotificationCenter::defaultCenter();
+  favoriteObserver_ = center.addObserver(
+      NotificationName::didUpdateFavoriteClothItem, nullptr,
+      [this](const kit::Notification& notification) { didUpdateFavoriteClothItem(notification); });
+  folioObserver_ = center.addObserver(
+      NotificationName::didAddClothItemToFolioItem, nullptr,
+      [this](const kit::Notification& notification) { didAddClothItemToFolio(notification); });
+}
+
+void ClothItemView::layoutSubviews() {
+  const kit::Rect b = bounds();
+  imageView_->setFrame(b);
+  titleGradientView_->setFrame(
+      kit::Rect(0, b.height() - kGradientHeight, b.width(), kGradientHeight));
+  const double textWidth = std::max(0.0, b.width() - 2 * kTextInset);
+  titleLabel_->setFrame(kit::Rect(kTextInset, b.height() - kGradientHeight + 10,
+                                  std::max(0.0, textWidth - kPriceWidth), 24));
+  subtitleLabel_->setFrame(kit::Rect(kTextInset, b.height() - kGradientHeight + 38, textWidth, 22));
+  priceLabel_->setFrame(kit::Rect(b.width() - kTextInset - kPriceWidth,
+                                  b.height() - kGradientHeight + 10, kPriceWidth, 24));
+  const double top = favoriteButtonTopConstr_ ? favoriteButtonTopConstr_->constant() : kHeartInset;
+  const double trailing =
+      favoriteButtonTrailingConstr_ ? favoriteButtonTrailingConstr_->constant() : kHeartInset;
+  favoriteButton_->setFrame(
+      kit::Rect(b.width() - trailing - kHeartSide, top, kHeartSide, kHeartSide));
+  addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, kAddButtonSide, kAddButtonSide));
+}
+
+void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
+  associatedClothItem_ = item;
+  showFolioState();
+  imageView_->setImage(kit::Image::named(kPlaceholderImageName));
+  if (item && item->image)
+    imageView_->setImage(item->image);
+  titleLabel_->setText(item ? item->title : std::string());
+  subtitleLabel_->setText(item ? item->subtitle.value_or("") : std::string());
+  priceLabel_->setText(item ? item->priceText() : std::string());
+  showFavorite(item && item->isFavorited);
+}
+
+void ClothItemView::showFolioState() {
+  const auto item = associatedClothItem();
+  const auto editor = ItemCardSeams::shared().editFolioVC();
+  if (!item || !editor)
+    return;
+  const auto folio = editor->folioItem();
+  const bool added = folio && holdsItem(*folio, item->id);
+  addToFolioButton_->setTitle(added ? kAddedTitle : kAddTitle, kit::ControlState::normal);
+  addToFolioButton_->titleLabel()->setFont(
+      kit::Font::namedOrSystem(kFolioFontName, added ? kAddedFontSize : kAddFontSize));
+}
+
+void ClothItemView::showFavorite(bool favorite) {
+  favoriteButton_->setSelected(favorite);
+  favoriteButton_->setTintColor(favorite ? favoritedTintColor : unfavoritedTintColor);
+}
+
+void ClothItemView::setTextColor(const kit::Color& color) {
+  const bool touchable = color != kit::Color::clear();
+  for (const auto& label : {titleLabel_, subtitleLabel_, priceLabel_}) {
+    label->setTextColor(color);
+    label->setUserInteractionEnabled(touchable);
+  }
+}
+
+void ClothItemView::titleLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  openDesigner(associatedClothItem(), recognizer);
+}
+
+void ClothItemView::openDesigner(const std::shared_ptr<ClothItem>& item,
+                                 kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  const auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  if (!label)
+    return;
+  // Only a tap on the name itself counts, not on the empty rest of the line.
+  if (!kelbrin::textAreaContains(*label, recognizer.location(label.get()), false))
+    return;
+  std::shared_ptr<kit::ViewController> presenter;
+  if (const auto editor = ItemCardSeams::shared().editFolioVC())
+    presenter = editor->viewController();
+  else if (currentMainTabBC)
+    presenter = currentMainTabBC->selectedViewController();
+  if (!presenter || !item || !item->designerUsername)
+    return;
+  const std::string username = *item->designerUsername;
+  const auto& designers = Factory::shared().designers();
+  const auto cached = std::find_if(designers.begin(), designers.end(),
+                                   [&](const auto& d) { return d && d->username == username; });
+  if (cached != designers.end()) {
+    if (ItemCardSeams::shared().showDesigner)
+      ItemCardSeams::shared().showDesigner(*cached, presenter);
+    return;
+  }
+  std::weak_ptr<kit::ViewController> from = presenter;
+  DesignerService::getDesignerProfileWith(
+      std::nullopt, username, [from](auto, auto, bool, std::shared_ptr<Designer> designer) {
+        const auto presenter = from.lock();
+        if (designer && presenter && ItemCardSeams::shared().showDesigner)
+          ItemCardSeams::shared().showDesigner(designer, presenter);
+      });
+}
+
+void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
+  if (!currentUser) {
+    kit::ViewController* presenter = dynamic_cast<kit::ViewController*>(delegate().get());
+    if (!presenter)
+      presenter = currentMainTabBC.get();
+    if (presenter)
+      kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, presenter);
+    return;
+  }
+  const auto item = associatedClothItem();
+  if (!item)
+    return;
+  std::weak_ptr<ClothItemView> weak = std::static_pointer_cast<ClothItemView>(shared_from_this());
+  std::weak_ptr<kit::Button> button =
+      std::static_pointer_cast<kit::Button>(sender.shared_from_this());
+  ClothItemService::favoriteClothItem(
+      item->id, [weak, button, item](AddRemoveStatus status, std::optional<std::string>) {
+        const auto self = weak.lock();
+        if (!self)
+          return;
+        bool favorite = false;
+        switch (status) {
+          case AddRemoveStatus::added:
+            favorite = true;
+            break;
+          case AddRemoveStatus::removed:
+            favorite = false;
+            break;
+          case AddRemoveStatus::succeeded: {
+            const auto tapped = button.lock();
+            favorite = !(tapped && tapped->isSelected());
+            break;
+          }
+          case AddRemoveStatus::failed:
+            return;
+        }
+        item->isFavorited = favorite;
+        if (const auto d = self->delegate())
+          d->clothItemViewDidChangeFavorite(*self);
+        kit::NotificationCenter::defaultCenter().post(
+            NotificationName::didUpdateFavoriteClothItem, nullptr,
+            {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(item)}});
+      });
+}
+
+void ClothItemView::didUpdateFavoriteClothItem(const kit::Notification& notification) {
+  const auto item = associatedClothItem();
+  const auto changed = notification.userInfoObject<ClothItem>(UserInfoKey::kClothItem);
+  if (!item || !changed || changed->id != item->id)
+    return;
+  showFavorite(changed->isFavorited);
+  item->isFavorited = changed->isFavorited;
+}
+
+void ClothItemView::didAddClothItemToFolio(const kit::Notification&) {
+  showFolioState();
+}
+
+void ClothItemView::addToFolioButtonTapped(kit::Button&) {
+  constexpr char kLabel[] = "addToFolioButtonTapped(_:)";
+  const auto item = associatedClothItem();
+  if (!item) {
+    kelbrin::Log::log("cloth item view with cloth item nil...", kelbrin::Log::Level::warning,
+                      kLabel);
+    return;
+  }
+  auto editor = ItemCardSeams::shared().editFolioVC();
+  if (!editor) {
+    kelbrin::Log::log("edit folio vc is nil...", kelbrin::Log::Level::warning, kLabel);
+    editor = ItemCardSeams::shared().editFolioNavEditor();
+    if (!editor)
+      return;
+  }
+  const auto folio = editor->folioItem();
+  if (folio && holdsItem(*folio, item->id))
+    editor->remove(item);
+  else
+    editor->add(item);
+}
+
+}  // namespace tavlin

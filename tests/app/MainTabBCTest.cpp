@@ -1,0 +1,141 @@
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/sdk/UserNotificationCenter.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using support::By;
+using tavlin::MainTabBC;
+
+class MainTabBCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  // Shows a new tab bar as the window's root and lets its first appearance run.
+  std::shared_ptr<MainTabBC> show() {
+    tabs = std::make_shared<MainTabBC>();
+    window().setRootViewController(tabs);
+    settle();
+    return tabs;
+  }
+  void tapTab(int index) {
+    screen().tap(By::identifier(MainTabBC::kButtonIdentifiers[index]));
+    settle();
+  }
+  std::shared_ptr<MainTabBC> tabs;
+};
+
+TEST_F(MainTabBCTest, TappingATabSelectsItAndSlidesTheIndicatorUnderIt) {
+  show();
+  ASSERT_EQ(tabs->tabBarButtons().size(), 5u);
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  EXPECT_TRUE(tabs->tabBarButtons()[0]->isSelected());
+  EXPECT_DOUBLE_EQ(tabs->tabBarIndicator()->center().x, tabs->tabBarButtons()[0]->center().x);
+
+  tapTab(2);
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+  EXPECT_FALSE(tabs->tabBarButtons()[0]->isSelected());
+  EXPECT_TRUE(tabs->tabBarButtons()[2]->isSelected());
+  EXPECT_EQ(tabs->selectedTabBarButton(), tabs->tabBarButtons()[2]);
+  EXPECT_DOUBLE_EQ(tabs->tabBarIndicator()->center().x, tabs->tabBarButtons()[2]->center().x);
+  EXPECT_TRUE(screen().exists(By::text("Feed")));
+
+  tapTab(2);
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+}
+
+TEST_F(MainTabBCTest, ASecondTapOnDiscoverReturnsToItsFirstScreen) {
+  show();
+  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(tabs->selectedViewController());
+  ASSERT_TRUE(stack);
+  stack->pushViewController(std::make_shared<kit::ViewController>(), false);
+  settle();
+  tapTab(0);
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(MainTabBCTest, IndicesWithoutAButtonAreIgnored) {
+  auto early = std::make_shared<MainTabBC>();
+  early->setSelectedIndex(3);  // before the bar exists
+  early->setSelectedIndex(9);
+  show();
+  for (int index : {-1, 5, 42}) {
+    tabs->setSelectedIndex(index);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(tabs->tabBarButtons()[0]->isSelected());
+  }
+}
+
+TEST_F(MainTabBCTest, TheBarCoversTheBottomInsetAndFollowsTheAccentColour) {
+  show();
+  tabs->view()->layoutIfNeeded();
+  const auto bar = tabs->customTabBar()->frame();
+  const auto platformBar = tabs->tabBar()->frame();
+  EXPECT_DOUBLE_EQ(bar.height(), platformBar.height() + window().safeAreaInsets().bottom);
+  EXPECT_DOUBLE_EQ(bar.minY(), platformBar.minY());
+
+  tavlin::accentColor = kit::Color{0.2, 0.4, 0.6, 1};
+  kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdateAccentColor);
+  EXPECT_EQ(tabs->tabBarIndicator()->backgroundColor(), tavlin::accentColor);
+  for (const auto& button : tabs->tabBarButtons())
+    EXPECT_EQ(button->tintColor(), tavlin::accentColor);
+}
+
+TEST_F(MainTabBCTest, AMemoryWarningHalvesTheLongCachedLists) {
+  auto& cache = tavlin::Factory::shared();
+  for (int i = 0; i < 9; ++i)
+    cache.add(tavlin::Designer::make("d" + std::to_string(i), "designer" + std::to_string(i)));
+  for (int i = 0; i < 25; ++i)
+    cache.add(tavlin::User::make("u" + std::to_string(i), "user" + std::to_string(i)));
+  show();
+  kit::Application::shared().receiveMemoryWarning();
+  EXPECT_EQ(cache.designers().size(), 9u);
+  EXPECT_EQ(cache.users().size(), 12u);
+}
+
+TEST_F(MainTabBCTest, PermissionIsAskedOnceWithAUserAndRegistrationNeedsFullAuthorisation) {
+  struct Case {
+    bool signedIn;
+    bool granted;
+    kit::AuthorizationStatus status;
+    int requests;
+    bool registered;
+  };
+  using Status = kit::AuthorizationStatus;
+  const Case cases[] = {
+      {true, true, Status::authorized, 1, true},
+      {true, true, Status::provisional, 1, false},
+      {true, false, Status::denied, 1, false},
+      {false, true, Status::authorized, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.status) + (c.signedIn ? 10 : 0));
+    kit::resetAll();
+    useLoopbackService();
+    if (c.signedIn)
+      signIn();
+    auto& centre = kit::UserNotificationCenter::current();
+    centre.setAuthorizationAnswer(c.granted, c.status);
+    show();
+    tabs->viewDidAppear(false);  // a later appearance asks nothing more
+    queue().runUntilIdle();
+    EXPECT_EQ(centre.authorizationRequests(), c.requests);
+    if (c.requests) {
+      EXPECT_EQ(centre.lastRequestedOptions(), 7);
+    }
+    EXPECT_EQ(kit::Application::shared().isRegisteredForRemoteNotifications(), c.registered);
+  }
+}
+
+}  // namespace

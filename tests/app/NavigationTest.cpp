@@ -1,0 +1,151 @@
+#include <memory>
+
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/ActivityViewController.hpp"
+#include "platform/ui/ModalPresentationStyle.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/IntroPageVC.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/app/ShellScreens.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/ClothItem.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::AppUtil;
+
+class NavigationTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::shared_ptr<kit::ViewController> blank() { return std::make_shared<kit::ViewController>(); }
+};
+
+TEST_F(NavigationTest, GoBackPopsAPushedScreenAndDismissesAPresentedStackWhole) {
+  auto pushed = push(blank());
+  tavlin::goBack(*pushed, true);
+  settle();
+  EXPECT_EQ(navigation().viewControllers().size(), 1u);
+
+  // The root screen of the window's stack has nobody to go back to.
+  tavlin::goBack(*home(), true);
+  settle();
+  EXPECT_EQ(window().rootViewController().get(), &navigation());
+
+  auto first = blank();
+  std::weak_ptr<kit::NavigationController> stack =
+      present(std::make_shared<kit::NavigationController>(first));
+  tavlin::goBack(*first, true);
+  settle();
+  EXPECT_FALSE(navigation().presentedViewController());
+  EXPECT_TRUE(released(stack));
+
+  auto lone = present(blank());
+  tavlin::goBack(*lone, false);
+  settle();
+  EXPECT_FALSE(navigation().presentedViewController());
+}
+
+TEST_F(NavigationTest, PushOrPresentPushesOnAStackElsePresentsFullScreen) {
+  auto onStack = blank();
+  tavlin::pushOrPresent(*home(), onStack, true);
+  settle();
+  EXPECT_EQ(navigation().topViewController(), onStack);
+
+  auto byStack = blank();
+  tavlin::pushOrPresent(navigation(), byStack, true);
+  settle();
+  EXPECT_EQ(navigation().topViewController(), byStack);
+
+  auto tabs = present(std::make_shared<kit::TabBarController>());
+  auto presented = blank();
+  tavlin::pushOrPresent(*tabs, presented, true);
+  settle();
+  EXPECT_EQ(tabs->presentedViewController(), presented);
+  EXPECT_EQ(presented->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+}
+
+TEST_F(NavigationTest, TheMenuIsAtMost270PointsWide) {
+  struct Case {
+    double screenWidth;
+    double menuWidth;
+  };
+  for (const auto c : {Case{390, 270}, Case{320, 270}, Case{300, 255}}) {
+    kit::Screen::main().setBounds({0, 0, c.screenWidth, 700});
+    EXPECT_DOUBLE_EQ(AppUtil::menuContentSize().width, c.menuWidth);
+    EXPECT_DOUBLE_EQ(AppUtil::menuContentSize().height, 700);
+  }
+}
+
+TEST_F(NavigationTest, TheSignedOutRootShowsTheSignInDrawerForAnyPage) {
+  std::weak_ptr<kit::ViewController> presented = present(blank());
+  for (int page : {0, 3, -1}) {
+    AppUtil::showIntroPage(page);
+    settle();
+    auto intro = std::dynamic_pointer_cast<tavlin::IntroPageVC>(window().rootViewController());
+    ASSERT_TRUE(intro);
+    ASSERT_EQ(intro->orderedViewControllers().size(), 1u);
+    EXPECT_EQ(intro->viewControllers().front(), intro->orderedViewControllers().front());
+    EXPECT_FALSE(intro->scrollView()->isScrollEnabled()) << "no swiping between pages";
+  }
+  EXPECT_TRUE(released(presented)) << "what the old root presented went with it";
+  EXPECT_TRUE(screen().exists(support::By::identifier("NewLoginVC.standIn")));
+}
+
+TEST_F(NavigationTest, TheMainRootHoldsANewTabBarInTheDrawerTheShellIsGiven) {
+  std::shared_ptr<kit::ViewController> centre, left;
+  tavlin::ShellScreens::shared().sideDrawer = [&](auto c, auto l) {
+    centre = c;
+    left = l;
+    auto drawer = std::make_shared<kit::ViewController>();
+    drawer->addChild(c);
+    return drawer;
+  };
+  AppUtil::showMainPageVC();
+  settle();
+  ASSERT_TRUE(tavlin::currentMainTabBC);
+  EXPECT_EQ(centre, tavlin::currentMainTabBC);
+  EXPECT_EQ(tavlin::currentMainTabBC->parent(), window().rootViewController());
+  EXPECT_DOUBLE_EQ(left->preferredContentSize.width, 270);
+}
+
+TEST_F(NavigationTest, AnItemIsSharedWithTheHomePageAndItsDesignerAndName) {
+  struct Case {
+    std::string title;
+    std::optional<std::string> subtitle;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Ann", std::nullopt, "Ann"}, {"", "Coat", "Coat"}, {"Ann", "Coat", "Ann, Coat"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    tavlin::ClothItem item("i-1", c.title, 10, "$");
+    item.subtitle = c.subtitle;
+    AppUtil::shareItem(item, nullptr, home().get());
+    settle();
+    auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
+        navigation().presentedViewController());
+    ASSERT_TRUE(sheet);
+    const auto& items = sheet->activityItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, kit::ActivityItem::Kind::url);
+    EXPECT_EQ(items[0].text, "https://tavlin.app");
+    EXPECT_EQ(items[1].text, c.text);
+    navigation().dismiss(false);
+    settle();
+  }
+  // A home page that is not a web address is left out.
+  kit::Settings::shared().set(AppUtil::kProductWebsiteSetting, "javascript:alert(1)");
+  tavlin::ClothItem item("i-2", "Ann", 10, "$");
+  AppUtil::shareItem(item, nullptr, home().get());
+  settle();
+  auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
+      navigation().presentedViewController());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->activityItems().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <string>
+
+#include "platform/sdk/UserNotificationCenter.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/IntroPageVC.hpp"
+#include "src/app/ShellScreens.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/app/ShellTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class SplashTest : public shelltest::ShellTestEnvironment {};
+
+TEST_F(SplashTest, SignedOutTheSplashMovesToTheSignInRootAfterOneSecond) {
+  launch();
+  clock().advance(0.99);
+  queue().runUntilIdle();
+  EXPECT_TRUE(rootAs<tavlin::SplashScreenVC>()) << "the window keeps the splash while it waits";
+  clock().advance(0.01);
+  settle();
+  EXPECT_TRUE(rootAs<tavlin::IntroPageVC>());
+  EXPECT_EQ(logged("SplashScreenVC", "destroy-instance-log"), 1);
+  EXPECT_TRUE(tavlin::isLaunching) << "only the main tab bar ends the launch";
+}
+
+TEST_F(SplashTest, SignedInTheSplashMovesToTheMainTabBar) {
+  tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
+  launch();
+  passSplash();
+  ASSERT_TRUE(tavlin::currentMainTabBC);
+  EXPECT_TRUE(rootAs<tavlin::MainTabBC>());
+  EXPECT_FALSE(tavlin::isLaunching);
+}
+
+TEST_F(SplashTest, RecordsTheSafeAreaOnlyWhenThereIsATopInset) {
+  kit::Screen::main().setSafeAreaInsets({0, 0, 0, 0});
+  launch();
+  EXPECT_EQ(tavlin::statusBarHeight, 20);
+  EXPECT_EQ(tavlin::bottomSafeAreaInset, 0);
+}
+
+class PushRoutingTest : public shelltest::ShellTestEnvironment {
+ protected:
+  void SetUp() override {
+    ShellTestEnvironment::SetUp();
+    tavlin::ShellScreens::shared().showClothItem = [this](const auto& item, const auto& from) {
+      openedItems.push_back(item->id);
+      openedFrom = from;
+    };
+  }
+  // Signs "u-1" in as a restored user would be, launches with `payload` and shows the main root.
+  void coldStart(const json& payload) {
+    tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
+    launchWithPayload(payload);
+    passSplash();
+  }
+  std::vector<std::string> openedItems;
+  std::shared_ptr<kit::ViewController> openedFrom;
+};
+
+TEST_F(PushRoutingTest, AtColdStartTheTabRouteSelectsATabAtTheFirstAppearance) {
+  coldStart({{"aps", {{"others", {{"screen", "MY-VRELL"}}}}}});
+  ASSERT_TRUE(tavlin::currentMainTabBC);
+  EXPECT_EQ(tavlin::currentMainTabBC->selectedIndex(), 2);
+  EXPECT_FALSE(tavlin::pendingRemoteNotification);
+}
+
+TEST_F(PushRoutingTest, ATapLaterRoutesFromTheTopMostScreenButNeverSwitchesTabs) {
+  coldStart({{"aps", {{"others", json::object()}}}});
+  auto& centre = kit::UserNotificationCenter::current();
+  ASSERT_TRUE(centre.delegate()) << "the first appearance with a user names the app delegate";
+
+  EXPECT_TRUE(centre.tapNotification({{"aps", {{"others", {{"screen", "featured"}}}}}}));
+  tavlin::currentMainTabBC->setSelectedIndex(3);
+  EXPECT_TRUE(centre.tapNotification({{"aps", {{"others", {{"screen", "featured"}}}}}}));
+  settle();
+  EXPECT_EQ(tavlin::currentMainTabBC->selectedIndex(), 3);
+
+  auto over = std::make_shared<kit::ViewController>();
+  root()->present(over, false);
+  settle();
+  EXPECT_TRUE(centre.tapNotification({{"aps", {{"others", {{"user_post_id", "512"}}}}}}));
+  settle();
+  auto post = over->presentedViewController();
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->title(), "Post");
+  EXPECT_EQ(post->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+}
+
+TEST_F(PushRoutingTest, APayloadIsDroppedWhenTheUserChangesOrSignsOut) {
+  tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
+  launchWithPayload({{"aps", {{"others", {{"screen", "my-vrell"}}}}}});
+  tavlin::currentUser = tavlin::User::make("u-2", "bea");  // someone else signs in meanwhile
+  passSplash();
+  ASSERT_TRUE(tavlin::currentMainTabBC);
+  EXPECT_EQ(tavlin::currentMainTabBC->selectedIndex(), 0);
+
+  tavlin::keepPendingRemoteNotification({{"aps", json::object()}});
+  tavlin::endSession();
+  EXPECT_FALSE(tavlin::pendingRemoteNotification);
+}
+
+TEST_F(PushRoutingTest, SignedOutAtColdStartThePayloadWaitsForTheFirstTabBar) {
+  launchWithPayload({{"aps", {{"others", {{"screen", "my-vrell"}}}}}});
+  passSplash();
+  ASSERT_TRUE(rootAs<tavlin::IntroPageVC>());
+  ASSERT_TRUE(tavlin::pendingRemoteNotification);
+  tavlin::currentUser = tavlin::User::make("u-3", "cleo");  // signs in
+  tavlin::AppUtil::showMainPageVC();
+  settle();
+  EXPECT_EQ(tavlin::currentMainTabBC->selectedIndex(), 2);
+}
+
+TEST_F(PushRoutingTest, TheItemRouteFetchesTheItemUnderTheOverlay) {
+  server().reply("/apis/getItemById",
+                 json{{"status", "success"}, {"data", {{"item", {{"item_id", "42"}}}}}});
+  coldStart({{"aps", {{"object_type", "item"}, {"others", {{"id", 42}, {"screen", "my-vrell"}}}}}});
+  EXPECT_TRUE(tavlin::UIUtil::progressOverlay());
+  waitFor([&] { return !openedItems.empty(); });
+  EXPECT_EQ(openedItems, std::vector<std::string>{"42"});
+  EXPECT_EQ(openedFrom, tavlin::currentMainTabBC);
+  EXPECT_FALSE(tavlin::UIUtil::progressOverlay());
+  EXPECT_EQ(tavlin::currentMainTabBC->selectedIndex(), 0) << "the item route ends the routing";
+  bool sentAsText = false;
+  for (const auto& request : server().requests())
+    if (request.path == "/apis/getItemById")
+      sentAsText = request.json().value("item_id", json()) == "42";
+  EXPECT_TRUE(sentAsText);
+  queue().runFor(0.5);  // the overlay fades out
+}
+
+TEST_F(PushRoutingTest, AnItemThatCannotBeFetchedOpensNothing) {
+  server().reply("/apis/getItemById", support::LoopbackServer::Reply::drop());
+  coldStart({{"aps", {{"object_type", "item"}, {"others", {{"id", "7"}}}}}});
+  waitFor([&] { return !tavlin::UIUtil::progressOverlay(); });
+  queue().runFor(0.5);
+  EXPECT_TRUE(openedItems.empty());
+}
+
+TEST_F(PushRoutingTest, MalformedPayloadsDoNothing) {
+  coldStart({{"aps", {{"others", json::object()}}}});
+  const auto tabs = tavlin::currentMainTabBC;
+  const json payloads[] = {
+      json::object(),
+      {{"aps", "text"}},
+      {{"aps", {{"object_type", "item"}, {"id", 5}}}},
+      {{"aps", {{"others", {{"user_post_id", 512}}}}}},
+      {{"aps", {{"others", {{"user_post_id", ""}}}}}},
+      {{"aps", {{"object_type", "Item"}, {"others", {{"id", 5}}}}}},
+      {{"aps", {{"object_type", "item"}, {"others", {{"id", ""}}}}}},
+      {{"aps", {{"object_type", "item"}, {"others", {{"id", 1.5}}}}}},
+  };
+  const auto before = server().requestCount();
+  for (const auto& payload : payloads) {
+    SCOPED_TRACE(payload.dump());
+    tavlin::UIUtil::handleRemoteNotification(payload, tabs);
+    settle();
+    EXPECT_FALSE(tabs->presentedViewController());
+    EXPECT_FALSE(tavlin::UIUtil::progressOverlay());
+  }
+  queue().runFor(0.5);
+  EXPECT_EQ(server().requestCount(), before);
+}
+
+}  // namespace

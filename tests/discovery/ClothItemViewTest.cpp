@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/discovery/ClothItemView.hpp"
+#include "src/discovery/ItemCardSeams.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ClothItem;
+using tavlin::ClothItemView;
+
+constexpr kit::Color kFavorited{1, 0, 0.3, 1};
+constexpr kit::Color kUnfavorited{0.6, 0.6, 0.6, 1};
+
+std::shared_ptr<ClothItem> makeItem(const std::string& id = "i-1") {
+  auto item = std::make_shared<ClothItem>(id, "Maison Orre", 148, "$");
+  item->subtitle = "Slip dress";
+  item->designerUsername = "orre";
+  return item;
+}
+
+// The lookbook editor as edit mode shows it to the cards.
+class Editor : public tavlin::FolioEditor {
+ public:
+  std::shared_ptr<tavlin::FolioItem> folioItem() const override { return folio; }
+  void add(const std::shared_ptr<ClothItem>& item) override { added.push_back(item->id); }
+  void remove(const std::shared_ptr<ClothItem>& item) override { removed.push_back(item->id); }
+  std::shared_ptr<kit::ViewController> viewController() override { return screen; }
+
+  std::shared_ptr<tavlin::FolioItem> folio =
+      std::make_shared<tavlin::FolioItem>("f-1",
+                                          "Weekend",
+                                          std::vector<std::shared_ptr<ClothItem>>{});
+  std::shared_ptr<kit::ViewController> screen = std::make_shared<kit::ViewController>();
+  std::vector<std::string> added, removed;
+};
+
+class Host : public kit::ViewController, public tavlin::ClothItemViewDelegate {
+ public:
+  void clothItemViewDidChangeFavorite(ClothItemView&) override { ++changes; }
+  int changes = 0;
+};
+
+class ClothItemViewTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::favoritedTintColor = kFavorited;
+    tavlin::unfavoritedTintColor = kUnfavorited;
+    host = push(std::make_shared<Host>());
+  }
+  std::shared_ptr<ClothItemView> addCard(const std::shared_ptr<ClothItem>& item, double y = 100) {
+    auto card = ClothItemView::fromNib(kit::Rect(16, y, 343, 300));
+    card->setDelegate(host);
+    card->configure(item);
+    host->view()->addSubview(card);
+    window().layoutIfNeeded();
+    return card;
+  }
+  void tapHeart(const ClothItemView& card) { screen().tap(*card.favoriteButton()); }
+
+  std::shared_ptr<Host> host;
+};
+
+TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbookHoldsIt) {
+  const auto placeholder = kit::Image::filled({10, 10}, kit::Color::gray());
+  kit::Image::registerNamed(ClothItemView::kPlaceholderImageName, placeholder);
+  auto item = makeItem();
+  item->isFavorited = true;
+  auto card = addCard(item);
+  EXPECT_EQ(card->titleLabel()->text(), "Maison Orre");
+  EXPECT_EQ(card->subtitleLabel()->text(), "Slip dress");
+  EXPECT_EQ(card->priceLabel()->text(), item->priceText());
+  EXPECT_TRUE(card->favoriteButton()->isSelected());
+  EXPECT_EQ(card->favoriteButton()->tintColor(), kFavorited);
+  EXPECT_EQ(card->imageView()->image(), placeholder);  // no picture of its own yet
+  EXPECT_EQ(card->addToFolioButton()->alpha(), 0);
+  EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), std::nullopt);
+
+  auto other = makeItem("i-2");
+  other->subtitle.reset();
+  other->image = kit::Image::filled({10, 10}, kit::Color::white());
+  auto editor = std::make_shared<Editor>();
+  editor->folio->clothItems.push_back(makeItem("i-2"));
+  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  struct Case {
+    std::shared_ptr<ClothItem> item;
+    const char* title;
+    double fontSize;
+  };
+  for (const Case& c : {Case{item, "+", 50}, Case{other, "Added", 20}}) {
+    card->configure(c.item);
+    EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), c.title);
+    EXPECT_EQ(card->addToFolioButton()->titleLabel()->font().size, c.fontSize);
+    EXPECT_EQ(card->addToFolioButton()->alpha(), 0);  // a host shows it
+  }
+  EXPECT_EQ(card->subtitleLabel()->text(), "");
+  EXPECT_EQ(card->imageView()->image(), other->image);
+  EXPECT_FALSE(card->favoriteButton()->isSelected());
+  EXPECT_EQ(card->favoriteButton()->tintColor(), kUnfavorited);
+}
+
+// Two cards of one item, each with its own copy of it: the reply's code sets the tapped card's
+// item, and the notification brings the other card and its copy in step.
+TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
+  signIn();
+  struct Case {
+    json reply;
+    bool before;
+    bool after;
+  };
+  const Case cases[] = {
+      {{{"status", "success"}, {"message", "Item added to favourite"}}, false, true},
+      {{{"status", "success"}, {"message", "Item removed"}}, true, false},
+      {{{"status", "success"}, {"message", "Done"}}, false, true},  // the tapped heart turned
+      {{{"status", "success"}, {"message", "Done"}}, true, false},
+      {{{"status", "fail"}, {"message", "Item added"}}, false, false},  // nothing at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    server().reply("/apis/addRemoveFavoriteItem", c.reply);
+    auto mine = makeItem(), theirs = makeItem();
+    mine->isFavorited = theirs->isFavorited = c.before;
+    auto tapped = addCard(mine, 100);
+    auto other = addCard(theirs, 420);
+    int posted = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        tavlin::NotificationName::didUpdateFavoriteClothItem, nullptr,
+        [&](const kit::Notification&) { ++posted; });
+    host->changes = 0;
+    const auto requests = server().requestCount();
+    tapHeart(*tapped);
+    EXPECT_EQ(tapped->favoriteButton()->isSelected(), c.before);  // nothing before the reply
+    ASSERT_TRUE(server().waitForRequests(requests + 1));
+    if (c.after != c.before)
+      waitFor([&] { return posted == 1; });
+    else
+      queue().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(posted, c.after != c.before ? 1 : 0);
+    EXPECT_EQ(host->changes, posted);
+    for (const auto& [card, item] : {std::pair{tapped, mine}, std::pair{other, theirs}}) {
+      EXPECT_EQ(item->isFavorited, c.after);
+      EXPECT_EQ(card->favoriteButton()->isSelected(), c.after);
+      EXPECT_EQ(card->favoriteButton()->tintColor(), c.after ? kFavorited : kUnfavorited);
+    }
+    tapped->removeFromSuperview();
+    other->removeFromSuperview();
+  }
+}
+
+TEST_F(ClothItemViewTest, SignedOutTheHeartAsksToSignInAndSendsNothing) {
+  auto card = addCard(makeItem());
+  tapHeart(*card);
+  settle();
+  auto alert = driver().alert();
+  EXPECT_EQ(alert->title(), "You are not signed in");
+  EXPECT_EQ(alert->message(), "Please sign into your account to do more.");
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(ClothItemViewTest, ATapOnTheDesignersNameOpensTheDesignerAndATapBesideItDoesNot) {
+  std::vector<std::pair<std::string, std::shared_ptr<kit::ViewController>>> opened;
+  tavlin::ItemCardSeams::shared().showDesigner = [&](const auto& designer, const auto& from) {
+    opened.emplace_back(designer->username, from);
+  };
+  auto tabs = std::make_shared<tavlin::MainTabBC>();
+  auto tab = std::make_shared<kit::ViewController>();
+  tabs->setViewControllers({tab});
+  tavlin::currentMainTabBC = tabs;
+  tavlin::Factory::shared().add(tavlin::Designer::make("d-7", "orre"));
+  auto item = makeItem();
+  auto card = addCard(item);
+  const kit::Rect label = support::ScreenDriver::frameInWindow(*card->titleLabel());
+  screen().tapAt({label.maxX() - 4, label.midY()});  // past the end of "Maison Orre"
+  EXPECT_TRUE(opened.empty());
+  screen().tapAt({label.minX() + 10, label.midY()});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, "orre");
+  EXPECT_EQ(opened[0].second, tab);
+
+  // An unknown designer is asked for by user name, then opened.
+  server().reply("/apis/getDesignerInfo",
+                 json{{"status", "success"}, {"data", {{"id", "d-9"}, {"username", "lune"}}}});
+  item = makeItem("i-3");
+  item->designerUsername = "lune";
+  card->configure(item);
+  screen().tapAt({label.minX() + 10, label.midY()});
+  waitFor([&] { return opened.size() == 2; });
+  EXPECT_EQ(opened[1].first, "lune");
+  EXPECT_EQ(server().requests().back().json().value("username", ""), "lune");
+  // The card holds its item weakly: once the host lets the item go, the name opens nothing.
+  item.reset();
+  screen().tapAt({label.minX() + 10, label.midY()});
+  queue().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(card->titleLabel()->text(), "Maison Orre");
+  tavlin::currentMainTabBC.reset();
+}
+
+TEST_F(ClothItemViewTest, TheLookbookButtonAddsOrRemovesThroughTheEditor) {
+  auto editor = std::make_shared<Editor>();
+  auto item = makeItem();
+  auto card = addCard(item);
+  card->addToFolioButton()->setAlpha(1);
+
+  // Outside edit mode the editor of the edit navigation takes it, when there is one.
+  tavlin::ItemCardSeams::shared().editorOfCurrentEditFolioNav = [editor] { return editor; };
+  screen().tap(*card->addToFolioButton());
+  EXPECT_EQ(logged("edit folio vc is nil...", "addToFolioButtonTapped(_:)"), 1);
+  EXPECT_EQ(editor->added, std::vector<std::string>{"i-1"});
+
+  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  editor->folio->clothItems.push_back(item);
+  screen().tap(*card->addToFolioButton());
+  EXPECT_EQ(editor->removed, std::vector<std::string>{"i-1"});
+  // The editor's notification sets the title again.
+  editor->folio->clothItems.clear();
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didAddClothItemToFolioItem);
+  EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), "+");
+}
+
+TEST_F(ClothItemViewTest, AReplyAfterTheCardIsGoneReachesNobody) {
+  signIn();
+  HeldReply reply(json{{"status", "success"}, {"message", "Item added"}});
+  server().reply("/apis/addRemoveFavoriteItem", reply.handler());
+  auto item = makeItem();
+  auto card = addCard(item);
+  tapHeart(*card);
+  ASSERT_TRUE(server().waitForRequests(1));
+  card->removeFromSuperview();
+  card.reset();
+  EXPECT_EQ(logged("ClothItemView", "dispose"), 1);
+  reply.release();
+  queue().runUntil([] { return false; }, 0.3);
+  EXPECT_FALSE(item->isFavorited);
+  EXPECT_EQ(host->changes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/render/DesktopWindow.hpp"
+#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/SwipeCardView.hpp"
+#include "tests/platform/render/RenderTestEnvironment.hpp"
+
+namespace {
+
+// The pile of swipe cards in the real desktop window, dragged with the mouse as a finger, on the
+// real clock. Skipped when SDL cannot make a window.
+class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
+ protected:
+  void SetUp() override {
+    rendertest::RenderTestEnvironment::SetUp();
+    // On SDL's display-less driver, so that no pointer event of a real display server lands in
+    // the middle of the drag.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+      savedDriver_ = driver;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+    window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+    window->setRootViewController(kit::SnapshotCatalog::find("swipe-card")->make());
+    window->makeKeyAndVisible();
+    desktop =
+        std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"test", 2, 2});
+    if (!desktop->open())
+      GTEST_SKIP() << desktop->error();
+    runFor(0.1);
+    for (const auto& v : window->rootViewController()->view()->subviews().back()->subviews()) {
+      if (v->accessibilityIdentifier == "sample.card.0")
+        card = std::dynamic_pointer_cast<kit::SwipeCardView>(v);
+    }
+    ASSERT_NE(card, nullptr);
+  }
+  void TearDown() override {
+    desktop.reset();
+    card.reset();
+    window.reset();
+    if (savedDriver_)
+      setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+    rendertest::RenderTestEnvironment::TearDown();
+  }
+
+  void runFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+      desktop->runOnce(0.01);
+  }
+  void mouse(Uint32 type, kit::Point p) {
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(p.x * desktop->zoom());
+    const int y = static_cast<int>(p.y * desktop->zoom());
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = desktop->windowID();
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = desktop->windowID();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    // Every event pushed so far is handled before the test looks, however busy the machine.
+    while (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+      desktop->runOnce(0.01);
+    runFor(0.01);
+  }
+  // Presses the card's centre, moves by `dx` in steps, checks the card followed, and lets go.
+  void dragCard(double dx) {
+    const kit::Point start = card->convertRectTo(card->bounds(), nullptr).center();
+    mouse(SDL_MOUSEBUTTONDOWN, start);
+    for (int i = 1; i <= 8; ++i)
+      mouse(SDL_MOUSEMOTION, {start.x + dx * i / 8, start.y});
+    EXPECT_NEAR(card->translation().x, dx, 1);
+    EXPECT_GT(dx > 0 ? card->likeOverlay()->alpha() : card->passOverlay()->alpha(), 0);
+    mouse(SDL_MOUSEBUTTONUP, {start.x + dx, start.y});
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::unique_ptr<kit::DesktopWindow> desktop;
+  std::shared_ptr<kit::SwipeCardView> card;
+
+ private:
+  std::optional<std::string> savedDriver_;
+};
+
+TEST_F(SwipeCardWindowTest, TheMouseDragsACardBackBelowTheThresholdAndAwayPastIt) {
+  const auto pile = card->superview();
+  dragCard(60);
+  runFor(kit::SwipeCardView::kSpringBackDuration + 0.2);
+  EXPECT_TRUE(card->transform().isIdentity());
+  EXPECT_EQ(card->superview(), pile);
+
+  dragCard(-160);
+  runFor(kit::SwipeCardView::kMaximumExitDuration + 0.2);
+  EXPECT_EQ(card->superview(), nullptr);
+}
+
+}  // namespace
