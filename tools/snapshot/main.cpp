@@ -16,7 +16,9 @@
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "src/app/ShellSamples.hpp"
+#include "src/app/ShellUISamples.hpp"
 
 namespace {
 
@@ -38,6 +40,7 @@ bool write(const kit::SnapshotCatalog::Sample& sample, const std::filesystem::pa
 // Shows the sample in the desktop window until it is closed.
 int show(const kit::SnapshotCatalog::Sample& sample) {
   kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+  kit::ExternalBrowser::setOpener(kit::ExternalBrowser::openWithDesktop);
   auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
   window->setBackgroundColor(kit::Color::black());
   window->setRootViewController(sample.make());
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   kit::PangoTextMeasure::install();
   kit::registerViewSamples();
   tavlin::registerShellSamples();
+  tavlin::ShellUISamples::registerAll();
 
   const std::string first = argv[1];
   if (first == "--list") {
