@@ -72,4 +72,52 @@ const std::vector<std::shared_ptr<VoteItem>>& FeedContent::voteItems(Page page,
   return voteItems_[index(page)][static_cast<std::size_t>(position)];
 }
 
+int FeedContent::itemCount(Page page, int section) const {
+  const bool women = page == Page::women;
+  switch (section) {
+    case designerTeaser:
+    case topChip:
+    case votingChip:
+    case secondVotes:
+    case featuredChip:
+      return 1;
+    case firstVotes:
+      return voteItems(page, 0).empty() ? 0 : 1;
+    case topCategoryGrid:
+      return women ? static_cast<int>(std::min(topCategories_.size(), kTopCategoryLimit)) : 0;
+    case featuredCategoryGrid:
+      return women ? static_cast<int>(featuredCategories_.size()) : 0;
+    case countryList:
+      return countries_.empty() ? 0 : static_cast<int>(countries_.size()) + 1;
+    default:
+      return 0;
+  }
+}
+
+std::string FeedContent::chipText(Page page, int section) const {
+  const auto& texts = text(page);
+  const auto compose = [](const std::string& title, const std::string& subtitle) {
+    std::string text = title;
+    if (!subtitle.empty()) {
+      if (!text.empty()) text += '\n';
+      text += subtitle;
+    }
+    return text;
+  };
+  switch (section) {
+    case topChip: {
+      auto chip = compose(texts.singleTopImageTitle, texts.singleTopImageSubtitle);
+      return chip.empty() ? kDefaultChipText : chip;
+    }
+    case votingChip:
+      return compose(texts.votingTitle, texts.votingSubtitle);
+    case featuredChip: {
+      auto chip = compose(texts.singleImageTitle, texts.singleImageSubtitle);
+      return chip.empty() ? kDefaultChipText : chip;
+    }
+    default:
+      return {};
+  }
+}
+
 }  // namespace tavlin

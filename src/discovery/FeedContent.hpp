@@ -70,6 +70,32 @@ class FeedContent {
   // The vote carousel at `position` (0 or 1) of a page; empty for other positions.
   const std::vector<std::shared_ptr<VoteItem>>& voteItems(Page page, int position) const;
 
+  // Each page's sections, top to bottom.
+  enum Section : int {
+    designerTeaser = 0,  // under the header media
+    firstVotes = 1,
+    topChip = 2,
+    topCategoryGrid = 3,
+    votingChip = 4,
+    secondVotes = 5,
+    featuredChip = 6,
+    featuredCategoryGrid = 7,
+    countryList = 8,
+  };
+  static constexpr int kSectionCount = 9;
+  // At most this many top categories show.
+  static constexpr std::size_t kTopCategoryLimit = 4;
+  // What the top and featured chips say when the service gave them no text.
+  static constexpr char kDefaultChipText[] = "DESIGNER EDIT\nEmerging Designers to Know Now";
+
+  // Items of a section on a page. The first vote carousel shows only with votes, the second one
+  // always (its see-more card stays); the category grids are the women's page's only; the country
+  // list shows its title row and one row per country once there is a country.
+  int itemCount(Page page, int section) const;
+  // A text chip's text (sections 2, 4 and 6): the title, a line break, the subtitle, leaving out
+  // what is empty. Empty otherwise.
+  std::string chipText(Page page, int section) const;
+
  private:
   static std::size_t index(Page page) { return static_cast<std::size_t>(page); }
   void markLoaded(Load load) { loaded_[static_cast<std::size_t>(load)] = true; }

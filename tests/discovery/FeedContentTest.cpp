@@ -93,5 +93,49 @@ TEST(FeedContentTest, RepliesLandOnTheirPages) {
   EXPECT_TRUE(content.voteItems(Page::women, 2).empty());
 }
 
+TEST(FeedContentTest, SectionsCountWhatThePageHas) {
+  FeedContent content;
+  const auto counts = [&](Page page) {
+    std::vector<int> items;
+    for (int section = 0; section < FeedContent::kSectionCount; ++section)
+      items.push_back(content.itemCount(page, section));
+    return items;
+  };
+  // Nothing loaded: no first vote carousel, no grids, no country list; the second carousel stays.
+  EXPECT_EQ(counts(Page::women), (std::vector<int>{1, 0, 1, 0, 1, 1, 1, 0, 0}));
+
+  std::vector<std::shared_ptr<FeaturedCategory>> six;
+  for (int i = 0; i < 6; ++i) six.push_back(std::make_shared<FeaturedCategory>(std::to_string(i)));
+  content.setFeaturedCategories({six.begin(), six.begin() + 3}, six);
+  content.setVoteItems(0, votes({"w0"}), {});
+  content.setCountries({std::make_shared<CountryDesignerItem>("Italy"),
+                        std::make_shared<CountryDesignerItem>("Japan")});
+  EXPECT_EQ(counts(Page::women), (std::vector<int>{1, 1, 1, 4, 1, 1, 1, 3, 3}));
+  EXPECT_EQ(counts(Page::men), (std::vector<int>{1, 0, 1, 0, 1, 1, 1, 0, 3}));
+  EXPECT_EQ(content.itemCount(Page::women, FeedContent::kSectionCount), 0);
+}
+
+TEST(FeedContentTest, ChipsJoinTitleAndSubtitleAndFallBackWhereTheyHaveADefault) {
+  struct Case {
+    std::string title, subtitle;
+    std::string top, voting;
+  };
+  const std::string fallback = FeedContent::kDefaultChipText;
+  for (const auto& c : std::vector<Case>{{"", "", fallback, ""},
+                                         {"Vote", "", "Vote", "Vote"},
+                                         {"", "Pick one", "Pick one", "Pick one"},
+                                         {"Vote", "Pick one", "Vote\nPick one", "Vote\nPick one"}}) {
+    FeedContent content;
+    FeedText text;
+    text.singleTopImageTitle = text.votingTitle = text.singleImageTitle = c.title;
+    text.singleTopImageSubtitle = text.votingSubtitle = text.singleImageSubtitle = c.subtitle;
+    content.setText(Page::men, text);
+    EXPECT_EQ(content.chipText(Page::men, FeedContent::topChip), c.top) << c.title << c.subtitle;
+    EXPECT_EQ(content.chipText(Page::men, FeedContent::featuredChip), c.top);
+    EXPECT_EQ(content.chipText(Page::men, FeedContent::votingChip), c.voting);
+  }
+  EXPECT_EQ(FeedContent().chipText(Page::women, FeedContent::countryList), "");
+}
+
 }  // namespace
 }  // namespace tavlin
