@@ -1,6 +1,9 @@
 #include "kelbrin/PopoverVC.hpp"
 
+#include <algorithm>
+
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/Window.hpp"
 
 namespace kelbrin {
 
@@ -39,7 +42,45 @@ bool PopoverVC::presentPopOver(kit::ViewController* viewController,
     imageView_->setFrame(kit::Rect(kit::Point{}, preferredContentSize));
   }
   viewController->present(std::static_pointer_cast<PopoverVC>(shared_from_this()), true);
-  return presentingViewController() != nullptr;
+  if (!presentingViewController())
+    return false;
+  placeAtSource();
+  return true;
+}
+
+void PopoverVC::placeAtSource() {
+  const auto source = popoverAnchor.sourceView.lock();
+  const auto shown = viewIfLoaded();
+  const auto window = shown ? shown->window() : nullptr;
+  if (!source || !window || !source->window())
+    return;
+  const kit::Rect bounds = window->bounds();
+  const kit::Rect anchor =
+      source->convertRectTo(popoverAnchor.sourceRect.value_or(source->bounds()), nullptr);
+  const kit::Size size = shown->frame().size;
+  double x = anchor.midX() - size.width / 2;
+  double y = anchor.midY() - size.height / 2;
+  switch (arrow_) {
+    case ArrowDirection::up:
+      y = anchor.maxY();
+      break;
+    case ArrowDirection::down:
+      y = anchor.minY() - size.height;
+      break;
+    case ArrowDirection::left:
+      x = anchor.maxX();
+      break;
+    case ArrowDirection::right:
+      x = anchor.minX() - size.width;
+      break;
+    case ArrowDirection::none:
+      break;
+    default:
+      return;  // the platform's own placement: below when it fits, else above
+  }
+  x = std::clamp(x, bounds.minX(), std::max(bounds.minX(), bounds.maxX() - size.width));
+  y = std::clamp(y, bounds.minY(), std::max(bounds.minY(), bounds.maxY() - size.height));
+  shown->setFrame(kit::Rect(x, y, size.width, size.height));
 }
 
 }  // namespace kelbrin

@@ -34,8 +34,10 @@ class PopoverVC : public kit::ViewController {
   const std::shared_ptr<kit::ImageView>& imageView() const { return imageView_; }
 
   // Shows this popover over `viewController`, `popOverViewWidth` by `popOverViewHeight` points,
-  // pointing at `sourceRect` of `sourceObject`. Returns whether it is shown; a screen that
-  // already shows something, or is off screen, shows nothing.
+  // pointing at `sourceRect` of `sourceObject`, always inside the window. The arrow direction
+  // places it: `up` below the rectangle, `down` above it, `left` to its right, `right` to its
+  // left, `none` centred on it, and `any` (or several) below when it fits, else above. Returns
+  // whether it is shown; a screen that already shows something, or is off screen, shows nothing.
   bool presentPopOver(kit::ViewController* viewController,
                       std::shared_ptr<kit::View> sourceObject,
                       kit::Rect sourceRect,
@@ -48,6 +50,9 @@ class PopoverVC : public kit::ViewController {
   void loadView() override;
 
  private:
+  // Moves the shown popover to its place by the arrow direction.
+  void placeAtSource();
+
   PopoverType type_;
   ArrowDirection arrow_ = ArrowDirection::any;
   std::shared_ptr<kit::ImageView> imageView_;

@@ -24,6 +24,7 @@
 #include "platform/render/SdlAudioOutput.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
@@ -122,6 +123,8 @@ DesktopWindow::~DesktopWindow() {
 int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
                                   const LaunchOptions& options) {
   PangoTextMeasure::install();
+  // On a desktop, web addresses the app opens go to the desktop's own browser.
+  ExternalBrowser::setOpener(ExternalBrowser::openWithDesktop);
   Application& app = Application::shared();
   app.launch(std::move(delegate), options);
   MainQueue::main().runUntilIdle();

@@ -42,5 +42,8 @@ class SnapshotCatalog {
 void registerViewSamples();
 // Registers the swipe card and waterfall grid samples (registerViewSamples includes them).
 void registerCardSamples();
+// Registers the samples of what shows over screens: the drawer, the progress overlay, the
+// banner, the in-app browser and the share sheet (registerViewSamples calls it).
+void registerPresentationSamples();
 
 }  // namespace kit

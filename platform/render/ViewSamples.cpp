@@ -478,6 +478,7 @@ void registerViewSamples() {
                           }
                         }});
   registerCardSamples();
+  registerPresentationSamples();
 }
 
 }  // namespace kit

@@ -1,8 +1,16 @@
 #pragma once
-// The system share sheet: it offers texts, addresses and images to other apps. Presented as a
-// sheet over a screen; the user picks an activity or cancels, and the completion handler hears
-// which (tests pick with chooseActivity). The activities themselves are outside this app.
+// The share sheet: it offers texts, addresses and images to other apps. On the phone it is a
+// card at the bottom of the screen over the dimmed presenter, showing what is shared, the
+// activities that fit it and Cancel; on a wide screen it is a popover pointing at its source
+// view and rectangle (popoverAnchor, or setSource). The user picks an activity or cancels (a tap
+// beside the card cancels too), the sheet goes and the completion handler hears which; tests pick
+// with chooseActivity. The one activity of the desktop is handing a web address to its browser;
+// the rest belong to other apps and are only recorded.
+//
+// Every sheet that appears is recorded in shares(), with its items, source and outcome, so tests
+// can see what was shared and where the sheet pointed.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +26,26 @@ namespace kit {
 class ActivityViewController : public ViewController {
  public:
   static constexpr const char* kCancelButtonIdentifier = "ActivityViewController.cancel";
+  static constexpr char kCardIdentifier[] = "ActivityViewController.card";
+  // Hands the first web address among the items to the desktop's browser.
+  static constexpr char kOpenInBrowserActivity[] = "kit.activity.openInBrowser";
+  // From this screen width on, the sheet is a popover at its source.
+  static constexpr double kRegularWidth = 600;
+
+  // One sheet as it was shown, and how it ended.
+  struct Share {
+    std::vector<ActivityItem> items;
+    std::weak_ptr<View> sourceView;
+    std::optional<Rect> sourceRect;
+    std::vector<std::string> excludedActivityTypes;
+    // The activity picked; none while the sheet is up and when it was cancelled.
+    std::optional<std::string> activityType;
+    bool completed = false;
+    // The sheet has gone.
+    bool finished = false;
+  };
+  // The sheets shown so far, oldest first (cleared by the test reset).
+  static const std::vector<Share>& shares();
 
   explicit ActivityViewController(std::vector<ActivityItem> items);
 
@@ -26,14 +54,28 @@ class ActivityViewController : public ViewController {
   // Hears the chosen activity (none when cancelled) and whether it completed.
   std::function<void(std::optional<std::string> activityType, bool completed)> completionHandler;
 
+  // Where the sheet points on a wide screen: `rect` of `view` (its bounds when none).
+  void setSource(std::shared_ptr<View> view, std::optional<Rect> rect = std::nullopt);
+  // The activities the sheet offers: those that fit the items, less the excluded ones.
+  std::vector<std::string> availableActivityTypes() const;
+
   // The user picks `activityType` (none: cancels); the sheet goes and the handler hears it.
   void chooseActivity(std::optional<std::string> activityType);
 
   void loadView() override;
+  void viewWillAppear(bool animated) override;
 
  private:
+  static std::string titleOf(const std::string& activityType);
+  Share* record();
+  void layout();
+
   std::vector<ActivityItem> items_;
   bool done_ = false;
+  // This sheet's entry in shares(), valid while the record is of the same generation.
+  std::optional<std::size_t> recordIndex_;
+  std::uint64_t recordGeneration_ = 0;
+  std::shared_ptr<View> card_;
 };
 
 }  // namespace kit

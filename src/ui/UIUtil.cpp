@@ -4,46 +4,46 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/ui/ProgressOverlay.hpp"
 
 namespace tavlin {
 
 namespace {
 
-constexpr double kFadeDuration = 0.3;
-
-std::shared_ptr<kit::View> overlay;
+std::shared_ptr<kit::ProgressOverlay> overlay;
 
 const bool registered = kit::registerReset([] { overlay.reset(); });
 
-void fadeOut(std::shared_ptr<kit::View> view) {
-  kit::View::animate(
-      kFadeDuration, [view] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
+// The overlay this helper showed, unless it has been hidden since (by another overlay, too).
+std::shared_ptr<kit::ProgressOverlay> shownOverlay() {
+  if (overlay && overlay->isHiding())
+    overlay.reset();
+  return overlay;
 }
 
 }  // namespace
 
 std::shared_ptr<kit::View> UIUtil::showProgress(const std::shared_ptr<kit::View>& view) {
-  if (overlay && view && overlay->superview() == view) {
+  if (auto shown = shownOverlay(); shown && view && shown->superview() == view) {
     kelbrin::Log::log("already presenting in the given view, skip...", kelbrin::Log::Level::trace,
                       "showProgress(inView:)");
-    return overlay;
+    return shown;
   }
+  // Showing a new overlay hides the one on the other view.
+  overlay = kit::ProgressOverlay::show(view, true);
   if (overlay)
-    fadeOut(std::exchange(overlay, nullptr));
-  overlay = std::make_shared<kit::View>(view ? view->bounds() : kit::Rect{});
-  overlay->accessibilityIdentifier = kProgressOverlayIdentifier;
-  if (view)
-    view->addSubview(overlay);
+    overlay->accessibilityIdentifier = kProgressOverlayIdentifier;
   return overlay;
 }
 
 void UIUtil::hideProgress() {
-  if (overlay)
-    fadeOut(std::exchange(overlay, nullptr));
+  if (auto shown = shownOverlay())
+    shown->hide(true);
+  overlay.reset();
 }
 
 std::shared_ptr<kit::View> UIUtil::progressOverlay() {
-  return overlay;
+  return shownOverlay();
 }
 
 }  // namespace tavlin

@@ -16,9 +16,10 @@ class UIUtil {
   // The overlay's accessibility identifier, for tests and screen drivers.
   static constexpr char kProgressOverlayIdentifier[] = "progress-overlay";
 
-  // Shows the shared overlay over `view` (covering it, so it blocks touches) and returns it. When
-  // it is already shown there, logs that and changes nothing; when it is shown on another view it
-  // leaves that view first.
+  // Shows the shared overlay (kit::ProgressOverlay: a spinner that zooms in) over `view`,
+  // covering it so that it blocks touches, and returns it; null without a view. When it is
+  // already shown there, logs that and changes nothing; when it is shown on another view it
+  // fades from that view first.
   static std::shared_ptr<kit::View> showProgress(const std::shared_ptr<kit::View>& view);
   // Hides the overlay with animation and removes it from its view; nothing when none is shown.
   static void hideProgress();

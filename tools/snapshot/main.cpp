@@ -16,6 +16,7 @@
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "src/app/ShellSamples.hpp"
 
 namespace {
@@ -38,6 +39,7 @@ bool write(const kit::SnapshotCatalog::Sample& sample, const std::filesystem::pa
 // Shows the sample in the desktop window until it is closed.
 int show(const kit::SnapshotCatalog::Sample& sample) {
   kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+  kit::ExternalBrowser::setOpener(kit::ExternalBrowser::openWithDesktop);
   auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
   window->setBackgroundColor(kit::Color::black());
   window->setRootViewController(sample.make());

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using kit::BrowserViewController;
+using support::By;
+
+class BrowserViewControllerTest : public support::ScreenTestEnvironment<> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    kit::ExternalBrowser::setOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  std::vector<std::string> opened;
+};
+
+TEST_F(BrowserViewControllerTest, AWebAddressGoesToTheDesktopBrowserOnceAndDoneCloses) {
+  std::weak_ptr<BrowserViewController> weak =
+      present(std::make_shared<BrowserViewController>("https://shop.example.com/looks?id=7"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://shop.example.com/looks?id=7"}));
+  EXPECT_EQ(
+      screen().find(By::identifier(BrowserViewController::kHostLabelIdentifier))->visibleText(),
+      "shop.example.com");
+  EXPECT_TRUE(screen().exists(By::text(BrowserViewController::kOpenedText)));
+
+  screen().tap(By::identifier(BrowserViewController::kOpenButtonIdentifier));
+  EXPECT_EQ(opened.size(), 2u) << "opened again on request";
+
+  screen().tap(By::identifier(BrowserViewController::kDoneButtonIdentifier));
+  settle();
+  EXPECT_EQ(home()->presentedViewController(), nullptr);
+  EXPECT_TRUE(released(weak));
+  EXPECT_EQ(opened.size(), 2u) << "appearing again opens nothing";
+}
+
+TEST_F(BrowserViewControllerTest, OtherAddressesAreRefusedAndNothingIsHandedOver) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/a",
+                          "http://", "https://exa mple.com", "mailto:ann@example.com"}) {
+    SCOPED_TRACE(url);
+    auto browser = present(std::make_shared<BrowserViewController>(url));
+    EXPECT_TRUE(screen().exists(By::text(BrowserViewController::kRefusedText)));
+    EXPECT_FALSE(screen().exists(By::identifier(BrowserViewController::kOpenButtonIdentifier)));
+    browser->dismiss(false);
+    settle();
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BrowserViewControllerTest, WithoutAnOpenerThePageSaysTheBrowserDidNotOpen) {
+  kit::ExternalBrowser::setOpener(nullptr);
+  auto browser = present(std::make_shared<BrowserViewController>("http://example.com"));
+  EXPECT_EQ(browser->openCount(), 0);
+  EXPECT_TRUE(screen().exists(By::text(BrowserViewController::kNotOpenedText)));
+}
+
+}  // namespace
