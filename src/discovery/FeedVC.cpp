@@ -12,6 +12,7 @@
 #include "platform/ui/Font.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
+#include "src/discovery/FeedTextCollectionCell.hpp"
 #include "src/model/Globals.hpp"
 
 namespace tavlin {
@@ -33,6 +34,17 @@ constexpr char kTitleFontName[] = "AvenirNext-DemiBold";
 constexpr double kTitleFontSize = 17;
 constexpr double kCoverFade = 0.3;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
+constexpr char kChipFontName[] = "AvenirNext-DemiBold";
+constexpr double kChipFontSize = 15;
+constexpr char kCountryTitleFontName[] = "AvenirNext-DemiBold";
+constexpr double kCountryTitleFontSize = 17;
+constexpr char kCountryFontName[] = "AvenirNext-Medium";
+constexpr double kCountryFontSize = 15;
+// Reuse identifier of the rows whose cells come with the vote carousels and category grids.
+constexpr char kPendingCellIdentifier[] = "FeedVC.pendingCell";
+// Row heights by section; the grids' are square and follow the column width.
+constexpr std::array<double, 9> kRowHeights{100, 335, 40, 0, 40, 355, 40, 0, 50};
+constexpr double kGridSpacing = 12;
 
 }  // namespace
 
@@ -101,13 +113,18 @@ void FeedVC::buildPages() {
   scrollView_->isPagingEnabled = true;
   scrollView_->showsHorizontalScrollIndicator = false;
   scrollView_->bounces = false;
-  scrollView_->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(sharedAs<FeedVC>()));
+  scrollView_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
   view()->addSubview(scrollView_);
   for (int page = 0; page < 2; ++page) {
     auto collection = std::make_shared<kit::CollectionView>(
         kit::Rect{}, std::make_shared<kit::CollectionViewWaterfallLayout>());
     collection->accessibilityIdentifier = kPageIdentifiers[page];
     collection->setBackgroundColor(kit::Color::white());
+    collection->registerCell<FeedTextCollectionCell>(FeedTextCollectionCell::kReuseIdentifier);
+    collection->registerCell<kit::CollectionViewCell>(kPendingCellIdentifier);
+    collection->setDataSource(
+        std::static_pointer_cast<kit::CollectionViewDataSource>(sharedAs<FeedVC>()));
+    collection->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
     scrollView_->addSubview(collection);
     pages_[page] = collection;
   }
@@ -211,6 +228,69 @@ void FeedVC::selectTab(int page) {
   const auto screen = view()->bounds();
   frame.origin.x = pager_.indicatorOffset(page, std::min(screen.width(), screen.height()));
   tabBarIndicator_->setFrame(frame);
+}
+
+FeedContent::Page FeedVC::pageOf(const kit::CollectionView& collection) const {
+  return &collection == pages_[0].get() ? FeedContent::Page::women : FeedContent::Page::men;
+}
+
+int FeedVC::numberOfItemsInSection(kit::CollectionView& collection, int section) {
+  return content_.itemCount(pageOf(collection), section);
+}
+
+std::shared_ptr<kit::CollectionViewCell> FeedVC::cellForItemAt(kit::CollectionView& collection,
+                                                               const kit::IndexPath& path) {
+  const auto page = pageOf(collection);
+  const auto& texts = content_.text(page);
+  const auto textCell = [&](const std::string& text, const char* font, double size) {
+    auto cell = std::static_pointer_cast<FeedTextCollectionCell>(
+        collection.dequeueReusableCell(FeedTextCollectionCell::kReuseIdentifier, path));
+    cell->configure(text, font, size);
+    return cell;
+  };
+  switch (path.section) {
+    case FeedContent::designerTeaser: {
+      std::string text = texts.designerListTitle;
+      if (!texts.designerListSubtitle.empty())
+        text += (text.empty() ? "" : "\n") + texts.designerListSubtitle;
+      return textCell(text, kChipFontName, kChipFontSize);
+    }
+    case FeedContent::topChip:
+    case FeedContent::votingChip:
+    case FeedContent::featuredChip:
+      return textCell(content_.chipText(page, path.section), kChipFontName, kChipFontSize);
+    case FeedContent::countryList: {
+      const auto row = static_cast<std::size_t>(path.row);
+      if (row == 0 || row > content_.countries().size())
+        return textCell(texts.countryTitle, kCountryTitleFontName, kCountryTitleFontSize);
+      return textCell(content_.countries()[row - 1]->countryName, kCountryFontName,
+                      kCountryFontSize);
+    }
+    default:
+      return collection.dequeueReusableCell(kPendingCellIdentifier, path);
+  }
+}
+
+std::optional<kit::Size> FeedVC::sizeForItemAt(kit::CollectionView& collection,
+                                               kit::CollectionViewLayout&,
+                                               const kit::IndexPath& path) {
+  if (path.section < 0 || path.section >= FeedContent::kSectionCount) return std::nullopt;
+  const auto screen = view()->bounds();
+  const double shortSide = std::min(screen.width(), screen.height());
+  if (path.section == FeedContent::topCategoryGrid ||
+      path.section == FeedContent::featuredCategoryGrid) {
+    const double side = std::max(0.0, (collection.frame().width() - kGridSpacing) * 0.5);
+    return kit::Size{side, side};
+  }
+  return kit::Size{shortSide, kRowHeights[static_cast<std::size_t>(path.section)]};
+}
+
+std::optional<int> FeedVC::columnCountForSection(kit::CollectionView&,
+                                                 kit::CollectionViewLayout&,
+                                                 int section) {
+  return section == FeedContent::topCategoryGrid || section == FeedContent::featuredCategoryGrid
+             ? 2
+             : 1;
 }
 
 }  // namespace tavlin

@@ -13,16 +13,19 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/CollectionViewDataSource.hpp"
+#include "platform/ui/CollectionViewDelegateWaterfallLayout.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "platform/ui/ScrollViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
 #include "src/discovery/FeedPager.hpp"
 
 namespace tavlin {
 
-class FeedVC : public kit::ViewController, public kit::ScrollViewDelegate {
+class FeedVC : public kit::ViewController,
+               public kit::CollectionViewDataSource,
+               public kit::CollectionViewDelegateWaterfallLayout {
  public:
   static constexpr char kViewIdentifier[] = "FeedVC.view";
   static constexpr char kTitleIdentifier[] = "FeedVC.title";
@@ -42,6 +45,23 @@ class FeedVC : public kit::ViewController, public kit::ScrollViewDelegate {
 
   void scrollViewDidScroll(kit::ScrollView& scrollView) override;
 
+  // The pages' sections (see FeedContent::Section).
+  int numberOfSections(kit::CollectionView&) override { return FeedContent::kSectionCount; }
+  int numberOfItemsInSection(kit::CollectionView& collection, int section) override;
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAt(kit::CollectionView& collection,
+                                                         const kit::IndexPath& path) override;
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView& collection,
+                                         kit::CollectionViewLayout&,
+                                         const kit::IndexPath& path) override;
+  std::optional<int> columnCountForSection(kit::CollectionView&,
+                                           kit::CollectionViewLayout&,
+                                           int section) override;
+  std::optional<double> heightForHeaderInSection(kit::CollectionView&,
+                                                 kit::CollectionViewLayout&,
+                                                 int) override {
+    return 0.0;
+  }
+
   const FeedContent& content() const { return content_; }
   int visiblePage() const { return pager_.visiblePage(); }
   bool isLoadingCoverShown() const;
@@ -53,6 +73,7 @@ class FeedVC : public kit::ViewController, public kit::ScrollViewDelegate {
   void reloadIfAllContentLoaded();
   void tabBarButtonTapped(kit::Button& button);
   void selectTab(int page);
+  FeedContent::Page pageOf(const kit::CollectionView& collection) const;
 
   FeedContent content_;
   FeedPager pager_;

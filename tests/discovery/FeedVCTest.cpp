@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/ui/CollectionView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -89,6 +90,33 @@ TEST_F(FeedVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
   EXPECT_EQ(logged("FeedVC", "dispose"), 1);
   countries.release();
   queue().runFor(1);
+}
+
+TEST_F(FeedVCTest, EachPageShowsItsOwnTextsAndTheCountries) {
+  server().reply("/apis/textContent", [](const LoopbackServer::Request& request) {
+    const bool women = request.json().value("type", "") == "Women";
+    return LoopbackServer::Reply::json(
+        {{"data",
+          {{"voting_text", {{"title", women ? "Vote for her" : "Vote for him"}, {"text", "Pick one"}}},
+           {"home_country_text", {{"title", "Around the world"}}}}}});
+  });
+  server().reply("/apis/countryDesigners", json{{"data", json::array({{{"country", "Italy"}}})}});
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  EXPECT_TRUE(screen().exists(By::text("Vote for her\nPick one")));
+  EXPECT_TRUE(screen().exists(By::text("Around the world")));
+  auto women = screen().find<kit::CollectionView>(By::identifier(FeedVC::kPageIdentifiers[0]));
+  ASSERT_TRUE(women);
+  women->setContentOffset(women->maximumContentOffset());
+  settle();
+  EXPECT_TRUE(screen().exists(By::text("Italy")));
+  // The empty top chip falls back to the house text.
+  EXPECT_TRUE(screen().exists(By::text(tavlin::FeedContent::kDefaultChipText)));
+
+  screen().tap(By::identifier(FeedVC::kTabButtonIdentifiers[1]));
+  queue().runFor(1);
+  settle();
+  EXPECT_TRUE(screen().exists(By::text("Vote for him\nPick one")));
 }
 
 TEST_F(FeedVCTest, TheTitlesPageBetweenWomenAndMen) {
