@@ -23,7 +23,6 @@ namespace {
 
 const bool registered = kit::registerReset([] { currentFeedVC.reset(); });
 
-constexpr double kTitleTop = 20;
 constexpr double kTitleHeight = 44;
 constexpr double kTabBarHeight = 44;
 constexpr double kIndicatorHeight = 2;
@@ -135,7 +134,7 @@ void FeedVC::viewDidLayoutSubviews() {
   const double width = bounds.width();
   const double top = statusBarHeight;
   titleLabel_->setFrame({0, top, width, kTitleHeight});
-  const double tabTop = top + kTitleTop + kTitleHeight - kTitleTop;
+  const double tabTop = top + kTitleHeight;
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
   const double buttonWidth = width / pager_.pageCount();
   for (int page = 0; page < 2; ++page)
