@@ -18,6 +18,7 @@
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "src/app/ShellSamples.hpp"
+#include "src/app/ShellUISamples.hpp"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   kit::PangoTextMeasure::install();
   kit::registerViewSamples();
   tavlin::registerShellSamples();
+  tavlin::ShellUISamples::registerAll();
 
   const std::string first = argv[1];
   if (first == "--list") {
