@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/foundation/Text.hpp"
 #include "src/model/Comment.hpp"
+#include "src/ui/Hashtags.hpp"
 
 namespace tavlin {
 
@@ -36,6 +38,18 @@ std::pair<std::string, std::string> postCommentLines(const Post& post) {
   if (comments.size() == 1)
     return {text(comments.front()), std::string()};
   return {text(comments[comments.size() - 2]), text(comments.back())};
+}
+
+std::vector<CaptionHashtag> captionHashtags(const std::string& caption) {
+  std::vector<CaptionHashtag> found;
+  for (auto& tag : Hashtags::hashtags(caption)) {
+    const auto at = caption.find(tag);
+    if (at == std::string::npos)
+      continue;
+    found.push_back({kit::Text::utf16Length(std::string_view(caption).substr(0, at)),
+                     kit::Text::utf16Length(tag), std::move(tag)});
+  }
+  return found;
 }
 
 }  // namespace tavlin

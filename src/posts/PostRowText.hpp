@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "src/model/Post.hpp"
 
@@ -29,5 +30,16 @@ std::optional<VoteShares> postVoteShares(const Post& post);
 // The texts of the first and second comment lines: the last two comments, oldest first; with one
 // comment the second line is empty.
 std::pair<std::string, std::string> postCommentLines(const Post& post);
+
+// Each hashtag of a caption, in order of appearance, with the range (in UTF-16 units, as the
+// caption's views count) of its first occurrence: a tag written twice is listed twice with the
+// same range, so only its first occurrence is drawn as a link and answers a tap.
+struct CaptionHashtag {
+  std::size_t location = 0;
+  std::size_t length = 0;
+  std::string hashtag;  // "#" included
+  bool operator==(const CaptionHashtag&) const = default;
+};
+std::vector<CaptionHashtag> captionHashtags(const std::string& caption);
 
 }  // namespace tavlin

@@ -49,10 +49,22 @@ TEST(PostRowText, CommentLinesShowTheLastTwoOldestFirst) {
     auto comment = std::make_shared<Comment>(text);
     comment->caption = text;
     post.comments.push_back(comment);
-    if (post.comments.size() == 1)
+    if (post.comments.size() == 1) {
       EXPECT_EQ(postCommentLines(post), (std::pair<std::string, std::string>{"first", ""}));
+    }
   }
   EXPECT_EQ(postCommentLines(post), (std::pair<std::string, std::string>{"second", "third"}));
+}
+
+TEST(PostRowText, CaptionHashtagsPointAtTheFirstOccurrenceInUtf16Units) {
+  using Tags = std::vector<CaptionHashtag>;
+  EXPECT_EQ(captionHashtags(""), Tags{});
+  // A repeated tag keeps the first range; a later tag that begins an earlier, longer one lies
+  // inside it; "é" and the emoji count 1 and 2 units before "#b".
+  EXPECT_EQ(captionHashtags("#a x #a"), (Tags{{0, 2, "#a"}, {0, 2, "#a"}}));
+  EXPECT_EQ(captionHashtags("#style then #sty"), (Tags{{0, 6, "#style"}, {0, 4, "#sty"}}));
+  EXPECT_EQ(captionHashtags("é\U0001F600 #b #"),
+            (Tags{{4, 2, "#b"}, {4, 1, "#"}}));  // a lone "#" first occurs in "#b"
 }
 
 }  // namespace
