@@ -8,11 +8,16 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Banner.hpp"
+#include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/ProgressOverlay.hpp"
+#include "platform/ui/Window.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FollowService.hpp"
 #include "src/api/UserService.hpp"
+#include "src/app/MainTabBC.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
@@ -60,6 +65,59 @@ void UIUtil::hideProgress() {
 
 std::shared_ptr<kit::View> UIUtil::progressOverlay() {
   return shownOverlay();
+}
+
+// --- Banners ---
+
+namespace {
+
+std::shared_ptr<kit::Banner> banner;
+
+const bool bannerReset = kit::registerReset([] { banner.reset(); });
+
+// The view of the screen on top: from the key window's root along what each screen presents.
+std::shared_ptr<kit::View> topMostPresentedView() {
+  auto window = kit::Window::keyWindow();
+  auto screen = window ? window->rootViewController() : nullptr;
+  if (!screen)
+    return nullptr;
+  while (auto presented = screen->presentedViewController())
+    screen = presented;
+  return screen->view();
+}
+
+}  // namespace
+
+std::shared_ptr<kit::View> UIUtil::showBanner(const std::string& title,
+                                              std::optional<std::string> subtitle,
+                                              kit::Color backgroundColor,
+                                              kit::Color textColor,
+                                              double fontSize) {
+  if (auto previous = std::exchange(banner, nullptr))
+    previous->dismiss(false);
+  banner = std::make_shared<kit::Banner>(title, std::move(subtitle), backgroundColor);
+  banner->detailLabel()->setFont(kit::Font::namedOrSystem(kBannerDetailFontName, fontSize));
+  banner->detailLabel()->setTextColor(textColor);
+  // Without a screen to show it on, the banner takes the key window's view or shows nothing.
+  banner->show(topMostPresentedView(), kBannerDuration);
+  return banner;
+}
+
+std::shared_ptr<kit::View> UIUtil::currentBanner() {
+  if (banner && !banner->isShowing())
+    banner.reset();
+  return banner;
+}
+
+// --- Links ---
+
+void UIUtil::openURL(std::string_view link, std::shared_ptr<kit::ViewController> presenter) {
+  if (!presenter)
+    presenter = currentMainTabBC;
+  const auto url = WebLink::openableURL(link);
+  if (!url || !presenter)
+    return;
+  presenter->present(std::make_shared<kit::BrowserViewController>(*url), true);
 }
 
 // --- Opening items, designers and people ---

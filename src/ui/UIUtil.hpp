@@ -38,6 +38,21 @@ class UIUtil {
   // The overlay on show, if any.
   static std::shared_ptr<kit::View> progressOverlay();
 
+  // --- Banners ---
+
+  static constexpr double kBannerDuration = 3.0;
+  static constexpr char kBannerDetailFontName[] = "AvenirNext-DemiBold";
+  // Takes the banner shown before away at once and drops a new one down over the top-most
+  // presented screen for kBannerDuration: the title, the subtitle in the detail face at
+  // `fontSize` and `textColor`, on `backgroundColor`. Returns it.
+  static std::shared_ptr<kit::View> showBanner(const std::string& title,
+                                               std::optional<std::string> subtitle,
+                                               kit::Color backgroundColor,
+                                               kit::Color textColor,
+                                               double fontSize);
+  // The banner shown last, while it shows.
+  static std::shared_ptr<kit::View> currentBanner();
+
   // --- Opening links, items, designers and people ---
 
   // An object fetched longer ago than this (or this far in the future, after a clock change) is

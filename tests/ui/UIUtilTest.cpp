@@ -7,7 +7,11 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Banner.hpp"
+#include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
+#include "src/app/MainTabBC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -112,6 +116,51 @@ TEST_F(UIUtilTest, OneOverlayAtATime) {
   clock().advance(1);
   EXPECT_EQ(moved->superview(), nullptr);
   EXPECT_FALSE(overlayShown());
+}
+
+TEST_F(UIUtilTest, OneBannerAtATimeOnTheTopMostScreenForThreeSeconds) {
+  auto top = present(std::make_shared<kit::ViewController>());
+  auto first =
+      UIUtil::showBanner("Saved", "In your lookbook", kit::Color::black(), kit::Color::white(), 14);
+  clock().advance(1);
+  auto second = std::static_pointer_cast<kit::Banner>(
+      UIUtil::showBanner("Followed", "bea", kit::Color::white(), kit::Color::black(), 12));
+  EXPECT_EQ(first->superview(), nullptr) << "the first goes at once";
+  EXPECT_EQ(second->superview(), top->view());
+  EXPECT_EQ(UIUtil::currentBanner(), second);
+  EXPECT_EQ(second->detailLabel()->font(), (kit::Font{"AvenirNext-DemiBold", 12}));
+  EXPECT_EQ(second->detailLabel()->textColor(), kit::Color::black());
+  EXPECT_EQ(second->detailLabel()->text(), "bea");
+  clock().advance(2.9);
+  EXPECT_TRUE(second->isShowing());
+  clock().advance(0.1);
+  EXPECT_FALSE(second->isShowing());
+  clock().advance(1);
+  EXPECT_EQ(second->superview(), nullptr);
+  EXPECT_FALSE(UIUtil::currentBanner());
+}
+
+TEST_F(UIUtilTest, ALinkOpensInTheInAppBrowserOverItsPresenter) {
+  UIUtil::openURL("WWW.Example.COM/Coat", home());
+  settle();
+  auto browser = std::dynamic_pointer_cast<kit::BrowserViewController>(driver().topMostPresented());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->url(), "https://WWW.Example.COM/Coat") << "secure, capitals kept";
+  browser->dismiss(false);
+  settle();
+
+  UIUtil::openURL("javascript:alert(1)", home());
+  UIUtil::openURL("https://example.com", nullptr);  // no presenter and no main tab bar
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), navigation().shared_from_this());
+
+  // Without a presenter the main tab bar presents it.
+  tavlin::currentMainTabBC = present(std::make_shared<tavlin::MainTabBC>());
+  UIUtil::openURL("https://example.com/a", nullptr);
+  settle();
+  browser = std::dynamic_pointer_cast<kit::BrowserViewController>(driver().topMostPresented());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->presentingViewController(), tavlin::currentMainTabBC);
 }
 
 TEST_F(UIUtilTest, AnItemIsFetchedAgainOnlyWhenItsStampIsTwelveHoursOffEitherWay) {
