@@ -1,0 +1,12 @@
+#include "src/accounts/AccountsScreens.hpp"
+
+#include "src/accounts/NewLoginVC.hpp"
+#include "src/app/ShellScreens.hpp"
+
+namespace tavlin {
+
+void registerAccountsScreens() {
+  ShellScreens::shared().newLogin = [] { return std::make_shared<NewLoginVC>(); };
+}
+
+}  // namespace tavlin
