@@ -3,6 +3,8 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Text.hpp"
+#include "src/accounts/ResetPasswordVC.hpp"
+#include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
@@ -76,6 +78,8 @@ void LoginVC::viewDidLoad() {
                              {kFieldLeft, 430, kFieldWidth, kRowHeight}, &LoginVC::exploreButtonTapped);
   // Kept in the form but neither seen nor touchable.
   exploreButton_->setAlpha(0);
+  addButton(kForgetPasswordIdentifier, "Forgot password?", {kFieldLeft, 490, kFieldWidth, kRowHeight},
+            &LoginVC::forgetPasswordTapped);
   addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
             &LoginVC::emailSignupButtonTapped);
 }
@@ -157,7 +161,15 @@ void LoginVC::signIn() {
 }
 
 void LoginVC::emailSignupButtonTapped(kit::Button&) {
-  present(std::make_shared<SignUpVC>(), true);
+  if (!cachedSignUpVC)
+    cachedSignUpVC = std::make_shared<SignUpVC>();
+  present(cachedSignUpVC, true);
+}
+
+void LoginVC::forgetPasswordTapped(kit::Button&) {
+  if (!cachedResetPasswordVC)
+    cachedResetPasswordVC = std::make_shared<ResetPasswordVC>();
+  present(cachedResetPasswordVC, true);
 }
 
 void LoginVC::exploreButtonTapped(kit::Button&) {

@@ -26,6 +26,7 @@ class LoginVC : public kit::ViewController,
   static constexpr char kExploreButtonIdentifier[] = "LoginVC.explore";
   static constexpr char kSignUpButtonIdentifier[] = "LoginVC.signUp";
   static constexpr char kBackButtonIdentifier[] = "LoginVC.back";
+  static constexpr char kForgetPasswordIdentifier[] = "LoginVC.forgetPassword";
   static constexpr char kMissingIdentifierText[] = "Please enter an username or email address.";
   static constexpr char kMissingPasswordText[] = "Password cannot be empty.";
   static constexpr char kFailureText[] = "Unable to sign in at the moment, please try later.";
@@ -39,6 +40,7 @@ class LoginVC : public kit::ViewController,
   void textFieldDidEndEditing(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
   void emailSignupButtonTapped(kit::Button& sender);
+  void forgetPasswordTapped(kit::Button& sender);
   void exploreButtonTapped(kit::Button& sender);
   void menuButtonTapped(kit::Button& sender);
 
