@@ -42,6 +42,8 @@ std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,
   button->setTitle(title, kit::ControlState::normal);
   button->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   button->accessibilityIdentifier = identifier;
+  button->layer().cornerRadius = frame.size.height / 2;
+  button->layer().borderWidth = 1;
   button->addTarget(sharedAs<NewLoginVC>(), action, kit::ControlEvent::touchUpInside);
   view()->addSubview(button);
   return button;

@@ -17,6 +17,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
+#include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
 
 namespace {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   kit::PangoTextMeasure::install();
   kit::registerViewSamples();
   tavlin::registerShellSamples();
+  tavlin::registerAccountsSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {
