@@ -4,9 +4,19 @@
 
 namespace kit {
 
+namespace {
+
+HttpError wrongKind() {
+  return HttpError{HttpError::Kind::invalidRequest, 0,
+                   "The reply was asked for in another form than this handler takes."};
+}
+
+}  // namespace
+
 Exchange::Exchange(std::shared_ptr<MainQueue> queue,
-                   std::shared_ptr<const std::atomic<bool>> clientAlive)
-    : queue_(std::move(queue)), clientAlive_(std::move(clientAlive)) {}
+                   std::shared_ptr<const std::atomic<bool>> clientAlive,
+                   ReplyKind kind)
+    : queue_(std::move(queue)), clientAlive_(std::move(clientAlive)), kind_(kind) {}
 
 Exchange::~Exchange() {
   releaseReply(result_);
@@ -26,10 +36,25 @@ void Exchange::addJsonHandler(SharedJsonHandler handler) {
   {
     std::lock_guard lock(mutex_);
     handlers_.push_back(std::move(handler));
-    ready = result_ != nullptr;
+    ready = result_ != nullptr || data_ != nullptr;
   }
   if (ready)
-    queue_->async([self = shared_from_this()] { self->deliverResult(); });
+    scheduleDelivery();
+}
+
+void Exchange::addDataHandler(DataHandler handler) {
+  bool ready;
+  {
+    std::lock_guard lock(mutex_);
+    dataHandlers_.push_back(std::move(handler));
+    ready = result_ != nullptr || data_ != nullptr;
+  }
+  if (ready)
+    scheduleDelivery();
+}
+
+void Exchange::scheduleDelivery() {
+  queue_->async([self = shared_from_this()] { self->deliverResult(); });
 }
 
 void Exchange::setProgressHandler(ProgressHandler handler) {
@@ -39,12 +64,30 @@ void Exchange::setProgressHandler(ProgressHandler handler) {
 void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
   {
     std::lock_guard lock(self->mutex_);
-    if (self->result_)
+    if (self->result_ || self->data_)
       return;
     self->result_ = std::make_shared<const JsonResult>(std::move(result));
   }
   auto queue = self->queue_;
   queue->async([self = std::move(self)] { self->deliverResult(); });
+}
+
+void Exchange::complete(std::shared_ptr<Exchange> self, DataResult result) {
+  {
+    std::lock_guard lock(self->mutex_);
+    if (self->result_ || self->data_)
+      return;
+    self->data_ = std::make_shared<const DataResult>(std::move(result));
+  }
+  auto queue = self->queue_;
+  queue->async([self = std::move(self)] { self->deliverResult(); });
+}
+
+void Exchange::fail(std::shared_ptr<Exchange> self, HttpError error) {
+  if (self->kind_ == ReplyKind::data)
+    complete(std::move(self), DataResult::failure(std::move(error)));
+  else
+    complete(std::move(self), JsonResult::failure(std::move(error)));
 }
 
 void Exchange::reportProgress(double fraction) {
@@ -53,23 +96,40 @@ void Exchange::reportProgress(double fraction) {
 
 void Exchange::deliverResult() {
   std::vector<SharedJsonHandler> handlers;
+  std::vector<DataHandler> dataHandlers;
   std::shared_ptr<const JsonResult> result;
+  std::shared_ptr<const DataResult> data;
+  bool alive;
   {
     std::lock_guard lock(mutex_);
-    if (!result_)
+    if (!result_ && !data_)
       return;
     handlers.swap(handlers_);
-    if (clientAlive_->load())
+    dataHandlers.swap(dataHandlers_);
+    alive = clientAlive_->load();
+    if (alive) {
       result = result_;
+      data = data_;
+    }
   }
   // No progress follows the result; letting the handler go also breaks a cycle through a request
   // object that the handler captured.
   progress_ = nullptr;
-  if (!result)
+  if (!alive)
     return;
+  if (!result && !handlers.empty())
+    result = std::make_shared<const JsonResult>(JsonResult::failure(wrongKind()));
   for (auto& handler : handlers) {
     if (handler)
       handler(result);
+  }
+  for (auto& handler : dataHandlers) {
+    if (!handler)
+      continue;
+    if (data)
+      handler(*data);
+    else
+      handler(DataResult::failure(wrongKind()));
   }
   releaseReply(result);
 }

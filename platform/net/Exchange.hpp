@@ -21,40 +21,56 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   using JsonHandler = std::function<void(const JsonResult&)>;
   // Shares the result instead of borrowing it: the value is never copied on its way.
   using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
+  using DataHandler = std::function<void(const DataResult&)>;
   using ProgressHandler = std::function<void(double)>;
+  // How the body is handed over: parsed as JSON, or as the bytes that came with the status.
+  enum class ReplyKind { json, data };
 
   // `clientAlive` turns false when the client that runs the transfer shuts down; from then on
   // nothing more is delivered, so no handler runs after its owner tore the client down.
-  Exchange(std::shared_ptr<MainQueue> queue, std::shared_ptr<const std::atomic<bool>> clientAlive);
+  Exchange(std::shared_ptr<MainQueue> queue,
+           std::shared_ptr<const std::atomic<bool>> clientAlive,
+           ReplyKind kind = ReplyKind::json);
   // A large result is freed off the main thread (see releaseReply).
   ~Exchange();
 
   const std::shared_ptr<MainQueue>& queue() const { return queue_; }
   bool isClientAlive() const { return clientAlive_->load(); }
+  ReplyKind replyKind() const { return kind_; }
 
   // Main queue. The handler runs once with the result, in a later task even if the result is in.
   void addJsonHandler(JsonHandler handler);
   void addJsonHandler(SharedJsonHandler handler);
+  // Main queue. The same for a data exchange. A handler of the other kind than the exchange's
+  // is not left waiting: it gets a failure saying the reply was asked for in the other form.
+  void addDataHandler(DataHandler handler);
   // Main queue. Replaces the handler that receives upload progress.
   void setProgressHandler(ProgressHandler handler);
 
   // Any thread. Takes the caller's reference so that the last one is always let go on the main
   // queue: handlers may hold app objects that must die there.
   static void complete(std::shared_ptr<Exchange> self, JsonResult result);
+  static void complete(std::shared_ptr<Exchange> self, DataResult result);
+  // Any thread. Completes with `error` in the exchange's own kind.
+  static void fail(std::shared_ptr<Exchange> self, HttpError error);
   // Any thread. Fractions that do not rise are dropped on delivery.
   void reportProgress(double fraction);
 
  private:
   void deliverResult();
+  void scheduleDelivery();
   void deliverProgress(double fraction);
 
   std::shared_ptr<MainQueue> queue_;
   std::shared_ptr<const std::atomic<bool>> clientAlive_;
+  const ReplyKind kind_;
 
   std::mutex mutex_;
   // Made once on the transfer thread and then only read: every handler shares it.
   std::shared_ptr<const JsonResult> result_;
   std::vector<SharedJsonHandler> handlers_;
+  std::shared_ptr<const DataResult> data_;
+  std::vector<DataHandler> dataHandlers_;
 
   // Main queue only.
   ProgressHandler progress_;

@@ -105,6 +105,20 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
                                        std::move(headers), std::move(parameters));
 }
 
+std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url, HttpHeaders headers) {
+  auto exchange =
+      std::make_shared<Exchange>(MainQueue::shared(), alive_, Exchange::ReplyKind::data);
+  TransferLoop::Outgoing outgoing;
+  outgoing.method = HttpMethod::get;
+  outgoing.url = url;
+  outgoing.headers = headers;
+  outgoing.deadline = config_.transferTimeout;
+  outgoing.exchange = exchange;
+  loop_->start(std::move(outgoing));
+  return std::make_shared<HttpRequest>(std::move(exchange), HttpMethod::get, std::move(url),
+                                       std::move(headers), std::nullopt);
+}
+
 void HttpClient::upload(FormBuilder formBuilder,
                         std::uint64_t memoryThreshold,
                         std::string url,

@@ -70,6 +70,10 @@ class HttpClient {
                                        std::optional<nlohmann::json> parameters,
                                        HttpHeaders headers);
 
+  // A GET whose reply is taken as bytes (responseData): images and other files. The same limits
+  // hold as for request(): connect, stall and transfer timeouts and the maximum reply size.
+  std::shared_ptr<HttpRequest> requestData(std::string url, HttpHeaders headers);
+
   // Calls `formBuilder` now to fill the form, then encodes it off the main thread: in memory up to
   // `memoryThreshold` bytes, into a temporary file beyond. `encodingCompletion` runs on the main
   // queue with the upload request or with the encoding error; the upload is sent once it returns,

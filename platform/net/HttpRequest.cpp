@@ -26,6 +26,10 @@ void HttpRequest::responseSharedJSON(SharedJsonHandler handler) {
   exchange_->addJsonHandler(std::move(handler));
 }
 
+void HttpRequest::responseData(DataHandler handler) {
+  exchange_->addDataHandler(std::move(handler));
+}
+
 std::string HttpRequest::headersForLog() const {
   return nlohmann::json(redactedForLog(headers_)).dump();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A request that HttpClient has started. The caller attaches a JSON response handler; the reply
-// (or the failure) reaches it once, on the main queue that was current when the request began.
+// A request that HttpClient has started. The caller attaches a JSON response handler (or, for a
+// request made with requestData, a data handler); the reply (or the failure) reaches it once, on
+// the main queue that was current when the request began.
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@ class HttpRequest {
  public:
   using JsonHandler = std::function<void(const JsonResult&)>;
   using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
+  using DataHandler = std::function<void(const DataResult&)>;
 
   HttpRequest(std::shared_ptr<Exchange> exchange,
               HttpMethod method,
@@ -34,6 +36,9 @@ class HttpRequest {
   void responseJSON(JsonHandler handler);
   // responseJSON() for a handler that keeps the result: it shares the one parsed value.
   void responseSharedJSON(SharedJsonHandler handler);
+  // For a request made with HttpClient::requestData: calls `handler` once on the main queue with
+  // the status and body bytes (any status; the caller decides what a 404 means) or the failure.
+  void responseData(DataHandler handler);
 
   HttpMethod method() const { return method_; }
   const std::string& url() const { return url_; }

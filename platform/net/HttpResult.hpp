@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/Bytes.hpp"
 #include "platform/net/HttpError.hpp"
 
 namespace kit {
@@ -34,5 +35,15 @@ class HttpResult {
 };
 
 using JsonResult = HttpResult<nlohmann::json>;
+
+// A reply taken as it came: the status and the body's bytes, for images and other files.
+struct DataReply {
+  long status = 0;
+  Bytes body;
+
+  bool isSuccessStatus() const { return status >= 200 && status < 300; }
+};
+
+using DataResult = HttpResult<DataReply>;
 
 }  // namespace kit

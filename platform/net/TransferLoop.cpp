@@ -68,6 +68,10 @@ JsonResult parseReply(const std::string& body) {
   return JsonResult::success(std::move(value));
 }
 
+DataResult dataReply(long status, const std::string& body) {
+  return DataResult::success(DataReply{status, Bytes(body.begin(), body.end())});
+}
+
 HttpError::Kind kindOf(CURLcode code) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -409,9 +413,9 @@ void TransferLoop::start(Outgoing outgoing) {
   if (!active->easy || !active->configure(limits_) ||
       curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
-    Exchange::complete(std::move(active->outgoing->exchange),
-                       JsonResult::failure(HttpError{HttpError::Kind::invalidRequest, 0,
-                                                     "The request cannot be sent as given."}));
+    Exchange::fail(
+        std::move(active->outgoing->exchange),
+        HttpError{HttpError::Kind::invalidRequest, 0, "The request cannot be sent as given."});
     recycle(std::move(active));
     return;
   }
@@ -526,7 +530,19 @@ void TransferLoop::collectFinished() {
     active->outgoing->file.reset();
     auto exchange = std::move(active->outgoing->exchange);
     if (failure) {
-      Exchange::complete(std::move(exchange), std::move(*failure));
+      Exchange::fail(std::move(exchange), *failure->error());
+    } else if (exchange->replyKind() == Exchange::ReplyKind::data) {
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      // The body moves into the reply's own buffer; a large one is copied on the worker.
+      if (active->received.size() <= kMainThreadParseLimit) {
+        Exchange::complete(std::move(exchange), dataReply(status, active->received));
+      } else {
+        post(
+            [exchange = std::move(exchange), status, body = std::move(active->received)]() mutable {
+              Exchange::complete(std::move(exchange), dataReply(status, body));
+            });
+      }
     } else if (active->received.size() <= kMainThreadParseLimit) {
       Exchange::complete(std::move(exchange), parseReply(active->received));
     } else {

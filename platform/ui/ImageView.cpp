@@ -18,6 +18,41 @@ ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
     setFrame(Rect({0, 0}, image_->size()));
 }
 
+ImageView::~ImageView() {
+  nextFrame_.cancel();
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image) {
+  stopAnimating();
+  image_ = std::move(image);
+}
+
+void ImageView::stopAnimating() {
+  nextFrame_.cancel();
+  nextFrame_ = {};
+  animation_.reset();
+}
+
+void ImageView::setAnimatedImage(std::shared_ptr<AnimatedImage> animation) {
+  stopAnimating();
+  image_.reset();
+  if (!animation)
+    return;
+  animation_ = std::move(animation);
+  animationStart_ = MainQueue::main().now();
+  showFrame();
+}
+
+void ImageView::showFrame() {
+  const double elapsed = MainQueue::main().now() - animationStart_;
+  image_ = animation_->frames()[animation_->frameIndexAt(elapsed)].image;
+  nextFrame_ = {};
+  if (const auto wait = animation_->timeToNextFrame(elapsed)) {
+    // The view cancels this in its destructor, so the task never outlives it.
+    nextFrame_ = MainQueue::main().asyncAfter(*wait, [this] { showFrame(); });
+  }
+}
+
 std::shared_ptr<Image> ImageView::displayedImage() const {
   return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Shows an image scaled by the view's content mode. A template image is drawn in the view's tint
-// colour. Takes no touches unless a screen turns user interaction on.
+// colour. An animated image plays on the main queue's clock. Takes no touches unless a screen
+// turns user interaction on.
 
 #include <memory>
 
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/View.hpp"
 
@@ -15,9 +18,17 @@ class ImageView : public View {
   explicit ImageView(const Rect& frame);
   // Sized to the image.
   explicit ImageView(std::shared_ptr<Image> image);
+  ~ImageView() override;
 
   const std::shared_ptr<Image>& image() const { return image_; }
-  void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+  // Also stops an animation.
+  void setImage(std::shared_ptr<Image> image);
+
+  // Plays `animation` from its first frame, each frame shown as image() for its delay, until it
+  // has played its loops (the last frame stays) or another image is set. None stops and clears.
+  void setAnimatedImage(std::shared_ptr<AnimatedImage> animation);
+  const std::shared_ptr<AnimatedImage>& animatedImage() const { return animation_; }
+  bool isAnimating() const { return static_cast<bool>(nextFrame_); }
   const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
   bool isHighlighted() const { return highlighted_; }
@@ -33,9 +44,16 @@ class ImageView : public View {
   std::string stateDescription() const override;
 
  private:
+  void stopAnimating();
+  // Shows the frame due now and schedules the next one.
+  void showFrame();
+
   std::shared_ptr<Image> image_;
   std::shared_ptr<Image> highlightedImage_;
   bool highlighted_ = false;
+  std::shared_ptr<AnimatedImage> animation_;
+  double animationStart_ = 0;
+  TaskHandle nextFrame_;
 };
 
 }  // namespace kit

@@ -127,8 +127,8 @@ void AppService::sendFeedback(const std::string& text,
       {.url = ApiConfig::serviceURL("/apis/saveFeedback"),
        .parameters = Parameters::object({{"user_id", userID}, {"message", text}}),
        .label = "sendFeedback(_:userID:completion:)"},
-      [done](const ApiReply& reply) { done(reply.message()); },
-      [done] { done(kNetworkTimeoutText); });
+      [done](const ApiReply& reply) { done(reply.passesLenientStatusTest(), reply.message()); },
+      [done] { done(false, kNetworkTimeoutText); });
 }
 
 void AppService::updateDeviceToken(const std::string& token,

@@ -20,7 +20,9 @@ class AppService {
                                                  std::optional<std::string> message,
                                                  bool success,
                                                  std::optional<std::string> html)>;
-  using FeedbackCompletion = std::function<void(std::optional<std::string> message)>;
+  // `accepted`: the service took the feedback (its status reads "success"); false for a refusal,
+  // an unreadable reply and the time-out, so that the screen can keep the typed text.
+  using FeedbackCompletion = std::function<void(bool accepted, std::optional<std::string> message)>;
   using DeviceTokenCompletion =
       std::function<void(bool success, std::optional<std::string> message)>;
 
@@ -40,7 +42,8 @@ class AppService {
   static void getTermsOfUse(LegalTextCompletion completion);
   // POST "/apis/privacyPolicy", likewise.
   static void getPrivacyPolicy(LegalTextCompletion completion);
-  // POST "/apis/saveFeedback" with `user_id` and `message`; hands back the service's message.
+  // POST "/apis/saveFeedback" with `user_id` and `message`; hands back whether the service
+  // accepted it and its message.
   static void sendFeedback(const std::string& text,
                            const std::string& userID,
                            FeedbackCompletion completion);

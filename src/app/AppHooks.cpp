@@ -4,8 +4,9 @@
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/app/FeedbackVC.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/SendFeedbackVC.hpp"
+#include "src/app/ShellScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -44,11 +45,16 @@ void AppHooks::install() {
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
   auth.forgetScreensOfUser = [] {
-    savedFeedbackText.reset();
+    feedbackDraft.reset();
     currentFeedVC = nullptr;
     currentMyVrellVC = nullptr;
     currentContestMyVrellVC = nullptr;
     currentMainTabBC = nullptr;
+  };
+  // Items open through the shared opener: refreshed first when stale.
+  ShellScreens::shared().showClothItem = [](const std::shared_ptr<ClothItem>& item,
+                                            const std::shared_ptr<kit::ViewController>& from) {
+    UIUtil::showClothItem(item, from);
   };
 }
 

@@ -150,7 +150,11 @@ TEST_F(AppServiceTest, LegalTextsAreFetchedUntilOneSucceedsThenServedFromMemory)
 
 TEST_F(AppServiceTest, FeedbackHandsBackTheServicesMessageOrTheTimeOutText) {
   std::vector<std::optional<std::string>> messages;
-  const auto completion = [&](std::optional<std::string> message) { messages.push_back(message); };
+  std::vector<bool> accepted;
+  const auto completion = [&](bool ok, std::optional<std::string> message) {
+    accepted.push_back(ok);
+    messages.push_back(message);
+  };
 
   server().reply("/apis/saveFeedback", json{{"status", "fail"}, {"message", "Thanks!"}});
   AppService::sendFeedback("Love it", "u-1", completion);
@@ -165,6 +169,7 @@ TEST_F(AppServiceTest, FeedbackHandsBackTheServicesMessageOrTheTimeOutText) {
 
   EXPECT_EQ(messages, (std::vector<std::optional<std::string>>{"Thanks!", std::nullopt,
                                                                AppService::kNetworkTimeoutText}));
+  EXPECT_EQ(accepted, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(AppServiceTest, DeviceTokenIsUploadedOnlyWithAUserAndAToken) {

@@ -11,8 +11,8 @@
 #include "src/api/RewardService.hpp"
 #include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/app/FeedbackVC.hpp"
 #include "src/app/IntroPageVC.hpp"
+#include "src/app/SendFeedbackVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -42,7 +42,7 @@ class SignOutTest : public support::ScreenTestEnvironment<support::ApiTestEnviro
 
 TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   tavlin::saveCurrentUser(signIn("u-1", "ada"));
-  tavlin::savedFeedbackText = "half a thought";
+  tavlin::feedbackDraft = "half a thought";
   tavlin::currentFeedVC = std::make_shared<tavlin::FeedVC>();
   tavlin::currentMyVrellVC = std::make_shared<tavlin::MyVrellVC>();
   tavlin::currentContestMyVrellVC = std::make_shared<tavlin::MyVrellVC>();
@@ -68,7 +68,7 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   AuthenticationService::signOut();
 
   EXPECT_FALSE(tavlin::currentUser);
-  EXPECT_FALSE(tavlin::savedFeedbackText);
+  EXPECT_FALSE(tavlin::feedbackDraft);
   EXPECT_FALSE(tavlin::currentFeedVC);
   EXPECT_FALSE(tavlin::currentMyVrellVC);
   EXPECT_FALSE(tavlin::currentContestMyVrellVC);

@@ -176,6 +176,9 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
   impl.server.new_task_queue = [] { return new httplib::ThreadPool(16); };
   // Idle keep-alive connections must not hold up stop() for long.
   impl.server.set_keep_alive_timeout(1);
+  // Headers and body go out in separate writes; without this, Nagle's rule holds the body until
+  // the client's delayed acknowledgement, some 40 ms per reply.
+  impl.server.set_tcp_nodelay(true);
   auto plain = [&impl](const httplib::Request& req, httplib::Response& res) {
     impl.handle(req, res, nullptr);
   };

@@ -5,6 +5,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/ImageCache.hpp"
 
 namespace support {
 
@@ -21,6 +22,9 @@ void TestEnvironment::SetUp() {
   // test that resets midway still never touches the real store.
   setenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str(),
          (tempDir_ / "UserDefaults.json").c_str(), 1);
+  // The image cache's files too.
+  setenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str(),
+         (tempDir_ / "ImageCache").c_str(), 1);
 
   kelbrin::Log::setSink([this](const kelbrin::Log::Entry& entry) { log_.push_back(entry); });
   kit::resetAll();
@@ -34,6 +38,7 @@ void TestEnvironment::TearDown() {
   kit::MainQueue::install(nullptr);
   queue_.reset();
   unsetenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str());
+  unsetenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str());
   std::error_code ignored;
   std::filesystem::remove_all(tempDir_, ignored);
 }

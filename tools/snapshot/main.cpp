@@ -19,6 +19,7 @@
 #include "platform/ui/ExternalBrowser.hpp"
 #include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
+#include "src/app/ShellUISamples.hpp"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   kit::PangoTextMeasure::install();
   kit::registerViewSamples();
   tavlin::registerShellSamples();
+  tavlin::ShellUISamples::registerAll();
   tavlin::registerAccountsSamples();
 
   const std::string first = argv[1];

@@ -1,0 +1,370 @@
+#include "platform/ui/ImageCache.hpp"
+
+#include <cstdlib>
+#include <future>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ImageDiskStore.hpp"
+#include "platform/ui/ImageView.hpp"
+
+namespace kit {
+
+namespace {
+
+std::filesystem::path defaultDirectory() {
+  std::filesystem::path folder;
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cacheHome && *cacheHome == '/') {
+    folder = cacheHome;
+  } else if (home && *home) {
+    folder = std::filesystem::path(home) / ".cache";
+  } else {
+    folder = std::filesystem::temp_directory_path();
+  }
+  return folder / "tavlin" / "images";
+}
+
+const bool kDefaultsRegistered = [] {
+  auto& settings = Settings::shared();
+  settings.registerDefault(ImageCache::kMemoryBudgetSetting,
+                           std::to_string(ImageCache::kDefaultMemoryBudget));
+  settings.registerDefault(ImageCache::kDiskBudgetSetting,
+                           std::to_string(ImageCache::kDefaultDiskBudget));
+  settings.registerDefault(ImageCache::kDirectorySetting, defaultDirectory().string());
+  return true;
+}();
+
+std::uint64_t byteSetting(const char* key, std::uint64_t fallback) {
+  const auto value = Settings::shared().value(key);
+  const auto number = value ? Text::parseInt64(*value) : std::nullopt;
+  return number && *number >= 0 ? static_cast<std::uint64_t>(*number) : fallback;
+}
+
+std::unique_ptr<ImageCache>& sharedCache() {
+  static std::unique_ptr<ImageCache> cache;
+  return cache;
+}
+
+const bool kSharedReset = registerReset([] { sharedCache().reset(); });
+
+ImageLoadError undecodable() {
+  return {ImageLoadError::Kind::undecodable, "The reply is not an image that can be shown."};
+}
+
+}  // namespace
+
+ImageCache::Config ImageCache::Config::fromSettings() {
+  (void)kDefaultsRegistered;
+  Config config;
+  config.memoryBudget = byteSetting(kMemoryBudgetSetting, kDefaultMemoryBudget);
+  config.diskBudget = byteSetting(kDiskBudgetSetting, kDefaultDiskBudget);
+  config.directory = Settings::shared().string(kDirectorySetting);
+  if (config.directory.empty())
+    config.directory = defaultDirectory();
+  return config;
+}
+
+ImageCache& ImageCache::shared() {
+  (void)kSharedReset;
+  auto& cache = sharedCache();
+  if (!cache)
+    cache = std::make_unique<ImageCache>(Config::fromSettings());
+  return *cache;
+}
+
+ImageCache::ImageCache(Config config)
+    : config_(std::move(config)),
+      disk_(std::make_unique<ImageDiskStore>(config_.directory, config_.diskBudget)),
+      worker_(std::make_shared<BackgroundQueue>()),
+      downloader_(std::make_unique<ImageDownloader>(worker_)) {}
+
+ImageCache::~ImageCache() {
+  *alive_ = false;
+}
+
+void ImageCache::post(Completion completion,
+                      std::shared_ptr<Image> image,
+                      std::optional<ImageLoadError> error,
+                      std::string address) {
+  if (!completion)
+    return;
+  MainQueue::shared()->async([alive = alive_, completion = std::move(completion),
+                              image = std::move(image), error = std::move(error),
+                              address = std::move(address)] {
+    if (*alive)
+      completion(image, error, address);
+  });
+}
+
+// Views.
+
+void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
+                          const std::optional<std::string>& address,
+                          std::shared_ptr<Image> placeholder,
+                          Completion completion) {
+  if (!view)
+    return;
+  std::weak_ptr<ImageView> weak = view;
+  bind(
+      {view.get(), -1},
+      [weak](std::shared_ptr<Image> image) {
+        if (auto view = weak.lock())
+          view->setImage(std::move(image));
+      },
+      address, std::move(placeholder), std::move(completion));
+}
+
+void ImageCache::setImage(const std::shared_ptr<Button>& button,
+                          ControlState state,
+                          const std::optional<std::string>& address,
+                          std::shared_ptr<Image> placeholder,
+                          Completion completion) {
+  if (!button)
+    return;
+  std::weak_ptr<Button> weak = button;
+  bind(
+      {button.get(), static_cast<std::int64_t>(state)},
+      [weak, state](std::shared_ptr<Image> image) {
+        if (auto button = weak.lock())
+          button->setImage(std::move(image), state);
+      },
+      address, std::move(placeholder), std::move(completion));
+}
+
+void ImageCache::bind(BindingKey key,
+                      Apply apply,
+                      const std::optional<std::string>& address,
+                      std::shared_ptr<Image> placeholder,
+                      Completion completion) {
+  // The view's earlier address, if still loading, is superseded whatever comes now.
+  if (auto earlier = bindings_.find(key); earlier != bindings_.end()) {
+    Binding superseded = std::move(earlier->second);
+    bindings_.erase(earlier);
+    post(std::move(superseded.completion), nullptr,
+         ImageLoadError{ImageLoadError::Kind::superseded,
+                        "The view was given another address before this image arrived."},
+         std::move(superseded.address));
+  }
+  if (!address || address->empty()) {
+    apply(std::move(placeholder));
+    post(std::move(completion), nullptr,
+         ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, "");
+    return;
+  }
+  if (auto image = memoryImage(*address)) {
+    apply(image);
+    post(std::move(completion), std::move(image), std::nullopt, *address);
+    return;
+  }
+  apply(std::move(placeholder));
+  const std::uint64_t ticket = ++nextTicket_;
+  bindings_[key] = Binding{ticket, *address, std::move(completion)};
+  loadImage(*address, [this, key, ticket, apply = std::move(apply)](
+                          std::shared_ptr<Image> image, std::optional<ImageLoadError> error,
+                          const std::string& loaded) {
+    // Runs only while the cache lives (every completion does).
+    auto found = bindings_.find(key);
+    if (found == bindings_.end() || found->second.ticket != ticket)
+      return;  // superseded: its completion has been told
+    Binding binding = std::move(found->second);
+    bindings_.erase(found);
+    if (image)
+      apply(image);
+    if (binding.completion)
+      binding.completion(std::move(image), std::move(error), loaded);
+  });
+}
+
+// Memory.
+
+std::shared_ptr<Image> ImageCache::memoryImage(const std::string& address) {
+  auto found = memoryIndex_.find(address);
+  if (found == memoryIndex_.end())
+    return nullptr;
+  memory_.splice(memory_.end(), memory_, found->second);
+  return found->second->image;
+}
+
+void ImageCache::remember(const std::string& address, std::shared_ptr<Image> image) {
+  if (auto old = memoryIndex_.find(address); old != memoryIndex_.end()) {
+    memoryBytes_ -= old->second->cost;
+    memory_.erase(old->second);
+    memoryIndex_.erase(old);
+  }
+  const std::uint64_t cost = std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4;
+  if (cost > config_.memoryBudget)
+    return;  // would push out everything else and still not fit
+  memory_.push_back({address, std::move(image), cost});
+  memoryIndex_[address] = std::prev(memory_.end());
+  memoryBytes_ += cost;
+  while (memoryBytes_ > config_.memoryBudget) {
+    memoryBytes_ -= memory_.front().cost;
+    memoryIndex_.erase(memory_.front().address);
+    memory_.pop_front();
+  }
+}
+
+void ImageCache::clearMemory() {
+  memory_.clear();
+  memoryIndex_.clear();
+  memoryBytes_ = 0;
+}
+
+// Loading.
+
+void ImageCache::cachedImage(const std::string& address, Completion completion) {
+  if (auto image = memoryImage(address)) {
+    post(std::move(completion), std::move(image), std::nullopt, address);
+    return;
+  }
+  auto queue = MainQueue::shared();
+  auto handOver = std::make_shared<Completion>(std::move(completion));
+  // The completion is only carried through the worker, never let go there.
+  worker_->async([this, disk = disk_.get(), queue, alive = alive_, address,
+                  handOver = std::move(handOver)]() mutable {
+    std::shared_ptr<Image> image;
+    if (auto data = disk->read(address))
+      image = Image::decode(*data);
+    queue->async([this, alive, address, handOver = std::move(handOver),
+                  image = std::move(image)]() mutable {
+      if (!*alive || !*handOver)
+        return;
+      if (image) {
+        remember(address, image);
+        (*handOver)(std::move(image), std::nullopt, address);
+      } else {
+        (*handOver)(nullptr, ImageLoadError{ImageLoadError::Kind::notCached, "Not in the cache."},
+                    address);
+      }
+    });
+  });
+}
+
+void ImageCache::loadImage(const std::string& address, Completion completion) {
+  if (address.empty()) {
+    post(std::move(completion), nullptr,
+         ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, address);
+    return;
+  }
+  if (auto image = memoryImage(address)) {
+    post(std::move(completion), std::move(image), std::nullopt, address);
+    return;
+  }
+  auto [load, isNew] = loads_.try_emplace(address);
+  load->second.push_back(std::move(completion));
+  if (!isNew)
+    return;
+  auto queue = MainQueue::shared();
+  worker_->async([this, disk = disk_.get(), queue, alive = alive_, address] {
+    std::shared_ptr<Image> image;
+    if (auto data = disk->read(address)) {
+      image = Image::decode(*data);
+      if (!image)
+        disk->remove(address);  // fetched again rather than failing from disk for ever
+    }
+    queue->async([this, alive, address, image = std::move(image)]() mutable {
+      if (!*alive)
+        return;
+      if (image) {
+        remember(address, image);
+        finishLoad(address, std::move(image), std::nullopt);
+      } else {
+        download(address);
+      }
+    });
+  });
+}
+
+void ImageCache::download(const std::string& address) {
+  downloader_->downloadData(
+      address, [this, alive = alive_, address](std::shared_ptr<const Bytes> data,
+                                               std::optional<ImageLoadError> error) {
+        if (!*alive)
+          return;
+        if (!data) {
+          finishLoad(address, nullptr, std::move(error));
+          return;
+        }
+        auto queue = MainQueue::shared();
+        worker_->async([this, disk = disk_.get(), queue, alive, address, data] {
+          std::shared_ptr<Image> image = Image::decode(*data);
+          // Only what decodes is kept, so the disk never serves a broken picture.
+          if (image)
+            disk->write(address, *data);
+          queue->async([this, alive, address, image = std::move(image)]() mutable {
+            if (!*alive)
+              return;
+            if (image)
+              remember(address, image);
+            finishLoad(address, image, image ? std::nullopt : std::optional(undecodable()));
+          });
+        });
+      });
+}
+
+void ImageCache::finishLoad(const std::string& address,
+                            std::shared_ptr<Image> image,
+                            std::optional<ImageLoadError> error) {
+  auto found = loads_.find(address);
+  if (found == loads_.end())
+    return;
+  auto waiters = std::move(found->second);
+  loads_.erase(found);
+  const auto alive = alive_;
+  for (auto& waiter : waiters) {
+    if (!*alive)
+      return;  // a waiter tore the cache down
+    if (waiter)
+      waiter(image, error, address);
+  }
+}
+
+void ImageCache::loadData(const std::string& address, DataCompletion completion) {
+  auto queue = MainQueue::shared();
+  auto handOver = std::make_shared<DataCompletion>(std::move(completion));
+  worker_->async([this, disk = disk_.get(), queue, alive = alive_, address,
+                  handOver = std::move(handOver)]() mutable {
+    std::shared_ptr<const Bytes> found;
+    if (!address.empty()) {
+      if (auto data = disk->read(address))
+        found = std::make_shared<const Bytes>(std::move(*data));
+    }
+    queue->async([this, alive, address, handOver = std::move(handOver),
+                  found = std::move(found)]() mutable {
+      if (!*alive)
+        return;
+      if (found) {
+        if (*handOver)
+          (*handOver)(std::move(found), std::nullopt, address);
+        return;
+      }
+      downloader_->downloadData(
+          address, [this, alive, address, handOver](std::shared_ptr<const Bytes> data,
+                                                    std::optional<ImageLoadError> error) {
+            if (!*alive)
+              return;
+            if (data) {
+              worker_->async([disk = disk_.get(), address, data] { disk->write(address, *data); });
+            }
+            if (*handOver)
+              (*handOver)(std::move(data), std::move(error), address);
+          });
+    });
+  });
+}
+
+ImageCache::DiskUsage ImageCache::diskUsage() {
+  std::promise<DiskUsage> usage;
+  auto future = usage.get_future();
+  worker_->async([disk = disk_.get(), &usage] {
+    usage.set_value({disk->totalBytes(), disk->count()});
+  });
+  return future.get();
+}
+
+}  // namespace kit

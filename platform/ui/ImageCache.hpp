@@ -1,0 +1,162 @@
+#pragma once
+// The app's image cache: decoded images in memory and downloaded files on disk, each tier kept
+// within a byte budget by dropping what was least recently used, in front of an ImageDownloader.
+// Screens set image views and buttons from an address through it:
+//
+//   ImageCache::shared().setImage(cell->imageView(), item.imageURL, placeholder,
+//                                 [](auto image, auto error, const std::string& address) {...});
+//
+// A view that is given another address (or none) before the first one's image arrives never
+// shows that late image; the earlier completion is told it was superseded. A failed load leaves
+// the placeholder. Loads look in memory, then on disk, then download; disk reads, decoding and
+// writes run on one worker thread, and requests for one address share one load. Completions run
+// on the main queue in a later task; a memory hit puts the image on the view at once. Main thread
+// only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/Bytes.hpp"
+#include "platform/ui/ControlEvent.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageDownloader.hpp"
+#include "platform/ui/ImageLoadError.hpp"
+
+namespace kit {
+
+class Button;
+class ImageDiskStore;
+class ImageView;
+class View;
+
+class ImageCache {
+ public:
+  // Settings: the bytes of decoded pixels kept in memory, the bytes of files kept on disk, and
+  // the folder those files live in (by default "tavlin/images" in the user's cache folder).
+  static constexpr const char* kMemoryBudgetSetting = "image_cache.memory_bytes";
+  static constexpr std::uint64_t kDefaultMemoryBudget = 96ull << 20;
+  static constexpr const char* kDiskBudgetSetting = "image_cache.disk_bytes";
+  static constexpr std::uint64_t kDefaultDiskBudget = 256ull << 20;
+  static constexpr const char* kDirectorySetting = "image_cache.directory";
+
+  struct Config {
+    std::uint64_t memoryBudget = kDefaultMemoryBudget;
+    std::uint64_t diskBudget = kDefaultDiskBudget;
+    std::filesystem::path directory;
+
+    static Config fromSettings();
+  };
+
+  using Completion = std::function<void(std::shared_ptr<Image> image,
+                                        std::optional<ImageLoadError> error,
+                                        const std::string& address)>;
+  using DataCompletion = std::function<void(std::shared_ptr<const Bytes> data,
+                                            std::optional<ImageLoadError> error,
+                                            const std::string& address)>;
+
+  // The process's cache, made from the settings on first use; kit::resetAll() drops it.
+  static ImageCache& shared();
+
+  explicit ImageCache(Config config);
+  // Completions still outstanding are never called; files being written are finished first.
+  ~ImageCache();
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+
+  // Shows the image at `address` in `view`: at once from memory, else `placeholder` (none
+  // clears the view) until it is loaded. No address shows the placeholder and only cancels.
+  // `completion` gets the image, or the error with the placeholder left in place.
+  void setImage(const std::shared_ptr<ImageView>& view,
+                const std::optional<std::string>& address,
+                std::shared_ptr<Image> placeholder = nullptr,
+                Completion completion = nullptr);
+  // The same for the image `button` shows in `state`.
+  void setImage(const std::shared_ptr<Button>& button,
+                ControlState state,
+                const std::optional<std::string>& address,
+                std::shared_ptr<Image> placeholder = nullptr,
+                Completion completion = nullptr);
+
+  // The image in memory for `address`, now; none when it is not there.
+  std::shared_ptr<Image> memoryImage(const std::string& address);
+  // Memory, then disk, never the network: a miss completes with `notCached`.
+  void cachedImage(const std::string& address, Completion completion);
+  // Memory, then disk, then a download, which is kept in both tiers.
+  void loadImage(const std::string& address, Completion completion);
+  // The bytes at `address`: from disk, else downloaded and kept on disk.
+  void loadData(const std::string& address, DataCompletion completion);
+
+  void clearMemory();
+  std::uint64_t memoryBytes() const { return memoryBytes_; }
+  std::size_t memoryCount() const { return memory_.size(); }
+  std::uint64_t memoryBudget() const { return config_.memoryBudget; }
+
+  // What the disk tier holds once the work queued before the call is done. Blocks the caller:
+  // for tests and diagnostics.
+  struct DiskUsage {
+    std::uint64_t bytes = 0;
+    std::size_t files = 0;
+  };
+  DiskUsage diskUsage();
+
+  ImageDownloader& downloader() { return *downloader_; }
+
+ private:
+  struct MemoryEntry {
+    std::string address;
+    std::shared_ptr<Image> image;
+    std::uint64_t cost = 0;
+  };
+  // One view (or one state of a button) waiting for an address.
+  struct Binding {
+    std::uint64_t ticket = 0;
+    std::string address;
+    Completion completion;
+  };
+  using BindingKey = std::pair<const void*, std::int64_t>;
+  using Apply = std::function<void(std::shared_ptr<Image>)>;
+
+  void bind(BindingKey key,
+            Apply apply,
+            const std::optional<std::string>& address,
+            std::shared_ptr<Image> placeholder,
+            Completion completion);
+  void remember(const std::string& address, std::shared_ptr<Image> image);
+  void download(const std::string& address);
+  void finishLoad(const std::string& address,
+                  std::shared_ptr<Image> image,
+                  std::optional<ImageLoadError> error);
+  // Runs `completion` in a later main-queue task while the cache lives.
+  void post(Completion completion,
+            std::shared_ptr<Image> image,
+            std::optional<ImageLoadError> error,
+            std::string address);
+
+  Config config_;
+  // Touched only on the worker; it outlives the worker, which is stopped first.
+  std::unique_ptr<ImageDiskStore> disk_;
+  std::shared_ptr<BackgroundQueue> worker_;
+  std::unique_ptr<ImageDownloader> downloader_;
+
+  std::list<MemoryEntry> memory_;  // least recently used first
+  std::unordered_map<std::string, std::list<MemoryEntry>::iterator> memoryIndex_;
+  std::uint64_t memoryBytes_ = 0;
+
+  std::unordered_map<std::string, std::vector<Completion>> loads_;
+  std::map<BindingKey, Binding> bindings_;
+  std::uint64_t nextTicket_ = 0;
+  // Turns false first when the cache goes, so work finishing later reaches nobody.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kit

@@ -1,0 +1,182 @@
+#include "src/app/SendFeedbackVC.hpp"
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Font.hpp"
+#include "src/api/AppService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+std::optional<std::string> feedbackDraft;
+
+namespace {
+
+const bool registered = kit::registerReset([] { feedbackDraft.reset(); });
+
+constexpr double kFadeDuration = 0.3;
+constexpr double kMargin = 16;
+
+void show(kit::View& view) {
+  kelbrin::UIUtil::hide(false, view, kFadeDuration, true);
+}
+
+void hide(kit::View& view) {
+  kelbrin::UIUtil::hide(true, view, kFadeDuration, true);
+}
+
+std::shared_ptr<kit::Button> barButton(const std::string& title, const char* identifier) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+  button->accessibilityIdentifier = identifier;
+  return button;
+}
+
+}  // namespace
+
+void SendFeedbackVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void SendFeedbackVC::viewDidLoad() {
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  titleBar_.emplace(root, kTitle, "SendFeedbackVC");
+  titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
+
+  doneButton_ = barButton("Done", kDoneIdentifier);
+  sendButton_ = barButton("Send", kSendIdentifier);
+  for (const auto& button : {doneButton_, sendButton_}) {
+    button->setFrame({width - 64, 0, 56, ScreenTitleBar::kBarHeight});
+    button->setAutoresizingMask(kit::AutoresizingMask::flexibleLeftMargin);
+    titleBar_->navBarView->addSubview(button);
+  }
+
+  feedbackTextView_ = std::make_shared<KelbrinTextView>(
+      kit::Rect{kMargin, titleBar_->bottom() + kMargin, width - 2 * kMargin, 240});
+  feedbackTextView_->accessibilityIdentifier = kTextViewIdentifier;
+  feedbackTextView_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 15));
+  feedbackTextView_->setCornerRadius(8);
+  feedbackTextView_->setBorderWidth(1);
+  feedbackTextView_->setBorderColor(kit::Color::lightGray());
+  feedbackTextView_->setTextContainerInset({8, 4, 8, 4});
+  root.addSubview(feedbackTextView_);
+  feedbackTextView_->setPlaceholder(std::string(kPlaceholder));
+
+  charCountLabel_ = std::make_shared<kit::Label>(
+      kit::Rect{kMargin, feedbackTextView_->frame().maxY() + 6, width - 2 * kMargin, 18});
+  charCountLabel_->setTextAlignment(kit::TextAlignment::right);
+  charCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
+  charCountLabel_->accessibilityIdentifier = kCounterIdentifier;
+  root.addSubview(charCountLabel_);
+
+  auto self = sharedAs<SendFeedbackVC>();
+  titleBar_->backButton->addTarget(self, &SendFeedbackVC::backButtonTapped,
+                                   kit::ControlEvent::touchUpInside);
+  doneButton_->addTarget(self, &SendFeedbackVC::doneButtonTapped, kit::ControlEvent::touchUpInside);
+  sendButton_->addTarget(self, &SendFeedbackVC::sendButtonTapped, kit::ControlEvent::touchUpInside);
+
+  feedbackTextView_->setText(feedbackDraft.value_or(""));
+  feedbackTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
+  doneButton_->setAlpha(0);
+  charCountLabel_->setAlpha(0);
+  sendButton_->setAlpha(feedbackTextView_->text().empty() ? 0 : 1);
+  updateCounter();
+}
+
+void SendFeedbackVC::backButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+void SendFeedbackVC::doneButtonTapped(kit::Button&) {
+  feedbackTextView_->resignFirstResponder();
+}
+
+void SendFeedbackVC::textViewDidBeginEditing(kit::TextView&) {
+  show(*doneButton_);
+  show(*charCountLabel_);
+  hide(*sendButton_);
+  hide(*titleBar_->backButton);
+  updateCounter();
+}
+
+void SendFeedbackVC::textViewDidChange(kit::TextView&) {
+  updateCounter();
+}
+
+void SendFeedbackVC::textViewDidEndEditing(kit::TextView& textView) {
+  const std::string trimmed = kit::Text::trimmingWhitespacesAndNewlines(textView.text());
+  feedbackTextView_->setText(trimmed);
+  if (trimmed.empty()) {
+    hide(*sendButton_);
+    feedbackDraft.reset();
+  } else {
+    show(*sendButton_);
+    feedbackDraft = trimmed;
+  }
+  hide(*doneButton_);
+  hide(*charCountLabel_);
+  show(*titleBar_->backButton);
+}
+
+bool SendFeedbackVC::textViewShouldChangeText(kit::TextView& textView,
+                                              kit::TextRange range,
+                                              const std::string& replacementText) {
+  const auto current = static_cast<long long>(kit::Text::characterCount(textView.text()));
+  const auto added = static_cast<long long>(kit::Text::characterCount(replacementText));
+  if (current + added - static_cast<long long>(range.length) > CHAR_COUNT_CAP) {
+    kelbrin::UIUtil::shake(*charCountLabel_, 10);
+    return false;
+  }
+  return true;
+}
+
+void SendFeedbackVC::updateCounter() {
+  const std::size_t count = kit::Text::characterCount(feedbackTextView_->text());
+  charCountLabel_->setText(std::to_string(count) + "/" + std::to_string(CHAR_COUNT_CAP));
+  charCountLabel_->setTextColor(
+      count < static_cast<std::size_t>(CHAR_COUNT_CAP) ? kCounterColor : kCounterFullColor);
+}
+
+void SendFeedbackVC::sendButtonTapped(kit::Button&) {
+  const std::string& text = feedbackTextView_->text();
+  if (text.empty()) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, std::string(kEmptyText), this);
+    return;
+  }
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, std::string(kSignedOutText), this);
+    return;
+  }
+  UIUtil::showProgress(view());
+  // The overlay goes whatever happens; the rest only while the screen is there.
+  auto scoped = replies_.wrap([this](bool accepted, const std::optional<std::string>& message) {
+    answered(accepted, message);
+  });
+  AppService::sendFeedback(text, currentUser->id,
+                           [scoped](bool accepted, std::optional<std::string> message) mutable {
+                             UIUtil::hideProgress();
+                             scoped(accepted, message);
+                           });
+}
+
+void SendFeedbackVC::answered(bool accepted, const std::optional<std::string>& message) {
+  // Only feedback the service took clears the text: a refusal or a time-out keeps it to retry.
+  if (accepted) {
+    feedbackTextView_->setText("");
+    feedbackDraft.reset();
+    hide(*sendButton_);
+  }
+  if (message)
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, *message, this);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,35 @@
+#pragma once
+// The screens of later feature folders that the shared helpers and the shell's screens open:
+// the item detail, the designer page, a profile and the blocked-accounts list. Each of those
+// screens registers its maker here when it is built (from AppHooks::install), so that nothing in
+// src/ui or src/app includes a feature folder's screen. A seam left empty opens nothing.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+
+class ClothItem;
+class Designer;
+class User;
+
+struct ScreenSeams {
+  // ClothItemDetailVC(clothItem:).
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<ClothItem>)>
+      makeClothItemDetailVC;
+  // DesignerVC(designer:).
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Designer>)> makeDesignerVC;
+  // The profile screen ("UserProfileVC") showing `user` unless it already names one; none when
+  // the screen made is not a profile screen.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<User>)> makeUserProfileVC;
+  // UserTableVC for the blocked list of the user with this identifier (title "Blocked Accounts").
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& userID)>
+      makeBlockedAccountsVC;
+
+  static ScreenSeams& shared();
+};
+
+}  // namespace tavlin

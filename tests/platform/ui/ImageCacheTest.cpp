@@ -1,0 +1,337 @@
+#include "platform/ui/ImageCache.hpp"
+
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ImageDiskStore.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using Kind = kit::ImageLoadError::Kind;
+using Reply = support::LoopbackServer::Reply;
+
+std::string png(int w, int h, kit::Color color) {
+  const auto bytes = *kit::Image::filled({double(w), double(h)}, color)->pngData();
+  return {bytes.begin(), bytes.end()};
+}
+
+const kit::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.5, 0.5, 0.5, 1};
+
+// An image reply the server holds back until the test opens it (or the gate goes). The server
+// thread shares the gate's state, so it may still be leaving the handler when the gate is gone.
+class Gate {
+ public:
+  explicit Gate(std::string body) : state_(std::make_shared<State>(std::move(body))) {}
+  ~Gate() { release(); }
+  support::LoopbackServer::Handler handler() const {
+    return [state = state_](const support::LoopbackServer::Request&) {
+      state->opened.wait();
+      return Reply::raw(state->body, 200, "image/png");
+    };
+  }
+  void release() {
+    if (!state_->released) {
+      state_->released = true;
+      state_->open.set_value();
+    }
+  }
+
+ private:
+  struct State {
+    explicit State(std::string b) : body(std::move(b)), opened(open.get_future()) {}
+    std::string body;
+    std::promise<void> open;
+    std::shared_future<void> opened;
+    bool released = false;  // test thread only
+  };
+  std::shared_ptr<State> state_;
+};
+
+struct Outcome {
+  std::shared_ptr<kit::Image> image;
+  std::optional<kit::ImageLoadError> error;
+  std::string address;
+  int calls = 0;
+};
+
+kit::ImageCache::Completion record(Outcome& outcome) {
+  return [&outcome](std::shared_ptr<kit::Image> image, std::optional<kit::ImageLoadError> error,
+                    const std::string& address) {
+    outcome.image = std::move(image);
+    outcome.error = std::move(error);
+    outcome.address = address;
+    ++outcome.calls;
+  };
+}
+
+class ImageCacheTest : public support::TestEnvironment {
+ protected:
+  kit::ImageCache& cache() { return kit::ImageCache::shared(); }
+  std::shared_ptr<kit::Image> placeholder_ = kit::Image::filled({4, 4}, kGrey);
+};
+
+TEST_F(ImageCacheTest, StaysWithinBothBudgetsWhileAThousandImagesPassThrough) {
+  constexpr std::uint64_t kMemoryBudget = 200 * 1024, kDiskBudget = 60 * 1024;
+  kit::Settings::shared().set(kit::ImageCache::kMemoryBudgetSetting, std::to_string(kMemoryBudget));
+  kit::Settings::shared().set(kit::ImageCache::kDiskBudgetSetting, std::to_string(kDiskBudget));
+  constexpr int kCount = 1000;
+  // Sizes vary so that entries of different costs make room for each other.
+  const auto side = [](int i) { return 8 + (i * 37) % 41; };
+  for (int i = 0; i < kCount; ++i) {
+    const kit::Color colour{(i % 256) / 255.0, ((i / 256) % 256) / 255.0, 0.25, 1};
+    server().reply("/img/" + std::to_string(i) + ".png",
+                   Reply::raw(png(side(i), side(i), colour), 200, "image/png"));
+  }
+
+  int done = 0, failed = 0;
+  std::uint64_t peakMemory = 0;
+  // Fewer at once than the loopback server has threads, so no connection waits for another.
+  constexpr int kBatch = 15;
+  for (int start = 0; start < kCount; start += kBatch) {
+    const int end = std::min(start + kBatch, kCount);
+    for (int i = start; i < end; ++i) {
+      cache().loadImage(server().url("/img/" + std::to_string(i) + ".png"),
+                        [&, i](auto image, auto error, const std::string&) {
+                          ++done;
+                          if (!image || image->pixelWidth() != side(i) || error)
+                            ++failed;
+                          peakMemory = std::max(peakMemory, cache().memoryBytes());
+                        });
+    }
+    waitFor([&] { return done == end; });
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_LE(peakMemory, kMemoryBudget);
+  EXPECT_GT(cache().memoryBytes(), kMemoryBudget / 2);  // full, not emptied
+  const auto usage = cache().diskUsage();
+  EXPECT_LE(usage.bytes, kDiskBudget);
+  EXPECT_GT(usage.bytes, kDiskBudget / 2);
+
+  // What is on disk is what the cache counted, under names that say nothing of the address.
+  std::uint64_t onDisk = 0;
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tempDir() / "ImageCache")) {
+    onDisk += entry.file_size();
+    ++files;
+    EXPECT_EQ(entry.path().filename().string().size(), 16u);
+  }
+  EXPECT_EQ(onDisk, usage.bytes);
+  EXPECT_EQ(files, usage.files);
+
+  // The most recent images stay, the oldest went: memory first, then disk.
+  EXPECT_TRUE(cache().memoryImage(server().url("/img/999.png")));
+  EXPECT_FALSE(cache().memoryImage(server().url("/img/0.png")));
+  cache().clearMemory();
+  Outcome recent, oldest;
+  cache().cachedImage(server().url("/img/998.png"), record(recent));
+  cache().cachedImage(server().url("/img/1.png"), record(oldest));
+  waitFor([&] { return recent.calls && oldest.calls; });
+  EXPECT_TRUE(recent.image);
+  ASSERT_TRUE(oldest.error);
+  EXPECT_EQ(oldest.error->kind, Kind::notCached);
+  EXPECT_EQ(server().requestCount(), std::size_t(kCount));
+}
+
+TEST_F(ImageCacheTest, AReusedViewNeverShowsTheEarlierAddressesImageInEitherReplyOrder) {
+  for (const bool earlierArrivesFirst : {true, false}) {
+    SCOPED_TRACE(earlierArrivesFirst ? "earlier reply first" : "later reply first");
+    // Addresses of its own for each round, which the other round has not cached.
+    const std::string round = earlierArrivesFirst ? "1" : "2";
+    const std::string redAddress = server().url("/red" + round + ".png");
+    const std::string blueAddress = server().url("/blue" + round + ".png");
+    Gate red(png(6, 6, kRed)), blue(png(6, 6, kBlue));
+    server().reply("/red" + round + ".png", red.handler());
+    server().reply("/blue" + round + ".png", blue.handler());
+    const auto base = server().requestCount();
+    auto view = std::make_shared<kit::ImageView>();
+    Outcome first, second;
+
+    cache().setImage(view, redAddress, placeholder_, record(first));
+    EXPECT_EQ(view->image(), placeholder_);
+    waitFor([&] { return server().requestCount() == base + 1; });
+    cache().setImage(view, blueAddress, placeholder_, record(second));
+    waitFor([&] { return server().requestCount() == base + 2; });
+    // The earlier completion hears at once that it was superseded, and by which address.
+    queue().runUntilIdle();
+    ASSERT_EQ(first.calls, 1);
+    ASSERT_TRUE(first.error);
+    EXPECT_EQ(first.error->kind, Kind::superseded);
+    EXPECT_EQ(first.address, redAddress);
+
+    if (earlierArrivesFirst) {
+      red.release();
+      // The red image still lands in the cache, just not on this view.
+      waitFor([&] { return cache().memoryImage(redAddress) != nullptr; });
+      EXPECT_EQ(view->image(), placeholder_);
+      blue.release();
+    } else {
+      blue.release();
+      waitFor([&] { return second.calls == 1; });
+      red.release();
+      waitFor([&] { return cache().memoryImage(redAddress) != nullptr; });
+    }
+    waitFor([&] { return second.calls == 1; });
+    queue().runUntilIdle();
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixel(2, 2), kBlue);
+    EXPECT_EQ(second.address, blueAddress);
+    EXPECT_FALSE(second.error);
+    EXPECT_EQ(first.calls, 1);
+  }
+}
+
+TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndSaysWhy) {
+  kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, "10000");
+  server().reply("/missing.png", Reply::raw("<html>not here</html>", 404, "text/html"));
+  server().reply("/text.png", Reply::raw("certainly not a picture", 200, "image/png"));
+  server().reply("/huge.png", Reply::raw(png(200, 100, kRed), 200, "image/png"));
+  server().reply("/dropped.png", Reply::drop());
+  struct Case {
+    const char* path;
+    Kind kind;
+  };
+  for (const Case& c :
+       {Case{"/missing.png", Kind::badStatus}, Case{"/text.png", Kind::undecodable},
+        Case{"/huge.png", Kind::undecodable}, Case{"/dropped.png", Kind::transfer}}) {
+    SCOPED_TRACE(c.path);
+    auto view = std::make_shared<kit::ImageView>();
+    auto button = std::make_shared<kit::Button>();
+    Outcome onView, onButton;
+    cache().setImage(view, server().url(c.path), placeholder_, record(onView));
+    cache().setImage(button, kit::ControlState::selected, server().url(c.path), placeholder_,
+                     record(onButton));
+    waitFor([&] { return onView.calls && onButton.calls; });
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_EQ(button->image(kit::ControlState::selected), placeholder_);
+    EXPECT_FALSE(button->image(kit::ControlState::normal));
+    ASSERT_TRUE(onView.error && onButton.error);
+    EXPECT_EQ(onView.error->kind, c.kind) << onView.error->description;
+    EXPECT_EQ(onButton.error->kind, c.kind);
+    EXPECT_FALSE(onView.image);
+    EXPECT_EQ(onView.address, server().url(c.path));
+  }
+  // Nothing that failed was kept, so each is asked for again next time.
+  EXPECT_EQ(cache().diskUsage().files, 0u);
+  EXPECT_EQ(cache().memoryCount(), 0u);
+}
+
+TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk) {
+  Gate gate(png(5, 3, kBlue));
+  server().reply("/shared.png", gate.handler());
+  const std::string address = server().url("/shared.png");
+  auto a = std::make_shared<kit::ImageView>(), b = std::make_shared<kit::ImageView>();
+  auto button = std::make_shared<kit::Button>();
+  Outcome onA, onB, onButton, loaded;
+  std::shared_ptr<const kit::Bytes> bytes;
+  cache().setImage(a, address, nullptr, record(onA));
+  cache().setImage(b, address, nullptr, record(onB));
+  cache().setImage(button, kit::ControlState::normal, address, nullptr, record(onButton));
+  cache().loadImage(address, record(loaded));
+  std::shared_ptr<kit::Image> downloaded;
+  cache().downloader().downloadData(address, [&](auto data, auto) { bytes = data; });
+  cache().downloader().downloadImage(address, [&](auto image, auto, auto) { downloaded = image; });
+  waitFor([&] { return server().requestCount() == 1; });
+  gate.release();
+  waitFor([&] {
+    return onA.calls && onB.calls && onButton.calls && loaded.calls && bytes && downloaded;
+  });
+  EXPECT_EQ(downloaded->pixel(4, 2), kBlue);
+  EXPECT_EQ(server().requestCount(), 1u);
+  EXPECT_EQ(a->image(), b->image());
+  EXPECT_EQ(button->image(kit::ControlState::normal), a->image());
+  EXPECT_EQ(a->image()->pixelWidth(), 5);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), png(5, 3, kBlue));
+
+  // A memory hit shows at once; its completion still comes in a later task.
+  auto c = std::make_shared<kit::ImageView>();
+  Outcome onC;
+  cache().setImage(c, address, placeholder_, record(onC));
+  EXPECT_EQ(c->image(), a->image());
+  EXPECT_EQ(onC.calls, 0);
+  queue().runUntilIdle();
+  EXPECT_EQ(onC.calls, 1);
+
+  // After a restart the disk serves it, with no request.
+  kit::resetAll();
+  Outcome fromDisk;
+  std::shared_ptr<const kit::Bytes> dataFromDisk;
+  cache().loadImage(address, record(fromDisk));
+  cache().loadData(address, [&](auto data, auto, const std::string&) { dataFromDisk = data; });
+  waitFor([&] { return fromDisk.calls && dataFromDisk; });
+  ASSERT_TRUE(fromDisk.image);
+  EXPECT_EQ(fromDisk.image->pixel(1, 1), kBlue);
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  // Given no address, a view shows its placeholder and only cancels.
+  Outcome none;
+  cache().setImage(a, std::nullopt, placeholder_, record(none));
+  EXPECT_EQ(a->image(), placeholder_);
+  waitFor([&] { return none.calls == 1; });
+  EXPECT_EQ(none.error->kind, Kind::noAddress);
+}
+
+TEST_F(ImageCacheTest, ACacheDroppedWithLoadsInFlightCallsNobody) {
+  Gate gate(png(4, 4, kRed));
+  server().reply("/late.png", gate.handler());
+  auto view = std::make_shared<kit::ImageView>();
+  Outcome outcome;
+  cache().setImage(view, server().url("/late.png"), placeholder_, record(outcome));
+  waitFor([&] { return server().requestCount() == 1; });
+  kit::resetAll();
+  gate.release();
+  queue().runFor(0.5);
+  queue().runUntilIdle();
+  EXPECT_EQ(outcome.calls, 0);
+  EXPECT_EQ(view->image(), placeholder_);
+}
+
+class ImageDiskStoreTest : public support::TestEnvironment {};
+
+TEST_F(ImageDiskStoreTest, EvictsTheLeastRecentlyUsedAndNeverServesAnotherAddressesFile) {
+  const auto folder = tempDir() / "store";
+  const kit::Bytes kilobyte(1000, 7);
+  {
+    kit::ImageDiskStore store(folder, 3500);
+    store.write("https://a.example/1", kilobyte);
+    store.write("https://a.example/2", kilobyte);
+    store.write("https://a.example/3", kilobyte);
+    ASSERT_TRUE(store.read("https://a.example/1"));  // now the most recent
+    store.write("https://a.example/4", kilobyte);
+    EXPECT_FALSE(store.contains("https://a.example/2"));
+    EXPECT_TRUE(store.contains("https://a.example/1"));
+    EXPECT_LE(store.totalBytes(), 3500u);
+    EXPECT_EQ(store.count(), 3u);
+    // Larger than the whole budget: not kept.
+    EXPECT_FALSE(store.write("https://a.example/big", kit::Bytes(4000, 1)));
+  }
+  // A file whose content belongs to another address (as after a hash collision), a damaged file
+  // and an unfinished write are all misses, and are cleared away.
+  const auto name1 = kit::ImageDiskStore::fileName("https://a.example/1");
+  const auto name3 = kit::ImageDiskStore::fileName("https://a.example/3");
+  std::filesystem::copy_file(folder / name1, folder / name3,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(folder / kit::ImageDiskStore::fileName("https://a.example/4"), 10);
+  {
+    std::FILE* f = std::fopen((folder / "0123456789abcdef.tmp").c_str(), "wb");
+    std::fclose(f);
+  }
+
+  kit::ImageDiskStore reopened(folder, 3500);
+  EXPECT_EQ(reopened.read("https://a.example/1"), kilobyte);
+  EXPECT_FALSE(reopened.read("https://a.example/3"));
+  EXPECT_FALSE(reopened.read("https://a.example/4"));
+  EXPECT_EQ(reopened.count(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "0123456789abcdef.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / name3));
+}
+
+}  // namespace

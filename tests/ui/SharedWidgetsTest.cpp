@@ -1,0 +1,287 @@
+#include <gmock/gmock.h>
+
+#include <memory>
+
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "src/ui/ButtonLoading.hpp"
+#include "src/ui/Hashtags.hpp"
+#include "src/ui/ImageViewZoom.hpp"
+#include "src/ui/RoundedButton.hpp"
+#include "src/ui/SimpleTextCollectionCell.hpp"
+#include "src/ui/TapOnText.hpp"
+#include "src/ui/TrianglePointDownBorderView.hpp"
+#include "src/ui/ViewStyles.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::Hashtags;
+using tavlin::ImageViewZoom;
+using testing::ElementsAre;
+
+class SharedWidgetsTest : public support::ScreenTestEnvironment<> {
+ protected:
+  // A picture in the middle of the home screen, zoomable.
+  std::shared_ptr<kit::ImageView> zoomablePicture() {
+    auto picture = std::make_shared<kit::ImageView>(kit::Image::filled({200, 200}, {1, 0, 0, 1}));
+    picture->setFrame({80, 200, 200, 200});
+    home()->view()->addSubview(picture);
+    ImageViewZoom::setPinchZoomEnabled(*picture, true);
+    settle();
+    return picture;
+  }
+};
+
+TEST_F(SharedWidgetsTest, APinchZoomsWhileTheFingersStayAndSpringsBackWhenTheyLift) {
+  auto picture = zoomablePicture();
+  const kit::Point c = support::ScreenDriver::frameInWindow(*picture).center();
+  auto a = window().touchDown({c.x - 40, c.y});
+  auto b = window().touchDown({c.x + 40, c.y});
+  for (int step = 1; step <= 4; ++step) {
+    clock().advance(0.02);
+    window().touchesMove({{a, {c.x - 40 - 15 * step, c.y}}, {b, {c.x + 40 + 15 * step, c.y}}});
+  }
+  const double scale = ImageViewZoom::currentScale(*picture);
+  EXPECT_GT(scale, 1.5);
+  EXPECT_DOUBLE_EQ(picture->layer().transform().m[0][0], scale);
+  EXPECT_DOUBLE_EQ(picture->layer().transform().m[2][2], ImageViewZoom::kDepthScale);
+
+  window().touchUp(a);
+  window().touchUp(b);
+  queue().runUntilIdle();
+  EXPECT_EQ(ImageViewZoom::currentScale(*picture), 1);
+  EXPECT_TRUE(picture->transform().isIdentity());
+  ASSERT_FALSE(picture->runningAnimations().empty());
+  EXPECT_DOUBLE_EQ(picture->runningAnimations().front()->duration(),
+                   ImageViewZoom::kSnapBackDuration);
+}
+
+TEST_F(SharedWidgetsTest, APanMovesOnlyAZoomedPictureAndAPinchInwardsChangesNothing) {
+  auto picture = zoomablePicture();
+  screen().drag(*picture, {30, 30});
+  EXPECT_TRUE(picture->layer().transform().isIdentity());
+  screen().pinch(*picture, 0.5);
+  EXPECT_TRUE(picture->layer().transform().isIdentity());
+  EXPECT_EQ(ImageViewZoom::currentScale(*picture), 1);
+}
+
+TEST_F(SharedWidgetsTest, SwitchingZoomOffAndOnReusesTheSameRecognizers) {
+  auto picture = zoomablePicture();
+  ASSERT_EQ(picture->gestureRecognizers().size(), 2u);
+  const auto pinch = picture->gestureRecognizers()[0];
+  const auto pan = picture->gestureRecognizers()[1];
+  EXPECT_TRUE(pinch->canRecognizeSimultaneously(*pan));
+
+  ImageViewZoom::setPinchZoomEnabled(*picture, false);
+  EXPECT_TRUE(picture->gestureRecognizers().empty());
+  EXPECT_FALSE(ImageViewZoom::isPinchZoomEnabled(*picture));
+  EXPECT_TRUE(picture->isUserInteractionEnabled());
+  ImageViewZoom::setPinchZoomEnabled(*picture, true);
+  ASSERT_EQ(picture->gestureRecognizers().size(), 2u);
+  EXPECT_EQ(picture->gestureRecognizers()[0], pinch);
+  EXPECT_EQ(picture->gestureRecognizers()[1], pan);
+  EXPECT_TRUE(ImageViewZoom::isPinchZoomEnabled(*picture));
+}
+
+TEST_F(SharedWidgetsTest, AViewAtTheAddressOfAGoneOneStartsUnzoomable) {
+  const kit::View* address = nullptr;
+  {
+    auto gone = std::make_shared<kit::ImageView>();
+    ImageViewZoom::setPinchZoomEnabled(*gone, true);
+    address = gone.get();
+  }
+  auto fresh = std::make_shared<kit::ImageView>();
+  if (fresh.get() == address)
+    SUCCEED() << "the allocator reused the address";
+  EXPECT_FALSE(ImageViewZoom::isPinchZoomEnabled(*fresh));
+  EXPECT_TRUE(fresh->gestureRecognizers().empty());
+}
+
+TEST_F(SharedWidgetsTest, TheCardLookAndTheTitleBarLook) {
+  kit::View card({0, 0, 100, 60});
+  tavlin::ViewStyles::setMaterialDesign(card, true);
+  EXPECT_FALSE(card.clipsToBounds());
+  EXPECT_EQ(card.layer().cornerRadius, 3);
+  EXPECT_EQ(card.layer().shadowOpacity, 0.8);
+  EXPECT_EQ(card.layer().shadowRadius, 3);
+  EXPECT_EQ(card.layer().shadowOffset.height, 2);
+  EXPECT_DOUBLE_EQ(card.layer().shadowColor->red, 0.615686274509804);
+  EXPECT_TRUE(tavlin::ViewStyles::materialDesign());
+
+  card.setClipsToBounds(true);
+  tavlin::ViewStyles::setMaterialDesign(card, false);
+  EXPECT_EQ(card.layer().cornerRadius, 0);
+  EXPECT_EQ(card.layer().shadowOpacity, 0);
+  EXPECT_FALSE(card.layer().shadowColor);
+  EXPECT_TRUE(card.clipsToBounds()) << "switching the look off leaves clipping alone";
+
+  kit::View bar({0, 0, 375, 44});
+  tavlin::ViewStyles::setNavBarDesign(bar, false);
+  EXPECT_TRUE(bar.subviews().empty());
+  tavlin::ViewStyles::setNavBarDesign(bar, true);
+  ASSERT_EQ(bar.subviews().size(), 1u);
+  EXPECT_EQ(bar.subviews()[0]->frame(), kit::Rect(0, 43, 375, 1));
+}
+
+TEST_F(SharedWidgetsTest, AButtonShowsASpinnerInPlaceOfItsTitleWhileLoading) {
+  auto button = std::make_shared<kit::Button>(kit::Rect{20, 100, 200, 44});
+  button->setTitle("Sign in", kit::ControlState::normal);
+  home()->view()->addSubview(button);
+  tavlin::ButtonLoading::setLoading(*button, true);
+  settle();
+  std::shared_ptr<kit::ActivityIndicatorView> spinner;
+  for (const auto& view : button->subviews()) {
+    if (auto found = std::dynamic_pointer_cast<kit::ActivityIndicatorView>(view))
+      spinner = found;
+  }
+  ASSERT_TRUE(spinner);
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_EQ(spinner->center(), kit::Point(100, 22));
+  EXPECT_FALSE(button->isUserInteractionEnabled());
+  EXPECT_EQ(button->titleColor(kit::ControlState::normal), kit::Color::clear());
+
+  tavlin::ButtonLoading::setLoading(*button, true);  // a second spinner, as on the phone
+  tavlin::ButtonLoading::setLoading(*button, false);
+  for (const auto& view : button->subviews())
+    EXPECT_FALSE(std::dynamic_pointer_cast<kit::ActivityIndicatorView>(view));
+  EXPECT_TRUE(button->isUserInteractionEnabled());
+  EXPECT_EQ(button->titleColor(kit::ControlState::normal), kit::Color::black());
+}
+
+TEST_F(SharedWidgetsTest, ARoundedButtonsCornersHideItsShadowWhenSetAfterIt) {
+  tavlin::RoundedButton button({0, 0, 120, 40});
+  button.setBorderWidth(2);
+  button.setBorderColor(kit::Color::white());
+  EXPECT_EQ(button.layer().borderWidth, 2);
+  EXPECT_EQ(button.layer().borderColor, kit::Color::white());
+  button.setShadowDesign(true);
+  EXPECT_FALSE(button.layer().masksToBounds);
+  EXPECT_EQ(button.layer().shadowOpacity, 0.8);
+  button.setCornerRadius(8);
+  EXPECT_TRUE(button.layer().masksToBounds);
+  button.setCornerRadius(0);
+  EXPECT_FALSE(button.layer().masksToBounds);
+  button.setShadowDesign(false);
+  EXPECT_EQ(button.layer().shadowOpacity, 0);
+  EXPECT_FALSE(button.layer().shadowColor);
+}
+
+// Records the segments a view strokes.
+class PathRecorder : public kit::GraphicsContext {
+ public:
+  std::vector<std::pair<kit::Point, kit::Point>> segments;
+  kit::Point at;
+  bool stroked = false;
+  bool filled = false;
+  kit::Color stroke;
+  double width = 0;
+
+  void saveState() override {}
+  void restoreState() override {}
+  void concatTransform(const kit::AffineTransform&) override {}
+  void setFillColor(const kit::Color&) override {}
+  void setStrokeColor(const kit::Color& color) override { stroke = color; }
+  void setLineWidth(double w) override { width = w; }
+  void setLineCap(kit::LineCap) override {}
+  void setLineJoin(kit::LineJoin) override {}
+  void setAlpha(double) override {}
+  void beginPath() override { segments.clear(); }
+  void moveTo(kit::Point p) override { at = p; }
+  void addLineTo(kit::Point p) override {
+    segments.emplace_back(at, p);
+    at = p;
+  }
+  void addCurveTo(kit::Point, kit::Point, kit::Point) override {}
+  void addArc(kit::Point, double, double, double) override {}
+  void addRect(const kit::Rect&) override {}
+  void addRoundedRect(const kit::Rect&, double) override {}
+  void addEllipse(const kit::Rect&) override {}
+  void closePath() override {}
+  void fillPath() override { filled = true; }
+  void strokePath() override { stroked = true; }
+  void clipToPath() override {}
+  void drawImage(const kit::Image&, const kit::Rect&, const kit::Color*) override {}
+  void drawText(std::string_view, kit::Point, const kit::Font&, const kit::Color&) override {}
+};
+
+TEST_F(SharedWidgetsTest, TheNotchedBorderStrokesFourSegmentsWithTheNotchInTheMiddle) {
+  tavlin::TrianglePointDownBorderView border({0, 0, 200, 8});
+  PathRecorder recorder;
+  border.draw(recorder, border.bounds());
+  const double depth = tavlin::TrianglePointDownBorderView::kNotchDepth;
+  using Segment = std::pair<kit::Point, kit::Point>;
+  EXPECT_THAT(recorder.segments,
+              ElementsAre(Segment{{0, 0}, {87.5, 0}}, Segment{{87.5, 0}, {100, depth}},
+                          Segment{{100, depth}, {112.5, 0}}, Segment{{112.5, 0}, {200, 0}}));
+  EXPECT_TRUE(recorder.stroked);
+  EXPECT_FALSE(recorder.filled);
+  EXPECT_EQ(recorder.width, 1);
+  EXPECT_NEAR(recorder.stroke.red, 0xC8 / 255.0, 1e-9);
+  EXPECT_NEAR(recorder.stroke.blue, 0xCC / 255.0, 1e-9);
+}
+
+TEST_F(SharedWidgetsTest, TheTextCellShowsTheOneBorderItsStyleNames) {
+  using Style = tavlin::SimpleTextCollectionCell::BorderStyle;
+  tavlin::SimpleTextCollectionCell cell;
+  struct Case {
+    Style style;
+    double notched, top, bottom;
+  };
+  for (const Case& c : {Case{Style::none, 0, 0, 0}, Case{Style::top, 0, 1, 0},
+                        Case{Style::topPointDown, 1, 0, 0}, Case{Style::bottom, 0, 0, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    cell.configure(c.style, "Designers", "System", 15);
+    EXPECT_EQ(cell.topPointDownBorder()->alpha(), c.notched);
+    EXPECT_EQ(cell.topBorder()->alpha(), c.top);
+    EXPECT_EQ(cell.bottomBorder()->alpha(), c.bottom);
+    EXPECT_EQ(cell.simpleTextLabel()->text(), "Designers");
+  }
+  EXPECT_EQ(cell.simpleTextLabel()->font().size, 15);
+  cell.configure(Style::none, "By country", "No-Such-Face", 22);
+  EXPECT_EQ(cell.simpleTextLabel()->text(), "By country");
+  EXPECT_EQ(cell.simpleTextLabel()->font().size, 15) << "an unknown face keeps the font";
+}
+
+TEST_F(SharedWidgetsTest, HashtagsAreFoundInOrderWithTheirHashSign) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tags;
+  };
+  for (const Case& c : {
+           Case{"Love #summer_2024 and #مرحبا!", {"#summer_2024", "#مرحبا"}},
+           Case{"a # b", {"#"}},
+           Case{"#red#blue", {"#red", "#blue"}},
+           Case{"#red and #red again", {"#red", "#red"}},
+           Case{"digits of any script #٣٤ and #१२", {"#٣٤", "#१२"}},
+           Case{"no tags, #é stops at the accent", {"#"}},
+           Case{"", {}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Hashtags::hashtags(c.text), c.tags);
+  }
+}
+
+TEST_F(SharedWidgetsTest, ATapCountsOnlyOnTheCharactersOfTheRange) {
+  kit::Label label({0, 0, 300, 40});
+  label.setText("0123456789");
+  label.setTextAlignment(kit::TextAlignment::center);
+  const auto layout = label.textLayout(300.0);
+  // Where each character is drawn, with the text centred in the label.
+  const double left = (300 - layout.size().width) / 2;
+  const double glyph = layout.size().width / 10;
+  const auto tapOn = [&](int index) { return kit::Point{left + glyph * (index + 0.5), 20}; };
+  const tavlin::TapOnText::Range range{4, 3};
+  EXPECT_FALSE(tavlin::TapOnText::isPointOnText(tapOn(3), label, range));
+  EXPECT_TRUE(tavlin::TapOnText::isPointOnText(tapOn(4), label, range));
+  EXPECT_TRUE(tavlin::TapOnText::isPointOnText(tapOn(6), label, range));
+  EXPECT_FALSE(tavlin::TapOnText::isPointOnText(tapOn(7), label, range));
+  EXPECT_FALSE(tavlin::TapOnText::isPointOnText({2, 20}, label, range)) << "beside the text";
+}
+
+}  // namespace
