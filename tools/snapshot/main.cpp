@@ -20,6 +20,7 @@
 #include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
+#include "src/discovery/DiscoverySamples.hpp"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   kit::registerViewSamples();
   tavlin::registerShellSamples();
   tavlin::ShellUISamples::registerAll();
+  tavlin::registerDiscoverySamples();
   tavlin::registerAccountsSamples();
 
   const std::string first = argv[1];
