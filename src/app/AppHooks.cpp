@@ -1,5 +1,6 @@
 #include "src/app/AppHooks.hpp"
 
+#include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
 #include "src/app/AppUtil.hpp"
@@ -42,6 +43,7 @@ void AppHooks::install() {
   };
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
+  registerAccountsScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
+#include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
 #include "src/discovery/DiscoverySamples.hpp"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   tavlin::registerShellSamples();
   tavlin::ShellUISamples::registerAll();
   tavlin::registerDiscoverySamples();
+  tavlin::registerAccountsSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {
