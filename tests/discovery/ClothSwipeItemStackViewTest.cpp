@@ -22,7 +22,7 @@ using tavlin::ClothItem;
 using tavlin::ClothSwipeItemStackView;
 using Items = std::vector<std::shared_ptr<ClothItem>>;
 
-std::shared_ptr<ClothItem> makeItem(const std::string& id) {
+std::shared_ptr<ClothItem> makeStackItem(const std::string& id) {
   return std::make_shared<ClothItem>(id, "Maison Orre", 148, "$");
 }
 
@@ -52,7 +52,7 @@ class ClothSwipeItemStackViewTest : public support::ScreenTestEnvironment<> {
 };
 
 TEST_F(ClothSwipeItemStackViewTest, ThreeCardsFanOutAndTheBackTwoFollowTheDrag) {
-  addStack({makeItem("a"), makeItem("b")});
+  addStack({makeStackItem("a"), makeStackItem("b")});
   const auto& slots = stack->placeholderFrames();
   EXPECT_EQ(slots[0], kit::Rect(0, 20, 343, 460));
   EXPECT_EQ(slots[1], kit::Rect(8, 10, 327, 450));
@@ -98,10 +98,10 @@ TEST_F(ClothSwipeItemStackViewTest, ThreeCardsFanOutAndTheBackTwoFollowTheDrag) 
 }
 
 TEST_F(ClothSwipeItemStackViewTest, RecyclingPutsTheCardThatLeftAtTheBackWithTheNextItem) {
-  addStack({makeItem("a"), makeItem("b"), makeItem("c")});
+  addStack({makeStackItem("a"), makeStackItem("b"), makeStackItem("c")});
   auto first = stack->topSwipeView();
   first->removeFromSuperview();  // as a card that flew off
-  stack->recycleTopCard(makeItem("d"));
+  stack->recycleTopCard(makeStackItem("d"));
   EXPECT_EQ(stack->topSwipeIndex(), 1);
   EXPECT_EQ(stack->cardAt(2), first);
   EXPECT_EQ(first->frame(), stack->placeholderFrames()[2]);
@@ -116,7 +116,7 @@ TEST_F(ClothSwipeItemStackViewTest, RecyclingPutsTheCardThatLeftAtTheBackWithThe
 }
 
 TEST_F(ClothSwipeItemStackViewTest, OnlyTheFrontCardTakesTaps) {
-  addStack({makeItem("a"), makeItem("b"), makeItem("c")});
+  addStack({makeStackItem("a"), makeStackItem("b"), makeStackItem("c")});
   // The back cards show as strips above the front card.
   screen().tapAt(support::ScreenDriver::frameInWindow(*stack).origin + kit::Point(170, 4));
   EXPECT_EQ(recorder->taps, 0);
@@ -128,20 +128,20 @@ TEST_F(ClothSwipeItemStackViewTest, OnlyTheFrontCardTakesTaps) {
 TEST_F(ClothSwipeItemStackViewTest, CardsThatCannotBeMadeLeaveTheirSlotsEmpty) {
   kit::SwipeCardOptions options;
   options.threshold = 0;  // refused by the card view
-  addStack({makeItem("a"), makeItem("b"), makeItem("c")}, options);
+  addStack({makeStackItem("a"), makeStackItem("b"), makeStackItem("c")}, options);
   EXPECT_TRUE(stack->swipeViewStacks().empty());
   EXPECT_EQ(logged("unable to create swipe to choose view...", "initializeSwipeViews(_:options:)"),
             3);
   EXPECT_EQ(stack->topSwipeView(), nullptr);
   stack->followPan(1);
-  stack->recycleTopCard(makeItem("d"));
+  stack->recycleTopCard(makeStackItem("d"));
   EXPECT_EQ(stack->topSwipeIndex(), 1);
 }
 
 TEST_F(ClothSwipeItemStackViewTest, ACardKeepsEachFaceItMadeAndShowsOnlyTheLast) {
-  addStack({makeItem("a")});
+  addStack({makeStackItem("a")});
   auto card = stack->topSwipeView();
-  auto folio = std::make_shared<tavlin::FolioItem>("f-1", "Weekend", Items{makeItem("x")});
+  auto folio = std::make_shared<tavlin::FolioItem>("f-1", "Weekend", Items{makeStackItem("x")});
   card->configure(folio);
   card->configure(std::make_shared<tavlin::EmptyClothItem>());
   ASSERT_TRUE(card->clothItemView() && card->folioItemsView() && card->noMoreItemView());

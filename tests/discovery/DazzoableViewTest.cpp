@@ -33,7 +33,7 @@ using Items = std::vector<std::shared_ptr<ClothItem>>;
 
 constexpr char kReviewPath[] = "/apis/addRemoveReviewItem";
 
-Items makeItems(int count, int first = 0) {
+Items makeDeckItems(int count, int first = 0) {
   Items items;
   for (int i = first; i < first + count; ++i) {
     auto item = std::make_shared<ClothItem>("i-" + std::to_string(i), "Maison Orre", 148, "$");
@@ -43,7 +43,7 @@ Items makeItems(int count, int first = 0) {
   return items;
 }
 
-class Host : public kit::ViewController, public tavlin::DazzoableViewDelegate {
+class DeckHost : public kit::ViewController, public tavlin::DazzoableViewDelegate {
  public:
   void noMoreItemViewDidTapExploreNow(tavlin::NoMoreItemView&) override { ++exploreNow; }
   void dazzoableViewNeedsMoreItems(DazzoableView&) override { ++needsMore; }
@@ -55,7 +55,7 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    host = push(std::make_shared<Host>());
+    host = push(std::make_shared<DeckHost>());
     tavlin::ShellScreens::shared().showClothItem =
         [this](const std::shared_ptr<ClothItem>& item, const std::shared_ptr<kit::ViewController>&) {
           opened.push_back(item->id);
@@ -111,7 +111,7 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
     return json::parse(requests.back().body);
   }
 
-  std::shared_ptr<Host> host;
+  std::shared_ptr<DeckHost> host;
   std::shared_ptr<DazzoableView> deck;
   std::vector<std::string> opened;
 };
@@ -150,7 +150,7 @@ TEST(DazzoableViewRules, GridCellsAreTwoColumnsWithTheirTextLinesBelow) {
 TEST_F(DazzoableViewTest, ADragPastTheThresholdReviewsOnceAndShowsTheVotes) {
   signIn();
   replyCounts(7, 1);
-  addDeck(makeItems(10));
+  addDeck(makeDeckItems(10));
   EXPECT_EQ(cardsShow(), (std::vector<std::string>{"i-0", "i-1", "i-2"}));
   // The three slots of a 359 x 524 pile.
   const auto& slots = deck->clothSwipeItemStack()->placeholderFrames();
@@ -200,7 +200,7 @@ TEST_F(DazzoableViewTest, ADragPastTheThresholdReviewsOnceAndShowsTheVotes) {
 
 TEST_F(DazzoableViewTest, MoreItemsAreAskedForFromTheEighthLastOn) {
   signIn();
-  auto items = makeItems(10);
+  auto items = makeDeckItems(10);
   for (auto& item : items)
     item->reviewStatus = ReviewStatus::pass;  // no requests
   addDeck(items);
@@ -215,7 +215,7 @@ TEST_F(DazzoableViewTest, MoreItemsAreAskedForFromTheEighthLastOn) {
 }
 
 TEST_F(DazzoableViewTest, SignedOutASwipeSpringsBackWithTheSignInAlert) {
-  addDeck(makeItems(3));
+  addDeck(makeDeckItems(3));
   dragFront(170, 900);
   settle();
   EXPECT_EQ(deck->topItemIndex(), 0);
@@ -232,7 +232,7 @@ TEST_F(DazzoableViewTest, SignedOutASwipeSpringsBackWithTheSignInAlert) {
 TEST_F(DazzoableViewTest, AFailedReviewLeavesTheItemUnreviewedAndShowsNoMadeUpFigures) {
   signIn();
   server().reply(kReviewPath, json{{"status", "fail"}}, 500);
-  addDeck(makeItems(4));
+  addDeck(makeDeckItems(4));
   screen().tap(*deck->dazzoButton());
   screen().wait(1);
   ASSERT_TRUE(server().waitForRequests(1));
@@ -248,7 +248,7 @@ TEST_F(DazzoableViewTest, AReviewReplyAfterTheDeckIsGoneReachesNobody) {
   signIn();
   HeldReply reply(json{{"status", "success"}, {"dazzo_count", 1}, {"pass_count", 0}});
   server().reply(kReviewPath, reply.handler());
-  addDeck(makeItems(4));
+  addDeck(makeDeckItems(4));
   auto item = deck->clothItems[0];
   screen().tap(*deck->dazzoButton());
   screen().wait(1);
@@ -264,7 +264,7 @@ TEST_F(DazzoableViewTest, AReviewReplyAfterTheDeckIsGoneReachesNobody) {
 
 TEST_F(DazzoableViewTest, TheEndCardStopsTheDeckUntilItemsAreAdded) {
   signIn();
-  auto items = makeItems(1);
+  auto items = makeDeckItems(1);
   items[0]->reviewStatus = ReviewStatus::dazzo;
   addDeck(items);
   EXPECT_EQ(cardsShow(), (std::vector<std::string>{"i-0", "end", "blank"}));
@@ -285,7 +285,7 @@ TEST_F(DazzoableViewTest, TheEndCardStopsTheDeckUntilItemsAreAdded) {
   EXPECT_EQ(host->exploreNow, 1);
 
   // The host adds items: the deck goes on from the same place, buttons back.
-  auto more = makeItems(2, 1);
+  auto more = makeDeckItems(2, 1);
   deck->clothItems.insert(deck->clothItems.end(), more.begin(), more.end());
   deck->reload(deck->topItemIndex());
   EXPECT_EQ(cardsShow(), (std::vector<std::string>{"i-1", "i-2", "end"}));
@@ -298,7 +298,7 @@ TEST_F(DazzoableViewTest, TheEndCardStopsTheDeckUntilItemsAreAdded) {
 
 TEST_F(DazzoableViewTest, ReloadStartsAtTheGivenItemAndNeverWrapsToTheFirst) {
   signIn();
-  auto items = makeItems(5);
+  auto items = makeDeckItems(5);
   for (auto& item : items)
     item->reviewStatus = ReviewStatus::pass;
   addDeck(items);
@@ -328,7 +328,7 @@ TEST_F(DazzoableViewTest, ReloadStartsAtTheGivenItemAndNeverWrapsToTheFirst) {
 }
 
 TEST_F(DazzoableViewTest, TapsOpenTheFrontItemAndTheGridOpensOnlyInGridStyle) {
-  addDeck(makeItems(3));
+  addDeck(makeDeckItems(3));
   screen().tap(*front());
   EXPECT_EQ(opened, (std::vector<std::string>{"i-0"}));
   screen().tap(*deck->detailsButton());
