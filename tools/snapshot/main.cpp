@@ -19,6 +19,7 @@
 #include "platform/ui/ExternalBrowser.hpp"
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
+#include "src/discovery/DiscoverySamples.hpp"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   kit::registerViewSamples();
   tavlin::registerShellSamples();
   tavlin::ShellUISamples::registerAll();
+  tavlin::registerDiscoverySamples();
 
   const std::string first = argv[1];
   if (first == "--list") {
