@@ -1,0 +1,111 @@
+#include "src/shop/DesignerListVC.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/model/Factory.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tavlin::Designer;
+using tavlin::DesignerListVC;
+using tavlin::DesignerTableCell;
+using tavlin::Factory;
+using ListType = tavlin::DesignerListType;
+
+std::shared_ptr<Designer> designerListEntry(const std::string& id,
+                                            const std::string& username,
+                                            std::optional<std::string> fullName) {
+  auto designer = Designer::make(id, username);
+  designer->fullName = std::move(fullName);
+  return designer;
+}
+
+class DesignerListVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::vector<std::string> shownUsernames(DesignerListVC& screen) {
+    std::vector<std::string> names;
+    auto& table = *screen.designersTableView();
+    table.layoutIfNeeded();
+    const int rows = screen.numberOfRowsInSection(table, 0);
+    for (int row = 0; row < rows; ++row) {
+      auto cell = std::dynamic_pointer_cast<DesignerTableCell>(screen.cellForRowAt(table, {0, row}));
+      names.push_back(cell ? cell->usernameLabel()->text() : "<plain>");
+    }
+    return names;
+  }
+  void typeKeyword(DesignerListVC& screen, const std::string& text) {
+    screen.designerSearchTextField()->setText(text);
+    screen.designerSearchTextField()->sendActions(kit::ControlEvent::editingChanged);
+  }
+};
+
+TEST_F(DesignerListVCTest, ACountryListShowsItsDesignersInOrderAndObservesNoLoads) {
+  auto country = std::make_shared<tavlin::CountryDesignerItem>("Portugal");
+  country->designerList = {designerListEntry("d2", "zeta", "Zeta"),
+                           designerListEntry("d1", "alpha", std::nullopt)};
+  auto screen = push(std::make_shared<DesignerListVC>(country));
+
+  EXPECT_EQ(screen->titleLabel()->text(), "Portugal");
+  EXPECT_EQ(shownUsernames(*screen), (std::vector<std::string>{"@zeta", "@alpha"}));
+  EXPECT_FALSE(screen->loadingIndicatorView()->isAnimating());
+  EXPECT_FALSE(screen->designerListType().has_value());
+
+  Factory::shared().womenDesignersDidLoad({designerListEntry("d9", "other", std::nullopt)});
+  settle();
+  EXPECT_EQ(shownUsernames(*screen).size(), 2u);
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(DesignerListVCTest, ACachedListShowsAtOnceWithoutARequest) {
+  Factory::shared().womenDesignersDidLoad({designerListEntry("d1", "amber", "Amber")});
+  auto screen = push(std::make_shared<DesignerListVC>(ListType::women));
+
+  EXPECT_EQ(screen->titleLabel()->text(), DesignerListVC::kBrandTitle);
+  EXPECT_EQ(shownUsernames(*screen), (std::vector<std::string>{"@amber"}));
+  EXPECT_FALSE(screen->loadingIndicatorView()->isAnimating());
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(DesignerListVCTest, AnEmptyMenListSpinsUntilItsOwnListHasLoaded) {
+  server().reply("/apis/getDesignersList", json{{"status", "success"}, {"data", json::array()}});
+  auto screen = push(std::make_shared<DesignerListVC>(ListType::men));
+  EXPECT_TRUE(screen->loadingIndicatorView()->isAnimating());
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_EQ(server().requests().front().json()["designer_type"], "Men");
+
+  // Another list's arrival changes nothing here.
+  Factory::shared().womenDesignersDidLoad({designerListEntry("d5", "wanda", std::nullopt)});
+  EXPECT_TRUE(screen->loadingIndicatorView()->isAnimating());
+  EXPECT_TRUE(shownUsernames(*screen).empty());
+
+  Factory::shared().menDesignersDidLoad({designerListEntry("d6", "milo", std::nullopt)});
+  EXPECT_FALSE(screen->loadingIndicatorView()->isAnimating());
+  EXPECT_EQ(shownUsernames(*screen), (std::vector<std::string>{"@milo"}));
+}
+
+TEST_F(DesignerListVCTest, TheFilterMatchesPrefixesOfUserOrFullNameAndClears) {
+  auto country = std::make_shared<tavlin::CountryDesignerItem>("Italy");
+  country->designerList = {designerListEntry("d1", "marble", "Stone Works"),
+                           designerListEntry("d2", "stoneage", std::nullopt),
+                           designerListEntry("d3", "linen", "Marbled Linen"),
+                           designerListEntry("d4", "xstone", std::nullopt)};
+  auto screen = push(std::make_shared<DesignerListVC>(country));
+
+  typeKeyword(*screen, "  STONE");
+  EXPECT_TRUE(screen->isSearchingDesigner());
+  EXPECT_EQ(shownUsernames(*screen), (std::vector<std::string>{"@marble", "@stoneage"}));
+
+  typeKeyword(*screen, "mar");
+  EXPECT_EQ(shownUsernames(*screen), (std::vector<std::string>{"@marble", "@linen"}));
+
+  typeKeyword(*screen, "   ");
+  EXPECT_FALSE(screen->isSearchingDesigner());
+  EXPECT_EQ(shownUsernames(*screen).size(), 4u);
+}
+
+}  // namespace
