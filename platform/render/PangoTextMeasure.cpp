@@ -40,6 +40,20 @@ void PangoTextMeasure::install() {
   TextMeasure::install(std::make_shared<const PangoTextMeasure>());
 }
 
+TextMeasure::FontMetrics PangoTextMeasure::metrics(const Font& font) const {
+  // The line drawText paints, so that text placed on a baseline lands on it.
+  TextRequest request;
+  request.text = "x";
+  request.font = font;
+  request.mode = LineBreakMode::byClipping;
+  const PangoLayoutPtr layout = TextShaper::shared().layout(request);
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), &ink, &logical);
+  const double ascent = points(pango_layout_get_baseline(layout.get()) - logical.y);
+  return {ascent, points(logical.height) - ascent, points(ink.height)};
+}
+
 TextLayout PangoTextMeasure::layOut(const AttributedString* attributed,
                                     std::string_view text,
                                     const Font& font,

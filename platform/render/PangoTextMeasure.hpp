@@ -16,6 +16,7 @@ class PangoTextMeasure final : public TextMeasure {
                     double maxWidth,
                     int maxLines,
                     LineBreakMode mode) const override;
+  FontMetrics metrics(const Font& font) const override;
 
   // Makes this measure the installed one.
   static void install();

@@ -40,6 +40,8 @@ class SnapshotCatalog {
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).
 void registerViewSamples();
+// Registers the HTML view's sample (called by registerViewSamples).
+void registerHtmlViewSample();
 // Registers the swipe card and waterfall grid samples (registerViewSamples includes them).
 void registerCardSamples();
 // Registers the samples of what shows over screens: the drawer, the progress overlay, the

@@ -430,6 +430,7 @@ std::shared_ptr<ViewController> navigationSample() {
 }  // namespace
 
 void registerViewSamples() {
+  registerHtmlViewSample();
   SnapshotCatalog::add(
       {"labels", "Labels: attributed text, truncation, lines, alignment, faces", labelsSample, {}});
   SnapshotCatalog::add(

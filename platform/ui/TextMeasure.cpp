@@ -28,6 +28,11 @@ const bool registered = registerReset([] { TextMeasure::install(nullptr); });
 
 }  // namespace
 
+TextMeasure::FontMetrics TextMeasure::metrics(const Font& font) const {
+  const double line = TextLayout::lineHeight(font);
+  return {line * 0.8, line * 0.2, font.size * 0.5};
+}
+
 std::shared_ptr<const TextMeasure> TextMeasure::deterministic() {
   static const auto measure = std::make_shared<const DeterministicMeasure>();
   return measure;

@@ -19,6 +19,15 @@ class TextLayout;
 
 class TextMeasure {
  public:
+  // The vertical measures of one line of a font as GraphicsContext::drawText paints it: from the
+  // line's top to the baseline, from the baseline to the line's bottom, and the height of a
+  // lower-case x. Whoever places text on baselines (the HTML view) needs them.
+  struct FontMetrics {
+    double ascent = 0;
+    double descent = 0;
+    double xHeight = 0;
+  };
+
   virtual ~TextMeasure() = default;
 
   // Lays out `attributed` when given, else the plain `text` in `font`; the parameters are those
@@ -29,6 +38,9 @@ class TextMeasure {
                             double maxWidth,
                             int maxLines,
                             LineBreakMode mode) const = 0;
+  // The deterministic measure's answer: lines of TextLayout::lineHeight, the baseline at four
+  // fifths of them, an x half the font size high.
+  virtual FontMetrics metrics(const Font& font) const;
 
   static const TextMeasure& current();
   // Makes `measure` the one every layout uses from now on; null puts the deterministic one back.

@@ -1,8 +1,10 @@
 #pragma once
-// Shows a web page, headless: it records the HTML text or the address it was given and never
-// fetches or runs anything (scripts are off). HTML given as text counts as loaded on the main
-// queue's next turn; an address stays loading until the host reports the outcome with
-// finishLoading or failLoading, as tests do.
+// Shows a web page without a browser engine: HTML given as text is shown by an HtmlView that
+// scrolls inside it; an address is recorded and never fetched, so it shows nothing. Nothing runs
+// (scripts are off) and nothing is loaded from elsewhere; a tapped link is reported to the
+// navigation delegate and not followed. HTML given as text counts as loaded on the main queue's
+// next turn; an address stays loading until the host reports the outcome with finishLoading or
+// failLoading, as tests do.
 
 #include <memory>
 #include <optional>
@@ -20,7 +22,12 @@ class WebViewNavigationDelegate {
   virtual void webViewDidStartLoading(WebView&) {}
   virtual void webViewDidFinish(WebView&) {}
   virtual void webViewDidFail(WebView&, const std::string& /*error*/) {}
+  // A link in the page was tapped; the web view stays where it is.
+  virtual void webViewDidTapLink(WebView&, const std::string& /*address*/) {}
 };
+
+class HtmlView;
+class ScrollView;
 
 class WebView : public View {
  public:
@@ -38,7 +45,8 @@ class WebView : public View {
     bool operator==(const Request&) const = default;
   };
 
-  using View::View;
+  WebView();
+  explicit WebView(const Rect& frame);
   ~WebView() override;
 
   void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) {
@@ -66,8 +74,12 @@ class WebView : public View {
 
   std::string kindName() const override { return "WebView"; }
   std::string stateDescription() const override;
+  // The words of the HTML page shown.
+  std::string visibleText() const override;
+  void layoutSubviews() override;
 
  private:
+  class LinkForwarder;
   std::weak_ptr<WebViewNavigationDelegate> navigationDelegate_;
   void begin();
 
@@ -76,6 +88,9 @@ class WebView : public View {
   std::optional<Request> request_;
   bool loading_ = false;
   std::uint64_t generation_ = 0;  // a newer load supersedes an older one
+  std::shared_ptr<ScrollView> scroller_;
+  std::shared_ptr<HtmlView> page_;
+  std::shared_ptr<LinkForwarder> links_;
 };
 
 }  // namespace kit
