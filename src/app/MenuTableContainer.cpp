@@ -49,13 +49,15 @@ void MenuTableContainer::viewDidLoad() {
   tavlinTitleLabel_->setFont(kit::Font::boldSystemFont(26));
   tavlinTitleLabel_->setTextColor(kit::Color::white());
   tavlinTitleLabel_->setFrame({60, top + 12, 130, 36});
+  tavlinTitleLabel_->sizeToFit();
   root.addSubview(tavlinTitleLabel_);
+  const kit::Rect title = tavlinTitleLabel_->frame();
 
   trademarkLabel_ = std::make_shared<kit::Label>();
   trademarkLabel_->setText(std::string(kTrademarkText));
   trademarkLabel_->setFont(kit::Font::systemFont(12));
   trademarkLabel_->setTextColor(kit::Color::white());
-  trademarkLabel_->setFrame({190, top + 12, 24, 16});
+  trademarkLabel_->setFrame({title.maxX() + 2, title.minY() + 2, 24, 16});
   root.addSubview(trademarkLabel_);
 
   lblCpoyRights_ = std::make_shared<kit::Label>();

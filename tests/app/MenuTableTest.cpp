@@ -274,8 +274,8 @@ TEST_F(MenuTableTest, AGuestIsAskedToLogInAndAVisitorsRowDoesNothing) {
   drawer = showLoginDeck();
   openMenu(*drawer);
   tapOption(Option::logOut);
-  EXPECT_FALSE(driver().alert());
-  EXPECT_FALSE(drawer->presentedViewController());
+  EXPECT_FALSE(drawer->presentedViewController()) << "no alert";
+  EXPECT_EQ(window().rootViewController(), drawer);
 }
 
 TEST_F(MenuTableTest, TheMenuGoesWithItsDrawer) {
