@@ -38,6 +38,7 @@ demo::DemoService& service() {
     options.dataFolder = folder;
     options.token = kToken;
     options.demoPassword = "bench-password";
+    demo::DemoService::keepFreedMemory();
     auto* made = new demo::DemoService(std::move(options));
     if (made->bind("127.0.0.1", 0) < 0)
       std::abort();

@@ -6,9 +6,6 @@
 // CPU column is the main queue's share of a feed page. Run it with standard output and error sent
 // elsewhere (--benchmark_out=FILE --benchmark_out_format=console), as the app prints each reply.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -16,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/LoopbackReplyServer.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -136,63 +134,9 @@ void BM_FeedParseAndReadPosts(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedParseAndReadPosts)->Unit(benchmark::kMillisecond);
 
-// A loopback HTTP/1.1 server answering every request with the feed reply on a kept-alive
-// connection: it reads the headers and the Content-Length body and writes the reply.
-class FeedServer {
- public:
-  FeedServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 16);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    std::thread([this] {
-      for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;)
-        std::thread(serve, client).detach();
-    }).detach();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  static void serve(int client) {
-    const std::string& body = feedReply();
-    const std::string response =
-        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-        std::to_string(body.size()) + "\r\n\r\n" + body;
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-      const auto headerEnd = pending.find("\r\n\r\n");
-      if (headerEnd != std::string::npos) {
-        std::size_t bodyLength = 0;
-        const auto field = pending.find("Content-Length: ");
-        if (field != std::string::npos && field < headerEnd)
-          bodyLength = std::stoul(pending.substr(field + 16));
-        if (pending.size() >= headerEnd + 4 + bodyLength) {
-          pending.erase(0, headerEnd + 4 + bodyLength);
-          if (write(client, response.data(), response.size()) < 0)
-            break;
-          continue;
-        }
-      }
-      const auto got = read(client, buffer, sizeof buffer);
-      if (got <= 0)
-        break;
-      pending.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(client);
-  }
-
-  int listener_ = -1;
-  int port_ = 0;
-};
-
 void BM_FeedMainQueueShare(benchmark::State& state) {
-  static FeedServer server;
+  // Answers every request with the feed reply on a kept-alive connection.
+  static bench::LoopbackReplyServer server(feedReply());
   auto queue = std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>());
   kit::MainQueue::install(queue);
   kit::Settings::shared().set(tavlin::ApiConfig::kServiceURLSetting, server.url());

@@ -7,9 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/LoopbackReplyServer.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
@@ -32,64 +30,10 @@ constexpr char kToken[] = "Abcdefghij0123456789Abcdefghij0123456789Z";
 const std::string kReply =
     R"({"status":"success","message":"ok","data":{"id":"42","username":"ada","count":7}})";
 
-// A loopback HTTP/1.1 server answering every request with the same JSON reply and keeping
-// connections open, so both clients reuse theirs as they would against the service. Small on
-// purpose: it reads the headers and the Content-Length body and writes the reply.
-class Server {
- public:
-  Server() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, SOMAXCONN);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    std::thread([this] {
-      for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;)
-        std::thread(serve, client).detach();
-    }).detach();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  static void serve(int client) {
-    const std::string response =
-        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-        "Content-Length: " +
-        std::to_string(kReply.size()) + "\r\n\r\n" + kReply;
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-      const auto headerEnd = pending.find("\r\n\r\n");
-      if (headerEnd != std::string::npos) {
-        std::size_t bodyLength = 0;
-        const auto field = pending.find("Content-Length: ");
-        if (field != std::string::npos && field < headerEnd)
-          bodyLength = std::stoul(pending.substr(field + 16));
-        if (pending.size() >= headerEnd + 4 + bodyLength) {
-          pending.erase(0, headerEnd + 4 + bodyLength);
-          if (write(client, response.data(), response.size()) < 0)
-            break;
-          continue;
-        }
-      }
-      const auto got = read(client, buffer, sizeof buffer);
-      if (got <= 0)
-        break;
-      pending.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(client);
-  }
-
-  int listener_ = -1;
-  int port_ = 0;
-};
-
-Server& server() {
-  static Server instance;
+// Answers every request with the same reply and keeps connections open, so both clients reuse
+// theirs as they would against the service.
+bench::LoopbackReplyServer& server() {
+  static bench::LoopbackReplyServer instance(kReply);
   return instance;
 }
 

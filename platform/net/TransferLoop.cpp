@@ -17,6 +17,11 @@ namespace {
 // recurse, so a hostile reply could otherwise exhaust the main thread's stack.
 constexpr std::size_t kMaxReplyDepth = 512;
 
+// A connection idle for two seconds or more is closed rather than reused (libcurl counts whole
+// seconds and reuses up to this many). Servers close idle connections on timers of their own,
+// commonly five seconds; a request sent just as the server closes is lost unread, and a POST is
+// never sent twice, so the client lets go of an idle connection well before the server does.
+constexpr long kMaxIdleSecondsForReuse = 1;
 // Progress is handed over at most once per percent so that a large upload does not flood the
 // main queue.
 constexpr double kProgressStep = 0.01;
@@ -226,6 +231,7 @@ struct TransferLoop::Active {
         static_cast<long>(std::max<std::int64_t>(1, limits.stallTimeout.count())));
     if (out.deadline.count() > 0)
       set(CURLOPT_TIMEOUT_MS, static_cast<long>(out.deadline.count()));
+    set(CURLOPT_MAXAGE_CONN, kMaxIdleSecondsForReuse);
     set(CURLOPT_PREREQFUNCTION, &Active::onSend);
     set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));

@@ -1,6 +1,7 @@
 #include "src/app/AppHooks.hpp"
 
 #include "platform/ui/ImageCache.hpp"
+#include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
 #include "src/app/AppUtil.hpp"
@@ -45,6 +46,7 @@ void AppHooks::install() {
   };
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
+  registerAccountsScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // What the item card and the grid cell reach outside item discovery, until the screens that own
 // it exist: the lookbook being edited (the editor of lookbook edit mode, `currentEditFolioVC`,
-// and the editor at the root of the edit navigation, `currentEditFolioNav`) and the opening of a
-// designer's page (the shared helpers' showDesigner). The lookbook editor and the helpers fill
-// these when they are built; an empty seam means no editor is open and no page opens.
+// and the editor at the root of the edit navigation, `currentEditFolioNav`), and the opening of
+// a designer's page (the shared helpers' showDesigner), and of a lookbook.
+// The lookbook editor and the helpers fill these when they are built; an empty seam means no
+// editor is open and no page opens.
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,11 @@ struct ItemCardSeams {
   std::function<void(const std::shared_ptr<Designer>& designer,
                      const std::shared_ptr<kit::ViewController>& from)>
       showDesigner;
+
+  // FolioDetailVC(folioItem:type: .normal) shown from `from` by the push-or-present rule.
+  std::function<void(const std::shared_ptr<FolioItem>& folio,
+                     const std::shared_ptr<kit::ViewController>& from)>
+      showFolioDetail;
 
   static ItemCardSeams& shared();
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "src/api/ApiConfig.hpp"
 #include "src/api/AuthenticationService.hpp"
@@ -36,6 +37,9 @@ class DemoServiceEnvironment : public TestEnvironment {
   }
 
   void TearDown() override {
+    // The app's client goes first and closes its kept-alive connections, so the service has
+    // none to wait out as it stops.
+    kit::resetAll();
     stopService();
     TestEnvironment::TearDown();
   }
@@ -112,8 +116,6 @@ class DemoServiceEnvironment : public TestEnvironment {
     options.demoPassword = kDemoPassword;
     options.workerThreads = 8;
     options.databaseConnections = 4;
-    // Idle connections close at once, so stopping the service never waits for them.
-    options.keepAliveSeconds = 0;
     // Small enough that a test can go past it cheaply.
     options.maxUploadBytes = 4 * 1024 * 1024;
     return options;

@@ -29,6 +29,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
+#include "tools/demo-service/Schema.hpp"
 
 namespace {
 
@@ -407,6 +408,28 @@ TEST_F(DemoServiceRepliesTest, SignUpRefusesATakenNameWithEveryReason) {
   ASSERT_TRUE(hash);
   EXPECT_TRUE(hash->starts_with("$argon2id$"));
   EXPECT_EQ(hash->find("long-enough"), std::string::npos);
+}
+
+TEST_F(DemoServiceRepliesTest, AFileOfTheFirstVersionIsUpgradedInPlaceWithItsData) {
+  stopService();
+  std::int64_t posts = 0;
+  {
+    demo::Database db(dataFolder() / "demo.sqlite");
+    db.exec("DROP INDEX post_reviews_by_post; DROP INDEX folio_reviews_by_folio; "
+            "PRAGMA user_version = 1");
+    posts = db.integer("SELECT count(*) FROM posts").value_or(0);
+  }
+  startService();
+
+  demo::Database db(dataFolder() / "demo.sqlite");
+  EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                       "('post_reviews_by_post', 'folio_reviews_by_folio')"),
+            2);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
+  auto reply = post("/apis/getFeed", R"({"offset":0,"user_id":"1"})");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
 }
 
 }  // namespace

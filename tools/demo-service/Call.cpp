@@ -2,38 +2,15 @@
 
 #include <charconv>
 
+#include "platform/foundation/JsonDepth.hpp"
+
 namespace demo {
 
 namespace {
 
-constexpr int kMaxDepth = 32;
-
-// How deeply arrays and objects nest, counted outside strings, so that a hostile body cannot
-// make the parser or the value's destructor recurse without bound.
-bool nestsTooDeeply(std::string_view body) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : body) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"')
-      inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth)
-        return true;
-    } else if (c == ']' || c == '}')
-      --depth;
-  }
-  return false;
-}
+// How deeply a body's arrays and objects may nest, so that a hostile body cannot make the parser
+// or the value's destructor recurse without bound.
+constexpr std::size_t kMaxDepth = 32;
 
 std::optional<std::int64_t> digits(std::string_view text) {
   if (text.empty() || text.size() > 18)
@@ -71,7 +48,7 @@ Call::Call(const httplib::Request& request) : request_(request), body_(Json::obj
   }
   if (request.body.find_first_not_of(" \t\r\n") == std::string::npos)
     return;
-  if (nestsTooDeeply(request.body))
+  if (kit::jsonTextDepth(request.body, kMaxDepth) > kMaxDepth)
     throw BadRequest("The request nests too deeply.");
   auto parsed = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded())

@@ -263,12 +263,9 @@ void DemoService::catalogueRoutes() {
     const auto user = requiredUser(call, db);
     const auto id = call.id("item_id");
     Records(*this, db, user).requireRow("items", id, "item_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM favorite_items WHERE user_id = ? AND item_id = ?", {user, id});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO favorite_items (user_id, item_id) VALUES (?, ?)", {user, id});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM favorite_items WHERE user_id = ? AND item_id = ?",
+        "INSERT INTO favorite_items (user_id, item_id) VALUES (?, ?)", {user, id});
     return toggled(added, "Favourite");
   });
 
@@ -333,10 +330,7 @@ void DemoService::catalogueRoutes() {
                                 category ? Value(*category) : Value(nullptr),
                                 category ? Value(*category) : Value(nullptr),
                                 category ? Value(*category) : Value(nullptr), kPageSize, offset});
-    auto reply = success("Designers", list);
-    // The next page's offset; 0 when this was the last.
-    reply["offset"] = list.size() == static_cast<std::size_t>(kPageSize) ? offset + kPageSize : 0;
-    return reply;
+    return pageReply("Designers", std::move(list), offset, kPageSize);
   });
   api("/apis/getDesignersListByKeyword", [this](Call& call, Database& db) -> Json {
     const auto user = viewer(call, db);
@@ -387,12 +381,9 @@ void DemoService::catalogueRoutes() {
     const auto user = requiredUser(call, db);
     const auto id = call.id("designer_id");
     Records(*this, db, user).requireRow("designers", id, "designer_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM favorite_designers WHERE user_id = ? AND designer_id = ?", {user, id});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO favorite_designers (user_id, designer_id) VALUES (?, ?)", {user, id});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM favorite_designers WHERE user_id = ? AND designer_id = ?",
+        "INSERT INTO favorite_designers (user_id, designer_id) VALUES (?, ?)", {user, id});
     return toggled(added, "Favourite designer");
   });
 

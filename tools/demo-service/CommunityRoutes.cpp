@@ -82,24 +82,18 @@ void DemoService::communityRoutes() {
     if (other == user)
       return failure("You cannot follow yourself.", "following_id");
     Records(*this, db, user).requireRow("users", other, "following_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM follow_users WHERE user_id = ? AND following_id = ?", {user, other});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO follow_users (user_id, following_id) VALUES (?, ?)", {user, other});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM follow_users WHERE user_id = ? AND following_id = ?",
+        "INSERT INTO follow_users (user_id, following_id) VALUES (?, ?)", {user, other});
     return toggled(added, "Follow");
   });
   api("/apis/addRemoveFollowerDesigner", [this](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
     const auto designer = call.id("designer_id");
     Records(*this, db, user).requireRow("designers", designer, "designer_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM follow_designers WHERE user_id = ? AND designer_id = ?", {user, designer});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO follow_designers (user_id, designer_id) VALUES (?, ?)", {user, designer});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM follow_designers WHERE user_id = ? AND designer_id = ?",
+        "INSERT INTO follow_designers (user_id, designer_id) VALUES (?, ?)", {user, designer});
     return toggled(added, "Follow");
   });
 

@@ -1,6 +1,7 @@
 #include "tools/demo-service/DemoService.hpp"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <sodium.h>
 
 #include <charconv>
@@ -124,6 +125,10 @@ void DemoService::stop() {
     server_->stop();
   if (thread_.joinable())
     thread_.join();
+}
+
+void DemoService::keepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
 void DemoService::resetDataFolder(const std::filesystem::path& folder) {

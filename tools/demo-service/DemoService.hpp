@@ -61,6 +61,11 @@ class DemoService {
 
   // Deletes the database, the uploads and the drawn pictures of a data folder (--reset).
   static void resetDataFolder(const std::filesystem::path& folder);
+  // For a program whose main job is the service (its own main, the benchmark): the memory a
+  // request freed is kept for the next one. By default each worker's freed heap top goes back
+  // to the system after nearly every reply, and every such return stalls all the process's
+  // threads at once, which under a few concurrent clients costs more than the queries.
+  static void keepFreedMemory();
 
   using Route = std::function<Json(Call&, Database&)>;
 

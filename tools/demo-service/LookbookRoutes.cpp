@@ -139,12 +139,9 @@ void DemoService::lookbookRoutes() {
     const auto user = requiredUser(call, db);
     const auto folio = call.id("folio_id");
     Records(*this, db, user).requireRow("folios", folio, "folio_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM folio_favorites WHERE user_id = ? AND folio_id = ?", {user, folio});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO folio_favorites (user_id, folio_id) VALUES (?, ?)", {user, folio});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM folio_favorites WHERE user_id = ? AND folio_id = ?",
+        "INSERT INTO folio_favorites (user_id, folio_id) VALUES (?, ?)", {user, folio});
     return toggled(added, "Favourite lookbook");
   });
 

@@ -165,12 +165,9 @@ void DemoService::postRoutes() {
     const auto user = requiredUser(call, db);
     const auto post = call.id("user_post_id");
     Records(*this, db, user).requireRow("posts", post, "user_post_id");
-    Transaction transaction(db);
-    db.run("DELETE FROM post_likes WHERE user_id = ? AND post_id = ?", {user, post});
-    const bool added = db.changes() == 0;
-    if (added)
-      db.run("INSERT INTO post_likes (user_id, post_id) VALUES (?, ?)", {user, post});
-    transaction.commit();
+    const bool added = toggleRow(
+        db, "DELETE FROM post_likes WHERE user_id = ? AND post_id = ?",
+        "INSERT INTO post_likes (user_id, post_id) VALUES (?, ?)", {user, post});
     return toggled(added, "Like");
   });
 

@@ -113,78 +113,152 @@ Json Records::designer(std::int64_t id) const {
           {"collections", std::move(collections)}};
 }
 
-Json Records::item(std::int64_t id, bool detailed) const {
+namespace {
+
+// The identifiers as a JSON array, bound as one value and read back by json_each(): a set of any
+// size in one statement, with nothing spliced into its text.
+std::string idSet(const std::vector<std::int64_t>& ids) {
+  std::string text = "[";
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    if (n)
+      text += ',';
+    text += std::to_string(ids[n]);
+  }
+  return text + "]";
+}
+
+// The records of `ids` that exist, in that order.
+Json inOrder(const std::vector<std::int64_t>& ids, std::unordered_map<std::int64_t, Json> records) {
+  Json list = Json::array();
+  for (auto id : ids) {
+    if (auto found = records.find(id); found != records.end())
+      list.push_back(std::move(found->second));
+  }
+  return list;
+}
+
+}  // namespace
+
+std::unordered_map<std::int64_t, Json> Records::itemRecords(
+    const std::vector<std::int64_t>& ids) const {
+  std::unordered_map<std::int64_t, Json> records;
+  if (ids.empty())
+    return records;
   auto row = db_.query(
-      "SELECT i.name, i.description, i.price, i.currency, i.image_count, d.id, d.name, "
-      "d.username, i.category_id, i.collection_id, "
-      "EXISTS(SELECT 1 FROM favorite_items WHERE user_id = ? AND item_id = i.id), "
-      "(SELECT status FROM item_reviews WHERE user_id = ? AND item_id = i.id), "
+      "SELECT i.id, i.name, i.price, i.currency, i.image_count, d.id, d.name, d.username, "
+      "i.category_id, i.collection_id, "
+      "EXISTS(SELECT 1 FROM favorite_items WHERE user_id = ?1 AND item_id = i.id), "
+      "(SELECT status FROM item_reviews WHERE user_id = ?1 AND item_id = i.id), "
       "(SELECT count(*) FROM item_reviews WHERE item_id = i.id AND status = 2), "
       "(SELECT count(*) FROM item_reviews WHERE item_id = i.id AND status = 1) "
-      "FROM items i JOIN designers d ON d.id = i.designer_id WHERE i.id = ?",
-      {viewerOr0(), viewerOr0(), id});
-  if (!row->step())
+      "FROM items i JOIN designers d ON d.id = i.designer_id "
+      "WHERE i.id IN (SELECT value FROM json_each(?2))",
+      {viewerOr0(), idSet(ids)});
+  while (row->step()) {
+    const auto id = row->integer(0);
+    Json images = Json::array();
+    for (std::int64_t n = 0; n < row->integer(4); ++n)
+      images.push_back(media("pictures/item-" + idText(id) + "-" + std::to_string(n) + ".jpg"));
+    const std::string shop = service_.baseURL() + "/shop/items/" + idText(id);
+    records[id] = {{"item_id", idText(id)},
+                   {"item_name", row->text(1)},
+                   {"item_price", row->text(2)},
+                   {"item_currency", row->text(3)},
+                   {"item_image", std::move(images)},
+                   {"designer_id", idText(row->integer(5))},
+                   {"designer_name", row->text(6)},
+                   {"designer_username", row->text(7)},
+                   {"category_id", idText(row->integer(8))},
+                   {"collection_id", idText(row->integer(9))},
+                   {"item_url", shop},
+                   {"item_url_new", shop},
+                   {"is_favorite", flag(row->integer(10) != 0)},
+                   {"is_reviewed", row->isNull(11) ? "0" : std::to_string(row->integer(11))},
+                   {"dazzo_count", std::to_string(row->integer(12))},
+                   {"pass_count", std::to_string(row->integer(13))}};
+  }
+  return records;
+}
+
+Json Records::item(std::int64_t id, bool detailed) const {
+  auto records = itemRecords({id});
+  if (records.empty())
     return nullptr;
-  Json images = Json::array();
-  for (std::int64_t n = 0; n < row->integer(4); ++n)
-    images.push_back(media("pictures/item-" + idText(id) + "-" + std::to_string(n) + ".jpg"));
-  const std::string shop = service_.baseURL() + "/shop/items/" + idText(id);
-  Json record = {{"item_id", idText(id)},
-                 {"item_name", row->text(0)},
-                 {"item_price", row->text(2)},
-                 {"item_currency", row->text(3)},
-                 {"item_image", std::move(images)},
-                 {"designer_id", idText(row->integer(5))},
-                 {"designer_name", row->text(6)},
-                 {"designer_username", row->text(7)},
-                 {"category_id", idText(row->integer(8))},
-                 {"collection_id", idText(row->integer(9))},
-                 {"item_url", shop},
-                 {"item_url_new", shop},
-                 {"is_favorite", flag(row->integer(10) != 0)},
-                 {"is_reviewed", row->isNull(11) ? "0" : std::to_string(row->integer(11))},
-                 {"dazzo_count", std::to_string(row->integer(12))},
-                 {"pass_count", std::to_string(row->integer(13))}};
+  Json record = std::move(records.begin()->second);
   if (detailed) {
-    record["item_description"] = row->text(1);
-    record["item_description_html"] = "<p>" + row->text(1) + "</p>";
+    auto row = db_.query("SELECT description, designer_id, category_id FROM items WHERE id = ?",
+                         {id});
+    if (!row->step())
+      return nullptr;
+    const auto description = row->text(0);
+    const auto shop = record["item_url"].get<std::string>();
+    record["item_description"] = description;
+    record["item_description_html"] = "<p>" + description + "</p>";
     record["available_at"] = Json::array(
-        {{{"name", row->text(6) + " store"},
-          {"logo", media("pictures/designer-" + idText(row->integer(5)) + ".png")},
+        {{{"name", record["designer_name"].get<std::string>() + " store"},
+          {"logo", media("pictures/designer-" + idText(row->integer(1)) + ".png")},
           {"url", shop}}});
-    Json similar = Json::array();
-    auto others = db_.query(
+    const auto category = row->integer(2);
+    const auto similar = ids(
         "SELECT id FROM items WHERE category_id = ? AND id <> ? ORDER BY abs(id - ?) LIMIT 6",
-        {row->integer(8), id, id});
-    while (others->step())
-      similar.push_back(item(others->integer(0)));
-    record["similar_items"] = std::move(similar);
+        {category, id, id});
+    record["similar_items"] = inOrder(similar, itemRecords(similar));
   }
   return record;
 }
 
-Json Records::folio(std::int64_t id) const {
+std::unordered_map<std::int64_t, Json> Records::folioRecords(
+    const std::vector<std::int64_t>& ids) const {
+  std::unordered_map<std::int64_t, Json> records;
+  if (ids.empty())
+    return records;
+  const auto set = idSet(ids);
   auto row = db_.query(
-      "SELECT f.user_id, f.title, f.timestamp, u.username, "
-      "EXISTS(SELECT 1 FROM folio_favorites WHERE user_id = ? AND folio_id = f.id), "
-      "(SELECT status FROM folio_reviews WHERE user_id = ? AND folio_id = f.id), "
+      "SELECT f.id, f.user_id, f.title, f.timestamp, u.username, "
+      "EXISTS(SELECT 1 FROM folio_favorites WHERE user_id = ?1 AND folio_id = f.id), "
+      "(SELECT status FROM folio_reviews WHERE user_id = ?1 AND folio_id = f.id), "
       "(SELECT count(*) FROM folio_reviews WHERE folio_id = f.id AND status = 2), "
       "(SELECT count(*) FROM folio_reviews WHERE folio_id = f.id AND status = 1) "
-      "FROM folios f JOIN users u ON u.id = f.user_id WHERE f.id = ?",
-      {viewerOr0(), viewerOr0(), id});
-  if (!row->step())
-    return nullptr;
-  return {{"folio_id", idText(id)},
-          {"folio_title", row->text(1)},
-          {"user_id", idText(row->integer(0))},
-          {"username", row->text(3)},
-          {"timestamp", row->real(2)},
-          {"is_favorite", flag(row->integer(4) != 0)},
-          {"is_reviewed", row->isNull(5) ? "0" : std::to_string(row->integer(5))},
-          {"dazzo_count", std::to_string(row->integer(6))},
-          {"pass_count", std::to_string(row->integer(7))},
-          {"items", items("SELECT item_id FROM folio_items WHERE folio_id = ? ORDER BY position",
-                          {id})}};
+      "FROM folios f JOIN users u ON u.id = f.user_id "
+      "WHERE f.id IN (SELECT value FROM json_each(?2))",
+      {viewerOr0(), set});
+  while (row->step()) {
+    const auto id = row->integer(0);
+    records[id] = {{"folio_id", idText(id)},
+                   {"folio_title", row->text(2)},
+                   {"user_id", idText(row->integer(1))},
+                   {"username", row->text(4)},
+                   {"timestamp", row->real(3)},
+                   {"is_favorite", flag(row->integer(5) != 0)},
+                   {"is_reviewed", row->isNull(6) ? "0" : std::to_string(row->integer(6))},
+                   {"dazzo_count", std::to_string(row->integer(7))},
+                   {"pass_count", std::to_string(row->integer(8))},
+                   {"items", Json::array()}};
+  }
+  // Every lookbook's items in one pass, then their records in one more.
+  std::vector<std::pair<std::int64_t, std::int64_t>> placed;
+  std::vector<std::int64_t> itemIds;
+  auto entries = db_.query(
+      "SELECT folio_id, item_id FROM folio_items WHERE folio_id IN (SELECT value FROM "
+      "json_each(?)) ORDER BY folio_id, position",
+      {set});
+  while (entries->step()) {
+    placed.emplace_back(entries->integer(0), entries->integer(1));
+    itemIds.push_back(entries->integer(1));
+  }
+  const auto items = itemRecords(itemIds);
+  for (const auto& [folio, item] : placed) {
+    auto record = records.find(folio);
+    auto found = items.find(item);
+    if (record != records.end() && found != items.end())
+      record->second["items"].push_back(found->second);
+  }
+  return records;
+}
+
+Json Records::folio(std::int64_t id) const {
+  auto records = folioRecords({id});
+  return records.empty() ? Json(nullptr) : std::move(records.begin()->second);
 }
 
 Json Records::comment(std::int64_t id) const {
@@ -208,89 +282,124 @@ Json Records::comment(std::int64_t id) const {
   return record;
 }
 
-Json Records::post(std::int64_t id) const {
+std::unordered_map<std::int64_t, Json> Records::postRecords(
+    const std::vector<std::int64_t>& ids) const {
+  std::unordered_map<std::int64_t, Json> records;
+  if (ids.empty())
+    return records;
+  const auto set = idSet(ids);
+  std::vector<std::pair<std::int64_t, std::int64_t>> lookbooks;
   auto row = db_.query(
-      "SELECT p.user_id, u.username, u.profile_pic, u.is_verified, p.title, p.timestamp, "
+      "SELECT p.id, p.user_id, u.username, u.profile_pic, u.is_verified, p.title, p.timestamp, "
       "p.location, p.longitude, p.latitude, p.post_type, p.video, p.folio_id, "
       "(SELECT count(*) FROM post_likes WHERE post_id = p.id), "
-      "EXISTS(SELECT 1 FROM post_likes WHERE user_id = ? AND post_id = p.id), "
+      "EXISTS(SELECT 1 FROM post_likes WHERE user_id = ?1 AND post_id = p.id), "
       "(SELECT count(*) FROM comments WHERE post_id = p.id), "
-      "(SELECT status FROM post_reviews WHERE user_id = ? AND post_id = p.id), "
+      "(SELECT status FROM post_reviews WHERE user_id = ?1 AND post_id = p.id), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 1), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 2) "
-      "FROM posts p JOIN users u ON u.id = p.user_id WHERE p.id = ?",
-      {viewerOr0(), viewerOr0(), id});
-  if (!row->step())
-    return nullptr;
-  Json record = {{"post_id", idText(id)},
-                 {"post_user_id", idText(row->integer(0))},
-                 {"post_username", row->text(1)},
-                 {"user_profile_image_url", media(row->text(2))},
-                 {"is_verified", flag(row->integer(3) != 0)},
-                 {"post_title", row->text(4)},
-                 {"timestamp", row->real(5)},
-                 {"post_type", std::to_string(row->integer(9))},
-                 {"video", row->isNull(10) ? "" : media(row->text(10))},
-                 {"total_fav", row->integer(12)},
-                 {"is_favorite", flag(row->integer(13) != 0)},
-                 {"total_comments", row->integer(14)},
-                 {"is_reviewed", row->isNull(15) ? "0" : std::to_string(row->integer(15))},
-                 {"pass", row->integer(16)},
-                 {"dazo", row->integer(17)}};
-  if (!row->isNull(6))
-    record["location"] = row->text(6);
-  if (!row->isNull(7))
-    record["longitude"] = row->real(7);
-  if (!row->isNull(8))
-    record["latitude"] = row->real(8);
-  if (!row->isNull(11)) {
-    if (auto lookbook = folio(row->integer(11)); !lookbook.is_null())
-      record["Folio"] = std::move(lookbook);
+      "FROM posts p JOIN users u ON u.id = p.user_id "
+      "WHERE p.id IN (SELECT value FROM json_each(?2))",
+      {viewerOr0(), set});
+  while (row->step()) {
+    const auto id = row->integer(0);
+    Json record = {{"post_id", idText(id)},
+                   {"post_user_id", idText(row->integer(1))},
+                   {"post_username", row->text(2)},
+                   {"user_profile_image_url", media(row->text(3))},
+                   {"is_verified", flag(row->integer(4) != 0)},
+                   {"post_title", row->text(5)},
+                   {"timestamp", row->real(6)},
+                   {"post_type", std::to_string(row->integer(10))},
+                   {"video", row->isNull(11) ? "" : media(row->text(11))},
+                   {"total_fav", row->integer(13)},
+                   {"is_favorite", flag(row->integer(14) != 0)},
+                   {"total_comments", row->integer(15)},
+                   {"is_reviewed", row->isNull(16) ? "0" : std::to_string(row->integer(16))},
+                   {"pass", row->integer(17)},
+                   {"dazo", row->integer(18)},
+                   {"post_image", ""},
+                   {"tag_images", Json::array()},
+                   {"comments", Json::array()}};
+    if (!row->isNull(7))
+      record["location"] = row->text(7);
+    if (!row->isNull(8))
+      record["longitude"] = row->real(8);
+    if (!row->isNull(9))
+      record["latitude"] = row->real(9);
+    if (!row->isNull(12))
+      lookbooks.emplace_back(id, row->integer(12));
+    records[id] = std::move(record);
   }
 
-  // The photos and their tags in one pass: rows come photo by photo, tags in order.
-  Json photos = Json::array();
+  std::vector<std::int64_t> folioIds;
+  for (const auto& [post, folio] : lookbooks)
+    folioIds.push_back(folio);
+  const auto folios = folioRecords(folioIds);
+  for (const auto& [post, folio] : lookbooks) {
+    if (auto found = folios.find(folio); found != folios.end())
+      records[post]["Folio"] = found->second;
+  }
+
+  // The photos and their tags in one pass: rows come post by post, photo by photo, tags in order.
   std::int64_t lastImage = -1;
   auto images = db_.query(
-      "SELECT m.id, m.image, t.title, t.x, t.y, t.price, t.url FROM post_images m LEFT JOIN "
-      "post_tags t ON t.image_id = m.id WHERE m.post_id = ? ORDER BY m.position, t.position",
-      {id});
+      "SELECT m.post_id, m.id, m.image, t.title, t.x, t.y, t.price, t.url FROM post_images m "
+      "LEFT JOIN post_tags t ON t.image_id = m.id WHERE m.post_id IN (SELECT value FROM "
+      "json_each(?)) ORDER BY m.post_id, m.position, m.id, t.position",
+      {set});
+  Json* photos = nullptr;
   while (images->step()) {
-    if (images->integer(0) != lastImage) {
-      lastImage = images->integer(0);
-      photos.push_back({{"image", media(images->text(1))}, {"tag_info", Json::array()}});
+    auto record = records.find(images->integer(0));
+    if (record == records.end())
+      continue;
+    photos = &record->second["tag_images"];
+    if (images->integer(1) != lastImage) {
+      lastImage = images->integer(1);
+      photos->push_back({{"image", media(images->text(2))}, {"tag_info", Json::array()}});
+      if (photos->size() == 1)
+        record->second["post_image"] = photos->front()["image"];
     }
-    if (!images->isNull(2)) {
-      photos.back()["tag_info"].push_back({{"title", images->text(2)},
-                                           {"x_co_ord", images->real(3)},
-                                           {"y_co_ord", images->real(4)},
-                                           {"price", images->text(5)},
-                                           {"url", media(images->text(6))}});
+    if (!images->isNull(3)) {
+      photos->back()["tag_info"].push_back({{"title", images->text(3)},
+                                            {"x_co_ord", images->real(4)},
+                                            {"y_co_ord", images->real(5)},
+                                            {"price", images->text(6)},
+                                            {"url", media(images->text(7))}});
     }
   }
-  record["post_image"] = photos.empty() ? "" : photos.front()["image"].get<std::string>();
-  record["tag_images"] = std::move(photos);
 
-  // The latest few comments, oldest first, each wrapped in an object as the feed lists them.
-  Json comments = Json::array();
+  // The latest few comments of each post, oldest first, each wrapped in an object as the feed
+  // lists them.
   auto latest = db_.query(
-      "SELECT * FROM (SELECT c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
-      "c.timestamp FROM comments c JOIN users u ON u.id = c.user_id WHERE c.post_id = ? "
-      "ORDER BY c.timestamp DESC, c.id DESC LIMIT 3) ORDER BY timestamp, id",
-      {id});
+      "SELECT post_id, id, user_id, username, name, profile_pic, comment, timestamp FROM ("
+      "SELECT c.post_id, c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
+      "c.timestamp, row_number() OVER (PARTITION BY c.post_id ORDER BY c.timestamp DESC, "
+      "c.id DESC) AS latest FROM comments c JOIN users u ON u.id = c.user_id "
+      "WHERE c.post_id IN (SELECT value FROM json_each(?))) WHERE latest <= 3 "
+      "ORDER BY post_id, timestamp, id",
+      {set});
   while (latest->step()) {
-    comments.push_back({{"Comment",
-                         {{"comment_id", idText(latest->integer(0))},
-                          {"user_id", idText(latest->integer(1))},
-                          {"user_username", latest->text(2)},
-                          {"user_name", latest->text(3)},
-                          {"user_profile_pic", media(latest->text(4))},
-                          {"comment", latest->text(5)},
-                          {"timestamp", latest->real(6)},
-                          {"user_post_id", idText(id)}}}});
+    const auto post = latest->integer(0);
+    auto record = records.find(post);
+    if (record == records.end())
+      continue;
+    record->second["comments"].push_back({{"Comment",
+                                           {{"comment_id", idText(latest->integer(1))},
+                                            {"user_id", idText(latest->integer(2))},
+                                            {"user_username", latest->text(3)},
+                                            {"user_name", latest->text(4)},
+                                            {"user_profile_pic", media(latest->text(5))},
+                                            {"comment", latest->text(6)},
+                                            {"timestamp", latest->real(7)},
+                                            {"user_post_id", idText(post)}}}});
   }
-  record["comments"] = std::move(comments);
-  return record;
+  return records;
+}
+
+Json Records::post(std::int64_t id) const {
+  auto records = postRecords({id});
+  return records.empty() ? Json(nullptr) : std::move(records.begin()->second);
 }
 
 Json Records::category(std::int64_t id) const {
@@ -307,12 +416,8 @@ Json Records::category(std::int64_t id) const {
 }
 
 Json Records::items(std::string_view sql, std::initializer_list<Value> values) const {
-  Json list = Json::array();
-  for (auto id : ids(sql, values)) {
-    if (auto record = item(id); !record.is_null())
-      list.push_back(std::move(record));
-  }
-  return list;
+  const auto found = ids(sql, values);
+  return inOrder(found, itemRecords(found));
 }
 
 Json Records::users(std::string_view sql, std::initializer_list<Value> values) const {
@@ -334,22 +439,16 @@ Json Records::designers(std::string_view sql, std::initializer_list<Value> value
 }
 
 Json Records::posts(std::string_view sql, std::initializer_list<Value> values) const {
-  Json list = Json::array();
-  for (auto id : ids(sql, values)) {
-    if (auto record = post(id); !record.is_null())
-      list.push_back(std::move(record));
-  }
-  return list;
+  const auto found = ids(sql, values);
+  return inOrder(found, postRecords(found));
 }
 
 Json Records::folios(std::string_view sql, std::initializer_list<Value> values) const {
-  Json list = Json::array();
-  for (auto id : ids(sql, values)) {
-    // A lookbook whose items were taken below two is no lookbook the app can show.
-    if (auto record = folio(id); !record.is_null() && record["items"].size() >= 2)
-      list.push_back(std::move(record));
-  }
-  return list;
+  const auto found = ids(sql, values);
+  auto records = folioRecords(found);
+  // A lookbook whose items were taken below two is no lookbook the app can show.
+  std::erase_if(records, [](const auto& entry) { return entry.second["items"].size() < 2; });
+  return inOrder(found, std::move(records));
 }
 
 }  // namespace demo

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "tools/demo-service/Call.hpp"
 #include "tools/demo-service/Database.hpp"
@@ -45,6 +47,12 @@ class Records {
  private:
   std::int64_t viewerOr0() const { return viewer_.value_or(0); }
   std::vector<std::int64_t> ids(std::string_view sql, std::initializer_list<Value> values) const;
+
+  // The records of a whole page read with a few set queries rather than a few per record: the
+  // rows of `ids` that exist, by identifier.
+  std::unordered_map<std::int64_t, Json> itemRecords(const std::vector<std::int64_t>& ids) const;
+  std::unordered_map<std::int64_t, Json> folioRecords(const std::vector<std::int64_t>& ids) const;
+  std::unordered_map<std::int64_t, Json> postRecords(const std::vector<std::int64_t>& ids) const;
 
   const DemoService& service_;
   Database& db_;

@@ -20,4 +20,24 @@ Json toggled(bool added, std::string_view what) {
   return success(std::string(what) + (added ? " added" : " removed"));
 }
 
+bool toggleRow(Database& db,
+               std::string_view deleteSql,
+               std::string_view insertSql,
+               std::initializer_list<Value> key) {
+  Transaction transaction(db);
+  db.run(deleteSql, key);
+  const bool added = db.changes() == 0;
+  if (added)
+    db.run(insertSql, key);
+  transaction.commit();
+  return added;
+}
+
+Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size) {
+  auto reply = success(message, Json::array());
+  reply["offset"] = static_cast<std::int64_t>(list.size()) == size ? offset + size : 0;
+  reply["data"] = std::move(list);
+  return reply;
+}
+
 }  // namespace demo

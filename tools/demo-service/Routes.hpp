@@ -21,4 +21,14 @@ constexpr std::int64_t kPageSize = 16;
 // The toggle replies the app reads "added" and "removed" from.
 Json toggled(bool added, std::string_view what);
 
+// Deletes the row `deleteSql` names or, when there was none, inserts it with `insertSql`; both
+// statements take `key`. Returns true when the row was inserted.
+bool toggleRow(Database& db,
+               std::string_view deleteSql,
+               std::string_view insertSql,
+               std::initializer_list<Value> key);
+
+// A page reply: `list` as its data and the next page's offset, 0 after the last page.
+Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size);
+
 }  // namespace demo

@@ -116,6 +116,7 @@ CREATE TABLE folio_reviews (
   status INTEGER NOT NULL,
   PRIMARY KEY (user_id, folio_id)
 );
+CREATE INDEX folio_reviews_by_folio ON folio_reviews(folio_id);
 CREATE TABLE posts (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -158,6 +159,7 @@ CREATE TABLE post_reviews (
   status INTEGER NOT NULL,
   PRIMARY KEY (user_id, post_id)
 );
+CREATE INDEX post_reviews_by_post ON post_reviews(post_id);
 CREATE TABLE post_reports (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -262,6 +264,15 @@ bool prepareSchema(Database& db) {
   const auto version = db.integer("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion)
     return true;
+  if (version == 1) {
+    // Version 2 counts a post's and a lookbook's votes through an index of their own.
+    Transaction transaction(db);
+    db.exec("CREATE INDEX folio_reviews_by_folio ON folio_reviews(folio_id);"
+            "CREATE INDEX post_reviews_by_post ON post_reviews(post_id);");
+    db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    transaction.commit();
+    return true;
+  }
   const auto tables = db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
   if (version != 0 || tables.value_or(0) != 0)
     return false;

@@ -1,15 +1,16 @@
 #pragma once
 // The demo service's tables and their version. The version is kept in SQLite's user_version;
-// a file made by another version is refused with a clear message (start with --reset instead).
+// a file of version 1 is brought up to date in place, one made by any other version is refused
+// with a clear message (start with --reset instead).
 
 #include "tools/demo-service/Database.hpp"
 
 namespace demo {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
-// Creates the tables in an empty file. Returns false when the file holds tables of another
-// schema version.
+// Creates the tables in an empty file, or brings a file of version 1 up to date. Returns false
+// when the file holds tables of another schema version.
 bool prepareSchema(Database& db);
 
 }  // namespace demo

@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::int64_t kShortPage = 10;
 
-// A page reply with the next page's offset, 0 after the last.
-Json page(std::string_view message, Json list, std::int64_t offset, std::int64_t size) {
-  auto reply = success(message, Json::array());
-  reply["offset"] = static_cast<std::int64_t>(list.size()) == size ? offset + size : 0;
-  reply["data"] = std::move(list);
-  return reply;
-}
-
 }  // namespace
 
 void DemoService::shopRoutes() {
@@ -48,7 +40,7 @@ void DemoService::shopRoutes() {
                       {"designer_featured", 0},
                       {"child", std::move(children)}});
     }
-    auto reply = page("Shop", std::move(list), offset, kShortPage);
+    auto reply = pageReply("Shop", std::move(list), offset, kShortPage);
     reply["image"] = media("pictures/slide-30.jpg");
     return reply;
   });
@@ -66,7 +58,7 @@ void DemoService::shopRoutes() {
                       {"url", baseURL() + "/shop/offers/" + id},
                       {"image", media("pictures/offer-" + id + ".png")}});
     }
-    return page("Offers", std::move(list), offset, kShortPage);
+    return pageReply("Offers", std::move(list), offset, kShortPage);
   });
 
   api("/apis/rooms", [this](Call& call, Database& db) -> Json {
@@ -94,7 +86,7 @@ void DemoService::shopRoutes() {
                       {"image", media("pictures/room-" + id + ".jpg")},
                       {"coordinates", std::move(pins)}});
     }
-    return page("Rooms", std::move(list), offset, kShortPage);
+    return pageReply("Rooms", std::move(list), offset, kShortPage);
   });
 
   api("/apis/roomCoordinates", [this](Call& call, Database& db) -> Json {
@@ -113,7 +105,7 @@ void DemoService::shopRoutes() {
       item["shop_url"] = item["item_url"];
       list.push_back(std::move(item));
     }
-    auto reply = page("Room", std::move(list), offset, kShortPage);
+    auto reply = pageReply("Room", std::move(list), offset, kShortPage);
     reply["room_image"] = media("pictures/room-" + idText(room) + ".jpg");
     return reply;
   });
@@ -139,7 +131,7 @@ void DemoService::shopRoutes() {
                          {kShortPage, offset});
     while (rows->step())
       list.push_back(article(*rows, false));
-    return page("Spotlight", std::move(list), offset, kShortPage);
+    return pageReply("Spotlight", std::move(list), offset, kShortPage);
   });
   api("/apis/spotlightDetails", [article](Call& call, Database& db) -> Json {
     const auto id = call.id("spotlight_id");

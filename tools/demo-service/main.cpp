@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     if (options.token.empty())
       options.token = folderToken(folder);
     options.demoPassword = environment("TAVLIN_DEMO_PASSWORD", "dress-up-2026");
+    demo::DemoService::keepFreedMemory();
     demo::DemoService service(std::move(options));
     const int bound = service.bind(host, port);
     if (bound < 0) {

@@ -17,8 +17,10 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
+#include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
+#include "src/discovery/DiscoverySamples.hpp"
 
 namespace {
 
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
   kit::registerViewSamples();
   tavlin::registerShellSamples();
   tavlin::ShellUISamples::registerAll();
+  tavlin::registerDiscoverySamples();
+  tavlin::registerAccountsSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

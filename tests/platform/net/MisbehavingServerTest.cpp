@@ -170,6 +170,32 @@ TEST_F(MisbehavingServerTest, OnlyAGetIsSentAgainWhenAReusedConnectionDiesAfterT
   }
 }
 
+TEST_F(MisbehavingServerTest, AConnectionIdleForSecondsIsNotReusedForAPost) {
+  // Like a server whose idle timer fires just as the next request arrives: a request that comes
+  // after the connection sat idle for 1.5 s is dropped unread and the connection closed.
+  std::atomic<int> answered = 0;
+  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
+    auto lastReply = std::chrono::steady_clock::now();
+    while (connection.readRequest()) {
+      if (std::chrono::steady_clock::now() - lastReply > std::chrono::milliseconds(1500))
+        return;
+      connection.write(jsonReply(R"({"n":)" + std::to_string(++answered) + "}"));
+      lastReply = std::chrono::steady_clock::now();
+    }
+  });
+  kit::HttpClient client;
+  const nlohmann::json body{{"comment", "hi"}};
+
+  ASSERT_TRUE(resultOf(client.request(server.url("/a"), kit::HttpMethod::post, body, {}))
+                  .isSuccess());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const kit::JsonResult second =
+      resultOf(client.request(server.url("/b"), kit::HttpMethod::post, body, {}));
+
+  ASSERT_TRUE(second.isSuccess()) << second.error()->description;
+  EXPECT_EQ(*second.value(), (nlohmann::json{{"n", 2}}));
+}
+
 // Sends the headers of a `size`-byte JSON string reply at once, then one byte every `pause`.
 void trickle(ScriptedServer::Connection& connection,
              std::size_t size,

@@ -13,7 +13,7 @@ namespace {
 using kit::Banner;
 using kit::Color;
 
-constexpr Color kGreen{0.33, 0.54, 0.09, 1};
+constexpr Color kBannerGreen{0.33, 0.54, 0.09, 1};
 
 class BannerTest : public support::TestEnvironment {
  protected:
@@ -25,7 +25,7 @@ class BannerTest : public support::TestEnvironment {
     queue().runUntilIdle();
   }
   std::shared_ptr<Banner> banner(const char* title, int* dismissals = nullptr) {
-    auto b = std::make_shared<Banner>(title, "Your look is in the folio", kGreen);
+    auto b = std::make_shared<Banner>(title, "Your look is in the folio", kBannerGreen);
     if (dismissals)
       b->onDismiss = [dismissals] { ++*dismissals; };
     return b;
@@ -89,7 +89,7 @@ TEST_F(BannerTest, ItCanBeDismissedEarlyOrByATap) {
   EXPECT_EQ(dismissals, 1);
 
   int tapped = 0;
-  const auto tappable = std::make_shared<Banner>("Tap me", std::nullopt, kGreen, [&] { ++tapped; });
+  const auto tappable = std::make_shared<Banner>("Tap me", std::nullopt, kBannerGreen, [&] { ++tapped; });
   tappable->show(screen->view(), 3.0);
   queue().runFor(Banner::kAnimationDuration);
   EXPECT_TRUE(tappable->detailLabel()->isHidden());

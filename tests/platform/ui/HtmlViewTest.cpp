@@ -81,7 +81,7 @@ RecordingContext paint(kit::HtmlView& view) {
   return context;
 }
 
-class Recorder : public kit::HtmlViewDelegate, public kit::WebViewNavigationDelegate {
+class HtmlLinkRecorder : public kit::HtmlViewDelegate, public kit::WebViewNavigationDelegate {
  public:
   void htmlViewDidTapLink(kit::HtmlView&, const std::string& address) override {
     links.push_back(address);
@@ -104,7 +104,7 @@ class HtmlViewTest : public support::TestEnvironment {
     TestEnvironment::SetUp();
     window = std::make_shared<kit::Window>();
     window->makeKeyAndVisible();
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<HtmlLinkRecorder>();
   }
 
   std::shared_ptr<kit::HtmlView> show(const std::string& html,
@@ -129,7 +129,7 @@ class HtmlViewTest : public support::TestEnvironment {
   }
 
   std::shared_ptr<kit::Window> window;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<HtmlLinkRecorder> recorder;
 };
 
 TEST_F(HtmlViewTest, PageWithScriptAndRemoteResourcesShowsItsTextAndLoadsNothing) {

@@ -1,0 +1,185 @@
+#include "src/accounts/LoginVC.hpp"
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/Text.hpp"
+#include "src/accounts/ResetPasswordVC.hpp"
+#include "src/accounts/SignInCaches.hpp"
+#include "src/accounts/SignUpVC.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/User.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kFieldLeft = 40;
+constexpr double kFieldWidth = 295;
+constexpr double kRowHeight = 44;
+constexpr double kDisabledTitleAlpha = 0.4;
+
+std::string trimmed(const std::string& text) {
+  return kit::Text::trimmingWhitespacesAndNewlines(text);
+}
+
+}  // namespace
+
+void LoginVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+std::shared_ptr<kit::Button> LoginVC::addButton(const char* identifier,
+                                                const std::string& title,
+                                                kit::Rect frame,
+                                                void (LoginVC::*action)(kit::Button&)) {
+  auto button = std::make_shared<kit::Button>();
+  button->setFrame(frame);
+  button->setTitle(title, kit::ControlState::normal);
+  button->setTitleColor(accentColor, kit::ControlState::normal);
+  button->accessibilityIdentifier = identifier;
+  button->addTarget(sharedAs<LoginVC>(), action, kit::ControlEvent::touchUpInside);
+  view()->addSubview(button);
+  return button;
+}
+
+std::shared_ptr<kit::TextField> LoginVC::addField(const char* identifier,
+                                                  const std::string& placeholder,
+                                                  kit::Rect frame) {
+  auto field = std::make_shared<kit::TextField>();
+  field->setFrame(frame);
+  field->setPlaceholder(placeholder);
+  field->accessibilityIdentifier = identifier;
+  field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(sharedAs<LoginVC>()));
+  field->addTarget(sharedAs<LoginVC>(), &LoginVC::textFieldDidChangeEditing,
+                   kit::ControlEvent::editingChanged);
+  view()->addSubview(field);
+  return field;
+}
+
+void LoginVC::viewDidLoad() {
+  addButton(kBackButtonIdentifier, "Back", {12, 12, 60, kRowHeight}, &LoginVC::menuButtonTapped);
+  emailTextField_ =
+      addField(kEmailFieldIdentifier, "Username or email", {kFieldLeft, 240, kFieldWidth, kRowHeight});
+  passwordTextField_ =
+      addField(kPasswordFieldIdentifier, "Password", {kFieldLeft, 300, kFieldWidth, kRowHeight});
+  passwordTextField_->isSecureTextEntry = true;
+  goButton_ = addButton(kGoButtonIdentifier, "DONE", {kFieldLeft, 370, kFieldWidth, kRowHeight},
+                        &LoginVC::goButtonTapped);
+  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha), kit::ControlState::disabled);
+  goButton_->setEnabled(false);
+  exploreButton_ = addButton(kExploreButtonIdentifier, "Explore",
+                             {kFieldLeft, 430, kFieldWidth, kRowHeight}, &LoginVC::exploreButtonTapped);
+  // Kept in the form but neither seen nor touchable.
+  exploreButton_->setAlpha(0);
+  addButton(kForgetPasswordIdentifier, "Forgot password?", {kFieldLeft, 490, kFieldWidth, kRowHeight},
+            &LoginVC::forgetPasswordTapped);
+  addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
+            &LoginVC::emailSignupButtonTapped);
+}
+
+std::optional<std::string> LoginVC::validationMessage() const {
+  if (trimmed(emailTextField_->text()).empty())
+    return kMissingIdentifierText;
+  if (passwordTextField_->text().empty())
+    return kMissingPasswordText;
+  return std::nullopt;
+}
+
+void LoginVC::textFieldDidChangeEditing(kit::TextField&) {
+  goButton_->setEnabled(!validationMessage());
+}
+
+void LoginVC::textFieldDidEndEditing(kit::TextField& field) {
+  if (&field == emailTextField_.get() && !field.text().empty() && trimmed(field.text()).empty())
+    field.setText("");
+  goButton_->setEnabled(!validationMessage());
+}
+
+bool LoginVC::textFieldShouldReturn(kit::TextField& field) {
+  if (&field == emailTextField_.get()) {
+    passwordTextField_->becomeFirstResponder();
+  } else if (&field == passwordTextField_.get()) {
+    if (!trimmed(emailTextField_->text()).empty() && !trimmed(passwordTextField_->text()).empty())
+      signIn();
+    else
+      passwordTextField_->resignFirstResponder();
+  }
+  return false;
+}
+
+void LoginVC::goButtonTapped(kit::Button&) {
+  signIn();
+}
+
+void LoginVC::signIn() {
+  view()->endEditing(true);
+  if (auto message = validationMessage()) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, *message, this);
+    return;
+  }
+  const std::string identifier = trimmed(emailTextField_->text());
+  UIUtil::showProgress(view());
+  auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
+                                       const std::optional<nlohmann::json>& record) {
+    const std::string text = message.value_or(kFailureText);
+    if (!success) {
+      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
+      return;
+    }
+    const auto object = record.value_or(nlohmann::json::object());
+    const auto id = object.is_object() ? object.find("id") : object.end();
+    if (id == object.end() || !id->is_string()) {
+      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
+      kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "signIn()");
+      return;
+    }
+    auto textOf = [&object](const char* key) {
+      const auto found = object.find(key);
+      return found != object.end() && found->is_string() ? found->get<std::string>()
+                                                         : std::string();
+    };
+    auto user = User::make(id->get<std::string>(), textOf("username"));
+    user->email = textOf("email");
+    currentUser = user;
+    saveCurrentUser(user);
+    AppUtil::showMainPageVC();
+  });
+  AuthenticationService::signInWith(
+      identifier, passwordTextField_->text(),
+      [onScreen](auto, std::optional<std::string> message, bool success,
+                 std::optional<nlohmann::json> record) {
+        UIUtil::hideProgress();
+        onScreen(message, success, record);
+      });
+}
+
+void LoginVC::emailSignupButtonTapped(kit::Button&) {
+  if (!cachedSignUpVC)
+    cachedSignUpVC = std::make_shared<SignUpVC>();
+  present(cachedSignUpVC, true);
+}
+
+void LoginVC::forgetPasswordTapped(kit::Button&) {
+  if (!cachedResetPasswordVC)
+    cachedResetPasswordVC = std::make_shared<ResetPasswordVC>();
+  present(cachedResetPasswordVC, true);
+}
+
+void LoginVC::exploreButtonTapped(kit::Button&) {
+  isGuestSession = true;
+  AppUtil::showMainPageVC();
+}
+
+void LoginVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,153 @@
+#include "src/accounts/NewLoginVC.hpp"
+
+#include <optional>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "platform/ui/DrawerController.hpp"
+#include "src/accounts/LoginVC.hpp"
+#include "src/accounts/SignUpVC.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/User.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kButtonWidth = 295;
+constexpr double kButtonHeight = 48;
+constexpr double kButtonLeft = 40;
+constexpr kit::Color kBackground{1.0, 1.0, 1.0, 1.0};
+
+}  // namespace
+
+void NewLoginVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kBackground);
+  setView(root);
+}
+
+std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,
+                                                   const std::string& title,
+                                                   kit::Rect frame,
+                                                   void (NewLoginVC::*action)(kit::Button&)) {
+  auto button = std::make_shared<kit::Button>();
+  button->setFrame(frame);
+  button->setTitle(title, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  button->accessibilityIdentifier = identifier;
+  button->layer().cornerRadius = frame.size.height / 2;
+  button->layer().borderWidth = 1;
+  button->addTarget(sharedAs<NewLoginVC>(), action, kit::ControlEvent::touchUpInside);
+  view()->addSubview(button);
+  return button;
+}
+
+void NewLoginVC::viewDidLoad() {
+  menuButton_ = addButton(kMenuIdentifier, "Menu", {12, 12, 60, 44}, &NewLoginVC::menuButtonTapped);
+  double top = 520;
+  const double step = kButtonHeight + 12;
+  addButton(kTryItOutIdentifier, "Try It Out", {kButtonLeft, top, kButtonWidth, kButtonHeight},
+            &NewLoginVC::btnTryItOutClicked);
+  top += step;
+  addButton(kExistingUserIdentifier, "Existing User",
+            {kButtonLeft, top, kButtonWidth, kButtonHeight}, &NewLoginVC::btnExistingUserTapped);
+  top += step;
+  addButton(kEmailSignUpIdentifier, "Sign Up", {kButtonLeft, top, kButtonWidth, kButtonHeight},
+            &NewLoginVC::emailSignupButtonTapped);
+  top += step;
+  addButton(kFacebookIdentifier, "Facebook", {kButtonLeft, top, kButtonWidth, kButtonHeight},
+            &NewLoginVC::facebookLoginButtonTapped);
+}
+
+std::string NewLoginVC::identifierForVendor() {
+  auto& defaults = AppUtil::userDefaults();
+  if (auto stored = defaults.stringForKey(kVendorIdentifierKey); stored && !stored->empty())
+    return *stored;
+  const std::string made = kit::UUID().uuidString();
+  defaults.set(made, kVendorIdentifierKey);
+  return made;
+}
+
+void NewLoginVC::setLoading(kit::Button& button, bool loading) {
+  for (const auto& sub : button.subviews())
+    if (sub->accessibilityIdentifier == kSpinnerIdentifier)
+      sub->removeFromSuperview();
+  button.setUserInteractionEnabled(!loading);
+  if (loading) {
+    button.setTitleColor(kit::Color::white(0.0, 0.0), kit::ControlState::normal);
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>();
+    spinner->accessibilityIdentifier = kSpinnerIdentifier;
+    const auto bounds = button.bounds();
+    spinner->setFrame({bounds.size.width / 2 - 10, bounds.size.height / 2 - 10, 20, 20});
+    button.addSubview(spinner);
+    spinner->startAnimating();
+  } else {
+    button.setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  }
+}
+
+void NewLoginVC::btnTryItOutClicked(kit::Button& sender) {
+  setLoading(sender, true);
+  auto button = sender.sharedAs<kit::Button>();
+  auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
+                                       const std::optional<nlohmann::json>& record) {
+    const std::string text = message.value_or(kGuestFailureText);
+    if (!success) {
+      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
+      return;
+    }
+    const auto object = record.value_or(nlohmann::json::object());
+    const auto id = object.find("id");
+    if (!object.is_object() || id == object.end() || !id->is_string()) {
+      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
+      kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "btnTryItOutClicked(_:)");
+      return;
+    }
+    auto textOf = [&object](const char* key) {
+      const auto found = object.find(key);
+      return found != object.end() && found->is_string() ? found->get<std::string>()
+                                                         : std::string();
+    };
+    auto user = User::make(id->get<std::string>(), textOf("username"));
+    user->email = textOf("email");
+    currentUser = user;
+    saveCurrentUser(user);
+    AppUtil::showMainPageVC();
+  });
+  AuthenticationService::signInWithNoUser(
+      identifierForVendor(), [button, onScreen](auto, std::optional<std::string> message,
+                                                bool success, std::optional<nlohmann::json> record) {
+        onScreen(message, success, record);
+        setLoading(*button, false);
+      });
+}
+
+void NewLoginVC::btnExistingUserTapped(kit::Button&) {
+  pushOrPresent(*this, std::make_shared<LoginVC>(), true);
+}
+
+void NewLoginVC::emailSignupButtonTapped(kit::Button&) {
+  pushOrPresent(*this, std::make_shared<SignUpVC>(), true);
+}
+
+void NewLoginVC::facebookLoginButtonTapped(kit::Button&) {
+  AuthenticationService::loginWithFacebook(sharedAs<NewLoginVC>());
+}
+
+void NewLoginVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(parent());
+  if (!drawer || drawer->openedSide() != kit::DrawerSide::none)
+    return;
+  drawer->open(kit::DrawerSide::left, true);
+  kit::NotificationCenter::defaultCenter().post(NotificationName::didOpenMenu);
+}
+
+}  // namespace tavlin

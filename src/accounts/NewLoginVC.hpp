@@ -1,0 +1,56 @@
+#pragma once
+// The landing screen while nobody is signed in, at the centre of the signed-out drawer: a guest
+// sign-in from the device's vendor identifier, the sign-in form, e-mail sign-up, Facebook sign-in
+// and the menu. A sign-in that works replaces the window's root, which ends this screen.
+
+#include <memory>
+#include <string>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+
+class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLoginVC> {
+ public:
+  static constexpr char kTryItOutIdentifier[] = "NewLoginVC.tryItOut";
+  static constexpr char kExistingUserIdentifier[] = "NewLoginVC.existingUser";
+  static constexpr char kEmailSignUpIdentifier[] = "NewLoginVC.emailSignUp";
+  static constexpr char kFacebookIdentifier[] = "NewLoginVC.facebook";
+  static constexpr char kMenuIdentifier[] = "NewLoginVC.menu";
+  static constexpr char kSpinnerIdentifier[] = "NewLoginVC.spinner";
+  static constexpr char kGuestFailureText[] = "Unable to sign in at the moment, please try later.";
+  // The user-defaults key of this install's vendor identifier, made once on first use.
+  static constexpr char kVendorIdentifierKey[] = "kTavlinVendorIdentifier";
+
+  void loadView() override;
+  void viewDidLoad() override;
+  bool prefersStatusBarHidden() const override { return true; }
+
+  void btnTryItOutClicked(kit::Button& sender);
+  void btnExistingUserTapped(kit::Button& sender);
+  void emailSignupButtonTapped(kit::Button& sender);
+  void facebookLoginButtonTapped(kit::Button& sender);
+  void menuButtonTapped(kit::Button& sender);
+
+  // The identifier the service makes the guest account from: stable for this install.
+  static std::string identifierForVendor();
+  // A button's loading state: touches ignored and a spinner in place of its title.
+  static void setLoading(kit::Button& button, bool loading);
+
+  std::shared_ptr<kit::Button> menuButton() const { return menuButton_; }
+
+ private:
+  std::shared_ptr<kit::Button> addButton(const char* identifier,
+                                         const std::string& title,
+                                         kit::Rect frame,
+                                         void (NewLoginVC::*action)(kit::Button&));
+
+  std::shared_ptr<kit::Button> menuButton_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
+
+}  // namespace tavlin

@@ -1,0 +1,128 @@
+#include "src/discovery/CategoryListVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/UIUtil.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/ShopChildCategory.hpp"
+#include "src/model/ShopSubCategory.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+CategoryListVC::~CategoryListVC() = default;
+
+void CategoryListVC::viewDidLoad() {
+  const auto self = std::static_pointer_cast<CategoryListVC>(shared_from_this());
+  view()->setBackgroundColor(kit::Color::white());
+  tableView_ = std::make_shared<kit::TableView>();
+  tableView_->accessibilityIdentifier = kTableIdentifier;
+  tableView_->setDataSource(self);
+  tableView_->setDelegate(self);
+  tableView_->registerCell<kit::TableViewCell>(kCellIdentifier);
+  view()->addSubview(tableView_);
+  navBarView_ = std::make_shared<kit::View>();
+  navBarView_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(navBarView_);
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
+  titleLabel_->setText(titleText.value_or(kDefaultTitle));
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  navBarView_->addSubview(titleLabel_);
+  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
+  backButton_->setTitle("\u2039", kit::ControlState::normal);
+  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_->addTarget(self, &CategoryListVC::btnBackClicked, kit::ControlEvent::touchUpInside);
+  navBarView_->addSubview(backButton_);
+  viewDidLayoutSubviews();
+}
+
+void CategoryListVC::viewDidLayoutSubviews() {
+  const kit::Rect b = view()->bounds();
+  navBarView_->setFrame(kit::Rect(0, statusBarHeight, b.width(), kNavBarHeight));
+  backButton_->setFrame(kit::Rect(4, 0, 44, kNavBarHeight));
+  titleLabel_->setFrame(kit::Rect(56, 0, std::max(0.0, b.width() - 112), kNavBarHeight));
+  const double top = statusBarHeight + kNavBarHeight;
+  tableView_->setFrame(kit::Rect(0, top, b.width(), std::max(0.0, b.height() - top)));
+}
+
+void CategoryListVC::viewWillAppear(bool) {
+  tableView_->reloadData();
+}
+
+void CategoryListVC::btnBackClicked(kit::Button&) {
+  goBack(*this, true);
+}
+
+int CategoryListVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(!childCategoryList.empty() ? childCategoryList.size()
+                                                     : subCategoryList.size());
+}
+
+std::shared_ptr<kit::TableViewCell> CategoryListVC::cellForRowAt(kit::TableView& table,
+                                                                 const kit::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(kCellIdentifier);
+  if (!cell)
+    cell = std::make_shared<kit::TableViewCell>();
+  const auto row = static_cast<std::size_t>(path.row);
+  std::string name;
+  if (!childCategoryList.empty()) {
+    if (row < childCategoryList.size() && childCategoryList[row])
+      name = childCategoryList[row]->name;
+  } else if (row < subCategoryList.size() && subCategoryList[row]) {
+    name = subCategoryList[row]->name;
+  }
+  cell->textLabel()->setText(name);
+  return cell;
+}
+
+void CategoryListVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
+  table.deselectRow(path, true);
+  const auto row = static_cast<std::size_t>(path.row);
+  if (!childCategoryList.empty()) {
+    if (row >= childCategoryList.size())
+      return;
+    const auto& child = childCategoryList[row];
+    auto next = std::make_shared<CategoryListVC>();
+    next->subCategoryList = child->subcategoies;
+    next->titleText = child->name;
+    pushOrPresent(next);
+    return;
+  }
+  if (row >= subCategoryList.size())
+    return;
+  const auto subCategory = subCategoryList[row];
+  FeaturedService::getItemsByCategoryID(
+      subCategory->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+      replies_.wrap([this, subCategory](auto, auto, bool, auto,
+                                        std::vector<std::shared_ptr<ClothItem>> items) {
+        itemsDidLoad(subCategory, std::move(items));
+      }));
+}
+
+void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCategory,
+                                  std::vector<std::shared_ptr<ClothItem>> items) {
+  UIUtil::hideProgress();
+  auto collections = std::make_shared<CollectionsVC>();
+  collections->collectionType =
+      CollectionVCType{CollectionVCType::Kind::genderItemCategory, subCategory->id};
+  collections->collectionTitle = subCategory->name;
+  collections->clothItems = std::move(items);
+  pushOrPresent(collections);
+}
+
+void CategoryListVC::pushOrPresent(const std::shared_ptr<kit::ViewController>& screen) {
+  tavlin::pushOrPresent(*this, screen, true);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,256 @@
+#include "src/discovery/CollectionsVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr char kTmpLog[] = "tmp-log";
+
+}  // namespace
+
+CollectionsVC::CollectionsVC() = default;
+CollectionsVC::~CollectionsVC() = default;
+
+void CollectionsVC::viewDidLoad() {
+  const auto self = std::static_pointer_cast<CollectionsVC>(shared_from_this());
+  view()->setBackgroundColor(kit::Color::white());
+  navBar_ = std::make_shared<kit::View>();
+  navBar_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(navBar_);
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
+  titleLabel_->setTextColor(accentColor);
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  navBar_->addSubview(titleLabel_);
+  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
+  backButton_->setTitle("\u2039", kit::ControlState::normal);
+  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_->addTarget(self, &CollectionsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
+  navBar_->addSubview(backButton_);
+  viewStyleButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  viewStyleButton_->accessibilityIdentifier = kViewStyleButtonIdentifier;
+  viewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
+  viewStyleButton_->addTarget(self, &CollectionsVC::viewStyleButtonTapped,
+                              kit::ControlEvent::touchUpInside);
+  navBar_->addSubview(viewStyleButton_);
+  gifImageView_ = std::make_shared<kit::ImageView>();
+  gifImageView_->accessibilityIdentifier = kGifImageIdentifier;
+  gifImageView_->setUserInteractionEnabled(false);
+  navBar_->addSubview(gifImageView_);
+  dazzoableViewContainer_ = std::make_shared<kit::View>();
+  view()->addSubview(dazzoableViewContainer_);
+
+  if (collectionMode != CollectionVCMode::both) {
+    viewStyleButton_->setHidden(true);
+    gifImageView_->setHidden(true);
+  } else if (!AppUtil::shouldShowSwipeHintOverlay() &&
+             AppUtil::shouldShowAnimationForGridButton()) {
+    gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
+  }
+  if (collectionTitle)
+    titleLabel_->setText(*collectionTitle);
+  if (!clothItems)
+    clothItems.emplace();
+  viewDidLayoutSubviews();
+}
+
+void CollectionsVC::viewDidLayoutSubviews() {
+  const kit::Rect b = view()->bounds();
+  const double top = statusBarHeight;
+  navBar_->setFrame(kit::Rect(0, top, b.width(), kNavBarHeight));
+  backButton_->setFrame(kit::Rect(4, 0, 44, kNavBarHeight));
+  titleLabel_->setFrame(kit::Rect(56, 0, std::max(0.0, b.width() - 112), kNavBarHeight));
+  viewStyleButton_->setFrame(kit::Rect(b.width() - 48, 0, 44, kNavBarHeight));
+  gifImageView_->setFrame(viewStyleButton_->frame());
+  dazzoableViewContainer_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
+                                              std::max(0.0, b.height() - top - kNavBarHeight)));
+  if (dazzoableView_)
+    dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+}
+
+void CollectionsVC::viewWillAppear(bool) {
+  setupDazzoableView();
+  view()->layoutIfNeeded();
+  showSwipeHintOverlayIfNeeded();
+}
+
+void CollectionsVC::setupDazzoableView() {
+  if (dazzoableView_)
+    return;
+  viewDidLayoutSubviews();
+  dazzoableView_ = DazzoableView::fromNib(*clothItems, std::nullopt,
+                                          dazzoableViewContainer_->bounds());
+  dazzoableView_->setDelegate(std::static_pointer_cast<CollectionsVC>(shared_from_this()));
+  dazzoableView_->isFeatured = isFeatured;
+  dazzoableView_->setClothItemViewDelegate(clothItemViewDelegate);
+  dazzoableViewContainer_->addSubview(dazzoableView_);
+  dazzoableView_->collectionView()->reloadData();
+  if (collectionMode != CollectionVCMode::both) {
+    dazzoableView_->viewStyle = collectionMode == CollectionVCMode::gridViewOnly
+                                    ? DazzoableView::ViewStyle::collectionView
+                                    : DazzoableView::ViewStyle::swipeView;
+    dazzoableView_->applyViewStyle();
+  }
+}
+
+void CollectionsVC::showSwipeHintOverlayIfNeeded() {
+  // Once per screen: an overlay still up is not stacked again at the next appearance.
+  if (!dazzoableView_ || !hintOverlay_.expired() ||
+      !AppUtil::shouldShowSwipeHintOverlay())
+    return;
+  auto host = tabBarController() ? tabBarController()->view() : view();
+  auto overlay = SwipeHintOverlayView::fromNib(host->bounds());
+  overlay->setDelegate(std::static_pointer_cast<CollectionsVC>(shared_from_this()));
+  host->addSubview(overlay);
+  hintOverlay_ = overlay;
+}
+
+void CollectionsVC::swipeHintOverlayViewDidTap(SwipeHintOverlayView& overlay) {
+  kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowSwipeHintOverlay);
+  if (AppUtil::shouldShowAnimationForGridButton())
+    gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
+  // Hidden by its own tap; it goes once the fade is over.
+  std::weak_ptr<kit::View> weak = std::static_pointer_cast<kit::View>(overlay.shared_from_this());
+  kit::View::animate(0.3, [] {}, [weak](bool) {
+    if (auto view = weak.lock())
+      view->removeFromSuperview();
+  });
+}
+
+void CollectionsVC::viewStyleButtonTapped(kit::Button& sender) {
+  if (gifImageView_->image()) {
+    gifImageView_->setImage(nullptr);
+    kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowAnimationForGridButton);
+  }
+  if (!dazzoableView_)
+    return;
+  const bool toGrid = dazzoableView_->viewStyle == DazzoableView::ViewStyle::swipeView;
+  dazzoableView_->viewStyle =
+      toGrid ? DazzoableView::ViewStyle::collectionView : DazzoableView::ViewStyle::swipeView;
+  dazzoableView_->applyViewStyle();
+  collectionMode = toGrid ? CollectionVCMode::gridViewOnly : CollectionVCMode::dazzoableViewOnly;
+  sender.setImage(kit::Image::named(toGrid ? kStackImageName : kGridImageName),
+                  kit::ControlState::normal);
+}
+
+void CollectionsVC::goBack() {
+  tavlin::goBack(*this, true);
+}
+
+void CollectionsVC::backButtonTapped(kit::Button&) {
+  goBack();
+}
+
+void CollectionsVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack();
+}
+
+void CollectionsVC::dazzoableViewNeedsMoreItems(DazzoableView& deck) {
+  if (&deck != dazzoableView_.get())
+    return;
+  if (!mayHaveMoreItems_) {
+    kelbrin::Log::log("no more to load, skip loading more item...", kelbrin::Log::Level::trace,
+                      kTmpLog);
+    return;
+  }
+  kelbrin::Log::log("start loading more item...", kelbrin::Log::Level::trace, kTmpLog);
+  loadMoreItems();
+}
+
+void CollectionsVC::loadMoreItems() {
+  if (!collectionType || !dazzoableView_ || loadMoreItemsLocked_)
+    return;
+  loadMoreItemsLocked_ = true;
+  dazzoableView_->setUserInteractionEnabled(false);
+  const auto grid = dazzoableView_->collectionView();
+  grid->setContentOffset(grid->contentOffset(), false);
+  const int offset = static_cast<int>(dazzoableView_->clothItems.size());
+  auto done = replies_.wrap([this](std::optional<ApiError> error, std::optional<std::string>,
+                                   bool success, std::optional<std::string>,
+                                   std::vector<std::shared_ptr<ClothItem>> items) {
+    // A page that did not come (an error, a refusal, a time-out) is not the end of the list.
+    itemsDidLoad(error.has_value() || (!success && items.empty()), items);
+  });
+  using Endpoint = FeaturedService::ItemListEndpoint;
+  const CollectionVCType& type = *collectionType;
+  switch (type.kind) {
+    case CollectionVCType::Kind::featuredCategory:
+      FeaturedService::getItemsByCategoryID(type.id, offset, Endpoint::featuredItems, done);
+      break;
+    case CollectionVCType::Kind::itemCategory:
+      FeaturedService::getItemsByCategoryID(type.id, offset, Endpoint::itemsByCategory, done);
+      break;
+    case CollectionVCType::Kind::genderItemCategory:
+      FeaturedService::getItemsByCategoryID(type.id, offset, Endpoint::itemsByMenWomenCategory,
+                                            done);
+      break;
+    case CollectionVCType::Kind::tagItemCategory:
+      FeaturedService::getTagItemList(type.id, offset, done);
+      break;
+    case CollectionVCType::Kind::moreVoteItems:
+      FeaturedService::getMoreVoteItems(type.id, type.position, offset, done);
+      break;
+    case CollectionVCType::Kind::collection:
+      DesignerService::getCollectionItems(
+          DesignerService::CollectionItemsEndpoint::itemsByCollection, std::nullopt, type.id,
+          std::nullopt, offset,
+          replies_.wrap([done](std::optional<ApiError> error, std::optional<std::string> message,
+                               bool success, std::vector<std::shared_ptr<ClothItem>> items,
+                               auto&&...) mutable {
+            done(error, message, success, std::nullopt, std::move(items));
+          }));
+      break;
+  }
+}
+
+void CollectionsVC::itemsDidLoad(bool failed, const std::vector<std::shared_ptr<ClothItem>>& items) {
+  // A failed page is asked for again, at the same offset, when the deck next runs low.
+  if (!failed) {
+    mayHaveMoreItems_ = static_cast<int>(items.size()) >= kPageSize;
+    for (const auto& item : items)
+      addItem(item);
+    if (dazzoableView_ && !items.empty())
+      dazzoableView_->reload(dazzoableView_->topItemIndex());
+  }
+  loadMoreItemsLocked_ = false;
+  if (dazzoableView_)
+    dazzoableView_->setUserInteractionEnabled(true);
+}
+
+void CollectionsVC::addItem(const std::shared_ptr<ClothItem>& item) {
+  if (!dazzoableView_ || !item)
+    return;
+  auto& items = dazzoableView_->clothItems;
+  if (std::any_of(items.begin(), items.end(),
+                  [&](const auto& existing) { return existing && existing->id == item->id; })) {
+    kelbrin::Log::log("item already exists", std::nullopt, "addItem(_:)");
+    return;
+  }
+  const int former = static_cast<int>(items.size());
+  items.push_back(item);
+  clothItems = items;
+  if (!dazzoableView_->storedCollectionClothItems)
+    dazzoableView_->collectionView()->insertItems({kit::IndexPath{0, former}});
+}
+
+}  // namespace tavlin

@@ -1,0 +1,18 @@
+#include "src/discovery/VideoStartMute.hpp"
+
+#include "platform/foundation/UserDefaults.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+
+namespace tavlin {
+
+bool shouldStartPlayingVideoMuted() {
+  // boolForKey answers false for an absent key, which is the documented default.
+  return defaults().boolForKey(UserDefaultsKey::kStartPlayingVideoMute);
+}
+
+void setStartPlayingVideoMuted(bool muted) {
+  defaults().set(muted, UserDefaultsKey::kStartPlayingVideoMute);
+}
+
+}  // namespace tavlin

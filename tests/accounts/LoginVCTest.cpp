@@ -1,0 +1,104 @@
+#include "src/accounts/LoginVC.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/AlertController.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/User.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::LoginVC;
+
+class LoginVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::shared_ptr<LoginVC> show() {
+    form = std::make_shared<LoginVC>();
+    window().setRootViewController(form);
+    settle();
+    return form;
+  }
+  void fill(std::string_view name, std::string_view password) {
+    if (!name.empty())
+      screen().type(By::identifier(LoginVC::kEmailFieldIdentifier), name);
+    if (!password.empty())
+      screen().type(By::identifier(LoginVC::kPasswordFieldIdentifier), password);
+    settle();
+  }
+  // Runs until the sign-in request was answered and its completion ran.
+  void answer() {
+    ASSERT_TRUE(server().waitForRequests(1));
+    queue().runUntil([&] { return tavlin::currentUser || form->presentedViewController(); }, 10);
+    settle();
+  }
+  std::shared_ptr<LoginVC> form;
+};
+
+TEST_F(LoginVCTest, DoneFollowsTheRuleOfTheForm) {
+  struct Case {
+    std::string name, password;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"", "", false}, {"   ", "secret", false}, {"ada", "", false},
+      {"ada", " ", true},  // a blank password counts as typed
+      {"ada", "secret", true},
+  };
+  for (const auto& c : cases) {
+    show();
+    fill(c.name, c.password);
+    EXPECT_EQ(form->goButton()->isEnabled(), c.enabled) << "'" << c.name << "' '" << c.password << "'";
+  }
+}
+
+TEST_F(LoginVCTest, SignInSendsTheTrimmedNameAndThePasswordAsTypedAndSignsIn) {
+  server().reply("/apis/signin", json{{"status", "success"}, {"response", {{"id", "u-1"}}}});
+  show();
+  fill("  ada  ", " pw ");
+  screen().tap(By::identifier(LoginVC::kGoButtonIdentifier));
+  answer();
+  const auto sent = server().requests().at(0).json();
+  EXPECT_EQ(sent.at("username"), "ada");
+  EXPECT_EQ(sent.at("password"), " pw ");
+  ASSERT_TRUE(tavlin::currentUser);
+  EXPECT_EQ(tavlin::currentUser->id, "u-1");
+  EXPECT_EQ(tavlin::currentUser->username, "") << "no user name in the reply";
+}
+
+TEST_F(LoginVCTest, ARefusalShowsTheServicesMessageAndKeepsTheForm) {
+  server().reply("/apis/signin", json{{"status", "fail"}, {"errors", {{"password", "Wrong password"}}}});
+  show();
+  fill("ada", "pw");
+  screen().tap(By::identifier(LoginVC::kGoButtonIdentifier));
+  answer();
+  auto alert = driver().alert();
+  EXPECT_EQ(alert->message().value_or(""), "Wrong password");
+  EXPECT_FALSE(tavlin::currentUser);
+  EXPECT_EQ(form->emailTextField()->text(), "ada");
+}
+
+TEST_F(LoginVCTest, ABlankUserNameIsClearedWhenEditingEnds) {
+  show();
+  fill("   ", "");
+  form->view()->endEditing(true);
+  settle();
+  EXPECT_EQ(form->emailTextField()->text(), "");
+  EXPECT_FALSE(form->goButton()->isEnabled());
+}
+
+TEST_F(LoginVCTest, ExploreOpensTheMainScreenWithNobodySignedIn) {
+  show();
+  EXPECT_EQ(form->exploreButton()->alpha(), 0.0);
+  form->exploreButtonTapped(*form->exploreButton());
+  settle();
+  EXPECT_TRUE(tavlin::isGuestSession);
+  EXPECT_FALSE(tavlin::currentUser);
+  EXPECT_NE(window().rootViewController(), form);
+}
+
+}  // namespace

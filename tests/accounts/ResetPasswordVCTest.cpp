@@ -1,0 +1,85 @@
+#include "src/accounts/ResetPasswordVC.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/AlertController.hpp"
+#include "src/accounts/LoginVC.hpp"
+#include "src/accounts/SignInCaches.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ResetPasswordVC;
+
+class ResetPasswordVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::shared_ptr<ResetPasswordVC> show() {
+    reset = std::make_shared<ResetPasswordVC>();
+    window().setRootViewController(reset);
+    settle();
+    return reset;
+  }
+  void send(std::size_t requests) {
+    screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
+    ASSERT_TRUE(server().waitForRequests(requests));
+    queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
+    settle();
+  }
+  std::shared_ptr<ResetPasswordVC> reset;
+};
+
+TEST_F(ResetPasswordVCTest, ASuccessSendsTheTrimmedAddressEmptiesTheFieldAndDisablesTheButton) {
+  server().reply("/apis/forgotPassword", json{{"status", "success"}});
+  show();
+  EXPECT_FALSE(reset->resetPasswordButton()->isEnabled());
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), " ada@example.com ");
+  settle();
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+  send(1);
+  EXPECT_EQ(server().requests().at(0).json(), (json{{"email", "ada@example.com"}}));
+  EXPECT_EQ(driver().alert()->message().value_or(""), ResetPasswordVC::kSentText);
+  EXPECT_EQ(reset->emailTxtField()->text(), "");
+  EXPECT_FALSE(reset->resetPasswordButton()->isEnabled());
+}
+
+TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) {
+  server().reply("/apis/forgotPassword", json{{"status", "fail"}});
+  show();
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "ada@example.com");
+  settle();
+  send(1);
+  auto alert = driver().alert();
+  EXPECT_EQ(alert->title(), ResetPasswordVC::kFailedTitle);
+  EXPECT_EQ(alert->message().value_or(""), tavlin::AuthenticationService::kResetPasswordRefusalText);
+  EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+}
+
+TEST_F(ResetPasswordVCTest, TheSignInFormKeepsOneResetScreenUntilSomebodySignsIn) {
+  auto form = std::make_shared<tavlin::LoginVC>();
+  window().setRootViewController(form);
+  settle();
+  screen().tap(By::identifier(tavlin::LoginVC::kForgetPasswordIdentifier));
+  settle();
+  auto first = tavlin::cachedResetPasswordVC;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(form->presentedViewController(), first);
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "ada@example.com");
+  screen().tap(By::identifier(ResetPasswordVC::kBackButtonIdentifier));
+  settle();
+  screen().tap(By::identifier(tavlin::LoginVC::kForgetPasswordIdentifier));
+  settle();
+  EXPECT_EQ(tavlin::cachedResetPasswordVC, first);
+  EXPECT_EQ(first->emailTxtField()->text(), "ada@example.com");
+
+  tavlin::releaseSignInCaches();
+  EXPECT_FALSE(tavlin::cachedResetPasswordVC);
+}
+
+}  // namespace

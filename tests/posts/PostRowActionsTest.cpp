@@ -1,0 +1,135 @@
+#include "src/posts/PostRowActions.hpp"
+
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::Post;
+using tavlin::PostRowActions;
+using tavlin::ReviewStatus;
+using Reply = support::LoopbackServer::Reply;
+using json = nlohmann::json;
+
+class PostRowActionsTest : public support::ApiTestEnvironment {
+ protected:
+  void SetUp() override {
+    ApiTestEnvironment::SetUp();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    favoriteToken_ =
+        center.addObserver(tavlin::NotificationName::postTableCellDidUpdateFavorite, nullptr,
+                           [this](const kit::Notification& n) { favoriteNotes.push_back(n); });
+    updateToken_ = center.addObserver(tavlin::NotificationName::didUpdatePost, nullptr,
+                                      [this](const kit::Notification&) { ++postUpdates; });
+  }
+
+  std::vector<kit::Notification> favoriteNotes;
+  int postUpdates = 0;
+
+ private:
+  kit::ObserverToken favoriteToken_;
+  kit::ObserverToken updateToken_;
+};
+
+TEST_F(PostRowActionsTest, ALikeCountsOnceForEveryRowShowingThePost) {
+  signIn();
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post ADDED to favourites"}});
+  auto post = std::make_shared<Post>("p1");
+  post->likeCount = 5;
+  auto sameIdElsewhere = std::make_shared<Post>("p1");  // the post parsed by another list
+  sameIdElsewhere->likeCount = 5;
+
+  std::vector<std::pair<bool, std::int64_t>> shown;
+  PostRowActions::favorite(post, true,
+                           [&](bool on, std::int64_t count) { shown.emplace_back(on, count); });
+  ASSERT_EQ(shown, (std::vector<std::pair<bool, std::int64_t>>{{true, 6}}));
+  EXPECT_EQ(post->likeCount, 5) << "stored only when settled";
+  waitFor([&] { return !favoriteNotes.empty(); });
+
+  // Three rows take the notification over: two show the same object (one of them waiting in
+  // the reuse pool), one a copy with the same identifier.
+  for (const auto& row : {post, post, sameIdElsewhere})
+    EXPECT_TRUE(PostRowActions::takeOverFavorite(row, favoriteNotes.back()));
+  EXPECT_FALSE(
+      PostRowActions::takeOverFavorite(std::make_shared<Post>("p2"), favoriteNotes.back()));
+  EXPECT_EQ(post->likeCount, 6);
+  EXPECT_TRUE(post->isFavorited);
+  EXPECT_EQ(sameIdElsewhere->likeCount, 6);
+  EXPECT_TRUE(sameIdElsewhere->isFavorited);
+}
+
+TEST_F(PostRowActionsTest, ARefusedLikeLeavesThePostAsBeforeAndLocalPostsSendNothing) {
+  auto post = std::make_shared<Post>("p1");  // nobody signed in: the service refuses at once
+  PostRowActions::favorite(post, true, {});
+  ASSERT_EQ(favoriteNotes.size(), 1u);
+  EXPECT_FALSE(post->isFavorited);
+  EXPECT_EQ(post->likeCount, 0);
+
+  signIn();
+  auto local = std::make_shared<Post>(std::string(PostRowActions::kLocalPostPrefix) + "1");
+  bool drawn = false;
+  PostRowActions::favorite(local, true, [&](bool, std::int64_t) { drawn = true; });
+  EXPECT_FALSE(drawn);
+  EXPECT_FALSE(local->isFavorited);
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(PostRowActionsTest, OppositeRepliesOfTwoQuickTapsMoveTheCountBack) {
+  signIn();
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post ADDED to favourites"}});
+  auto post = std::make_shared<Post>("p1");
+  post->likeCount = 5;
+  PostRowActions::favorite(post, true, {});
+  waitFor([&] { return favoriteNotes.size() == 1; });
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Removed from favourites"}});
+  PostRowActions::favorite(post, false, {});
+  waitFor([&] { return favoriteNotes.size() == 2; });
+  EXPECT_EQ(post->likeCount, 5);
+  EXPECT_FALSE(post->isFavorited);
+}
+
+TEST_F(PostRowActionsTest, AVoteLocksTheRowUntilItsReplyAndUpdatesThePostOnce) {
+  std::vector<std::string> messages;
+  const auto message = [&](const std::string& text) { messages.push_back(text); };
+  auto post = std::make_shared<Post>("p1");
+  PostRowActions row;
+
+  // Signed out: the service answers at once with a failure, and the lock is free again.
+  row.vote(post, ReviewStatus::pass, message);
+  EXPECT_FALSE(row.reviewButtonsLocked());
+  EXPECT_EQ(messages.size(), 1u);
+
+  signIn();
+  support::HeldReply reply(json{{"status", "success"}, {"dazzo_count", 3}, {"pass_count", 1}});
+  server().reply("/apis/addRemoveReviewPost", reply.handler());
+  row.vote(post, ReviewStatus::pass, message);
+  row.vote(post, ReviewStatus::pass, message);  // ignored while the first runs
+  EXPECT_TRUE(row.reviewButtonsLocked());
+  ASSERT_TRUE(server().waitForRequests(1));
+  reply.release();
+  waitFor([&] { return postUpdates == 1; });
+  EXPECT_FALSE(row.reviewButtonsLocked());
+  EXPECT_EQ(server().requestCount(), 1u);
+  EXPECT_EQ(post->reviewStatus, ReviewStatus::pass);
+  EXPECT_EQ(post->passCount, 1);
+  EXPECT_EQ(post->dazzoCount, 3);
+
+  row.vote(post, ReviewStatus::dazzo, message);
+  EXPECT_EQ(messages.back(), "You already voted on this post.");
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST(PostRowActionsText, MessagesBreakTheLineBelowATallStatusBar) {
+  EXPECT_EQ(PostRowActions::alreadyVotedText(20), "You already voted on this post.");
+  EXPECT_EQ(PostRowActions::alreadyVotedText(44), "\nYou already voted on this post.");
+  EXPECT_EQ(PostRowActions::voteFailedText(47),
+            "\nFailed to vote on the post. Please make sure you have network connection");
+}
+
+}  // namespace
