@@ -1,12 +1,15 @@
 #include "src/app/AppHooks.hpp"
 
+#include "platform/ui/ImageCache.hpp"
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/MenuTableContainer.hpp"
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/ShellScreens.hpp"
+#include "src/app/SideDrawerController.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -50,6 +53,22 @@ void AppHooks::install() {
     currentMyVrellVC = nullptr;
     currentContestMyVrellVC = nullptr;
     currentMainTabBC = nullptr;
+  };
+  // Both roots are side drawers with the menu on the left.
+  auto& shell = ShellScreens::shared();
+  shell.menuContainer = [] { return std::make_shared<MenuTableContainer>(); };
+  shell.sideDrawer = [](std::shared_ptr<kit::ViewController> centre,
+                        std::shared_ptr<kit::ViewController> left) {
+    return SideDrawerController::make(std::move(centre), std::move(left));
+  };
+  // Pictures the shared helpers wait for come through the image cache: memory, disk, then the
+  // network; a failed load hands over no picture.
+  UIUtil::imageDownloader = [](const std::string& url,
+                               std::function<void(std::shared_ptr<kit::Image>)> done) {
+    kit::ImageCache::shared().loadImage(
+        url, [done = std::move(done)](std::shared_ptr<kit::Image> image, auto, const auto&) {
+          done(std::move(image));
+        });
   };
   // Items open through the shared opener: refreshed first when stale.
   ShellScreens::shared().showClothItem = [](const std::shared_ptr<ClothItem>& item,

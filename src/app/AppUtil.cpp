@@ -9,6 +9,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/AppService.hpp"
@@ -192,7 +193,13 @@ void AppUtil::showIntroPage(int page) {
 
 std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
   auto& screens = ShellScreens::shared();
-  return screens.makeSideDrawer(screens.makeNewLogin(), makeMenuContainer());
+  auto login = screens.makeNewLogin();
+  auto deck = screens.makeSideDrawer(login, makeMenuContainer());
+  // The sign-in screen hears the menu open and close.
+  auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(deck);
+  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login); drawer && delegate)
+    drawer->setDelegate(delegate);
+  return deck;
 }
 
 std::string AppUtil::relativeTimeText(double time) {

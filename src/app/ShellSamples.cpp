@@ -4,7 +4,11 @@
 
 #include "platform/render/SnapshotCatalog.hpp"
 #include "src/app/AppAssets.hpp"
+#include "platform/ui/DrawerController.hpp"
+#include "src/app/AppUtil.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/MenuTableContainer.hpp"
+#include "src/app/SideDrawerController.hpp"
 #include "src/app/SplashScreenVC.hpp"
 
 namespace tavlin {
@@ -38,6 +42,19 @@ void registerShellSamples() {
                              "the main tab bar on its Discover tab",
                              [] { return std::make_shared<MainTabBC>(); },
                              {}});
+  kit::SnapshotCatalog::add(
+      {"main-tab-bar-menu",
+       "the main root with its side menu open over the tab bar, signed out",
+       [] {
+         auto menu = std::make_shared<MenuTableContainer>();
+         menu->preferredContentSize = AppUtil::menuContentSize();
+         return SideDrawerController::make(std::make_shared<MainTabBC>(), menu);
+       },
+       [](kit::Window& window) {
+         if (auto drawer =
+                 std::dynamic_pointer_cast<kit::DrawerController>(window.rootViewController()))
+           drawer->open(kit::DrawerSide::left, true);
+       }});
 }
 
 }  // namespace tavlin

@@ -4,6 +4,11 @@
 // holds a centre and a menu. Each is a factory that the folder owning the screen fills when it
 // exists (AppHooks::install wires the ones that do); an empty factory gives a plain named
 // stand-in screen, so the shell runs end to end before every feature folder is built.
+//
+// Which registry: this one holds what the shell needs to build its roots (the centres, the
+// menu, the tabs and the drawer around them), and every factory here gives a screen, a stand-in
+// when empty. Screens that a shared helper or a shell screen opens on the way (item, designer,
+// profile, contest ...) are ScreenSeams (src/ui), where an empty seam opens nothing.
 
 #include <array>
 #include <functional>

@@ -3,6 +3,9 @@
 // the item detail, the designer page, a profile and the blocked-accounts list. Each of those
 // screens registers its maker here when it is built (from AppHooks::install), so that nothing in
 // src/ui or src/app includes a feature folder's screen. A seam left empty opens nothing.
+//
+// Which registry: the shell's roots, tabs, menu and drawer are ShellScreens (src/app), which
+// always gives a screen; this one holds the screens opened on the way, from anywhere.
 
 #include <functional>
 #include <memory>
@@ -28,6 +31,9 @@ struct ScreenSeams {
   // UserTableVC for the blocked list of the user with this identifier (title "Blocked Accounts").
   std::function<std::shared_ptr<kit::ViewController>(const std::string& userID)>
       makeBlockedAccountsVC;
+  // ContestVC() and RewardsVC(), opened from the side menu.
+  std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
+  std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
 
   static ScreenSeams& shared();
 };

@@ -19,7 +19,7 @@ class ShellSnapshotTest : public support::TestEnvironment {
 
 // Regenerate with scripts/snapshot --update-goldens and look at the pictures before committing.
 TEST_F(ShellSnapshotTest, TheShellScreensMatchTheirGoldenImages) {
-  for (const char* name : {"splash", "main-tab-bar"}) {
+  for (const char* name : {"splash", "main-tab-bar", "main-tab-bar-menu"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);
     ASSERT_NE(sample, nullptr);

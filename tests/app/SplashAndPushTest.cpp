@@ -5,6 +5,7 @@
 #include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/ShellScreens.hpp"
+#include "src/app/SideDrawerController.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -34,7 +35,9 @@ TEST_F(SplashTest, SignedInTheSplashMovesToTheMainTabBar) {
   launch();
   passSplash();
   ASSERT_TRUE(tavlin::currentMainTabBC);
-  EXPECT_TRUE(rootAs<tavlin::MainTabBC>());
+  auto drawer = rootAs<tavlin::SideDrawerController>();
+  ASSERT_TRUE(drawer) << "the main root is the side drawer";
+  EXPECT_EQ(drawer->centerViewController(), tavlin::currentMainTabBC);
   EXPECT_FALSE(tavlin::isLaunching);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "src/app/AppHooks.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
@@ -222,6 +224,23 @@ TEST_F(UIUtilTest, APictureSlowerThanTenSecondsIsDroppedAndTheItemOpensWithoutIt
   finishDownload(kit::Image::filled({4, 4}, kit::Color::white()));
   EXPECT_EQ(opened().size(), 1u);
   EXPECT_FALSE(top()->image) << "the late picture is ignored";
+}
+
+TEST_F(UIUtilTest, TheAppWaitsForThePictureThroughTheImageCache) {
+  tavlin::AppHooks::install();
+  ASSERT_TRUE(UIUtil::imageDownloader);
+  const auto png = *kit::Image::filled({6, 4}, kit::Color::white())->pngData();
+  server().reply("/img/coat.png",
+                 LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  const std::string address = server().url("/img/coat.png");
+  server().reply("/apis/getItemById",
+                 json{{"status", "success"},
+                      {"data", {{"item", {{"item_id", "i-1"}, {"item_image", {address}}}}}}});
+  UIUtil::showClothItem(itemFetchedAgo(13 * kHour), home());
+  waitFor([&] { return !opened().empty(); });
+  ASSERT_TRUE(top()->image);
+  EXPECT_EQ(top()->image->size(), (kit::Size{6, 4}));
+  EXPECT_TRUE(kit::ImageCache::shared().memoryImage(address)) << "kept for the item screen";
 }
 
 TEST_F(UIUtilTest, AFailedRefreshOpensTheItemAsItWasAndAGonePresenterOpensNothing) {
