@@ -131,27 +131,33 @@ void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Recor
     records_.reserve(std::max(needed, records_.capacity() * 2));
   sync();
   grow(entries_ + loaded.size());
-  // The merge's inner loop, in three passes so that the page's cache misses overlap instead of
-  // following one another: fetch every record (its identifier, and its use count, which sits
-  // just before it when it was made with make_shared and which the append writes), then hash
-  // every identifier and fetch the table slot it leads to, then append each with one probe.
-  for (const auto& record : loaded) {
-    if (!record)
-      continue;
+  // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
+  // following one another: a record is fetched (its identifier, and its use count, which sits
+  // just before it when it was made with make_shared and which the append writes) `kAhead`
+  // records before it is hashed, and the table slot its hash leads to is fetched `kAhead`
+  // records before it is appended. Records are still appended in the page's order.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = loaded.size();
+  const auto fetchRecord = [&loaded, count](std::size_t i) {
+    if (i >= count || !loaded[i])
+      return;
     __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record.get()) - 16), 1);
-    __builtin_prefetch(&record->id);
-  }
-  hashes_.resize(loaded.size());
-  for (std::size_t i = 0; i < loaded.size(); ++i) {
-    if (!loaded[i])
-      continue;
-    hashes_[i] = hashOf(loaded[i]->id);
-    __builtin_prefetch(&slots_[home(hashes_[i])]);
-  }
-  for (std::size_t i = 0; i < loaded.size(); ++i) {
-    if (loaded[i])
-      appendHashed(loaded[i], hashes_[i]);
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loaded[i].get()) - 16), 1);
+    __builtin_prefetch(&loaded[i]->id);
+  };
+  for (std::size_t i = 0; i < kAhead; ++i)
+    fetchRecord(i);
+  hashes_.resize(count);
+  for (std::size_t i = 0; i < count + kAhead; ++i) {
+    if (i < count) {
+      fetchRecord(i + kAhead);
+      if (loaded[i]) {
+        hashes_[i] = hashOf(loaded[i]->id);
+        __builtin_prefetch(&slots_[home(hashes_[i])]);
+      }
+    }
+    if (i >= kAhead && loaded[i - kAhead])
+      appendHashed(loaded[i - kAhead], hashes_[i - kAhead]);
   }
 }
 

@@ -14,6 +14,9 @@
 
 namespace support {
 
+// What the services log when a reply comes after its request's watchdog gave up.
+inline constexpr char kLateReply[] = "skip database response, reason: take too long.";
+
 class ApiTestEnvironment : public TestEnvironment {
  protected:
   static constexpr char kToken[] = "Abcdefghij0123456789Abcdefghij0123456789Z";

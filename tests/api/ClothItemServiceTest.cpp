@@ -27,7 +27,7 @@ constexpr char kReviewTimeoutText[] =
 constexpr char kListTimeoutText[] =
     "Unable to get feature categories at the moment, please make sure you have internet "
     "connection and try later";
-constexpr char kLateReply[] = "skip database response, reason: take too long.";
+using support::kLateReply;
 
 std::shared_ptr<ClothItem> item(const std::string& id) {
   return ClothItem::parse(json{{"item_id", id}});

@@ -13,16 +13,16 @@ using tavlin::FeedCategorySlide;
 using tavlin::FeedPromoSlide;
 using tavlin::FeedText;
 using CategoryType = FeaturedService::CategoryType;
-using Endpoint = FeaturedService::ItemListEndpoint;
+using ListEndpoint = FeaturedService::ItemListEndpoint;
 using Reply = support::LoopbackServer::Reply;
 using json = nlohmann::json;
 
 constexpr char kFeatureCategoriesTimeout[] =
     "Unable to get feature categories at the moment, please make sure you have internet "
     "connection and try later";
-constexpr char kLateReply[] = "skip database response, reason: take too long.";
+using support::kLateReply;
 
-json itemObject(const std::string& id, const std::string& name) {
+json featuredItemObject(const std::string& id, const std::string& name) {
   return {{"item_id", id},         {"item_name", name},    {"item_designer", "Maren Holt"},
           {"item_price", "129.0"}, {"item_currency", "$"}, {"item_image", {"https://cdn/1.jpg"}},
           {"is_reviewed", "2"},    {"pass_count", "4"},    {"dazzo_count", 11}};
@@ -350,11 +350,11 @@ TEST_F(FeaturedServiceTest, ItemListsSendTheirParametersWithNumbersAndTheirPath)
   ListCalls calls;
 
   // A first page with nobody signed in, then further pages with the count already held.
-  FeaturedService::getItemsByCategoryID("c1", 0, Endpoint::featuredItems, calls.callback());
+  FeaturedService::getItemsByCategoryID("c1", 0, ListEndpoint::featuredItems, calls.callback());
   waitFor([&] { return calls.count() == 1; });
   signIn("u-42");
-  FeaturedService::getItemsByCategoryID("c2", 20, Endpoint::itemsByCategory, calls.callback());
-  FeaturedService::getItemsByCategoryID("g3", 40, Endpoint::itemsByMenWomenCategory,
+  FeaturedService::getItemsByCategoryID("c2", 20, ListEndpoint::itemsByCategory, calls.callback());
+  FeaturedService::getItemsByCategoryID("g3", 40, ListEndpoint::itemsByMenWomenCategory,
                                         calls.callback());
   FeaturedService::getTagItemList("t4", 20, calls.callback());
   FeaturedService::getMoreVoteItems("Women", 1, 0, calls.callback());
@@ -375,17 +375,17 @@ TEST_F(FeaturedServiceTest, ItemListsSendTheirParametersWithNumbersAndTheirPath)
 }
 
 TEST_F(FeaturedServiceTest, ItemListsReadItemsWhateverTheStatus) {
-  const json items = {itemObject("i1", "Trench coat"),
+  const json items = {featuredItemObject("i1", "Trench coat"),
                       {{"item_name", "no identifier"}},
-                      itemObject("i2", "Silk scarf")};
+                      featuredItemObject("i2", "Silk scarf")};
   server().reply("/apis/getFeaturedItems", json{{"status", "fail"}, {"data", items}});
   server().reply("/apis/tagItems", json{{"status", "success"}, {"data", {{"item_id", "x"}}}});
   server().reply("/apis/getItemsByCategory", Reply::drop());
   ListCalls featured, tagged, failed;
 
-  FeaturedService::getItemsByCategoryID("c1", 0, Endpoint::featuredItems, featured.callback());
+  FeaturedService::getItemsByCategoryID("c1", 0, ListEndpoint::featuredItems, featured.callback());
   FeaturedService::getTagItemList("t4", 0, tagged.callback());
-  FeaturedService::getItemsByCategoryID("c2", 0, Endpoint::itemsByCategory, failed.callback());
+  FeaturedService::getItemsByCategoryID("c2", 0, ListEndpoint::itemsByCategory, failed.callback());
   waitFor([&] { return featured.count() + tagged.count() + failed.count() == 3; });
 
   const auto& [error, message, success, title, read] = featured.only();
@@ -415,7 +415,7 @@ TEST_F(FeaturedServiceTest, SeeMoreListCarriesItsTitle) {
   };
   const Case cases[] = {
       {"title and items",
-       {{"title", "Best coats"}, {"data", {itemObject("i1", "Coat")}}},
+       {{"title", "Best coats"}, {"data", {featuredItemObject("i1", "Coat")}}},
        true,
        "Best coats",
        1},
@@ -443,7 +443,7 @@ TEST_F(FeaturedServiceTest, ItemListsTimeOutWithTheFeatureCategoriesText) {
 
   FeaturedService::getTagItemList("t4", 0, calls.callback());
   FeaturedService::getMoreVoteItems("Women", 0, 0, calls.callback());
-  FeaturedService::getItemsByCategoryID("g1", 0, Endpoint::itemsByMenWomenCategory,
+  FeaturedService::getItemsByCategoryID("g1", 0, ListEndpoint::itemsByMenWomenCategory,
                                         calls.callback());
   ASSERT_TRUE(server().waitForRequests(3));
   clock().advance(50);

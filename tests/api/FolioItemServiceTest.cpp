@@ -15,15 +15,15 @@ using tavlin::FolioItemService;
 using Reply = support::LoopbackServer::Reply;
 using json = nlohmann::json;
 namespace Name = tavlin::NotificationName;
-namespace Key = tavlin::UserInfoKey;
+namespace InfoKey = tavlin::UserInfoKey;
 
-constexpr char kListTimeoutText[] =
+constexpr char kLookbookListTimeoutText[] =
     "Unable to get user Lookbook list at the moment, please make sure you have internet "
     "connection and try later";
-constexpr char kCategoriesTimeoutText[] =
+constexpr char kFeatureCategoriesTimeoutText[] =
     "Unable to get feature categories at the moment, please make sure you have internet "
     "connection and try later";
-constexpr char kLateReply[] = "skip database response, reason: take too long.";
+using support::kLateReply;
 
 json folioObject(const std::string& id, std::vector<std::string> itemIDs) {
   json items = json::array();
@@ -144,7 +144,7 @@ TEST_F(FolioItemServiceTest, SignedOutListIsAskedWithoutUserAndTimeOutLeavesTheC
   queue().runUntil([&] { return logged(kLateReply) > 0; }, 5.0);
 
   EXPECT_FALSE(onlyRequest().json().contains("user_id"));
-  EXPECT_EQ(recorder.only(), ListRecorder::Values(std::nullopt, kListTimeoutText, false, {}));
+  EXPECT_EQ(recorder.only(), ListRecorder::Values(std::nullopt, kLookbookListTimeoutText, false, {}));
   EXPECT_EQ(logged(kLateReply, "getUserFolioList(of:offset:completion:)"), 1);
   EXPECT_TRUE(FolioItemService::cachedFolioItems.empty());
   EXPECT_TRUE(FolioItemService::folioListIsLoaded.empty());
@@ -204,7 +204,7 @@ TEST_F(FolioItemServiceTest, AllLookbooksTimeOutWithTheirOwnError) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain, "com.tavlin.tooLong");
   EXPECT_EQ(error->code, -55);
-  EXPECT_EQ(message, kCategoriesTimeoutText);
+  EXPECT_EQ(message, kFeatureCategoriesTimeoutText);
   EXPECT_FALSE(success);
   EXPECT_TRUE(folios.empty());
 }
@@ -233,7 +233,7 @@ TEST_F(FolioItemServiceTest, ItemCategoriesAreAskedWithoutBodyAndTheSecondListIs
   EXPECT_EQ(categories[0]->id, "c1");
   EXPECT_TRUE(others.empty());
   EXPECT_EQ(failed.only(), Recorder::Values(std::nullopt, std::nullopt, false, {}, {}));
-  EXPECT_EQ(timedOut.only(), Recorder::Values(std::nullopt, kCategoriesTimeoutText, false, {}, {}));
+  EXPECT_EQ(timedOut.only(), Recorder::Values(std::nullopt, kFeatureCategoriesTimeoutText, false, {}, {}));
 }
 
 TEST_F(FolioItemServiceTest, NewLookbookJoinsAnExistingListOnceAndIsAnnounced) {
@@ -251,7 +251,7 @@ TEST_F(FolioItemServiceTest, NewLookbookJoinsAnExistingListOnceAndIsAnnounced) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].name, Name::didAddNewFolio);
   EXPECT_FALSE(posted[0].object);
-  EXPECT_EQ(posted[0].userInfoObject<FolioItem>(Key::kFolioItem), added);
+  EXPECT_EQ(posted[0].userInfoObject<FolioItem>(InfoKey::kFolioItem), added);
 }
 
 TEST_F(FolioItemServiceTest, AddedItemGoesIntoTheCachedLookbookAndIsAlwaysAnnounced) {
@@ -272,9 +272,9 @@ TEST_F(FolioItemServiceTest, AddedItemGoesIntoTheCachedLookbookAndIsAlwaysAnnoun
   ASSERT_EQ(posted.size(), 4u);
   for (const auto& n : posted) {
     EXPECT_EQ(n.name, Name::didAddClothItemToFolioItem);
-    EXPECT_EQ(n.userInfoObject<ClothItem>(Key::kClothItem), coat);
+    EXPECT_EQ(n.userInfoObject<ClothItem>(InfoKey::kClothItem), coat);
   }
-  EXPECT_EQ(posted[2].userInfoString(Key::kFolioID), "f9");
+  EXPECT_EQ(posted[2].userInfoString(InfoKey::kFolioID), "f9");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using Sent = std::pair<std::string, json>;  // path and body
 constexpr char kFeedTimeout[] =
     "Unable to get designer list at the moment, please make sure you have internet connection "
     "and try later";
-constexpr char kLateReply[] = "skip database response, reason: take too long.";
+using support::kLateReply;
 
 json postObject(const std::string& id, const std::string& caption) {
   return {{"post_id", id},

@@ -10,9 +10,9 @@ namespace {
 using tavlin::SpotLightService;
 using Reply = support::LoopbackServer::Reply;
 using json = nlohmann::json;
-using Recorder = support::CompletionRecorder<SpotLightService::SpotlightCompletion>;
+using SpotlightRecorder = support::CompletionRecorder<SpotLightService::SpotlightCompletion>;
 
-constexpr char kTimeoutText[] =
+constexpr char kSpotlightTimeoutText[] =
     "Unable to get Spotlight at the moment, please make sure you have internet connection and "
     "try later";
 
@@ -32,17 +32,17 @@ std::vector<std::string> ids(const SpotLightService::Articles& list) {
 
 class SpotLightServiceTest : public support::ApiTestEnvironment {
  protected:
-  Recorder::Values list(Reply reply, const std::string& offset = "0") {
+  SpotlightRecorder::Values list(Reply reply, const std::string& offset = "0") {
     server().reply("/apis/spotlight", std::move(reply));
-    Recorder recorder;
+    SpotlightRecorder recorder;
     SpotLightService::SpotlightList(offset, recorder.callback());
     waitFor([&] { return recorder.count() == 1; });
     return recorder.only();
   }
 
-  Recorder::Values detail(Reply reply, const std::string& id = "s1") {
+  SpotlightRecorder::Values detail(Reply reply, const std::string& id = "s1") {
     server().reply("/apis/spotlightDetails", std::move(reply));
-    Recorder recorder;
+    SpotlightRecorder recorder;
     SpotLightService::SpotlightDetail(id, recorder.callback());
     waitFor([&] { return recorder.count() == 1; });
     return recorder.only();
@@ -103,15 +103,15 @@ TEST_F(SpotLightServiceTest, DetailNeedsAnObjectAndFailuresLeaveTheCache) {
   const auto kept = SpotLightService::cachedSpotlights;
 
   EXPECT_EQ(detail(Reply::json({{"status", " Success"}, {"data", articles({"s2"})}})),
-            Recorder::Values(std::nullopt, std::nullopt, true, {}, 0))
+            SpotlightRecorder::Values(std::nullopt, std::nullopt, true, {}, 0))
       << "a list is not an article";
   EXPECT_EQ(server().requests().back().json(), (json{{"spotlight_id", "s1"}}));
-  EXPECT_EQ(detail(Reply::drop()), Recorder::Values(std::nullopt, std::nullopt, false, {}, 0));
+  EXPECT_EQ(detail(Reply::drop()), SpotlightRecorder::Values(std::nullopt, std::nullopt, false, {}, 0));
   EXPECT_EQ(list(Reply::json({{"data", {articles({"s5"})[0], 3}}})),
-            Recorder::Values(std::nullopt, std::nullopt, false, {}, 0))
+            SpotlightRecorder::Values(std::nullopt, std::nullopt, false, {}, 0))
       << "one entry that is not an object empties the list";
   EXPECT_EQ(list(Reply::raw("true", 200, "application/json")),
-            Recorder::Values(std::nullopt, std::nullopt, false, {}, 0));
+            SpotlightRecorder::Values(std::nullopt, std::nullopt, false, {}, 0));
   EXPECT_EQ(SpotLightService::cachedSpotlights, kept);
   int dumps = 0;
   for (const auto& entry : logEntries())
@@ -124,7 +124,7 @@ TEST_F(SpotLightServiceTest, TimeOutCompletesOnceAndTheLateReplyChangesNothing) 
   HeldReply late(json{{"data", articles({"late"})}});
   server().reply("/apis/spotlight", late.handler());
   server().reply("/apis/spotlightDetails", Reply::hang());
-  Recorder listed, detailed;
+  SpotlightRecorder listed, detailed;
 
   SpotLightService::SpotlightList("0", listed.callback());
   SpotLightService::SpotlightDetail("s1", detailed.callback());
@@ -136,8 +136,8 @@ TEST_F(SpotLightServiceTest, TimeOutCompletesOnceAndTheLateReplyChangesNothing) 
 
   EXPECT_EQ(logged("skip database response, reason: take too long.", "SpotlightList(offset:_:)"),
             1);
-  EXPECT_EQ(listed.only(), Recorder::Values(std::nullopt, kTimeoutText, false, {}, 0));
-  EXPECT_EQ(detailed.only(), Recorder::Values(std::nullopt, kTimeoutText, false, {}, 0));
+  EXPECT_EQ(listed.only(), SpotlightRecorder::Values(std::nullopt, kSpotlightTimeoutText, false, {}, 0));
+  EXPECT_EQ(detailed.only(), SpotlightRecorder::Values(std::nullopt, kSpotlightTimeoutText, false, {}, 0));
   EXPECT_TRUE(SpotLightService::cachedSpotlights.empty());
   EXPECT_EQ(SpotLightService::cachedSpotlightsTimestamp, 0);
 }

@@ -17,7 +17,7 @@ using tavlin::ContestService;
 using tavlin::FolioItemService;
 using tavlin::RewardService;
 using json = nlohmann::json;
-using ListRecorder = support::CompletionRecorder<FolioItemService::FolioListCompletion>;
+using FolioListRecorder = support::CompletionRecorder<FolioItemService::FolioListCompletion>;
 using RewardsRecorder = support::CompletionRecorder<RewardService::RewardsCompletion>;
 using BoardRecorder = support::CompletionRecorder<ContestService::LeaderboardCompletion>;
 
@@ -31,7 +31,7 @@ class UserCachesSignOutTest : public support::ApiTestEnvironment {
 
   // Asks for the three per-user lists and waits for all answers.
   void loadEverything() {
-    ListRecorder folios;
+    FolioListRecorder folios;
     RewardsRecorder rewards;
     BoardRecorder board;
     FolioItemService::getUserFolioList("u-1", "0", folios.callback());
@@ -82,7 +82,7 @@ TEST_F(UserCachesSignOutTest, AnswerThatArrivesAfterSignOutIsDropped) {
   server().reply("/apis/getRewards", rewards.handler());
   server().reply("/apis/contestLeaderboard_new", board.handler());
   signIn("u-1", "ada");
-  ListRecorder listed;
+  FolioListRecorder listed;
   RewardsRecorder rewarded;
   BoardRecorder ranked;
   FolioItemService::getUserFolioList("u-1", "0", listed.callback());

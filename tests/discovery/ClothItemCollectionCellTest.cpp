@@ -21,7 +21,7 @@ using tavlin::ClothItem;
 using tavlin::ClothItemCollectionCell;
 using tavlin::FolioItem;
 
-std::shared_ptr<ClothItem> makeItem(const std::string& id) {
+std::shared_ptr<ClothItem> makeCellItem(const std::string& id) {
   auto item = std::make_shared<ClothItem>(id, "Maison Orre", 148, "$");
   item->subtitle = "Slip dress";
   return item;
@@ -29,19 +29,19 @@ std::shared_ptr<ClothItem> makeItem(const std::string& id) {
 
 std::shared_ptr<FolioItem> makeFolio(const std::string& id) {
   auto folio = std::make_shared<FolioItem>(
-      id, "Weekend", std::vector<std::shared_ptr<ClothItem>>{makeItem("a"), makeItem("b")});
+      id, "Weekend", std::vector<std::shared_ptr<ClothItem>>{makeCellItem("a"), makeCellItem("b")});
   folio->subtitle = "Two looks";
   return folio;
 }
 
-class Host : public kit::ViewController, public tavlin::ClothItemViewDelegate {};
+class CellHost : public kit::ViewController, public tavlin::ClothItemViewDelegate {};
 
 class ClothItemCollectionCellTest
     : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    host = push(std::make_shared<Host>());
+    host = push(std::make_shared<CellHost>());
   }
   // A cell of the grid's size for a 375-point collection with three lines of text.
   std::shared_ptr<ClothItemCollectionCell> addCell(double x = 4) {
@@ -55,12 +55,12 @@ class ClothItemCollectionCellTest
             cell.subtitleLabel1()->text()};
   }
 
-  std::shared_ptr<Host> host;
+  std::shared_ptr<CellHost> host;
 };
 
 TEST_F(ClothItemCollectionCellTest, AReusedCellSwitchesBetweenItemLookbookAndMessage) {
   auto cell = addCell();
-  auto item = makeItem("i-1");
+  auto item = makeCellItem("i-1");
   cell->configure(item);
   window().layoutIfNeeded();
   auto card = cell->clothItemView();
@@ -103,7 +103,7 @@ TEST_F(ClothItemCollectionCellTest, SignedOutAnItemsHeartAsksToSignInALookbooksC
   EXPECT_FALSE(folio->isFavorited);
 
   // An item's heart goes through the item card, whose screen shows the sign-in alert.
-  auto item = makeItem("i-1");
+  auto item = makeCellItem("i-1");
   cell->configure(item);
   cell->clothItemView()->setDelegate(host);
   window().layoutIfNeeded();

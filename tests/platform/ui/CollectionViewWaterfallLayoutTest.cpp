@@ -19,7 +19,7 @@ using kit::IndexPath;
 using kit::Rect;
 using kit::Size;
 
-IndexPath item(int section, int item) {
+IndexPath itemPath(int section, int item) {
   return IndexPath::forItem(item, section);
 }
 
@@ -141,7 +141,7 @@ TEST_F(CollectionViewWaterfallLayoutTest, EachItemGoesToTheShortestColumnAtItsOw
   collection->reloadData();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(frameOf(item(0, static_cast<int>(i))), cases[i].frame);
+    EXPECT_EQ(frameOf(itemPath(0, static_cast<int>(i))), cases[i].frame);
   }
   EXPECT_DOUBLE_EQ(layout->columnWidth(0), 181.5);
   // The taller column (371 + 363) and the bottom inset.
@@ -149,7 +149,7 @@ TEST_F(CollectionViewWaterfallLayoutTest, EachItemGoesToTheShortestColumnAtItsOw
   // The collection shows its cells where the layout put them.
   for (const auto& path : collection->indexPathsForVisibleItems())
     EXPECT_EQ(collection->cellForItem(path)->frame(), frameOf(path));
-  EXPECT_EQ(collection->indexPathForItem({300, 700}), item(0, 4));
+  EXPECT_EQ(collection->indexPathForItem({300, 700}), itemPath(0, 4));
 }
 
 // A page of sections as a home screen lays them out: a full-width header (inside its insets)
@@ -175,26 +175,26 @@ TEST_F(CollectionViewWaterfallLayoutTest, SectionsTakeTheirOwnColumnsHeadersInse
   const double header = side * 9 / 16;
   collection->layoutIfNeeded();
   const auto headerAttributes = layout->layoutAttributesForSupplementaryView(
-      CollectionView::elementKindSectionHeader, item(0, 0));
+      CollectionView::elementKindSectionHeader, itemPath(0, 0));
   ASSERT_TRUE(headerAttributes.has_value());
   EXPECT_EQ(headerAttributes->frame, Rect(4, 4, side - 8, header));
   EXPECT_FALSE(layout
                    ->layoutAttributesForSupplementaryView(CollectionView::elementKindSectionHeader,
-                                                          item(1, 0))
+                                                          itemPath(1, 0))
                    .has_value());
   const double section1 = 4 + header + 4 + 100;
-  EXPECT_EQ(frameOf(item(0, 0)), Rect(0, 4 + header + 4, side, 100));
-  EXPECT_EQ(frameOf(item(1, 0)), Rect(4, section1 - 4, grid, grid));
-  EXPECT_EQ(frameOf(item(1, 1)), Rect(8 + grid, section1 - 4, grid, grid));
-  EXPECT_EQ(frameOf(item(1, 2)), Rect(4, section1 - 4 + grid + 4, grid, grid));
+  EXPECT_EQ(frameOf(itemPath(0, 0)), Rect(0, 4 + header + 4, side, 100));
+  EXPECT_EQ(frameOf(itemPath(1, 0)), Rect(4, section1 - 4, grid, grid));
+  EXPECT_EQ(frameOf(itemPath(1, 1)), Rect(8 + grid, section1 - 4, grid, grid));
+  EXPECT_EQ(frameOf(itemPath(1, 2)), Rect(4, section1 - 4 + grid + 4, grid, grid));
   const double section2 = section1 - 4 + 2 * grid + 4 + 4;
   const double third = (side - 20) / 3;
-  EXPECT_EQ(frameOf(item(2, 0)), Rect(0, section2 + 10, third, third));
-  EXPECT_EQ(frameOf(item(2, 1)), Rect(third + 10, section2 + 10, third, 2 * third));
+  EXPECT_EQ(frameOf(itemPath(2, 0)), Rect(0, section2 + 10, third, third));
+  EXPECT_EQ(frameOf(itemPath(2, 1)), Rect(third + 10, section2 + 10, third, 2 * third));
   // An empty section asking for no columns takes no room and divides nothing by zero.
   EXPECT_EQ(collection->contentSize(), (Size{side, section2 + 10 + 2 * third}));
   // The header is on screen with the cells.
-  EXPECT_NE(collection->supplementaryView(CollectionView::elementKindSectionHeader, item(0, 0)),
+  EXPECT_NE(collection->supplementaryView(CollectionView::elementKindSectionHeader, itemPath(0, 0)),
             nullptr);
 }
 
@@ -202,9 +202,9 @@ TEST_F(CollectionViewWaterfallLayoutTest, ANewWidthLaysTheColumnsOutAgain) {
   layout->minimumColumnSpacing = 0;
   wall->sizes = {{{1, 1}, {1, 1}, {1, 1}}};
   collection->reloadData();
-  EXPECT_EQ(frameOf(item(0, 2)), Rect(0, 197.5, 187.5, 187.5));
+  EXPECT_EQ(frameOf(itemPath(0, 2)), Rect(0, 197.5, 187.5, 187.5));
   collection->setFrame(Rect(0, 0, 300, 812));
-  EXPECT_EQ(frameOf(item(0, 2)), Rect(0, 160, 150, 150));
+  EXPECT_EQ(frameOf(itemPath(0, 2)), Rect(0, 160, 150, 150));
   EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange({300, 812}, {300, 400}));
 }
 

@@ -20,9 +20,9 @@ using kit::Rect;
 using Events = std::vector<std::string>;
 
 // Writes its appearance callbacks into a shared list as "name event".
-class Recorder : public kit::ViewController {
+class DrawerChildRecorder : public kit::ViewController {
  public:
-  Recorder(std::string name, std::shared_ptr<Events> events)
+  DrawerChildRecorder(std::string name, std::shared_ptr<Events> events)
       : name_(std::move(name)), events_(std::move(events)) {}
   void viewWillAppear(bool) override { note("willAppear"); }
   void viewDidAppear(bool) override { note("didAppear"); }
@@ -63,8 +63,8 @@ class DrawerControllerTest : public support::TestEnvironment {
   void show(double width = 375) {
     kit::Screen::main().setBounds(Rect(0, 0, width, 812));
     window = std::make_shared<kit::Window>(Rect(0, 0, width, 812));
-    center = std::make_shared<Recorder>("centre", events);
-    menu = std::make_shared<Recorder>("menu", events);
+    center = std::make_shared<DrawerChildRecorder>("centre", events);
+    menu = std::make_shared<DrawerChildRecorder>("menu", events);
     menu->preferredContentSize = {std::min(0.85 * width, 270.0), 812};
     drawer = std::make_shared<DrawerController>(center, menu);
     drawer->setPanningEnabled(false);
@@ -85,8 +85,8 @@ class DrawerControllerTest : public support::TestEnvironment {
   std::shared_ptr<Events> events = std::make_shared<Events>();
   std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>(events);
   std::shared_ptr<kit::Window> window;
-  std::shared_ptr<Recorder> center;
-  std::shared_ptr<Recorder> menu;
+  std::shared_ptr<DrawerChildRecorder> center;
+  std::shared_ptr<DrawerChildRecorder> menu;
   std::shared_ptr<DrawerController> drawer;
 };
 
@@ -229,7 +229,7 @@ TEST_F(DrawerControllerTest, ScreensFindTheirDrawerAndItPresentsOverBothSides) {
 TEST_F(DrawerControllerTest, ADrawerLetGoMidMotionIsReleasedWithItsScreens) {
   show();
   std::weak_ptr<DrawerController> weakDrawer = drawer;
-  std::weak_ptr<Recorder> weakMenu = menu;
+  std::weak_ptr<DrawerChildRecorder> weakMenu = menu;
   drawer->open(DrawerSide::left, true);
   queue().runFor(0.1);
   menu.reset();

@@ -190,7 +190,7 @@ TEST_F(RefreshTest, TheFooterLoadsMoreAtTheEndUntilThereIsNoMoreData) {
 
 namespace {
 
-class Rows : public kit::TableViewDataSource {
+class RefreshRows : public kit::TableViewDataSource {
  public:
   int numberOfRowsInSection(kit::TableView&, int) override { return rows; }
   std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& table,
@@ -201,7 +201,7 @@ class Rows : public kit::TableViewDataSource {
 };
 
 TEST_F(RefreshTest, ATableKeepsBothControlsAcrossReloads) {
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<RefreshRows>();
   auto table = std::make_shared<kit::TableView>(Rect(0, 100, 375, 600));
   table->registerCell<kit::TableViewCell>("Row");
   table->setDataSource(rows);

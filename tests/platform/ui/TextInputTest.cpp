@@ -15,7 +15,7 @@ using kit::TextField;
 using kit::TextRange;
 
 // Records every delegate call and event as a line, and refuses what it is told to.
-class Recorder : public kit::TextFieldDelegate {
+class FieldRecorder : public kit::TextFieldDelegate {
  public:
   bool textFieldShouldBeginEditing(TextField&) override {
     log.push_back("should begin");
@@ -66,7 +66,7 @@ class TextInputTest : public support::TestEnvironment {
   }
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<TextField> field;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<FieldRecorder> recorder = std::make_shared<FieldRecorder>();
 };
 
 TEST_F(TextInputTest, TypingGoesThroughTheDelegateAndSendsEditingChangedPerCharacter) {

@@ -164,7 +164,7 @@ TEST_F(TouchDispatchTest, SingleTapWaitsForADoubleTapToFail) {
   EXPECT_EQ(doubles, 1);
 }
 
-class RecordingDelegate : public kit::GestureRecognizerDelegate {
+class GestureRecordingDelegate : public kit::GestureRecognizerDelegate {
  public:
   bool gestureRecognizerShouldBegin(kit::GestureRecognizer&) override { return allowBegin; }
   bool gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch&) override {
@@ -186,7 +186,7 @@ TEST_F(TouchDispatchTest, DelegateDecidesOnTouchesBeginningAndSharing) {
   window->addSubview(outer);
   int innerTaps = 0, outerTaps = 0;
   auto innerTap = countingTap(innerTaps);
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<GestureRecordingDelegate>();
   innerTap->setDelegate(delegate);
   inner->addGestureRecognizer(innerTap);
   outer->addGestureRecognizer(countingTap(outerTaps));
