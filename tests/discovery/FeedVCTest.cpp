@@ -115,7 +115,11 @@ TEST_F(FeedVCTest, EachPageShowsItsOwnTextsAndTheCountries) {
 
   screen().tap(By::identifier(FeedVC::kTabButtonIdentifiers[1]));
   queue().runFor(1);
-  settle();
+  // The men's text holds nothing back, so it may still be on its way when the cover goes.
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text("Vote for him\nPick one"));
+  });
   EXPECT_TRUE(screen().exists(By::text("Vote for him\nPick one")));
 }
 
