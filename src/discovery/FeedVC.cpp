@@ -171,6 +171,9 @@ void FeedVC::sendContentRequests() {
   }));
   FeaturedService::getTextContent("Men", replies_.wrap([this](FeedText text) {
     content_.setText(FeedContent::Page::men, std::move(text));
+    // The men's text holds back no first display; when it comes after it, the men's page must
+    // still show it.
+    if (content_.isReadyForDisplay()) pages_[1]->reloadData();
   }));
   FeaturedService::getPromoSlides(replies_.wrap([this](auto women, auto men) {
     content_.setPromoSlides(std::move(women), std::move(men));
