@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/discovery/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
@@ -17,8 +20,9 @@ class FeaturedHeaderCollectionCellTest : public support::ScreenTestEnvironment<>
  protected:
   void TearDown() override {
     cells.clear();
-    queue().runUntil([] { return kit::VideoDecoder::runningWorkers() == 0; }, 5);
     ScreenTestEnvironment::TearDown();
+    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
   // A laid-out page of 300 x 400; a video page plays from an address that never answers, so its

@@ -4,12 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
@@ -57,7 +62,9 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
   void TearDown() override {
     tavlin::currentFeedVC.reset();
     ScreenTestEnvironment::TearDown();
-    queue().runUntil([] { return kit::VideoDecoder::runningWorkers() == 0; }, 5);
+    // The header players' threads end once their views are gone.
+    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
   // Both pages' header replies: a video for each, from addresses that never answer, so the
@@ -78,6 +85,11 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
                                                        int page) {
     const auto header = feed->headerView(page);
     return header ? header->videoContainer()->status() : kit::VideoPlayerView::Status::failed;
+  }
+
+  // The alert or sheet on top, if any.
+  std::shared_ptr<kit::AlertController> feedAlert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
   }
 
   static json feedVoteItem(const std::string& id, const std::string& voteID) {
@@ -228,7 +240,7 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   });
   auto header = feed->headerView(0);
   auto slidesView = header->collectionView();
-  EXPECT_EQ(slidesView->numberOfItems(0), 93);
+  EXPECT_EQ(slidesView->numberOfItemsInSection(0), 93);
   EXPECT_DOUBLE_EQ(slidesView->contentOffset().x, 45 * slidesView->frame().width());
   EXPECT_EQ(header->pageIndicatorLabel()->text(), "1/3");
   // The men's page has no header at all.
@@ -241,7 +253,7 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   // A blank designer falls through to the link, which opens only once confirmed.
   driver().tapItem(*slidesView, kit::IndexPath::forItem(45, 0));
   settle();
-  auto alert = driver().alert();
+  auto alert = feedAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), FeedVC::kOpenInBrowserTitle);
   driver().tapAlertAction("Yes");
@@ -251,7 +263,7 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   // A link that is no web address is ignored.
   driver().tapItem(*slidesView, kit::IndexPath::forItem(46, 0));
   settle();
-  EXPECT_FALSE(driver().alert());
+  EXPECT_FALSE(feedAlert());
 }
 
 TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
@@ -344,7 +356,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
   const auto before = server().requestCount();
   // The left half stands for dazzo.
   const auto area = card->voteContainer();
-  const auto leftHalf = area->convert(kit::Point{area->bounds().width() / 4, 10}, nullptr);
+  const auto leftHalf = area->convertPointTo(kit::Point{area->bounds().width() / 4, 10}, nullptr);
   screen().tapAt(leftHalf);
   settle();
   ASSERT_TRUE(server().waitForRequests(before + 1));
@@ -374,8 +386,7 @@ TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   const auto post = [](const std::string& id, std::optional<double> time, std::string author) {
-    auto made = std::make_shared<tavlin::Post>();
-    made->id = id;
+    auto made = std::make_shared<tavlin::Post>(id);
     made->timestamp = time;
     made->byUserID = std::move(author);
     made->byUsername = "maker";
@@ -394,16 +405,16 @@ TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
   EXPECT_EQ(feed->posts()[1], older);
   EXPECT_EQ(feed->posts()[3]->id, "p-3") << "a post without time goes last";
   settle();
-  EXPECT_EQ(feed->postsTable()->numberOfRows(0), 4);
+  EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 4);
 
   // A refused delete keeps the row and says so.
   server().reply("/apis/deleteFeed", json{{"status", "fail"}});
   feed->deletePost(newer);
   waitFor([&] {
     settle();
-    return driver().alert() != nullptr;
+    return feedAlert() != nullptr;
   });
-  EXPECT_EQ(driver().alert()->message(), FeedVC::kDeleteFailedMessage);
+  EXPECT_EQ(feedAlert()->message(), FeedVC::kDeleteFailedMessage);
   driver().tapAlertAction("OK");
   settle();
   EXPECT_EQ(feed->posts().size(), 4u);
@@ -414,24 +425,22 @@ TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
     settle();
     return feed->posts().size() == 3u;
   });
-  EXPECT_EQ(feed->postsTable()->numberOfRows(0), 3);
+  EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 3);
   EXPECT_FALSE(feed->posts().empty() || feed->posts()[0] == newer);
 }
 
 TEST_F(FeedVCTest, TheMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
   auto feed = showFeed();
   awaitReplies(feed, true);
-  auto mine = std::make_shared<tavlin::Post>();
-  mine->id = "p-1";
+  auto mine = std::make_shared<tavlin::Post>("p-1");
   mine->byUserID = "u-42";
-  auto theirs = std::make_shared<tavlin::Post>();
-  theirs->id = "p-2";
+  auto theirs = std::make_shared<tavlin::Post>("p-2");
   theirs->byUserID = "u-7";
   const auto titles = [&](const std::shared_ptr<tavlin::Post>& post) {
     feed->postMoreTapped(post);
     settle();
     std::vector<std::string> found;
-    auto sheet = driver().alert();
+    auto sheet = feedAlert();
     if (!sheet) return found;
     for (const auto& action : sheet->actions()) found.push_back(action->title().value_or(""));
     driver().tapAlertAction("Cancel");
@@ -445,11 +454,13 @@ TEST_F(FeedVCTest, TheMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
 TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
   auto feed = showFeed();
   awaitReplies(feed, true);
-  HeldReply picture(support::HeldReply::png(4, 4));
+  const auto png = kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
+  ASSERT_TRUE(png);
+  HeldReply picture(LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
+                                               "image/png"));
   server().reply("/a.png", picture.handler());
   server().reply("/b.png", LoopbackServer::Reply::hang());
-  auto post = std::make_shared<tavlin::Post>();
-  post->id = "p-1";
+  auto post = std::make_shared<tavlin::Post>("p-1");
   for (const auto* path : {"/a.png", "/a.png", "/b.png"}) {
     auto info = std::make_shared<tavlin::PostImageInfo>();
     info->imageUrl = server().url(path);
@@ -458,14 +469,14 @@ TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
   feed->sharePost(post, "Look");
   settle();
   picture.release();
-  queue().runFor(2);
-  settle();
-  EXPECT_FALSE(driver().topMostPresented<kit::ActivityViewController>() != nullptr &&
-               false);
+  waitFor([&] {
+    settle();
+    return kit::ImageCache::shared().memoryImage(server().url("/a.png")) != nullptr;
+  });
   EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
             nullptr)
       << "one picture is still on its way";
-  queue().runFor(4);
+  queue().runFor(FeedVC::kShareWait);
   settle();
   auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
   ASSERT_TRUE(sheet) << "after the wait the sheet shows what came";
