@@ -511,15 +511,18 @@ std::shared_ptr<kit::CollectionReusableView> FeedVC::viewForSupplementaryElement
 }
 
 void FeedVC::fillHeader(int page, const std::shared_ptr<FeedHeaderSlideView>& header) {
-  if (header->hasContent()) return;
+  const auto index = static_cast<std::size_t>(page);
+  // One request per page at a time: the header is dequeued again on every reload.
+  if (header->hasContent() || headerRequested_[index]) return;
+  headerRequested_[index] = true;
   const auto type =
       page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
-  std::weak_ptr<FeedHeaderSlideView> weakHeader = header;
   FeaturedService::fetchHeaderMediasOfType(
-      type, replies_.wrap([this, page, weakHeader](auto slides, auto videoURL, auto thumbURL,
-                                                   FeaturedHeaderMediaType kind, bool) {
-        const auto header = weakHeader.lock();
-        const auto index = static_cast<std::size_t>(page);
+      type, replies_.wrap([this, page, index](auto slides, auto videoURL, auto thumbURL,
+                                              FeaturedHeaderMediaType kind, bool) {
+        headerRequested_[index] = false;
+        // The page's header as it is now: a reload may have handed out another view.
+        const auto header = headerViews_[index].lock();
         if (kind == FeaturedHeaderMediaType::none) {
           // Nothing to show: this page goes without a header.
           layouts_[index]->headerHeight = 0;

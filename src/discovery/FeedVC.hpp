@@ -172,6 +172,7 @@ class FeedVC : public kit::ViewController,
   std::array<std::shared_ptr<kit::CollectionView>, 2> pages_;
   std::array<std::shared_ptr<kit::CollectionViewWaterfallLayout>, 2> layouts_;
   std::array<std::weak_ptr<FeedHeaderSlideView>, 2> headerViews_;
+  std::array<bool, 2> headerRequested_{};
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<PostsTable> postsTable_;
   std::shared_ptr<kit::View> loadingContainer_;
