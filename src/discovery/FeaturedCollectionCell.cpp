@@ -3,7 +3,7 @@
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
-#include "src/discovery/FeedAddress.hpp"
+#include "src/ui/WebAddress.hpp"
 #include "src/model/FeaturedCategory.hpp"
 
 namespace tavlin {

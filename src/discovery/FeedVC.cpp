@@ -30,8 +30,8 @@
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
-#include "src/discovery/FeedAddress.hpp"
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/WebAddress.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
@@ -237,8 +237,8 @@ void FeedVC::buildPages() {
     auto collection = std::make_shared<kit::CollectionView>(kit::Rect{}, layout);
     collection->accessibilityIdentifier = kPageIdentifiers[page];
     collection->setBackgroundColor(kit::Color::white());
-    collection->registerSupplementaryView<FeedHeaderSlideView>(
-        kit::CollectionView::elementKindSectionHeader, FeedHeaderSlideView::kReuseIdentifier);
+    collection->registerSupplementaryView<ImageSlideView>(
+        kit::CollectionView::elementKindSectionHeader, ImageSlideView::kReuseIdentifier);
     collection->registerSupplementaryView<kit::CollectionReusableView>(
         kit::CollectionView::elementKindSectionHeader, "FeedVC.plainHeader");
     collection->registerCell<SimpleTextCollectionCell>(SimpleTextCollectionCell::kReuseIdentifier);
@@ -532,24 +532,41 @@ std::shared_ptr<kit::CollectionViewCell> FeedVC::cellForItemAt(kit::CollectionVi
   }
 }
 
+namespace {
+
+// Whether a page's header already has (or is loading) its media.
+bool headerHasContent(const ImageSlideView& header) {
+  return header.featuredHeaderInfos || header.coverImageURLs || header.videoURL() ||
+         header.videoThumbURL;
+}
+
+void clearHeader(ImageSlideView& header) {
+  header.coverImageURLs.reset();
+  header.setVideoURL(std::nullopt);
+  header.videoThumbURL.reset();
+  header.featuredHeaderInfos.reset();
+}
+
+}  // namespace
+
 std::shared_ptr<kit::CollectionReusableView> FeedVC::viewForSupplementaryElementOfKind(
     kit::CollectionView& collection,
     const std::string& kind,
     const kit::IndexPath& path) {
   if (path.section != FeedContent::designerTeaser)
     return collection.dequeueReusableSupplementaryView(kind, "FeedVC.plainHeader", path);
-  auto header = std::static_pointer_cast<FeedHeaderSlideView>(
-      collection.dequeueReusableSupplementaryView(kind, FeedHeaderSlideView::kReuseIdentifier, path));
+  auto header = std::static_pointer_cast<ImageSlideView>(
+      collection.dequeueReusableSupplementaryView(kind, ImageSlideView::kReuseIdentifier, path));
   const int page = pageNumber(collection);
   headerViews_[static_cast<std::size_t>(page)] = header;
   fillHeader(page, header);
   return header;
 }
 
-void FeedVC::fillHeader(int page, const std::shared_ptr<FeedHeaderSlideView>& header) {
+void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header) {
   const auto index = static_cast<std::size_t>(page);
   // One request per page at a time: the header is dequeued again on every reload.
-  if (header->hasContent() || headerRequested_[index]) return;
+  if (headerHasContent(*header) || headerRequested_[index]) return;
   headerRequested_[index] = true;
   const auto type =
       page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
@@ -562,7 +579,7 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<FeedHeaderSlideView>& he
         if (kind == FeaturedHeaderMediaType::none) {
           // Nothing to show: this page goes without a header.
           layouts_[index]->headerHeight = 0;
-          if (header) header->clearContent();
+          if (header) clearHeader(*header);
           pages_[index]->reloadData();
           return;
         }
@@ -574,9 +591,11 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<FeedHeaderSlideView>& he
         } else {
           header->featuredHeaderInfos = slides.value_or(std::vector<FeaturedHeaderInfo>{});
           header->slideLoopMultiplier = kHeaderSlideLoopMultiplier;
-          header->delegate = std::static_pointer_cast<FeedHeaderSlideViewDelegate>(
+          header->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(
               sharedAs<FeedVC>());
-          header->reloadSlides(true);
+          header->reloadData();
+          // The first slide in the middle of the repeats, for endless swiping both ways.
+          header->scrollToRow(header->slideCount() * (kHeaderSlideLoopMultiplier / 2));
           header->setVideoURL(std::nullopt);
           header->videoThumbURL.reset();
         }
@@ -682,7 +701,7 @@ void FeedVC::openCategory(const std::shared_ptr<FeaturedCategory>& category) {
       }));
 }
 
-void FeedVC::imageSlideViewDidSelectItemAt(FeedHeaderSlideView& header, int index) {
+void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
   if (!header.featuredHeaderInfos || index < 0 ||
       static_cast<std::size_t>(index) >= header.featuredHeaderInfos->size())
     return;

@@ -25,7 +25,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
-#include "src/discovery/FeedHeaderSlideView.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "src/discovery/FeedPager.hpp"
 #include "src/discovery/FeedPostList.hpp"
 #include "src/discovery/FeedSectionCollectionCell.hpp"
@@ -38,7 +38,7 @@ class Post;
 class FeedVC : public kit::ViewController,
                public kit::CollectionViewDataSource,
                public kit::CollectionViewDelegateWaterfallLayout,
-               public FeedHeaderSlideViewDelegate,
+               public ImageSlideViewDelegate,
                public FeedSectionCollectionCellDelegate,
                public VoteItemSlideCollectionCellDelegate {
  public:
@@ -109,7 +109,7 @@ class FeedVC : public kit::ViewController,
                                                             int section) override;
 
   // Header slides, the designer-list teaser and the vote carousels.
-  void imageSlideViewDidSelectItemAt(FeedHeaderSlideView& view, int index) override;
+  void imageSlideViewDidSelectItemAt(ImageSlideView& view, int index) override;
   void feedSectionCollectionCellDidTapContainer(FeedSectionCollectionCell& cell) override;
   void didVote(const std::shared_ptr<VoteItem>& item, ReviewStatus status) override;
   void didSelectVoteItem(const std::shared_ptr<VoteItem>& item) override;
@@ -133,7 +133,7 @@ class FeedVC : public kit::ViewController,
   int visiblePage() const { return pager_.visiblePage(); }
   bool isLoadingCoverShown() const;
   // The header carousel of a page, once its page asked for it.
-  std::shared_ptr<FeedHeaderSlideView> headerView(int page) const {
+  std::shared_ptr<ImageSlideView> headerView(int page) const {
     return headerViews_[static_cast<std::size_t>(page == 1)].lock();
   }
   const std::shared_ptr<kit::CollectionView>& pageView(int page) const {
@@ -158,7 +158,7 @@ class FeedVC : public kit::ViewController,
   int pageNumber(const kit::CollectionView& collection) const {
     return pageOf(collection) == FeedContent::Page::women ? 0 : 1;
   }
-  void fillHeader(int page, const std::shared_ptr<FeedHeaderSlideView>& header);
+  void fillHeader(int page, const std::shared_ptr<ImageSlideView>& header);
   void openCategory(const std::shared_ptr<FeaturedCategory>& category);
   void didDeletePost(const kit::Notification& notification);
   void didUpdatePost(const kit::Notification& notification);
@@ -177,7 +177,7 @@ class FeedVC : public kit::ViewController,
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::array<std::shared_ptr<kit::CollectionView>, 2> pages_;
   std::array<std::shared_ptr<kit::CollectionViewWaterfallLayout>, 2> layouts_;
-  std::array<std::weak_ptr<FeedHeaderSlideView>, 2> headerViews_;
+  std::array<std::weak_ptr<ImageSlideView>, 2> headerViews_;
   std::array<bool, 2> headerRequested_{};
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<PostsTable> postsTable_;

@@ -13,7 +13,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
-#include "src/discovery/FeedAddress.hpp"
+#include "src/ui/WebAddress.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 

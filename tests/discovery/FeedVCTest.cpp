@@ -243,7 +243,7 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   auto slidesView = header->collectionView();
   EXPECT_EQ(slidesView->numberOfItemsInSection(0), 93);
   EXPECT_DOUBLE_EQ(slidesView->contentOffset().x, 45 * slidesView->frame().width());
-  EXPECT_EQ(header->pageIndicatorLabel()->text(), "1/3");
+  EXPECT_EQ(header->imagePageIndicatorLabel()->text(), "1/3");
   // The men's page has no header at all.
   waitFor([&] {
     settle();

@@ -1,4 +1,4 @@
-#include "src/discovery/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
-#include "src/discovery/FeedAddress.hpp"
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/WebAddress.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "src/ui/ImageViewZoom.hpp"

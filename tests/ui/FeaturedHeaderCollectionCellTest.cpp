@@ -1,4 +1,4 @@
-#include "src/discovery/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/ui/VideoDecoder.hpp"
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "tests/support/LoopbackServer.hpp"

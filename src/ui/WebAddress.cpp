@@ -1,4 +1,4 @@
-#include "src/discovery/FeedAddress.hpp"
+#include "src/ui/WebAddress.hpp"
 
 #include <algorithm>
 #include <cctype>
