@@ -1,0 +1,8 @@
+#include "src/shop/DiscoverVC.hpp"
+
+namespace tavlin {
+
+DiscoverVC::DiscoverVC() = default;
+DiscoverVC::~DiscoverVC() = default;
+
+}  // namespace tavlin

@@ -1,0 +1,30 @@
+#include "src/shop/ShopScreens.hpp"
+
+#include "platform/ui/NavigationController.hpp"
+#include "src/app/ShellScreens.hpp"
+#include "src/shop/ShopAssets.hpp"
+#include "src/shop/ShopTabVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr int kShopTab = 1;
+
+}  // namespace
+
+void registerShopScreens() {
+  registerShopAssets();
+  auto& shell = ShellScreens::shared();
+  // The Shop tab is a stack with a hidden bar: categories, brands and items push on it.
+  shell.tabs[kShopTab] = [] {
+    auto stack = std::make_shared<kit::NavigationController>(std::make_shared<ShopTabVC>());
+    stack->setNavigationBarHidden(true, false);
+    return std::static_pointer_cast<kit::ViewController>(stack);
+  };
+  auto& seams = ScreenSeams::shared();
+  seams.makeShopTabVC = [] { return std::make_shared<ShopTabVC>(); };
+}
+
+}  // namespace tavlin
