@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/ShellScreens.hpp"
+#include "src/shop/OffersViewController.hpp"
 #include "src/shop/ShopAssets.hpp"
 #include "src/shop/ShopTabVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
@@ -11,6 +12,7 @@ namespace tavlin {
 namespace {
 
 constexpr int kShopTab = 1;
+constexpr int kOffersTab = 4;
 
 }  // namespace
 
@@ -23,6 +25,7 @@ void registerShopScreens() {
     stack->setNavigationBarHidden(true, false);
     return std::static_pointer_cast<kit::ViewController>(stack);
   };
+  shell.tabs[kOffersTab] = [] { return std::make_shared<OffersViewController>(); };
   auto& seams = ScreenSeams::shared();
   seams.makeShopTabVC = [] { return std::make_shared<ShopTabVC>(); };
 }
