@@ -2,6 +2,8 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/ShellScreens.hpp"
+#include "src/model/Designer.hpp"
+#include "src/shop/DesignerVC.hpp"
 #include "src/shop/OffersViewController.hpp"
 #include "src/shop/ShopAssets.hpp"
 #include "src/shop/ShopTabVC.hpp"
@@ -28,6 +30,9 @@ void registerShopScreens() {
   shell.tabs[kOffersTab] = [] { return std::make_shared<OffersViewController>(); };
   auto& seams = ScreenSeams::shared();
   seams.makeShopTabVC = [] { return std::make_shared<ShopTabVC>(); };
+  seams.makeDesignerVC = [](std::shared_ptr<Designer> designer) {
+    return std::make_shared<DesignerVC>(std::move(designer));
+  };
 }
 
 }  // namespace tavlin
