@@ -353,6 +353,8 @@ void DesignerVC::viewDidAppear(bool animated) {
     return;
   firstAppearView_ = false;
   pageScrollView_->setContentOffset({screenSide() * itemsPage, 0}, false);
+  // The marking follows the page shown from the start.
+  scrollViewDidScroll(*pageScrollView_);
   tabBarIndicator_->setAlpha(1);
 }
 
