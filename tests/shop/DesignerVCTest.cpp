@@ -232,4 +232,17 @@ TEST_F(DesignerVCTest, AFailedItemsRequestStillShowsAnEmptyGridAndLateRepliesRea
   EXPECT_GE(logged("DesignerVC", "dispose"), 1);
 }
 
+TEST_F(DesignerVCTest, ATimedOutItemsRequestShowsTheGridAndFreesTheSwipeButton) {
+  server().reply(kDesignerItemsPath, support::LoopbackServer::Reply::hang());
+  auto page = push(std::make_shared<DesignerVC>(pageDesigner()));
+  ASSERT_TRUE(server().waitForRequests(1));
+  page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  settle();
+  ASSERT_TRUE(page->dazzoableView());
+  EXPECT_EQ(page->dazzoableView()->collectionView()->numberOfItemsInSection(0), 0);
+  EXPECT_TRUE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+}
+
 }  // namespace
