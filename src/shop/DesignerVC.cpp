@@ -237,8 +237,7 @@ void DesignerVC::viewDidLoad() {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "",
       std::nullopt, 0, replies_.wrap([this](auto, auto, bool, auto items, auto, auto) {
-        clothItems_ = std::move(items);
-        setupItemView();
+        itemsDidLoad(std::move(items));
       }));
 
   hiddenDesignerNameLabel_->setAlpha(0);
@@ -304,6 +303,13 @@ void DesignerVC::layoutPages() {
 
 void DesignerVC::viewDidLayoutSubviews() {
   layoutPages();
+}
+
+void DesignerVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
+  if (dazzoableView_)
+    return;
+  clothItems_ = std::move(items);
+  setupItemView();
 }
 
 void DesignerVC::setupItemView() {

@@ -121,6 +121,8 @@ class DesignerVC : public kit::ViewController,
   void tabBarButtonTapped(kit::Button& sender);
   void didUpdateFollowDesigner(const kit::Notification& notification);
   void expandDetailView(bool expand);
+  // The designer's items as the items request hands them over: the grid is built once.
+  void itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items);
   void updateFollowButton();
 
   // kit::ScrollViewDelegate (through the table delegate): the pages and the profile list

@@ -144,9 +144,13 @@ void RoomDetailVC::viewDidLoad() {
                 }));
           }
         }
-        items_.insert(items_.end(), items.begin(), items.end());
-        roomsTableView_->reloadData();
+        itemsDidLoad(items);
       }));
+}
+
+void RoomDetailVC::itemsDidLoad(const std::vector<std::shared_ptr<RoomItemDetails>>& items) {
+  items_.insert(items_.end(), items.begin(), items.end());
+  roomsTableView_->reloadData();
 }
 
 void RoomDetailVC::placePins(const std::vector<std::shared_ptr<RoomItemDetails>>& placed) {

@@ -67,6 +67,10 @@ class RoomDetailVC : public kit::ViewController,
   void pictureTappedAt(kit::Point location);
   void tapActionWithSender(kit::GestureRecognizer& recognizer);
   void btnBackClicked(kit::Button& sender);
+  // The goods of the room, listed below the picture.
+  void itemsDidLoad(const std::vector<std::shared_ptr<RoomItemDetails>>& items);
+  // Draws the pins of `placed` on the picture now shown and adds their markers; once.
+  void placePins(const std::vector<std::shared_ptr<RoomItemDetails>>& placed);
 
   const std::optional<int>& selectedIndex() const { return selectedIndex_; }
   const std::vector<std::shared_ptr<RoomItemDetails>>& items() const { return items_; }
@@ -95,7 +99,6 @@ class RoomDetailVC : public kit::ViewController,
   void didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) override;
 
  private:
-  void placePins(const std::vector<std::shared_ptr<RoomItemDetails>>& placed);
   void shopItem(int index);
   std::shared_ptr<RoomItemDetails> itemAt(int index) const;
 

@@ -167,6 +167,7 @@ std::shared_ptr<kit::TableViewCell> ShopTabVC::cellForRowAt(kit::TableView& tabl
   if (!cell)
     return std::make_shared<kit::TableViewCell>();
   cell->headerImageView()->setHidden(true);
+  cell->disclosureImage()->setHidden(path.section == headerSection);
   switch (path.section) {
     case headerSection:
       cell->shopImgV()->setHidden(true);

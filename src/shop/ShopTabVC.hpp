@@ -70,6 +70,12 @@ class ShopTabVC : public kit::ViewController,
     return kit::InterfaceOrientation::portrait;
   }
 
+  // One page of categories as the shop service hands it over: the header picture's address, the
+  // categories and the offset of the next page.
+  void pageDidLoad(std::optional<std::string> imageURL,
+                   std::vector<std::shared_ptr<ShopCategories>> categories,
+                   std::int64_t nextOffset);
+
   void menuButtonTapped(kit::Button& sender);
   void searchButtonTapped(kit::Button& sender);
   void btnCloseClicked(kit::Button& sender);
@@ -86,9 +92,6 @@ class ShopTabVC : public kit::ViewController,
 
  private:
   void loadPage(const std::string& offset);
-  void pageDidLoad(std::optional<std::string> imageURL,
-                   std::vector<std::shared_ptr<ShopCategories>> categories,
-                   std::int64_t nextOffset);
   void openBrandDiscovery(const std::string& categoryId, std::optional<std::string> title);
   void openCategory(const std::shared_ptr<ShopCategories>& category);
 

@@ -37,6 +37,7 @@ class ShopTableCell : public kit::TableViewCell {
   const std::shared_ptr<kit::ImageView>& shopImgV() const { return shopImgV_; }
   const std::shared_ptr<kit::ImageView>& headerImageView() const { return headerImageView_; }
   const std::shared_ptr<kit::Label>& shopTitleLabel() const { return shopTitleLabel_; }
+  const std::shared_ptr<kit::Label>& disclosureImage() const { return disclosureImage_; }
   double headerImageVHeight() const { return headerImageVHeight_; }
 
  private:
