@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
 #include "src/shop/ShopSamples.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
@@ -26,10 +25,7 @@ class ShopSnapshotTest : public support::ApiTestEnvironment {
 TEST_F(ShopSnapshotTest, TheShopScreensMatchTheirGoldenImages) {
   for (const char* name : {"shop-tab", "room", "designer-page", "designer-profile", "discovery"}) {
     SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    const auto result = rendertest::compareWithGolden(surface, name);
+    const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
