@@ -65,7 +65,8 @@ class DesignerVC : public kit::ViewController,
   static constexpr double kSwipeBounce = 8;
   // A tab bar indicator snaps to a page this close to it, in points.
   static constexpr double kSnapDistance = 5;
-  enum Page : int { profilePage = 0, itemsPage = 1 };
+  static constexpr int profilePage = 0;
+  static constexpr int itemsPage = 1;
 
   explicit DesignerVC(std::shared_ptr<Designer> designer);
   ~DesignerVC() override;

@@ -61,7 +61,10 @@ class DiscoverVC : public kit::ViewController,
   // A tab bar indicator snaps to a page this close to it, in points.
   static constexpr double kSnapDistance = 5;
   // The pages, by tab: the tab marked at the start is the brands'.
-  enum Page : int { womenPage = 0, menPage = 1, designersPage = 2, usersPage = 3 };
+  static constexpr int womenPage = 0;
+  static constexpr int menPage = 1;
+  static constexpr int designersPage = 2;
+  static constexpr int usersPage = 3;
 
   DiscoverVC();
   ~DiscoverVC() override;
