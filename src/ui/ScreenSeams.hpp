@@ -17,6 +17,7 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -39,6 +40,10 @@ struct ScreenSeams {
   std::function<std::shared_ptr<kit::ViewController>()> makeShopTabVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
   std::function<std::shared_ptr<kit::ViewController>(bool hideTabbarView)> makeGlobalSearchVC;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
 
   static ScreenSeams& shared();
 };
