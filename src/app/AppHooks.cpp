@@ -13,6 +13,7 @@
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -48,6 +49,7 @@ void AppHooks::install() {
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
+  registerShopScreens();
   registerDiscoveryScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();

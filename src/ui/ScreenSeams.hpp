@@ -35,6 +35,11 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+  // ShopTabVC() (the filter of the item collection screen opens a second copy), and the two
+  // search screens the shop opens: CompleteSearchVC() and GlobalSearchVC(hideTabbarView:).
+  std::function<std::shared_ptr<kit::ViewController>()> makeShopTabVC;
+  std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
+  std::function<std::shared_ptr<kit::ViewController>(bool hideTabbarView)> makeGlobalSearchVC;
 
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>

@@ -1,0 +1,562 @@
+#include "src/shop/DesignerVC.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/ItemCardSeams.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/shop/ShopLinks.hpp"
+#include "src/shop/UserInfoCell.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",       "instagram.com",
+                                          "twitter.com",  "pinterest.com", "linkedin.com",
+                                          "tiktok.com"};
+constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The designer's own words go into the row's HTML as text, never as markup.
+std::string escapedForHTML(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The first path part of `text` read as an address ("https://x.com/a/b" gives "a"; "x.com/a",
+// which has no scheme, gives "x.com"); none when it is no address or has no such part.
+std::optional<std::string> firstPathComponent(const std::string& text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
+        c == '`' || c == '{' || c == '|' || c == '}')
+      return std::nullopt;
+  }
+  std::string_view path = text;
+  if (const auto scheme = path.find("://"); scheme != std::string_view::npos) {
+    path.remove_prefix(scheme + 3);
+    const auto slash = path.find('/');
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+  }
+  path = path.substr(0, path.find_first_of("?#"));
+  std::size_t start = 0;
+  while (start < path.size()) {
+    const auto end = path.find('/', start);
+    const auto part = path.substr(start, end == std::string_view::npos ? end : end - start);
+    if (!part.empty())
+      return std::string(part);
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DesignerVC::DesignerVC(std::shared_ptr<Designer> designer) : designer_(std::move(designer)) {}
+DesignerVC::~DesignerVC() = default;
+
+std::optional<std::string> DesignerVC::displayText(const std::optional<std::string>& text) {
+  if (!text)
+    return std::nullopt;
+  const std::string lower = lowered(*text);
+  const bool social = std::any_of(std::begin(kSocialDomains), std::end(kSocialDomains),
+                                  [&](const char* domain) { return lower.find(domain) != std::string::npos; });
+  if (!social)
+    return text;
+  if (auto component = firstPathComponent(lower))
+    return "@" + *component;
+  return text;
+}
+
+double DesignerVC::screenSide() const {
+  const kit::Rect screen = kit::Screen::main().bounds();
+  return std::min(screen.size.width, screen.size.height);
+}
+
+bool DesignerVC::isDetailExpanded() const {
+  return tabBarTop_ == statusBarHeight + kExpandedOffset;
+}
+
+void DesignerVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void DesignerVC::viewDidLoad() {
+  auto self = sharedAs<DesignerVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  const double side = screenSide();
+
+  // The header.
+  headerOverlayView_ = std::make_shared<kit::View>(kit::Rect{0, 0, width, kCollapsedTop});
+  headerOverlayView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
+  root.addSubview(headerOverlayView_);
+  coverImageView_ = std::make_shared<kit::ImageView>(kit::Rect{0, 0, width, kCollapsedTop});
+  root.addSubview(coverImageView_);
+  // The parts of the header this page never shows: logo, favourite, post and follower counts.
+  for (const kit::Rect& frame : {kit::Rect{16, 60, 56, 56}, kit::Rect{width - 52, 60, 36, 36},
+                                 kit::Rect{16, 150, 80, 36}, kit::Rect{width - 96, 150, 80, 36}}) {
+    auto part = std::make_shared<kit::View>(frame);
+    part->setAlpha(0);
+    root.addSubview(part);
+    hiddenHeaderViews_.push_back(part);
+  }
+
+  const double barTop = statusBarHeight + 4;
+  backButton_ = std::make_shared<kit::Button>(kit::Rect{8, barTop, 56, 40});
+  backButton_->accessibilityIdentifier = kBackIdentifier;
+  backButton_->setTitle("Back", kit::ControlState::normal);
+  backButton_->addTarget(self, &DesignerVC::backButtonTapped, kit::ControlEvent::touchUpInside);
+  searchButton_ = std::make_shared<kit::Button>(kit::Rect{width - 72, barTop, 64, 40});
+  searchButton_->accessibilityIdentifier = kSearchIdentifier;
+  searchButton_->setTitle("Search", kit::ControlState::normal);
+  searchButton_->addTarget(self, &DesignerVC::btnSearchTapped, kit::ControlEvent::touchUpInside);
+  for (const auto& button : {backButton_, searchButton_}) {
+    button->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+    root.addSubview(button);
+  }
+
+  const std::string fullName = designer_->fullName.value_or("");
+  designerNameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 70, width - 32, 30});
+  designerNameLabel_->accessibilityIdentifier = kNameIdentifier;
+  designerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Bold", 22));
+  hiddenDesignerNameLabel_ = std::make_shared<kit::Label>(
+      kit::Rect{72, barTop, std::max(0.0, width - 152), 40});
+  hiddenDesignerNameLabel_->accessibilityIdentifier = kHiddenNameIdentifier;
+  hiddenDesignerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
+  usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 102, width - 32, 20});
+  usernameLabel_->accessibilityIdentifier = kUsernameIdentifier;
+  usernameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
+  for (const auto& label : {designerNameLabel_, hiddenDesignerNameLabel_, usernameLabel_}) {
+    label->setTextColor(kit::Color::white());
+    label->setTextAlignment(kit::TextAlignment::center);
+    root.addSubview(label);
+  }
+  followButton_ = std::make_shared<RoundedButton>(kit::Rect{width / 2 - 60, 138, 120, 34});
+  followButton_->accessibilityIdentifier = kFollowIdentifier;
+  followButton_->setCornerRadius(4);
+  followButton_->setBorderWidth(1);
+  followButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
+  root.addSubview(followButton_);
+
+  // The tab bar and the pages below it.
+  tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, kCollapsedTop, width, kTabBarHeight});
+  tabBarView_->setBackgroundColor(kit::Color::white());
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side,
+                               4, kit::Color::black());
+  const double tabWidth = width / std::size(kTabTitles);
+  for (std::size_t i = 0; i < std::size(kTabTitles); ++i) {
+    auto button = std::make_shared<kit::Button>(
+        kit::Rect{tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
+    button->setTag(static_cast<int>(i));
+    button->accessibilityIdentifier = std::string("DesignerVC.tab.") + kTabTitles[i];
+    button->setTitle(kTabTitles[i], kit::ControlState::normal);
+    button->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+    button->addTarget(self, &DesignerVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+    tabBarView_->addSubview(button);
+    tabBarButtons_.push_back(button);
+  }
+  tabBarIndicator_ = std::make_shared<kit::View>(kit::Rect{0, kTabBarHeight - 2, tabWidth, 2});
+  tabBarView_->addSubview(tabBarIndicator_);
+
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  pageScrollView_->bounces = false;
+  pageScrollView_->showsHorizontalScrollIndicator = false;
+  infoTableView_ = std::make_shared<kit::TableView>();
+  infoTableView_->accessibilityIdentifier = kInfoTableIdentifier;
+  dazzoableViewContainer_ = std::make_shared<kit::View>();
+  pageScrollView_->addSubview(infoTableView_);
+  pageScrollView_->addSubview(dazzoableViewContainer_);
+  root.addSubview(pageScrollView_);
+  root.addSubview(tabBarView_);
+
+  btnSwipeTheEdit_ = std::make_shared<kit::Button>(kit::Rect{width - 76, 812 - 150, 60, 60});
+  btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
+  btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
+  btnSwipeTheEdit_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  btnSwipeTheEdit_->setBackgroundColor(accentColor);
+  btnSwipeTheEdit_->layer().cornerRadius = 30;
+  btnSwipeTheEdit_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 12));
+  btnSwipeTheEdit_->addTarget(self, &DesignerVC::btnSwipeTheEditClicked,
+                              kit::ControlEvent::touchUpInside);
+  root.addSubview(btnSwipeTheEdit_);
+  btnSwipeFrame_ = btnSwipeTheEdit_->frame();
+
+  selectTabBarButton(tabBarButtons_.front());
+  tabBarIndicator_->setBackgroundColor(accentColor);
+  tabBarIndicator_->setAlpha(0);
+  followButton_->setBackgroundColor(accentColor);
+  layoutPages();
+  pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+
+  DesignerService::getCollectionItems(
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "",
+      std::nullopt, 0, replies_.wrap([this](auto, auto, bool, auto items, auto, auto) {
+        itemsDidLoad(std::move(items));
+      }));
+
+  hiddenDesignerNameLabel_->setAlpha(0);
+  coverImageView_->setImage(nullptr);
+  designerNameLabel_->setText(fullName);
+  hiddenDesignerNameLabel_->setText(fullName);
+  usernameLabel_->setText("@" + designer_->username);
+  followButton_->setSelected(designer_->isFollowing);
+
+  infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
+  infoTableView_->rowHeight = kit::TableView::automaticDimension;
+  infoTableView_->estimatedRowHeight = kEstimatedInfoRowHeight;
+  infoTableView_->setTableFooterView(std::make_shared<kit::View>());
+  headerOverlayView_->setBackgroundColor(accentColor);
+
+  infoItems_ = {{"link", designer_->mainURL, true},
+                {"location", designer_->location, false},
+                {"text", designer_->bio, false}};
+  const std::pair<const char*, const std::optional<std::string>*> socials[] = {
+      {"fb_dark", &designer_->fbURL},         {"insta", &designer_->igURL},
+      {"twitter", &designer_->twitterURL},    {"pinterest", &designer_->pinterestURL},
+      {"linkedIn", &designer_->linkedInURL},  {"tiktok", &designer_->tiktokURL}};
+  for (const auto& [icon, link] : socials) {
+    if (*link && !(*link)->empty())
+      infoItems_.push_back({icon, *link, true});
+  }
+  updateFollowButton();
+
+  std::weak_ptr<DesignerVC> weak = self;
+  followObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdateFollowDesigner, nullptr, [weak](const kit::Notification& n) {
+        if (auto page = weak.lock())
+          page->didUpdateFollowDesigner(n);
+      });
+}
+
+void DesignerVC::layoutPages() {
+  if (!isViewLoaded())
+    return;
+  const kit::Rect bounds = view()->bounds();
+  const double side = screenSide();
+  double tabBarHeight = 0;
+  if (auto tabs = tabBarController())
+    tabBarHeight = tabs->tabBar()->frame().size.height;
+  const double pagesHeight =
+      std::max(side, kit::Screen::main().bounds().size.height) - 54 - statusBarHeight -
+      kTabBarHeight - tabBarHeight;
+  tabBarView_->setFrame({0, tabBarTop_, bounds.size.width, kTabBarHeight});
+  const double pagesTop = tabBarTop_ + kTabBarHeight;
+  pageScrollView_->setFrame({0, pagesTop, bounds.size.width, std::max(0.0, pagesHeight)});
+  const double pageWidth = pageScrollView_->frame().size.width;
+  const double pageHeight = pageScrollView_->frame().size.height;
+  infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
+  dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, pageHeight});
+  if (dazzoableView_)
+    dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+  pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
+  const double tabWidth = pageWidth / std::size(kTabTitles);
+  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, tabWidth, 2});
+}
+
+void DesignerVC::viewDidLayoutSubviews() {
+  layoutPages();
+}
+
+void DesignerVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
+  if (dazzoableView_)
+    return;
+  clothItems_ = std::move(items);
+  setupItemView();
+}
+
+void DesignerVC::setupItemView() {
+  if (dazzoableView_ || !clothItems_)
+    return;
+  dazzoableView_ =
+      DazzoableView::fromNib(*clothItems_, std::nullopt, dazzoableViewContainer_->bounds());
+  dazzoableView_->setDelegate(sharedAs<DesignerVC>());
+  dazzoableViewContainer_->addSubview(dazzoableView_);
+  dazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
+  dazzoableView_->applyViewStyle();
+  dazzoableView_->storedCollectionClothItems = *clothItems_;
+  dazzoableView_->collectionView()->reloadData();
+}
+
+void DesignerVC::viewWillAppear(bool animated) {
+  if (btnSwipeFrame_)
+    btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
+  kit::ViewController::viewWillAppear(animated);
+  startSwipeBounce();
+}
+
+void DesignerVC::startSwipeBounce() {
+  if (!btnSwipeFrame_)
+    return;
+  btnSwipeTheEdit_->layer().removeAllAnimations();
+  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
+  const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
+  std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
+  kit::View::animate(
+      1.0, 0.1,
+      kit::AnimationOptions::allowUserInteraction | kit::AnimationOptions::repeat |
+          kit::AnimationOptions::autoreverse,
+      [button, raised] {
+        if (auto b = button.lock())
+          b->setFrame(raised);
+      },
+      [button](bool) {
+        if (auto b = button.lock())
+          b->setUserInteractionEnabled(true);
+      });
+}
+
+void DesignerVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  if (!firstAppearView_)
+    return;
+  firstAppearView_ = false;
+  pageScrollView_->setContentOffset({screenSide() * itemsPage, 0}, false);
+  // The marking follows the page shown from the start.
+  scrollViewDidScroll(*pageScrollView_);
+  tabBarIndicator_->setAlpha(1);
+}
+
+void DesignerVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
+  auto previous = selectedTabBarButton_.lock();
+  if (previous)
+    previous->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+  button->setTitleColor(accentColor, kit::ControlState::normal);
+  selectedTabBarButton_ = button;
+}
+
+void DesignerVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  // An index without a button (a page past the last tab) changes nothing.
+  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons_.size())
+    return;
+  tabBarIndex_ = index;
+  selectTabBarButton(tabBarButtons_[static_cast<std::size_t>(index)]);
+  tabBarIndicatorCenter_ = screenSide() / static_cast<double>(tabBarButtons_.size()) * index;
+  layoutPages();
+}
+
+void DesignerVC::tabBarButtonTapped(kit::Button& sender) {
+  const int tag = sender.tag();
+  if (tag == tabBarIndex_) {
+    expandDetailView(!isDetailExpanded());
+    return;
+  }
+  const int page = tag == itemsPage ? itemsPage : profilePage;
+  btnSwipeTheEdit_->setHidden(page == profilePage);
+  pageScrollView_->setContentOffset({screenSide() * page, 0}, true);
+}
+
+void DesignerVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
+    return;
+  const double n = static_cast<double>(tabBarButtons_.size());
+  const double x = scrollView.contentOffset().x;
+  const double w = scrollView.frame().size.width;
+  tabBarIndicatorCenter_ = x / n;
+  kit::Rect indicator = tabBarIndicator_->frame();
+  indicator.origin.x = tabBarIndicatorCenter_;
+  tabBarIndicator_->setFrame(indicator);
+  // A page view with no width yet has no page to snap to.
+  if (w <= 0 || !std::isfinite(x))
+    return;
+  const int page = static_cast<int>(x / w);
+  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
+    setTabBarIndex(page);
+}
+
+void DesignerVC::expandDetailView(bool expand) {
+  const double target = expand ? statusBarHeight + kExpandedOffset : kCollapsedTop;
+  if (tabBarTop_ == target)
+    return;
+  tabBarTop_ = target;
+  std::weak_ptr<DesignerVC> weak = sharedAs<DesignerVC>();
+  kit::View::animate(kDetailAnimation, [weak] {
+    if (auto page = weak.lock())
+      page->layoutPages();
+  });
+  kelbrin::UIUtil::hide(!expand, *hiddenDesignerNameLabel_, kDetailAnimation, true);
+  kelbrin::UIUtil::hide(expand, *designerNameLabel_, kDetailAnimation, true);
+  if (expand)
+    hiddenDesignerNameLabel_->setAlpha(1);
+}
+
+void DesignerVC::applyFlick(double velocity, double offsetY) {
+  const double v = velocity / 1000;
+  if (v < -kFlickVelocity)
+    expandDetailView(true);
+  else if (v > kFlickVelocity && offsetY < kPullBeyondTop)
+    expandDetailView(false);
+}
+
+void DesignerVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
+                                           kit::Point,
+                                           kit::Point&) {
+  if (&scrollView == pageScrollView_.get())
+    return;
+  const kit::Point velocity = scrollView.panGestureRecognizer()->velocity(view().get());
+  applyFlick(velocity.y, scrollView.contentOffset().y);
+}
+
+void DesignerVC::dazzoableViewWillEndDragging(DazzoableView& deck, kit::Point, kit::Point&) {
+  const auto& grid = deck.collectionView();
+  if (!grid)
+    return;
+  const kit::Point velocity = grid->panGestureRecognizer()->velocity(&deck);
+  applyFlick(velocity.y, grid->contentOffset().y);
+}
+
+void DesignerVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+void DesignerVC::updateFollowButton() {
+  const bool following = designer_->isFollowing;
+  const kit::Color border = following ? kit::Color::white() : accentColor;
+  followButton_->setTitle(following ? kFollowingTitle : kFollowTitle, kit::ControlState::normal);
+  followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  followButton_->setBackgroundColor(following ? kit::Color::clear() : accentColor);
+  followButton_->setBorderColor(border);
+  followButton_->layer().borderColor = border;
+}
+
+void DesignerVC::followButtonTapped(kit::Button& sender) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignedOutTitle),
+                                            std::string(kSignedOutMessage), this);
+    return;
+  }
+  UIUtil::toggleFollow(designer_, std::static_pointer_cast<kit::View>(sender.shared_from_this()),
+                       sharedAs<DesignerVC>());
+}
+
+void DesignerVC::didUpdateFollowDesigner(const kit::Notification& notification) {
+  auto updated = notification.userInfoObject<Designer>(UserInfoKey::kDesigner);
+  if (!updated) {
+    kelbrin::Log::log("no updated designer found...", kelbrin::Log::Level::warning,
+                      "didUpdateFollowDesigner(_:)");
+    return;
+  }
+  if (updated->id != designer_->id)
+    return;
+  designer_->isFollowing = updated->isFollowing;
+  designer_->numberOfFollowers = updated->numberOfFollowers;
+  kelbrin::Log::log("number of follower: " + std::to_string(designer_->numberOfFollowers),
+                    kelbrin::Log::Level::trace, "22-tmp");
+  updateFollowButton();
+}
+
+void DesignerVC::backButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+void DesignerVC::btnSearchTapped(kit::Button&) {
+  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  if (!make)
+    return;
+  if (auto search = make(true))
+    pushOrPresent(*this, search, true);
+}
+
+void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
+  sender.setUserInteractionEnabled(false);
+  std::weak_ptr<kit::Button> button =
+      std::static_pointer_cast<kit::Button>(sender.shared_from_this());
+  DesignerService::getCollectionItems(
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "",
+      std::nullopt, 0, replies_.wrap([this, button](auto, auto, bool, auto items, auto, auto) {
+        auto collection = std::make_shared<CollectionsVC>();
+        collection->collectionType = CollectionVCType{CollectionVCType::Kind::collection, ""};
+        collection->clothItems = std::move(items);
+        const auto& editor = ItemCardSeams::shared().editorOfCurrentEditFolioNav;
+        if (editor && editor())
+          collection->collectionMode = CollectionVCMode::gridViewOnly;
+        collection->collectionTitle = designer_->fullName.value_or("");
+        if (auto b = button.lock())
+          b->setUserInteractionEnabled(true);
+        pushOrPresent(*this, collection, true);
+      }));
+}
+
+int DesignerVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(infoItems_.size());
+}
+
+std::shared_ptr<kit::TableViewCell> DesignerVC::cellForRowAt(kit::TableView& tableView,
+                                                             const kit::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<UserInfoCell>(
+      tableView.dequeueReusableCell(UserInfoCell::kReuseIdentifier));
+  if (!cell || path.row < 0 || static_cast<std::size_t>(path.row) >= infoItems_.size())
+    return std::make_shared<kit::TableViewCell>();
+  const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
+  const auto shown = displayText(item.text);
+  cell->configure(kit::Image::named(item.iconName),
+                  shown ? std::optional<std::string>(escapedForHTML(*shown)) : std::nullopt,
+                  nullptr);
+  return cell;
+}
+
+void DesignerVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  if (path.row < 0 || static_cast<std::size_t>(path.row) >= infoItems_.size())
+    return;
+  const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
+  // A place or a sentence about the designer is never opened as an address.
+  if (!item.opensAsLink || !item.text)
+    return;
+  const auto address = ShopLinks::webAddress(*item.text);
+  auto& app = kit::Application::shared();
+  if (address && app.canOpenURL(*address))
+    app.open(*address);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,188 @@
+#pragma once
+// The page of one designer: a header on the accent colour with the name, "@" and the user name
+// and the follow button, then a tab bar over two side-by-side pages, the profile rows (website,
+// place, about text, social links) and the designer's items as a two-column grid. A bouncing
+// swipe button opens the items in the collection screen. The tab bar and its pages slide up over
+// the header (the detail expanded) on a tap of the current tab or a fast upward flick, and back.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/Notification.hpp"
+#include "platform/foundation/ObserverToken.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ScrollViewDelegate.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "src/discovery/DazzoableView.hpp"
+#include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/RoundedButton.hpp"
+
+namespace tavlin {
+
+class ClothItem;
+class Designer;
+
+class DesignerVC : public kit::ViewController,
+                   public kit::TableViewDataSource,
+                   public kit::TableViewDelegate,
+                   public DazzoableViewDelegate,
+                   private kelbrin::DisposeLog<DesignerVC> {
+ public:
+  static constexpr char kFollowIdentifier[] = "DesignerVC.followButton";
+  static constexpr char kBackIdentifier[] = "DesignerVC.backButton";
+  static constexpr char kSearchIdentifier[] = "DesignerVC.btnSearch";
+  static constexpr char kSwipeIdentifier[] = "DesignerVC.btnSwipeTheEdit";
+  static constexpr char kPagesIdentifier[] = "DesignerVC.pageScrollView";
+  static constexpr char kInfoTableIdentifier[] = "DesignerVC.infoTableView";
+  static constexpr char kNameIdentifier[] = "DesignerVC.designerNameLabel";
+  static constexpr char kHiddenNameIdentifier[] = "DesignerVC.hiddenDesignerNameLabel";
+  static constexpr char kUsernameIdentifier[] = "DesignerVC.usernameLabel";
+  static constexpr char kSignedOutTitle[] = "You are not signed in";
+  static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
+  static constexpr char kFollowTitle[] = "FOLLOW";
+  static constexpr char kFollowingTitle[] = "FOLLOWING";
+  static constexpr double kCollapsedTop = 200;
+  // Added to the status bar's height for the expanded detail.
+  static constexpr double kExpandedOffset = 54;
+  static constexpr double kTabBarHeight = 35;
+  static constexpr double kDetailAnimation = 0.3;
+  static constexpr double kEstimatedInfoRowHeight = 60;
+  // A flick this fast (thousands of points per second) moves the detail.
+  static constexpr double kFlickVelocity = 1;
+  // A downward flick collapses only while the list is pulled this far below its top.
+  static constexpr double kPullBeyondTop = -10;
+  static constexpr double kSwipeBounce = 8;
+  // A tab bar indicator snaps to a page this close to it, in points.
+  static constexpr double kSnapDistance = 5;
+  static constexpr int profilePage = 0;
+  static constexpr int itemsPage = 1;
+
+  explicit DesignerVC(std::shared_ptr<Designer> designer);
+  ~DesignerVC() override;
+
+  // One profile row: its icon's name and its text.
+  struct InfoItem {
+    std::string iconName;
+    std::optional<std::string> text;
+    // Only web addresses (the website and the social links) open on a tap.
+    bool opensAsLink = false;
+  };
+
+  // What a profile row shows for `text`: a social site's profile address as "@" and its first
+  // path part, anything else as it is.
+  static std::optional<std::string> displayText(const std::optional<std::string>& text);
+
+  const std::shared_ptr<Designer>& designer() const { return designer_; }
+  const std::optional<std::vector<std::shared_ptr<ClothItem>>>& clothItems() const {
+    return clothItems_;
+  }
+  const std::vector<InfoItem>& infoItems() const { return infoItems_; }
+  int tabBarIndex() const { return tabBarIndex_; }
+  void setTabBarIndex(int index);
+  bool isDetailExpanded() const;
+  double tabBarTop() const { return tabBarTop_; }
+  double tabBarIndicatorCenter() const { return tabBarIndicatorCenter_; }
+  const std::shared_ptr<DazzoableView>& dazzoableView() const { return dazzoableView_; }
+  const std::shared_ptr<RoundedButton>& followButton() const { return followButton_; }
+  const std::shared_ptr<kit::Button>& btnSwipeTheEdit() const { return btnSwipeTheEdit_; }
+  const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
+  const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
+  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return tabBarButtons_; }
+  std::shared_ptr<kit::Button> selectedTabBarButton() const { return selectedTabBarButton_.lock(); }
+  const std::shared_ptr<kit::Label>& designerNameLabel() const { return designerNameLabel_; }
+  const std::shared_ptr<kit::Label>& hiddenDesignerNameLabel() const {
+    return hiddenDesignerNameLabel_;
+  }
+  const std::shared_ptr<kit::Label>& usernameLabel() const { return usernameLabel_; }
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+  kit::StatusBarStyle preferredStatusBarStyle() const override {
+    return kit::StatusBarStyle::lightContent;
+  }
+
+  void followButtonTapped(kit::Button& sender);
+  void backButtonTapped(kit::Button& sender);
+  void btnSearchTapped(kit::Button& sender);
+  void btnSwipeTheEditClicked(kit::Button& sender);
+  void tabBarButtonTapped(kit::Button& sender);
+  void didUpdateFollowDesigner(const kit::Notification& notification);
+  void expandDetailView(bool expand);
+  // The designer's items as the items request hands them over: the grid is built once.
+  void itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items);
+  void updateFollowButton();
+
+  // kit::ScrollViewDelegate (through the table delegate): the pages and the profile list
+  void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+  void scrollViewWillEndDragging(kit::ScrollView& scrollView,
+                                 kit::Point velocity,
+                                 kit::Point& targetContentOffset) override;
+  // DazzoableViewDelegate
+  void dazzoableViewWillEndDragging(DazzoableView& view,
+                                    kit::Point velocity,
+                                    kit::Point& targetContentOffset) override;
+  void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
+  // kit::TableViewDataSource
+  int numberOfRowsInSection(kit::TableView& tableView, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& tableView,
+                                                   const kit::IndexPath& path) override;
+  // kit::TableViewDelegate
+  void didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) override;
+
+  // The flick rule at the end of a drag: `velocity` in points per second, `offsetY` the list's
+  // vertical content offset.
+  void applyFlick(double velocity, double offsetY);
+
+ private:
+  void setupItemView();
+  void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
+  void startSwipeBounce();
+  void layoutPages();
+  double screenSide() const;
+
+  std::shared_ptr<Designer> designer_;
+  std::optional<std::vector<std::shared_ptr<ClothItem>>> clothItems_;
+  std::vector<InfoItem> infoItems_;
+  int tabBarIndex_ = 0;
+  bool firstAppearView_ = true;
+  std::optional<kit::Rect> btnSwipeFrame_;
+  double tabBarTop_ = kCollapsedTop;
+  double tabBarIndicatorCenter_ = 0;
+  std::weak_ptr<kit::Button> selectedTabBarButton_;
+
+  std::shared_ptr<kit::View> headerOverlayView_;
+  std::shared_ptr<kit::ImageView> coverImageView_;
+  std::shared_ptr<kit::Button> backButton_;
+  std::shared_ptr<kit::Button> searchButton_;
+  std::shared_ptr<kit::Label> designerNameLabel_;
+  std::shared_ptr<kit::Label> hiddenDesignerNameLabel_;
+  std::shared_ptr<kit::Label> usernameLabel_;
+  std::shared_ptr<RoundedButton> followButton_;
+  std::vector<std::shared_ptr<kit::View>> hiddenHeaderViews_;
+  std::shared_ptr<kit::View> tabBarView_;
+  std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  std::shared_ptr<kit::View> tabBarIndicator_;
+  std::shared_ptr<kit::ScrollView> pageScrollView_;
+  std::shared_ptr<kit::TableView> infoTableView_;
+  std::shared_ptr<kit::View> dazzoableViewContainer_;
+  std::shared_ptr<DazzoableView> dazzoableView_;
+  std::shared_ptr<kit::Button> btnSwipeTheEdit_;
+  kit::ObserverToken followObserver_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
+
+}  // namespace tavlin

@@ -1,0 +1,545 @@
+#include "src/shop/DiscoverVC.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/api/GenderItemCategoryService.hpp"
+#include "src/api/UserService.hpp"
+#include "src/app/ScreenTitleBar.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/GenderItemCategory.hpp"
+#include "src/model/GenderItemSubCategory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/shop/ShopLinks.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr const char* kDiscoverTabTitles[] = {"WOMEN", "MEN", "BRANDS", "PEOPLE"};
+constexpr double kDiscoverSearchHeight = 52;
+
+std::string discoverLowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+DiscoverVC::DiscoverVC() = default;
+DiscoverVC::~DiscoverVC() = default;
+
+std::string DiscoverVC::searchKeyword() const {
+  const std::string text = designerSearchTextField_ ? designerSearchTextField_->text() : "";
+  const auto first = std::find_if(text.begin(), text.end(),
+                                  [](unsigned char c) { return !std::isspace(c); });
+  return std::string(first, text.end());
+}
+
+std::vector<std::shared_ptr<Designer>> DiscoverVC::filterDesigners(
+    const std::vector<std::shared_ptr<Designer>>& designers, const std::string& keyword) {
+  const std::string key = discoverLowered(keyword);
+  std::vector<std::shared_ptr<Designer>> found;
+  for (const auto& designer : designers) {
+    if (discoverLowered(designer->username).starts_with(key) ||
+        (designer->fullName && discoverLowered(*designer->fullName).starts_with(key)))
+      found.push_back(designer);
+  }
+  return found;
+}
+
+void DiscoverVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+std::shared_ptr<kit::TableView> DiscoverVC::makeTable(const char* identifier) {
+  auto self = sharedAs<DiscoverVC>();
+  auto table = std::make_shared<kit::TableView>();
+  table->accessibilityIdentifier = identifier;
+  table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  table->setTableFooterView(std::make_shared<kit::View>());
+  return table;
+}
+
+void DiscoverVC::viewDidLoad() {
+  auto self = sharedAs<DiscoverVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+
+  ScreenTitleBar bar(root, kTitle, "DiscoverVC");
+  titleLabel_ = bar.titleLabel;
+  titleLabel_->accessibilityIdentifier = kTitleIdentifier;
+  bar.backButton->accessibilityIdentifier = kMenuIdentifier;
+  bar.backButton->addTarget(self, &DiscoverVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+  btnSearch_ = std::make_shared<kit::Button>(
+      kit::Rect{width - 72, 0, 64, ScreenTitleBar::kBarHeight});
+  btnSearch_->accessibilityIdentifier = kSearchIdentifier;
+  btnSearch_->setTitle("Search", kit::ControlState::normal);
+  btnSearch_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  btnSearch_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  btnSearch_->addTarget(self, &DiscoverVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
+  bar.navBarView->addSubview(btnSearch_);
+
+  // The tab bar, one button per page.
+  const double tabTop = bar.bottom();
+  tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, tabTop, width, kTabBarHeight});
+  tabBarView_->setBackgroundColor(kit::Color::white());
+  const double tabWidth = width / std::size(kDiscoverTabTitles);
+  for (std::size_t i = 0; i < std::size(kDiscoverTabTitles); ++i) {
+    auto button = std::make_shared<kit::Button>(
+        kit::Rect{tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
+    button->setTag(static_cast<int>(i));
+    button->accessibilityIdentifier = std::string("DiscoverVC.tab.") + kDiscoverTabTitles[i];
+    button->setTitle(kDiscoverTabTitles[i], kit::ControlState::normal);
+    button->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+    button->addTarget(self, &DiscoverVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+    tabBarView_->addSubview(button);
+    tabBarButtons_.push_back(button);
+  }
+  tabBarIndicator_ = std::make_shared<kit::View>();
+  tabBarView_->addSubview(tabBarIndicator_);
+  root.addSubview(tabBarView_);
+
+  // The pages side by side; the brands' page is in view from the start.
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  pageScrollView_->bounces = false;
+  pageScrollView_->showsHorizontalScrollIndicator = false;
+  designersPage_ = std::make_shared<kit::View>();
+  designerSearchTextField_ = std::make_shared<kit::TextField>();
+  designerSearchTextField_->accessibilityIdentifier = kSearchFieldIdentifier;
+  designerSearchTextField_->setPlaceholder("Search brands");
+  designersTableView_ = makeTable("DiscoverVC.designersTableView");
+  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+  designersPage_->addSubview(designerSearchTextField_);
+  designersPage_->addSubview(designersTableView_);
+  usersTableView_ = makeTable("DiscoverVC.usersTableView");
+  usersTableView_->registerCell<DiscoverUserCell>(DiscoverUserCell::kReuseIdentifier);
+  usersTableView_->rowHeight = kit::TableView::automaticDimension;
+  womenTableView_ = makeTable("DiscoverVC.womenTableView");
+  menTableView_ = makeTable("DiscoverVC.menTableView");
+  for (const auto& table : {womenTableView_, menTableView_})
+    table->registerCell<kit::TableViewCell>(kGenderCellIdentifier);
+  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
+           womenTableView_, menTableView_, designersPage_, usersTableView_})
+    pageScrollView_->addSubview(page);
+  root.insertSubview(pageScrollView_, 0);
+  viewDidLayoutSubviews();
+  pageScrollView_->setContentOffset({pageScrollView_->frame().size.width * designersPage, 0},
+                                    false);
+
+  designerSearchTextField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  designerSearchTextField_->addTarget(self, &DiscoverVC::searchTextDidChange,
+                                      kit::ControlEvent::editingChanged);
+  titleLabel_->setTextColor(accentColor);
+  titleLabel_->setText(kTitle);
+  if (tabBarButtons_.size() > designersPage) {
+    auto button = tabBarButtons_[designersPage];
+    button->setTitleColor(accentColor, kit::ControlState::normal);
+    selectedTabBarButton_ = button;
+  }
+  tabBarIndicator_->setBackgroundColor(accentColor);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+
+  auto& factory = Factory::shared();
+  designers_ = factory.designers();
+  if (!categoryId.empty()) {
+    titleLabel_->setText(titleHeaderText.value_or(""));
+    btnSearch_->setHidden(true);
+    designers_.clear();
+    loadMoreDesigners();
+  } else if (designers_.size() > kFooterThreshold && !factory.allDesignersAreFetched &&
+             !designersFooter_.lock()) {
+    auto footer = kit::LoadMoreFooter::add(*designersTableView_,
+                                           replies_.wrap([this] { loadMoreDesigners(); }));
+    footer->setNoMoreDataDescription("");
+    designersFooter_ = footer;
+  }
+  users_ = factory.users();
+  if (users_.size() > kFooterThreshold && !usersFooter_.lock()) {
+    auto footer =
+        kit::LoadMoreFooter::add(*usersTableView_, replies_.wrap([this] { loadMoreUsers(); }));
+    footer->setNoMoreDataDescription("");
+    usersFooter_ = footer;
+  }
+  womenCategory_ = factory.womenCategory;
+  if (!womenCategory_)
+    loadGenderCategory(true);
+  menCategory_ = factory.menCategory;
+  if (!menCategory_)
+    loadGenderCategory(false);
+
+  std::weak_ptr<DiscoverVC> weak = self;
+  designerListObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::designerListDidFinishLoading, nullptr,
+      [weak](const kit::Notification& notification) {
+        if (auto screen = weak.lock())
+          screen->designerListDidFinishLoading(notification);
+      });
+}
+
+void DiscoverVC::loadGenderCategory(bool women) {
+  // The tree goes into the cache even when the screen is gone, so the next screen has it.
+  std::weak_ptr<DiscoverVC> weak = sharedAs<DiscoverVC>();
+  GenderItemCategoryService::getGenderCategoryItem(
+      women ? GenderItemCategoryService::Endpoint::womenCategory
+            : GenderItemCategoryService::Endpoint::menCategory,
+      women ? "Women" : "Men", [weak, women](auto, bool, std::shared_ptr<GenderItemCategory> tree) {
+        auto screen = weak.lock();
+        if (screen)
+          (women ? screen->womenCategory_ : screen->menCategory_) = tree;
+        if (women)
+          Factory::shared().womenCategory = tree;
+        else
+          Factory::shared().menCategory = tree;
+        if (screen)
+          (women ? screen->womenTableView_ : screen->menTableView_)->reloadData();
+      });
+}
+
+void DiscoverVC::viewDidLayoutSubviews() {
+  if (!pageScrollView_)
+    return;
+  const kit::Rect bounds = view()->bounds();
+  const double top = tabBarView_->frame().maxY();
+  tabBarView_->setFrame({0, tabBarView_->frame().origin.y, bounds.size.width, kTabBarHeight});
+  const kit::Point offset = pageScrollView_->contentOffset();
+  const double oldWidth = pageScrollView_->frame().size.width;
+  pageScrollView_->setFrame({0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)});
+  const double w = pageScrollView_->frame().size.width;
+  const double h = pageScrollView_->frame().size.height;
+  const std::shared_ptr<kit::View> pages[] = {womenTableView_, menTableView_, designersPage_,
+                                              usersTableView_};
+  for (std::size_t i = 0; i < std::size(pages); ++i)
+    pages[i]->setFrame({w * static_cast<double>(i), 0, w, h});
+  designerSearchTextField_->setFrame({16, 8, std::max(0.0, w - 32), 36});
+  designersTableView_->setFrame({0, kDiscoverSearchHeight, w, std::max(0.0, h - kDiscoverSearchHeight)});
+  pageScrollView_->setContentSize({w * std::size(pages), h});
+  if (oldWidth > 0 && oldWidth != w)
+    pageScrollView_->setContentOffset({offset.x / oldWidth * w, 0}, false);
+  const double tabWidth = bounds.size.width / std::max<std::size_t>(1, tabBarButtons_.size());
+  for (std::size_t i = 0; i < tabBarButtons_.size(); ++i)
+    tabBarButtons_[i]->setFrame({tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
+  if (tabBarIndicatorCenter_ == 0 && tabBarIndex_ == designersPage)
+    tabBarIndicatorCenter_ = tabWidth * designersPage;
+  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, tabWidth, 2});
+}
+
+// --- Pages of designers and people ---
+
+void DiscoverVC::settleFooter(const std::shared_ptr<kit::LoadMoreFooter>& footer,
+                              std::size_t count) {
+  if (!footer)
+    return;
+  if (count >= static_cast<std::size_t>(kPageSize))
+    footer->stopLoading();
+  else
+    footer->noticeNoMoreData();
+}
+
+void DiscoverVC::lock(kit::TableView& table, bool& flag) {
+  flag = true;
+  table.setUserInteractionEnabled(false);
+  table.setContentOffset(table.contentOffset(), false);
+}
+
+void DiscoverVC::unlock(kit::TableView& table, bool& flag) {
+  flag = false;
+  table.setUserInteractionEnabled(true);
+}
+
+void DiscoverVC::loadMoreDesigners() {
+  if (loadMoreDesignersLocked_)
+    return;
+  lock(*designersTableView_, loadMoreDesignersLocked_);
+  DesignerService::getDesignerList(
+      DesignerListType::all, static_cast<std::int64_t>(designers_.size()), false, categoryId,
+      replies_.wrap([this](auto, auto, bool, DesignerService::DesignerList page) {
+        settleFooter(designersFooter_.lock(), page.size());
+        for (const auto& designer : page)
+          addDesigner(designer);
+        unlock(*designersTableView_, loadMoreDesignersLocked_);
+      }));
+}
+
+void DiscoverVC::loadMoreUsers() {
+  if (loadMoreUsersLocked_)
+    return;
+  lock(*usersTableView_, loadMoreUsersLocked_);
+  UserService::getUserListByKeyword(
+      static_cast<std::int64_t>(users_.size()), "",
+      replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<User>> page) {
+        settleFooter(usersFooter_.lock(), page.size());
+        for (const auto& user : page)
+          addUser(user);
+        unlock(*usersTableView_, loadMoreUsersLocked_);
+      }));
+}
+
+void DiscoverVC::addDesigner(const std::shared_ptr<Designer>& designer) {
+  if (!designer)
+    return;
+  const bool known = std::any_of(designers_.begin(), designers_.end(),
+                                 [&](const auto& d) { return d->id == designer->id; });
+  if (known) {
+    kelbrin::Log::log("designer already exists", kelbrin::Log::Level::trace, "addDesigner(_:)");
+    return;
+  }
+  if (categoryId.empty())
+    Factory::shared().add(designer);
+  designers_.push_back(designer);
+  // While filtering, the table shows the filtered list: it is filtered again rather than given
+  // a row that is not in it.
+  if (isSearchingDesigner_) {
+    searchingDesigners_ = filterDesigners(designers_, searchKeyword());
+    designersTableView_->reloadData();
+  } else if (categoryId.empty()) {
+    designersTableView_->insertRows({{0, static_cast<int>(designers_.size()) - 1}},
+                                    kit::TableView::RowAnimation::none);
+  } else {
+    designersTableView_->reloadData();
+  }
+}
+
+void DiscoverVC::addUser(const std::shared_ptr<User>& user) {
+  if (!user)
+    return;
+  const bool known =
+      std::any_of(users_.begin(), users_.end(), [&](const auto& u) { return u->id == user->id; });
+  if (known) {
+    kelbrin::Log::log("user already exists", kelbrin::Log::Level::trace, "addUser(_:)");
+    return;
+  }
+  Factory::shared().add(user);
+  users_.push_back(user);
+  usersTableView_->insertRows({{0, static_cast<int>(users_.size()) - 1}},
+                              kit::TableView::RowAnimation::none);
+}
+
+void DiscoverVC::designerListDidFinishLoading(const kit::Notification&) {
+  if (!isViewLoaded()) {
+    kelbrin::Log::log("view is not loaded", kelbrin::Log::Level::trace,
+                      "designerListDidFinishLoading(_:)");
+    return;
+  }
+  // A category's page keeps that category's designers.
+  if (!categoryId.empty())
+    return;
+  designers_ = Factory::shared().designers();
+  if (isSearchingDesigner_)
+    searchingDesigners_ = filterDesigners(designers_, searchKeyword());
+  designersTableView_->reloadData();
+}
+
+// --- Filter ---
+
+void DiscoverVC::updateDesignerSearch(const std::string& keyword) {
+  const bool blank = std::all_of(keyword.begin(), keyword.end(),
+                                 [](unsigned char c) { return std::isspace(c); });
+  if (!blank) {
+    searchingDesigners_ = filterDesigners(designers_, keyword);
+    isSearchingDesigner_ = true;
+  } else {
+    isSearchingDesigner_ = false;
+  }
+  designersTableView_->reloadData();
+}
+
+void DiscoverVC::searchTextDidChange(kit::Control&) {
+  updateDesignerSearch(searchKeyword());
+}
+
+bool DiscoverVC::textFieldShouldReturn(kit::TextField&) {
+  view()->endEditing(true);
+  return true;
+}
+
+const std::vector<std::shared_ptr<Designer>>& DiscoverVC::shownDesigners() const {
+  return isSearchingDesigner_ ? searchingDesigners_ : designers_;
+}
+
+// --- Tabs ---
+
+void DiscoverVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons_.size())
+    return;
+  tabBarIndex_ = index;
+  if (auto previous = selectedTabBarButton_.lock())
+    previous->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+  auto button = tabBarButtons_[static_cast<std::size_t>(index)];
+  button->setTitleColor(accentColor, kit::ControlState::normal);
+  selectedTabBarButton_ = button;
+  const kit::Rect screen = kit::Screen::main().bounds();
+  tabBarIndicatorCenter_ = std::min(screen.size.width, screen.size.height) /
+                           static_cast<double>(tabBarButtons_.size()) * index;
+  viewDidLayoutSubviews();
+}
+
+void DiscoverVC::tabBarButtonTapped(kit::Button& sender) {
+  view()->endEditing(true);
+  pageScrollView_->setContentOffset({pageScrollView_->frame().size.width * sender.tag(), 0}, true);
+}
+
+void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
+    return;
+  const double n = static_cast<double>(tabBarButtons_.size());
+  const double x = scrollView.contentOffset().x;
+  const double w = scrollView.frame().size.width;
+  tabBarIndicatorCenter_ = x / n;
+  kit::Rect indicator = tabBarIndicator_->frame();
+  indicator.origin.x = tabBarIndicatorCenter_;
+  tabBarIndicator_->setFrame(indicator);
+  // A page view with no width yet has no page to snap to.
+  if (w <= 0 || !std::isfinite(x))
+    return;
+  const int page = static_cast<int>(x / w);
+  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
+    setTabBarIndex(page);
+}
+
+// --- Bar ---
+
+void DiscoverVC::searchButtonTapped(kit::Button&) {
+  auto drawer = ShopLinks::enclosingDrawer(*this);
+  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  if (!drawer || !make)
+    return;
+  auto search = make(false);
+  if (!search)
+    return;
+  auto stack = std::make_shared<kit::NavigationController>(search);
+  stack->setNavigationBarHidden(true, false);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  drawer->present(stack, true);
+}
+
+void DiscoverVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+// --- Tables ---
+
+int DiscoverVC::numberOfRowsInSection(kit::TableView& tableView, int) {
+  if (&tableView == designersTableView_.get())
+    return static_cast<int>(shownDesigners().size());
+  if (&tableView == usersTableView_.get())
+    return static_cast<int>(users_.size());
+  if (&tableView == womenTableView_.get())
+    return womenCategory_ ? static_cast<int>(womenCategory_->subcategoies.size()) : 0;
+  if (&tableView == menTableView_.get())
+    return menCategory_ ? static_cast<int>(menCategory_->subcategoies.size()) : 0;
+  return 0;
+}
+
+std::shared_ptr<kit::TableViewCell> DiscoverVC::cellForRowAt(kit::TableView& tableView,
+                                                             const kit::IndexPath& path) {
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  if (&tableView == designersTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<DesignerTableCell>(
+        tableView.dequeueReusableCell(DesignerTableCell::kReuseIdentifier));
+    const auto& list = shownDesigners();
+    if (!cell || row >= list.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->delegate = std::static_pointer_cast<DesignerTableCellDelegate>(sharedAs<DiscoverVC>());
+    cell->config(list[row]);
+    return cell;
+  }
+  if (&tableView == usersTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<DiscoverUserCell>(
+        tableView.dequeueReusableCell(DiscoverUserCell::kReuseIdentifier));
+    if (!cell || row >= users_.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->delegate = std::static_pointer_cast<DiscoverUserCellDelegate>(sharedAs<DiscoverVC>());
+    cell->config(users_[row], false);
+    return cell;
+  }
+  const auto& tree = &tableView == womenTableView_.get() ? womenCategory_ : menCategory_;
+  auto cell = tableView.dequeueReusableCell(kGenderCellIdentifier, path);
+  if (cell && tree && row < tree->subcategoies.size())
+    cell->textLabel()->setText(tree->subcategoies[row]->name);
+  return cell ? cell : std::make_shared<kit::TableViewCell>();
+}
+
+std::optional<double> DiscoverVC::heightForRowAt(kit::TableView& tableView, const kit::IndexPath&) {
+  if (&tableView == usersTableView_.get())
+    return std::nullopt;
+  return kRowHeight;
+}
+
+void DiscoverVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  view()->endEditing(true);
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  auto self = sharedAs<DiscoverVC>();
+  if (&tableView == designersTableView_.get()) {
+    const auto& list = shownDesigners();
+    if (row < list.size())
+      UIUtil::showDesigner(list[row], self);
+  } else if (&tableView == usersTableView_.get()) {
+    if (row < users_.size())
+      UIUtil::showUser(users_[row], self);
+  } else if (&tableView == womenTableView_.get()) {
+    openGenderCategory(womenCategory_, path.row);
+  } else if (&tableView == menTableView_.get()) {
+    openGenderCategory(menCategory_, path.row);
+  }
+}
+
+void DiscoverVC::openGenderCategory(const std::shared_ptr<GenderItemCategory>& tree, int row) {
+  if (!tree || row < 0 || static_cast<std::size_t>(row) >= tree->subcategoies.size())
+    return;
+  const auto sub = tree->subcategoies[static_cast<std::size_t>(row)];
+  auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getItemsByCategoryID(
+      sub->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+      replies_.wrap([this, id = sub->id, name = sub->name](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto collection = std::make_shared<CollectionsVC>();
+        collection->collectionType = CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
+        collection->collectionTitle = name;
+        collection->clothItems = std::move(items);
+        pushOrPresent(*this, collection, true);
+      }));
+}
+
+void DiscoverVC::userTableCellDidTapExtraInfoLabel(DiscoverUserCell& cell, kit::Label& label) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignedOutTitle),
+                                            std::string(kSignedOutMessage), this);
+    return;
+  }
+  if (cell.user())
+    UIUtil::toggleFollow(cell.user(), std::static_pointer_cast<kit::View>(label.shared_from_this()),
+                         sharedAs<DiscoverVC>());
+}
+
+}  // namespace tavlin

@@ -1,0 +1,125 @@
+#include "src/shop/OffersViewController.hpp"
+
+#include <algorithm>
+
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/OffersService.hpp"
+#include "src/app/ScreenTitleBar.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/Offers.hpp"
+#include "src/shop/OffersTableCell.hpp"
+#include "src/shop/ShopLinks.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+OffersViewController::OffersViewController() = default;
+OffersViewController::~OffersViewController() = default;
+
+void OffersViewController::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void OffersViewController::viewDidLoad() {
+  auto self = sharedAs<OffersViewController>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  ScreenTitleBar bar(root, kTitle, "OffersViewController");
+  titleLabel_ = bar.titleLabel;
+  titleLabel_->setTextColor(accentColor);
+  bar.backButton->accessibilityIdentifier = kMenuIdentifier;
+  bar.backButton->setTitle("Menu", kit::ControlState::normal);
+  bar.backButton->addTarget(self, &OffersViewController::menuButtonTapped,
+                            kit::ControlEvent::touchUpInside);
+
+  const double top = bar.bottom();
+  offersTableView_ = std::make_shared<kit::TableView>(
+      kit::Rect{0, top, width, root.bounds().size.height - top});
+  offersTableView_->accessibilityIdentifier = kTableIdentifier;
+  offersTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
+                                        kit::AutoresizingMask::flexibleHeight);
+  offersTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  offersTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  offersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  offersTableView_->estimatedRowHeight = kEstimatedRowHeight;
+  offersTableView_->registerCell<OffersTableCell>(OffersTableCell::kReuseIdentifier);
+  root.insertSubview(offersTableView_, 0);
+
+  loadIndicator_ = std::make_shared<kit::ActivityIndicatorView>();
+  loadIndicator_->setFrame({width / 2 - 18, top + 40, 36, 36});
+  root.addSubview(loadIndicator_);
+  loadIndicator_->startAnimating();
+  // Only the first page is shown.
+  OffersService::OffersList("0", replies_.wrap([this](auto, auto, bool, auto offers, auto) {
+    loadIndicator_->stopAnimating();
+    if (offers.empty())
+      return;
+    offersList_.insert(offersList_.end(), offers.begin(), offers.end());
+    offersTableView_->reloadData();
+  }));
+}
+
+int OffersViewController::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(offersList_.size());
+}
+
+std::shared_ptr<kit::TableViewCell> OffersViewController::cellForRowAt(
+    kit::TableView& tableView, const kit::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<OffersTableCell>(
+      tableView.dequeueReusableCell(OffersTableCell::kReuseIdentifier));
+  if (!cell || path.row < 0 || static_cast<std::size_t>(path.row) >= offersList_.size())
+    return std::make_shared<kit::TableViewCell>();
+  cell->configure(*offersList_[static_cast<std::size_t>(path.row)]);
+  return cell;
+}
+
+std::optional<double> OffersViewController::heightForRowAt(kit::TableView&,
+                                                           const kit::IndexPath&) {
+  const kit::Rect screen = kit::Screen::main().bounds();
+  return std::min(screen.size.width, screen.size.height) / kRowRatio;
+}
+
+void OffersViewController::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  if (path.row < 0 || static_cast<std::size_t>(path.row) >= offersList_.size())
+    return;
+  openOffer(*offersList_[static_cast<std::size_t>(path.row)]);
+}
+
+void OffersViewController::openOffer(const Offers& offer) {
+  const std::string designerId =
+      offer.offerDesignerId ? kit::Text::trimmingWhitespacesAndNewlines(*offer.offerDesignerId)
+                            : std::string();
+  if (!designerId.empty()) {
+    const auto& designers = Factory::shared().designers();
+    const auto cached = std::find_if(designers.begin(), designers.end(),
+                                     [&](const auto& d) { return d && d->id == designerId; });
+    if (cached != designers.end()) {
+      UIUtil::showDesigner(*cached, sharedAs<OffersViewController>());
+      return;
+    }
+    UIUtil::showProgress(view());
+    DesignerService::getDesignerProfileWith(
+        designerId, std::nullopt, replies_.wrap([this](auto, auto, bool, auto designer) {
+          UIUtil::hideProgress();
+          if (designer)
+            UIUtil::showDesigner(designer, sharedAs<OffersViewController>());
+        }));
+    return;
+  }
+  if (offer.offerURL && kit::Application::shared().canOpenURL(*offer.offerURL))
+    ShopLinks::confirmAndOpen(*offer.offerURL, kOpenMessage, *this);
+}
+
+void OffersViewController::menuButtonTapped(kit::Button&) {
+  ShopLinks::openMenu(*this);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,70 @@
+#pragma once
+// The Offers tab: the service's current offers as picture rows, loaded once when the screen
+// loads. An offer that names a designer opens the designer's page; any other asks before it
+// leaves the app for the offer's web address.
+
+#include <memory>
+#include <vector>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+
+class Offers;
+
+class OffersViewController : public kit::ViewController,
+                             public kit::TableViewDataSource,
+                             public kit::TableViewDelegate,
+                             private kelbrin::DisposeLog<OffersViewController> {
+ public:
+  static constexpr char kTableIdentifier[] = "OffersViewController.offersTableView";
+  static constexpr char kMenuIdentifier[] = "OffersViewController.menuButton";
+  static constexpr char kTitle[] = "Offers";
+  static constexpr char kOpenMessage[] = "This will launch Safari and leave Tavlin. Are you sure?";
+  static constexpr double kEstimatedRowHeight = 200;
+  // A row is the screen's shorter side divided by this.
+  static constexpr double kRowRatio = 1.7;
+
+  OffersViewController();
+  ~OffersViewController() override;
+
+  const std::vector<std::shared_ptr<Offers>>& offersList() const { return offersList_; }
+  const std::shared_ptr<kit::TableView>& offersTableView() const { return offersTableView_; }
+  const std::shared_ptr<kit::ActivityIndicatorView>& loadIndicator() const {
+    return loadIndicator_;
+  }
+  const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  void menuButtonTapped(kit::Button& sender);
+
+  // kit::TableViewDataSource
+  int numberOfRowsInSection(kit::TableView& tableView, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& tableView,
+                                                   const kit::IndexPath& path) override;
+  // kit::TableViewDelegate
+  std::optional<double> heightForRowAt(kit::TableView& tableView,
+                                       const kit::IndexPath& path) override;
+  void didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) override;
+
+ private:
+  void openOffer(const Offers& offer);
+
+  std::vector<std::shared_ptr<Offers>> offersList_;
+  std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::TableView> offersTableView_;
+  std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
+
+}  // namespace tavlin

@@ -1,0 +1,90 @@
+#include "src/shop/ShopLinks.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "kelbrin/AlertStore.hpp"
+#include "platform/ui/Application.hpp"
+
+namespace tavlin {
+
+namespace {
+
+bool isBlank(unsigned char c) {
+  return std::isspace(c) != 0;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && isBlank(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> ShopLinks::webAddress(std::string_view text) {
+  const std::string_view address = trimmed(text);
+  std::size_t rest = 0;
+  if (startsWithNoCase(address, "https://"))
+    rest = 8;
+  else if (startsWithNoCase(address, "http://"))
+    rest = 7;
+  else
+    return std::nullopt;
+  for (const char c : address) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f)
+      return std::nullopt;
+  }
+  const std::string_view afterScheme = address.substr(rest);
+  const std::size_t hostEnd = afterScheme.find_first_of("/?#");
+  std::string_view host = afterScheme.substr(0, hostEnd);
+  if (const auto at = host.rfind('@'); at != std::string_view::npos)
+    host.remove_prefix(at + 1);
+  if (const auto colon = host.find(':'); colon != std::string_view::npos)
+    host = host.substr(0, colon);
+  if (host.empty())
+    return std::nullopt;
+  return std::string(address);
+}
+
+void ShopLinks::confirmAndOpen(std::string_view address,
+                               const std::string& message,
+                               kit::ViewController& presenter) {
+  auto url = webAddress(address);
+  if (!url)
+    return;
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      std::string(kOpenTitle), message, kNoTitle, kit::AlertActionStyle::cancel, kYesTitle,
+      &presenter, {}, [url = *url] { kit::Application::shared().open(url); });
+}
+
+std::shared_ptr<kit::DrawerController> ShopLinks::enclosingDrawer(
+    const kit::ViewController& screen) {
+  for (auto parent = screen.parent(); parent; parent = parent->parent()) {
+    if (auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(parent))
+      return drawer;
+  }
+  return nullptr;
+}
+
+void ShopLinks::openMenu(kit::ViewController& screen) {
+  if (screen.isViewLoaded())
+    screen.view()->endEditing(true);
+  auto drawer = enclosingDrawer(screen);
+  if (!drawer || drawer->openedSide() != kit::DrawerSide::none)
+    return;
+  drawer->open(kit::DrawerSide::left, true);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,36 @@
+#pragma once
+// What the shop's screens share for leaving the app and for their bars: which addresses from the
+// service may be handed to the system browser (http and https with a host, nothing else), the
+// "Open on Safari" confirmation that comes before, and the side drawer that holds a tab screen.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/DrawerController.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+
+class ShopLinks {
+ public:
+  static constexpr char kOpenTitle[] = "Open on Safari";
+  static constexpr char kNoTitle[] = "No";
+  static constexpr char kYesTitle[] = "Yes";
+
+  // `text` without surrounding white space when it is an http or https address with a host and
+  // no blanks or control characters in it; none otherwise (a place, a sentence, "javascript:").
+  static std::optional<std::string> webAddress(std::string_view text);
+  // Asks with the confirmation and, on "Yes", hands `address` to the system, which leaves the app.
+  // An address that is not a web address (see above) shows nothing and opens nothing.
+  static void confirmAndOpen(std::string_view address,
+                             const std::string& message,
+                             kit::ViewController& presenter);
+  // The side drawer that holds `screen`, however deep; none outside one.
+  static std::shared_ptr<kit::DrawerController> enclosingDrawer(const kit::ViewController& screen);
+  // Ends editing and opens the drawer's menu when the screen is in a drawer with no side open.
+  static void openMenu(kit::ViewController& screen);
+};
+
+}  // namespace tavlin

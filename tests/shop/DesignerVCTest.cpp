@@ -1,0 +1,248 @@
+#include "src/shop/DesignerVC.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Application.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/shop/ShopAssets.hpp"
+#include "src/shop/UserInfoCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::DesignerVC;
+
+constexpr char kDesignerItemsPath[] = "/apis/getItemsByCollection";
+
+json designerItems(int count) {
+  json data = json::array();
+  for (int i = 0; i < count; ++i)
+    data.push_back({{"item_id", "i-" + std::to_string(i)}, {"title", "Coat " + std::to_string(i)}});
+  return {{"status", "success"}, {"data", data}, {"total_items", count}};
+}
+
+std::shared_ptr<tavlin::Designer> pageDesigner() {
+  auto designer = tavlin::Designer::make("d-1", "maisonorre");
+  designer->fullName = "Maison Orre";
+  designer->mainURL = "https://orre.example";
+  designer->location = "https://not-a-link.example";
+  designer->bio = "Linen & <b>wool</b>";
+  designer->igURL = "https://instagram.com/SomeBrand/";
+  designer->twitterURL = "";
+  designer->tiktokURL = "tiktok.com/orre";
+  return designer;
+}
+
+class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::registerShopAssets();
+  }
+  std::shared_ptr<DesignerVC> designerPageShown(const json& items = designerItems(3)) {
+    server().reply(kDesignerItemsPath, items);
+    auto page = push(std::make_shared<DesignerVC>(pageDesigner()));
+    waitFor([&] { return page->dazzoableView() != nullptr; });
+    return page;
+  }
+  std::vector<std::string> designerPageRows(DesignerVC& page) {
+    std::vector<std::string> rows;
+    auto& table = *page.infoTableView();
+    for (int row = 0; row < page.numberOfRowsInSection(table, 0); ++row) {
+      auto cell = std::dynamic_pointer_cast<tavlin::UserInfoCell>(page.cellForRowAt(table, {0, row}));
+      rows.push_back(cell ? cell->shownText() : "<plain>");
+    }
+    return rows;
+  }
+};
+
+TEST_F(DesignerVCTest, ThePageShowsTheDesignerItsRowsAndItsItemsGrid) {
+  auto page = designerPageShown();
+  const auto request = server().requests().front();
+  EXPECT_EQ(request.path, kDesignerItemsPath);
+  EXPECT_EQ(request.json()["designer_id"], "d-1");
+  EXPECT_EQ(page->designerNameLabel()->text(), "Maison Orre");
+  EXPECT_EQ(page->usernameLabel()->text(), "@maisonorre");
+  EXPECT_EQ(page->followButton()->currentTitle(), "FOLLOW");
+  EXPECT_EQ(page->dazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(page->dazzoableView()->collectionView()->numberOfItemsInSection(0), 3);
+  // The page opens on the items.
+  EXPECT_DOUBLE_EQ(page->pageScrollView()->contentOffset().x, 375);
+
+  // Website, place and about text always; social rows only for links given. The designer's words
+  // are shown as text, markup included.
+  EXPECT_EQ(designerPageRows(*page),
+            (std::vector<std::string>{"https://orre.example", "https://not-a-link.example",
+                                      "Linen & <b>wool</b>", "@somebrand", "@tiktok.com"}));
+}
+
+TEST_F(DesignerVCTest, SocialLinksShowAsTheirProfileName) {
+  const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases{
+      {"https://instagram.com/SomeBrand/", "@somebrand"},
+      {"https://www.Facebook.com/pages/Orre?ref=1", "@pages"},
+      {"https://instagram.com/", "https://instagram.com/"},
+      {"instagram.com/somebrand", "@instagram.com"},
+      {"https://orre.example/About", "https://orre.example/About"},
+      {"fb.com/with space", "fb.com/with space"},
+      {std::nullopt, std::nullopt},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(DesignerVC::displayText(text), shown) << text.value_or("<none>");
+}
+
+TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
+  auto page = designerPageShown();
+  auto& table = *page->infoTableView();
+  auto& app = kit::Application::shared();
+  for (int row = 0; row < 5; ++row)
+    page->didSelectRowAt(table, {0, row});
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://orre.example",
+                                                        "https://instagram.com/SomeBrand/"}));
+}
+
+TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
+  auto page = designerPageShown();
+  auto items = page->tabBarButtons()[1];
+  ASSERT_EQ(page->tabBarIndex(), 1);
+  EXPECT_EQ(page->selectedTabBarButton(), items);
+
+  const double expanded = tavlin::statusBarHeight + DesignerVC::kExpandedOffset;
+  page->tabBarButtonTapped(*items);
+  EXPECT_DOUBLE_EQ(page->tabBarTop(), expanded);
+  queue().runFor(1);
+  EXPECT_DOUBLE_EQ(page->pageScrollView()->frame().origin.y, expanded + DesignerVC::kTabBarHeight);
+  page->tabBarButtonTapped(*items);
+  EXPECT_DOUBLE_EQ(page->tabBarTop(), DesignerVC::kCollapsedTop);
+
+  struct Flick {
+    double velocity, offsetY;
+    bool expandedBefore, expandedAfter;
+  };
+  const Flick flicks[] = {
+      {-1001, 0, false, true},   {-1000, 0, false, false}, {1001, -11, true, false},
+      {1001, -10, true, true},   {999, -50, true, true},
+  };
+  for (const auto& f : flicks) {
+    page->expandDetailView(f.expandedBefore);
+    page->applyFlick(f.velocity, f.offsetY);
+    EXPECT_EQ(page->isDetailExpanded(), f.expandedAfter) << f.velocity << " " << f.offsetY;
+  }
+}
+
+TEST_F(DesignerVCTest, TabsScrollThePagesAndSnapWithinFivePointsPerTab) {
+  auto page = designerPageShown();
+  auto& pages = *page->pageScrollView();
+  page->tabBarButtonTapped(*page->tabBarButtons()[0]);
+  settle();
+  EXPECT_TRUE(page->btnSwipeTheEdit()->isHidden());
+  EXPECT_DOUBLE_EQ(pages.contentOffset().x, 0);
+  EXPECT_EQ(page->tabBarIndex(), 0);
+  page->tabBarButtonTapped(*page->tabBarButtons()[1]);
+  settle();
+  EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+  EXPECT_EQ(page->tabBarIndex(), 1);
+
+  // With two tabs a page is taken within 10 points past it, and not short of it.
+  const std::vector<std::pair<double, int>> snaps{{0, 0},   {383, 1}, {0, 0},
+                                                  {387, 0}, {370, 0}, {375, 1}};
+  for (const auto& [x, index] : snaps) {
+    pages.setContentOffset({x, 0}, false);
+    page->scrollViewDidScroll(pages);
+    EXPECT_EQ(page->tabBarIndex(), index) << x;
+  }
+  // A page view without width moves the indicator and nothing else.
+  pages.setFrame({0, 0, 0, 0});
+  page->scrollViewDidScroll(pages);
+  EXPECT_EQ(page->tabBarIndex(), 1);
+}
+
+TEST_F(DesignerVCTest, FollowNeedsAnAccountAndFollowsTheAppsAnswer) {
+  auto page = designerPageShown();
+  screen().tap(By::identifier(DesignerVC::kFollowIdentifier));
+  settle();
+  EXPECT_EQ(*driver().alert()->alertTitle(), "You are not signed in");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  tavlin::currentUser = tavlin::User::make("u-1", "me");
+  server().reply("/apis/addRemoveFollowerDesigner", json{{"status", "success"}});
+  screen().tap(By::identifier(DesignerVC::kFollowIdentifier));
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_EQ(server().requests()[1].path, "/apis/addRemoveFollowerDesigner");
+
+  // Another designer's change is ignored; this designer's is taken over.
+  auto& center = kit::NotificationCenter::defaultCenter();
+  auto other = tavlin::Designer::make("d-2", "other");
+  other->isFollowing = true;
+  center.post(tavlin::NotificationName::didUpdateFollowDesigner, nullptr,
+              {{tavlin::UserInfoKey::kDesigner, other}});
+  waitFor([] { return true; });
+  auto same = tavlin::Designer::make("d-1", "maisonorre");
+  same->isFollowing = true;
+  same->numberOfFollowers = 41;
+  center.post(tavlin::NotificationName::didUpdateFollowDesigner, nullptr,
+              {{tavlin::UserInfoKey::kDesigner, same}});
+  EXPECT_EQ(page->followButton()->currentTitle(), "FOLLOWING");
+  EXPECT_TRUE(page->designer()->isFollowing);
+  EXPECT_EQ(page->designer()->numberOfFollowers, 41);
+  center.post(tavlin::NotificationName::didUpdateFollowDesigner, nullptr, {});
+  EXPECT_GE(logged("no updated designer found...", "didUpdateFollowDesigner(_:)"), 1);
+  EXPECT_TRUE(page->designer()->isFollowing);
+}
+
+TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
+  auto page = designerPageShown();
+  server().reply(kDesignerItemsPath, designerItems(5));
+  page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
+  EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+  waitFor([&] {
+    return std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController()) !=
+           nullptr;
+  });
+  auto collection =
+      std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
+  EXPECT_EQ(collection->collectionTitle, "Maison Orre");
+  EXPECT_EQ(collection->clothItems->size(), 5u);
+  EXPECT_TRUE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+}
+
+TEST_F(DesignerVCTest, AFailedItemsRequestStillShowsAnEmptyGridAndLateRepliesReachNobody) {
+  auto page = designerPageShown(json{{"status", "fail"}});
+  EXPECT_EQ(page->dazzoableView()->collectionView()->numberOfItemsInSection(0), 0);
+  driver().goBack();
+
+  HeldReply held(designerItems(2));
+  server().reply(kDesignerItemsPath, held.handler());
+  std::weak_ptr<DesignerVC> late = push(std::make_shared<DesignerVC>(pageDesigner()));
+  ASSERT_TRUE(server().waitForRequests(2));
+  driver().goBack();
+  EXPECT_TRUE(released(late));
+  held.release();
+  queue().runFor(1);
+  EXPECT_GE(logged("DesignerVC", "dispose"), 1);
+}
+
+TEST_F(DesignerVCTest, ATimedOutItemsRequestShowsTheGridAndFreesTheSwipeButton) {
+  server().reply(kDesignerItemsPath, support::LoopbackServer::Reply::hang());
+  auto page = push(std::make_shared<DesignerVC>(pageDesigner()));
+  ASSERT_TRUE(server().waitForRequests(1));
+  page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  settle();
+  ASSERT_TRUE(page->dazzoableView());
+  EXPECT_EQ(page->dazzoableView()->collectionView()->numberOfItemsInSection(0), 0);
+  EXPECT_TRUE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+}
+
+}  // namespace

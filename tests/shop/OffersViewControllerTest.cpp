@@ -1,0 +1,143 @@
+#include "src/shop/OffersViewController.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/ui/Application.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/shop/OffersTableCell.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tavlin::OffersViewController;
+
+json offersEntry(const std::string& id, std::optional<std::string> designer,
+                 std::optional<std::string> url) {
+  json offer{{"offer_id", id}, {"image", "http://127.0.0.1:9/" + id + ".jpg"}};
+  if (designer)
+    offer["designer_id"] = *designer;
+  if (url)
+    offer["url"] = *url;
+  return offer;
+}
+
+class OffersViewControllerTest
+    : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::ScreenSeams::shared().makeDesignerVC = [this](std::shared_ptr<tavlin::Designer> d) {
+      openedDesigners.push_back(d->id);
+      return std::make_shared<kit::ViewController>();
+    };
+  }
+  std::shared_ptr<OffersViewController> offersShown(std::vector<json> offers) {
+    server().reply("/apis/offers", json{{"status", "success"}, {"offset", 10}, {"data", offers}});
+    auto screen = push(std::make_shared<OffersViewController>());
+    waitFor([&] { return !screen->loadIndicator()->isAnimating(); });
+    return screen;
+  }
+  std::vector<std::string> openedDesigners;
+};
+
+TEST_F(OffersViewControllerTest, TheFirstPageIsShownOnceAsPictureRows) {
+  auto offers = offersShown({offersEntry("o1", std::nullopt, "https://shop.example/a"),
+                             offersEntry("o2", std::nullopt, std::nullopt)});
+  EXPECT_EQ(onlyRequest().json(), (json{{"offset", "0"}}));
+  EXPECT_EQ(offers->titleLabel()->text(), "Offers");
+  auto& table = *offers->offersTableView();
+  EXPECT_EQ(offers->numberOfRowsInSection(table, 0), 2);
+  EXPECT_DOUBLE_EQ(*offers->heightForRowAt(table, {0, 0}), 375 / 1.7);
+  auto cell =
+      std::dynamic_pointer_cast<tavlin::OffersTableCell>(offers->cellForRowAt(table, {0, 1}));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->designerView()->isHidden());
+
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(OffersViewControllerTest, AFailedLoadLeavesAnEmptyTable) {
+  server().reply("/apis/offers", json{{"status", "fail"}}, 500);
+  auto offers = push(std::make_shared<OffersViewController>());
+  waitFor([&] { return !offers->loadIndicator()->isAnimating(); });
+  EXPECT_EQ(offers->numberOfRowsInSection(*offers->offersTableView(), 0), 0);
+}
+
+TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForItsAddress) {
+  auto cached = tavlin::Designer::make("d1", "atelier");
+  cached->networkUpdateTimestamp = kit::Date::now();
+  tavlin::Factory::shared().add(cached);
+  auto offers = offersShown({
+      offersEntry("cached", " d1\n", "https://shop.example/never"),
+      offersEntry("blank", " \n ", "https://shop.example/coat"),
+      offersEntry("script", std::nullopt, "javascript:alert(1)"),
+      offersEntry("none", std::nullopt, std::nullopt),
+  });
+  auto& table = *offers->offersTableView();
+  auto& app = kit::Application::shared();
+
+  // A designer held by the cache opens at once, never the browser.
+  offers->didSelectRowAt(table, {0, 0});
+  settle();
+  EXPECT_EQ(openedDesigners, (std::vector<std::string>{"d1"}));
+  driver().goBack();
+
+  // A blank designer identifier falls back to the address, after the confirmation.
+  offers->didSelectRowAt(table, {0, 1});
+  settle();
+  ASSERT_EQ(driver().alert()->alertTitle(), "Open on Safari");
+  EXPECT_EQ(driver().alert()->message(),
+            "This will launch Safari and leave Tavlin. Are you sure?");
+  driver().tapAlertAction("No");
+  EXPECT_TRUE(app.openedURLs().empty());
+  offers->didSelectRowAt(table, {0, 1});
+  settle();
+  driver().tapAlertAction("Yes");
+  queue().runFor(1);
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://shop.example/coat"}));
+
+  // Addresses that are not web pages, and offers with nothing, do nothing.
+  for (int row : {2, 3}) {
+    offers->didSelectRowAt(table, {0, row});
+    settle();
+    EXPECT_EQ(driver().topMostPresented(), window().rootViewController());
+  }
+  EXPECT_EQ(app.openedURLs().size(), 1u);
+}
+
+TEST_F(OffersViewControllerTest, AnUncachedDesignerLoadsUnderTheProgressOverlay) {
+  auto offers = offersShown({offersEntry("o1", "d7", std::nullopt),
+                             offersEntry("o2", "d8", std::nullopt)});
+  HeldReply held(json{{"status", "success"},
+                      {"data", {{"designer_id", "d7"}, {"username", "seven"}}}});
+  server().reply("/apis/getDesignerInfo", held.handler());
+  offers->didSelectRowAt(*offers->offersTableView(), {0, 0});
+  EXPECT_TRUE(tavlin::UIUtil::progressOverlay());
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_EQ(server().requests()[1].json()["designer_id"], "d7");
+  held.release();
+  waitFor([&] { return !openedDesigners.empty(); });
+  EXPECT_EQ(openedDesigners, (std::vector<std::string>{"d7"}));
+  waitFor([] { return !tavlin::UIUtil::progressOverlay(); });
+
+  // A designer that cannot be had only hides the overlay.
+  driver().goBack();
+  server().reply("/apis/getDesignerInfo", json{{"status", "fail"}}, 500);
+  offers->didSelectRowAt(*offers->offersTableView(), {0, 1});
+  waitFor([&] { return server().requestCount() == 3; });
+  waitFor([] { return !tavlin::UIUtil::progressOverlay(); });
+  EXPECT_EQ(openedDesigners.size(), 1u);
+}
+
+}  // namespace

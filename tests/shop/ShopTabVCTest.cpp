@@ -1,0 +1,195 @@
+#include "src/shop/ShopTabVC.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/discovery/CategoryListVC.hpp"
+#include "src/shop/DiscoverVC.hpp"
+#include "src/shop/ShopTableCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ShopTabVC;
+
+constexpr char kShopTabPath[] = "/apis/newShopCategories";
+
+json shopTabCategory(const std::string& id, const std::string& name, bool brand = false,
+                     bool children = false) {
+  json category{{"category_id", id}, {"category_name", name}};
+  if (brand)
+    category["designer_featured"] = 1;
+  if (children)
+    category["child"] = json::array({{{"category_id", id + "-c"}, {"category_name", "Child"}}});
+  return category;
+}
+
+json shopTabPage(std::vector<json> categories, int offset) {
+  return {{"status", "success"},
+          {"image", "http://127.0.0.1:9/head.jpg"},
+          {"offset", offset},
+          {"data", categories}};
+}
+
+class ShopTabVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::vector<std::string> shopTabTitles(ShopTabVC& tab) {
+    std::vector<std::string> titles;
+    auto& table = *tab.shopTabelView();
+    for (int section = 0; section < 3; ++section) {
+      for (int row = 0; row < tab.numberOfRowsInSection(table, section); ++row) {
+        auto cell = std::dynamic_pointer_cast<tavlin::ShopTableCell>(
+            tab.cellForRowAt(table, {section, row}));
+        titles.push_back(cell ? cell->shopTitleLabel()->text() : "<plain>");
+      }
+    }
+    return titles;
+  }
+  std::shared_ptr<ShopTabVC> shopTabShown(const json& firstPage) {
+    server().reply(kShopTabPath, firstPage);
+    auto tab = push(std::make_shared<ShopTabVC>());
+    waitFor([&] { return !tab->isLoadingPage(); });
+    return tab;
+  }
+  std::vector<std::string> shopTabOffsets() {
+    std::vector<std::string> offsets;
+    for (const auto& request : server().requests())
+      offsets.push_back(request.json().value("offset", "?"));
+    return offsets;
+  }
+};
+
+TEST_F(ShopTabVCTest, ThePageShowsBannerBrandRowAndCategoriesAndKeepsItsFooter) {
+  auto tab = shopTabShown(shopTabPage(
+      {shopTabCategory("c1", "Dresses", false, true), shopTabCategory("c2", "Ateliers", true)}, 2));
+  EXPECT_EQ(shopTabOffsets(), (std::vector<std::string>{"0"}));
+  EXPECT_FALSE(tab->loadIndicator()->isAnimating());
+  EXPECT_EQ(tab->headerImageUrl(), "http://127.0.0.1:9/head.jpg");
+  EXPECT_EQ(shopTabTitles(*tab),
+            (std::vector<std::string>{"", ShopTabVC::kBrandRowTitle, "Dresses", "Ateliers"}));
+  ASSERT_TRUE(tab->footer());
+  auto& table = *tab->shopTabelView();
+  EXPECT_DOUBLE_EQ(*tab->heightForRowAt(table, {0, 0}), 375 / 2.25);
+  EXPECT_DOUBLE_EQ(*tab->heightForRowAt(table, {1, 0}), 95);
+
+  // The header row never shows a logo or a title, whatever its reused cell showed before.
+  auto header = std::dynamic_pointer_cast<tavlin::ShopTableCell>(tab->cellForRowAt(table, {0, 0}));
+  EXPECT_TRUE(header->shopImgV()->isHidden());
+  EXPECT_FALSE(header->headerImageView()->isHidden());
+
+  // Scrolling to the footer asks for the page at the reply's offset; a page whose offset does not
+  // match the rows held ends the scrolling.
+  server().reply(kShopTabPath, shopTabPage({shopTabCategory("c3", "Shoes", true)}, 7));
+  tab->footer()->startLoading();
+  waitFor([&] { return tab->shopList().size() == 3; });
+  EXPECT_EQ(shopTabOffsets(), (std::vector<std::string>{"0", "2"}));
+  EXPECT_FALSE(tab->footer());
+
+  // Coming back asks again from the number held; an empty page changes no row.
+  server().reply(kShopTabPath, shopTabPage({}, 0));
+  auto other = push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  waitFor([&] { return server().requestCount() == 3 && !tab->isLoadingPage(); });
+  EXPECT_EQ(shopTabOffsets().back(), "3");
+  EXPECT_EQ(shopTabTitles(*tab).size(), 5u);
+}
+
+TEST_F(ShopTabVCTest, ASecondAppearanceWhileAPageIsOutAsksForNothing) {
+  HeldReply held(shopTabPage({shopTabCategory("c1", "Dresses", true)}, 1));
+  server().reply(kShopTabPath, held.handler());
+  auto tab = push(std::make_shared<ShopTabVC>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  held.release();
+  waitFor([&] { return !tab->isLoadingPage(); });
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), 1u);
+  EXPECT_EQ(shopTabTitles(*tab), (std::vector<std::string>{"", "Shop by Brand", "Dresses"}));
+}
+
+TEST_F(ShopTabVCTest, AnEmptyOrFailedFirstPageLeavesAnEmptyTable) {
+  for (const json& reply : {shopTabPage({}, 0), json{{"status", "fail"}}}) {
+    auto tab = shopTabShown(reply);
+    EXPECT_TRUE(shopTabTitles(*tab).empty());
+    EXPECT_FALSE(tab->footer());
+    EXPECT_FALSE(tab->loadIndicator()->isAnimating());
+    driver().goBack();
+    settle();
+  }
+}
+
+TEST_F(ShopTabVCTest, RowsOpenBrandDiscoveryOrTheCategoryList) {
+  auto tab = shopTabShown(shopTabPage({shopTabCategory("b1", "Ateliers", true, true),
+                                       shopTabCategory("c1", "Dresses", false, true),
+                                       shopTabCategory("b2", "Labels", true)},
+                                      3));
+  auto& table = *tab->shopTabelView();
+  auto top = [&] { return driver().visibleNavigationController()->topViewController(); };
+
+  // A brand category opens discovery even when it has children.
+  tab->didSelectRowAt(table, {2, 0});
+  settle();
+  auto discover = std::dynamic_pointer_cast<tavlin::DiscoverVC>(top());
+  ASSERT_TRUE(discover);
+  EXPECT_EQ(discover->categoryId, "b1");
+  EXPECT_EQ(discover->titleHeaderText, "Ateliers");
+  driver().goBack();
+  settle();
+
+  tab->didSelectRowAt(table, {1, 0});
+  settle();
+  discover = std::dynamic_pointer_cast<tavlin::DiscoverVC>(top());
+  ASSERT_TRUE(discover);
+  EXPECT_TRUE(discover->categoryId.empty());
+  driver().goBack();
+  settle();
+
+  tab->didSelectRowAt(table, {2, 1});
+  settle();
+  auto list = std::dynamic_pointer_cast<tavlin::CategoryListVC>(top());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->titleText, "Dresses");
+  EXPECT_EQ(list->childCategoryList.size(), 1u);
+  driver().goBack();
+  settle();
+
+}
+
+TEST_F(ShopTabVCTest, WithoutAStackBrandsOpenNothingAndCategoriesArePresented) {
+  server().reply(kShopTabPath, shopTabPage({shopTabCategory("b1", "Ateliers", true),
+                                            shopTabCategory("c1", "Dresses", false, true)},
+                                           2));
+  auto tab = present(std::make_shared<ShopTabVC>());
+  waitFor([&] { return tab->shopList().size() == 2; });
+  EXPECT_FALSE(screen().find(By::identifier(ShopTabVC::kCloseIdentifier))->isHidden());
+  auto& table = *tab->shopTabelView();
+  tab->didSelectRowAt(table, {1, 0});
+  tab->didSelectRowAt(table, {2, 0});
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), tab);
+  tab->didSelectRowAt(table, {2, 1});
+  settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::CategoryListVC>(driver().topMostPresented()));
+}
+
+TEST_F(ShopTabVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
+  HeldReply held(shopTabPage({shopTabCategory("c1", "Dresses")}, 1));
+  server().reply(kShopTabPath, held.handler());
+  std::weak_ptr<ShopTabVC> weak = push(std::make_shared<ShopTabVC>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(weak));
+  held.release();
+  queue().runFor(1);
+  EXPECT_EQ(logged("ShopTabVC", "dispose"), 1);
+}
+
+}  // namespace
