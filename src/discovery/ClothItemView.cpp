@@ -10,6 +10,7 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/discovery/FavoriteResult.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -248,23 +249,11 @@ void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
         const auto self = weak.lock();
         if (!self)
           return;
-        bool favorite = false;
-        switch (status) {
-          case AddRemoveStatus::added:
-            favorite = true;
-            break;
-          case AddRemoveStatus::removed:
-            favorite = false;
-            break;
-          case AddRemoveStatus::succeeded: {
-            const auto tapped = button.lock();
-            favorite = !(tapped && tapped->isSelected());
-            break;
-          }
-          case AddRemoveStatus::failed:
-            return;
-        }
-        item->isFavorited = favorite;
+        const auto tapped = button.lock();
+        const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
+        if (!favorite)
+          return;
+        item->isFavorited = *favorite;
         if (const auto d = self->delegate())
           d->clothItemViewDidChangeFavorite(*self);
         kit::NotificationCenter::defaultCenter().post(
