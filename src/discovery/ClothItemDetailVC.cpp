@@ -189,7 +189,11 @@ void ClothItemDetailVC::buildViews() {
   buildPages();
   buildCommentBox();
 
-  // The back and share buttons stay at the top while the header moves away.
+  // The back and share buttons stay at the top while the header moves away under them; the
+  // status bar's strip stays plain.
+  statusBarView_ = std::make_shared<kit::View>();
+  statusBarView_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(statusBarView_);
   topBar_ = std::make_shared<kit::View>();
   view()->addSubview(topBar_);
   backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -351,6 +355,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   const double top = statusBarHeight;
   const double headerHeight = side + headerExtraHeight_;
   const double titleTop = top + tabBarTop_ - TABBAR_HEADER_DISTANCE;
+  statusBarView_->setFrame(kit::Rect(0, 0, b.width(), top));
   topBar_->setFrame(kit::Rect(0, top, b.width(), EXPAND_TOP_OFFSET));
   backButton_->setFrame(kit::Rect(4, 0, 44, EXPAND_TOP_OFFSET));
   shareButton_->setFrame(kit::Rect(b.width() - 48, 0, 44, EXPAND_TOP_OFFSET));

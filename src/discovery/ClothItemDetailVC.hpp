@@ -248,6 +248,7 @@ class ClothItemDetailVC : public kit::ViewController,
   double commentSectionBottom_ = 0;
   double commentBoxHeight_ = kCommentBoxMinHeight;
 
+  std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> topBar_;
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> shareButton_;
