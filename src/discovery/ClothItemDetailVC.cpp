@@ -268,6 +268,8 @@ void ClothItemDetailVC::buildTitleArea() {
   shopNowButton_->addTarget(self, &ClothItemDetailVC::showNowButtonTapped,
                             kit::ControlEvent::touchUpInside);
   titleLabelContainer_->addSubview(shopNowButton_);
+  kelbrin::addBorder(*titleLabelContainer_, kelbrin::RectEdge::bottom, 0, 0, kLightGray, 0.5,
+                     screenSide(), kit::Size{screenSide(), TABBAR_HEADER_DISTANCE});
 
   // Lookbook edit mode shows the add button in place of the heart.
   const bool editing = ItemCardSeams::shared().editFolioNavEditor() != nullptr ||
@@ -553,8 +555,9 @@ void ClothItemDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
                                                   kit::Point&) {
   if (&scrollView == pageScrollView_.get())
     return;
-  // The velocity comes in points per second; the rule reads it per millisecond, upwards negative.
-  const double v = velocity.y / 1000;
+  // The scroll view reports the content's velocity in points per millisecond; the rule reads the
+  // finger's, which moves the other way (upwards negative).
+  const double v = -velocity.y;
   if (v < -kFlingVelocity)
     setDetailViewExpanded(true);
   else if (v > kFlingVelocity && scrollView.contentOffset().y < kPullDownOffset)

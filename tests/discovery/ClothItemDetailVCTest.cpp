@@ -12,6 +12,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TextView.hpp"
+#include "kelbrin/PopoverVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
@@ -170,6 +171,44 @@ TEST_F(ClothItemDetailVCTest, HeaderSwipesExpandAndCollapseOnce) {
   settle();
   EXPECT_FALSE(detail->detailViewExpanded());
   EXPECT_DOUBLE_EQ(detail->tabBarTop(), 78 + 375);  // no picture: the header is square
+}
+
+TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
+  auto item = detailMakeItem();
+  item->similarItems = {detailMakeItem("i-2"), detailMakeItem("i-3"), detailMakeItem("i-4"),
+                        detailMakeItem("i-5")};
+  auto detail = open(item);
+  tapTab(2);
+  const auto grid = detail->similarItemsCollectionView();
+  screen().drag(*grid, {0, -60}, {0, -1500});  // up, faster than 1000 points a second
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());
+  screen().drag(*grid, {0, 40}, {0, 800});  // too slow
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());
+  screen().drag(*grid, {0, 80}, {0, 1500});  // pulled down past the top, fast
+  settle();
+  EXPECT_FALSE(detail->detailViewExpanded());
+}
+
+TEST_F(ClothItemDetailVCTest, OnlyATapAwayFromTheEdgesOfThePictureOpensItLarger) {
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  auto detail = open(item);
+  const auto slides = detail->slideImageContainer();
+  const kit::Rect frame = support::ScreenDriver::frameInWindow(*slides);
+  ASSERT_GT(frame.height(), 300);
+  for (const double y : {60.0, frame.height() - 30}) {
+    screen().tapAt({frame.midX(), frame.minY() + y});
+    settle();
+    EXPECT_EQ(std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented()), nullptr)
+        << y;
+  }
+  screen().tapAt({frame.midX(), frame.midY()});
+  settle();
+  const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+  ASSERT_NE(popover, nullptr);
+  EXPECT_EQ(popover->image, item->image);
 }
 
 TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterConfirmation) {
