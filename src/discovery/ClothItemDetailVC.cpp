@@ -364,8 +364,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   headerContainer_->setFrame(kit::Rect(0, titleTop - headerHeight, b.width(), headerHeight));
   itemImageView_->setFrame(headerContainer_->bounds());
   slideImageContainer_->setFrame(headerContainer_->bounds());
-  if (slideImageView_)
-    slideImageView_->setFrame(slideImageContainer_->bounds());
+  layoutSlides();
 
   titleLabelContainer_->setFrame(kit::Rect(0, titleTop, b.width(), TABBAR_HEADER_DISTANCE));
   const double buttonsLeft = b.width() - kSideInset - kShopNowWidth;
@@ -427,17 +426,32 @@ void ClothItemDetailVC::viewWillDisappear(bool) {
 }
 
 void ClothItemDetailVC::setupSlides() {
-  // The first picture: the first detail address when the item has some, else its main image.
+  // The item's detail pictures, one page each; without them its own picture followed by the
+  // stock pictures "cloth0" to "cloth8" that the resources hold.
   const auto self = std::static_pointer_cast<ClothItemDetailVC>(shared_from_this());
-  slideImageView_ = std::make_shared<kit::ImageView>(slideImageContainer_->bounds());
-  slideImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
-  slideImageView_->setClipsToBounds(true);
-  if (clothItem_ && !clothItem_->detailImageURLs.empty())
-    kit::ImageCache::shared().setImage(slideImageView_, clothItem_->detailImageURLs.front());
-  else
-    slideImageView_->setImage(clothItem_ ? clothItem_->image : nullptr);
-  itemImageView_->setHidden(slideImageView_->image() != nullptr ||
-                            (clothItem_ && !clothItem_->detailImageURLs.empty()));
+  slidesScrollView_ = std::make_shared<kit::ScrollView>(slideImageContainer_->bounds());
+  slidesScrollView_->isPagingEnabled = true;
+  slidesScrollView_->setClipsToBounds(true);
+  const auto addSlide = [this] {
+    auto slide = std::make_shared<kit::ImageView>();
+    slide->setContentMode(kit::ContentMode::scaleAspectFit);
+    slide->setClipsToBounds(true);
+    slidesScrollView_->addSubview(slide);
+    slideImageViews_.push_back(slide);
+    return slide;
+  };
+  if (!clothItem_->detailImageURLs.empty()) {
+    for (const auto& address : clothItem_->detailImageURLs)
+      kit::ImageCache::shared().setImage(addSlide(), address);
+  } else {
+    if (clothItem_->image)
+      addSlide()->setImage(clothItem_->image);
+    for (int index = 0; index <= kStockSlideCount; ++index) {
+      if (auto stock = kit::Image::named("cloth" + std::to_string(index)))
+        addSlide()->setImage(std::move(stock));
+    }
+  }
+  itemImageView_->setHidden(!slideImageViews_.empty());
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(self, &ClothItemDetailVC::slideImagesViewTapped);
   slideImageContainer_->addGestureRecognizer(tap);
@@ -445,7 +459,31 @@ void ClothItemDetailVC::setupSlides() {
   twoFingers->numberOfTouchesRequired = 2;
   twoFingers->addTarget(self, &ClothItemDetailVC::slideImagesViewTwoFingersTapped);
   slideImageContainer_->addGestureRecognizer(twoFingers);
-  slideImageContainer_->addSubview(slideImageView_);
+  slideImageContainer_->addSubview(slidesScrollView_);
+  layoutSlides();
+}
+
+void ClothItemDetailVC::layoutSlides() {
+  if (!slidesScrollView_)
+    return;
+  const kit::Rect b = slideImageContainer_->bounds();
+  slidesScrollView_->setFrame(b);
+  for (std::size_t i = 0; i < slideImageViews_.size(); ++i)
+    slideImageViews_[i]->setFrame(
+        kit::Rect(b.width() * static_cast<double>(i), 0, b.width(), b.height()));
+  slidesScrollView_->setContentSize(
+      kit::Size{b.width() * static_cast<double>(slideImageViews_.size()), b.height()});
+}
+
+std::shared_ptr<kit::ImageView> ClothItemDetailVC::slideImageView() const {
+  if (!slidesScrollView_ || slideImageViews_.empty())
+    return nullptr;
+  // The page in sight; a pager without a width yet shows its first page.
+  const double width = slidesScrollView_->bounds().width();
+  const double page = width > 0 ? std::round(slidesScrollView_->contentOffset().x / width) : 0;
+  const auto index = static_cast<std::size_t>(
+      std::clamp(page, 0.0, static_cast<double>(slideImageViews_.size() - 1)));
+  return slideImageViews_[index];
 }
 
 void ClothItemDetailVC::setDetailViewExpanded(bool expand) {
@@ -480,21 +518,24 @@ void ClothItemDetailVC::slideImagesViewTapped(kit::TapGestureRecognizer& recogni
 }
 
 void ClothItemDetailVC::slideImagesViewTwoFingersTapped(kit::TapGestureRecognizer& recognizer) {
-  if (recognizer.state() != kit::GestureRecognizer::State::ended || !slideImageView_)
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
     return;
-  slideImageView_->setContentMode(slideImageView_->contentMode() == kit::ContentMode::scaleAspectFill
-                                      ? kit::ContentMode::scaleAspectFit
-                                      : kit::ContentMode::scaleAspectFill);
+  slideContentMode_ = slideContentMode_ == kit::ContentMode::scaleAspectFill
+                          ? kit::ContentMode::scaleAspectFit
+                          : kit::ContentMode::scaleAspectFill;
+  for (const auto& slide : slideImageViews_)
+    slide->setContentMode(slideContentMode_);
 }
 
 void ClothItemDetailVC::showItemImagePopover() {
-  const auto image = slideImageView_ ? slideImageView_->image() : nullptr;
+  const auto slide = slideImageView();
+  const auto image = slide ? slide->image() : nullptr;
   // A picture without a width cannot be sized; nothing opens.
   if (!image || image->size().width <= 0)
     return;
   auto popover = std::make_shared<kelbrin::PopoverVC>(kelbrin::PopoverVC::PopoverType::image);
   popover->image = image;
-  popover->imageContentMode = slideImageView_->contentMode();
+  popover->imageContentMode = slideContentMode_;
   const double width = 0.95 * screenSide();
   const double height = width * image->size().height / image->size().width;
   const kit::Rect source(slideImageContainer_->bounds().midX(), 40, 0, 0);

@@ -100,6 +100,8 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr double kAnimationDuration = 0.3;
   static constexpr double kKeyboardAnimationDuration = 0.03;
   static constexpr int kPageCount = 3;
+  // The stock pictures "cloth0" to "cloth8".
+  static constexpr int kStockSlideCount = 8;
 
   explicit ClothItemDetailVC(std::shared_ptr<ClothItem> clothItem);
   ~ClothItemDetailVC() override;
@@ -138,7 +140,12 @@ class ClothItemDetailVC : public kit::ViewController,
   const std::shared_ptr<KelbrinTextView>& commentTextView() const { return commentTextView_; }
   const std::shared_ptr<kit::Button>& postButton() const { return postButton_; }
   const std::shared_ptr<kit::View>& slideImageContainer() const { return slideImageContainer_; }
-  const std::shared_ptr<kit::ImageView>& slideImageView() const { return slideImageView_; }
+  // The picture pages and the one in sight (none before the first appearance).
+  const std::vector<std::shared_ptr<kit::ImageView>>& slideImageViews() const {
+    return slideImageViews_;
+  }
+  const std::shared_ptr<kit::ScrollView>& slidesScrollView() const { return slidesScrollView_; }
+  std::shared_ptr<kit::ImageView> slideImageView() const;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -215,6 +222,7 @@ class ClothItemDetailVC : public kit::ViewController,
   void buildCommentBox();
   void buildInfoItems();
   void setupSlides();
+  void layoutSlides();
   void loadComments();
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);
@@ -255,7 +263,9 @@ class ClothItemDetailVC : public kit::ViewController,
   std::shared_ptr<kit::View> headerContainer_;
   std::shared_ptr<kit::View> slideImageContainer_;
   std::shared_ptr<kit::ImageView> itemImageView_;
-  std::shared_ptr<kit::ImageView> slideImageView_;
+  std::shared_ptr<kit::ScrollView> slidesScrollView_;
+  std::vector<std::shared_ptr<kit::ImageView>> slideImageViews_;
+  kit::ContentMode slideContentMode_ = kit::ContentMode::scaleAspectFit;
   std::shared_ptr<kit::View> titleLabelContainer_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Label> subtitleLabel_;

@@ -157,6 +157,32 @@ TEST_F(ClothItemDetailVCTest, TabsTurnThePagesAndTheShownTabTogglesTheHeader) {
   EXPECT_EQ(detail->tabBarIndex(), 1);
 }
 
+TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheStockOnes) {
+  const auto stock0 = kit::Image::filled({30, 40}, kit::Color::white());
+  const auto stock2 = kit::Image::filled({30, 40}, kit::Color::black());
+  kit::Image::registerNamed("cloth0", stock0);
+  kit::Image::registerNamed("cloth2", stock2);
+  auto plain = detailMakeItem();
+  plain->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  auto detail = open(plain);
+  ASSERT_EQ(detail->slideImageViews().size(), 3u);
+  EXPECT_EQ(detail->slideImageViews()[0]->image(), plain->image);
+  EXPECT_EQ(detail->slideImageViews()[1]->image(), stock0);
+  EXPECT_EQ(detail->slideImageViews()[2]->image(), stock2);
+  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[0]);
+  screen().drag(*detail->slidesScrollView(), {-200, 0}, {-800, 0});
+  settle();
+  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[1]);
+  driver().goBack();
+  settle();
+
+  auto pictured = detailMakeItem("i-2");
+  pictured->image = plain->image;
+  pictured->detailImageURLs = {server().url("/pictures/1.png"), server().url("/pictures/2.png")};
+  detail = open(pictured);
+  EXPECT_EQ(detail->slideImageViews().size(), 2u);  // only the detail pictures
+}
+
 TEST_F(ClothItemDetailVCTest, HeaderSwipesExpandAndCollapseOnce) {
   auto detail = open(detailMakeItem());
   const auto header = screen().find(By::identifier(ClothItemDetailVC::kTitleContainerIdentifier));
