@@ -6,18 +6,22 @@
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemCategory.hpp"
 #include "src/model/ClothStore.hpp"
 #include "src/model/Comment.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 #include "src/model/ReviewStatus.hpp"
 
 namespace tavlin {
@@ -202,6 +206,38 @@ void registerDiscoverySamples() {
                              "An item's comments, a new one typed in the box over the keyboard",
                              [] { return std::make_shared<ClothItemDetailVC>(sampleDetailItem()); },
                              typeCommentOverKeyboard});
+  kit::SnapshotCatalog::add(
+      {"collection-filter", "A designer collection's bar with its category filter open",
+       [] {
+         // The swipe hint has been seen.
+         kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowSwipeHintOverlay);
+         auto screen = std::make_shared<CollectionsVC>();
+         screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "sample"};
+         screen->navBarStyle = CollectionsNavBarStyle::discover;
+         screen->collectionName = "Resort 27";
+         screen->designerName = "Maison Orre";
+         screen->totalCount = 12;
+         const char* names[] = {"Dresses", "Coats", "Knitwear"};
+         const int counts[] = {5, 3, 4};
+         for (int i = 0; i < 3; ++i) {
+           auto category = std::make_shared<ClothItemCategory>("sample-" + std::to_string(i));
+           category->name = names[i];
+           category->itemCountInCollection = counts[i];
+           screen->categories.push_back(category);
+         }
+         screen->clothItems = sampleItems(6);
+         screen->collectionMode = CollectionVCMode::gridViewOnly;
+         return screen;
+       },
+       [](kit::Window& window) {
+         auto screen = std::dynamic_pointer_cast<CollectionsVC>(window.rootViewController());
+         if (!screen)
+           return;
+         screen->categoryTableViewContainer()->setHidden(false);
+         screen->categoryTableViewContainer()->setAlpha(1);
+         screen->categoryTableView()->reloadData();
+         kit::MainQueue::main().runFor(1);
+       }});
 }
 
 }  // namespace tavlin
