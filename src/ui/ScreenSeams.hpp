@@ -17,6 +17,7 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -34,6 +35,13 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
+
+  // CompleteSearchVC(), the full search, wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
 
   static ScreenSeams& shared();
 };
