@@ -4,6 +4,9 @@
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "src/api/FeaturedService.hpp"
@@ -28,9 +31,13 @@ void CategoryListVC::viewDidLoad() {
   tableView_->setDelegate(self);
   tableView_->registerCell<kit::TableViewCell>(kCellIdentifier);
   view()->addSubview(tableView_);
+  tableView_->estimatedRowHeight = 85;
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
+  const kit::Rect screen = kit::Screen::main().bounds();
+  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               std::min(screen.width(), screen.height()), 4, kit::Color::black());
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setText(titleText.value_or(kDefaultTitle));
@@ -76,13 +83,21 @@ std::shared_ptr<kit::TableViewCell> CategoryListVC::cellForRowAt(kit::TableView&
     cell = std::make_shared<kit::TableViewCell>();
   const auto row = static_cast<std::size_t>(path.row);
   std::string name;
+  std::optional<std::string> imageUrl;
   if (!childCategoryList.empty()) {
-    if (row < childCategoryList.size() && childCategoryList[row])
+    if (row < childCategoryList.size() && childCategoryList[row]) {
       name = childCategoryList[row]->name;
+      imageUrl = childCategoryList[row]->imageUrl;
+    }
   } else if (row < subCategoryList.size() && subCategoryList[row]) {
     name = subCategoryList[row]->name;
+    imageUrl = subCategoryList[row]->imageUrl;
   }
+  // The category's picture, through the cache; a reused row never shows the previous picture.
   cell->textLabel()->setText(name);
+  cell->textLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+  kit::ImageCache::shared().setImage(cell->imageView(), imageUrl,
+                                     kit::Image::named(kNoImageName));
   return cell;
 }
 

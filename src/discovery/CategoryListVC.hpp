@@ -33,6 +33,7 @@ class CategoryListVC : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "CategoryListVC.shopTabelView";
   static constexpr char kCellIdentifier[] = "ShopCategoryTableCell";
   static constexpr char kDefaultTitle[] = "Category";
+  static constexpr char kNoImageName[] = "no_image";
   static constexpr double kRowHeight = 95;
   static constexpr double kNavBarHeight = 44;
 

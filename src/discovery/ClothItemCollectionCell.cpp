@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/discovery/ClothItemView.hpp"
+#include "src/discovery/FavoriteResult.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
@@ -178,21 +179,10 @@ void ClothItemCollectionCell::favoriteButtonTapped(kit::Button&) {
         const auto self = weak.lock();
         if (!self)
           return;
-        bool favorite = false;
-        switch (status) {
-          case AddRemoveStatus::added:
-            favorite = true;
-            break;
-          case AddRemoveStatus::removed:
-            favorite = false;
-            break;
-          case AddRemoveStatus::succeeded:
-            favorite = !self->favoriteButton_->isSelected();
-            break;
-          case AddRemoveStatus::failed:
-            return;
-        }
-        folio->isFavorited = favorite;
+        const auto favorite = favoriteAfter(status, self->favoriteButton_->isSelected());
+        if (!favorite)
+          return;
+        folio->isFavorited = *favorite;
         kit::NotificationCenter::defaultCenter().post(
             NotificationName::didUpdateFavoriteFolioItem, nullptr,
             {{UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});

@@ -7,9 +7,11 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/BitmapContext.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/discovery/FavoriteResult.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -155,9 +157,29 @@ void ClothItemView::layoutSubviews() {
 void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
   associatedClothItem_ = item;
   showFolioState();
-  imageView_->setImage(kit::Image::named(kPlaceholderImageName));
-  if (item && item->image)
-    imageView_->setImage(item->image);
+  const auto placeholder = kit::Image::named(kPlaceholderImageName);
+  if (item && item->image) {
+    // Also drops a load still running for the item shown before.
+    kit::ImageCache::shared().setImage(imageView_, std::nullopt, item->image);
+  } else if (item && !item->detailImageURLs.empty()) {
+    // The first detail picture, through the cache. The cache never shows a late picture on a
+    // card that was given another item meanwhile; the picture is kept on the item it was loaded
+    // for, never on whatever item the card shows when it arrives.
+    std::weak_ptr<ClothItem> loadedFor = item;
+    kit::ImageCache::shared().setImage(
+        imageView_, item->detailImageURLs.front(), placeholder,
+        [loadedFor](std::shared_ptr<kit::Image> image, std::optional<kit::ImageLoadError> error,
+                    const std::string&) {
+          if (error)
+            kelbrin::Log::log("error on downloading image: " + error->description,
+                              kelbrin::Log::Level::warning, "configure(clothItem:)");
+          const auto target = loadedFor.lock();
+          if (target && image && !target->image)
+            target->image = std::move(image);
+        });
+  } else {
+    kit::ImageCache::shared().setImage(imageView_, std::nullopt, placeholder);
+  }
   titleLabel_->setText(item ? item->title : std::string());
   subtitleLabel_->setText(item ? item->subtitle.value_or("") : std::string());
   priceLabel_->setText(item ? item->priceText() : std::string());
@@ -248,23 +270,11 @@ void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
         const auto self = weak.lock();
         if (!self)
           return;
-        bool favorite = false;
-        switch (status) {
-          case AddRemoveStatus::added:
-            favorite = true;
-            break;
-          case AddRemoveStatus::removed:
-            favorite = false;
-            break;
-          case AddRemoveStatus::succeeded: {
-            const auto tapped = button.lock();
-            favorite = !(tapped && tapped->isSelected());
-            break;
-          }
-          case AddRemoveStatus::failed:
-            return;
-        }
-        item->isFavorited = favorite;
+        const auto tapped = button.lock();
+        const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
+        if (!favorite)
+          return;
+        item->isFavorited = *favorite;
         if (const auto d = self->delegate())
           d->clothItemViewDidChangeFavorite(*self);
         kit::NotificationCenter::defaultCenter().post(

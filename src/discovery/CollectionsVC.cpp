@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/model/ClothItemCategory.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
@@ -30,15 +33,36 @@ CollectionsVC::~CollectionsVC() = default;
 void CollectionsVC::viewDidLoad() {
   const auto self = std::static_pointer_cast<CollectionsVC>(shared_from_this());
   view()->setBackgroundColor(kit::Color::white());
+  dazzoableViewContainer_ = std::make_shared<kit::View>();
+  view()->addSubview(dazzoableViewContainer_);
   navBar_ = std::make_shared<kit::View>();
   navBar_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBar_);
+
+  // "All Items" stands first for the whole collection.
+  auto allItems = std::make_shared<ClothItemCategory>(kAllItemsCategoryID);
+  allItems->name = kAllItemsCategoryName;
+  allItems->itemCountInCollection = totalCount;
+  categories.insert(categories.begin(), allItems);
+
+  feedNavBar_ = std::make_shared<kit::View>();
+  feedNavBar_->accessibilityIdentifier = kFeedNavBarIdentifier;
+  feedNavBar_->setBackgroundColor(kit::Color::white());
+  navBar_->addSubview(feedNavBar_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setTextColor(accentColor);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
-  navBar_->addSubview(titleLabel_);
+  feedNavBar_->addSubview(titleLabel_);
+  viewStyleButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  viewStyleButton_->accessibilityIdentifier = kViewStyleButtonIdentifier;
+  viewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
+  viewStyleButton_->addTarget(self, &CollectionsVC::viewStyleButtonTapped,
+                              kit::ControlEvent::touchUpInside);
+  feedNavBar_->addSubview(viewStyleButton_);
+  buildDiscoverNavBar();
+
   backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   backButton_->accessibilityIdentifier = kBackButtonIdentifier;
   backButton_->setTitle("\u2039", kit::ControlState::normal);
@@ -46,21 +70,14 @@ void CollectionsVC::viewDidLoad() {
   backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
   backButton_->addTarget(self, &CollectionsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBar_->addSubview(backButton_);
-  viewStyleButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  viewStyleButton_->accessibilityIdentifier = kViewStyleButtonIdentifier;
-  viewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
-  viewStyleButton_->addTarget(self, &CollectionsVC::viewStyleButtonTapped,
-                              kit::ControlEvent::touchUpInside);
-  navBar_->addSubview(viewStyleButton_);
   gifImageView_ = std::make_shared<kit::ImageView>();
   gifImageView_->accessibilityIdentifier = kGifImageIdentifier;
   gifImageView_->setUserInteractionEnabled(false);
   navBar_->addSubview(gifImageView_);
-  dazzoableViewContainer_ = std::make_shared<kit::View>();
-  view()->addSubview(dazzoableViewContainer_);
 
   if (collectionMode != CollectionVCMode::both) {
     viewStyleButton_->setHidden(true);
+    discoverViewStyleButton_->setHidden(true);
     gifImageView_->setHidden(true);
   } else if (!AppUtil::shouldShowSwipeHintOverlay() &&
              AppUtil::shouldShowAnimationForGridButton()) {
@@ -68,23 +85,51 @@ void CollectionsVC::viewDidLoad() {
   }
   if (collectionTitle)
     titleLabel_->setText(*collectionTitle);
+  const bool discover = navBarStyle == CollectionsNavBarStyle::discover;
+  navBar_->bringSubviewToFront(discover ? *discoverNavBar_ : *feedNavBar_);
+  (discover ? feedNavBar_ : discoverNavBar_)->setAlpha(0);
+  collectionNameLabel_->setText(collectionName.value_or(""));
+  designerNameLabel_->setText(designerName.value_or(""));
+  navBar_->bringSubviewToFront(*backButton_);
+  navBar_->bringSubviewToFront(*gifImageView_);
+  const kit::Rect screen = kit::Screen::main().bounds();
+  const double side = std::min(screen.width(), screen.height());
+  kelbrin::UIUtil::addShadowTo(*navBar_, kit::Size{side, navBarHeight()},
+                               kelbrin::ShadowPosition::bottom, side, 4, kit::Color::black());
+  buildFilterList();
   if (!clothItems)
     clothItems.emplace();
   viewDidLayoutSubviews();
 }
 
+double CollectionsVC::navBarHeight() const {
+  return navBarStyle == CollectionsNavBarStyle::discover ? kDiscoverNavBarHeight : kNavBarHeight;
+}
+
 void CollectionsVC::viewDidLayoutSubviews() {
   const kit::Rect b = view()->bounds();
   const double top = statusBarHeight;
-  navBar_->setFrame(kit::Rect(0, top, b.width(), kNavBarHeight));
+  const double barHeight = navBarHeight();
+  navBar_->setFrame(kit::Rect(0, top, b.width(), barHeight));
+  feedNavBar_->setFrame(navBar_->bounds());
+  discoverNavBar_->setFrame(navBar_->bounds());
   backButton_->setFrame(kit::Rect(4, 0, 44, kNavBarHeight));
   titleLabel_->setFrame(kit::Rect(56, 0, std::max(0.0, b.width() - 112), kNavBarHeight));
   viewStyleButton_->setFrame(kit::Rect(b.width() - 48, 0, 44, kNavBarHeight));
+  discoverViewStyleButton_->setFrame(viewStyleButton_->frame());
   gifImageView_->setFrame(viewStyleButton_->frame());
-  dazzoableViewContainer_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
-                                              std::max(0.0, b.height() - top - kNavBarHeight)));
+  const double nameWidth = std::max(0.0, b.width() - 112);
+  collectionNameLabel_->setFrame(kit::Rect(56, 2, nameWidth, 24));
+  designerNameLabel_->setFrame(kit::Rect(56, 24, nameWidth, 18));
+  filterPlaceholder_->setFrame(kit::Rect(16, kNavBarHeight + 4, std::max(0.0, b.width() - 112), 40));
+  filterLabel_->setFrame(kit::Rect(0, 0, std::max(0.0, filterPlaceholder_->bounds().width() - 24), 40));
+  filterExpandButton_->setFrame(kit::Rect(filterPlaceholder_->bounds().width() - 24, 0, 24, 40));
+  filterButton_->setFrame(kit::Rect(b.width() - 88, kNavBarHeight + 4, 72, 40));
+  dazzoableViewContainer_->setFrame(
+      kit::Rect(0, top + barHeight, b.width(), std::max(0.0, b.height() - top - barHeight)));
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+  layoutFilterList();
 }
 
 void CollectionsVC::viewWillAppear(bool) {
@@ -103,6 +148,10 @@ void CollectionsVC::setupDazzoableView() {
   dazzoableView_->isFeatured = isFeatured;
   dazzoableView_->setClothItemViewDelegate(clothItemViewDelegate);
   dazzoableViewContainer_->addSubview(dazzoableView_);
+  if (useDesingerSortedCollectionItems)
+    loadSortedCollectionList();
+  else
+    dazzoableView_->storedCollectionClothItems.reset();
   dazzoableView_->collectionView()->reloadData();
   if (collectionMode != CollectionVCMode::both) {
     dazzoableView_->viewStyle = collectionMode == CollectionVCMode::gridViewOnly
@@ -185,11 +234,11 @@ void CollectionsVC::loadMoreItems() {
   const auto grid = dazzoableView_->collectionView();
   grid->setContentOffset(grid->contentOffset(), false);
   const int offset = static_cast<int>(dazzoableView_->clothItems.size());
-  auto done = replies_.wrap([this](std::optional<ApiError> error, std::optional<std::string>,
-                                   bool success, std::optional<std::string>,
-                                   std::vector<std::shared_ptr<ClothItem>> items) {
+  auto done = pages_.wrap([this](std::optional<ApiError> error, std::optional<std::string>,
+                                 bool success, std::optional<std::string>,
+                                 std::vector<std::shared_ptr<ClothItem>> items) {
     // A page that did not come (an error, a refusal, a time-out) is not the end of the list.
-    itemsDidLoad(error.has_value() || (!success && items.empty()), items);
+    itemsDidLoad(error.has_value() || (!success && items.empty()), items, false);
   });
   using Endpoint = FeaturedService::ItemListEndpoint;
   const CollectionVCType& type = *collectionType;
@@ -213,8 +262,8 @@ void CollectionsVC::loadMoreItems() {
     case CollectionVCType::Kind::collection:
       DesignerService::getCollectionItems(
           DesignerService::CollectionItemsEndpoint::itemsByCollection, std::nullopt, type.id,
-          std::nullopt, offset,
-          replies_.wrap([done](std::optional<ApiError> error, std::optional<std::string> message,
+          filteredCategoryID, offset,
+          pages_.wrap([done](std::optional<ApiError> error, std::optional<std::string> message,
                                bool success, std::vector<std::shared_ptr<ClothItem>> items,
                                auto&&...) mutable {
             done(error, message, success, std::nullopt, std::move(items));
@@ -223,13 +272,30 @@ void CollectionsVC::loadMoreItems() {
   }
 }
 
-void CollectionsVC::itemsDidLoad(bool failed, const std::vector<std::shared_ptr<ClothItem>>& items) {
-  // A failed page is asked for again, at the same offset, when the deck next runs low.
-  if (!failed) {
-    mayHaveMoreItems_ = static_cast<int>(items.size()) >= kPageSize;
-    for (const auto& item : items)
-      addItem(item);
-    if (dazzoableView_ && !items.empty())
+void CollectionsVC::itemsDidLoad(bool failed,
+                                 const std::vector<std::shared_ptr<ClothItem>>& items,
+                                 bool sorted) {
+  // A failed page is asked for again, at the same offset, when the list next runs low.
+  if (failed) {
+    if (gridFooter_)
+      gridFooter_->stopLoading();
+  } else {
+    const bool fullPage = static_cast<int>(items.size()) >= kPageSize;
+    if (!sorted)
+      mayHaveMoreItems_ = fullPage;
+    if (gridFooter_) {
+      if (fullPage)
+        gridFooter_->stopLoading();
+      else
+        gridFooter_->noticeNoMoreData();
+    }
+    for (const auto& item : items) {
+      if (sorted)
+        addSortedItem(item);
+      else
+        addItem(item);
+    }
+    if (!sorted && dazzoableView_ && !items.empty())
       dazzoableView_->reload(dazzoableView_->topItemIndex());
   }
   loadMoreItemsLocked_ = false;
@@ -249,8 +315,25 @@ void CollectionsVC::addItem(const std::shared_ptr<ClothItem>& item) {
   const int former = static_cast<int>(items.size());
   items.push_back(item);
   clothItems = items;
-  if (!dazzoableView_->storedCollectionClothItems)
+  if (!useDesingerSortedCollectionItems && !dazzoableView_->storedCollectionClothItems)
     dazzoableView_->collectionView()->insertItems({kit::IndexPath{0, former}});
+}
+
+void CollectionsVC::addSortedItem(const std::shared_ptr<ClothItem>& item) {
+  if (!dazzoableView_ || !item)
+    return;
+  const auto& listed = dazzoableView_->collectionClothItems();
+  if (std::any_of(listed.begin(), listed.end(),
+                  [&](const auto& existing) { return existing && existing->id == item->id; })) {
+    kelbrin::Log::log("item already exists", std::nullopt, "addSortedItem(_:)");
+    return;
+  }
+  auto& sorted = dazzoableView_->storedCollectionClothItems;
+  if (!sorted)
+    return;
+  const int former = static_cast<int>(sorted->size());
+  sorted->push_back(item);
+  dazzoableView_->collectionView()->insertItems({kit::IndexPath{0, former}});
 }
 
 }  // namespace tavlin

@@ -6,13 +6,22 @@
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/TextView.hpp"
 #include "platform/ui/Window.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemCategory.hpp"
+#include "src/model/ClothStore.hpp"
+#include "src/model/Comment.hpp"
+#include "src/model/Designer.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 #include "src/model/ReviewStatus.hpp"
 
 namespace tavlin {
@@ -103,6 +112,55 @@ void holdFrontCardMidSwipe(kit::Window& window) {
   }
 }
 
+
+// An item with everything its screen shows: a picture, a designer, a description, two retailers
+// and similar items.
+std::shared_ptr<ClothItem> sampleDetailItem() {
+  auto item = sampleItems(1).front();
+  item->designer = Designer::make("sample-designer", "maisonorre");
+  item->designer->fullName = "Maison Orre";
+  item->itemDescriptionHtml =
+      "<p>A bias-cut <b>silk slip dress</b> with thin straps and a soft cowl neck. "
+      "Falls to mid-calf.</p>";
+  ClothStore paris, online;
+  paris.name = "Orre Paris";
+  paris.mainURL = "https://orre.example/paris";
+  online.name = "Orre Online";
+  online.mainURL = "https://orre.example/shop";
+  item->stores = std::vector<ClothStore>{paris, online};
+  item->shopURL = "https://orre.example/shop/slip-dress";
+  item->similarItems = sampleItems(5);
+  item->similarItems.erase(item->similarItems.begin());
+  return item;
+}
+
+std::shared_ptr<ClothItemDetailVC> shownDetail(kit::Window& window) {
+  return std::dynamic_pointer_cast<ClothItemDetailVC>(window.rootViewController());
+}
+
+// The comments page with two comments, a new one being typed and the keyboard up.
+void typeCommentOverKeyboard(kit::Window& window) {
+  auto detail = shownDetail(window);
+  if (!detail)
+    return;
+  const char* names[] = {"Ada Vell", "Noor Kanso"};
+  const char* captions[] = {"The drape on this is unreal.", "Does it run small? Thinking of a 38."};
+  for (int i = 0; i < 2; ++i) {
+    auto comment = std::make_shared<Comment>("sample-comment-" + std::to_string(i));
+    comment->byName = names[i];
+    comment->caption = captions[i];
+    comment->timestamp = 100.0 + i;
+    detail->add(comment);
+  }
+  detail->tabBarButtons()[1]->sendActions(kit::ControlEvent::touchUpInside);
+  kit::MainQueue::main().runFor(1);
+  detail->commentTextView()->becomeFirstResponder();
+  kit::MainQueue::main().runFor(1);
+  detail->commentTextView()->setText("It runs true to size");
+  detail->textViewDidChange(*detail->commentTextView());
+  kit::MainQueue::main().runFor(1);
+}
+
 }  // namespace
 
 void registerDiscoverySamples() {
@@ -141,6 +199,45 @@ void registerDiscoverySamples() {
                                    6, DazzoableView::ViewStyle::collectionView);
                              },
                              {}});
+  kit::SnapshotCatalog::add({"item-detail", "An item's screen: pictures, name, price, tabs and its information",
+                             [] { return std::make_shared<ClothItemDetailVC>(sampleDetailItem()); },
+                             {}});
+  kit::SnapshotCatalog::add({"item-detail-comment",
+                             "An item's comments, a new one typed in the box over the keyboard",
+                             [] { return std::make_shared<ClothItemDetailVC>(sampleDetailItem()); },
+                             typeCommentOverKeyboard});
+  kit::SnapshotCatalog::add(
+      {"collection-filter", "A designer collection's bar with its category filter open",
+       [] {
+         // The swipe hint has been seen.
+         kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowSwipeHintOverlay);
+         auto screen = std::make_shared<CollectionsVC>();
+         screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "sample"};
+         screen->navBarStyle = CollectionsNavBarStyle::discover;
+         screen->collectionName = "Resort 27";
+         screen->designerName = "Maison Orre";
+         screen->totalCount = 12;
+         const char* names[] = {"Dresses", "Coats", "Knitwear"};
+         const int counts[] = {5, 3, 4};
+         for (int i = 0; i < 3; ++i) {
+           auto category = std::make_shared<ClothItemCategory>("sample-" + std::to_string(i));
+           category->name = names[i];
+           category->itemCountInCollection = counts[i];
+           screen->categories.push_back(category);
+         }
+         screen->clothItems = sampleItems(6);
+         screen->collectionMode = CollectionVCMode::gridViewOnly;
+         return screen;
+       },
+       [](kit::Window& window) {
+         auto screen = std::dynamic_pointer_cast<CollectionsVC>(window.rootViewController());
+         if (!screen)
+           return;
+         screen->categoryTableViewContainer()->setHidden(false);
+         screen->categoryTableViewContainer()->setAlpha(1);
+         screen->categoryTableView()->reloadData();
+         kit::MainQueue::main().runFor(1);
+       }});
 }
 
 }  // namespace tavlin

@@ -2,7 +2,9 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/ShellScreens.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/FeedVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
 
@@ -12,6 +14,10 @@ void registerDiscoveryScreens() {
     auto stack = std::make_shared<kit::NavigationController>(std::make_shared<FeedVC>());
     stack->setNavigationBarHidden(true, false);
     return stack;
+  };
+  // The item screen, opened through the shared item opener.
+  ScreenSeams::shared().makeClothItemDetailVC = [](std::shared_ptr<ClothItem> item) {
+    return std::make_shared<ClothItemDetailVC>(std::move(item));
   };
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
@@ -236,6 +237,33 @@ TEST_F(ClothItemViewTest, TheLookbookButtonAddsOrRemovesThroughTheEditor) {
   kit::NotificationCenter::defaultCenter().post(
       tavlin::NotificationName::didAddClothItemToFolioItem);
   EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), "+");
+}
+
+TEST_F(ClothItemViewTest, APictureArrivingAfterTheCardMovedOnStaysWithItsOwnItem) {
+  const auto placeholder = kit::Image::filled({10, 10}, kit::Color::gray());
+  kit::Image::registerNamed(ClothItemView::kPlaceholderImageName, placeholder);
+  const auto pngOf = [](kit::Color color) {
+    const auto bytes = *kit::Image::filled({8, 8}, color)->pngData();
+    return support::LoopbackServer::Reply::raw(std::string(bytes.begin(), bytes.end()), 200,
+                                               "image/png");
+  };
+  HeldReply first(pngOf(kit::Color::black()));
+  server().reply("/pictures/a.png", first.handler());
+  server().reply("/pictures/b.png", pngOf(kit::Color::white()));
+  auto a = makeItem("i-a"), b = makeItem("i-b");
+  a->detailImageURLs = {server().url("/pictures/a.png")};
+  b->detailImageURLs = {server().url("/pictures/b.png")};
+  auto card = addCard(a);
+  EXPECT_EQ(card->imageView()->image(), placeholder);
+  waitFor([&] { return server().requestCount() >= 1; });
+
+  card->configure(b);  // the card is reused before a's picture came
+  waitFor([&] { return b->image != nullptr; });
+  EXPECT_EQ(card->imageView()->image(), b->image);
+  first.release();
+  queue().runUntil([] { return false; }, 0.5);
+  EXPECT_EQ(card->imageView()->image(), b->image);  // never a's late picture
+  EXPECT_NE(a->image, b->image);                    // nor b's picture on a
 }
 
 TEST_F(ClothItemViewTest, AReplyAfterTheCardIsGoneReachesNobody) {

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/foundation/UserDefaults.hpp"
+#include "src/discovery/CategoryFilterTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/NoMoreItemView.hpp"
 #include "src/discovery/SwipeHintOverlayView.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemCategory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -174,6 +178,147 @@ TEST_F(CollectionsVCTest, AFixedModeHidesTheStyleButtonAndExploreNowGoesBack) {
   collections->noMoreItemViewDidTapExploreNow(end);
   settle();
   EXPECT_EQ(navigation().topViewController(), home());
+}
+
+std::shared_ptr<tavlin::ClothItemCategory> collectionsCategory(const std::string& id,
+                                                                const std::string& name,
+                                                                int count) {
+  auto category = std::make_shared<tavlin::ClothItemCategory>(id);
+  category->name = name;
+  category->itemCountInCollection = count;
+  return category;
+}
+
+std::vector<std::string> collectionsCategoryNames(const CollectionsVC& screen) {
+  std::vector<std::string> names;
+  for (const auto& category : screen.categories)
+    names.push_back(category->name);
+  return names;
+}
+
+TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
+  auto screen = std::make_shared<CollectionsVC>();
+  screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "col-1"};
+  screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
+  screen->collectionName = "Resort 27";
+  screen->designerName = "Maison Orre";
+  screen->totalCount = 12;
+  screen->categories = {collectionsCategory("cat-1", "Tops", 4),
+                        collectionsCategory("cat-2", "Dresses", 5),
+                        collectionsCategory("cat-3", "Coats", 3)};
+  screen->clothItems = makeItems(4);
+  auto collections = push(screen);
+  settle();
+  EXPECT_TRUE(this->screen().exists(By::text("Resort 27")));
+  EXPECT_TRUE(this->screen().exists(By::text("Maison Orre")));
+  EXPECT_EQ(collections->filterLabel()->text(), "ALL ITEMS (12)");
+  EXPECT_EQ(collectionsCategoryNames(*collections),
+            (std::vector<std::string>{"All Items", "Tops", "Dresses", "Coats"}));
+  // Four rows and the close button.
+  EXPECT_DOUBLE_EQ(collections->categoryTableViewContainer()->frame().height(), 200);
+  EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
+
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  EXPECT_FALSE(collections->categoryTableViewContainer()->isHidden());
+  const auto table = collections->categoryTableView();
+  const auto first = std::dynamic_pointer_cast<tavlin::CategoryFilterTableCell>(
+      table->cellForRow({0, 0}));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->categoryNameLabel()->text(), "ALL ITEMS (12)");
+  EXPECT_EQ(first->rightButton()->alpha(), 1);
+
+  driver().tapRow(*table, {0, 0});  // the filter in use: the list only closes
+  settle();
+  EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
+  EXPECT_EQ(server().requestCount(), 0u);
+
+  constexpr char kFilterPath[] = "/apis/getItemsByCollection";
+  json dresses = page(5, 100);
+  server().reply(kFilterPath, dresses);
+  collections->dazzoableView()->viewStyle = tavlin::DazzoableView::ViewStyle::collectionView;
+  collections->dazzoableView()->applyViewStyle();
+  const auto former = collections->dazzoableView();
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  driver().tapRow(*table, {0, 2});
+  EXPECT_EQ(collections->filterLabel()->text(), "DRESSES (5)");
+  EXPECT_EQ(collectionsCategoryNames(*collections),
+            (std::vector<std::string>{"Dresses", "All Items", "Tops", "Coats"}));
+  waitFor([&] { return collections->dazzoableView() != former; });
+  auto body = json::parse(server().requests().back().body);
+  EXPECT_EQ(body["collection_id"], "col-1");
+  EXPECT_EQ(body["category_id"], "cat-2");
+  EXPECT_EQ(body["offset"], 0);
+  EXPECT_EQ(collections->dazzoableView()->clothItems.size(), 5u);
+  EXPECT_EQ(collections->dazzoableView()->viewStyle,
+            tavlin::DazzoableView::ViewStyle::collectionView);  // the style carries over
+  EXPECT_FALSE(this->screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+
+  // "All Items" sends no category and goes back to the top.
+  server().reply(kFilterPath, page(12, 0));
+  const auto filtered = collections->dazzoableView();
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  driver().tapRow(*table, {0, 1});
+  waitFor([&] { return collections->dazzoableView() != filtered; });
+  EXPECT_FALSE(json::parse(server().requests().back().body).contains("category_id"));
+  EXPECT_FALSE(collections->filteredCategoryID.has_value());
+  EXPECT_EQ(collectionsCategoryNames(*collections).front(), "All Items");
+  EXPECT_EQ(collections->filterLabel()->text(), "ALL ITEMS (12)");
+}
+
+TEST_F(CollectionsVCTest, OnlyACollectionIsFiltered) {
+  auto collections = open(makeItems(2));
+  collections->categories.push_back(collectionsCategory("cat-1", "Tops", 4));
+  collections->categoryTableView()->reloadData();
+  kelbrin::UIUtil::hide(false, *collections->categoryTableViewContainer(), 0, false);
+  driver().tapRow(*collections->categoryTableView(), {0, 1});
+  settle();
+  EXPECT_EQ(collectionsCategoryNames(*collections),
+            (std::vector<std::string>{"All Items", "Tops"}));
+  EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(CollectionsVCTest, SortedModeShowsTheDesignersOrderAndPagesTheGridWithItsFooter) {
+  constexpr char kListPath[] = "/apis/getItemsByCollectionList";
+  struct Case {
+    int firstPage;
+    bool footer;
+  };
+  for (const Case c : {Case{5, false}, Case{6, true}}) {
+    SCOPED_TRACE(c.firstPage);
+    server().reply(kListPath, page(c.firstPage, 50));
+    auto screen = std::make_shared<CollectionsVC>();
+    screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "col-1"};
+    screen->useDesingerSortedCollectionItems = true;
+    screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
+    screen->clothItems = makeItems(3);
+    auto collections = push(screen);
+    waitFor([&] {
+      return collections->dazzoableView()->storedCollectionClothItems.has_value();
+    });
+    const auto deck = collections->dazzoableView();
+    EXPECT_EQ(deck->collectionClothItems().size(), static_cast<std::size_t>(c.firstPage));
+    EXPECT_EQ(deck->clothItems.size(), 3u);  // the cards keep the opener's items
+    EXPECT_EQ(collections->gridFooter() != nullptr, c.footer);
+    if (c.footer) {
+      // The next page of the sorted list: one repeat, and shorter than a page, so the last.
+      json next = page(3, 56);
+      next["data"][0]["item_id"] = "i-50";
+      server().reply(kListPath, next);
+      const auto before = server().requestCount();
+      collections->gridFooter()->startLoading();
+      waitFor([&] { return collections->gridFooter()->hasNoMoreData(); });
+      EXPECT_EQ(json::parse(server().requests()[before].body)["offset"], 6);
+      EXPECT_EQ(deck->collectionClothItems().size(), 8u);
+      EXPECT_EQ(logged("item already exists", "addSortedItem(_:)"), 1);
+      EXPECT_EQ(deck->collectionView()->numberOfItemsInSection(0), 8);
+    }
+    driver().goBack();
+    settle();
+  }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ class DiscoverySnapshotTest : public support::TestEnvironment {
 };
 
 // Regenerate with scripts/snapshot --update-goldens and look at the pictures before committing.
-TEST_F(DiscoverySnapshotTest, TheDeckMatchesItsGoldenImages) {
-  for (const char* name : {"deck", "deck-end", "deck-grid"}) {
+TEST_F(DiscoverySnapshotTest, TheDeckAndTheItemScreenMatchTheirGoldenImages) {
+  for (const char* name : {"deck", "deck-end", "deck-grid", "item-detail", "item-detail-comment"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;

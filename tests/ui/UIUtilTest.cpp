@@ -227,7 +227,10 @@ TEST_F(UIUtilTest, APictureSlowerThanTenSecondsIsDroppedAndTheItemOpensWithoutIt
 }
 
 TEST_F(UIUtilTest, TheAppWaitsForThePictureThroughTheImageCache) {
+  // The app's hooks, with this test's recorder in place of the real item screen.
+  const auto recordItemScreen = tavlin::ScreenSeams::shared().makeClothItemDetailVC;
   tavlin::AppHooks::install();
+  tavlin::ScreenSeams::shared().makeClothItemDetailVC = recordItemScreen;
   ASSERT_TRUE(UIUtil::imageDownloader);
   const auto png = *kit::Image::filled({6, 4}, kit::Color::white())->pngData();
   server().reply("/img/coat.png",

@@ -1,0 +1,223 @@
+// The comments page of the item screen: the list, the comment box and the keyboard.
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/TabBar.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "platform/ui/Utf16.hpp"
+#include "src/api/CommentService.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Comment.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/User.hpp"
+
+namespace tavlin {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  constexpr char kSpace[] = " \t\n\r\v\f";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+}  // namespace
+
+void ClothItemDetailVC::buildCommentBox() {
+  const auto self = std::static_pointer_cast<ClothItemDetailVC>(shared_from_this());
+  commentsSectionView_ = std::make_shared<kit::View>();
+  commentsSectionView_->accessibilityIdentifier = kCommentsSectionIdentifier;
+  commentsSectionView_->setBackgroundColor(kit::Color::white());
+  commentsSectionView_->setAlpha(0);
+  commentsSectionView_->setHidden(true);
+  view()->addSubview(commentsSectionView_);
+  commentTextView_ = std::make_shared<KelbrinTextView>();
+  commentTextView_->accessibilityIdentifier = kCommentTextIdentifier;
+  commentTextView_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 14));
+  commentTextView_->setCornerRadius(6);
+  commentTextView_->setBorderWidth(0.5);
+  commentTextView_->setBorderColor(kit::Color(0.8, 0.8, 0.8, 1));
+  commentTextView_->setTextContainerInset(kit::EdgeInsets(6, 6, 6, 6));
+  commentTextView_->setDelegate(self);
+  commentsSectionView_->addSubview(commentTextView_);
+  postButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  postButton_->accessibilityIdentifier = kPostButtonIdentifier;
+  postButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  postButton_->setTitleColor(accentColor.withAlphaComponent(0.35), kit::ControlState::disabled);
+  postButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+  postButton_->setEnabled(false);
+  postButton_->addTarget(self, &ClothItemDetailVC::postButtonTapped,
+                         kit::ControlEvent::touchUpInside);
+  commentsSectionView_->addSubview(postButton_);
+  cancelEditButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  cancelEditButton_->accessibilityIdentifier = kCancelEditButtonIdentifier;
+  cancelEditButton_->setTitle("Cancel", kit::ControlState::normal);
+  cancelEditButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  cancelEditButton_->addTarget(self, &ClothItemDetailVC::cancelEditButtonTapped,
+                               kit::ControlEvent::touchUpInside);
+  commentsSectionView_->addSubview(cancelEditButton_);
+  kelbrin::UIUtil::addShadowTo(*commentsSectionView_, std::nullopt, kelbrin::ShadowPosition::top,
+                               screenSide(), 2, kit::Color::black());
+  setEditingComment(nullptr);
+}
+
+void ClothItemDetailVC::setEditingComment(std::shared_ptr<Comment> comment) {
+  editingComment_ = std::move(comment);
+  cancelEditButton_->setHidden(!editingComment_);
+  commentTextLeading_ = editingComment_ ? 66 : 8;
+  postButton_->setTitle(editingComment_ ? kSaveTitle : kPostTitle, kit::ControlState::normal);
+  commentTextView_->setText(editingComment_ ? editingComment_->caption.value_or("") : "");
+}
+
+void ClothItemDetailVC::showCommentBox(bool shown) {
+  kelbrin::UIUtil::hide(!shown, *commentsSectionView_, kAnimationDuration, true);
+}
+
+void ClothItemDetailVC::loadComments() {
+  CommentService::getCommentsForItem(
+      clothItem_->id,
+      replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<Comment>> comments) {
+        // A failed load leaves the page empty; there is nothing to tell.
+        for (const auto& comment : comments)
+          add(comment);
+      }));
+}
+
+void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
+  const auto index = comments_.add(comment);
+  if (!index)
+    return;
+  commentTableView_->insertRows({kit::IndexPath{0, static_cast<int>(*index)}},
+                                kit::TableView::RowAnimation::none);
+}
+
+std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::commentCell(kit::TableView& table,
+                                                                  const kit::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(kCommentCellIdentifier, path);
+  const auto row = static_cast<std::size_t>(path.row);
+  if (row >= comments_.size())
+    return cell;
+  const auto& comment = comments_.all()[row];
+  cell->textLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  cell->textLabel()->setText(comment->byName.value_or(comment->byUsername.value_or("")));
+  cell->detailTextLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 13));
+  cell->detailTextLabel()->setNumberOfLines(0);
+  cell->detailTextLabel()->setText(comment->caption.value_or(""));
+  cell->selectionStyle = kit::TableViewCellSelectionStyle::none;
+  return cell;
+}
+
+// --- Typing ---
+
+void ClothItemDetailVC::textViewDidBeginEditing(kit::TextView&) {
+  setDetailViewExpanded(true);
+}
+
+void ClothItemDetailVC::textViewDidChange(kit::TextView& textView) {
+  postButton_->setEnabled(!trimmed(textView.text()).empty());
+  const double width = textView.bounds().width();
+  const double content = textView.sizeThatFits({width, 0}).height;
+  commentBoxHeight_ = std::max(kCommentBoxMinHeight,
+                               std::min(content + kCommentBoxTextPadding, kCommentBoxMaxHeight));
+  viewDidLayoutSubviews();
+}
+
+bool ClothItemDetailVC::textViewShouldChangeText(kit::TextView& textView,
+                                                 kit::TextRange range,
+                                                 const std::string& replacementText) {
+  // The return key closes the keyboard; it never breaks the line.
+  if (replacementText == "\n") {
+    textView.resignFirstResponder();
+    return false;
+  }
+  const std::size_t length = kit::Utf16::length(textView.text());
+  const std::size_t replaced = std::min(range.length, length);
+  return length - replaced + kit::Utf16::length(replacementText) <= kCommentLimit;
+}
+
+// --- Posting ---
+
+void ClothItemDetailVC::postButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+    return;
+  }
+  const std::string text = trimmed(commentTextView_->text());
+  if (text.empty()) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kEmptyCommentMessage, this);
+    return;
+  }
+  // The text stays in the box until the service has stored it, so a failure loses nothing;
+  // the button stays off meanwhile so that it is not sent twice.
+  const double timestamp = kit::Date::now();
+  postButton_->setEnabled(false);
+  commentTextView_->setEditable(false);
+  CommentService::addCommentToItem(
+      clothItem_->id, text, timestamp,
+      replies_.wrap([this, timestamp](auto, auto, bool, std::shared_ptr<Comment> comment) {
+        commentDidPost(comment, timestamp);
+      }));
+}
+
+void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp) {
+  commentTextView_->setEditable(true);
+  if (!comment) {
+    postButton_->setEnabled(!trimmed(commentTextView_->text()).empty());
+    return;
+  }
+  commentTextView_->setText("");
+  textViewDidChange(*commentTextView_);
+  if (!currentUser)
+    return;
+  comment->byName = currentUser->fullName;
+  comment->byUserID = currentUser->id;
+  comment->byUserProfileImageURL = currentUser->profileImageURL;
+  comment->byUsername = currentUser->username;
+  comment->timestamp = timestamp;
+  add(comment);
+}
+
+// --- Keyboard ---
+
+void ClothItemDetailVC::keyboardWillShow(const kit::Notification& notification) {
+  if (!isViewLoaded() || !view()->window()) {
+    kelbrin::Log::log("view is not visible", kelbrin::Log::Level::trace, "keyboardWillShow(_:)");
+    return;
+  }
+  const auto frame = kit::Keyboard::frame(notification);
+  if (!frame)
+    return;
+  const double target = std::max(0.0, frame->height() - enclosingTabBarHeight() -
+                                           view()->safeAreaInsets().bottom);
+  if (commentSectionBottom_ == target)
+    return;
+  commentSectionBottom_ = target;
+  kit::View::animate(kKeyboardAnimationDuration, 0, kit::AnimationOptions::curveEaseIn,
+                     [this] { viewDidLayoutSubviews(); });
+}
+
+void ClothItemDetailVC::keyboardWillHide(const kit::Notification&) {
+  if (!isViewLoaded() || !view()->window()) {
+    kelbrin::Log::log("view is not visible", kelbrin::Log::Level::trace, "keyboardWillHide(_:)");
+    return;
+  }
+  if (commentSectionBottom_ == 0)
+    return;
+  commentSectionBottom_ = 0;
+  kit::View::animate(kKeyboardAnimationDuration, 0, kit::AnimationOptions::curveEaseIn,
+                     [this] { viewDidLayoutSubviews(); });
+}
+
+}  // namespace tavlin

@@ -1,0 +1,297 @@
+#pragma once
+// One clothing item on a full screen: its pictures at the top, under them the name, the price,
+// the heart (or, while a lookbook is being edited, the add-to-lookbook button) and "Buy Now",
+// then a tab bar over three pages side by side: the item's information and retailers, its
+// comments with a comment box, and similar items. Pushing the header up expands the pages to
+// fill the screen; pulling it down brings it back. Opened only through the shared item opener,
+// which refreshes a stale item first; the screen never asks for the item again.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/Notification.hpp"
+#include "platform/foundation/ObserverToken.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/CollectionViewDataSource.hpp"
+#include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ScrollViewDelegate.hpp"
+#include "platform/ui/SwipeGestureRecognizer.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/TextViewDelegate.hpp"
+#include "platform/ui/View.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "src/discovery/ClothItemComments.hpp"
+#include "src/ui/KelbrinTextView.hpp"
+#include "src/ui/UserInfoCell.hpp"
+
+namespace tavlin {
+
+class ClothItem;
+class Comment;
+class FolioEditor;
+
+class ClothItemDetailVC : public kit::ViewController,
+                          public kit::TableViewDataSource,
+                          public kit::TableViewDelegate,
+                          public kit::CollectionViewDataSource,
+                          public kit::CollectionViewDelegateFlowLayout,
+                          public kit::TextViewDelegate,
+                          public UserInfoCellDelegate,
+                          private kelbrin::DisposeLog<ClothItemDetailVC> {
+ public:
+  static constexpr char kBackButtonIdentifier[] = "ClothItemDetailVC.backButton";
+  static constexpr char kShareButtonIdentifier[] = "ClothItemDetailVC.shareButton";
+  static constexpr char kHeaderIdentifier[] = "ClothItemDetailVC.headerContainer";
+  static constexpr char kSlidesIdentifier[] = "ClothItemDetailVC.slideImageContainer";
+  static constexpr char kTitleContainerIdentifier[] = "ClothItemDetailVC.titleLabelContainer";
+  static constexpr char kTitleLabelIdentifier[] = "ClothItemDetailVC.titleLabel";
+  static constexpr char kSubtitleLabelIdentifier[] = "ClothItemDetailVC.subtitleLabel";
+  static constexpr char kFavoritedButtonIdentifier[] = "ClothItemDetailVC.favoritedButton";
+  static constexpr char kAddToFolioButtonIdentifier[] = "ClothItemDetailVC.addToFolioButton";
+  static constexpr char kShopNowButtonIdentifier[] = "ClothItemDetailVC.shopNowButton";
+  static constexpr char kTabBarIdentifier[] = "ClothItemDetailVC.tabBarView";
+  static constexpr char kTabButtonIdentifierPrefix[] = "ClothItemDetailVC.tabBarButton.";
+  static constexpr char kTabIndicatorIdentifier[] = "ClothItemDetailVC.tabBarIndicator";
+  static constexpr char kPageScrollIdentifier[] = "ClothItemDetailVC.pageScrollView";
+  static constexpr char kInfoTableIdentifier[] = "ClothItemDetailVC.infoTableView";
+  static constexpr char kCommentTableIdentifier[] = "ClothItemDetailVC.commentTableView";
+  static constexpr char kSimilarItemsIdentifier[] = "ClothItemDetailVC.similarItemsCollectionView";
+  static constexpr char kCommentsSectionIdentifier[] = "ClothItemDetailVC.commentsSectionView";
+  static constexpr char kCommentTextIdentifier[] = "ClothItemDetailVC.commentTextView";
+  static constexpr char kPostButtonIdentifier[] = "ClothItemDetailVC.postButton";
+  static constexpr char kCancelEditButtonIdentifier[] = "ClothItemDetailVC.cancelEditButton";
+  static constexpr char kCommentCellIdentifier[] = "CommentTableCell";
+
+  static constexpr char kBuyNowTitle[] = "Buy Now";
+  static constexpr char kRetailersText[] = "Retailers";
+  static constexpr char kAddedTitle[] = "Added";
+  static constexpr char kAddImageName[] = "icon_add_white";
+  static constexpr char kLeaveAppTitle[] = "Open on Safari";
+  static constexpr char kLeaveAppMessage[] =
+      "This will launch Safari and leave Quorbel. Are you sure?";
+  static constexpr char kNoShopURLMessage[] = "Failed to get shop url";
+  static constexpr char kSignedOutTitle[] = "You are not signed in";
+  static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
+  static constexpr char kEmptyCommentMessage[] = "Please enter a comment";
+  static constexpr char kPostTitle[] = "Post";
+  static constexpr char kSaveTitle[] = "Save";
+  // The address behind an extra icon; no row of this screen shows one.
+  static constexpr char kExtraIconAddress[] = "https://www.quorbel.com";
+
+  // Sizes.
+  static constexpr double TABBAR_HEADER_DISTANCE = 78;
+  static constexpr double EXPAND_TOP_OFFSET = 48;
+  static constexpr double kTabBarHeight = 44;
+  static constexpr double kCommentBoxMinHeight = 50;
+  static constexpr double kCommentBoxMaxHeight = 150;
+  static constexpr double kCommentBoxTextPadding = 13;
+  static constexpr std::size_t kCommentLimit = 500;
+  static constexpr double kAnimationDuration = 0.3;
+  static constexpr double kKeyboardAnimationDuration = 0.03;
+  static constexpr int kPageCount = 3;
+  // The stock pictures "cloth0" to "cloth8".
+  static constexpr int kStockSlideCount = 8;
+
+  explicit ClothItemDetailVC(std::shared_ptr<ClothItem> clothItem);
+  ~ClothItemDetailVC() override;
+
+  // One information row of page 0; the icon's address is kept but never shown.
+  struct InfoItem {
+    std::shared_ptr<kit::Image> icon;
+    std::optional<std::string> iconUrl;
+    std::optional<std::string> text;
+    std::shared_ptr<kit::Image> extraIcon;
+    std::optional<std::string> actionURL;
+  };
+
+  const std::shared_ptr<ClothItem>& clothItem() const { return clothItem_; }
+  const std::vector<InfoItem>& infoItems() const { return infoItems_; }
+  const std::vector<std::shared_ptr<Comment>>& comments() const { return comments_.all(); }
+  bool detailViewExpanded() const { return detailViewExpanded_; }
+  int tabBarIndex() const { return tabBarIndex_; }
+  double tabBarTop() const { return tabBarTop_; }
+  double headerExtraHeight() const { return headerExtraHeight_; }
+  double commentSectionBottom() const { return commentSectionBottom_; }
+  double commentTextSectionViewHeight() const { return commentBoxHeight_; }
+  bool favoritedButtonLocked() const { return favoritedButtonLocked_; }
+
+  const std::shared_ptr<kit::Button>& favoritedButton() const { return favoritedButton_; }
+  const std::shared_ptr<kit::Button>& addToFolioButton() const { return addToFolioButton_; }
+  const std::shared_ptr<kit::Button>& shopNowButton() const { return shopNowButton_; }
+  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return tabBarButtons_; }
+  const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
+  const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
+  const std::shared_ptr<kit::TableView>& commentTableView() const { return commentTableView_; }
+  const std::shared_ptr<kit::CollectionView>& similarItemsCollectionView() const {
+    return similarItemsCollectionView_;
+  }
+  const std::shared_ptr<kit::View>& commentsSectionView() const { return commentsSectionView_; }
+  const std::shared_ptr<KelbrinTextView>& commentTextView() const { return commentTextView_; }
+  const std::shared_ptr<kit::Button>& postButton() const { return postButton_; }
+  const std::shared_ptr<kit::View>& slideImageContainer() const { return slideImageContainer_; }
+  // The picture pages and the one in sight (none before the first appearance).
+  const std::vector<std::shared_ptr<kit::ImageView>>& slideImageViews() const {
+    return slideImageViews_;
+  }
+  const std::shared_ptr<kit::ScrollView>& slidesScrollView() const { return slidesScrollView_; }
+  std::shared_ptr<kit::ImageView> slideImageView() const;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+
+  void setDetailViewExpanded(bool expand);
+  // Inserts a comment in time order unless it is already listed.
+  void add(const std::shared_ptr<Comment>& comment);
+
+  // Actions.
+  void backButtonTapped(kit::Button& sender);
+  void tabBarButtonTapped(kit::Button& sender);
+  void headerContainerSwiped(kit::SwipeGestureRecognizer& recognizer);
+  void slideImagesViewTapped(kit::TapGestureRecognizer& recognizer);
+  void slideImagesViewTwoFingersTapped(kit::TapGestureRecognizer& recognizer);
+  void showItemImagePopover();
+  void showNowButtonTapped(kit::Button& sender);
+  void favoritedButtonTapped(kit::Button& sender);
+  void addToFolioButtonTapped(kit::Button& sender);
+  void shareButtonTapped(kit::Button& sender);
+  void postButtonTapped(kit::Button& sender);
+  void cancelEditButtonTapped(kit::Button&) {}
+
+  // Tables: the information rows (page 0) and the comments (page 1).
+  int numberOfRowsInSection(kit::TableView& table, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& table,
+                                                   const kit::IndexPath& path) override;
+  void didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) override;
+  void userInfoCellDidTapExtraIcon(UserInfoCell& cell) override;
+
+  // The similar items (page 2).
+  int numberOfItemsInSection(kit::CollectionView&, int section) override;
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAt(kit::CollectionView& collectionView,
+                                                         const kit::IndexPath& path) override;
+  void didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) override;
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView& collectionView,
+                                         kit::CollectionViewLayout&,
+                                         const kit::IndexPath&) override;
+  std::optional<kit::EdgeInsets> insetForSectionAt(kit::CollectionView&,
+                                                   kit::CollectionViewLayout&,
+                                                   int section) override;
+  std::optional<double> minimumLineSpacingForSectionAt(kit::CollectionView&,
+                                                       kit::CollectionViewLayout&,
+                                                       int) override {
+    return kGridSpacing;
+  }
+  std::optional<double> minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                            kit::CollectionViewLayout&,
+                                                            int) override {
+    return kGridSpacing;
+  }
+
+  // Scrolling: the pager moves the tab underline; a fling on a page expands or collapses.
+  void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+  void scrollViewWillEndDragging(kit::ScrollView& scrollView,
+                                 kit::Point velocity,
+                                 kit::Point& target) override;
+
+  // The comment box.
+  void textViewDidBeginEditing(kit::TextView&) override;
+  void textViewDidChange(kit::TextView& textView) override;
+  bool textViewShouldChangeText(kit::TextView& textView,
+                                kit::TextRange range,
+                                const std::string& replacementText) override;
+
+ private:
+  static constexpr double kGridSpacing = 4;
+
+  void buildViews();
+  void buildTitleArea();
+  void buildTabBar();
+  void buildPages();
+  void buildCommentBox();
+  void buildInfoItems();
+  void setupSlides();
+  void layoutSlides();
+  void loadComments();
+  void setEditingComment(std::shared_ptr<Comment> comment);
+  void setTabBarIndex(int index);
+  void setSelectedTabBarButton(const std::shared_ptr<kit::Button>& button);
+  void showCommentBox(bool shown);
+  void animateLayout(double duration);
+  void showFavorite(bool favorite);
+  void showFolioState();
+  std::shared_ptr<FolioEditor> folioEditor() const;
+  void confirmLeavingApp(const std::string& address);
+  void keyboardWillShow(const kit::Notification& notification);
+  void keyboardWillHide(const kit::Notification& notification);
+  void didUpdateFavoriteClothItem(const kit::Notification& notification);
+  void commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp);
+  std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table, const kit::IndexPath& path);
+  double screenSide() const;
+  std::shared_ptr<kit::ViewController> presenter();
+  double collapsedTabBarTop() const;
+  double enclosingTabBarHeight() const;
+
+  std::shared_ptr<ClothItem> clothItem_;
+  bool detailViewExpanded_ = false;
+  std::shared_ptr<Comment> editingComment_;
+  std::vector<InfoItem> infoItems_;
+  ClothItemComments comments_;
+  int tabBarIndex_ = 0;
+  bool firstAppearView_ = true;
+  bool favoritedButtonLocked_ = false;
+  double headerExtraHeight_ = 0;  // c: how much higher than wide the header is
+  double tabBarTop_ = 0;
+  double commentSectionBottom_ = 0;
+  double commentBoxHeight_ = kCommentBoxMinHeight;
+
+  std::shared_ptr<kit::View> statusBarView_;
+  std::shared_ptr<kit::View> topBar_;
+  std::shared_ptr<kit::Button> backButton_;
+  std::shared_ptr<kit::Button> shareButton_;
+  std::shared_ptr<kit::View> headerContainer_;
+  std::shared_ptr<kit::View> slideImageContainer_;
+  std::shared_ptr<kit::ImageView> itemImageView_;
+  std::shared_ptr<kit::ScrollView> slidesScrollView_;
+  std::vector<std::shared_ptr<kit::ImageView>> slideImageViews_;
+  kit::ContentMode slideContentMode_ = kit::ContentMode::scaleAspectFit;
+  std::shared_ptr<kit::View> titleLabelContainer_;
+  std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::Label> subtitleLabel_;
+  std::shared_ptr<kit::Button> favoritedButton_;
+  std::shared_ptr<kit::Button> addToFolioButton_;
+  std::shared_ptr<kit::Button> shopNowButton_;
+  std::shared_ptr<kit::View> tabBarView_;
+  std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  std::shared_ptr<kit::Button> selectedTabBarButton_;
+  std::shared_ptr<kit::View> tabBarIndicator_;
+  double tabBarIndicatorCenter_ = 0;
+  std::shared_ptr<kit::ScrollView> pageScrollView_;
+  std::shared_ptr<kit::TableView> infoTableView_;
+  std::shared_ptr<kit::TableView> commentTableView_;
+  std::shared_ptr<kit::CollectionView> similarItemsCollectionView_;
+  std::shared_ptr<kit::View> commentsSectionView_;
+  std::shared_ptr<KelbrinTextView> commentTextView_;
+  std::shared_ptr<kit::Button> postButton_;
+  std::shared_ptr<kit::Button> cancelEditButton_;
+  double commentTextLeading_ = 8;
+
+  kit::ObserverToken folioObserver_;
+  kit::ObserverToken favoriteObserver_;
+  kit::ObserverToken keyboardShowObserver_;
+  kit::ObserverToken keyboardHideObserver_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
+
+}  // namespace tavlin

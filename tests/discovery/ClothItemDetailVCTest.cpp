@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/TextView.hpp"
+#include "kelbrin/PopoverVC.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
+#include "src/discovery/ItemCardSeams.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/ClothStore.hpp"
+#include "src/model/Comment.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/User.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UserInfoCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ClothItem;
+using tavlin::ClothItemDetailVC;
+
+constexpr char kCommentsPath[] = "/apis/getCommentsByItemId";
+constexpr char kAddCommentPath[] = "/apis/addCommentForItem";
+constexpr char kFavoritePath[] = "/apis/addRemoveFavoriteItem";
+constexpr char kAnalyticsPath[] = "/apis/itemAnalytics";
+
+std::shared_ptr<ClothItem> detailMakeItem(const std::string& id = "i-1") {
+  auto item = std::make_shared<ClothItem>(id, "Maison Orre", 148, "$");
+  item->subtitle = "Slip dress";
+  item->freshTimestamp = kit::Date::now();
+  return item;
+}
+
+tavlin::ClothStore detailStore(const std::string& name, std::optional<std::string> url) {
+  tavlin::ClothStore store;
+  store.name = name;
+  store.mainURL = std::move(url);
+  return store;
+}
+
+class DetailFolioEditor : public tavlin::FolioEditor {
+ public:
+  std::shared_ptr<tavlin::FolioItem> folioItem() const override { return folio; }
+  void add(const std::shared_ptr<ClothItem>& item) override {
+    folio->clothItems.push_back(item);
+    post();
+  }
+  void remove(const std::shared_ptr<ClothItem>& item) override {
+    std::erase_if(folio->clothItems, [&](const auto& held) { return held->id == item->id; });
+    post();
+  }
+  std::shared_ptr<kit::ViewController> viewController() override { return nullptr; }
+  static void post() {
+    kit::NotificationCenter::defaultCenter().post(
+        tavlin::NotificationName::didAddClothItemToFolioItem, nullptr, {});
+  }
+
+  std::shared_ptr<tavlin::FolioItem> folio = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Weekend", std::vector<std::shared_ptr<ClothItem>>{});
+};
+
+class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
+    tavlin::registerDiscoveryScreens();
+  }
+  void TearDown() override {
+    ScreenTestEnvironment::TearDown();
+    tavlin::ItemCardSeams::shared() = {};
+    tavlin::ScreenSeams::shared() = {};
+  }
+  std::shared_ptr<ClothItemDetailVC> open(std::shared_ptr<ClothItem> item) {
+    auto detail = push(std::make_shared<ClothItemDetailVC>(std::move(item)));
+    settle();
+    return detail;
+  }
+  std::shared_ptr<kit::Button> tab(int index) {
+    return screen().find<kit::Button>(
+        By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) +
+                       std::to_string(index)));
+  }
+  void tapTab(int index) {
+    screen().tap(*tab(index));
+    settle();
+  }
+  std::shared_ptr<kit::AlertController> shownAlert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  }
+  std::string alertMessage() {
+    const auto alert = shownAlert();
+    return alert && alert->message() ? *alert->message() : std::string();
+  }
+  std::string alertTitle() {
+    const auto alert = shownAlert();
+    return alert && alert->alertTitle() ? *alert->alertTitle() : std::string();
+  }
+};
+
+TEST_F(ClothItemDetailVCTest, TabsTurnThePagesAndTheShownTabTogglesTheHeader) {
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({200, 300}, kit::Color::gray());  // 1.5 times as high as wide
+  auto detail = open(item);
+  const double side = 375;
+  EXPECT_DOUBLE_EQ(detail->headerExtraHeight(), side * 1.5 - side);
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 78 + side * 1.5);
+  EXPECT_EQ(detail->tabBarIndex(), 0);
+  EXPECT_TRUE(screen().exists(By::text("Slip dress")));
+  EXPECT_TRUE(screen().exists(By::text("Buy Now")));
+
+  tapTab(1);
+  EXPECT_EQ(detail->pageScrollView()->contentOffset().x, side);
+  EXPECT_EQ(detail->tabBarIndex(), 1);
+  EXPECT_FALSE(detail->detailViewExpanded());  // another tab never toggles the header
+  EXPECT_FALSE(detail->commentsSectionView()->isHidden());
+
+  tapTab(1);  // the shown tab: expand
+  EXPECT_TRUE(detail->detailViewExpanded());
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 126);
+  tapTab(1);  // and back
+  EXPECT_FALSE(detail->detailViewExpanded());
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 78 + side * 1.5);
+
+  tapTab(2);
+  EXPECT_EQ(detail->tabBarIndex(), 2);
+  EXPECT_TRUE(detail->commentsSectionView()->isHidden());
+  tapTab(0);
+  EXPECT_EQ(detail->pageScrollView()->contentOffset().x, 0);
+  EXPECT_EQ(detail->tabBarIndex(), 0);
+
+  // Between pages the index waits until the pager is within 5 points (a third) of a page.
+  detail->pageScrollView()->setContentOffset({side - 30, 0});
+  EXPECT_EQ(detail->tabBarIndex(), 0);
+  detail->pageScrollView()->setContentOffset({side - 12, 0});
+  EXPECT_EQ(detail->tabBarIndex(), 0);  // page 0 is the truncated page: still far from it
+  detail->pageScrollView()->setContentOffset({side, 0});
+  EXPECT_EQ(detail->tabBarIndex(), 1);
+}
+
+TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheStockOnes) {
+  const auto stock0 = kit::Image::filled({30, 40}, kit::Color::white());
+  const auto stock2 = kit::Image::filled({30, 40}, kit::Color::black());
+  kit::Image::registerNamed("cloth0", stock0);
+  kit::Image::registerNamed("cloth2", stock2);
+  auto plain = detailMakeItem();
+  plain->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  auto detail = open(plain);
+  ASSERT_EQ(detail->slideImageViews().size(), 3u);
+  EXPECT_EQ(detail->slideImageViews()[0]->image(), plain->image);
+  EXPECT_EQ(detail->slideImageViews()[1]->image(), stock0);
+  EXPECT_EQ(detail->slideImageViews()[2]->image(), stock2);
+  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[0]);
+  screen().drag(*detail->slidesScrollView(), {-200, 0}, {-800, 0});
+  settle();
+  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[1]);
+  driver().goBack();
+  settle();
+
+  auto pictured = detailMakeItem("i-2");
+  pictured->image = plain->image;
+  pictured->detailImageURLs = {server().url("/pictures/1.png"), server().url("/pictures/2.png")};
+  detail = open(pictured);
+  EXPECT_EQ(detail->slideImageViews().size(), 2u);  // only the detail pictures
+}
+
+TEST_F(ClothItemDetailVCTest, HeaderSwipesExpandAndCollapseOnce) {
+  auto detail = open(detailMakeItem());
+  const auto header = screen().find(By::identifier(ClothItemDetailVC::kTitleContainerIdentifier));
+  screen().swipe(*header, support::SwipeDirection::up);
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 126);
+  screen().swipe(*header, support::SwipeDirection::up);  // already there: nothing moves
+  settle();
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 126);
+  screen().swipe(*header, support::SwipeDirection::down);
+  settle();
+  EXPECT_FALSE(detail->detailViewExpanded());
+  EXPECT_DOUBLE_EQ(detail->tabBarTop(), 78 + 375);  // no picture: the header is square
+}
+
+TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
+  auto item = detailMakeItem();
+  item->similarItems = {detailMakeItem("i-2"), detailMakeItem("i-3"), detailMakeItem("i-4"),
+                        detailMakeItem("i-5")};
+  auto detail = open(item);
+  tapTab(2);
+  const auto grid = detail->similarItemsCollectionView();
+  screen().drag(*grid, {0, -60}, {0, -1500});  // up, faster than 1000 points a second
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());
+  screen().drag(*grid, {0, 40}, {0, 800});  // too slow
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());
+  screen().drag(*grid, {0, 80}, {0, 1500});  // pulled down past the top, fast
+  settle();
+  EXPECT_FALSE(detail->detailViewExpanded());
+}
+
+TEST_F(ClothItemDetailVCTest, OnlyATapAwayFromTheEdgesOfThePictureOpensItLarger) {
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  auto detail = open(item);
+  const auto slides = detail->slideImageContainer();
+  const kit::Rect frame = support::ScreenDriver::frameInWindow(*slides);
+  ASSERT_GT(frame.height(), 300);
+  for (const double y : {60.0, frame.height() - 30}) {
+    screen().tapAt({frame.midX(), frame.minY() + y});
+    settle();
+    EXPECT_EQ(std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented()), nullptr)
+        << y;
+  }
+  screen().tapAt({frame.midX(), frame.midY()});
+  settle();
+  const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+  ASSERT_NE(popover, nullptr);
+  EXPECT_EQ(popover->image, item->image);
+}
+
+TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterConfirmation) {
+  struct Case {
+    std::optional<std::vector<tavlin::ClothStore>> stores;
+    bool designer;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, false, {"<p>Silk</p>"}},
+      {std::vector<tavlin::ClothStore>{}, false, {"<p>Silk</p>"}},
+      {std::vector<tavlin::ClothStore>{detailStore("Orre Paris", "https://orre.example/dress"),
+                                       detailStore("Corner", std::nullopt),
+                                       detailStore("Trap", "javascript:alert(1)")},
+       true,
+       {"Lune Orre", "<p>Silk</p>", "Retailers", "Orre Paris", "Corner", "Trap"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.size());
+    auto item = detailMakeItem();
+    item->itemDescription = "Silk, plain";
+    item->itemDescriptionHtml = "<p>Silk</p>";
+    item->stores = c.stores;
+    if (c.designer) {
+      item->designer = tavlin::Designer::make("d-1", "lune");
+      item->designer->fullName = "Lune Orre";
+    }
+    auto detail = open(item);
+    std::vector<std::string> texts;
+    for (const auto& info : detail->infoItems())
+      texts.push_back(info.text.value_or(""));
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(detail->infoTableView()->numberOfRowsInSection(0),
+              static_cast<int>(c.texts.size()));
+    // A row without an address or a cached designer does nothing.
+    driver().tapRow(*detail->infoTableView(), {0, 0});
+    settle();
+    EXPECT_EQ(shownAlert(), nullptr);
+    if (c.designer) {
+      driver().tapRow(*detail->infoTableView(), {0, 4});  // no address
+      driver().tapRow(*detail->infoTableView(), {0, 5});  // not a web address
+      settle();
+      EXPECT_EQ(shownAlert(), nullptr);
+      driver().tapRow(*detail->infoTableView(), {0, 3});
+      settle();
+      EXPECT_EQ(alertTitle(), "Open on Safari");
+      EXPECT_EQ(alertMessage(), "This will launch Safari and leave Quorbel. Are you sure?");
+      driver().tapAlertAction("Yes");
+      settle();
+      EXPECT_EQ(kit::Application::shared().openedURLs(),
+                std::vector<std::string>{"https://orre.example/dress"});
+    }
+    driver().goBack();
+    settle();
+  }
+}
+
+TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
+  server().reply(kAnalyticsPath, json{{"status", "success"}});
+  struct Case {
+    std::optional<std::string> shopURL;
+    const char* title;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"https://orre.example/buy", "Open on Safari",
+       "This will launch Safari and leave Quorbel. Are you sure?"},
+      {std::nullopt, "", "Failed to get shop url"},
+      {"javascript:alert(1)", "", "Failed to get shop url"},
+      {"orre.example/buy", "", "Failed to get shop url"},
+  };
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shopURL.value_or("none"));
+    auto item = detailMakeItem();
+    item->shopURL = c.shopURL;
+    open(item);
+    screen().tap(By::identifier(ClothItemDetailVC::kShopNowButtonIdentifier));
+    settle();
+    EXPECT_EQ(alertTitle(), c.title);
+    EXPECT_EQ(alertMessage(), c.message);
+    driver().tapAlertAction(driver().alert()->actions().front()->title().value_or(""));
+    ++sent;
+    std::size_t analytics = 0;
+    waitFor([&] {
+      analytics = 0;
+      for (const auto& request : server().requests())
+        analytics += request.path == kAnalyticsPath;
+      return analytics == sent;
+    });
+    EXPECT_EQ(analytics, sent);
+    driver().goBack();
+    settle();
+  }
+  EXPECT_TRUE(kit::Application::shared().openedURLs().empty());  // every confirmation refused
+}
+
+TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScreens) {
+  auto item = detailMakeItem();
+  auto detail = open(item);
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  screen().tap(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  EXPECT_EQ(alertTitle(), "You are not signed in");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(server().requestCount(), 1u);  // only the comments
+
+  signIn();
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Item added to favourite"}});
+  server().reply(kFavoritePath, reply.handler());
+  int posted = 0;
+  auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      tavlin::NotificationName::didUpdateFavoriteClothItem, nullptr,
+      [&](const kit::Notification&) { ++posted; });
+  screen().tap(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+  screen().tap(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));  // ignored
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_TRUE(detail->favoritedButtonLocked());
+  reply.release();
+  waitFor([&] { return !detail->favoritedButtonLocked(); });
+  EXPECT_EQ(server().requestCount(), 2u);
+  EXPECT_TRUE(item->isFavorited);
+  EXPECT_TRUE(detail->favoritedButton()->isSelected());
+  EXPECT_EQ(detail->favoritedButton()->tintColor(), tavlin::favoritedTintColor);
+  EXPECT_EQ(posted, 1);
+
+  // A failure changes nothing and frees the heart.
+  server().reply(kFavoritePath, json{{"status", "fail"}}, 500);
+  screen().tap(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+  waitFor([&] { return !detail->favoritedButtonLocked(); });
+  EXPECT_TRUE(item->isFavorited);
+  EXPECT_TRUE(detail->favoritedButton()->isSelected());
+  EXPECT_EQ(posted, 1);
+
+  // Another screen's change of the same item shows here; another item's does not.
+  auto copy = detailMakeItem();
+  auto other = detailMakeItem("i-2");
+  other->isFavorited = true;
+  copy->isFavorited = false;
+  for (const auto& changed : {other, copy})
+    kit::NotificationCenter::defaultCenter().post(
+        tavlin::NotificationName::didUpdateFavoriteClothItem, nullptr,
+        {{tavlin::UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(changed)}});
+  EXPECT_FALSE(detail->favoritedButton()->isSelected());
+  EXPECT_FALSE(item->isFavorited);
+}
+
+TEST_F(ClothItemDetailVCTest, InLookbookEditModeTheButtonAddsAndRemovesTheItem) {
+  auto editor = std::make_shared<DetailFolioEditor>();
+  auto item = detailMakeItem();
+  editor->folio->clothItems.push_back(detailMakeItem());  // the same item, held by the lookbook
+  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  auto detail = open(item);
+  EXPECT_TRUE(detail->favoritedButton()->isHidden());
+  EXPECT_FALSE(detail->addToFolioButton()->isHidden());
+  EXPECT_EQ(detail->addToFolioButton()->title(kit::ControlState::normal), "Added");
+
+  screen().tap(*detail->addToFolioButton());
+  EXPECT_TRUE(editor->folio->clothItems.empty());
+  EXPECT_EQ(detail->addToFolioButton()->title(kit::ControlState::normal).value_or(""), "");
+  EXPECT_NE(detail->addToFolioButton()->image(kit::ControlState::normal), nullptr);
+
+  screen().tap(*detail->addToFolioButton());
+  ASSERT_EQ(editor->folio->clothItems.size(), 1u);
+  EXPECT_EQ(editor->folio->clothItems.front(), item);
+  EXPECT_EQ(detail->addToFolioButton()->title(kit::ControlState::normal), "Added");
+}
+
+TEST_F(ClothItemDetailVCTest, SimilarItemsOpenTheItemScreenOrTheLookbook) {
+  auto item = detailMakeItem();
+  auto similar = detailMakeItem("i-7");
+  similar->subtitle = "Wrap coat";
+  auto folio = std::make_shared<tavlin::FolioItem>("f-3", "Weekend",
+                                                   std::vector<std::shared_ptr<ClothItem>>{});
+  item->similarItems = {similar, folio};
+  std::vector<std::string> lookbooks;
+  tavlin::ItemCardSeams::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
+    lookbooks.push_back(shown->id);
+    EXPECT_NE(from, nullptr);
+  };
+  auto detail = open(item);
+  tapTab(2);
+  const auto grid = detail->similarItemsCollectionView();
+  ASSERT_EQ(grid->numberOfItemsInSection(0), 2);
+  grid->layoutIfNeeded();
+  const auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
+      grid->cellForItem({0, 0}));
+  ASSERT_NE(cell, nullptr);
+  const double width = (375 - 12) / 2.0;
+  EXPECT_DOUBLE_EQ(cell->frame().width(), width);
+  EXPECT_DOUBLE_EQ(cell->frame().height(), width * 1.15 + 68);
+  EXPECT_EQ(cell->clothItemView()->addToFolioButton()->alpha(), 0);
+
+  driver().tapItem(*grid, {0, 1});
+  settle();
+  EXPECT_EQ(lookbooks, std::vector<std::string>{"f-3"});
+  EXPECT_EQ(navigation().topViewController(), detail);
+
+  driver().tapItem(*grid, {0, 0});
+  settle();
+  const auto opened = std::dynamic_pointer_cast<ClothItemDetailVC>(navigation().topViewController());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->clothItem(), similar);
+}
+
+TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
+  server().reply(
+      kCommentsPath,
+      json{{"status", "success"},
+           {"data",
+            {{{"comment_id", "c-3"}, {"user_id", "u-1"}, {"comment", "third"}, {"timestamp", "300"}},
+             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "first"}, {"timestamp", "100"}},
+             {{"comment_id", "c-0"}, {"user_id", "u-2"}, {"comment", "untimed"}},
+             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "again"}, {"timestamp", "100"}},
+             {{"comment_id", "c-1"}, {"user_id", "u-9"}, {"comment", "other"}, {"timestamp", "200"}}}}});
+  auto detail = open(detailMakeItem());
+  waitFor([&] { return detail->comments().size() == 4; });
+  std::vector<std::string> captions;
+  for (const auto& comment : detail->comments())
+    captions.push_back(comment->caption.value_or(""));
+  EXPECT_EQ(captions, (std::vector<std::string>{"untimed", "first", "other", "third"}));
+  EXPECT_EQ(logged("comment already existed...", "add(comment:)"), 1);
+  EXPECT_EQ(json::parse(server().requests().front().body)["item_id"], "i-1");
+  tapTab(1);
+  EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), 4);
+  EXPECT_TRUE(screen().exists(By::text("third")));
+}
+
+TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  const auto box = detail->commentTextView();
+  screen().tap(*box);
+  settle();
+  EXPECT_TRUE(detail->detailViewExpanded());  // typing expands, the box stays
+  EXPECT_FALSE(detail->commentsSectionView()->isHidden());
+  EXPECT_FALSE(detail->postButton()->isEnabled());
+  screen().type(*box, "   ");
+  EXPECT_FALSE(detail->postButton()->isEnabled());
+
+  // Signed out, then a blank text: an alert each, nothing sent.
+  screen().type(*box, "Love the cut");
+  EXPECT_TRUE(detail->postButton()->isEnabled());
+  screen().tap(*detail->postButton());
+  settle();
+  EXPECT_EQ(alertTitle(), "You are not signed in");
+  driver().tapAlertAction("OK");
+  signIn()->fullName = "Ada Vell";
+  detail->postButton()->setEnabled(true);
+  const std::string typed = box->text();
+  box->setText("  ");
+  screen().tap(*detail->postButton());
+  settle();
+  EXPECT_EQ(alertMessage(), "Please enter a comment");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  // A failure keeps the text.
+  box->setText(typed);
+  server().reply(kAddCommentPath, json{{"status", "fail"}}, 500);
+  screen().tap(*detail->postButton());
+  ASSERT_TRUE(server().waitForRequests(2));
+  waitFor([&] { return detail->postButton()->isEnabled(); });
+  EXPECT_EQ(box->text(), "   Love the cut");
+  EXPECT_TRUE(detail->comments().empty());
+
+  // Stored: listed under the signed-in user, at the time it was sent, and the box is emptied.
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  screen().tap(*detail->postButton());
+  waitFor([&] { return detail->comments().size() == 1; });
+  const auto body = json::parse(server().requests().back().body);
+  EXPECT_EQ(body["comment"], "Love the cut");
+  EXPECT_EQ(body["item_id"], "i-1");
+  const auto& comment = detail->comments().front();
+  EXPECT_EQ(comment->byName, "Ada Vell");
+  EXPECT_EQ(comment->byUserID, "u-42");
+  EXPECT_EQ(comment->byUsername, "ada");
+  EXPECT_NEAR(comment->timestamp.value_or(0), std::stod(body["timestamp"].get<std::string>()), 1e-3);
+  EXPECT_EQ(box->text(), "");
+  EXPECT_FALSE(detail->postButton()->isEnabled());
+}
+
+TEST_F(ClothItemDetailVCTest, TheCommentBoxKeepsToItsLimitsAndRisesWithTheKeyboard) {
+  auto detail = open(detailMakeItem());
+  tapTab(1);
+  const auto box = detail->commentTextView();
+  screen().tap(*box);
+  settle();
+  // No tab bar here: the keyboard less the safe area under the box.
+  EXPECT_DOUBLE_EQ(detail->commentSectionBottom(),
+                   kit::Keyboard::kHeight - detail->view()->safeAreaInsets().bottom);
+  screen().type(*box, std::string(499, 'a'));
+  screen().paste(*box, "bc");  // would pass 500: refused whole
+  EXPECT_EQ(box->text().size(), 499u);
+  screen().type(*box, "bc");
+  EXPECT_EQ(box->text().size(), 500u);
+  EXPECT_LE(detail->commentTextSectionViewHeight(), ClothItemDetailVC::kCommentBoxMaxHeight);
+  EXPECT_GT(detail->commentTextSectionViewHeight(), ClothItemDetailVC::kCommentBoxMinHeight);
+  screen().pressReturn(*box);  // closes the keyboard, adds no line
+  settle();
+  EXPECT_EQ(box->text().size(), 500u);
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_DOUBLE_EQ(detail->commentSectionBottom(), 0);
+}
+
+TEST_F(ClothItemDetailVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
+  support::HeldReply reply(json{{"status", "success"},
+                                {"data", {{{"comment_id", "c-1"}, {"comment", "late"}}}}});
+  server().reply(kCommentsPath, reply.handler());
+  auto item = detailMakeItem();
+  push(std::make_shared<ClothItemDetailVC>(item));
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_EQ(logged("ClothItemDetailVC", "dispose"), 1);
+  reply.release();
+  queue().runFor(1);
+  EXPECT_EQ(navigation().topViewController(), home());
+}
+
+}  // namespace

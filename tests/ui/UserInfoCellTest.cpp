@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.hpp"
+#include "src/ui/UserInfoCell.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::UserInfoCell;
+
+class UserInfoCellTapRecorder : public tavlin::UserInfoCellDelegate {
+ public:
+  void userInfoCellDidTapExtraIcon(UserInfoCell&) override { ++taps; }
+  int taps = 0;
+};
+
+class UserInfoCellTest : public support::ScreenTestEnvironment<> {
+ protected:
+  std::shared_ptr<UserInfoCell> show(const std::shared_ptr<UserInfoCell>& cell) {
+    cell->setFrame(kit::Rect(0, 100, 375, cell->sizeThatFits({375, 0}).height));
+    home()->view()->addSubview(cell);
+    window().layoutIfNeeded();
+    return cell;
+  }
+};
+
+TEST_F(UserInfoCellTest, WithAnIconTheTextIsHtmlWithoutOneItIsPlainAndTighter) {
+  const auto icon = kit::Image::filled({24, 24}, kit::Color::gray());
+  auto html = std::make_shared<UserInfoCell>();
+  html->configure(icon, "<p>Silk <b>slip</b><script>bad()</script></p>", nullptr);
+  show(html);
+  EXPECT_FALSE(html->infoHtml()->isHidden());
+  EXPECT_TRUE(html->infoLabel()->isHidden());
+  EXPECT_NE(html->infoHtml()->visibleText().find("Silk slip"), std::string::npos);
+  EXPECT_EQ(html->infoHtml()->visibleText().find("bad"), std::string::npos);
+  EXPECT_EQ(html->infoTopPaddingConstr, UserInfoCell::kDefaultPadding);
+  EXPECT_GT(html->iconImageView()->frame().width(), 0);
+  EXPECT_GT(html->infoHtml()->frame().minX(), html->iconImageView()->frame().maxX());
+
+  auto plain = std::make_shared<UserInfoCell>();
+  plain->configure("<b>Orre Paris</b>", nullptr);
+  show(plain);
+  EXPECT_TRUE(plain->infoHtml()->isHidden());
+  EXPECT_EQ(plain->infoLabel()->text(), "<b>Orre Paris</b>");  // shown as written
+  EXPECT_EQ(plain->infoTopPaddingConstr, UserInfoCell::kPlainPadding);
+  EXPECT_EQ(plain->iconImageView()->frame().width(), 0);  // the icon column folds
+  EXPECT_TRUE(plain->extraIconButton()->isHidden());
+}
+
+TEST_F(UserInfoCellTest, OnlyAnExtraIconTellsTheDelegate) {
+  auto recorder = std::make_shared<UserInfoCellTapRecorder>();
+  auto cell = std::make_shared<UserInfoCell>();
+  cell->setDelegate(recorder);
+  cell->configure("Orre Paris", kit::Image::filled({24, 24}, kit::Color::black()));
+  show(cell);
+  ASSERT_FALSE(cell->extraIconButton()->isHidden());
+  screen().tap(*cell->extraIconButton());
+  EXPECT_EQ(recorder->taps, 1);
+
+  cell->configure("Orre Paris", nullptr);
+  EXPECT_TRUE(cell->extraIconButton()->isHidden());
+  EXPECT_FALSE(cell->extraIconButton()->isUserInteractionEnabled());
+}
+
+}  // namespace
