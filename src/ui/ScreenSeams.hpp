@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
@@ -34,6 +35,14 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+
+  // The user row (UserTableCell) for lists of people that other folders show (the mention
+  // suggestions of a comment thread): makes a row, and shows a user in one, its right-hand label
+  // hidden or not. Until it is filled such lists show plain rows with the user name.
+  std::function<std::shared_ptr<kit::TableViewCell>()> makeUserTableCell;
+  std::function<void(kit::TableViewCell& cell, const std::shared_ptr<User>& user,
+                     bool hideFollowLabel)>
+      configUserTableCell;
 
   static ScreenSeams& shared();
 };
