@@ -205,6 +205,7 @@ void CommentVC::buildComposer(kit::View& root) {
   commentTextView_->setBorderWidth(0.5);
   commentTextView_->setBorderColor(kit::Color::lightGray());
   commentTextView_->setBackgroundColor(kit::Color::white());
+  commentTextView_->setTextContainerInset({8, 4, 8, 4});
   commentsSectionView_->addSubview(commentTextView_);
   commentTextView_->setPlaceholder(std::string(kPlaceholder));
 
@@ -230,7 +231,9 @@ void CommentVC::layoutComposer() {
   if (!isViewLoaded() || !commentsSectionView_)
     return;
   const kit::Size size = view()->bounds().size;
-  const double composerTop = size.height - commentSectionBottom_ - commentTextSectionViewHeight_;
+  // The composer stands on the safe area's bottom edge, lifted by the keyboard's offset.
+  const double composerTop = size.height - view()->safeAreaInsets().bottom -
+                             commentSectionBottom_ - commentTextSectionViewHeight_;
   commentsSectionView_->setFrame({0, composerTop, size.width, commentTextSectionViewHeight_});
   const double buttonLeft = size.width - kPostButtonWidth - 8;
   commentTextView_->setFrame({commentTextViewLeading_, kComposerPadding / 2,

@@ -329,7 +329,8 @@ TEST_F(CommentVCTest, TheComposerRisesWithTheKeyboardAndGrowsWithTheTextUpTo150P
                    kit::Keyboard::kHeight - thread->view()->safeAreaInsets().bottom);
   const auto composer = thread->commentsSectionView()->frame();
   EXPECT_DOUBLE_EQ(composer.maxY(),
-                   thread->view()->bounds().size.height - thread->commentSectionBottom());
+                   thread->view()->bounds().size.height - thread->view()->safeAreaInsets().bottom -
+                       thread->commentSectionBottom());
   EXPECT_DOUBLE_EQ(thread->commentTextSectionViewHeight(), CommentVC::kMinimumComposerHeight);
 
   double last = thread->commentTextSectionViewHeight();
