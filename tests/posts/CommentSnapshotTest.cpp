@@ -22,10 +22,7 @@ class CommentSnapshotTest : public support::TestEnvironment {
 TEST_F(CommentSnapshotTest, TheCommentAndPostListScreensMatchTheirGoldenImages) {
   for (const char* name : {"comment-thread-keyboard"}) {
     SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    const auto result = rendertest::compareWithGolden(surface, name);
+    const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
