@@ -8,7 +8,9 @@
 
 namespace tavlin {
 
-HashtagPostVC::HashtagPostVC(std::string hashtag) : hashtag_(std::move(hashtag)) {}
+HashtagPostVC::HashtagPostVC(std::string hashtag) : hashtag_(std::move(hashtag)) {
+  setTitle(hashtag_);
+}
 
 kit::Color HashtagPostVC::titleColor() const {
   return navigationTitleColor();

@@ -8,9 +8,13 @@
 namespace tavlin {
 
 UserPostTableVC::UserPostTableVC(std::string userID, UserType userType)
-    : userID_(std::move(userID)), userType_(userType) {}
+    : userID_(std::move(userID)), userType_(userType) {
+  setTitle(kUserTitle);
+}
 
-UserPostTableVC::UserPostTableVC(std::string postID) : postID_(std::move(postID)) {}
+UserPostTableVC::UserPostTableVC(std::string postID) : postID_(std::move(postID)) {
+  setTitle(kPostTitle);
+}
 
 kit::Color UserPostTableVC::titleColor() const {
   return accentColor;
