@@ -18,6 +18,7 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -43,6 +44,10 @@ struct ScreenSeams {
   std::function<void(kit::TableViewCell& cell, const std::shared_ptr<User>& user,
                      bool hideFollowLabel)>
       configUserTableCell;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
 
   static ScreenSeams& shared();
 };
