@@ -1,4 +1,5 @@
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,7 +233,10 @@ TEST_F(CommentVCTest, AMentionIsPickedFromTheUsersFoundForTheLastWord) {
   });
   clock().advance(0.5);
   EXPECT_EQ(thread->userTableView()->alpha(), 1);
-  EXPECT_EQ(requestsTo("/apis/getUserList").back().json()["keyword"], "an");
+  std::set<std::string> keywords;
+  for (const auto& request : requestsTo("/apis/getUserList"))
+    keywords.insert(request.json().value("keyword", ""));
+  EXPECT_EQ(keywords, (std::set<std::string>{"a", "an"}));
   // The late answer for "a" is dropped: the list still shows the answer for "an".
   waitFor([&] { return server().requestCount() == 3; });
   queue().runFor(0.5);
