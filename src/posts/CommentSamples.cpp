@@ -10,6 +10,7 @@
 #include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/CommentVC.hpp"
+#include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/PostsAssets.hpp"
 
 namespace tavlin {
@@ -31,6 +32,18 @@ std::shared_ptr<Comment> sampleComment(const std::string& id,
   comment->timestamp = kit::Date::now() - age;
   comment->caption = text;
   return comment;
+}
+
+std::shared_ptr<Post> samplePost(const std::string& id,
+                                 const std::string& username,
+                                 double age,
+                                 const std::string& caption) {
+  auto post = std::make_shared<Post>(id);
+  post->byUsername = username;
+  post->byUserID = "u-" + username;
+  post->timestamp = kit::Date::now() - age;
+  post->caption = caption;
+  return post;
 }
 
 }  // namespace
@@ -62,6 +75,23 @@ void registerCommentSamples() {
                                    "pair like that for ages."));
          thread->add(sampleComment("c-3", "mira.k", 240, "@ana_b a small shop downtown!"));
          thread->commentTextView()->insertText("Love the colours @an");
+         kit::MainQueue::main().runFor(1);
+       }});
+  kit::SnapshotCatalog::add(
+      {"hashtag-posts", "the posts of a hashtag, newest first",
+       [] {
+         useNoService();
+         registerPostsAssets();
+         return std::make_shared<HashtagPostVC>("#summer");
+       },
+       [](kit::Window& window) {
+         auto list = std::dynamic_pointer_cast<HashtagPostVC>(window.rootViewController());
+         if (!list)
+           return;
+         kit::MainQueue::main().runFor(1);
+         list->add(samplePost("p-1", "jonas", 7200, "Sunday market finds #summer #vintage"));
+         list->add(samplePost("p-2", "mira.k", 600, "Linen for the weekend #summer"));
+         list->add(samplePost("p-3", "ana_b", 86400 * 2, "Straw hat season is here #summer"));
          kit::MainQueue::main().runFor(1);
        }});
 }

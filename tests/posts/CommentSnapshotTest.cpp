@@ -20,7 +20,7 @@ class CommentSnapshotTest : public support::TestEnvironment {
 // Regenerate with scripts/snapshot NAME tests/platform/render/goldens/NAME.png and look at the
 // pictures before committing.
 TEST_F(CommentSnapshotTest, TheCommentAndPostListScreensMatchTheirGoldenImages) {
-  for (const char* name : {"comment-thread-keyboard"}) {
+  for (const char* name : {"comment-thread-keyboard", "hashtag-posts"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
