@@ -54,17 +54,18 @@ CommentTableCell::CommentTableCell(const std::string& reuseIdentifier)
 void CommentTableCell::config(const std::shared_ptr<Comment>& comment) {
   assocatedComment_ = comment;
   usernameLabel_->setText(comment && comment->byUsername ? *comment->byUsername : std::string());
-  timestampLabel_->setText(comment && comment->timestamp
-                               ? kit::Text::lowercased(AppUtil::relativeTimeText(*comment->timestamp))
-                               : std::string());
+  timestampLabel_->setText(
+      comment && comment->timestamp
+          ? kit::Text::lowercased(AppUtil::relativeTimeText(*comment->timestamp))
+          : std::string());
   captionLabel_->setText(comment && comment->caption ? *comment->caption : std::string());
 
   const auto placeholder = kit::Image::named(kAvatarImageName);
   profileImageButton_->setImage(placeholder, kit::ControlState::normal);
   if (comment && comment->byUserProfileImage) {
     // Cancels a load still running for the comment shown before.
-    kit::ImageCache::shared().setImage(profileImageButton_, kit::ControlState::normal,
-                                       std::nullopt, comment->byUserProfileImage);
+    kit::ImageCache::shared().setImage(profileImageButton_, kit::ControlState::normal, std::nullopt,
+                                       comment->byUserProfileImage);
     return;
   }
   const std::optional<std::string> address =
@@ -96,7 +97,8 @@ void CommentTableCell::layoutSubviews() {
   const kit::Size size = contentView()->bounds().size;
   profileImageButton_->setFrame({kMargin, 10, kAvatarSize, kAvatarSize});
   const double textWidth = std::max(0.0, size.width - kTextLeading - kMargin);
-  usernameLabel_->setFrame({kTextLeading, 9, std::max(0.0, textWidth - kTimestampWidth), kNameHeight});
+  usernameLabel_->setFrame(
+      {kTextLeading, 9, std::max(0.0, textWidth - kTimestampWidth), kNameHeight});
   timestampLabel_->setFrame(
       {size.width - kMargin - kTimestampWidth, 9, kTimestampWidth, kNameHeight});
   const double captionHeight = captionLabel_->sizeThatFits({textWidth, 10000}).height;
@@ -105,9 +107,8 @@ void CommentTableCell::layoutSubviews() {
 
 kit::Size CommentTableCell::sizeThatFits(kit::Size size) const {
   const double textWidth = std::max(0.0, size.width - kTextLeading - kMargin);
-  const double captionHeight = captionLabel_->text().empty()
-                                   ? 0
-                                   : captionLabel_->sizeThatFits({textWidth, 10000}).height;
+  const double captionHeight =
+      captionLabel_->text().empty() ? 0 : captionLabel_->sizeThatFits({textWidth, 10000}).height;
   return {size.width, std::max(kMinimumHeight, kCaptionTop + captionHeight + kBottomMargin)};
 }
 

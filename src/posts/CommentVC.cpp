@@ -42,7 +42,8 @@ bool sameComment(const Comment& a, const Comment& b) {
   return a.id == b.id && a.byUserID == b.byUserID;
 }
 
-std::shared_ptr<kit::Label> headerLabel(const char* identifier, const kit::Font& font,
+std::shared_ptr<kit::Label> headerLabel(const char* identifier,
+                                        const kit::Font& font,
                                         kit::Color colour) {
   auto label = std::make_shared<kit::Label>();
   label->accessibilityIdentifier = identifier;
@@ -153,18 +154,17 @@ void CommentVC::buildHeader(kit::View& root, double top) {
   profileImageButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   profileImageButton_->setUserInteractionEnabled(false);
   const double textLeading = kMargin * 2 + kHeaderAvatarSize;
-  usernameLabel_ = headerLabel(kAuthorNameIdentifier,
-                               kit::Font::namedOrSystem("AvenirNext-DemiBold", 15),
-                               kit::Color::black());
+  usernameLabel_ =
+      headerLabel(kAuthorNameIdentifier, kit::Font::namedOrSystem("AvenirNext-DemiBold", 15),
+                  kit::Color::black());
   usernameLabel_->setFrame({textLeading, kMargin, width - textLeading - 96, 20});
-  timestampLabel_ = headerLabel(kPostAgeIdentifier,
-                                kit::Font::namedOrSystem("AvenirNext-Regular", 11),
-                                kit::Color::gray());
+  timestampLabel_ = headerLabel(
+      kPostAgeIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 11), kit::Color::gray());
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
   timestampLabel_->setFrame({width - 96, kMargin, 96 - kMargin, 20});
-  captionLabel_ = headerLabel(kCaptionIdentifier,
-                              kit::Font::namedOrSystem("AvenirNext-Regular", 14),
-                              kit::Color::darkGray());
+  captionLabel_ =
+      headerLabel(kCaptionIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 14),
+                  kit::Color::darkGray());
   captionLabel_->setNumberOfLines(2);
   captionLabel_->setFrame({textLeading, kMargin + 22, width - textLeading - kMargin, 36});
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
@@ -232,15 +232,14 @@ void CommentVC::layoutComposer() {
     return;
   const kit::Size size = view()->bounds().size;
   // The composer stands on the safe area's bottom edge, lifted by the keyboard's offset.
-  const double composerTop = size.height - view()->safeAreaInsets().bottom -
-                             commentSectionBottom_ - commentTextSectionViewHeight_;
+  const double composerTop = size.height - view()->safeAreaInsets().bottom - commentSectionBottom_ -
+                             commentTextSectionViewHeight_;
   commentsSectionView_->setFrame({0, composerTop, size.width, commentTextSectionViewHeight_});
   const double buttonLeft = size.width - kPostButtonWidth - 8;
   commentTextView_->setFrame({commentTextViewLeading_, kComposerPadding / 2,
                               std::max(0.0, buttonLeft - commentTextViewLeading_ - 8),
                               commentTextSectionViewHeight_ - kComposerPadding});
-  postButton_->setFrame(
-      {buttonLeft, commentTextSectionViewHeight_ - 44 - 3, kPostButtonWidth, 44});
+  postButton_->setFrame({buttonLeft, commentTextSectionViewHeight_ - 44 - 3, kPostButtonWidth, 44});
   const kit::Rect lists{0, listsTop_, size.width, std::max(0.0, composerTop - listsTop_)};
   commentTableView_->setFrame(lists);
   userTableView_->setFrame(lists);
@@ -304,7 +303,7 @@ int CommentVC::numberOfRowsInSection(kit::TableView& tableView, int) {
 }
 
 std::shared_ptr<kit::TableViewCell> CommentVC::cellForRowAt(kit::TableView& tableView,
-                                                             const kit::IndexPath& path) {
+                                                            const kit::IndexPath& path) {
   const auto row = static_cast<std::size_t>(path.row);
   if (&tableView == commentTableView_.get()) {
     auto cell = std::dynamic_pointer_cast<CommentTableCell>(
@@ -367,8 +366,8 @@ void CommentVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& 
 }
 
 void CommentVC::offerDeletion(const std::shared_ptr<Comment>& comment, const kit::IndexPath& path) {
-  auto sheet =
-      kit::AlertController::make(std::nullopt, std::nullopt, kit::AlertControllerStyle::actionSheet);
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
   std::weak_ptr<kit::TableView> table = commentTableView_;
   auto deselect = [table, path] {
     if (auto list = table.lock())
@@ -387,7 +386,8 @@ void CommentVC::offerDeletion(const std::shared_ptr<Comment>& comment, const kit
 
 void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
   CommentService::deleteFeedPostComment(
-      comment->id, replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
+      comment->id,
+      replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
         if (!success)
           return;
         const auto at = std::find_if(comments_.begin(), comments_.end(),

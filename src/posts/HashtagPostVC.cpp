@@ -32,8 +32,9 @@ void HashtagPostVC::loadFirstPage() {
 
   const auto generation = list_.beginReload();
   PostService::getHashtagPostList(
-      hashtag_, replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>,
-                                                 bool, std::vector<std::shared_ptr<Post>> posts) {
+      hashtag_,
+      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
+                                       std::vector<std::shared_ptr<Post>> posts) {
         if (list_.isCurrent(generation))
           didLoadHashtagPosts(posts);
       }));
@@ -53,8 +54,9 @@ void HashtagPostVC::refreshAllPosts() {
   refreshAllPostsIsLocked_ = true;
   const auto generation = list_.beginReload();
   PostService::getHashtagPostList(
-      hashtag_, replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>,
-                                                 bool, std::vector<std::shared_ptr<Post>> posts) {
+      hashtag_,
+      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
+                                       std::vector<std::shared_ptr<Post>> posts) {
         if (list_.isCurrent(generation))
           didRefreshHashtagPosts(posts);
       }));

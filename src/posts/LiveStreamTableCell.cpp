@@ -16,7 +16,8 @@ LiveStreamTableCell::LiveStreamTableCell(const std::string& reuseIdentifier)
   collectionView_->accessibilityIdentifier = kCollectionIdentifier;
   collectionView_->setBackgroundColor(kit::Color::white());
   collectionView_->setClipsToBounds(false);
-  collectionView_->registerCell<LiveStreamCollectionCell>(LiveStreamCollectionCell::kReuseIdentifier);
+  collectionView_->registerCell<LiveStreamCollectionCell>(
+      LiveStreamCollectionCell::kReuseIdentifier);
   loadIndicator_->setHidden(true);
   contentView()->addSubview(collectionView_);
   contentView()->addSubview(loadIndicator_);
@@ -56,14 +57,14 @@ std::shared_ptr<kit::CollectionViewCell> LiveStreamTableCell::cellForItemAt(
 }
 
 std::optional<kit::Size> LiveStreamTableCell::sizeForItemAt(kit::CollectionView& collectionView,
-                                                           kit::CollectionViewLayout&,
-                                                           const kit::IndexPath&) {
+                                                            kit::CollectionViewLayout&,
+                                                            const kit::IndexPath&) {
   return kit::Size{kItemWidth, collectionView.bounds().size.height};
 }
 
 std::optional<kit::EdgeInsets> LiveStreamTableCell::insetForSectionAt(kit::CollectionView&,
-                                                                     kit::CollectionViewLayout&,
-                                                                     int) {
+                                                                      kit::CollectionViewLayout&,
+                                                                      int) {
   return kit::EdgeInsets{0, kSpacing, 0, kSpacing};
 }
 

@@ -28,7 +28,8 @@ void PostListVC::viewDidLoad() {
 
   const double top = titleBar_->bottom();
   const kit::Size size = root.bounds().size;
-  postTableView_ = std::make_shared<kit::TableView>(kit::Rect{0, top, size.width, size.height - top});
+  postTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, size.width, size.height - top});
   postTableView_->accessibilityIdentifier = className() + ".table";
   postTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                       kit::AutoresizingMask::flexibleHeight);
@@ -162,7 +163,7 @@ int PostListVC::numberOfRowsInSection(kit::TableView&, int) {
 }
 
 std::shared_ptr<kit::TableViewCell> PostListVC::cellForRowAt(kit::TableView& tableView,
-                                                              const kit::IndexPath& path) {
+                                                             const kit::IndexPath& path) {
   auto cell = tableView.dequeueReusableCell(kRowIdentifier, path);
   const auto row = static_cast<std::size_t>(path.row);
   if (!cell || row >= list_.size())
@@ -175,6 +176,7 @@ std::shared_ptr<kit::TableViewCell> PostListVC::cellForRowAt(kit::TableView& tab
 
 void PostListVC::willDisplayCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {}
 
-void PostListVC::didEndDisplayingCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {}
+void PostListVC::didEndDisplayingCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {
+}
 
 }  // namespace tavlin

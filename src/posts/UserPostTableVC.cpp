@@ -43,10 +43,11 @@ void UserPostTableVC::loadFirstPage() {
   refreshAllPostsIsLocked_ = true;
   addRefreshControl();
   const auto generation = list_.beginReload();
-  requestPage(std::nullopt, replies_.wrap([this, generation](std::vector<std::shared_ptr<Post>> posts) {
-    if (list_.isCurrent(generation))
-      didLoadPosts(posts);
-  }));
+  requestPage(std::nullopt,
+              replies_.wrap([this, generation](std::vector<std::shared_ptr<Post>> posts) {
+                if (list_.isCurrent(generation))
+                  didLoadPosts(posts);
+              }));
 }
 
 void UserPostTableVC::didLoadPost(const std::vector<std::shared_ptr<Post>>& posts) {
@@ -105,10 +106,11 @@ void UserPostTableVC::refreshAllPosts() {
   }
   refreshAllPostsIsLocked_ = true;
   const auto generation = list_.beginReload();
-  requestPage(std::nullopt, replies_.wrap([this, generation](std::vector<std::shared_ptr<Post>> posts) {
-    if (list_.isCurrent(generation))
-      didRefreshPosts(posts);
-  }));
+  requestPage(std::nullopt,
+              replies_.wrap([this, generation](std::vector<std::shared_ptr<Post>> posts) {
+                if (list_.isCurrent(generation))
+                  didRefreshPosts(posts);
+              }));
 }
 
 void UserPostTableVC::didRefreshPosts(const std::vector<std::shared_ptr<Post>>& posts) {

@@ -65,7 +65,8 @@ void VideoPlayerVC::viewDidLoad() {
   previewView_->addGestureRecognizer(tap);
 
   const double top = root.safeAreaInsets().top + 8;
-  profileButton_ = std::make_shared<kit::Button>(kit::Rect{kMargin, top, kProfileSize, kProfileSize});
+  profileButton_ =
+      std::make_shared<kit::Button>(kit::Rect{kMargin, top, kProfileSize, kProfileSize});
   profileButton_->accessibilityIdentifier = kProfileIdentifier;
   profileButton_->layer().cornerRadius = kProfileSize / 2;
   profileButton_->layer().masksToBounds = true;
@@ -75,9 +76,11 @@ void VideoPlayerVC::viewDidLoad() {
   const double textWidth = size.width - textLeft - 60;
   titleLabel_ = overlayLabel(kTitleIdentifier, kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
   titleLabel_->setFrame({textLeft, top, textWidth, 20});
-  usernameLabel_ = overlayLabel(kUsernameIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
+  usernameLabel_ =
+      overlayLabel(kUsernameIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
   usernameLabel_->setFrame({textLeft, top + 21, textWidth - 50, 18});
-  timestampLabel_ = overlayLabel(kTimestampIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
+  timestampLabel_ =
+      overlayLabel(kTimestampIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
   timestampLabel_->setFrame({textLeft + textWidth - 50, top + 21, 50, 18});
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{size.width - 52, top - 2, 44, 44});
@@ -86,7 +89,8 @@ void VideoPlayerVC::viewDidLoad() {
   closeButton_->setTitle("\u2715", kit::ControlState::normal);
   closeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   closeButton_->titleLabel()->setFont(kit::Font::systemFont(22));
-  closeButton_->addTarget(self, &VideoPlayerVC::closeButtonTapped, kit::ControlEvent::touchUpInside);
+  closeButton_->addTarget(self, &VideoPlayerVC::closeButtonTapped,
+                          kit::ControlEvent::touchUpInside);
   for (const auto& overlay : std::initializer_list<std::shared_ptr<kit::View>>{
            profileButton_, titleLabel_, usernameLabel_, timestampLabel_, closeButton_})
     root.addSubview(overlay);

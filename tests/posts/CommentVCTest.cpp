@@ -19,7 +19,9 @@ using support::By;
 using support::LoopbackServer;
 using tavlin::CommentVC;
 
-json commentVCEntry(const std::string& id, const std::string& userID, double timestamp,
+json commentVCEntry(const std::string& id,
+                    const std::string& userID,
+                    double timestamp,
                     const std::string& text) {
   json entry{{"comment_id", id},
              {"user_id", userID},
@@ -93,7 +95,8 @@ TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
                                   commentVCEntry("c-3", "u-9", now - 60, "third again"),
                                   commentVCEntry("c-2", "u-7", now - 300, "second")}));
   waitForComments(*thread, 4);
-  EXPECT_EQ(listedTexts(*thread), (std::vector<std::string>{"undated", "first", "second", "third"}));
+  EXPECT_EQ(listedTexts(*thread),
+            (std::vector<std::string>{"undated", "first", "second", "third"}));
   EXPECT_EQ(logged("comment already existed...", "add(comment:)"), 1);
   const auto request = requestsTo("/apis/getCommentsByPostId").front();
   EXPECT_EQ(request.json()["user_post_id"], "p-1");
@@ -109,15 +112,15 @@ TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
   EXPECT_EQ(screen().findAll(By::text("third")).size(), 1u);
   EXPECT_FALSE(screen().exists(By::text("third again")));
   EXPECT_TRUE(screen().exists(By::text("1 min")));
-  EXPECT_FALSE(screen().find<kit::Button>(By::identifier(CommentVC::kPostButtonIdentifier))
-                   ->isEnabled());
+  EXPECT_FALSE(
+      screen().find<kit::Button>(By::identifier(CommentVC::kPostButtonIdentifier))->isEnabled());
 }
 
 TEST_F(CommentVCTest, ASentCommentIsListedOnceTheServiceHasStoredIt) {
   auto me = signIn("u-42", "ada");
   me->fullName = "Ada L";
-  HeldReply stored(json{{"status", "success"},
-                        {"data", {{"comment_id", "c-new"}, {"comment", "Love it"}}}});
+  HeldReply stored(
+      json{{"status", "success"}, {"data", {{"comment_id", "c-new"}, {"comment", "Love it"}}}});
   server().reply("/apis/addCommentForPost", stored.handler());
   auto thread = open(json::array({commentVCEntry("c-1", "u-9", kit::Date::now() - 600, "old")}));
   waitForComments(*thread, 1);
@@ -203,9 +206,9 @@ TEST_F(CommentVCTest, TheMentionKeywordIsWhatFollowsTheLastAtSignOfTheLastWord) 
     const char* text;
     const char* keyword;
   };
-  for (const Case& c : {Case{"hi @ab", "ab"}, Case{"hi @", ""}, Case{"a@b@c", "c"},
-                        Case{"hi @ana ", ""}, Case{"no mention", ""}, Case{"@an\nna", "an\nna"},
-                        Case{"@عل٣", "عل٣"}}) {
+  for (const Case& c :
+       {Case{"hi @ab", "ab"}, Case{"hi @", ""}, Case{"a@b@c", "c"}, Case{"hi @ana ", ""},
+        Case{"no mention", ""}, Case{"@an\nna", "an\nna"}, Case{"@عل٣", "عل٣"}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(CommentVC::mentionKeyword(c.text), c.keyword);
   }
@@ -288,8 +291,7 @@ TEST_F(CommentVCTest, OnlyOnesOwnCommentOffersDeletionAndAHalfWrittenCommentStay
 TEST_F(CommentVCTest, AFailedDeleteKeepsTheRowAndSignedOutRowsOnlyDeselect) {
   signIn("u-42", "ada");
   server().reply("/apis/deleteCommentForPost", json{{"status", "fail"}});
-  auto thread =
-      open(json::array({commentVCEntry("c-2", "u-42", kit::Date::now() - 60, "mine")}));
+  auto thread = open(json::array({commentVCEntry("c-2", "u-42", kit::Date::now() - 60, "mine")}));
   waitForComments(*thread, 1);
   screen().tap(By::text("mine"));
   settle();
@@ -332,9 +334,9 @@ TEST_F(CommentVCTest, TheComposerRisesWithTheKeyboardAndGrowsWithTheTextUpTo150P
   EXPECT_DOUBLE_EQ(thread->commentSectionBottom(),
                    kit::Keyboard::kHeight - thread->view()->safeAreaInsets().bottom);
   const auto composer = thread->commentsSectionView()->frame();
-  EXPECT_DOUBLE_EQ(composer.maxY(),
-                   thread->view()->bounds().size.height - thread->view()->safeAreaInsets().bottom -
-                       thread->commentSectionBottom());
+  EXPECT_DOUBLE_EQ(composer.maxY(), thread->view()->bounds().size.height -
+                                        thread->view()->safeAreaInsets().bottom -
+                                        thread->commentSectionBottom());
   EXPECT_DOUBLE_EQ(thread->commentTextSectionViewHeight(), CommentVC::kMinimumComposerHeight);
 
   double last = thread->commentTextSectionViewHeight();

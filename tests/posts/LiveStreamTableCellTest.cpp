@@ -27,7 +27,8 @@ class LiveStripRecorder : public tavlin::LiveStreamTableCellDelegate {
   std::vector<std::string> titles;
 };
 
-LiveStream liveStripEntry(const std::string& id, const std::string& username,
+LiveStream liveStripEntry(const std::string& id,
+                          const std::string& username,
                           LiveStream::Status status) {
   LiveStream stream;
   stream.id = id;
@@ -38,8 +39,7 @@ LiveStream liveStripEntry(const std::string& id, const std::string& username,
   return stream;
 }
 
-class LiveStreamTableCellTest
-    : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+class LiveStreamTableCellTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   std::shared_ptr<LiveStreamTableCell> showStrip(std::vector<LiveStream> entries) {
     auto strip = std::make_shared<LiveStreamTableCell>();
@@ -73,8 +73,11 @@ TEST_F(LiveStreamTableCellTest, EntriesShowTheirNameLiveMarkAndPlaceSideBySide) 
     const char* text;
     bool live;
   };
-  const Expected expected[] = {
-      {"Go Live", false}, {"mira.k", true}, {"Title of s-2", true}, {"theo", false}, {"ola", false}};
+  const Expected expected[] = {{"Go Live", false},
+                               {"mira.k", true},
+                               {"Title of s-2", true},
+                               {"theo", false},
+                               {"ola", false}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     auto cell = item(*strip, i);
@@ -147,7 +150,8 @@ TEST_F(LiveStreamTableCellTest, TheTitlePromptTrimsClosesAndKeepsItsDefaults) {
     if (*c.typed)
       screen().paste(*screen().find(By::identifier(EditTitleAlertView::kTextFieldIdentifier)),
                      c.typed);
-    EXPECT_DOUBLE_EQ(screen().find(By::identifier(EditTitleAlertView::kTitleIdentifier))
+    EXPECT_DOUBLE_EQ(screen()
+                         .find(By::identifier(EditTitleAlertView::kTitleIdentifier))
                          ->superview()
                          ->frame()
                          .size.width,

@@ -22,7 +22,9 @@ using support::LoopbackServer;
 using tavlin::HashtagPostVC;
 using tavlin::UserPostTableVC;
 
-json postListScreenPost(const std::string& id, double timestamp, const std::string& author = "u-1") {
+json postListScreenPost(const std::string& id,
+                        double timestamp,
+                        const std::string& author = "u-1") {
   return {{"post_id", id},
           {"timestamp", timestamp},
           {"post_user_id", author},
@@ -180,7 +182,7 @@ TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageL
 TEST_F(PostListScreensTest, OneRowOfAPushOpensThatPostWithoutPaging) {
   tavlin::registerCommentScreens();
   server().reply("/apis/getFeedById", json{{"status", "success"},
-                                          {"data", json::array({postListScreenPost("p-9", 5)})}});
+                                           {"data", json::array({postListScreenPost("p-9", 5)})}});
   auto screenMade = tavlin::ShellScreens::shared().makeUserPostTable("p-9");
   auto list = push(std::dynamic_pointer_cast<UserPostTableVC>(screenMade));
   ASSERT_TRUE(list);
@@ -223,8 +225,8 @@ TEST_F(PostListScreensTest, AHashtagListsItsPostsNewestFirstAndARefreshShowsThem
   signIn();
   const std::string hashtag = "#\u0645\u0648\u0636\u0629\u0662\u0660\u0662\u0666_linen";
   json first = json::array({postListScreenPost("b", 200), postListScreenPost("a", 300),
-                            postListScreenEmptyLookbook("skipped", 250), postListScreenPost("b", 200),
-                            postListScreenPost("c", 100)});
+                            postListScreenEmptyLookbook("skipped", 250),
+                            postListScreenPost("b", 200), postListScreenPost("c", 100)});
   server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", first}});
   auto list = push(std::make_shared<HashtagPostVC>(hashtag));
   EXPECT_TRUE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));

@@ -66,7 +66,8 @@ TEST_F(PostListTest, ALookbookPostIsListableOnlyWithALookbookIDOrItems) {
   auto post = postListEntry("f", 1);
   post->postType = tavlin::PostType::folio;
   EXPECT_FALSE(PostList::isListable(*post));
-  post->folio = std::make_shared<tavlin::FolioItem>("", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  post->folio = std::make_shared<tavlin::FolioItem>(
+      "", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   EXPECT_FALSE(PostList::isListable(*post));
   post->folio->id = "fo-1";
   EXPECT_TRUE(PostList::isListable(*post));
