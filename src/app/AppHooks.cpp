@@ -12,6 +12,7 @@
 #include "src/app/SideDrawerController.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
+#include "src/posts/CommentScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -50,6 +51,7 @@ void AppHooks::install() {
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
   registerShopScreens();
+  registerCommentScreens();
   registerDiscoveryScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
@@ -40,6 +41,14 @@ struct ScreenSeams {
   std::function<std::shared_ptr<kit::ViewController>()> makeShopTabVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
   std::function<std::shared_ptr<kit::ViewController>(bool hideTabbarView)> makeGlobalSearchVC;
+
+  // The user row (UserTableCell) for lists of people that other folders show (the mention
+  // suggestions of a comment thread): makes a row, and shows a user in one, its right-hand label
+  // hidden or not. Until it is filled such lists show plain rows with the user name.
+  std::function<std::shared_ptr<kit::TableViewCell>()> makeUserTableCell;
+  std::function<void(kit::TableViewCell& cell, const std::shared_ptr<User>& user,
+                     bool hideFollowLabel)>
+      configUserTableCell;
 
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>

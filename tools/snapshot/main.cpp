@@ -22,6 +22,7 @@
 #include "src/app/ShellUISamples.hpp"
 #include "src/discovery/DiscoverySamples.hpp"
 #include "src/shop/ShopSamples.hpp"
+#include "src/posts/CommentSamples.hpp"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   tavlin::registerDiscoverySamples();
   tavlin::registerAccountsSamples();
   tavlin::registerShopSamples();
+  tavlin::registerCommentSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

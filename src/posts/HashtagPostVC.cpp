@@ -1,0 +1,82 @@
+#include "src/posts/HashtagPostVC.hpp"
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "src/api/PostService.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+HashtagPostVC::HashtagPostVC(std::string hashtag) : hashtag_(std::move(hashtag)) {
+  setTitle(hashtag_);
+}
+
+kit::Color HashtagPostVC::titleColor() const {
+  return navigationTitleColor();
+}
+
+void HashtagPostVC::loadFirstPage() {
+  observers_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdatePost, nullptr,
+      [this](const kit::Notification& notification) { didUpdatePost(notification); }));
+  refreshAllPostsIsLocked_ = true;
+  addRefreshControl();
+
+  loadingIndicator_ = std::make_shared<kit::ActivityIndicatorView>();
+  loadingIndicator_->accessibilityIdentifier = kLoadingIdentifier;
+  loadingIndicator_->setCenter(postTableView_->frame().center());
+  loadingIndicator_->setHidesWhenStopped(true);
+  view()->addSubview(loadingIndicator_);
+  loadingIndicator_->startAnimating();
+
+  const auto generation = list_.beginReload();
+  PostService::getHashtagPostList(
+      hashtag_,
+      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
+                                       std::vector<std::shared_ptr<Post>> posts) {
+        if (list_.isCurrent(generation))
+          didLoadHashtagPosts(posts);
+      }));
+}
+
+void HashtagPostVC::didLoadHashtagPosts(const std::vector<std::shared_ptr<Post>>& posts) {
+  loadingIndicator_->stopAnimating();
+  refreshAllPostsIsLocked_ = false;
+  addPage(posts);
+}
+
+void HashtagPostVC::refreshAllPosts() {
+  if (refreshAllPostsIsLocked_) {
+    endRefreshing();
+    return;
+  }
+  refreshAllPostsIsLocked_ = true;
+  const auto generation = list_.beginReload();
+  PostService::getHashtagPostList(
+      hashtag_,
+      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
+                                       std::vector<std::shared_ptr<Post>> posts) {
+        if (list_.isCurrent(generation))
+          didRefreshHashtagPosts(posts);
+      }));
+}
+
+void HashtagPostVC::didRefreshHashtagPosts(const std::vector<std::shared_ptr<Post>>& posts) {
+  refreshAllPostsIsLocked_ = false;
+  endRefreshing();
+  // A refresh shows the answer as it came; an empty one keeps the rows.
+  if (!posts.empty())
+    replacePosts(posts);
+}
+
+void HashtagPostVC::didUpdatePost(const kit::Notification& notification) {
+  auto post = std::dynamic_pointer_cast<Post>(notification.object);
+  if (!post) {
+    kelbrin::Log::log("no post object found.", kelbrin::Log::Level::warning, "didUpdatePost(_:)");
+    return;
+  }
+  update(post);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,182 @@
+#include "src/posts/PostListVC.hpp"
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Font.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
+
+namespace tavlin {
+
+using kelbrin::Log;
+
+void PostListVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void PostListVC::viewDidLoad() {
+  kit::View& root = *view();
+  auto self = sharedAs<PostListVC>();
+  titleBar_.emplace(root, listTitle(), className());
+  titleBar_->titleLabel->setTextColor(titleColor());
+  titleBar_->backButton->addTarget(self, &PostListVC::backButtonTapped,
+                                   kit::ControlEvent::touchUpInside);
+
+  const double top = titleBar_->bottom();
+  const kit::Size size = root.bounds().size;
+  postTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, size.width, size.height - top});
+  postTableView_->accessibilityIdentifier = className() + ".table";
+  postTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
+                                      kit::AutoresizingMask::flexibleHeight);
+  postTableView_->setTableFooterView(std::make_shared<kit::View>());
+  postTableView_->rowHeight = kit::TableView::automaticDimension;
+  postTableView_->estimatedRowHeight = kEstimatedRowHeight;
+  postTableView_->registerCell(kRowIdentifier, [] {
+    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle, kRowIdentifier);
+  });
+  root.insertSubview(postTableView_, 0);
+  postTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  postTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+
+  auto& center = kit::NotificationCenter::defaultCenter();
+  observers_.push_back(center.addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      [this](const kit::Notification& notification) { appDidBecomeActive(notification); }));
+  observers_.push_back(center.addObserver(
+      kit::Application::willResignActiveNotification, nullptr,
+      [this](const kit::Notification& notification) { appWillResignActive(notification); }));
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeletePost, nullptr,
+      [this](const kit::Notification& notification) { didDeletePost(notification); }));
+  loadFirstPage();
+}
+
+void PostListVC::addRefreshControl() {
+  auto animator = KelbrinRefreshHeaderAnimator::make(kit::Rect{});
+  animator->setTrigger(kRefreshTrigger);
+  std::weak_ptr<PostListVC> weak = sharedAs<PostListVC>();
+  refreshControl_ = kit::RefreshControl::add(*postTableView_, animator, [weak] {
+    if (auto self = weak.lock())
+      self->refreshAllPosts();
+  });
+}
+
+void PostListVC::endRefreshing() {
+  if (refreshControl_)
+    refreshControl_->endRefreshing();
+}
+
+bool PostListVC::isVisible() {
+  return isViewLoaded() && view()->window() != nullptr;
+}
+
+void PostListVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  postVisibility(true);
+}
+
+void PostListVC::viewDidDisappear(bool animated) {
+  kit::ViewController::viewDidDisappear(animated);
+  postVisibility(false);
+}
+
+void PostListVC::appDidBecomeActive(const kit::Notification&) {
+  if (isVisible())
+    postVisibility(true);
+}
+
+void PostListVC::appWillResignActive(const kit::Notification&) {
+  if (isVisible())
+    postVisibility(false);
+}
+
+void PostListVC::postVisibility(bool appeared) {
+  if (!postTableView_)
+    return;
+  kit::NotificationCenter::defaultCenter().post(
+      appeared ? NotificationName::tableViewDidAppear : NotificationName::tableViewDidDisappear,
+      postTableView_);
+}
+
+void PostListVC::backButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+void PostListVC::add(const std::shared_ptr<Post>& feedPost) {
+  const auto index = list_.add(feedPost);
+  if (index && postTableView_)
+    postTableView_->insertRows({kit::IndexPath{0, static_cast<int>(*index)}},
+                               kit::TableView::RowAnimation::none);
+}
+
+void PostListVC::removeFeedPost(const std::string& postID) {
+  const auto index = list_.remove(postID);
+  if (index && postTableView_)
+    postTableView_->deleteRows({kit::IndexPath{0, static_cast<int>(*index)}},
+                               kit::TableView::RowAnimation::automatic);
+}
+
+void PostListVC::update(const std::shared_ptr<Post>& feedPost) {
+  const auto index = list_.update(feedPost);
+  if (index && postTableView_)
+    postTableView_->reloadRows({kit::IndexPath{0, static_cast<int>(*index)}},
+                               kit::TableView::RowAnimation::none);
+}
+
+std::size_t PostListVC::addPage(const std::vector<std::shared_ptr<Post>>& page) {
+  std::size_t taken = 0;
+  for (const auto& post : page) {
+    if (!post)
+      continue;
+    if (!PostList::isListable(*post)) {
+      Log::log("skip adding a feed post", Log::Level::trace, "skip-feed-post");
+      continue;
+    }
+    ++taken;
+    add(post);
+  }
+  return taken;
+}
+
+void PostListVC::replacePosts(std::vector<std::shared_ptr<Post>> page) {
+  list_.replace(std::move(page));
+  if (postTableView_)
+    postTableView_->reloadData();
+}
+
+void PostListVC::didDeletePost(const kit::Notification& notification) {
+  auto post = std::dynamic_pointer_cast<Post>(notification.object);
+  if (!post) {
+    Log::log("no post object found.", Log::Level::warning, "didDeletePost(_:)");
+    return;
+  }
+  removeFeedPost(post->id);
+}
+
+int PostListVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(list_.size());
+}
+
+std::shared_ptr<kit::TableViewCell> PostListVC::cellForRowAt(kit::TableView& tableView,
+                                                             const kit::IndexPath& path) {
+  auto cell = tableView.dequeueReusableCell(kRowIdentifier, path);
+  const auto row = static_cast<std::size_t>(path.row);
+  if (!cell || row >= list_.size())
+    return std::make_shared<kit::TableViewCell>();
+  const auto& post = list_.posts()[row];
+  cell->textLabel()->setText(post->byUsername.value_or(""));
+  cell->detailTextLabel()->setText(post->caption.value_or(""));
+  return cell;
+}
+
+void PostListVC::willDisplayCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {}
+
+void PostListVC::didEndDisplayingCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {
+}
+
+}  // namespace tavlin

@@ -1,0 +1,376 @@
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Post.hpp"
+#include "src/posts/CommentTableCell.hpp"
+#include "src/posts/CommentVC.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using support::LoopbackServer;
+using tavlin::CommentVC;
+
+json commentVCEntry(const std::string& id,
+                    const std::string& userID,
+                    double timestamp,
+                    const std::string& text) {
+  json entry{{"comment_id", id},
+             {"user_id", userID},
+             {"user_username", userID == "u-42" ? "ada" : "bo"},
+             {"comment", text}};
+  if (timestamp > 0)
+    entry["timestamp"] = timestamp;
+  return entry;
+}
+
+class CommentVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    post_ = std::make_shared<tavlin::Post>("p-1");
+    post_->caption = "Linen for the weekend #summer";
+    post_->byUsername = "mira";
+    post_->byUserID = "u-9";
+    post_->timestamp = kit::Date::now() - 120;
+  }
+
+  std::shared_ptr<CommentVC> open(json comments = json::array(), bool editMode = false) {
+    server().reply("/apis/getCommentsByPostId",
+                   json{{"status", "success"}, {"data", std::move(comments)}});
+    auto thread = std::make_shared<CommentVC>(post_);
+    thread->shouldShowEditModeOnFirstAppear = editMode;
+    push(thread);
+    waitFor([&] { return server().requestCount() >= 1; });
+    settle();
+    return thread;
+  }
+  // Waits until the thread lists `count` comments.
+  void waitForComments(const CommentVC& thread, std::size_t count) {
+    waitFor([&] {
+      settle();
+      return thread.comments().size() == count;
+    });
+  }
+  std::vector<std::string> listedTexts(const CommentVC& thread) {
+    std::vector<std::string> texts;
+    for (const auto& comment : thread.comments())
+      texts.push_back(comment->caption.value_or(""));
+    return texts;
+  }
+  kit::TextView& textView() {
+    return *screen().find<kit::TextView>(By::identifier(CommentVC::kTextViewIdentifier));
+  }
+  void tapPost() {
+    screen().tap(By::identifier(CommentVC::kPostButtonIdentifier));
+    settle();
+  }
+  bool alertShown() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+  }
+  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
+    std::vector<LoopbackServer::Request> found;
+    for (auto& request : server().requests())
+      if (request.path == path)
+        found.push_back(request);
+    return found;
+  }
+
+  std::shared_ptr<tavlin::Post> post_;
+};
+
+TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
+  const double now = kit::Date::now();
+  auto thread = open(json::array({commentVCEntry("c-3", "u-9", now - 60, "third"),
+                                  commentVCEntry("c-1", "u-9", now - 600, "first"),
+                                  commentVCEntry("c-0", "u-9", 0, "undated"),
+                                  commentVCEntry("c-3", "u-9", now - 60, "third again"),
+                                  commentVCEntry("c-2", "u-7", now - 300, "second")}));
+  waitForComments(*thread, 4);
+  EXPECT_EQ(listedTexts(*thread),
+            (std::vector<std::string>{"undated", "first", "second", "third"}));
+  EXPECT_EQ(logged("comment already existed...", "add(comment:)"), 1);
+  const auto request = requestsTo("/apis/getCommentsByPostId").front();
+  EXPECT_EQ(request.json()["user_post_id"], "p-1");
+  EXPECT_EQ(request.json()["offset"], "0");
+
+  EXPECT_TRUE(screen().exists(By::text("COMMENT")));
+  EXPECT_EQ(screen().find<kit::Label>(By::identifier(CommentVC::kAuthorNameIdentifier))->text(),
+            "mira");
+  EXPECT_EQ(screen().find<kit::Label>(By::identifier(CommentVC::kPostAgeIdentifier))->text(),
+            "2 min");
+  EXPECT_TRUE(screen().exists(By::text("Linen for the weekend #summer")));
+  // The rows show the writer and the comment's age in lower case.
+  EXPECT_EQ(screen().findAll(By::text("third")).size(), 1u);
+  EXPECT_FALSE(screen().exists(By::text("third again")));
+  EXPECT_TRUE(screen().exists(By::text("1 min")));
+  EXPECT_FALSE(
+      screen().find<kit::Button>(By::identifier(CommentVC::kPostButtonIdentifier))->isEnabled());
+}
+
+TEST_F(CommentVCTest, ASentCommentIsListedOnceTheServiceHasStoredIt) {
+  auto me = signIn("u-42", "ada");
+  me->fullName = "Ada L";
+  HeldReply stored(
+      json{{"status", "success"}, {"data", {{"comment_id", "c-new"}, {"comment", "Love it"}}}});
+  server().reply("/apis/addCommentForPost", stored.handler());
+  auto thread = open(json::array({commentVCEntry("c-1", "u-9", kit::Date::now() - 600, "old")}));
+  waitForComments(*thread, 1);
+
+  screen().type(textView(), "  Love it ");
+  EXPECT_TRUE(thread->postButton()->isEnabled());
+  tapPost();
+  EXPECT_EQ(textView().text(), "");
+  EXPECT_FALSE(thread->postButton()->isEnabled());
+  ASSERT_TRUE(server().waitForRequests(2));
+  const auto sent = requestsTo("/apis/addCommentForPost").front().json();
+  EXPECT_EQ(sent["comment"], "Love it");
+  EXPECT_EQ(sent["user_post_id"], "p-1");
+  EXPECT_EQ(sent["user_id"], "u-42");
+  EXPECT_EQ(thread->comments().size(), 1u) << "nothing is listed before the reply";
+
+  stored.release();
+  waitForComments(*thread, 2);
+  const auto& added = thread->comments().back();
+  EXPECT_EQ(added->id, "c-new");
+  EXPECT_EQ(added->byUsername, "ada");
+  EXPECT_EQ(added->byName, "Ada L");
+  EXPECT_EQ(added->byUserID, "u-42");
+  ASSERT_EQ(post_->comments.size(), 1u);
+  EXPECT_EQ(post_->comments.front(), added);
+  EXPECT_TRUE(screen().exists(By::text("Love it")));
+}
+
+TEST_F(CommentVCTest, NobodySignedInAndABlankCommentAreRefusedAndSendNothing) {
+  auto thread = open();
+  screen().type(textView(), "Hello");
+  tapPost();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->alertTitle(), CommentVC::kSignedOutTitle);
+  EXPECT_EQ(driver().alert()->message(), CommentVC::kSignedOutMessage);
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(textView().text(), "Hello");
+
+  signIn();
+  textView().setText("  \n ");
+  thread->postButtonTapped(*thread->postButton());
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_FALSE(driver().alert()->alertTitle());
+  EXPECT_EQ(driver().alert()->message(), CommentVC::kEmptyCommentMessage);
+  driver().tapAlertAction("OK");
+  EXPECT_TRUE(requestsTo("/apis/addCommentForPost").empty());
+}
+
+TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
+  struct Case {
+    const char* name;
+    LoopbackServer::Reply reply;
+    bool timesOut;
+  };
+  signIn();
+  auto thread = open();
+  for (const Case& c : {Case{"refused", LoopbackServer::Reply::json({{"status", "fail"}}), false},
+                        Case{"timed out", LoopbackServer::Reply::hang(), true}}) {
+    SCOPED_TRACE(c.name);
+    server().reply("/apis/addCommentForPost", c.reply);
+    const auto before = server().requestCount();
+    screen().type(textView(), "Keep this");
+    tapPost();
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    if (c.timesOut)
+      clock().advance(50);
+    waitFor([&] {
+      settle();
+      return alertShown();
+    });
+    EXPECT_EQ(driver().alert()->message(), CommentVC::kSendFailedMessage);
+    driver().tapAlertAction("OK");
+    EXPECT_EQ(textView().text(), "Keep this");
+    EXPECT_TRUE(thread->postButton()->isEnabled());
+    EXPECT_TRUE(thread->comments().empty());
+    textView().setText("");
+  }
+}
+
+TEST_F(CommentVCTest, TheMentionKeywordIsWhatFollowsTheLastAtSignOfTheLastWord) {
+  struct Case {
+    const char* text;
+    const char* keyword;
+  };
+  for (const Case& c :
+       {Case{"hi @ab", "ab"}, Case{"hi @", ""}, Case{"a@b@c", "c"}, Case{"hi @ana ", ""},
+        Case{"no mention", ""}, Case{"@an\nna", "an\nna"}, Case{"@عل٣", "عل٣"}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CommentVC::mentionKeyword(c.text), c.keyword);
+  }
+  EXPECT_EQ(CommentVC::completingMention("nice @an  ", "ana_b"), "nice @ana_b ");
+  EXPECT_EQ(CommentVC::completingMention(" a@b@c ", "zed"), "a@b@zed ");
+  EXPECT_EQ(CommentVC::completingMention(" no at ", "zed"), "no at");
+}
+
+TEST_F(CommentVCTest, AMentionIsPickedFromTheUsersFoundForTheLastWord) {
+  server().reply("/apis/getUserList", [](const LoopbackServer::Request& request) {
+    const std::string keyword = request.json().value("keyword", "");
+    json users = json::array();
+    if (keyword == "an")
+      users.push_back({{"id", "u-5"}, {"username", "ana_b"}, {"full_name", "Ana B"}});
+    // The answer for the first letter comes late, after the second letter's.
+    auto reply = LoopbackServer::Reply::json({{"status", "success"}, {"data", users}});
+    return keyword == "a" ? reply.after(0.3) : reply;
+  });
+  auto thread = open();
+  screen().type(textView(), "love it @an");
+  waitFor([&] { return requestsTo("/apis/getUserList").size() == 2; });
+  waitFor([&] {
+    settle();
+    return thread->suggestUsers().size() == 1;
+  });
+  clock().advance(0.5);
+  EXPECT_EQ(thread->userTableView()->alpha(), 1);
+  std::set<std::string> keywords;
+  for (const auto& request : requestsTo("/apis/getUserList"))
+    keywords.insert(request.json().value("keyword", ""));
+  EXPECT_EQ(keywords, (std::set<std::string>{"a", "an"}));
+  // The late answer for "a" is dropped: the list still shows the answer for "an".
+  waitFor([&] { return server().requestCount() == 3; });
+  queue().runFor(0.5);
+  settle();
+  ASSERT_EQ(thread->suggestUsers().size(), 1u);
+
+  screen().tap(By::text("ana_b"));
+  settle();
+  clock().advance(0.5);
+  EXPECT_EQ(textView().text(), "love it @ana_b ");
+  EXPECT_EQ(thread->userTableView()->alpha(), 0);
+
+  screen().type(textView(), "x @");
+  clock().advance(0.5);
+  EXPECT_TRUE(thread->suggestUsers().empty());
+  EXPECT_EQ(requestsTo("/apis/getUserList").size(), 2u) << "a lone at sign searches nothing";
+}
+
+TEST_F(CommentVCTest, OnlyOnesOwnCommentOffersDeletionAndAHalfWrittenCommentStays) {
+  signIn("u-42", "ada");
+  server().reply("/apis/deleteCommentForPost", json{{"status", "success"}});
+  const double now = kit::Date::now();
+  auto thread = open(json::array({commentVCEntry("c-1", "u-9", now - 600, "theirs"),
+                                  commentVCEntry("c-2", "u-42", now - 60, "mine")}));
+  waitForComments(*thread, 2);
+  screen().type(textView(), "half written");
+
+  screen().tap(By::text("theirs"));
+  settle();
+  EXPECT_FALSE(alertShown());
+  EXPECT_EQ(textView().text(), "half written");
+
+  screen().tap(By::text("mine"));
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_TRUE(driver().alert()->action(CommentVC::kDeleteTitle));
+  driver().tapAlertAction(CommentVC::kCancelTitle);
+  EXPECT_EQ(thread->comments().size(), 2u);
+
+  screen().tap(By::text("mine"));
+  settle();
+  driver().tapAlertAction(CommentVC::kDeleteTitle);
+  waitForComments(*thread, 1);
+  EXPECT_EQ(requestsTo("/apis/deleteCommentForPost").front().json()["comment_id"], "c-2");
+  EXPECT_FALSE(screen().exists(By::text("mine")));
+  EXPECT_EQ(textView().text(), "half written");
+}
+
+TEST_F(CommentVCTest, AFailedDeleteKeepsTheRowAndSignedOutRowsOnlyDeselect) {
+  signIn("u-42", "ada");
+  server().reply("/apis/deleteCommentForPost", json{{"status", "fail"}});
+  auto thread = open(json::array({commentVCEntry("c-2", "u-42", kit::Date::now() - 60, "mine")}));
+  waitForComments(*thread, 1);
+  screen().tap(By::text("mine"));
+  settle();
+  driver().tapAlertAction(CommentVC::kDeleteTitle);
+  ASSERT_TRUE(server().waitForRequests(2));
+  queue().runFor(0.5);
+  settle();
+  EXPECT_EQ(thread->comments().size(), 1u);
+  EXPECT_FALSE(alertShown());
+
+  tavlin::currentUser.reset();
+  screen().tap(By::text("mine"));
+  settle();
+  EXPECT_FALSE(alertShown());
+  EXPECT_FALSE(thread->commentTableView()->indexPathForSelectedRow());
+}
+
+TEST_F(CommentVCTest, TheReturnKeyClosesTheKeyboardAndTheTextHoldsAtMost500Characters) {
+  auto thread = open(json::array(), true);
+  EXPECT_TRUE(textView().isFirstResponder());
+  screen().type(textView(), "ab");
+  screen().pressReturn(textView());
+  settle();
+  EXPECT_FALSE(textView().isFirstResponder());
+  EXPECT_EQ(textView().text(), "ab");
+
+  screen().paste(textView(), std::string(498, 'x'));
+  EXPECT_EQ(textView().text().size(), 500u);
+  screen().paste(textView(), "y");
+  EXPECT_EQ(textView().text().size(), 500u);
+  textView().setText(std::string(490, 'x'));
+  screen().paste(textView(), std::string(11, 'z'));
+  EXPECT_EQ(textView().text().size(), 490u) << "a paste that would pass the limit is refused whole";
+}
+
+TEST_F(CommentVCTest, TheComposerRisesWithTheKeyboardAndGrowsWithTheTextUpTo150Points) {
+  auto thread = open(json::array(), true);
+  settle();
+  clock().advance(1);
+  EXPECT_DOUBLE_EQ(thread->commentSectionBottom(),
+                   kit::Keyboard::kHeight - thread->view()->safeAreaInsets().bottom);
+  const auto composer = thread->commentsSectionView()->frame();
+  EXPECT_DOUBLE_EQ(composer.maxY(), thread->view()->bounds().size.height -
+                                        thread->view()->safeAreaInsets().bottom -
+                                        thread->commentSectionBottom());
+  EXPECT_DOUBLE_EQ(thread->commentTextSectionViewHeight(), CommentVC::kMinimumComposerHeight);
+
+  double last = thread->commentTextSectionViewHeight();
+  for (int line = 0; line < 12; ++line) {
+    screen().type(textView(), "a long line of text that wraps around ");
+    EXPECT_GE(thread->commentTextSectionViewHeight(), last);
+    last = thread->commentTextSectionViewHeight();
+  }
+  EXPECT_DOUBLE_EQ(last, CommentVC::kMaximumComposerHeight);
+
+  // Back from a pushed screen the keyboard stays down: only the first appearance raises it.
+  thread->view()->endEditing(true);
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  clock().advance(1);
+  EXPECT_FALSE(textView().isFirstResponder());
+  EXPECT_DOUBLE_EQ(thread->commentSectionBottom(), 0);
+}
+
+TEST_F(CommentVCTest, RepliesAfterTheScreenIsGoneReachNobody) {
+  signIn();
+  HeldReply comments(json{{"status", "success"},
+                          {"data", json::array({commentVCEntry("c-1", "u-9", 5, "late")})}});
+  server().reply("/apis/getCommentsByPostId", comments.handler());
+  std::weak_ptr<CommentVC> thread = push(std::make_shared<CommentVC>(post_));
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(thread));
+  EXPECT_EQ(logged("CommentVC", "dispose"), 1);
+  comments.release();
+  queue().runFor(1);
+  EXPECT_TRUE(post_->comments.empty());
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/LoadMoreFooter.hpp"
+#include "platform/ui/RefreshControl.hpp"
+#include "src/app/ShellScreens.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/CommentScreens.hpp"
+#include "src/posts/HashtagPostVC.hpp"
+#include "src/posts/UserPostTableVC.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using support::LoopbackServer;
+using tavlin::HashtagPostVC;
+using tavlin::UserPostTableVC;
+
+json postListScreenPost(const std::string& id,
+                        double timestamp,
+                        const std::string& author = "u-1") {
+  return {{"post_id", id},
+          {"timestamp", timestamp},
+          {"post_user_id", author},
+          {"post_username", "mira"},
+          {"post_title", "caption of " + id}};
+}
+
+// A lookbook post without a lookbook: the first page of a hashtag and further pages skip it.
+json postListScreenEmptyLookbook(const std::string& id, double timestamp) {
+  json post = postListScreenPost(id, timestamp);
+  post["post_type"] = "2";
+  return post;
+}
+
+json postListScreenPage(int count, double newest, const std::string& prefix = "p") {
+  json posts = json::array();
+  for (int i = 0; i < count; ++i)
+    posts.push_back(postListScreenPost(prefix + std::to_string(i), newest - i));
+  return {{"status", "success"}, {"data", posts}};
+}
+
+class PostListScreensTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::vector<std::string> shownIDs(const tavlin::PostListVC& list) {
+    std::vector<std::string> ids;
+    for (const auto& post : list.posts())
+      ids.push_back(post->id);
+    return ids;
+  }
+  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
+    std::vector<LoopbackServer::Request> found;
+    for (auto& request : server().requests())
+      if (request.path == path)
+        found.push_back(request);
+    return found;
+  }
+  // Waits for the `count`th request to `path` and until `shown` holds.
+  void answered(const std::string& path, std::size_t count, const std::function<bool()>& shown) {
+    waitFor([&] { return requestsTo(path).size() >= count; });
+    waitFor([&] {
+      settle();
+      return shown();
+    });
+  }
+  void pullToRefresh(tavlin::PostListVC& list) {
+    list.refreshControl()->beginRefreshing();
+    settle();
+  }
+};
+
+TEST_F(PostListScreensTest, AUsersPostsPageOnFromWhatTheServiceSent) {
+  signIn();
+  server().reply("/apis/getFeedForUserId", postListScreenPage(11, 1000));
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  ASSERT_EQ(list->posts().size(), 11u);
+  EXPECT_TRUE(screen().exists(By::text("Posts")));
+  EXPECT_TRUE(screen().exists(By::text("caption of p0")));
+  const auto first = requestsTo("/apis/getFeedForUserId").front().json();
+  EXPECT_EQ(first["user_id"], "u-1");
+  EXPECT_FALSE(first.contains("offset"));
+  ASSERT_TRUE(list->loadMoreFooter());
+
+  // The next page: one post newer than all, one already listed, one lookbook to skip, one old.
+  json page = json::array({postListScreenPost("new", 5000), postListScreenPost("p3", 997),
+                           postListScreenEmptyLookbook("fb", 10), postListScreenPost("old", 1)});
+  server().reply("/apis/getFeedForUserId", json{{"status", "success"}, {"data", page}});
+  list->loadMoreFooter()->startLoading();
+  answered("/apis/getFeedForUserId", 2, [&] { return !list->loadMorePostsIsLocked(); });
+  EXPECT_EQ(requestsTo("/apis/getFeedForUserId")[1].json()["offset"], 11);
+  EXPECT_EQ(list->posts().front()->id, "new");
+  EXPECT_EQ(list->posts().back()->id, "old");
+  EXPECT_EQ(list->posts().size(), 13u);
+  EXPECT_EQ(logged("post existed", "add(feedPost:)"), 1);
+  EXPECT_EQ(logged("skip adding a feed post", "skip-feed-post"), 1);
+  EXPECT_FALSE(list->loadMoreFooter()->hasNoMoreData());
+  EXPECT_FALSE(list->loadMorePostsIsLocked());
+
+  // The page after starts after the 15 posts sent, not after the 13 rows shown; an empty one
+  // ends the paging.
+  server().reply("/apis/getFeedForUserId", json{{"status", "success"}, {"data", json::array()}});
+  list->loadMoreFooter()->startLoading();
+  answered("/apis/getFeedForUserId", 3, [&] { return !list->loadMorePostsIsLocked(); });
+  EXPECT_EQ(requestsTo("/apis/getFeedForUserId")[2].json()["offset"], 15);
+  EXPECT_TRUE(list->loadMoreFooter()->hasNoMoreData());
+}
+
+TEST_F(PostListScreensTest, OnlyAFirstPageOfMoreThanTenPostsPagesOnAndDesignersHaveTheirOwnList) {
+  signIn();
+  struct Case {
+    int count;
+    bool pages;
+  };
+  for (const Case& c : {Case{10, false}, Case{11, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.count);
+    server().reply("/apis/getPostByDesignerId", postListScreenPage(c.count, 1000));
+    const auto before = requestsTo("/apis/getPostByDesignerId").size();
+    auto list = push(std::make_shared<UserPostTableVC>("d-1", tavlin::UserType::designer));
+    answered("/apis/getPostByDesignerId", before + 1,
+             [&] { return !list->refreshAllPostsIsLocked(); });
+    EXPECT_EQ(list->posts().size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(static_cast<bool>(list->loadMoreFooter()), c.pages);
+    EXPECT_FALSE(list->refreshAllPostsIsLocked());
+    EXPECT_EQ(requestsTo("/apis/getPostByDesignerId").back().json()["designer_id"], "d-1");
+    driver().goBack();
+    settle();
+  }
+}
+
+TEST_F(PostListScreensTest, ARefreshReplacesTheRowsAndAPageAskedBeforeItIsDropped) {
+  signIn();
+  server().reply("/apis/getFeedForUserId", postListScreenPage(12, 1000));
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+
+  HeldReply stalePage(postListScreenPage(3, 100, "stale"));
+  server().reply("/apis/getFeedForUserId", stalePage.handler());
+  list->loadMoreFooter()->startLoading();
+  waitFor([&] { return requestsTo("/apis/getFeedForUserId").size() == 2; });
+
+  server().reply("/apis/getFeedForUserId", postListScreenPage(2, 2000, "fresh"));
+  pullToRefresh(*list);
+  answered("/apis/getFeedForUserId", 3, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"fresh0", "fresh1"}));
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+
+  stalePage.release();
+  waitFor([&] {
+    settle();
+    return !list->loadMorePostsIsLocked();
+  });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"fresh0", "fresh1"}));
+  EXPECT_FALSE(list->loadMorePostsIsLocked());
+}
+
+TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageLeavesItEmpty) {
+  signIn();
+  server().reply("/apis/getFeedForUserId", LoopbackServer::Reply::hang());
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  ASSERT_TRUE(server().waitForRequests(1));
+  pullToRefresh(*list);
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  clock().advance(50);
+  settle();
+  EXPECT_TRUE(list->posts().empty());
+  EXPECT_FALSE(list->refreshAllPostsIsLocked());
+  server().reply("/apis/getFeedForUserId", postListScreenPage(1, 10));
+  pullToRefresh(*list);
+  answered("/apis/getFeedForUserId", 2, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(list->posts().size(), 1u);
+}
+
+TEST_F(PostListScreensTest, OneRowOfAPushOpensThatPostWithoutPaging) {
+  tavlin::registerCommentScreens();
+  server().reply("/apis/getFeedById", json{{"status", "success"},
+                                           {"data", json::array({postListScreenPost("p-9", 5)})}});
+  auto screenMade = tavlin::ShellScreens::shared().makeUserPostTable("p-9");
+  auto list = push(std::dynamic_pointer_cast<UserPostTableVC>(screenMade));
+  ASSERT_TRUE(list);
+  answered("/apis/getFeedById", 1, [&] { return !list->posts().empty(); });
+  EXPECT_EQ(shownIDs(*list), std::vector<std::string>{"p-9"});
+  EXPECT_EQ(requestsTo("/apis/getFeedById").front().json(),
+            (json{{"user_id", ""}, {"user_post_id", "p-9"}}));
+  EXPECT_TRUE(screen().exists(By::text("Post")));
+  EXPECT_FALSE(list->refreshControl());
+  EXPECT_FALSE(list->loadMoreFooter());
+}
+
+TEST_F(PostListScreensTest, ADeletedPostLeavesEveryListAndRepliesAfterTheListIsGoneReachNobody) {
+  signIn();
+  server().reply("/apis/getFeedForUserId", postListScreenPage(3, 100));
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  auto& center = kit::NotificationCenter::defaultCenter();
+  center.post(tavlin::NotificationName::didDeletePost, list->posts()[1]);
+  settle();
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p2"}));
+  center.post(tavlin::NotificationName::didDeletePost, nullptr);
+  EXPECT_EQ(logged("no post object found.", "didDeletePost(_:)"), 1);
+
+  HeldReply late(postListScreenPage(2, 50));
+  server().reply("/apis/hashtagFeeds", late.handler());
+  std::weak_ptr<HashtagPostVC> hashtag = push(std::make_shared<HashtagPostVC>("#linen"));
+  waitFor([&] { return requestsTo("/apis/hashtagFeeds").size() == 1; });
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(hashtag));
+  EXPECT_EQ(logged("HashtagPostVC", "dispose"), 1);
+  late.release();
+  queue().runFor(0.5);
+  settle();
+  EXPECT_EQ(list->posts().size(), 2u);
+}
+
+TEST_F(PostListScreensTest, AHashtagListsItsPostsNewestFirstAndARefreshShowsThemAsTheyCome) {
+  signIn();
+  const std::string hashtag = "#\u0645\u0648\u0636\u0629\u0662\u0660\u0662\u0666_linen";
+  json first = json::array({postListScreenPost("b", 200), postListScreenPost("a", 300),
+                            postListScreenEmptyLookbook("skipped", 250),
+                            postListScreenPost("b", 200), postListScreenPost("c", 100)});
+  server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", first}});
+  auto list = push(std::make_shared<HashtagPostVC>(hashtag));
+  EXPECT_TRUE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));
+  answered("/apis/hashtagFeeds", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").front().json()["keyword"], hashtag);
+  EXPECT_TRUE(screen().exists(By::text(hashtag)));
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_FALSE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));
+
+  json again = json::array({postListScreenPost("c", 100), postListScreenEmptyLookbook("kept", 250),
+                            postListScreenPost("z", 900)});
+  server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", again}});
+  pullToRefresh(*list);
+  answered("/apis/hashtagFeeds", 2, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"c", "kept", "z"}));
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+
+  // An empty answer keeps the rows.
+  server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", json::array()}});
+  pullToRefresh(*list);
+  answered("/apis/hashtagFeeds", 3, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(list->posts().size(), 3u);
+}
+
+TEST_F(PostListScreensTest, AVotedPostReplacesItsRowInAHashtagList) {
+  signIn();
+  server().reply("/apis/hashtagFeeds", postListScreenPage(2, 100));
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  answered("/apis/hashtagFeeds", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  auto voted = std::make_shared<tavlin::Post>("p1");
+  voted->caption = "voted caption";
+  auto& center = kit::NotificationCenter::defaultCenter();
+  center.post(tavlin::NotificationName::didUpdatePost, voted);
+  center.post(tavlin::NotificationName::didUpdatePost, std::make_shared<tavlin::Post>("other"));
+  center.post(tavlin::NotificationName::didUpdatePost, nullptr);
+  settle();
+  EXPECT_EQ(list->posts()[1], voted);
+  EXPECT_EQ(list->posts().size(), 2u);
+  EXPECT_TRUE(screen().exists(By::text("voted caption")));
+  EXPECT_EQ(logged("no post object found.", "didUpdatePost(_:)"), 1);
+}
+
+TEST_F(PostListScreensTest, SignedOutAHashtagListAsksNothingAndStaysEmpty) {
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  settle();
+  EXPECT_TRUE(list->posts().empty());
+  EXPECT_FALSE(list->loadingIndicator()->isAnimating());
+  pullToRefresh(*list);
+  settle();
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+}  // namespace
