@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/ui/ViewController.hpp"
+namespace tavlin {
+class AddItemsVC : public kit::ViewController {};
+}  // namespace tavlin
