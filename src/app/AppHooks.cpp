@@ -11,6 +11,7 @@
 #include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/discovery/FeedVC.hpp"
+#include "src/lookbooks/LookbookScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -47,6 +48,7 @@ void AppHooks::install() {
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
+  registerLookbookScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

@@ -34,6 +34,8 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+  // GlobalSearchVC(), the tabbed search, opened from the lookbook screens.
+  std::function<std::shared_ptr<kit::ViewController>()> makeGlobalSearchVC;
 
   static ScreenSeams& shared();
 };
