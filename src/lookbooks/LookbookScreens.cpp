@@ -1,8 +1,10 @@
 #include "src/lookbooks/LookbookScreens.hpp"
 
 #include "src/discovery/ItemCardSeams.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
+#include "src/lookbooks/FolioDetailVC.hpp"
 
 namespace tavlin {
 
@@ -13,6 +15,11 @@ void registerLookbookScreens() {
     if (!currentEditFolioNav || currentEditFolioNav->viewControllers().empty())
       return nullptr;
     return std::dynamic_pointer_cast<EditFolioVC>(currentEditFolioNav->viewControllers().front());
+  };
+  cards.showFolioDetail = [](const std::shared_ptr<FolioItem>& folio,
+                             const std::shared_ptr<kit::ViewController>& from) {
+    if (folio && from)
+      pushOrPresent(*from, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::normal), true);
   };
 }
 
