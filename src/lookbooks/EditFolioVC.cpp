@@ -204,13 +204,15 @@ void EditFolioVC::updateSaveButton() {
 void EditFolioVC::refreshFolioView() {
   const auto& items = folioItem()->clothItems;
   if (folioItemsView_) {
-    folioItemsView_->setClothItems(items);
+    folioItemsView_->clothItems = items;
+  folioItemsView_->reloadData();
     return;
   }
   const double width = view()->bounds().width();
   folioItemsView_ = ImageSlideView::fromNib(kit::Rect(0, 8, width, width * kEditFolioCarouselAspect));
   folioItemsView_->setBackgroundColor(kit::Color::white());
-  folioItemsView_->setClothItems(items);
+  folioItemsView_->clothItems = items;
+  folioItemsView_->reloadData();
   // Written once, when the carousel is made.
   itemCountLabel_->setText(FolioEditSession::itemCountText(items.size()));
   auto tap = std::make_shared<kit::TapGestureRecognizer>();

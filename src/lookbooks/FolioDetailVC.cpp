@@ -218,12 +218,14 @@ void FolioDetailVC::reloadFolioItem() {
   showFavorite(folioItem_->isFavorited);
   itemCountLabel_->setText(std::to_string(folioItem_->clothItems.size()) + " ITEMS");
   if (folioImageSlideView_) {
-    folioImageSlideView_->setClothItems(folioItem_->clothItems);
+    folioImageSlideView_->clothItems = folioItem_->clothItems;
+    folioImageSlideView_->reloadData();
   } else {
     folioImageSlideView_ = ImageSlideView::fromNib(folioItemContainer_->bounds());
     folioImageSlideView_->delegate = sharedAs<FolioDetailVC>();
-    folioImageSlideView_->setClothItems(folioItem_->clothItems);
-    folioImageSlideView_->setShowPageIndicator(false);
+    folioImageSlideView_->showPageIndicator = false;
+    folioImageSlideView_->clothItems = folioItem_->clothItems;
+    folioImageSlideView_->reloadData();
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
     tap->addTarget(sharedAs<FolioDetailVC>(), &FolioDetailVC::slideImagesViewTapped);
     folioImageSlideView_->addGestureRecognizer(tap);

@@ -33,17 +33,12 @@ ImageSlideView::ImageSlideView(const kit::Rect& frame) : kit::View(frame) {
   addSubview(pageLabel_);
 }
 
-void ImageSlideView::setClothItems(std::vector<std::shared_ptr<ClothItem>> items) {
-  clothItems_ = std::move(items);
-  reloadSlides();
-}
-
-void ImageSlideView::reloadSlides() {
+void ImageSlideView::reloadData() {
   for (const auto& slide : slides_)
     slide->removeFromSuperview();
   slides_.clear();
   const auto placeholder = kit::Image::named(kPlaceholderImageName);
-  for (const auto& item : clothItems_) {
+  for (const auto& item : clothItems.value_or(std::vector<std::shared_ptr<ClothItem>>{})) {
     auto slide = std::make_shared<kit::ImageView>();
     slide->setContentMode(imageContentMode);
     slide->setClipsToBounds(true);
@@ -61,11 +56,6 @@ void ImageSlideView::reloadSlides() {
   pageNumber_ = std::clamp(pageNumber_, 1, std::max(1, count));
   setNeedsLayout();
   layoutIfNeeded();
-  updatePageLabel();
-}
-
-void ImageSlideView::setShowPageIndicator(bool show) {
-  showPageIndicator_ = show;
   updatePageLabel();
 }
 
@@ -102,7 +92,7 @@ void ImageSlideView::scrollViewDidScroll(kit::ScrollView& scrollView) {
 
 void ImageSlideView::updatePageLabel() {
   pageLabel_->setText(std::to_string(pageNumber_) + "/" + std::to_string(slides_.size()));
-  pageLabel_->setHidden(!showPageIndicator_ || slides_.empty());
+  pageLabel_->setHidden(!showPageIndicator || slides_.empty());
 }
 
 }  // namespace tavlin

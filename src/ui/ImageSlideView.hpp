@@ -5,6 +5,7 @@
 // setClothItems whenever the items change.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,13 @@ class ImageSlideView : public kit::View, public kit::ScrollViewDelegate {
   static std::shared_ptr<ImageSlideView> fromNib(const kit::Rect& frame);
   explicit ImageSlideView(const kit::Rect& frame);
 
-  const std::vector<std::shared_ptr<ClothItem>>& clothItems() const { return clothItems_; }
-  // Sets the items and redraws the slides, keeping the page when it still exists.
-  void setClothItems(std::vector<std::shared_ptr<ClothItem>> items);
-  void reloadSlides();
+  // The items whose pictures are the slides; reloadData() draws them again.
+  std::optional<std::vector<std::shared_ptr<ClothItem>>> clothItems;
+  // Redraws the slides, keeping the page when it still exists.
+  void reloadData();
 
   // Its own "page/count" label in a corner.
-  void setShowPageIndicator(bool show);
-  bool showPageIndicator() const { return showPageIndicator_; }
+  bool showPageIndicator = true;
   // The page on screen, from 1; 1 while there are no slides.
   int pageNumber() const { return pageNumber_; }
   // The picture of the slide on screen; none without slides or before it has loaded.
@@ -59,11 +59,9 @@ class ImageSlideView : public kit::View, public kit::ScrollViewDelegate {
  private:
   void updatePageLabel();
 
-  std::vector<std::shared_ptr<ClothItem>> clothItems_;
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::vector<std::shared_ptr<kit::ImageView>> slides_;
   std::shared_ptr<kit::Label> pageLabel_;
-  bool showPageIndicator_ = true;
   int pageNumber_ = 1;
 };
 
