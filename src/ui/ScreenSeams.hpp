@@ -16,7 +16,9 @@
 namespace tavlin {
 
 class ClothItem;
+class Contest;
 class Designer;
+class FolioItem;
 class User;
 
 struct ScreenSeams {
@@ -36,6 +38,11 @@ struct ScreenSeams {
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
   // GlobalSearchVC(), the tabbed search, opened from the lookbook screens.
   std::function<std::shared_ptr<kit::ViewController>()> makeGlobalSearchVC;
+  // EditPostVC(folioItem:), the post composer for a lookbook post.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)> makeEditPostVC;
+  // `currentContest`: this week's contest once the weekly contest screen has loaded it in this
+  // run of the app; none before (and while this seam is empty).
+  std::function<std::shared_ptr<Contest>()> currentContest;
 
   static ScreenSeams& shared();
 };
