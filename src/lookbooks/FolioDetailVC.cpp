@@ -124,6 +124,11 @@ void FolioDetailVC::viewDidLoad() {
   if (type_ == FolioDetailVCType::edit) {
     favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::normal);
     favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::selected);
+    if (!kit::Image::named(kEditImageName)) {
+      favoritedButton_->setTitle("Edit", kit::ControlState::normal);
+      favoritedButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+      favoritedButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    }
   }
   // 3
   pageIndicatorLabel_->layer().cornerRadius = 8;
@@ -137,8 +142,11 @@ void FolioDetailVC::viewDidLoad() {
   titleLabel_->setClipsToBounds(true);
   titleLabel_->setTextColor(kit::Color::black());
   titleLabel_->setBackgroundColor(kit::Color::clear());
-  // 7, 8
-  setSelectedTabBarButton(tabBarView_->button(0));
+  // 7, 8 The screen opens on the items page, and its tab is the one marked.
+  tabBarIndex_ = 1;
+  setSelectedTabBarButton(tabBarView_->button(1));
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      1, static_cast<int>(tabBarView_->tabBarButtons().size()), side));
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   tabBarView_->tabBarIndicator()->setAlpha(0);
   // 10 Collapsed.
