@@ -138,6 +138,36 @@ TEST_F(FolioDetailVCTest, EditOpensEditModeOnTheSameLookbookAndASaveRedrawsIt) {
   EXPECT_EQ(detail->itemsCollectionView()->numberOfItemsInSection(0), 2);
 }
 
+TEST_F(FolioDetailVCTest, AFailedSaveThenDiscardLeavesTheDetailAsItWas) {
+  signIn();
+  auto look = folioDetailLookbook(3);
+  auto detail = open(look, FolioDetailVCType::edit);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Edit Lookbook");
+  settle();
+  auto editor = tavlin::currentEditFolioVC;
+  editor->remove(look->clothItems.front());
+  editor->titleTextfield()->setText("Evening");
+  server().reply("/apis/updateFolio", json{{"status", "failure"}});
+  screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] { return folioDetailAlertShown(); });
+  EXPECT_EQ(driver().alert()->message(), "The Lookbook could not be saved. Please try again.");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(tavlin::currentEditFolioVC, editor);  // still editing, nothing lost
+  EXPECT_EQ(look->clothItems.size(), 2u);
+
+  screen().tap(By::identifier(tavlin::EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Discard");
+  settle();
+  EXPECT_FALSE(tavlin::currentEditFolioNav);
+  EXPECT_EQ(navigation().topViewController(), detail);
+  EXPECT_EQ(detail->titleLabel()->text(), "City walk");
+  EXPECT_EQ(detail->itemCountLabel()->text(), "3 ITEMS");
+  EXPECT_EQ(detail->itemsCollectionView()->numberOfItemsInSection(0), 3);
+}
+
 TEST_F(FolioDetailVCTest, DeleteGoesBackOnlyWhenTheServiceDeletedIt) {
   signIn();
   auto detail = open(folioDetailLookbook(3), FolioDetailVCType::edit);
