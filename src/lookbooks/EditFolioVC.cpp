@@ -220,6 +220,10 @@ void EditFolioVC::refreshFolioView() {
   folioItemsView_->addGestureRecognizer(tap);
   folioViewContainer_->addSubview(folioItemsView_);
   folioViewContainer_->bringSubviewToFront(*folioItemsView_);
+  // Counted again once it has its size, so that its page label reads "1/N".
+  folioItemsView_->layoutIfNeeded();
+  folioItemsView_->reloadData();
+  folioItemsView_->layoutIfNeeded();
 }
 
 void EditFolioVC::afterChange() {

@@ -286,7 +286,7 @@ void MyFoliosVC::selectFolioItem(int row) {
       pushOrPresent(*this, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::edit), true);
       return;
     case MyFoliosVCStyle::folioPost: {
-      const auto& make = ScreenSeams::shared().makeEditPostVC;
+      const auto& make = ScreenSeams::shared().makeEditPostVCForFolio;
       if (auto composer = make ? make(folio) : nullptr)
         pushOrPresent(*this, composer, true);
       return;

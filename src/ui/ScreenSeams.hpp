@@ -19,6 +19,7 @@ class ClothItem;
 class Contest;
 class Designer;
 class FolioItem;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -39,10 +40,15 @@ struct ScreenSeams {
   // GlobalSearchVC(), the tabbed search, opened from the lookbook screens.
   std::function<std::shared_ptr<kit::ViewController>()> makeGlobalSearchVC;
   // EditPostVC(folioItem:), the post composer for a lookbook post.
-  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)> makeEditPostVC;
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
+      makeEditPostVCForFolio;
   // `currentContest`: this week's contest once the weekly contest screen has loaded it in this
   // run of the app; none before (and while this seam is empty).
   std::function<std::shared_ptr<Contest>()> currentContest;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
 
   static ScreenSeams& shared();
 };

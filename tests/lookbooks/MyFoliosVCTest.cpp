@@ -140,7 +140,7 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
   }
   {
     std::shared_ptr<FolioItem> composed;
-    tavlin::ScreenSeams::shared().makeEditPostVC = [&](std::shared_ptr<FolioItem> folio) {
+    tavlin::ScreenSeams::shared().makeEditPostVCForFolio = [&](std::shared_ptr<FolioItem> folio) {
       composed = folio;
       return std::make_shared<kit::ViewController>();
     };
