@@ -147,3 +147,26 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
 }
 
 }  // namespace
+
+namespace {
+
+class FavoritesLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+
+TEST_F(FavoritesLateReplyTest, RepliesAfterTheScreenIsGoneReachNobody) {
+  signIn();
+  HeldReply designers(favoritesDesigners());
+  HeldReply items(favoritesItems(2));
+  server().reply("/apis/getFavoriteDesigners", designers.handler());
+  server().reply("/apis/getFavoriteItems", items.handler());
+  std::weak_ptr<FavoritesVC> favorites = push(std::make_shared<FavoritesVC>());
+  ASSERT_TRUE(server().waitForRequests(2));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(favorites));
+  EXPECT_EQ(logged("FavoritesVC", "dispose"), 1);
+  designers.release();
+  items.release();
+  queue().runFor(1);
+}
+
+}  // namespace

@@ -231,3 +231,23 @@ TEST_F(MyFoliosVCTest, TheIntroductionShowsUntilTappedAway) {
 }
 
 }  // namespace
+
+namespace {
+
+class MyFoliosLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+
+TEST_F(MyFoliosLateReplyTest, ListRepliesAfterTheScreensAreGoneReachNobody) {
+  signIn();
+  HeldReply folios(myFoliosList({"f-1"}));
+  server().reply("/apis/getUserFolios", folios.handler());
+  std::weak_ptr<MyFoliosVC> grid = push(std::make_shared<MyFoliosVC>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(grid));
+  EXPECT_EQ(logged("MyFoliosVC", "dispose"), 1);
+  folios.release();
+  queue().runFor(1);
+}
+
+}  // namespace
