@@ -101,6 +101,23 @@ TEST_F(FolioDetailVCTest, TheFavouriteCodesSetTheLookbookOnlyWhenTheServiceAnswe
   }
 }
 
+TEST_F(FolioDetailVCTest, AFavouriteAnswerAfterTheScreenIsGoneReachesNobody) {
+  signIn();
+  auto look = folioDetailLookbook(2);
+  HeldReply reply(json{{"status", "success"}, {"message", "Folio added"}});
+  server().reply("/apis/addRemoveFavoriteFolio", reply.handler());
+  std::weak_ptr<FolioDetailVC> detail = open(look, FolioDetailVCType::normal);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(detail));
+  reply.release();
+  queue().runFor(1);
+  EXPECT_FALSE(look->isFavorited);
+  EXPECT_EQ(favoritePosts_, 0);
+}
+
 TEST_F(FolioDetailVCTest, SignedOutTheButtonAsksToSignIn) {
   open(folioDetailLookbook(2), FolioDetailVCType::edit);
   screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
