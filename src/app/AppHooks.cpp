@@ -13,6 +13,7 @@
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/CommentScreens.hpp"
+#include "src/lookbooks/LookbookScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -53,6 +54,7 @@ void AppHooks::install() {
   registerShopScreens();
   registerCommentScreens();
   registerDiscoveryScreens();
+  registerLookbookScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

@@ -17,7 +17,9 @@
 namespace tavlin {
 
 class ClothItem;
+class Contest;
 class Designer;
+class FolioItem;
 class Post;
 class User;
 
@@ -49,6 +51,12 @@ struct ScreenSeams {
   std::function<void(kit::TableViewCell& cell, const std::shared_ptr<User>& user,
                      bool hideFollowLabel)>
       configUserTableCell;
+  // EditPostVC(folioItem:), the post composer for a lookbook post.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
+      makeEditPostVCForFolio;
+  // `currentContest`: this week's contest once the weekly contest screen has loaded it in this
+  // run of the app; none before (and while this seam is empty).
+  std::function<std::shared_ptr<Contest>()> currentContest;
 
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>

@@ -23,6 +23,7 @@
 #include "src/discovery/DiscoverySamples.hpp"
 #include "src/shop/ShopSamples.hpp"
 #include "src/posts/CommentSamples.hpp"
+#include "src/lookbooks/LookbookSamples.hpp"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   tavlin::registerAccountsSamples();
   tavlin::registerShopSamples();
   tavlin::registerCommentSamples();
+  tavlin::registerLookbookSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

@@ -1,0 +1,58 @@
+#include "src/lookbooks/EditFolioCollectionCell.hpp"
+
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "src/model/ClothItem.hpp"
+
+namespace tavlin {
+
+namespace {
+constexpr double kEditFolioRemoveButtonSide = 22;
+}  // namespace
+
+EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
+    : kit::CollectionViewCell(std::move(reuseIdentifier)) {
+  contentView()->setBackgroundColor(kit::Color::white());
+  imageView_ = std::make_shared<kit::ImageView>();
+  imageView_->accessibilityIdentifier = kImageViewIdentifier;
+  imageView_->setContentMode(kit::ContentMode::scaleAspectFill);
+  imageView_->setClipsToBounds(true);
+  contentView()->addSubview(imageView_);
+  removeButton_ = std::make_shared<RoundedButton>();
+  removeButton_->accessibilityIdentifier = kRemoveButtonIdentifier;
+  removeButton_->setCornerRadius(kEditFolioRemoveButtonSide / 2);
+  removeButton_->setBackgroundColor(kit::Color::white(0, 0.6));
+  removeButton_->setTitle("\u2715", kit::ControlState::normal);
+  removeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  removeButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 11));
+  // The button belongs to this cell and dies with it.
+  removeButton_->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control& sender) {
+    removeButtonTapped(static_cast<kit::Button&>(sender));
+  });
+  contentView()->addSubview(removeButton_);
+}
+
+void EditFolioCollectionCell::configure(const std::shared_ptr<ClothItem>& item) {
+  clothItem_ = item;
+  // A reused cell never keeps the previous item's picture, nor gets its late one.
+  kit::ImageCache::shared().setImage(imageView_, std::nullopt);
+  if (item && item->image)
+    imageView_->setImage(item->image);
+  else if (item && !item->detailImageURLs.empty() && !item->detailImageURLs.front().empty())
+    kit::ImageCache::shared().setImage(imageView_, item->detailImageURLs.front());
+}
+
+void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
+  if (auto d = delegate.lock())
+    d->editFolioCollectionCellDidTapRemove(*this);
+}
+
+void EditFolioCollectionCell::layoutSubviews() {
+  kit::CollectionViewCell::layoutSubviews();
+  const kit::Rect b = contentView()->bounds();
+  imageView_->setFrame(b);
+  removeButton_->setFrame(kit::Rect(b.width() - kEditFolioRemoveButtonSide - 2, 2,
+                                    kEditFolioRemoveButtonSide, kEditFolioRemoveButtonSide));
+}
+
+}  // namespace tavlin

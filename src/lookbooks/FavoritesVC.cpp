@@ -1,0 +1,368 @@
+#include "src/lookbooks/FavoritesVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/lookbooks/PagedTabs.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/ScreenSeams.hpp"
+
+namespace tavlin {
+
+namespace {
+
+double favoritesScreenSide() {
+  const kit::Rect b = kit::Screen::main().bounds();
+  return std::min(b.width(), b.height());
+}
+
+std::shared_ptr<kit::Button> favoritesButton(const char* identifier, const std::string& title) {
+  auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  button->accessibilityIdentifier = identifier;
+  button->setTitle(title, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
+  return button;
+}
+
+// Whether `list` holds an entry with this identifier, and where.
+template <class T>
+typename std::vector<std::shared_ptr<T>>::iterator favoritesFind(
+    std::vector<std::shared_ptr<T>>& list, const std::string& id) {
+  return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held->id == id; });
+}
+
+}  // namespace
+
+FavoritesVC::FavoritesVC() = default;
+FavoritesVC::~FavoritesVC() = default;
+
+void FavoritesVC::viewDidLoad() {
+  const auto self = sharedAs<FavoritesVC>();
+  view()->setBackgroundColor(kit::Color::white());
+  navBarView_ = std::make_shared<kit::View>();
+  navBarView_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(navBarView_);
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  navBarView_->addSubview(titleLabel_);
+  menuButton_ = favoritesButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_->addTarget(self, &FavoritesVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+  searchButton_ = favoritesButton(kSearchButtonIdentifier, "Search");
+  searchButton_->addTarget(self, &FavoritesVC::searchButtonTapped,
+                           kit::ControlEvent::touchUpInside);
+  itemViewStyleButton_ = favoritesButton(kItemViewStyleButtonIdentifier, "");
+  folioViewStyleButton_ = favoritesButton(kFolioViewStyleButtonIdentifier, "");
+  folioViewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
+  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_})
+    button->addTarget(self, &FavoritesVC::viewStyleButtonTapped, kit::ControlEvent::touchUpInside);
+  for (const auto& button : {menuButton_, searchButton_, itemViewStyleButton_, folioViewStyleButton_})
+    navBarView_->addSubview(button);
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>{"DESIGNERS", "ITEMS", "LOOKBOOKS"}, kTabPrefix);
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->addTarget(self, &FavoritesVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  view()->addSubview(tabBarView_);
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  view()->addSubview(pageScrollView_);
+  view()->bringSubviewToFront(*tabBarView_);
+  designersTableView_ = std::make_shared<kit::TableView>();
+  designersTableView_->accessibilityIdentifier = kDesignersTableViewIdentifier;
+  itemContainer_ = std::make_shared<kit::View>();
+  folioContainer_ = std::make_shared<kit::View>();
+  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
+           designersTableView_, itemContainer_, folioContainer_})
+    pageScrollView_->addSubview(page);
+
+  // 1
+  auto& center = kit::NotificationCenter::defaultCenter();
+  auto observe = [&](const char* name, void (FavoritesVC::*handler)(const kit::Notification&)) {
+    observers_.push_back(center.addObserver(
+        name, nullptr, [this, handler](const kit::Notification& n) { (this->*handler)(n); }));
+  };
+  observe(NotificationName::didUpdateFavoriteDesigner, &FavoritesVC::didUpdateFavoriteDesigner);
+  observe(NotificationName::didUpdateFavoriteClothItem, &FavoritesVC::didUpdateFavoriteClothItem);
+  observe(NotificationName::didUpdateFavoriteFolioItem, &FavoritesVC::didUpdateFavoriteFolioItem);
+  observe(NotificationName::didDeleteFolioItem, &FavoritesVC::didDeleteFolioItem);
+  observe(NotificationName::didUpdateFolioItem, &FavoritesVC::didUpdateFolioItem);
+  // 2, 3
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               favoritesScreenSide(), 4, kit::Color::black());
+  titleLabel_->setTextColor(accentColor);
+  titleLabel_->setText(kTitle);
+  // 4, 5
+  selectTabBarButton(tabBarView_->button(0));
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+  // 6
+  designersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  designersTableView_->setDelegate(self);
+  designersTableView_->setDataSource(self);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+  viewDidLayoutSubviews();
+  // 7
+  if (!currentUser)
+    return;
+  DesignerService::getFavoritedDesignerList(
+      currentUser->id, replies_.wrap([this](auto, auto, bool, auto designers) {
+        if (designers.empty())
+          return;
+        designers_ = std::move(designers);
+        designersTableView_->reloadData();
+      }));
+  ClothItemService::getFavoritedItemList(
+      currentUser->id, replies_.wrap([this](auto, auto, bool, auto, auto items) {
+        if (items.empty())
+          return;
+        clothItems_ = std::move(items);
+        if (itemDazzoableView_) {
+          itemDazzoableView_->removeFromSuperview();
+          itemDazzoableView_ = nullptr;
+          setupDazzoableViews();
+        }
+      }));
+}
+
+void FavoritesVC::viewDidLayoutSubviews() {
+  const kit::Rect b = view()->bounds();
+  const double top = statusBarHeight;
+  navBarView_->setFrame(kit::Rect(0, 0, b.width(), top + kNavBarHeight));
+  menuButton_->setFrame(kit::Rect(4, top, 44, kNavBarHeight));
+  titleLabel_->setFrame(kit::Rect(96, top, std::max(0.0, b.width() - 192), kNavBarHeight));
+  itemViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
+  folioViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
+  searchButton_->setFrame(kit::Rect(b.width() - 76, top, 72, kNavBarHeight));
+  tabBarView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(), kTabBarHeight));
+  const double pagesTop = top + kNavBarHeight + kTabBarHeight;
+  const double height = std::max(0.0, b.height() - pagesTop);
+  const kit::Point offset = pageScrollView_->contentOffset();
+  pageScrollView_->setFrame(kit::Rect(0, pagesTop, b.width(), height));
+  designersTableView_->setFrame(kit::Rect(0, 0, b.width(), height));
+  itemContainer_->setFrame(kit::Rect(b.width(), 0, b.width(), height));
+  folioContainer_->setFrame(kit::Rect(2 * b.width(), 0, b.width(), height));
+  pageScrollView_->setContentSize(kit::Size(3 * b.width(), height));
+  pageScrollView_->setContentOffset(offset);
+}
+
+void FavoritesVC::viewDidAppear(bool) {
+  setupDazzoableViews();
+}
+
+void FavoritesVC::setupDazzoableViews() {
+  const auto self = sharedAs<FavoritesVC>();
+  if (!folioDazzoableView_) {
+    folioDazzoableView_ = DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
+    folioDazzoableView_->numberOfTitleLabel = 2;
+    folioDazzoableView_->setDelegate(self);
+    folioContainer_->addSubview(folioDazzoableView_);
+  }
+  if (itemDazzoableView_)
+    return;
+  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->bounds());
+  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemDazzoableView_->setDelegate(self);
+  applyStyle(*itemDazzoableView_, *itemViewStyleButton_, DazzoableView::ViewStyle::collectionView);
+  itemContainer_->addSubview(itemDazzoableView_);
+  pageScrollView_->setContentOffset(kit::Point(favoritesScreenSide(), 0), false);
+}
+
+void FavoritesVC::applyStyle(DazzoableView& deck, kit::Button& button,
+                             DazzoableView::ViewStyle style) {
+  deck.viewStyle = style;
+  deck.applyViewStyle();
+  button.setImage(kit::Image::named(style == DazzoableView::ViewStyle::collectionView
+                                        ? kStackImageName
+                                        : kGridImageName),
+                  kit::ControlState::normal);
+  button.setTitle(style == DazzoableView::ViewStyle::collectionView ? "Cards" : "Grid",
+                  kit::ControlState::normal);
+}
+
+void FavoritesVC::viewStyleButtonTapped(kit::Button& sender) {
+  const bool items = &sender == itemViewStyleButton_.get();
+  const auto& deck = items ? itemDazzoableView_ : folioDazzoableView_;
+  if (!deck)
+    return;
+  const auto next = deck->viewStyle == DazzoableView::ViewStyle::collectionView
+                        ? DazzoableView::ViewStyle::swipeView
+                        : DazzoableView::ViewStyle::collectionView;
+  applyStyle(*deck, items ? *itemViewStyleButton_ : *folioViewStyleButton_, next);
+}
+
+void FavoritesVC::tabBarButtonTapped(kit::Button& sender) {
+  if (sender.tag() == tabBarIndex_)
+    return;
+  tappedTabBarIndex_ = sender.tag();
+  pageScrollView_->setContentOffset(
+      kit::Point(PagedTabs::pageOffset(sender.tag(), favoritesScreenSide()), 0), true);
+}
+
+void FavoritesVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get())
+    return;
+  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
+  const double x = scrollView.contentOffset().x;
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
+  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
+    setTabBarIndex(*page);
+}
+
+void FavoritesVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  auto button = tabBarView_->button(index);
+  if (!button)
+    return;
+  tabBarIndex_ = index;
+  selectTabBarButton(button);
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarView_->tabBarButtons().size()), favoritesScreenSide()));
+}
+
+void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
+  const auto previous = tabBarView_->selectedTabBarButton();
+  tabBarView_->setSelectedTabBarButton(button);
+  if (previous == button)
+    return;
+  const int tag = button ? button->tag() : -1;
+  kelbrin::UIUtil::hide(!(tag == 2 && tappedTabBarIndex_ == 2), *folioViewStyleButton_, 0.3, true);
+  kelbrin::UIUtil::hide(!(tag == 1 && tappedTabBarIndex_ == 1), *itemViewStyleButton_, 0.3, true);
+}
+
+int FavoritesVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(designers_.size());
+}
+
+std::shared_ptr<kit::TableViewCell> FavoritesVC::cellForRowAt(kit::TableView& table,
+                                                              const kit::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(DesignerTableCell::kReuseIdentifier);
+  auto row = std::dynamic_pointer_cast<DesignerTableCell>(cell);
+  const auto index = static_cast<std::size_t>(path.row);
+  if (!row || index >= designers_.size())
+    return std::make_shared<kit::TableViewCell>();
+  row->setRightButtonStyle(DesignerTableCell::RightButtonStyle::favorite);
+  row->delegate = sharedAs<FavoritesVC>();
+  row->config(designers_[index]);
+  return row;
+}
+
+void FavoritesVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
+  table.deselectRow(path, true);
+  const auto index = static_cast<std::size_t>(path.row);
+  const auto& make = ScreenSeams::shared().makeDesignerVC;
+  if (index >= designers_.size() || !make)
+    return;
+  if (auto page = make(designers_[index]))
+    pushOrPresent(*this, page, true);
+}
+
+void FavoritesVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+void FavoritesVC::searchButtonTapped(kit::Button&) {
+  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  auto drawer = kit::DrawerController::drawerOf(*this);
+  auto search = make ? make(false) : nullptr;
+  if (!drawer || !search)
+    return;
+  auto navigation = std::make_shared<kit::NavigationController>(search);
+  navigation->setNavigationBarHidden(true, false);
+  navigation->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  drawer->present(navigation, true);
+}
+
+void FavoritesVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  if (auto drawer = kit::DrawerController::drawerOf(*this);
+      drawer && drawer->openedSide() == kit::DrawerSide::none)
+    drawer->open(kit::DrawerSide::left, true);
+}
+
+void FavoritesVC::refresh(const std::shared_ptr<DazzoableView>& deck,
+                          const std::vector<std::shared_ptr<ClothItem>>& items) {
+  if (!deck)
+    return;
+  deck->clothItems = items;
+  deck->reload(deck->topItemIndex());
+  deck->collectionView()->reloadData();
+}
+
+void FavoritesVC::didUpdateFavoriteDesigner(const kit::Notification& notification) {
+  const auto designer = notification.userInfoObject<Designer>(UserInfoKey::kDesigner);
+  if (!designer)
+    return;
+  const auto found = favoritesFind(designers_, designer->id);
+  if (designer->isFavorited && found == designers_.end())
+    designers_.push_back(designer);
+  else if (!designer->isFavorited && found != designers_.end())
+    designers_.erase(found);
+  else
+    return;
+  designersTableView_->reloadData();
+}
+
+void FavoritesVC::didUpdateFavoriteClothItem(const kit::Notification& notification) {
+  const auto item = notification.userInfoObject<ClothItem>(UserInfoKey::kClothItem);
+  if (!item)
+    return;
+  const auto found = favoritesFind(clothItems_, item->id);
+  if (item->isFavorited && found == clothItems_.end())
+    clothItems_.push_back(item);
+  else if (!item->isFavorited && found != clothItems_.end())
+    clothItems_.erase(found);
+  else
+    return;
+  refresh(itemDazzoableView_, clothItems_);
+}
+
+void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notification) {
+  const auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!folio)
+    return;
+  const auto found = favoritesFind(folioItems_, folio->id);
+  if (folio->isFavorited && found == folioItems_.end())
+    folioItems_.push_back(folio);
+  else if (!folio->isFavorited && found != folioItems_.end())
+    folioItems_.erase(found);
+  else
+    return;
+  refresh(folioDazzoableView_, folioItems_);
+}
+
+void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
+  const auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!folio)
+    return;
+  const auto found = favoritesFind(folioItems_, folio->id);
+  if (found == folioItems_.end())
+    return;
+  folioItems_.erase(found);
+  refresh(folioDazzoableView_, folioItems_);
+}
+
+void FavoritesVC::didUpdateFolioItem(const kit::Notification& notification) {
+  const auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (folio && favoritesFind(folioItems_, folio->id) != folioItems_.end())
+    refresh(folioDazzoableView_, folioItems_);
+}
+
+}  // namespace tavlin

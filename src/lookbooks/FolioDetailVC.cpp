@@ -1,0 +1,526 @@
+#include "src/lookbooks/FolioDetailVC.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBar.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
+#include "src/discovery/ClothItemView.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/LookbookTexts.hpp"
+#include "src/lookbooks/PagedTabs.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+kit::Size folioDetailScreenSize() { return kit::Screen::main().bounds().size; }
+double folioDetailScreenSide() {
+  const kit::Size s = folioDetailScreenSize();
+  return std::min(s.width, s.height);
+}
+
+constexpr double kFolioDetailGridSpacing = 4;
+constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
+
+}  // namespace
+
+FolioDetailVC::FolioDetailVC(std::shared_ptr<FolioItem> folioItem, FolioDetailVCType type)
+    : folioItem_(std::move(folioItem)), type_(type) {}
+
+FolioDetailVC::~FolioDetailVC() = default;
+
+void FolioDetailVC::viewDidLoad() {
+  const auto self = sharedAs<FolioDetailVC>();
+  const double side = folioDetailScreenSide();
+  view()->setBackgroundColor(kit::Color::white());
+  statusBarView_ = std::make_shared<kit::View>();
+  statusBarView_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(statusBarView_);
+  folioItemContainer_ = std::make_shared<kit::View>();
+  folioItemContainer_->accessibilityIdentifier = kFolioItemContainerIdentifier;
+  folioItemContainer_->setBackgroundColor(kit::Color::white(0.96));
+  folioItemContainer_->setClipsToBounds(true);
+  view()->addSubview(folioItemContainer_);
+
+  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
+  backButton_->setTitle("\u2039", kit::ControlState::normal);
+  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
+  favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  favoritedButton_->accessibilityIdentifier = kFavoritedButtonIdentifier;
+  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::normal);
+  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
+  favoritedButton_->addTarget(self, &FolioDetailVC::favoritedButtonTapped,
+                              kit::ControlEvent::touchUpInside);
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
+  itemCountLabel_ = std::make_shared<kit::Label>();
+  itemCountLabel_->accessibilityIdentifier = kItemCountLabelIdentifier;
+  itemCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
+  itemCountLabel_->setTextColor(kit::Color::darkGray());
+  pageIndicatorLabel_ = std::make_shared<kit::Label>();
+  pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorLabelIdentifier;
+  pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
+  pageIndicatorLabel_->setTextColor(kit::Color::white());
+  pageIndicatorLabel_->setBackgroundColor(kit::Color::white(0, 0.4));
+  pageIndicatorLabel_->setTextAlignment(kit::TextAlignment::center);
+  for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
+           backButton_, favoritedButton_, titleLabel_, itemCountLabel_, pageIndicatorLabel_})
+    view()->addSubview(v);
+
+  detailView_ = std::make_shared<kit::View>();
+  detailView_->setBackgroundColor(kit::Color::white());
+  view()->addSubview(detailView_);
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>{"INFO", "ITEMS", "COMMENTS"}, kTabPrefix);
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->addTarget(self, &FolioDetailVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  detailView_->addSubview(pageScrollView_);
+  detailView_->addSubview(tabBarView_);
+  infoTableView_ = std::make_shared<kit::TableView>();
+  commentTableView_ = std::make_shared<kit::TableView>();
+  for (const auto& table : {infoTableView_, commentTableView_}) {
+    table->setDataSource(self);
+    table->setDelegate(self);
+    table->registerCell<kit::TableViewCell>(kFolioDetailPlainCell);
+    pageScrollView_->addSubview(table);
+  }
+  itemsCollectionView_ = std::make_shared<kit::CollectionView>(
+      kit::Rect(), std::make_shared<kit::CollectionViewFlowLayout>());
+  itemsCollectionView_->accessibilityIdentifier = kItemsCollectionViewIdentifier;
+  itemsCollectionView_->setBackgroundColor(kit::Color::white(0.96));
+  pageScrollView_->addSubview(itemsCollectionView_);
+
+  // 1
+  // 2
+  if (type_ == FolioDetailVCType::edit) {
+    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::normal);
+    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::selected);
+    if (!kit::Image::named(kEditImageName)) {
+      favoritedButton_->setTitle("Edit", kit::ControlState::normal);
+      favoritedButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+      favoritedButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    }
+  }
+  // 3
+  pageIndicatorLabel_->layer().cornerRadius = 8;
+  pageIndicatorLabel_->setClipsToBounds(true);
+  pageIndicatorLabel_->setText(pageText(1));
+  // 5
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side,
+                               4, kit::Color::black());
+  // 6
+  titleLabel_->layer().cornerRadius = 8;
+  titleLabel_->setClipsToBounds(true);
+  titleLabel_->setTextColor(kit::Color::black());
+  titleLabel_->setBackgroundColor(kit::Color::clear());
+  // 7, 8 The screen opens on the items page, and its tab is the one marked.
+  tabBarIndex_ = 1;
+  setSelectedTabBarButton(tabBarView_->button(1));
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      1, static_cast<int>(tabBarView_->tabBarButtons().size()), side));
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+  tabBarView_->tabBarIndicator()->setAlpha(0);
+  // 10 Collapsed.
+  tabBarTop_ = side;
+  // 11
+  itemsCollectionView_->setDelegate(self);
+  itemsCollectionView_->setDataSource(self);
+  itemsCollectionView_->registerCell<ClothItemCollectionCell>(
+      ClothItemCollectionCell::kReuseIdentifier);
+  // 12
+  const auto tabBarController = this->tabBarController();
+  const double hostTabBar = tabBarController && tabBarController->tabBar()
+                                ? tabBarController->tabBar()->frame().height()
+                                : 0;
+  const kit::Size screen = folioDetailScreenSize();
+  folioContainerHeight_ = std::max(screen.width, screen.height) - 74 - 35 - hostTabBar;
+  // 13
+  auto& center = kit::NotificationCenter::defaultCenter();
+  favoriteObserver_ = center.addObserver(
+      NotificationName::didUpdateFavoriteFolioItem, nullptr,
+      [this](const kit::Notification& notification) { didUpdateFavoriteFolioItem(notification); });
+  updateObserver_ = center.addObserver(
+      NotificationName::didUpdateFolioItem, nullptr,
+      [this](const kit::Notification& notification) { didUpdateFolioItem(notification); });
+  viewDidLayoutSubviews();
+  // The items page shows first, with the first tab marked until the pages move.
+  pageScrollView_->setContentOffset(kit::Point(side, 0));
+  // 9
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
+  // 14
+  reloadFolioItem();
+}
+
+void FolioDetailVC::viewDidLayoutSubviews() {
+  const kit::Rect b = view()->bounds();
+  const double top = statusBarHeight;
+  const double side = folioDetailScreenSide();
+  statusBarView_->setFrame(kit::Rect(0, 0, b.width(), top));
+  folioItemContainer_->setFrame(kit::Rect(0, top, b.width(), side));
+  if (folioImageSlideView_)
+    folioImageSlideView_->setFrame(folioItemContainer_->bounds());
+  backButton_->setFrame(kit::Rect(4, top, 44, 44));
+  favoritedButton_->setFrame(kit::Rect(b.width() - 52, top + 4, 44, 44));
+  pageIndicatorLabel_->setFrame(kit::Rect(b.width() - 62, top + 56, 50, 22));
+  titleLabel_->setFrame(kit::Rect(12, top + side - 44, b.width() - 24, 24));
+  itemCountLabel_->setFrame(kit::Rect(12, top + side - 20, b.width() - 24, 16));
+  detailView_->setFrame(kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
+  tabBarView_->setFrame(kit::Rect(0, 0, b.width(), kTabBarHeight));
+  const kit::Point offset = pageScrollView_->contentOffset();
+  pageScrollView_->setFrame(kit::Rect(0, kTabBarHeight, b.width(), folioContainerHeight_));
+  infoTableView_->setFrame(kit::Rect(0, 0, b.width(), folioContainerHeight_));
+  itemsCollectionView_->setFrame(kit::Rect(b.width(), 0, b.width(), folioContainerHeight_));
+  commentTableView_->setFrame(kit::Rect(2 * b.width(), 0, b.width(), folioContainerHeight_));
+  pageScrollView_->setContentSize(kit::Size(3 * b.width(), folioContainerHeight_));
+  pageScrollView_->setContentOffset(offset);
+}
+
+void FolioDetailVC::viewDidAppear(bool) {
+  if (!firstAppearView_)
+    return;
+  firstAppearView_ = false;
+  tabBarView_->tabBarIndicator()->setAlpha(1);
+}
+
+std::string FolioDetailVC::pageText(int page) const {
+  const auto count = folioItem_->clothItems.size();
+  return count < 1 ? "" : std::to_string(page) + "/" + std::to_string(count);
+}
+
+void FolioDetailVC::showFavorite(bool favorite) {
+  favoritedButton_->setSelected(favorite);
+  favoritedButton_->setTintColor(favorite ? favoritedTintColor : unfavoritedTintColor);
+}
+
+void FolioDetailVC::reloadFolioItem() {
+  titleLabel_->setText(folioItem_->title);
+  showFavorite(folioItem_->isFavorited);
+  itemCountLabel_->setText(std::to_string(folioItem_->clothItems.size()) + " ITEMS");
+  if (folioImageSlideView_) {
+    folioImageSlideView_->clothItems = folioItem_->clothItems;
+    folioImageSlideView_->reloadData();
+  } else {
+    folioImageSlideView_ = ImageSlideView::fromNib(folioItemContainer_->bounds());
+    folioImageSlideView_->delegate = sharedAs<FolioDetailVC>();
+    folioImageSlideView_->showPageIndicator = false;
+    folioImageSlideView_->clothItems = folioItem_->clothItems;
+    folioImageSlideView_->reloadData();
+    auto tap = std::make_shared<kit::TapGestureRecognizer>();
+    tap->addTarget(sharedAs<FolioDetailVC>(), &FolioDetailVC::slideImagesViewTapped);
+    folioImageSlideView_->addGestureRecognizer(tap);
+    folioItemContainer_->addSubview(folioImageSlideView_);
+  }
+  pageIndicatorLabel_->setText(pageText(folioImageSlideView_->pageNumber()));
+  itemsCollectionView_->reloadData();
+}
+
+void FolioDetailVC::expandDetailView(bool expand) {
+  const double target = expand ? EXPAND_TOP_OFFSET : folioDetailScreenSide();
+  if (tabBarTop_ == target)
+    return;
+  tabBarTop_ = target;
+  std::weak_ptr<FolioDetailVC> weak = sharedAs<FolioDetailVC>();
+  kit::View::animate(kExpandDuration, [weak] {
+    if (auto self = weak.lock())
+      self->viewDidLayoutSubviews();
+  });
+}
+
+void FolioDetailVC::setSelectedTabBarButton(std::shared_ptr<kit::Button> button) {
+  tabBarView_->setSelectedTabBarButton(std::move(button));
+}
+
+void FolioDetailVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  auto button = tabBarView_->button(index);
+  if (!button)
+    return;
+  tabBarIndex_ = index;
+  if (index == 1 && shouldExpandViewOnTabBarTap_)
+    expandDetailView(true);
+  setSelectedTabBarButton(button);
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarView_->tabBarButtons().size()), folioDetailScreenSide()));
+}
+
+void FolioDetailVC::tabBarButtonTapped(kit::Button& sender) {
+  const int tag = sender.tag();
+  if (tag == tabBarIndex_) {
+    expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET);
+    return;
+  }
+  shouldExpandViewOnTabBarTap_ = tag == 1;
+  pageScrollView_->setContentOffset(
+      kit::Point(PagedTabs::pageOffset(tag, folioDetailScreenSide()), 0), true);
+}
+
+void FolioDetailVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get())
+    return;
+  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
+  const double x = scrollView.contentOffset().x;
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
+  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
+    setTabBarIndex(*page);
+}
+
+void FolioDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
+                                              kit::Point,
+                                              kit::Point&) {
+  if (&scrollView == pageScrollView_.get())
+    return;
+  const double v = scrollView.panGestureRecognizer()->velocity(view().get()).y / 1000;
+  if (v < -1)
+    expandDetailView(true);
+  else if (v > 1 && scrollView.contentOffset().y < -10)
+    expandDetailView(false);
+}
+
+void FolioDetailVC::imageSlideViewDidShowPage(ImageSlideView&, int page) {
+  pageIndicatorLabel_->setText(pageText(page));
+}
+
+void FolioDetailVC::slideImagesViewTapped(kit::GestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !folioImageSlideView_)
+    return;
+  const double y = recognizer.location(folioItemContainer_.get()).y;
+  const double height = folioItemContainer_->bounds().height();
+  if (!(y > 104 && y < height - 44))
+    return;
+  const int index = folioImageSlideView_->pageNumber() - 1;
+  if (index >= 0 && static_cast<std::size_t>(index) < folioItem_->clothItems.size())
+    UIUtil::showClothItem(folioItem_->clothItems[static_cast<std::size_t>(index)],
+                          sharedAs<kit::ViewController>());
+}
+
+int FolioDetailVC::numberOfItemsInSection(kit::CollectionView& collectionView, int) {
+  return &collectionView == itemsCollectionView_.get()
+             ? static_cast<int>(folioItem_->clothItems.size())
+             : 0;
+}
+
+std::shared_ptr<kit::CollectionViewCell> FolioDetailVC::cellForItemAt(
+    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+  auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
+      collectionView.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
+  const auto row = static_cast<std::size_t>(path.item());
+  if (row < folioItem_->clothItems.size())
+    cell->configure(folioItem_->clothItems[row]);
+  if (currentEditFolioNav && cell->clothItemView())
+    cell->clothItemView()->addToFolioButton()->setAlpha(1);
+  kelbrin::UIUtil::addShadowTo(*cell, std::nullopt, kelbrin::ShadowPosition::all, 0.5, 0.5,
+                               kit::Color::black());
+  return cell;
+}
+
+void FolioDetailVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) {
+  kelbrin::Log::log("collection cell is tapped...", kelbrin::Log::Level::trace,
+                    "collectionView(_:didSelectItemAt:)");
+  const auto row = static_cast<std::size_t>(path.item());
+  if (row < folioItem_->clothItems.size())
+    UIUtil::showClothItem(folioItem_->clothItems[row], sharedAs<kit::ViewController>());
+}
+
+std::optional<kit::Size> FolioDetailVC::sizeForItemAt(kit::CollectionView& collectionView,
+                                                      kit::CollectionViewLayout&,
+                                                      const kit::IndexPath&) {
+  const double width = std::max(0.0, (collectionView.frame().width() - 12) * 0.5);
+  return kit::Size(width, width + 48);
+}
+
+std::optional<kit::EdgeInsets> FolioDetailVC::insetForSectionAt(kit::CollectionView&,
+                                                                kit::CollectionViewLayout&,
+                                                                int section) {
+  kelbrin::Log::log("section: " + std::to_string(section), kelbrin::Log::Level::trace,
+                    "collectionView(_:layout:insetForSectionAt:)");
+  return kit::EdgeInsets{kFolioDetailGridSpacing, kFolioDetailGridSpacing,
+                         kFolioDetailGridSpacing, kFolioDetailGridSpacing};
+}
+
+std::optional<double> FolioDetailVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
+                                                                    kit::CollectionViewLayout&,
+                                                                    int) {
+  return kFolioDetailGridSpacing;
+}
+
+std::optional<double> FolioDetailVC::minimumInteritemSpacingForSectionAt(
+    kit::CollectionView&, kit::CollectionViewLayout&, int) {
+  return kFolioDetailGridSpacing;
+}
+
+int FolioDetailVC::numberOfRowsInSection(kit::TableView& table, int) {
+  if (&table == infoTableView_.get())
+    return static_cast<int>(infoItems.size());
+  if (&table == commentTableView_.get())
+    return static_cast<int>(comments.size());
+  return 0;
+}
+
+std::shared_ptr<kit::TableViewCell> FolioDetailVC::cellForRowAt(kit::TableView& table,
+                                                                const kit::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(kFolioDetailPlainCell);
+  const auto row = static_cast<std::size_t>(path.row);
+  if (&table == infoTableView_.get() && row < infoItems.size()) {
+    cell->imageView()->setImage(infoItems[row].icon);
+    cell->textLabel()->setText(infoItems[row].text.value_or(""));
+  }
+  return cell;
+}
+
+void FolioDetailVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
+  table.deselectRow(path, true);
+}
+
+bool FolioDetailVC::isOwnLookbook() const {
+  return currentUser && (folioItem_->userID.empty() || folioItem_->userID == currentUser->id);
+}
+
+void FolioDetailVC::favoritedButtonTapped(kit::Button& sender) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(LookbookTexts::kSignedOutTitle,
+                                            LookbookTexts::kSignedOutMessage, this);
+    return;
+  }
+  if (type_ == FolioDetailVCType::edit) {
+    showEditOptions();
+    return;
+  }
+  const bool wasSelected = sender.isSelected();
+  FolioItemService::favoriteFolioItem(
+      folioItem_->id, replies_.wrap([this, wasSelected](AddRemoveStatus status, auto) {
+        favoriteDidChange(static_cast<int>(status), wasSelected);
+      }));
+}
+
+void FolioDetailVC::favoriteDidChange(int code, bool wasSelected) {
+  bool favorite = false;
+  switch (code) {
+    case 0:
+      favorite = true;
+      break;
+    case 1:
+      favorite = false;
+      break;
+    case 3:
+      favorite = !wasSelected;
+      break;
+    default:
+      return;
+  }
+  folioItem_->isFavorited = favorite;
+  kit::NotificationCenter::defaultCenter().post(
+      NotificationName::didUpdateFavoriteFolioItem, nullptr,
+      {{UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folioItem_)}});
+}
+
+void FolioDetailVC::didUpdateFavoriteFolioItem(const kit::Notification& notification) {
+  const auto changed = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (changed && changed->id == folioItem_->id)
+    showFavorite(changed->isFavorited);
+}
+
+void FolioDetailVC::didUpdateFolioItem(const kit::Notification& notification) {
+  const auto changed = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (changed && changed->id == folioItem_->id)
+    reloadFolioItem();
+}
+
+void FolioDetailVC::showEditOptions() {
+  if (!isOwnLookbook()) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, LookbookTexts::kNotOwnerMessage, this);
+    return;
+  }
+  std::weak_ptr<FolioDetailVC> weak = sharedAs<FolioDetailVC>();
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  sheet->addAction(std::make_shared<kit::AlertAction>(
+      kEditAction, kit::AlertActionStyle::default_, [weak](const kit::AlertAction&) {
+        if (auto self = weak.lock())
+          self->editFolioItem();
+      }));
+  sheet->addAction(std::make_shared<kit::AlertAction>(
+      kDeleteAction, kit::AlertActionStyle::destructive, [weak](const kit::AlertAction&) {
+        if (auto self = weak.lock())
+          self->confirmDeleteFolioItem();
+      }));
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
+  present(sheet, true);
+}
+
+void FolioDetailVC::editFolioItem() {
+  if (isOwnLookbook())
+    EditFolioNav::start(folioItem_, *this);
+}
+
+void FolioDetailVC::confirmDeleteFolioItem() {
+  std::weak_ptr<FolioDetailVC> weak = sharedAs<FolioDetailVC>();
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kDeleteAction, kDeleteMessage, "Cancel", kit::AlertActionStyle::cancel, "Confirm", this, {},
+      [weak] {
+        if (auto self = weak.lock())
+          self->deleteFolioItem();
+      });
+}
+
+void FolioDetailVC::deleteFolioItem() {
+  if (!isOwnLookbook())
+    return;
+  const auto navigation = navigationController();
+  UIUtil::showProgress(navigation ? navigation->view() : view());
+  // The screen stays until the service has answered.
+  auto self = sharedAs<FolioDetailVC>();
+  FolioItemService::deleteFoilo(folioItem_->id,
+                                [self](bool success, std::optional<std::string> message) {
+                                  self->folioDidDelete(success, std::move(message));
+                                });
+}
+
+void FolioDetailVC::folioDidDelete(bool success, std::optional<std::string> message) {
+  UIUtil::hideProgress();
+  if (!success) {
+    kelbrin::AlertStore::okayAlertWithTitle(
+        LookbookTexts::kDeleteFailedTitle,
+        message && !message->empty() ? *message : LookbookTexts::kDeleteFailedMessage, this);
+    return;
+  }
+  kit::NotificationCenter::defaultCenter().post(
+      NotificationName::didDeleteFolioItem, nullptr,
+      {{UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folioItem_)}});
+  goBack(*this, true);
+}
+
+void FolioDetailVC::backButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+}  // namespace tavlin

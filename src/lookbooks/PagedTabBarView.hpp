@@ -1,0 +1,44 @@
+#pragma once
+// The strip of tab buttons over a paged screen (add items, lookbook detail, favourites): one
+// button per tab, tagged with its index, and an indicator bar under the current one whose centre
+// the screen moves as its pages scroll. Selecting a button greys the previous one and tints the
+// new one with the accent colour.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/View.hpp"
+
+namespace tavlin {
+
+class PagedTabBarView : public kit::View {
+ public:
+  static constexpr double kIndicatorHeight = 3;
+
+  // `identifierPrefix` names the buttons "<prefix>.tab0" ...
+  PagedTabBarView(const std::vector<std::string>& titles, const std::string& identifierPrefix);
+
+  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return buttons_; }
+  const std::shared_ptr<kit::View>& tabBarIndicator() const { return indicator_; }
+  // The indicator's centre, from the strip's left edge of its first tab's centre.
+  double indicatorCenterConstant() const { return indicatorCenter_; }
+  void setIndicatorCenterConstant(double constant);
+
+  std::shared_ptr<kit::Button> selectedTabBarButton() const { return selected_; }
+  void setSelectedTabBarButton(std::shared_ptr<kit::Button> button);
+  // The button with this index; none past the last.
+  std::shared_ptr<kit::Button> button(int index) const;
+
+  void layoutSubviews() override;
+  std::string kindName() const override { return "PagedTabBarView"; }
+
+ private:
+  std::vector<std::shared_ptr<kit::Button>> buttons_;
+  std::shared_ptr<kit::View> indicator_;
+  std::shared_ptr<kit::Button> selected_;
+  double indicatorCenter_ = 0;
+};
+
+}  // namespace tavlin

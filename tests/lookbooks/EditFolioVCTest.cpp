@@ -1,0 +1,343 @@
+#include "src/lookbooks/EditFolioVC.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ClothItem;
+using tavlin::EditFolioNav;
+using tavlin::EditFolioVC;
+using tavlin::FolioItem;
+using Reply = support::LoopbackServer::Reply;
+
+std::shared_ptr<ClothItem> editFolioItem(const std::string& id) {
+  return ClothItem::parse(json{{"item_id", id}, {"title", "Item " + id}});
+}
+
+std::shared_ptr<FolioItem> editFolioLookbook(const std::string& id, int count,
+                                             const std::string& owner = "u-42") {
+  std::vector<std::shared_ptr<ClothItem>> items;
+  for (int i = 1; i <= count; ++i)
+    items.push_back(editFolioItem("i-" + std::to_string(i)));
+  auto look = std::make_shared<FolioItem>(id, "Autumn", std::move(items));
+  look->userID = owner;
+  return look;
+}
+
+std::vector<std::string> editFolioIDs(const FolioItem& look) {
+  std::vector<std::string> ids;
+  for (const auto& held : look.clothItems)
+    ids.push_back(held->id);
+  return ids;
+}
+
+class EditFolioVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  // Starts edit mode from the home screen, as the starters do.
+  std::shared_ptr<EditFolioVC> start(std::shared_ptr<FolioItem> look) {
+    EditFolioNav::start(std::move(look), *home());
+    settle();
+    return tavlin::currentEditFolioVC;
+  }
+  std::string bannerText() const {
+    return tavlin::currentEditFolioNav->editModeBannerLabel()->text();
+  }
+  int notifications(const char* name) {
+    int count = 0;
+    observers_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [counter = &counts_[name]](const kit::Notification&) { ++*counter; }));
+    (void)count;
+    return 0;
+  }
+  int count(const char* name) { return counts_[name]; }
+  bool editFolioAlertShown() const {
+    return std::dynamic_pointer_cast<kit::AlertController>(
+               const_cast<EditFolioVCTest*>(this)->driver().topMostPresented()) != nullptr;
+  }
+  void save() {
+    screen().tap(By::identifier(EditFolioVC::kSaveButtonIdentifier));
+    settle();
+  }
+
+  std::map<std::string, int> counts_;
+  std::vector<kit::ObserverToken> observers_;
+};
+
+TEST_F(EditFolioVCTest, TheEleventhItemIsRefusedWithAnAlertAndRepeatsSilently) {
+  signIn();
+  auto editor = start(editFolioLookbook("f-1", 9));
+  notifications(tavlin::NotificationName::didAddClothItemToFolioItem);
+  editor->add(editFolioItem("i-10"));
+  EXPECT_EQ(editor->folioItem()->clothItems.size(), 10u);
+  EXPECT_EQ(count(tavlin::NotificationName::didAddClothItemToFolioItem), 1);
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  10 items added.");
+
+  editor->add(editFolioItem("i-11"));
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "Failed to Add Item");
+  EXPECT_EQ(driver().alert()->message(), "A Lookbook can contain at most 10 items.");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(editor->folioItem()->clothItems.size(), 10u);
+
+  // Removing one makes room again.
+  editor->remove(editFolioItem("i-3"));
+  editor->add(editFolioItem("i-11"));
+  EXPECT_EQ(editor->folioItem()->clothItems.size(), 10u);
+  EXPECT_EQ(editor->folioItem()->clothItems.back()->id, "i-11");
+
+  // A repeat and a lookbook are refused without a word.
+  editor->remove(editFolioItem("i-4"));
+  editor->add(editFolioItem("i-11"));
+  editor->add(editFolioLookbook("f-2", 2));
+  settle();
+  EXPECT_FALSE(editFolioAlertShown());
+  EXPECT_EQ(editor->folioItem()->clothItems.size(), 9u);
+  EXPECT_EQ(logged("folio already contains the same cloth item.", "add(clothItem:)"), 1);
+  EXPECT_EQ(logged("Can not add folio to folio.", "add(clothItem:)"), 1);
+}
+
+TEST_F(EditFolioVCTest, ANewLookbookSavesOnlyFromTwoItemsAndTheBannerCountsThem) {
+  signIn();
+  auto editor = start(nullptr);
+  EXPECT_EQ(editor->folioItem()->id, "com.qel.foo.id");
+  EXPECT_TRUE(editor->isNewFolio);
+  EXPECT_TRUE(tavlin::currentEditFolioNav->isNewFolio);
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  0 items added.");
+  // The banner stays hidden over the editor itself.
+  EXPECT_FALSE(screen().exists(By::identifier(EditFolioNav::kEditModeBannerIdentifier)));
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  editor->add(editFolioItem("i-1"));
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  1 item added.");
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  editor->add(editFolioItem("i-2"));
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
+  EXPECT_TRUE(editor->saveButton()->isEnabled());
+  editor->remove(editFolioItem("i-2"));
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  // The count label is written once, when the carousel is made, and has one form.
+  EXPECT_EQ(editor->itemCountLabel()->text(), "0 ITEMS");
+}
+
+TEST_F(EditFolioVCTest, TheTitleMustHaveTextAndIsSavedTrimmed) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 3);
+  auto editor = start(look);
+  EXPECT_FALSE(editor->isNewFolio);
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  3 items added.");
+  editor->titleTextfield()->setText("  \n ");
+  save();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "Title is Missing");
+  EXPECT_EQ(driver().alert()->message(), "Please add a title for the Lookbook.");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_TRUE(editor->titleTextfield()->isFirstResponder());
+  EXPECT_EQ(server().requestCount(), 0u);
+
+  notifications(tavlin::NotificationName::didUpdateFolioItem);
+  server().reply("/apis/updateFolio", json{{"status", "success"}});
+  editor->titleTextfield()->setText(" Night out \n");
+  save();
+  waitFor([&] { return !tavlin::currentEditFolioNav; });
+  settle();
+  const auto body = json::parse(onlyRequest().body);
+  EXPECT_EQ(body["folio_title"], "Night out");
+  EXPECT_EQ(body["folio_id"], "f-1");
+  EXPECT_EQ(body["items"], json::array({"i-1", "i-2", "i-3"}));
+  EXPECT_EQ(look->title, "Night out");
+  EXPECT_EQ(count(tavlin::NotificationName::didUpdateFolioItem), 1);
+  EXPECT_FALSE(tavlin::currentEditFolioVC);
+  EXPECT_TRUE(screen().exists(By::text("Lookbook 'Night out' is successfully updated")));
+  EXPECT_EQ(driver().topMostPresented().get(), &navigation());
+}
+
+TEST_F(EditFolioVCTest, ALookbookStartedWithOneItemFromTheSheetIsCreated) {
+  signIn();
+  server().reply("/apis/getUserFolios", json{{"status", "success"}, {"data", json::array()}});
+  bool listed = false;
+  tavlin::FolioItemService::getUserFolioList("u-42", "0", [&](auto, auto, bool, auto) {
+    listed = true;
+  });
+  waitFor([&] { return listed; });
+  notifications(tavlin::NotificationName::didAddNewFolio);
+
+  auto look = std::make_shared<FolioItem>(
+      "com.qel.foo.id", "", std::vector<std::shared_ptr<ClothItem>>{editFolioItem("i-1")});
+  auto editor = start(look);
+  EXPECT_FALSE(editor->isNewFolio);
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  1 item added.");
+  editor->add(editFolioItem("i-2"));
+  server().reply("/apis/createFolio",
+                 json{{"status", "success"}, {"data", {{"folio_id", "f-77"}}}});
+  editor->titleTextfield()->setText("Weekend");
+  save();
+  waitFor([&] { return !tavlin::currentEditFolioNav; });
+  settle();
+  EXPECT_EQ(server().requests().back().path, "/apis/createFolio");
+  EXPECT_EQ(look->id, "f-77");
+  EXPECT_EQ(count(tavlin::NotificationName::didAddNewFolio), 1);
+  EXPECT_TRUE(screen().exists(By::text("Lookbook 'Weekend' is successfully created")));
+}
+
+TEST_F(EditFolioVCTest, AFailedSaveSaysSoAndKeepsEveryEdit) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 3);
+  auto editor = start(look);
+  editor->remove(editFolioItem("i-1"));
+  server().reply("/apis/updateFolio", json{{"status", "failure"}, {"message", "Not now."}});
+  editor->titleTextfield()->setText("Changed");
+  save();
+  waitFor([&] { return editFolioAlertShown(); });
+  EXPECT_EQ(driver().alert()->title(), "Lookbook Not Saved");
+  EXPECT_EQ(driver().alert()->message(), "Not now.");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(tavlin::currentEditFolioVC, editor);
+  EXPECT_FALSE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+  EXPECT_EQ(look->title, "Changed");
+  EXPECT_EQ(editFolioIDs(*look), (std::vector<std::string>{"i-2", "i-3"}));
+  EXPECT_TRUE(editor->saveButton()->isEnabled());
+
+  // A time-out says so too.
+  server().reply("/apis/updateFolio", Reply::hang());
+  save();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "Lookbook Not Saved");
+}
+
+TEST_F(EditFolioVCTest, SavingSignedOutOrSomeoneElsesLookbookAsksInsteadOfClosing) {
+  auto editor = start(editFolioLookbook("f-1", 2));
+  editor->titleTextfield()->setText("Mine");
+  save();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "You are not signed in");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_TRUE(tavlin::currentEditFolioNav);
+
+  signIn("u-7");
+  save();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->message(), "Only the owner of a Lookbook can change it.");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_TRUE(tavlin::currentEditFolioNav);
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(EditFolioVCTest, DiscardPutsTheLookbookBackWhereverItIsShown) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 3);
+  auto editor = start(look);
+  notifications(tavlin::NotificationName::didUpdateFolioItem);
+  editor->add(editFolioItem("i-9"));
+  editor->titleTextfield()->setText("Other");
+  editor->textFieldDidEndEditing(*editor->titleTextfield());
+  EXPECT_EQ(look->title, "Other");
+  screen().tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "Exit Lookbook Edit?");
+  driver().tapAlertAction("Stay");
+  settle();
+  EXPECT_TRUE(tavlin::currentEditFolioNav);
+  screen().tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Discard");
+  settle();
+  EXPECT_FALSE(tavlin::currentEditFolioNav);
+  EXPECT_FALSE(tavlin::currentEditFolioVC);
+  EXPECT_EQ(look->title, "Autumn");
+  EXPECT_EQ(editFolioIDs(*look), (std::vector<std::string>{"i-1", "i-2", "i-3"}));
+  EXPECT_EQ(count(tavlin::NotificationName::didUpdateFolioItem), 1);
+  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_EQ(driver().topMostPresented().get(), &navigation());
+}
+
+TEST_F(EditFolioVCTest, DraggingTheFirstItemBehindTheLastReordersTheLookbookAtOnce) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 3);
+  auto editor = start(look);
+  auto& grid = *editor->clothItemCollectionView();
+  auto first = grid.cellForItem(kit::IndexPath(0, 0));
+  auto last = grid.cellForItem(kit::IndexPath(0, 2));
+  ASSERT_TRUE(first && last);
+  const auto from = support::ScreenDriver::frameInWindow(*first);
+  const auto to = support::ScreenDriver::frameInWindow(*last);
+  screen().drag(*first, kit::Point(to.midX() - from.midX() + 10, 0));
+  settle();
+  EXPECT_EQ(editFolioIDs(*look), (std::vector<std::string>{"i-2", "i-3", "i-1"}));
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  3 items added.");
+}
+
+TEST_F(EditFolioVCTest, TheQuickEditorEditsTheSameLookbookAndKeepsTheRootInStep) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  auto editor = start(look);
+  // A screen pushed onto the edit navigation shows the banner; tapping it opens the quick editor.
+  tavlin::currentEditFolioNav->pushViewController(std::make_shared<kit::ViewController>(), true);
+  settle();
+  screen().tap(By::identifier(EditFolioNav::kEditModeBannerIdentifier));
+  settle();
+  auto quick = driver().topMostPresented<EditFolioVC>();
+  ASSERT_NE(quick, editor);
+  EXPECT_TRUE(quick->quickEdit);
+  EXPECT_EQ(quick->folioItem(), look);
+  EXPECT_FALSE(screen().exists(By::identifier(EditFolioVC::kCloseButtonIdentifier)));
+
+  auto cell = std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
+      quick->clothItemCollectionView()->cellForItem(kit::IndexPath(0, 0)));
+  ASSERT_TRUE(cell);
+  screen().tap(*cell->removeButton());
+  settle();
+  EXPECT_EQ(editFolioIDs(*look), (std::vector<std::string>{"i-2"}));
+  EXPECT_FALSE(quick->saveButton()->isEnabled());
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  EXPECT_EQ(editor->clothItemCollectionView()->numberOfItemsInSection(0), 1);
+  // Removing in the grid leaves the banner's count as it was.
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
+  screen().tap(By::identifier(EditFolioVC::kContinueButtonIdentifier));
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), tavlin::currentEditFolioNav);
+}
+
+TEST_F(EditFolioVCTest, SigningOutEndsEditMode) {
+  signIn();
+  start(editFolioLookbook("f-1", 2));
+  std::weak_ptr<EditFolioNav> editNavigation = tavlin::currentEditFolioNav;
+  tavlin::currentUser = nullptr;
+  tavlin::endSession();
+  settle();
+  EXPECT_FALSE(tavlin::currentEditFolioNav);
+  EXPECT_FALSE(tavlin::currentEditFolioVC);
+  EXPECT_EQ(driver().topMostPresented().get(), &navigation());
+  EXPECT_TRUE(released(editNavigation));
+  EXPECT_EQ(logged("EditFolioVC", "dispose"), 1);
+}
+
+}  // namespace

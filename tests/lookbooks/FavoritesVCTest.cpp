@@ -1,0 +1,172 @@
+#include "src/lookbooks/FavoritesVC.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ClothItem;
+using tavlin::FavoritesVC;
+using tavlin::FolioItem;
+
+json favoritesItems(int count, int first = 1) {
+  json data = json::array();
+  for (int i = first; i < first + count; ++i)
+    data.push_back({{"item_id", "fav-" + std::to_string(i)}, {"title", "Maison Orre"}});
+  return {{"status", "success"}, {"data", data}};
+}
+
+json favoritesDesigners() {
+  return {{"status", "success"},
+          {"data",
+           {{{"designer_id", "d-1"}, {"designer_username", "orre"}, {"designer_name", "Maison Orre"}},
+            {{"designer_id", "d-2"}, {"designer_username", "vell"}, {"designer_name", "Vell"}}}}};
+}
+
+void favoritesPost(const char* name, const char* key, std::shared_ptr<kit::Object> object) {
+  kit::NotificationCenter::defaultCenter().post(name, nullptr, {{key, std::move(object)}});
+}
+
+std::shared_ptr<FolioItem> favoritesLookbook(const std::string& id, bool favorited) {
+  auto look = std::make_shared<FolioItem>(
+      id, "Look " + id,
+      std::vector<std::shared_ptr<ClothItem>>{ClothItem::parse(json{{"item_id", id + "-a"}}),
+                                              ClothItem::parse(json{{"item_id", id + "-b"}})});
+  look->isFavorited = favorited;
+  return look;
+}
+
+class FavoritesVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+
+TEST_F(FavoritesVCTest, OpensOnTheItemGridWithTheDesignersListed) {
+  signIn();
+  server().reply("/apis/getFavoriteDesigners", favoritesDesigners());
+  server().reply("/apis/getFavoriteItems", favoritesItems(5));
+  auto screen = std::make_shared<FavoritesVC>();
+  screen->loadViewIfNeeded();
+  waitFor([&] { return screen->designers().size() == 2 && screen->clothItems().size() == 5; });
+  push(screen);
+  EXPECT_EQ(screen->pageScrollView()->contentOffset().x, 375);
+  EXPECT_EQ(screen->tabBarIndex(), 1);
+  ASSERT_TRUE(screen->itemDazzoableView());
+  EXPECT_EQ(screen->itemDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(screen->itemDazzoableView()->collectionView()->numberOfItemsInSection(0), 5);
+  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
+  EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 2);
+  auto row = std::dynamic_pointer_cast<tavlin::DesignerTableCell>(
+      screen->designersTableView()->cellForRow(kit::IndexPath{.section = 0, .row = 0}));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->rightButtonStyle(), tavlin::DesignerTableCell::RightButtonStyle::favorite);
+  EXPECT_TRUE(this->screen().exists(By::text("Favorites")));
+}
+
+TEST_F(FavoritesVCTest, ItemsArrivingLateRebuildTheGridAndAnEmptyReplyKeepsWhatCame) {
+  signIn();
+  HeldReply items(favoritesItems(3));
+  server().reply("/apis/getFavoriteDesigners", json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteItems", items.handler());
+  auto screen = push(std::make_shared<FavoritesVC>());
+  this->screen().tap(*screen->tabBarView()->button(0));
+  settle();
+  EXPECT_EQ(screen->tabBarIndex(), 0);
+  auto first = screen->itemDazzoableView();
+  items.release();
+  waitFor([&] { return screen->clothItems().size() == 3; });
+  settle();
+  EXPECT_NE(screen->itemDazzoableView(), first);
+  EXPECT_EQ(screen->pageScrollView()->contentOffset().x, 375);
+  EXPECT_EQ(screen->itemDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+
+  auto liked = ClothItem::parse(json{{"item_id", "new"}});
+  liked->isFavorited = true;
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem, tavlin::UserInfoKey::kClothItem, liked);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem, tavlin::UserInfoKey::kClothItem, liked);
+  EXPECT_EQ(screen->clothItems().size(), 4u);
+  EXPECT_EQ(screen->itemDazzoableView()->collectionView()->numberOfItemsInSection(0), 4);
+}
+
+TEST_F(FavoritesVCTest, LookbooksAndDesignersFollowTheFavouriteNotifications) {
+  auto screen = push(std::make_shared<FavoritesVC>());
+  EXPECT_EQ(server().requestCount(), 0u);  // nobody signed in
+  auto look = favoritesLookbook("f-1", true);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem, look);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem,
+                favoritesLookbook("f-2", true));
+  EXPECT_EQ(screen->folioItems().size(), 2u);
+  EXPECT_EQ(screen->folioDazzoableView()->clothItems.size(), 2u);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem,
+                favoritesLookbook("f-2", false));
+  favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
+                favoritesLookbook("f-1", false));
+  EXPECT_TRUE(screen->folioItems().empty());
+  EXPECT_TRUE(screen->folioDazzoableView()->clothItems.empty());
+
+  auto designer = tavlin::Designer::make("d-7", "kanso");
+  designer->isFavorited = true;
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
+  EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 1);
+  designer->isFavorited = false;
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
+  EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
+  auto screen = push(std::make_shared<FavoritesVC>());
+  auto& tabs = *screen->tabBarView();
+  this->screen().tap(*tabs.button(1));  // the current tab: nothing
+  settle();
+  EXPECT_EQ(screen->tappedTabBarIndex(), 0);
+  this->screen().tap(*tabs.button(2));
+  settle();
+  this->screen().wait(0.5);
+  EXPECT_EQ(screen->tabBarIndex(), 2);
+  EXPECT_TRUE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
+  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
+  this->screen().tap(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier));
+  EXPECT_EQ(screen->folioDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  this->screen().tap(*tabs.button(1));
+  settle();
+  this->screen().wait(0.5);
+  EXPECT_TRUE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
+  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
+}
+
+}  // namespace
+
+namespace {
+
+class FavoritesLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+
+TEST_F(FavoritesLateReplyTest, RepliesAfterTheScreenIsGoneReachNobody) {
+  signIn();
+  HeldReply designers(favoritesDesigners());
+  HeldReply items(favoritesItems(2));
+  server().reply("/apis/getFavoriteDesigners", designers.handler());
+  server().reply("/apis/getFavoriteItems", items.handler());
+  std::weak_ptr<FavoritesVC> favorites = push(std::make_shared<FavoritesVC>());
+  ASSERT_TRUE(server().waitForRequests(2));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(favorites));
+  EXPECT_EQ(logged("FavoritesVC", "dispose"), 1);
+  designers.release();
+  items.release();
+  queue().runFor(1);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "src/lookbooks/FolioDetailVC.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/EditFolioVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ClothItem;
+using tavlin::FolioDetailVC;
+using tavlin::FolioDetailVCType;
+using tavlin::FolioItem;
+
+std::shared_ptr<FolioItem> folioDetailLookbook(int count, const std::string& owner = "u-42") {
+  std::vector<std::shared_ptr<ClothItem>> items;
+  for (int i = 1; i <= count; ++i)
+    items.push_back(ClothItem::parse(json{{"item_id", "i-" + std::to_string(i)}}));
+  auto look = std::make_shared<FolioItem>("f-1", "City walk", std::move(items));
+  look->userID = owner;
+  return look;
+}
+
+class FolioDetailVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    token_ = kit::NotificationCenter::defaultCenter().addObserver(
+        tavlin::NotificationName::didUpdateFavoriteFolioItem, nullptr,
+        [this](const kit::Notification&) { ++favoritePosts_; });
+    deleteToken_ = kit::NotificationCenter::defaultCenter().addObserver(
+        tavlin::NotificationName::didDeleteFolioItem, nullptr,
+        [this](const kit::Notification&) { ++deletePosts_; });
+  }
+  std::shared_ptr<FolioDetailVC> open(std::shared_ptr<FolioItem> look, FolioDetailVCType type) {
+    return push(std::make_shared<FolioDetailVC>(std::move(look), type));
+  }
+  bool folioDetailAlertShown() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+  }
+  int favoritePosts_ = 0;
+  int deletePosts_ = 0;
+  kit::ObserverToken token_;
+  kit::ObserverToken deleteToken_;
+};
+
+TEST_F(FolioDetailVCTest, TheFavouriteCodesSetTheLookbookOnlyWhenTheServiceAnswers) {
+  struct Case {
+    json reply;
+    bool selectedBefore;
+    bool favoriteAfter;
+    int posts;
+  };
+  const Case cases[] = {
+      {{{"status", "success"}, {"message", "Folio added"}}, false, true, 1},           // 0
+      {{{"status", "success"}, {"message", "Folio removed"}}, true, false, 1},         // 1
+      {{{"status", "failure"}, {"message", "No"}}, false, false, 0},                   // 2
+      {{{"status", " Success "}, {"message", "done"}}, true, false, 1},                // 3: invert
+      {{{"status", "success"}, {"message", "done"}}, false, true, 1},                  // 3: invert
+  };
+  signIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    auto look = folioDetailLookbook(3);
+    look->isFavorited = c.selectedBefore;
+    auto detail = open(look, FolioDetailVCType::normal);
+    EXPECT_EQ(detail->favoritedButton()->isSelected(), c.selectedBefore);
+    favoritePosts_ = 0;
+    HeldReply reply(c.reply);
+    server().reply("/apis/addRemoveFavoriteFolio", reply.handler());
+    screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+    settle();
+    EXPECT_EQ(detail->favoritedButton()->isSelected(), c.selectedBefore);  // not before the reply
+    const auto before = server().requestCount();
+    reply.release();
+    ASSERT_TRUE(server().waitForRequests(before));
+    waitFor([&] { return favoritePosts_ == c.posts; });
+    queue().runFor(0.2);
+    EXPECT_EQ(look->isFavorited, c.favoriteAfter);
+    EXPECT_EQ(detail->favoritedButton()->isSelected(), c.favoriteAfter);
+    EXPECT_EQ(favoritePosts_, c.posts);
+    driver().goBack();
+    settle();
+  }
+}
+
+TEST_F(FolioDetailVCTest, AFavouriteAnswerAfterTheScreenIsGoneReachesNobody) {
+  signIn();
+  auto look = folioDetailLookbook(2);
+  HeldReply reply(json{{"status", "success"}, {"message", "Folio added"}});
+  server().reply("/apis/addRemoveFavoriteFolio", reply.handler());
+  std::weak_ptr<FolioDetailVC> detail = open(look, FolioDetailVCType::normal);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(detail));
+  reply.release();
+  queue().runFor(1);
+  EXPECT_FALSE(look->isFavorited);
+  EXPECT_EQ(favoritePosts_, 0);
+}
+
+TEST_F(FolioDetailVCTest, SignedOutTheButtonAsksToSignIn) {
+  open(folioDetailLookbook(2), FolioDetailVCType::edit);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  EXPECT_EQ(driver().alert()->title(), "You are not signed in");
+  EXPECT_EQ(driver().alert()->message(), "Please sign into your account to do more.");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(FolioDetailVCTest, EditOpensEditModeOnTheSameLookbookAndASaveRedrawsIt) {
+  signIn();
+  auto look = folioDetailLookbook(3);
+  auto detail = open(look, FolioDetailVCType::edit);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  auto sheet = driver().alert();
+  ASSERT_EQ(sheet->actions().size(), 3u);
+  EXPECT_EQ(sheet->actions()[0]->title(), "Edit Lookbook");
+  EXPECT_EQ(sheet->actions()[1]->title(), "Delete Lookbook");
+  driver().tapAlertAction("Edit Lookbook");
+  settle();
+  ASSERT_TRUE(tavlin::currentEditFolioVC);
+  EXPECT_EQ(tavlin::currentEditFolioVC->folioItem(), look);
+  EXPECT_FALSE(tavlin::currentEditFolioNav->isNewFolio);
+
+  server().reply("/apis/updateFolio", json{{"status", "success"}});
+  tavlin::currentEditFolioVC->remove(look->clothItems.front());
+  tavlin::currentEditFolioVC->titleTextfield()->setText("Evening");
+  screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] { return !tavlin::currentEditFolioNav; });
+  settle();
+  EXPECT_EQ(detail->titleLabel()->text(), "Evening");
+  EXPECT_EQ(detail->itemCountLabel()->text(), "2 ITEMS");
+  EXPECT_EQ(detail->itemsCollectionView()->numberOfItemsInSection(0), 2);
+}
+
+TEST_F(FolioDetailVCTest, AFailedSaveThenDiscardLeavesTheDetailAsItWas) {
+  signIn();
+  auto look = folioDetailLookbook(3);
+  auto detail = open(look, FolioDetailVCType::edit);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Edit Lookbook");
+  settle();
+  auto editor = tavlin::currentEditFolioVC;
+  editor->remove(look->clothItems.front());
+  editor->titleTextfield()->setText("Evening");
+  server().reply("/apis/updateFolio", json{{"status", "failure"}});
+  screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] { return folioDetailAlertShown(); });
+  EXPECT_EQ(driver().alert()->message(), "The Lookbook could not be saved. Please try again.");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(tavlin::currentEditFolioVC, editor);  // still editing, nothing lost
+  EXPECT_EQ(look->clothItems.size(), 2u);
+
+  screen().tap(By::identifier(tavlin::EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Discard");
+  settle();
+  EXPECT_FALSE(tavlin::currentEditFolioNav);
+  EXPECT_EQ(navigation().topViewController(), detail);
+  EXPECT_EQ(detail->titleLabel()->text(), "City walk");
+  EXPECT_EQ(detail->itemCountLabel()->text(), "3 ITEMS");
+  EXPECT_EQ(detail->itemsCollectionView()->numberOfItemsInSection(0), 3);
+}
+
+TEST_F(FolioDetailVCTest, DeleteGoesBackOnlyWhenTheServiceDeletedIt) {
+  signIn();
+  auto detail = open(folioDetailLookbook(3), FolioDetailVCType::edit);
+  auto remove = [&] {
+    screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Delete Lookbook");
+    settle();
+    EXPECT_EQ(driver().alert()->title(), "Delete Lookbook");
+    EXPECT_EQ(driver().alert()->message(), "This cannot be undone. Are you sure?");
+    driver().tapAlertAction("Confirm");
+  };
+  server().reply("/apis/deleteFolio", json{{"status", "failure"}, {"message", "Try later."}});
+  remove();
+  waitFor([&] { return folioDetailAlertShown(); });
+  EXPECT_EQ(driver().alert()->title(), "Lookbook Not Deleted");
+  EXPECT_EQ(driver().alert()->message(), "Try later.");
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(navigation().topViewController(), detail);
+  EXPECT_EQ(deletePosts_, 0);
+  EXPECT_FALSE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+
+  server().reply("/apis/deleteFolio", json{{"status", "success"}});
+  remove();
+  waitFor([&] { return deletePosts_ == 1; });
+  settle();
+  EXPECT_NE(navigation().topViewController(), detail);
+  EXPECT_EQ(json::parse(server().requests().back().body)["folio_id"], "f-1");
+}
+
+TEST_F(FolioDetailVCTest, OnlyTheOwnerMayEditOrDelete) {
+  signIn();
+  open(folioDetailLookbook(3, "u-1"), FolioDetailVCType::edit);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  EXPECT_EQ(driver().alert()->message(), "Only the owner of a Lookbook can change it.");
+  EXPECT_EQ(driver().alert()->actions().size(), 1u);
+}
+
+TEST_F(FolioDetailVCTest, ALookbookWithoutItemsShowsAnEmptyCount) {
+  signIn();
+  auto detail = open(folioDetailLookbook(0), FolioDetailVCType::normal);
+  EXPECT_EQ(detail->pageIndicatorLabel()->text(), "");
+  EXPECT_EQ(detail->itemCountLabel()->text(), "0 ITEMS");
+  EXPECT_EQ(detail->itemsCollectionView()->numberOfItemsInSection(0), 0);
+  screen().tap(*detail->folioImageSlideView());
+  settle();
+  EXPECT_EQ(navigation().topViewController(), detail);
+  auto one = open(folioDetailLookbook(1), FolioDetailVCType::normal);
+  EXPECT_EQ(one->itemCountLabel()->text(), "1 ITEMS");
+  EXPECT_EQ(one->pageIndicatorLabel()->text(), "1/1");
+}
+
+TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
+  signIn();
+  auto detail = open(folioDetailLookbook(4), FolioDetailVCType::normal);
+  auto& tabs = *detail->tabBarView();
+  EXPECT_EQ(detail->tabBarTopConstant(), 375);
+  this->screen().tap(*tabs.button(2));
+  settle();
+  EXPECT_EQ(detail->tabBarIndex(), 2);
+  EXPECT_EQ(detail->tabBarTopConstant(), 375);  // no expanding for the comments
+  this->screen().tap(*tabs.button(1));
+  settle();
+  EXPECT_EQ(detail->tabBarIndex(), 1);
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET);
+  // The current tab toggles.
+  this->screen().tap(*tabs.button(1));
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), 375);
+  this->screen().tap(*tabs.button(1));
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET);
+  // Another lookbook's change is ignored.
+  auto other = folioDetailLookbook(2);
+  other->id = "f-2";
+  other->isFavorited = true;
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didUpdateFavoriteFolioItem, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(other)}});
+  EXPECT_FALSE(detail->favoritedButton()->isSelected());
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "src/lookbooks/MyFoliosVC.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/EditFolioVC.hpp"
+#include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Contest.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::FolioItem;
+using tavlin::MyFoliosVC;
+using tavlin::MyFoliosVCStyle;
+using Reply = support::LoopbackServer::Reply;
+
+json myFoliosEntry(const std::string& id) {
+  return {{"folio_id", id},
+          {"folio_title", "Look " + id},
+          {"user_id", "u-42"},
+          {"items", {{{"item_id", id + "-a"}}, {{"item_id", id + "-b"}}}}};
+}
+
+json myFoliosList(std::initializer_list<const char*> ids) {
+  json data = json::array();
+  for (const char* id : ids)
+    data.push_back(myFoliosEntry(id));
+  return {{"status", "success"}, {"data", data}};
+}
+
+void myFoliosPost(const char* name, const std::shared_ptr<FolioItem>& folio) {
+  kit::NotificationCenter::defaultCenter().post(
+      name, nullptr, {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
+}
+
+class MyFoliosVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+  }
+  std::shared_ptr<MyFoliosVC> open(MyFoliosVCStyle style = MyFoliosVCStyle::liveInMainTabBC) {
+    auto screen = std::make_shared<MyFoliosVC>();
+    screen->style = style;
+    return push(screen);
+  }
+  void reappear() {
+    push(std::make_shared<kit::ViewController>());
+    driver().goBack();
+    settle();
+  }
+  void tapFolio(MyFoliosVC& screen, int row) {
+    driver().tapItem(*screen.folioCollectionView(), kit::IndexPath::forItem(row, 0));
+    settle();
+  }
+};
+
+TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
+  signIn();
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
+  auto screen = open();
+  waitFor([&] { return screen->folioItems().size() == 2; });
+  EXPECT_EQ(json::parse(onlyRequest().body)["offset"], "0");
+  reappear();
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  auto created = std::make_shared<FolioItem>("f-3", "New", screen->folioItems()[0]->clothItems);
+  myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
+  myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
+  EXPECT_EQ(screen->folioItems().size(), 3u);
+  EXPECT_EQ(screen->folioItems().back(), created);
+  EXPECT_EQ(logged("already contained folio item.", "addNewFolioItem(_:)"), 1);
+
+  auto deleted = std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  myFoliosPost(tavlin::NotificationName::didDeleteFolioItem, deleted);
+  ASSERT_EQ(screen->folioItems().size(), 2u);
+  EXPECT_EQ(screen->folioItems()[0]->id, "f-2");
+  EXPECT_EQ(screen->folioCollectionView()->numberOfItemsInSection(0), 2);
+
+  // An item added to a shown lookbook by the service's list.
+  auto item = tavlin::ClothItem::parse(json{{"item_id", "shirt"}});
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didAddClothItemToFolioItem, nullptr,
+      {{tavlin::UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(item)},
+       {tavlin::UserInfoKey::kFolioID, std::string("f-2")}});
+  EXPECT_EQ(screen->folioItems()[0]->clothItems.back()->id, "shirt");
+}
+
+TEST_F(MyFoliosVCTest, AListLeftEmptyByAFailedLoadLoadsAgainAndKeepsWhatArrivedMeanwhile) {
+  signIn();
+  server().reply("/apis/getUserFolios", Reply::hang());
+  auto screen = open();
+  ASSERT_TRUE(server().waitForRequests(1));
+  clock().advance(50);  // the watchdog: nothing
+  settle();
+  auto created = std::make_shared<FolioItem>("f-9", "Fresh", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
+  EXPECT_EQ(screen->folioItems().size(), 1u);
+
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
+  reappear();
+  waitFor([&] { return screen->folioItems().size() == 3; });
+  EXPECT_EQ(screen->folioItems()[0]->id, "f-1");
+  EXPECT_EQ(screen->folioItems()[2], created);
+  EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
+  signIn();
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1"}));
+  {
+    auto screen = open();
+    waitFor([&] { return screen->folioItems().size() == 1; });
+    settle();
+    tapFolio(*screen, 0);
+    auto detail = std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->type(), tavlin::FolioDetailVCType::edit);
+    EXPECT_EQ(detail->folioItem(), screen->folioItems()[0]);
+    driver().goBack();
+    driver().goBack();
+    settle();
+  }
+  {
+    std::shared_ptr<FolioItem> composed;
+    tavlin::ScreenSeams::shared().makeEditPostVCForFolio = [&](std::shared_ptr<FolioItem> folio) {
+      composed = folio;
+      return std::make_shared<kit::ViewController>();
+    };
+    auto screen = open(MyFoliosVCStyle::folioPost);
+    settle();
+    EXPECT_FALSE(this->screen().exists(By::identifier(MyFoliosVC::kAddButtonIdentifier)));
+    tapFolio(*screen, 0);
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->id, "f-1");
+    driver().goBack();
+    settle();
+    this->screen().tap(By::identifier(MyFoliosVC::kMenuButtonIdentifier));  // back
+    settle();
+    EXPECT_EQ(navigation().topViewController(), home());
+  }
+  {
+    auto screen = open(MyFoliosVCStyle::contestSubmission);
+    settle();
+    tapFolio(*screen, 0);
+    EXPECT_EQ(driver().alert()->title(), "Submit \"Look f-1\" into this week's contest?");
+    driver().tapAlertAction("Submit");
+    EXPECT_EQ(driver().alert()->message(), "Unable to submit at the moment please try later.");
+    driver().tapAlertAction("OK");
+
+    auto contest = std::make_shared<tavlin::Contest>("c-5");
+    tavlin::ScreenSeams::shared().currentContest = [contest] { return contest; };
+    server().reply("/apis/saveContestEntries", json{{"status", "success"}, {"message", "ok"}});
+    tapFolio(*screen, 0);
+    driver().tapAlertAction("Submit");
+    waitFor([&] {
+      auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+      return alert && alert->title() == std::optional<std::string>("Submitted Successfully");
+    });
+    EXPECT_EQ(driver().alert()->message(), "Thank you very much!");
+    driver().tapAlertAction("OK");
+    const auto body = json::parse(server().requests().back().body);
+    EXPECT_EQ(body["folio_id"], "f-1");
+    EXPECT_EQ(body["contest_id"], "c-5");
+
+    server().reply("/apis/saveContestEntries", json{{"status", "failure"}, {"message", "Closed."}});
+    tapFolio(*screen, 0);
+    driver().tapAlertAction("Submit");
+    waitFor([&] {
+      auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+      return alert && alert->message() == std::optional<std::string>("Closed.");
+    });
+    EXPECT_TRUE(driver().alert()->title().empty());
+  }
+}
+
+TEST_F(MyFoliosVCTest, TheAddButtonStartsANewLookbookThatJoinsTheGridWhenCreated) {
+  auto screen = open();
+  this->screen().tap(By::identifier(MyFoliosVC::kAddButtonIdentifier));
+  settle();
+  EXPECT_EQ(driver().alert()->title(), "You are not signed in");
+  driver().tapAlertAction("OK");
+
+  signIn();
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1"}));
+  reappear();
+  waitFor([&] { return screen->folioItems().size() == 1; });
+  this->screen().tap(By::identifier(MyFoliosVC::kAddButtonIdentifier));
+  settle();
+  auto editor = tavlin::currentEditFolioVC;
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(tavlin::currentEditFolioNav->isNewFolio);
+  editor->add(tavlin::ClothItem::parse(json{{"item_id", "a"}}));
+  editor->add(tavlin::ClothItem::parse(json{{"item_id", "b"}}));
+  editor->titleTextfield()->setText("Brand new");
+  server().reply("/apis/createFolio", json{{"status", "success"}, {"data", {{"folio_id", "f-2"}}}});
+  this->screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] { return screen->folioItems().size() == 2; });
+  EXPECT_EQ(screen->folioItems().back()->title, "Brand new");
+  EXPECT_EQ(screen->folioItems().back()->id, "f-2");
+}
+
+TEST_F(MyFoliosVCTest, TheIntroductionShowsUntilTappedAway) {
+  kit::UserDefaults::standard().removeObject(tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+  auto screen = open();
+  EXPECT_EQ(screen->newLookBookJourneyOverlay()->alpha(), 1);
+  this->screen().tap(*screen->newLookBookJourneyOverlay());
+  this->screen().wait(0.5);
+  EXPECT_FALSE(this->screen().exists(By::identifier(MyFoliosVC::kOverlayIdentifier)));
+  EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(
+      tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney));
+  auto again = open();
+  EXPECT_EQ(again->newLookBookJourneyOverlay()->alpha(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MyFoliosLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+
+TEST_F(MyFoliosLateReplyTest, ListRepliesAfterTheScreensAreGoneReachNobody) {
+  signIn();
+  HeldReply folios(myFoliosList({"f-1"}));
+  server().reply("/apis/getUserFolios", folios.handler());
+  std::weak_ptr<MyFoliosVC> grid = push(std::make_shared<MyFoliosVC>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(grid));
+  EXPECT_EQ(logged("MyFoliosVC", "dispose"), 1);
+  folios.release();
+  queue().runFor(1);
+}
+
+}  // namespace
