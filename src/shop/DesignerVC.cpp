@@ -22,7 +22,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/shop/UserInfoCell.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -540,7 +540,7 @@ std::shared_ptr<kit::TableViewCell> DesignerVC::cellForRowAt(kit::TableView& tab
   const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
   const auto shown = displayText(item.text);
   cell->configure(kit::Image::named(item.iconName),
-                  shown ? std::optional<std::string>(escapedForHTML(*shown)) : std::nullopt,
+                  shown ? escapedForHTML(*shown) : std::string(),
                   nullptr);
   return cell;
 }

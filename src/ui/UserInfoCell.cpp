@@ -121,4 +121,8 @@ void UserInfoCell::layoutSubviews() {
                                        kExtraIconSide));
 }
 
+std::string UserInfoCell::shownText() const {
+  return html_ ? infoHtml_->visibleText() : infoLabel_->text();
+}
+
 }  // namespace tavlin

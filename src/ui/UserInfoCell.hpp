@@ -51,6 +51,8 @@ class UserInfoCell : public kit::TableViewCell {
   const std::shared_ptr<kit::HtmlView>& infoHtml() const { return infoHtml_; }
   const std::shared_ptr<kit::ImageView>& iconImageView() const { return iconImageView_; }
   const std::shared_ptr<kit::Button>& extraIconButton() const { return extraIconButton_; }
+  // What the row shows, plain or HTML.
+  std::string shownText() const;
   // The spacing above and below the text and above the icon.
   double infoTopPaddingConstr = kDefaultPadding;
   double infoBottomPaddingConstr = kDefaultPadding;

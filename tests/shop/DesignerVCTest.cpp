@@ -12,7 +12,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shop/ShopAssets.hpp"
-#include "src/shop/UserInfoCell.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
