@@ -6,6 +6,7 @@
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
+#include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -133,23 +134,10 @@ void LoginVC::signIn() {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;
     }
-    const auto object = record.value_or(nlohmann::json::object());
-    const auto id = object.is_object() ? object.find("id") : object.end();
-    if (id == object.end() || !id->is_string()) {
+    if (!finishSignIn(record)) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "signIn()");
-      return;
     }
-    auto textOf = [&object](const char* key) {
-      const auto found = object.find(key);
-      return found != object.end() && found->is_string() ? found->get<std::string>()
-                                                         : std::string();
-    };
-    auto user = User::make(id->get<std::string>(), textOf("username"));
-    user->email = textOf("email");
-    currentUser = user;
-    saveCurrentUser(user);
-    AppUtil::showMainPageVC();
   });
   AuthenticationService::signInWith(
       identifier, passwordTextField_->text(),

@@ -9,6 +9,7 @@
 #include "platform/ui/DrawerController.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
+#include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -103,23 +104,10 @@ void NewLoginVC::btnTryItOutClicked(kit::Button& sender) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;
     }
-    const auto object = record.value_or(nlohmann::json::object());
-    const auto id = object.find("id");
-    if (!object.is_object() || id == object.end() || !id->is_string()) {
+    if (!finishSignIn(record)) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "btnTryItOutClicked(_:)");
-      return;
     }
-    auto textOf = [&object](const char* key) {
-      const auto found = object.find(key);
-      return found != object.end() && found->is_string() ? found->get<std::string>()
-                                                         : std::string();
-    };
-    auto user = User::make(id->get<std::string>(), textOf("username"));
-    user->email = textOf("email");
-    currentUser = user;
-    saveCurrentUser(user);
-    AppUtil::showMainPageVC();
   });
   AuthenticationService::signInWithNoUser(
       identifierForVendor(), [button, onScreen](auto, std::optional<std::string> message,
