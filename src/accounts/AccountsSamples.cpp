@@ -7,6 +7,8 @@
 #include "platform/ui/Window.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"
+#include "src/accounts/SignUpExtraInfoVC.hpp"
+#include "src/accounts/SignUpVC.hpp"
 
 namespace tavlin {
 
@@ -24,6 +26,33 @@ void registerAccountsSamples() {
                                if (auto form = std::dynamic_pointer_cast<LoginVC>(
                                        window.rootViewController()))
                                  form->signIn();
+                               kit::MainQueue::main().runFor(1);
+                             }});
+  kit::SnapshotCatalog::add(
+      {"sign-up-validation",
+       "the e-mail sign-up form after a too short password, with its warning under the field",
+       [] { return std::make_shared<SignUpVC>(); },
+       [](kit::Window& window) {
+         auto form = std::dynamic_pointer_cast<SignUpVC>(window.rootViewController());
+         if (!form)
+           return;
+         form->emailTextField()->setText("ada@example.com");
+         form->usernameTextField()->setText("ada_l");
+         form->didCheckUsername("ada_l", Availability::available);
+         form->passwordTextField()->setText("secret");
+         form->textFieldDidEndEditing(*form->passwordTextField());
+         kit::MainQueue::main().runFor(1);
+       }});
+  kit::SnapshotCatalog::add({"sign-up-extras",
+                             "the sign-up extras with the birthday wheel open",
+                             [] { return std::make_shared<SignUpExtraInfoVC>(); },
+                             [](kit::Window& window) {
+                               auto extras = std::dynamic_pointer_cast<SignUpExtraInfoVC>(
+                                   window.rootViewController());
+                               if (!extras)
+                                 return;
+                               extras->textFieldShouldBeginEditing(*extras->genderTextField());
+                               extras->textFieldShouldBeginEditing(*extras->birthdayTextField());
                                kit::MainQueue::main().runFor(1);
                              }});
 }

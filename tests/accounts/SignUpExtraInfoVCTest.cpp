@@ -35,6 +35,13 @@ class SignUpExtraInfoVCTest : public support::ScreenTestEnvironment<support::Api
     screen().tap(By::identifier(identifier));
     settle();
   }
+  // What the save sent; the main screen's own loads go to the server too.
+  json saveRequest() {
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/signupExtra")
+        return request.json();
+    return nullptr;
+  }
   std::shared_ptr<SignUpExtraInfoVC> extras;
 };
 
@@ -94,10 +101,9 @@ TEST_F(SignUpExtraInfoVCTest, DoneSendsTheFilledRowsAndKeepsTheAcceptedAddress) 
   screen().type(*extras->blogURLTextField(), " ada.example ");
   settle();
   screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-  ASSERT_TRUE(server().waitForRequests(1));
   queue().runUntil([&] { return tavlin::currentUser->mainURL.has_value(); }, 10);
   settle();
-  EXPECT_EQ(server().requests().at(0).json(),
+  EXPECT_EQ(saveRequest(),
             (json{{"dob", "01/01/1989"}, {"url", "ada.example"}, {"user_id", "u-1"}}));
   EXPECT_EQ(tavlin::currentUser->mainURL, "ada.example");
   ASSERT_TRUE(tavlin::loadCurrentUser());
@@ -113,10 +119,10 @@ TEST_F(SignUpExtraInfoVCTest, ARefusedSaveChangesNothingAndABlankAddressIsNotSen
   screen().type(*extras->blogURLTextField(), "   ");
   settle();
   screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-  ASSERT_TRUE(server().waitForRequests(1));
+  queue().runUntil([&] { return !saveRequest().is_null(); }, 10);
   queue().runFor(1);
   settle();
-  EXPECT_EQ(server().requests().at(0).json(), (json{{"gender", "Male"}, {"user_id", "u-1"}}));
+  EXPECT_EQ(saveRequest(), (json{{"gender", "Male"}, {"user_id", "u-1"}}));
   EXPECT_FALSE(tavlin::currentUser->mainURL);
 }
 
