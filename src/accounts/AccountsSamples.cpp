@@ -7,6 +7,8 @@
 #include "platform/ui/Window.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"
+#include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
 
@@ -42,6 +44,29 @@ void registerAccountsSamples() {
          form->passwordTextField()->setText("secret");
          form->textFieldDidEndEditing(*form->passwordTextField());
          kit::MainQueue::main().runFor(1);
+       }});
+  kit::SnapshotCatalog::add(
+      {"profile-editor",
+       "the profile editor with a changed location (green) and a user name being typed",
+       [] {
+         auto user = User::make("u-1", "ada");
+         user->fullName = "Ada Lovelace";
+         user->location = "London";
+         user->bio = "Engines, lace and a good coat.";
+         user->mainURL = "https://ada.example";
+         currentUser = user;
+         auto frame = std::make_shared<ProfileEditVCContainer>();
+         frame->user = user;
+         return frame;
+       },
+       [](kit::Window& window) {
+         auto frame = std::dynamic_pointer_cast<ProfileEditVCContainer>(window.rootViewController());
+         if (!frame || !frame->profileEditVC)
+           return;
+         frame->profileEditVC->locationTextField()->setText("Paris");
+         frame->profileEditVC->checkUserInfoModified();
+         kit::MainQueue::main().runFor(1);
+         currentUser = nullptr;
        }});
   kit::SnapshotCatalog::add({"sign-up-extras",
                              "the sign-up extras with the birthday wheel open",
