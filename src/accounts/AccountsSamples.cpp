@@ -8,6 +8,9 @@
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/UserProfileVC.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
@@ -67,6 +70,25 @@ void registerAccountsSamples() {
          frame->profileEditVC->checkUserInfoModified();
          kit::MainQueue::main().runFor(1);
          currentUser = nullptr;
+       }});
+  kit::SnapshotCatalog::add(
+      {"user-profile",
+       "another user's profile with its header expanded, on the info tab",
+       [] {
+         // The lists it asks for go to a closed port on this machine and come back empty.
+         auto& settings = kit::Settings::shared();
+         settings.set(ApiConfig::kServiceURLSetting, "http://127.0.0.1:9");
+         auto user = User::make("u-2", "grace");
+         user->fullName = "Grace Hopper";
+         user->numberOfPosts = 128;
+         user->numberOfFollowers = 2048;
+         user->isVerified = true;
+         return std::make_shared<UserProfileVC>(user);
+       },
+       [](kit::Window&) {
+         kit::MainQueue::main().runFor(1);
+         auto& settings = kit::Settings::shared();
+         settings.reload();
        }});
   kit::SnapshotCatalog::add({"sign-up-extras",
                              "the sign-up extras with the birthday wheel open",
