@@ -9,6 +9,7 @@
 #include "src/accounts/NewLoginVC.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/accounts/UserProfileVC.hpp"
+#include "src/accounts/UserTableVC.hpp"
 #include "src/api/ApiConfig.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -89,6 +90,35 @@ void registerAccountsSamples() {
          kit::MainQueue::main().runFor(1);
          auto& settings = kit::Settings::shared();
          settings.reload();
+       }});
+  kit::SnapshotCatalog::add(
+      {"user-list",
+       "a user's followers: the signed-in user without a button, one followed, two not",
+       [] {
+         kit::Settings::shared().set(ApiConfig::kServiceURLSetting, "http://127.0.0.1:9");
+         currentUser = User::make("u-1", "ada");
+         return std::make_shared<UserTableVC>(UserTableType::userFollowers("u-9"));
+       },
+       [](kit::Window& window) {
+         auto list = std::dynamic_pointer_cast<UserTableVC>(window.rootViewController());
+         if (list) {
+           auto person = [](const char* id, const char* name, const char* full, bool following) {
+             auto user = User::make(id, name);
+             if (full)
+               user->fullName = full;
+             user->isFollowing = following;
+             return user;
+           };
+           list->users = {person("u-1", "ada", "Ada Lovelace", false),
+                          person("u-2", "grace", "Grace Hopper", true),
+                          person("u-3", "linus", nullptr, false),
+                          person("u-4", "margaret", "Margaret Hamilton", false)};
+           list->users[1]->isVerified = true;
+           list->userTableView()->reloadData();
+         }
+         kit::MainQueue::main().runFor(1);
+         currentUser = nullptr;
+         kit::Settings::shared().reload();
        }});
   kit::SnapshotCatalog::add({"sign-up-extras",
                              "the sign-up extras with the birthday wheel open",

@@ -3,6 +3,7 @@
 #include "src/accounts/NewLoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/UserProfileVC.hpp"
+#include "src/accounts/UserTableVC.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/ui/ScreenSeams.hpp"
 
@@ -13,6 +14,9 @@ void registerAccountsScreens() {
   ShellScreens::shared().releaseSignInCaches = [] { releaseSignInCaches(); };
   ScreenSeams::shared().makeUserProfileVC = [](std::shared_ptr<User> user) {
     return std::make_shared<UserProfileVC>(std::move(user));
+  };
+  ScreenSeams::shared().makeBlockedAccountsVC = [](const std::string& userID) {
+    return std::make_shared<UserTableVC>(UserTableType::blockedList(userID));
   };
 }
 

@@ -34,6 +34,8 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+  // PastWinnersVC(), opened from the leaderboard's history button.
+  std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
 
   static ScreenSeams& shared();
 };
