@@ -16,7 +16,10 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "kelbrin/LabelExtensions.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/UserTableVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -282,6 +285,17 @@ void UserProfileVC::viewDidLoad() {
     cache.setImage(hiddenProfileImageButton_, kit::ControlState::normal, _user->profileImageURL);
   }
   layoutForTabBarTop();
+  const std::pair<std::shared_ptr<kit::Label>, void (UserProfileVC::*)(kit::TapGestureRecognizer&)>
+      counts[] = {{postNumberLabel_, &UserProfileVC::postsLabelTapped},
+                  {postsLabel_, &UserProfileVC::postsLabelTapped},
+                  {followerNumberLabel_, &UserProfileVC::followersLabelTapped},
+                  {followersLabel_, &UserProfileVC::followersLabelTapped}};
+  for (const auto& [label, action] : counts) {
+    label->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<kit::TapGestureRecognizer>();
+    tap->addTarget(self, action);
+    label->addGestureRecognizer(tap);
+  }
   refreshHeader();
 
   auto& center = kit::NotificationCenter::defaultCenter();
@@ -585,6 +599,30 @@ std::shared_ptr<kit::TableViewCell> UserProfileVC::cellForRowAt(kit::TableView& 
 
 void UserProfileVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
   table.deselectRow(path, true);
+}
+
+// --- Counts ---
+
+bool UserProfileVC::tapHitsText(kit::TapGestureRecognizer& recognizer) const {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !_user)
+    return false;
+  auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  return label && kelbrin::textAreaContains(*label, recognizer.location(label.get()), true);
+}
+
+void UserProfileVC::postsLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (!tapHitsText(recognizer))
+    return;
+  const auto& make = ScreenSeams::shared().makeUserPostTableVC;
+  if (auto posts = make ? make(_user->id) : nullptr)
+    pushOrPresent(*this, std::move(posts), true);
+}
+
+void UserProfileVC::followersLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (!tapHitsText(recognizer))
+    return;
+  pushOrPresent(*this, std::make_shared<UserTableVC>(UserTableType::userFollowers(_user->id)),
+                true);
 }
 
 // --- Follow, menu, edit ---

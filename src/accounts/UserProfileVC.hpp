@@ -77,6 +77,8 @@ class UserProfileVC : public kit::ViewController,
   void menuButtonTapped(kit::Button& sender);
   void editButtonTapped(kit::Button& sender);
   void followButtonTapped(kit::Button& sender);
+  void postsLabelTapped(kit::TapGestureRecognizer& recognizer);
+  void followersLabelTapped(kit::TapGestureRecognizer& recognizer);
 
   // The header, the follow button and the collapse.
   void refreshHeader();
@@ -148,6 +150,8 @@ class UserProfileVC : public kit::ViewController,
   void requestFolioItems();
   void applyDragVelocity(double verticalVelocity, double contentOffsetY);
   void showNotSignedIn();
+  // Whether a count tap ended on the text of its label, for a shown user.
+  bool tapHitsText(kit::TapGestureRecognizer& recognizer) const;
   void presentEditor();
   void didUpdateFollowUser(const kit::Notification& notification);
   void didAddNewFolio(const kit::Notification& notification);

@@ -34,6 +34,10 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+  // UserPostTableVC(userID:userType:) for a user's posts (user type tavlinUser), opened from a
+  // profile's post count.
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& userID)>
+      makeUserPostTableVC;
   // PastWinnersVC(), opened from the leaderboard's history button.
   std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
 

@@ -5,7 +5,9 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/UserTableVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -176,6 +178,24 @@ TEST_F(UserProfileVCTest, CardsCollapseTheHeaderAndAPullExpandsIt) {
   settle();
   EXPECT_FALSE(profile->isHeaderCollapsed());
   EXPECT_EQ(profile->tabBarView()->frame().origin.y, 355.0);
+}
+
+TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
+  auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
+  present(navigation);
+  profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
+  ASSERT_TRUE(profile);
+  auto count = profile->followerNumberLabel();
+  const auto frame = support::ScreenDriver::frameInWindow(*count);
+  screen().tapAt({frame.origin.x + frame.size.width - 2, frame.origin.y + frame.size.height / 2});
+  settle();
+  EXPECT_EQ(navigation->topViewController(), profile) << "beside the text";
+  screen().tapAt({frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
+  settle();
+  auto followers = std::dynamic_pointer_cast<tavlin::UserTableVC>(navigation->topViewController());
+  ASSERT_TRUE(followers);
+  EXPECT_EQ(followers->type.kind, tavlin::UserTableType::Kind::userFollowers);
+  EXPECT_EQ(followers->type.id, "u-2");
 }
 
 TEST_F(UserProfileVCTest, APagerWithoutWidthKeepsItsTab) {
