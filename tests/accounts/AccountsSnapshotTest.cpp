@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
 #include "src/accounts/AccountsSamples.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -23,10 +22,7 @@ TEST_F(AccountsSnapshotTest, TheAccountScreensMatchTheirGoldenImages) {
                            "profile-editor", "user-profile",
                            "user-list"}) {
     SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    const auto result = rendertest::compareWithGolden(surface, name);
+    const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
