@@ -16,7 +16,9 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "kelbrin/ImageResize.hpp"
 #include "kelbrin/LabelExtensions.hpp"
+#include "src/api/UserService.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/accounts/UserTableVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
@@ -31,14 +33,19 @@
 namespace tavlin {
 
 std::shared_ptr<UserProfileVC> UserProfileVC::mainTabInstance;
+std::function<void(const std::shared_ptr<kit::ViewController>&,
+                   UserProfileVC::ImagePickerCompletion)>
+    UserProfileVC::presentImagePicker;
 
 namespace {
 
 // The previous person's own profile must not stay alive, nor hear updates, after a sign-out.
 [[maybe_unused]] const bool kMainTabInstanceReleased =
     registerSessionEnd([] { UserProfileVC::mainTabInstance = nullptr; });
-[[maybe_unused]] const bool kMainTabInstanceReset =
-    kit::registerReset([] { UserProfileVC::mainTabInstance = nullptr; });
+[[maybe_unused]] const bool kMainTabInstanceReset = kit::registerReset([] {
+  UserProfileVC::mainTabInstance = nullptr;
+  UserProfileVC::presentImagePicker = nullptr;
+});
 
 constexpr double kWidth = 375;
 constexpr double kCollapseVelocity = 1.0;  // thousands of points per second
@@ -110,6 +117,8 @@ void UserProfileVC::loadView() {
   root->addSubview(headerShade_);
 
   profileImageButton_ = std::make_shared<kit::Button>();
+  profileImageButton_->addTarget(self, &UserProfileVC::profileImageButtonTapped,
+                                 kit::ControlEvent::touchUpInside);
   root->addSubview(profileImageButton_);
   hiddenProfileImageButton_ = std::make_shared<kit::Button>();
   hiddenProfileImageButton_->layer().cornerRadius = 18;
@@ -660,8 +669,8 @@ void UserProfileVC::editButtonTapped(kit::Button&) {
   std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
   sheet->addAction(std::make_shared<kit::AlertAction>(
       "Change Profile Image", kit::AlertActionStyle::default_, [weak](kit::AlertAction&) {
-        if (auto screen = weak.lock(); screen && !currentUser)
-          screen->showNotSignedIn();
+        if (auto screen = weak.lock())
+          screen->changeProfileImage();
       }));
   sheet->addAction(std::make_shared<kit::AlertAction>(
       "Edit Profile Info", kit::AlertActionStyle::default_, [weak](kit::AlertAction&) {
@@ -670,6 +679,75 @@ void UserProfileVC::editButtonTapped(kit::Button&) {
       }));
   sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
   present(sheet, true);
+}
+
+void UserProfileVC::profileImageButtonTapped(kit::Button&) {
+  changeProfileImage();
+}
+
+void UserProfileVC::changeProfileImage() {
+  view()->endEditing(true);
+  if (!currentUser) {
+    showNotSignedIn();
+    return;
+  }
+  if (!presentImagePicker) {
+    kelbrin::Log::log("no photo picker on this device", kelbrin::Log::Level::warning,
+                      "profileImageButtonTapped(_:)");
+    return;
+  }
+  std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
+  presentImagePicker(sharedAs<UserProfileVC>(), [weak](std::shared_ptr<kit::Image> photo) {
+    if (auto screen = weak.lock(); screen && photo)
+      screen->didPickProfileImage(photo);
+  });
+}
+
+void UserProfileVC::showPicture(const std::shared_ptr<kit::Image>& image) {
+  coverImageView_->setImage(image);
+  profileImageButton_->setImage(image, kit::ControlState::normal);
+  hiddenProfileImageButton_->setImage(image, kit::ControlState::normal);
+}
+
+void UserProfileVC::didPickProfileImage(const std::shared_ptr<kit::Image>& photo) {
+  auto image = photo;
+  const double width = photo->size().width;
+  if (width > 1) {
+    const double scale = std::min(kMaxPictureWidth / width, 1.0);
+    if (scale < 1) {
+      if (auto scaled = kelbrin::resize(*photo, {width * scale, photo->size().height * scale},
+                                        kit::ContentMode::scaleToFill))
+        image = scaled;
+    }
+  }
+  const auto before = coverImageView_->image();
+  auto other = mainTabInstance && mainTabInstance.get() != this ? mainTabInstance : nullptr;
+  const auto otherBefore = other ? other->coverImageView_->image() : nullptr;
+  showPicture(image);
+  if (other)
+    other->showPicture(image);
+  if (!currentUser)
+    return;
+  const std::string userID = currentUser->id;
+  std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
+  std::weak_ptr<UserProfileVC> weakOther = other;
+  UserService::uploadImageWith(
+      userID, "profile_pic", image, UserService::ImageUploadEndpoint::updateProfilePic,
+      [weak, weakOther, before, otherBefore, userID](std::optional<std::string> imageURL) {
+        if (imageURL && currentUser && currentUser->id == userID) {
+          currentUser->profileImageURL = *imageURL;
+          // The new picture's address survives a restart.
+          saveCurrentUser(currentUser);
+          return;
+        }
+        if (imageURL)
+          return;
+        // Not taken: the picture shown before comes back.
+        if (auto screen = weak.lock())
+          screen->showPicture(before);
+        if (auto screen = weakOther.lock())
+          screen->showPicture(otherBefore);
+      });
 }
 
 void UserProfileVC::presentEditor() {

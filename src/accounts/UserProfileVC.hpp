@@ -7,6 +7,7 @@
 // signed-in user's own profile, kept in `mainTabInstance` until sign-out) and with a user by
 // UIUtil::showUser.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,16 @@ class UserProfileVC : public kit::ViewController,
   // The signed-in user's own profile of the side menu; let go at sign-out.
   static std::shared_ptr<UserProfileVC> mainTabInstance;
 
+  // The photo picker for a new profile picture: opens on the library, photos only, square
+  // output; completes with the one photo picked, or none when the person cancelled. There is no
+  // picker on this machine: the app's settings or tests put one in; without one nothing opens.
+  using ImagePickerCompletion = std::function<void(std::shared_ptr<kit::Image> photo)>;
+  static std::function<void(const std::shared_ptr<kit::ViewController>& presenter,
+                            ImagePickerCompletion completion)>
+      presentImagePicker;
+  // Pictures wider than this are scaled down before the upload.
+  static constexpr double kMaxPictureWidth = 600;
+
   UserProfileVC() = default;
   // A profile of `user`; none is the signed-in user's own.
   explicit UserProfileVC(std::shared_ptr<User> user) : _user(std::move(user)) {}
@@ -77,6 +88,11 @@ class UserProfileVC : public kit::ViewController,
   void menuButtonTapped(kit::Button& sender);
   void editButtonTapped(kit::Button& sender);
   void followButtonTapped(kit::Button& sender);
+  void profileImageButtonTapped(kit::Button& sender);
+  // Shows `photo` (scaled to at most 600 wide) as the profile picture and uploads it; a picture
+  // the service did not take is replaced by the one shown before.
+  void didPickProfileImage(const std::shared_ptr<kit::Image>& photo);
+  std::shared_ptr<kit::Image> shownPicture() const { return coverImageView_->image(); }
   void postsLabelTapped(kit::TapGestureRecognizer& recognizer);
   void followersLabelTapped(kit::TapGestureRecognizer& recognizer);
 
@@ -150,6 +166,8 @@ class UserProfileVC : public kit::ViewController,
   void requestFolioItems();
   void applyDragVelocity(double verticalVelocity, double contentOffsetY);
   void showNotSignedIn();
+  void changeProfileImage();
+  void showPicture(const std::shared_ptr<kit::Image>& image);
   // Whether a count tap ended on the text of its label, for a shown user.
   bool tapHitsText(kit::TapGestureRecognizer& recognizer) const;
   void presentEditor();

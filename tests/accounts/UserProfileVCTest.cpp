@@ -198,6 +198,50 @@ TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
   EXPECT_EQ(followers->type.id, "u-2");
 }
 
+TEST_F(UserProfileVCTest, ANewPictureIsScaledUploadedAndKeptOnlyWhenTaken) {
+  struct Case {
+    json reply;
+    bool kept;
+  };
+  const Case cases[] = {
+      {json{{"status", "success"}, {"data", {{"profile_pic", "https://pics.example/new.jpg"}}}},
+       true},
+      {json{{"status", "fail"}, {"message", "Too big"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    server().reply("/apis/updateProfilePic", c.reply);
+    me->profileImageURL.reset();
+    open(nullptr);
+    UserProfileVC::presentImagePicker = [](const auto&, UserProfileVC::ImagePickerCompletion done) {
+      done(kit::Image::filled({1200, 1200}, kit::Color::white()));
+    };
+    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Change Profile Image");
+    settle();
+    ASSERT_TRUE(profile->shownPicture());
+    EXPECT_EQ(profile->shownPicture()->size().width, 600) << "scaled to 600 wide";
+    const auto before = server().requestCount();
+    queue().runUntil([&] {
+      return server().requestCount() > before &&
+             (me->profileImageURL.has_value() || !profile->shownPicture());
+    }, 10);
+    settle();
+    if (c.kept) {
+      EXPECT_EQ(me->profileImageURL, "https://pics.example/new.jpg");
+      ASSERT_TRUE(tavlin::loadCurrentUser());
+      EXPECT_EQ(tavlin::loadCurrentUser()->profileImageURL, "https://pics.example/new.jpg");
+      EXPECT_TRUE(profile->shownPicture());
+    } else {
+      EXPECT_FALSE(me->profileImageURL);
+      EXPECT_FALSE(profile->shownPicture()) << "the refused picture is not kept";
+    }
+    profile->dismiss(false);
+    settle();
+  }
+}
+
 TEST_F(UserProfileVCTest, APagerWithoutWidthKeepsItsTab) {
   open(other);
   auto pager = profile->pageScrollView();
