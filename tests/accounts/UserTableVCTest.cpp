@@ -77,6 +77,33 @@ TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
   EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
 }
 
+TEST_F(UserTableVCTest, EachPeopleListAsksItsOwnSourceAndHasItsTitle) {
+  struct Case {
+    UserTableType type;
+    std::string path, key, title;
+  };
+  const Case cases[] = {
+      {UserTableType::userFollowers("u-9"), "/apis/getUserFollowers", "profile_user_id",
+       "FOLLOWERS"},
+      {UserTableType::designerFollowers("d-4"), "/apis/getDesignerFollowers", "designer_id",
+       "FOLLOWERS"},
+      {UserTableType::postLikers("p-7"), "/apis/postUserLike", "post_id", "LIKES"},
+      {UserTableType::blockedList("u-1"), "/apis/blockedUserList", "user_id", "Blocked Accounts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server().reply(c.path, json{{"status", "success"}, {"data", json::array()}});
+    const auto before = server().requestCount();
+    open(c.type);
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    const auto sent = server().requests().back();
+    EXPECT_EQ(sent.path, c.path);
+    EXPECT_EQ(sent.json().at(c.key), c.type.id);
+    EXPECT_EQ(list->titleLabel()->text(), c.title);
+    EXPECT_EQ(list->rightButton()->isHidden(), c.type.kind != UserTableType::Kind::blockedList);
+  }
+}
+
 TEST_F(UserTableVCTest, AFollowWhileSignedOutAsksToSignIn) {
   server().reply("/apis/postUserLike",
                  json{{"status", "success"}, {"data", {listedUser("u-2", "grace")}}});
