@@ -17,6 +17,7 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -40,6 +41,10 @@ struct ScreenSeams {
       makeUserPostTableVC;
   // PastWinnersVC(), opened from the leaderboard's history button.
   std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
 
   static ScreenSeams& shared();
 };
