@@ -6,6 +6,8 @@
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
+#include "src/accounts/SignedInUser.hpp"
+#include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -22,6 +24,7 @@ constexpr double kFieldLeft = 40;
 constexpr double kFieldWidth = 295;
 constexpr double kRowHeight = 44;
 constexpr double kDisabledTitleAlpha = 0.4;
+constexpr double kSocialGap = 10;
 
 std::string trimmed(const std::string& text) {
   return kit::Text::trimmingWhitespacesAndNewlines(text);
@@ -80,6 +83,28 @@ void LoginVC::viewDidLoad() {
   exploreButton_->setAlpha(0);
   addButton(kForgetPasswordIdentifier, "Forgot password?", {kFieldLeft, 490, kFieldWidth, kRowHeight},
             &LoginVC::forgetPasswordTapped);
+  const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
+  addButton(kFacebookIdentifier, "Facebook", {kFieldLeft, 560, socialWidth, kRowHeight},
+            &LoginVC::facebookLoginButtonTapped);
+  addButton(kGoogleIdentifier, "Google",
+            {kFieldLeft + socialWidth + kSocialGap, 560, socialWidth, kRowHeight},
+            &LoginVC::googleLoginButtonTapped);
+  appleLoginButton_ = addButton(kAppleIdentifier, "Apple",
+                                {kFieldLeft + 2 * (socialWidth + kSocialGap), 560, socialWidth,
+                                 kRowHeight},
+                                &LoginVC::appleLoginButtonTapped);
+  appleLoginButton_->setHidden(false);
+  auto signUpLabel = std::make_shared<kit::Label>();
+  signUpLabel->setFrame({kFieldLeft, 640, kFieldWidth, kRowHeight});
+  signUpLabel->setText("New here? Sign up");
+  signUpLabel->setTextAlignment(kit::TextAlignment::center);
+  signUpLabel->setTextColor(accentColor);
+  signUpLabel->accessibilityIdentifier = kSignUpLabelIdentifier;
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(sharedAs<LoginVC>(), &LoginVC::signUpLabelTapped);
+  signUpLabel->addGestureRecognizer(tap);
+  signUpLabel->setUserInteractionEnabled(true);
+  view()->addSubview(signUpLabel);
   addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
             &LoginVC::emailSignupButtonTapped);
 }
@@ -133,23 +158,10 @@ void LoginVC::signIn() {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;
     }
-    const auto object = record.value_or(nlohmann::json::object());
-    const auto id = object.is_object() ? object.find("id") : object.end();
-    if (id == object.end() || !id->is_string()) {
+    if (!finishSignIn(record)) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "signIn()");
-      return;
     }
-    auto textOf = [&object](const char* key) {
-      const auto found = object.find(key);
-      return found != object.end() && found->is_string() ? found->get<std::string>()
-                                                         : std::string();
-    };
-    auto user = User::make(id->get<std::string>(), textOf("username"));
-    user->email = textOf("email");
-    currentUser = user;
-    saveCurrentUser(user);
-    AppUtil::showMainPageVC();
   });
   AuthenticationService::signInWith(
       identifier, passwordTextField_->text(),
@@ -161,9 +173,35 @@ void LoginVC::signIn() {
 }
 
 void LoginVC::emailSignupButtonTapped(kit::Button&) {
+  presentKeptSignUp();
+}
+
+void LoginVC::presentKeptSignUp() {
   if (!cachedSignUpVC)
     cachedSignUpVC = std::make_shared<SignUpVC>();
   present(cachedSignUpVC, true);
+}
+
+void LoginVC::signUpLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  std::weak_ptr<LoginVC> weak = sharedAs<LoginVC>();
+  SocialSignIn::presentSignUpWithSheet(sharedAs<LoginVC>(), [weak] {
+    if (auto screen = weak.lock())
+      screen->presentKeptSignUp();
+  });
+}
+
+void LoginVC::facebookLoginButtonTapped(kit::Button&) {
+  SocialSignIn::facebookLoginButtonTapped(sharedAs<LoginVC>());
+}
+
+void LoginVC::googleLoginButtonTapped(kit::Button&) {
+  SocialSignIn::googleLoginButtonTapped(sharedAs<LoginVC>());
+}
+
+void LoginVC::appleLoginButtonTapped(kit::Button&) {
+  SocialSignIn::appleLoginButtonTapped(sharedAs<LoginVC>());
 }
 
 void LoginVC::forgetPasswordTapped(kit::Button&) {

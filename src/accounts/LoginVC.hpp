@@ -1,7 +1,7 @@
 #pragma once
 // The sign-in form: a user name or e-mail address and a password, DONE enabled while the form is
-// complete, the explore button that opens the main screen with nobody signed in, and the way to
-// e-mail sign-up. Opened full screen by the landing screen; a sign-in replaces the window's root.
+// complete, the explore button that opens the main screen with nobody signed in, Google, Facebook and
+// Apple sign-in, and the ways to sign-up. Opened full screen by the landing screen; a sign-in replaces the window's root.
 
 #include <memory>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -27,6 +28,10 @@ class LoginVC : public kit::ViewController,
   static constexpr char kSignUpButtonIdentifier[] = "LoginVC.signUp";
   static constexpr char kBackButtonIdentifier[] = "LoginVC.back";
   static constexpr char kForgetPasswordIdentifier[] = "LoginVC.forgetPassword";
+  static constexpr char kSignUpLabelIdentifier[] = "LoginVC.signUpLabel";
+  static constexpr char kFacebookIdentifier[] = "LoginVC.facebook";
+  static constexpr char kGoogleIdentifier[] = "LoginVC.google";
+  static constexpr char kAppleIdentifier[] = "LoginVC.apple";
   static constexpr char kMissingIdentifierText[] = "Please enter an username or email address.";
   static constexpr char kMissingPasswordText[] = "Password cannot be empty.";
   static constexpr char kFailureText[] = "Unable to sign in at the moment, please try later.";
@@ -43,6 +48,10 @@ class LoginVC : public kit::ViewController,
   void forgetPasswordTapped(kit::Button& sender);
   void exploreButtonTapped(kit::Button& sender);
   void menuButtonTapped(kit::Button& sender);
+  void signUpLabelTapped(kit::TapGestureRecognizer& recognizer);
+  void facebookLoginButtonTapped(kit::Button& sender);
+  void googleLoginButtonTapped(kit::Button& sender);
+  void appleLoginButtonTapped(kit::Button& sender);
 
   // The first unmet rule of the form, or none.
   std::optional<std::string> validationMessage() const;
@@ -58,6 +67,8 @@ class LoginVC : public kit::ViewController,
                                          const std::string& title,
                                          kit::Rect frame,
                                          void (LoginVC::*action)(kit::Button&));
+  // The kept sign-up form, made on first use.
+  void presentKeptSignUp();
   std::shared_ptr<kit::TextField> addField(const char* identifier,
                                            const std::string& placeholder,
                                            kit::Rect frame);
@@ -66,6 +77,7 @@ class LoginVC : public kit::ViewController,
   std::shared_ptr<kit::TextField> passwordTextField_;
   std::shared_ptr<kit::Button> goButton_;
   std::shared_ptr<kit::Button> exploreButton_;
+  std::shared_ptr<kit::Button> appleLoginButton_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -9,6 +9,8 @@
 #include "platform/ui/DrawerController.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
+#include "src/accounts/SignedInUser.hpp"
+#include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -23,6 +25,7 @@ namespace {
 constexpr double kButtonWidth = 295;
 constexpr double kButtonHeight = 48;
 constexpr double kButtonLeft = 40;
+constexpr double kSocialGap = 10;
 constexpr kit::Color kBackground{1.0, 1.0, 1.0, 1.0};
 
 }  // namespace
@@ -62,8 +65,17 @@ void NewLoginVC::viewDidLoad() {
   addButton(kEmailSignUpIdentifier, "Sign Up", {kButtonLeft, top, kButtonWidth, kButtonHeight},
             &NewLoginVC::emailSignupButtonTapped);
   top += step;
-  addButton(kFacebookIdentifier, "Facebook", {kButtonLeft, top, kButtonWidth, kButtonHeight},
+  const double socialWidth = (kButtonWidth - 2 * kSocialGap) / 3;
+  addButton(kFacebookIdentifier, "Facebook", {kButtonLeft, top, socialWidth, kButtonHeight},
             &NewLoginVC::facebookLoginButtonTapped);
+  addButton(kGoogleIdentifier, "Google",
+            {kButtonLeft + socialWidth + kSocialGap, top, socialWidth, kButtonHeight},
+            &NewLoginVC::googleLoginButtonTapped);
+  appleLoginButton_ = addButton(
+      kAppleIdentifier, "Apple",
+      {kButtonLeft + 2 * (socialWidth + kSocialGap), top, socialWidth, kButtonHeight},
+      &NewLoginVC::appleLoginButtonTapped);
+  appleLoginButton_->setHidden(false);
 }
 
 std::string NewLoginVC::identifierForVendor() {
@@ -103,23 +115,10 @@ void NewLoginVC::btnTryItOutClicked(kit::Button& sender) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;
     }
-    const auto object = record.value_or(nlohmann::json::object());
-    const auto id = object.find("id");
-    if (!object.is_object() || id == object.end() || !id->is_string()) {
+    if (!finishSignIn(record)) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "btnTryItOutClicked(_:)");
-      return;
     }
-    auto textOf = [&object](const char* key) {
-      const auto found = object.find(key);
-      return found != object.end() && found->is_string() ? found->get<std::string>()
-                                                         : std::string();
-    };
-    auto user = User::make(id->get<std::string>(), textOf("username"));
-    user->email = textOf("email");
-    currentUser = user;
-    saveCurrentUser(user);
-    AppUtil::showMainPageVC();
   });
   AuthenticationService::signInWithNoUser(
       identifierForVendor(), [button, onScreen](auto, std::optional<std::string> message,
@@ -134,11 +133,23 @@ void NewLoginVC::btnExistingUserTapped(kit::Button&) {
 }
 
 void NewLoginVC::emailSignupButtonTapped(kit::Button&) {
-  pushOrPresent(*this, std::make_shared<SignUpVC>(), true);
+  std::weak_ptr<NewLoginVC> weak = sharedAs<NewLoginVC>();
+  SocialSignIn::presentSignUpWithSheet(sharedAs<NewLoginVC>(), [weak] {
+    if (auto screen = weak.lock())
+      pushOrPresent(*screen, std::make_shared<SignUpVC>(), true);
+  });
 }
 
 void NewLoginVC::facebookLoginButtonTapped(kit::Button&) {
-  AuthenticationService::loginWithFacebook(sharedAs<NewLoginVC>());
+  SocialSignIn::facebookLoginButtonTapped(sharedAs<NewLoginVC>());
+}
+
+void NewLoginVC::googleLoginButtonTapped(kit::Button&) {
+  SocialSignIn::googleLoginButtonTapped(sharedAs<NewLoginVC>());
+}
+
+void NewLoginVC::appleLoginButtonTapped(kit::Button&) {
+  SocialSignIn::appleLoginButtonTapped(sharedAs<NewLoginVC>());
 }
 
 void NewLoginVC::menuButtonTapped(kit::Button&) {

@@ -1,7 +1,7 @@
 #pragma once
 // The landing screen while nobody is signed in, at the centre of the signed-out drawer: a guest
-// sign-in from the device's vendor identifier, the sign-in form, e-mail sign-up, Facebook sign-in
-// and the menu. A sign-in that works replaces the window's root, which ends this screen.
+// sign-in from the device's vendor identifier, the sign-in form, sign-up ("Sign Up With"), Facebook,
+// Google and Apple sign-in and the menu. A sign-in that works replaces the window's root, which ends this screen.
 
 #include <memory>
 #include <string>
@@ -20,6 +20,8 @@ class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLo
   static constexpr char kExistingUserIdentifier[] = "NewLoginVC.existingUser";
   static constexpr char kEmailSignUpIdentifier[] = "NewLoginVC.emailSignUp";
   static constexpr char kFacebookIdentifier[] = "NewLoginVC.facebook";
+  static constexpr char kGoogleIdentifier[] = "NewLoginVC.google";
+  static constexpr char kAppleIdentifier[] = "NewLoginVC.apple";
   static constexpr char kMenuIdentifier[] = "NewLoginVC.menu";
   static constexpr char kSpinnerIdentifier[] = "NewLoginVC.spinner";
   static constexpr char kGuestFailureText[] = "Unable to sign in at the moment, please try later.";
@@ -34,6 +36,8 @@ class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLo
   void btnExistingUserTapped(kit::Button& sender);
   void emailSignupButtonTapped(kit::Button& sender);
   void facebookLoginButtonTapped(kit::Button& sender);
+  void googleLoginButtonTapped(kit::Button& sender);
+  void appleLoginButtonTapped(kit::Button& sender);
   void menuButtonTapped(kit::Button& sender);
 
   // The identifier the service makes the guest account from: stable for this install.
@@ -50,6 +54,7 @@ class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLo
                                          void (NewLoginVC::*action)(kit::Button&));
 
   std::shared_ptr<kit::Button> menuButton_;
+  std::shared_ptr<kit::Button> appleLoginButton_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -21,6 +21,8 @@ struct SocialSignUp {
   std::optional<std::string> fullName;
   std::optional<std::string> email;
   std::optional<std::string> profileImageURL;
+  // The provider's identity token, sent with the sign-up for the service to verify.
+  std::optional<std::string> identityToken;
 };
 
 struct AuthenticationHooks {

@@ -257,7 +257,8 @@ void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::Goog
                                   .id = googleID,
                                   .fullName = name,
                                   .email = email,
-                                  .profileImageURL = picture});
+                                  .profileImageURL = picture,
+                                  .identityToken = googleUser->idToken});
       });
 }
 
@@ -307,7 +308,9 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
             socialParameters("facebook_id", *facebookID,
                              token ? std::optional(token->tokenString) : std::nullopt),
             ApiConfig::serviceURL("/apis/checkFacebookUser"),
-            settleSocialCheck(presenter, [profile, facebookID = *facebookID] {
+            settleSocialCheck(presenter, [profile, facebookID = *facebookID,
+                                          tokenText = token ? std::optional(token->tokenString)
+                                                            : std::nullopt] {
               std::optional<std::string> picture;
               if (const auto* pictureObject = fieldValue(profile, "picture")) {
                 if (const auto* data = fieldValue(*pictureObject, "data"))
@@ -317,7 +320,8 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
                                   .id = facebookID,
                                   .fullName = textField(profile, "name"),
                                   .email = textField(profile, "email"),
-                                  .profileImageURL = picture};
+                                  .profileImageURL = picture,
+                                  .identityToken = tokenText};
             }));
       });
 }
@@ -329,12 +333,13 @@ void AuthenticationService::signInWithAppleUser(const std::string& userID,
                                                 std::shared_ptr<kit::ViewController> presenter) {
   checkSocialMediaUserWith(socialParameters("apple_id", userID, identityToken),
                            ApiConfig::serviceURL("/apis/checkAppleUser"),
-                           settleSocialCheck(presenter, [userID, email, fullName] {
+                           settleSocialCheck(presenter, [userID, email, fullName, identityToken] {
                              return SocialSignUp{.provider = SocialSignUp::Provider::apple,
                                                  .id = userID,
                                                  .fullName = fullName,
                                                  .email = email,
-                                                 .profileImageURL = std::nullopt};
+                                                 .profileImageURL = std::nullopt,
+                                                 .identityToken = identityToken};
                            }));
 }
 

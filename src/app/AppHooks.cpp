@@ -46,7 +46,10 @@ void AppHooks::install() {
   auth.presentSignUp = [](const std::shared_ptr<kit::ViewController>& presenter,
                           const SocialSignUp& account) {
     if (presenter)
-      presenter->present(makeSignUp(account), true);
+      if (auto screen = makeSignUp(account)) {
+        screen->identityToken = account.identityToken;
+        presenter->present(screen, true);
+      }
   };
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };

@@ -57,6 +57,12 @@ struct ScreenSeams {
   // `currentContest`: this week's contest once the weekly contest screen has loaded it in this
   // run of the app; none before (and while this seam is empty).
   std::function<std::shared_ptr<Contest>()> currentContest;
+  // UserPostTableVC(userID:userType:) for a user's posts (user type tavlinUser), opened from a
+  // profile's post count.
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& userID)>
+      makeUserPostTableVC;
+  // PastWinnersVC(), opened from the leaderboard's history button.
+  std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
 
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>

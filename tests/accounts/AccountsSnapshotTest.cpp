@@ -18,7 +18,9 @@ class AccountsSnapshotTest : public support::TestEnvironment {
 
 // Regenerate with scripts/snapshot --update-goldens and look at the pictures before committing.
 TEST_F(AccountsSnapshotTest, TheAccountScreensMatchTheirGoldenImages) {
-  for (const char* name : {"new-login", "login-form-validation"}) {
+  for (const char* name : {"new-login", "login-form-validation", "sign-up-validation", "sign-up-extras",
+                           "profile-editor", "user-profile",
+                           "user-list"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;

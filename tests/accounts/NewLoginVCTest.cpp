@@ -78,9 +78,11 @@ TEST_F(NewLoginVCTest, AGuestReplyWithoutATextIdentifierOrARefusalShowsTheAlertA
   EXPECT_GE(logged("user id is nil...", "btnTryItOutClicked(_:)"), 1);
 }
 
-TEST_F(NewLoginVCTest, SignUpOpensTheEmailForm) {
+TEST_F(NewLoginVCTest, SignUpOpensTheEmailFormFromTheSheet) {
   show();
   screen().tap(By::identifier(NewLoginVC::kEmailSignUpIdentifier));
+  settle();
+  driver().tapAlertAction("Email Address");
   settle();
   auto signUp = std::dynamic_pointer_cast<tavlin::SignUpVC>(window().rootViewController()->presentedViewController());
   ASSERT_TRUE(signUp);

@@ -1,0 +1,823 @@
+#include "src/accounts/UserProfileVC.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "kelbrin/Util.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "kelbrin/ImageResize.hpp"
+#include "kelbrin/LabelExtensions.hpp"
+#include "src/api/UserService.hpp"
+#include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/UserTableVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+std::shared_ptr<UserProfileVC> UserProfileVC::mainTabInstance;
+std::function<void(const std::shared_ptr<kit::ViewController>&,
+                   UserProfileVC::ImagePickerCompletion)>
+    UserProfileVC::presentImagePicker;
+
+namespace {
+
+// The previous person's own profile must not stay alive, nor hear updates, after a sign-out.
+[[maybe_unused]] const bool kMainTabInstanceReleased =
+    registerSessionEnd([] { UserProfileVC::mainTabInstance = nullptr; });
+[[maybe_unused]] const bool kMainTabInstanceReset = kit::registerReset([] {
+  UserProfileVC::mainTabInstance = nullptr;
+  UserProfileVC::presentImagePicker = nullptr;
+});
+
+constexpr double kWidth = 375;
+constexpr double kCollapseVelocity = 1.0;  // thousands of points per second
+constexpr double kExpandPullDistance = -10;
+constexpr double kLayoutDuration = 0.3;
+constexpr double kStyleButtonTrailing = 16;
+constexpr kit::Color kHeaderShade{0.0, 0.0, 0.0, 0.35};
+
+kit::Size screenSize() {
+  return kit::Screen::main().bounds().size;
+}
+double shorterSide() {
+  const auto size = screenSize();
+  return std::min(size.width, size.height);
+}
+double longerSide() {
+  const auto size = screenSize();
+  return std::max(size.width, size.height);
+}
+
+bool sameUser(const std::shared_ptr<User>& a, const std::shared_ptr<User>& b) {
+  return a && b && a->id == b->id;
+}
+
+}  // namespace
+
+// --- Views ---
+
+std::shared_ptr<kit::Label> UserProfileVC::addLabel(kit::Rect frame,
+                                                    double fontSize,
+                                                    bool bold,
+                                                    const char* id) {
+  auto label = std::make_shared<kit::Label>();
+  label->setFrame(frame);
+  label->setFont(bold ? kit::Font::boldSystemFont(fontSize) : kit::Font::systemFont(fontSize));
+  label->setTextColor(kit::Color::white());
+  if (id)
+    label->accessibilityIdentifier = id;
+  view()->addSubview(label);
+  return label;
+}
+
+void UserProfileVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+  const auto self = sharedAs<UserProfileVC>();
+
+  // Pages first: the header and the bar lie over them.
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->isPagingEnabled = true;
+  pageScrollView_->accessibilityIdentifier = kPagerIdentifier;
+  root->addSubview(pageScrollView_);
+  infoTableView_ = std::make_shared<kit::TableView>();
+  dazzoedContainer_ = std::make_shared<kit::View>();
+  folioContainer_ = std::make_shared<kit::View>();
+  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
+           infoTableView_, dazzoedContainer_, folioContainer_})
+    pageScrollView_->addSubview(page);
+
+  coverImageView_ = std::make_shared<kit::ImageView>();
+  coverImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
+  coverImageView_->setClipsToBounds(true);
+  coverImageView_->setBackgroundColor(kit::Color::darkGray());
+  root->addSubview(coverImageView_);
+  headerShade_ = std::make_shared<kit::View>();
+  headerShade_->setBackgroundColor(kHeaderShade);
+  headerShade_->setUserInteractionEnabled(false);
+  root->addSubview(headerShade_);
+
+  profileImageButton_ = std::make_shared<kit::Button>();
+  profileImageButton_->addTarget(self, &UserProfileVC::profileImageButtonTapped,
+                                 kit::ControlEvent::touchUpInside);
+  root->addSubview(profileImageButton_);
+  hiddenProfileImageButton_ = std::make_shared<kit::Button>();
+  hiddenProfileImageButton_->layer().cornerRadius = 18;
+  hiddenProfileImageButton_->setClipsToBounds(true);
+  root->addSubview(hiddenProfileImageButton_);
+
+  menuButton_ = std::make_shared<kit::Button>();
+  menuButton_->setTitle("Menu", kit::ControlState::normal);
+  menuButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  menuButton_->accessibilityIdentifier = kMenuButtonIdentifier;
+  menuButton_->addTarget(self, &UserProfileVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+  root->addSubview(menuButton_);
+  editButton_ = std::make_shared<kit::Button>();
+  editButton_->setTitle("Edit", kit::ControlState::normal);
+  editButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  editButton_->accessibilityIdentifier = kEditButtonIdentifier;
+  editButton_->addTarget(self, &UserProfileVC::editButtonTapped, kit::ControlEvent::touchUpInside);
+  root->addSubview(editButton_);
+
+  designerNameLabel_ = addLabel({20, 0, 300, 30}, 24, true, kNameIdentifier);
+  hiddenDesignerNameLabel_ = addLabel({0, 0, 200, 36}, 17, true, nullptr);
+  usernameLabel_ = addLabel({20, 0, 300, 20}, 15, false, kUsernameIdentifier);
+  verifiedBadgeButton_ = std::make_shared<kit::Button>();
+  verifiedBadgeButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
+  verifiedBadgeButton_->setTitle("\u2713", kit::ControlState::normal);
+  verifiedBadgeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  verifiedBadgeButton_->accessibilityLabel = "Verified";
+  root->addSubview(verifiedBadgeButton_);
+  postNumberLabel_ = addLabel({20, 0, 70, 22}, 17, true, kPostCountIdentifier);
+  postsLabel_ = addLabel({20, 0, 70, 16}, 12, false, nullptr);
+  postsLabel_->setText("POSTS");
+  followerNumberLabel_ = addLabel({100, 0, 90, 22}, 17, true, kFollowerCountIdentifier);
+  followersLabel_ = addLabel({100, 0, 90, 16}, 12, false, nullptr);
+  followersLabel_->setText("FOLLOWERS");
+  followButton_ = std::make_shared<RoundedButton>();
+  followButton_->setCornerRadius(16);
+  followButton_->setBorderWidth(1);
+  followButton_->accessibilityIdentifier = kFollowButtonIdentifier;
+  followButton_->addTarget(self, &UserProfileVC::followButtonTapped,
+                           kit::ControlEvent::touchUpInside);
+  root->addSubview(followButton_);
+
+  tabBarView_ = std::make_shared<kit::View>();
+  tabBarView_->setBackgroundColor(kit::Color::white());
+  tabBarView_->accessibilityIdentifier = kTabBarIdentifier;
+  root->addSubview(tabBarView_);
+  const char* titles[] = {"INFO", "DAZZOED", "FAVORITES"};
+  const double tabWidth = kWidth / 3;
+  for (int tag = 0; tag < 3; ++tag) {
+    auto button = std::make_shared<kit::Button>();
+    button->setFrame({tag * tabWidth, 0, tabWidth, kTabBarHeight - 2});
+    button->setTitle(titles[tag], kit::ControlState::normal);
+    button->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::boldSystemFont(13));
+    button->setTag(tag);
+    button->accessibilityIdentifier = std::string("UserProfileVC.tab") + std::to_string(tag);
+    button->addTarget(self, &UserProfileVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+    tabBarView_->addSubview(button);
+    tabBarButtons_.push_back(button);
+  }
+  tabBarIndicator_ = std::make_shared<kit::View>(kit::Rect{0, kTabBarHeight - 2, tabWidth, 2});
+  tabBarView_->addSubview(tabBarIndicator_);
+
+  auto makeStyleButton = [&](const char* id) {
+    auto button = std::make_shared<kit::Button>();
+    button->accessibilityIdentifier = id;
+    button->setHidden(true);
+    button->addTarget(self, &UserProfileVC::viewStyleButtonTapped,
+                      kit::ControlEvent::touchUpInside);
+    root->addSubview(button);
+    return button;
+  };
+  dazzoedViewStyleButton_ = makeStyleButton("UserProfileVC.dazzoedStyle");
+  folioViewStyleButton_ = makeStyleButton("UserProfileVC.folioStyle");
+}
+
+double UserProfileVC::pageHeight() const {
+  double tabBar = 0;
+  if (auto tabs = tabBarController())
+    tabBar = tabs->tabBar()->frame().size.height;
+  return longerSide() - tabBarExpandTop - statusBarHeight - tabBar - 35;
+}
+
+// Places every view for the present top of the tab bar (expanded or collapsed).
+void UserProfileVC::layoutForTabBarTop() {
+  const double top = tabBarTop_;
+  const double collapsedTop = tabBarExpandTop + statusBarHeight;
+  coverImageView_->setFrame({0, 0, kWidth, top});
+  headerShade_->setFrame({0, 0, kWidth, top});
+  menuButton_->setFrame({8, statusBarHeight + 4, 60, 40});
+  editButton_->setFrame({kWidth - 68, statusBarHeight + 4, 60, 40});
+  hiddenProfileImageButton_->setFrame({70, statusBarHeight + 9, 36, 36});
+  hiddenDesignerNameLabel_->setFrame({114, statusBarHeight + 9, 200, 36});
+  // The expanded header's texts sit on the bottom of the picture and ride up with it.
+  const double base = top - 110;
+  designerNameLabel_->setFrame({20, base, 290, 30});
+  verifiedBadgeButton_->setFrame({312, base + 3, 24, 24});
+  usernameLabel_->setFrame({20, base + 32, 300, 20});
+  postNumberLabel_->setFrame({20, base + 60, 80, 22});
+  postsLabel_->setFrame({20, base + 82, 80, 16});
+  followerNumberLabel_->setFrame({110, base + 60, 100, 22});
+  followersLabel_->setFrame({110, base + 82, 100, 16});
+  followButton_->setFrame({kWidth - 136, base + 62, 116, 32});
+  profileImageButton_->setFrame({0, 0, kWidth, top});
+  tabBarView_->setFrame({0, top, kWidth, kTabBarHeight});
+  const double styleTrailing = editButton_->isHidden() ? kStyleButtonTrailing : 56;
+  dazzoedViewStyleButton_->setFrame({kWidth - styleTrailing - 32, top + kTabBarHeight + 8, 32, 32});
+  folioViewStyleButton_->setFrame({kWidth - 16 - 32, top + kTabBarHeight + 8, 32, 32});
+  const double pagerTop = top + kTabBarHeight;
+  const double height = std::max(0.0, view()->bounds().size.height - pagerTop);
+  pageScrollView_->setFrame({0, pagerTop, kWidth, height});
+  pageScrollView_->setContentSize({kWidth * 3, height});
+  infoTableView_->setFrame({0, 0, kWidth, height});
+  const double itemHeight = std::max(height, pageHeight() - (top - collapsedTop));
+  dazzoedContainer_->setFrame({kWidth, 0, kWidth, std::min(height, itemHeight)});
+  folioContainer_->setFrame({2 * kWidth, 0, kWidth, std::min(height, itemHeight)});
+  const double indicatorWidth = kWidth / 3;
+  tabBarIndicator_->setFrame(
+      {tabBarIndicatorCenter_, kTabBarHeight - 2, indicatorWidth, 2});
+  if (dazzoedDazzoableView_)
+    dazzoedDazzoableView_->setFrame(dazzoedContainer_->bounds());
+  if (folioDazzoableView_)
+    folioDazzoableView_->setFrame(folioContainer_->bounds());
+}
+
+void UserProfileVC::viewDidLoad() {
+  const auto self = sharedAs<UserProfileVC>();
+  for (const auto& button : {profileImageButton_, hiddenProfileImageButton_})
+    button->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
+  designerNameLabel_->setText("");
+  hiddenDesignerNameLabel_->setText("");
+  usernameLabel_->setText("");
+
+  if (_user) {
+    if (!sameUser(currentUser, _user)) {
+      profileImageButton_->setImage(nullptr, kit::ControlState::normal);
+      editButton_->setHidden(true);
+    }
+    liveInMainTab = false;
+    profileImageButton_->setUserInteractionEnabled(false);
+    menuButton_->setTitle("Back", kit::ControlState::normal);
+    menuButton_->setImage(kit::Image::named("back_white"), kit::ControlState::normal);
+  } else {
+    liveInMainTab = true;
+    mainTabInstance = self;
+    _user = currentUser;
+  }
+
+  const double side = shorterSide();
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
+                               kit::Color::black());
+  selectTabBarButton(tabBarButtons_.front());
+  tabBarIndicator_->setBackgroundColor(accentColor);
+  tabBarIndicator_->setAlpha(0);
+  followButton_->setBackgroundColor(accentColor);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
+      std::static_pointer_cast<kit::TableViewDelegate>(self)));
+  hiddenProfileImageButton_->setAlpha(0);
+  hiddenDesignerNameLabel_->setAlpha(0);
+  tabBarTop_ = side - 20;
+
+  infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  infoTableView_->registerCell<kit::TableViewCell>("UserInfoCell");
+  infoTableView_->estimatedRowHeight = 60;
+
+  updateFollowButton();
+  profileImageButton_->setAlpha(0);
+  if (_user && _user->profileImageURL && !_user->profileImageURL->empty()) {
+    auto& cache = kit::ImageCache::shared();
+    cache.setImage(coverImageView_, _user->profileImageURL);
+    cache.setImage(profileImageButton_, kit::ControlState::normal, _user->profileImageURL);
+    cache.setImage(hiddenProfileImageButton_, kit::ControlState::normal, _user->profileImageURL);
+  }
+  layoutForTabBarTop();
+  const std::pair<std::shared_ptr<kit::Label>, void (UserProfileVC::*)(kit::TapGestureRecognizer&)>
+      counts[] = {{postNumberLabel_, &UserProfileVC::postsLabelTapped},
+                  {postsLabel_, &UserProfileVC::postsLabelTapped},
+                  {followerNumberLabel_, &UserProfileVC::followersLabelTapped},
+                  {followersLabel_, &UserProfileVC::followersLabelTapped}};
+  for (const auto& [label, action] : counts) {
+    label->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<kit::TapGestureRecognizer>();
+    tap->addTarget(self, action);
+    label->addGestureRecognizer(tap);
+  }
+  refreshHeader();
+
+  auto& center = kit::NotificationCenter::defaultCenter();
+  followObserver_ = center.addObserver(NotificationName::didUpdateFollowUser, nullptr,
+                                       [this](const auto& n) { didUpdateFollowUser(n); });
+  folioDeleteObserver_ = center.addObserver(NotificationName::didDeleteFolioItem, nullptr,
+                                            [this](const auto& n) { didDeleteFolioItem(n); });
+  folioUpdateObserver_ = center.addObserver(NotificationName::didUpdateFolioItem, nullptr,
+                                            [this](const auto& n) { didUpdateFolioItem(n); });
+  folioAddObserver_ = center.addObserver(NotificationName::didAddNewFolio, nullptr,
+                                         [this](const auto& n) { didAddNewFolio(n); });
+}
+
+void UserProfileVC::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  if (!firstAppearView_)
+    return;
+  firstAppearView_ = false;
+  tabBarIndicator_->setAlpha(1);
+  buildDazzoedView();
+  buildFolioView();
+  if (_user) {
+    requestFavoriteItems();
+    requestDazzoedItems();
+  }
+}
+
+// --- Header ---
+
+void UserProfileVC::refreshHeader() {
+  if (!_user)
+    return;
+  postNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfPosts, 1000, true));
+  followerNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfFollowers, 1000, true));
+  designerNameLabel_->setText(_user->fullName.value_or(""));
+  hiddenDesignerNameLabel_->setText(_user->fullName.value_or(""));
+  usernameLabel_->setText("@" + _user->username);
+  verifiedBadgeButton_->setHidden(!_user->isVerified);
+  followButton_->setSelected(_user->isFollowing);
+  followButton_->setAlpha(sameUser(currentUser, _user) ? 0 : 1);
+  infoItems.clear();
+  infoTableView_->reloadData();
+}
+
+void UserProfileVC::updateFollowButton() {
+  if (!_user)
+    return;
+  if (_user->isFollowing) {
+    followButton_->setTitle("FOLLOWING", kit::ControlState::normal);
+    followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+    followButton_->setBackgroundColor(kit::Color::clear());
+    followButton_->setBorderColor(kit::Color::white());
+  } else {
+    followButton_->setTitle("FOLLOW", kit::ControlState::normal);
+    followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+    followButton_->setBackgroundColor(accentColor);
+    followButton_->setBorderColor(accentColor);
+  }
+}
+
+bool UserProfileVC::isHeaderCollapsed() const {
+  return tabBarTop_ == tabBarExpandTop + statusBarHeight;
+}
+
+void UserProfileVC::collapseHeader(bool collapse) {
+  if (dazzoedDazzoableView_)
+    dazzoedDazzoableView_->isDazzoable = collapse;
+  const double target = collapse ? tabBarExpandTop + statusBarHeight : shorterSide() - 20;
+  if (tabBarTop_ == target)
+    return;
+  tabBarTop_ = target;
+  kit::View::animate(kLayoutDuration, [this] { layoutForTabBarTop(); });
+  kelbrin::UIUtil::hide(!collapse, *hiddenDesignerNameLabel_);
+  kelbrin::UIUtil::hide(!collapse, *hiddenProfileImageButton_);
+  kelbrin::UIUtil::hide(collapse, *designerNameLabel_);
+}
+
+void UserProfileVC::applyDragVelocity(double verticalVelocity, double contentOffsetY) {
+  const double v = verticalVelocity / 1000;
+  if (v < -kCollapseVelocity)
+    collapseHeader(true);
+  else if (v > kCollapseVelocity && contentOffsetY < kExpandPullDistance)
+    collapseHeader(false);
+}
+
+// --- Tabs and pager ---
+
+std::shared_ptr<kit::Button> UserProfileVC::tabBarButton(int tag) const {
+  return tag >= 0 && tag < static_cast<int>(tabBarButtons_.size())
+             ? tabBarButtons_.at(static_cast<std::size_t>(tag))
+             : nullptr;
+}
+
+void UserProfileVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
+  if (selectedTabBarButton_)
+    selectedTabBarButton_->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
+  button->setTitleColor(accentColor, kit::ControlState::normal);
+  if (button == selectedTabBarButton_)
+    return;
+  selectedTabBarButton_ = button;
+  const int tag = button->tag();
+  folioViewStyleButton_->setHidden(!(tag == 2 && tappedTabBarIndex == 2));
+  if (tag == 1 && tappedTabBarIndex == 1) {
+    dazzoedViewStyleButton_->setHidden(false);
+    if (dazzoedDazzoableView_)
+      setViewStyle(dazzoedDazzoableView_, dazzoedViewStyleButton_, ViewStyle::collectionView);
+  } else {
+    dazzoedViewStyleButton_->setHidden(true);
+  }
+}
+
+void UserProfileVC::tabBarButtonTapped(kit::Button& sender) {
+  tappedTabBarIndex = sender.tag();
+  if (tappedTabBarIndex == tabBarIndex_)
+    return;
+  if (_user) {
+    if (tappedTabBarIndex == 0)
+      requestFavoriteItems();
+    else if (tappedTabBarIndex == 1)
+      requestDazzoedItems();
+    else if (tappedTabBarIndex == 2 && folioItems.empty())
+      requestFolioItems();
+  }
+  pageScrollView_->setContentOffset({tappedTabBarIndex * shorterSide(), 0}, true);
+}
+
+void UserProfileVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get())
+    return;
+  const double n = static_cast<double>(tabBarButtons_.size());
+  const double pageWidth = scrollView.frame().size.width / n;
+  const double offset = scrollView.contentOffset().x / n;
+  tabBarIndicatorCenter_ = offset;
+  tabBarIndicator_->setFrame({offset, kTabBarHeight - 2, kWidth / n, 2});
+  // A pager not laid out yet has no pages to rest on.
+  if (!(pageWidth > 0))
+    return;
+  const int index = static_cast<int>(std::trunc(offset / pageWidth));
+  if (std::abs(pageWidth * index - offset) <= 5)
+    setTabBarIndex(index);
+}
+
+void UserProfileVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_ || index < 0 || index >= static_cast<int>(tabBarButtons_.size()))
+    return;
+  tabBarIndex_ = index;
+  const auto& itemView = index == 1 ? dazzoedDazzoableView_ : index == 2 ? folioDazzoableView_
+                                                                          : nullptr;
+  if (itemView && tappedTabBarIndex == index && itemView->viewStyle == ViewStyle::swipeView)
+    collapseHeader(true);
+  selectTabBarButton(tabBarButtons_.at(static_cast<std::size_t>(index)));
+  tabBarIndicatorCenter_ = shorterSide() / static_cast<double>(tabBarButtons_.size()) * index;
+  tabBarIndicator_->setFrame(
+      {tabBarIndicatorCenter_, kTabBarHeight - 2, kWidth / static_cast<double>(tabBarButtons_.size()), 2});
+}
+
+void UserProfileVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
+                                              kit::Point,
+                                              kit::Point&) {
+  if (&scrollView == pageScrollView_.get())
+    return;
+  applyDragVelocity(scrollView.panGestureRecognizer()->velocity(view().get()).y,
+                    scrollView.contentOffset().y);
+}
+
+void UserProfileVC::dazzoableViewWillEndDragging(DazzoableView& itemView, kit::Point, kit::Point&) {
+  const auto& grid = itemView.collectionView();
+  if (!grid)
+    return;
+  applyDragVelocity(grid->panGestureRecognizer()->velocity(grid.get()).y, grid->contentOffset().y);
+}
+
+// --- Item views ---
+
+void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
+                                 const std::shared_ptr<kit::Button>& button,
+                                 ViewStyle style) {
+  itemView->viewStyle = style;
+  itemView->applyViewStyle();
+  button->setImage(kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark"
+                                                                        : "grid_dark"),
+                   kit::ControlState::normal);
+}
+
+void UserProfileVC::buildDazzoedView() {
+  if (dazzoedDazzoableView_)
+    return;
+  auto itemView = DazzoableView::fromNib(dazzoedItems, std::nullopt, dazzoedContainer_->bounds());
+  itemView->numberOfTitleLabel = 2;
+  dazzoedDazzoableView_ = itemView;
+  setViewStyle(itemView, dazzoedViewStyleButton_, ViewStyle::collectionView);
+  itemView->setDelegate(sharedAs<UserProfileVC>());
+  itemView->isDazzoable = isHeaderCollapsed();
+  dazzoedContainer_->addSubview(itemView);
+}
+
+void UserProfileVC::buildFolioView() {
+  if (folioDazzoableView_)
+    return;
+  if (folioViewItems_.empty())
+    folioViewItems_ = clothItems;
+  auto itemView = DazzoableView::fromNib(folioViewItems_, std::nullopt, folioContainer_->bounds());
+  itemView->numberOfTitleLabel = 1;
+  folioDazzoableView_ = itemView;
+  setViewStyle(itemView, folioViewStyleButton_, ViewStyle::collectionView);
+  itemView->setDelegate(sharedAs<UserProfileVC>());
+  folioContainer_->addSubview(itemView);
+}
+
+void UserProfileVC::rebuildDazzoedView() {
+  if (dazzoedDazzoableView_)
+    dazzoedDazzoableView_->removeFromSuperview();
+  dazzoedDazzoableView_ = nullptr;
+  buildDazzoedView();
+}
+
+void UserProfileVC::rebuildFolioView() {
+  if (folioDazzoableView_)
+    folioDazzoableView_->removeFromSuperview();
+  folioDazzoableView_ = nullptr;
+  buildFolioView();
+}
+
+void UserProfileVC::refreshFolioView() {
+  folioViewItems_.assign(folioItems.begin(), folioItems.end());
+  if (!folioDazzoableView_)
+    return;
+  folioDazzoableView_->clothItems = folioViewItems_;
+  folioDazzoableView_->reload(folioDazzoableView_->topItemIndex());
+  if (const auto& grid = folioDazzoableView_->collectionView())
+    grid->reloadData();
+}
+
+void UserProfileVC::requestFavoriteItems() {
+  ClothItemService::getFavoritedItemList(
+      _user->id, replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
+        if (items.empty())
+          return;
+        clothItems = std::move(items);
+        folioViewItems_ = clothItems;
+        rebuildFolioView();
+      }));
+}
+
+void UserProfileVC::requestDazzoedItems() {
+  ClothItemService::getDazzoedItemList(
+      _user->id, replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
+        dazzoedItems = std::move(items);
+        rebuildDazzoedView();
+      }));
+}
+
+void UserProfileVC::requestFolioItems() {
+  FolioItemService::getUserFolioList(
+      _user->id, "0", replies_.wrap([this](auto, auto, bool, FolioItemService::FolioList folios) {
+        if (folios.empty())
+          return;
+        folioItems = std::move(folios);
+        folioViewItems_.assign(folioItems.begin(), folioItems.end());
+        rebuildFolioView();
+      }));
+}
+
+void UserProfileVC::viewStyleButtonTapped(kit::Button& sender) {
+  const bool dazzoed = &sender == dazzoedViewStyleButton_.get();
+  const auto& itemView = dazzoed ? dazzoedDazzoableView_ : folioDazzoableView_;
+  const auto& button = dazzoed ? dazzoedViewStyleButton_ : folioViewStyleButton_;
+  if (!itemView)
+    return;
+  if (itemView->viewStyle == ViewStyle::swipeView) {
+    setViewStyle(itemView, button, ViewStyle::collectionView);
+  } else {
+    setViewStyle(itemView, button, ViewStyle::swipeView);
+    collapseHeader(true);
+  }
+}
+
+void UserProfileVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+// --- Info table ---
+
+int UserProfileVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(infoItems.size());
+}
+
+std::shared_ptr<kit::TableViewCell> UserProfileVC::cellForRowAt(kit::TableView& table,
+                                                                const kit::IndexPath& path) {
+  auto cell = table.dequeueReusableCell("UserInfoCell");
+  if (!cell)
+    cell = std::make_shared<kit::TableViewCell>();
+  if (path.row >= 0 && path.row < static_cast<int>(infoItems.size())) {
+    const auto& [icon, text] = infoItems.at(static_cast<std::size_t>(path.row));
+    cell->textLabel()->setText(text.value_or(""));
+    cell->imageView()->setImage(icon);
+  }
+  return cell;
+}
+
+void UserProfileVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
+  table.deselectRow(path, true);
+}
+
+// --- Counts ---
+
+bool UserProfileVC::tapHitsText(kit::TapGestureRecognizer& recognizer) const {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !_user)
+    return false;
+  auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  return label && kelbrin::textAreaContains(*label, recognizer.location(label.get()), true);
+}
+
+void UserProfileVC::postsLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (!tapHitsText(recognizer))
+    return;
+  const auto& make = ScreenSeams::shared().makeUserPostTableVC;
+  if (auto posts = make ? make(_user->id) : nullptr)
+    pushOrPresent(*this, std::move(posts), true);
+}
+
+void UserProfileVC::followersLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (!tapHitsText(recognizer))
+    return;
+  pushOrPresent(*this, std::make_shared<UserTableVC>(UserTableType::userFollowers(_user->id)),
+                true);
+}
+
+// --- Follow, menu, edit ---
+
+void UserProfileVC::showNotSignedIn() {
+  kelbrin::AlertStore::okayAlertWithTitle(kNotSignedInTitle, kNotSignedInMessage, this);
+}
+
+void UserProfileVC::followButtonTapped(kit::Button&) {
+  if (!currentUser) {
+    showNotSignedIn();
+    return;
+  }
+  if (_user)
+    UIUtil::toggleFollow(_user, followButton_, sharedAs<UserProfileVC>());
+}
+
+void UserProfileVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  if (liveInMainTab) {
+    // The presented profile sits over the drawer: open its menu, then close the profile.
+    for (auto holder = presentingViewController(); holder; holder = holder->parent())
+      if (auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(holder)) {
+        if (drawer->openedSide() == kit::DrawerSide::none)
+          drawer->open(kit::DrawerSide::left, true);
+        break;
+      }
+  }
+  goBack(*this, true);
+}
+
+void UserProfileVC::editButtonTapped(kit::Button&) {
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
+  sheet->addAction(std::make_shared<kit::AlertAction>(
+      "Change Profile Image", kit::AlertActionStyle::default_, [weak](kit::AlertAction&) {
+        if (auto screen = weak.lock())
+          screen->changeProfileImage();
+      }));
+  sheet->addAction(std::make_shared<kit::AlertAction>(
+      "Edit Profile Info", kit::AlertActionStyle::default_, [weak](kit::AlertAction&) {
+        if (auto screen = weak.lock())
+          screen->presentEditor();
+      }));
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
+  present(sheet, true);
+}
+
+void UserProfileVC::profileImageButtonTapped(kit::Button&) {
+  changeProfileImage();
+}
+
+void UserProfileVC::changeProfileImage() {
+  view()->endEditing(true);
+  if (!currentUser) {
+    showNotSignedIn();
+    return;
+  }
+  if (!presentImagePicker) {
+    kelbrin::Log::log("no photo picker on this device", kelbrin::Log::Level::warning,
+                      "profileImageButtonTapped(_:)");
+    return;
+  }
+  std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
+  presentImagePicker(sharedAs<UserProfileVC>(), [weak](std::shared_ptr<kit::Image> photo) {
+    if (auto screen = weak.lock(); screen && photo)
+      screen->didPickProfileImage(photo);
+  });
+}
+
+void UserProfileVC::showPicture(const std::shared_ptr<kit::Image>& image) {
+  coverImageView_->setImage(image);
+  profileImageButton_->setImage(image, kit::ControlState::normal);
+  hiddenProfileImageButton_->setImage(image, kit::ControlState::normal);
+}
+
+void UserProfileVC::didPickProfileImage(const std::shared_ptr<kit::Image>& photo) {
+  auto image = photo;
+  const double width = photo->size().width;
+  if (width > 1) {
+    const double scale = std::min(kMaxPictureWidth / width, 1.0);
+    if (scale < 1) {
+      if (auto scaled = kelbrin::resize(*photo, {width * scale, photo->size().height * scale},
+                                        kit::ContentMode::scaleToFill))
+        image = scaled;
+    }
+  }
+  const auto before = coverImageView_->image();
+  auto other = mainTabInstance && mainTabInstance.get() != this ? mainTabInstance : nullptr;
+  const auto otherBefore = other ? other->coverImageView_->image() : nullptr;
+  showPicture(image);
+  if (other)
+    other->showPicture(image);
+  if (!currentUser)
+    return;
+  const std::string userID = currentUser->id;
+  std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
+  std::weak_ptr<UserProfileVC> weakOther = other;
+  UserService::uploadImageWith(
+      userID, "profile_pic", image, UserService::ImageUploadEndpoint::updateProfilePic,
+      [weak, weakOther, before, otherBefore, userID](std::optional<std::string> imageURL) {
+        if (imageURL && currentUser && currentUser->id == userID) {
+          currentUser->profileImageURL = *imageURL;
+          // The new picture's address survives a restart.
+          saveCurrentUser(currentUser);
+          return;
+        }
+        if (imageURL)
+          return;
+        // Not taken: the picture shown before comes back.
+        if (auto screen = weak.lock())
+          screen->showPicture(before);
+        if (auto screen = weakOther.lock())
+          screen->showPicture(otherBefore);
+      });
+}
+
+void UserProfileVC::presentEditor() {
+  if (!currentUser) {
+    showNotSignedIn();
+    return;
+  }
+  auto editor = std::make_shared<ProfileEditVCContainer>();
+  editor->user = currentUser;
+  editor->delegate = std::static_pointer_cast<ProfileEditVCDelegate>(sharedAs<UserProfileVC>());
+  editor->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(editor, true);
+}
+
+void UserProfileVC::profileEditVCDidSaveUserInfo(ProfileEditVC&) {
+  refreshHeader();
+  if (mainTabInstance && mainTabInstance.get() != this)
+    mainTabInstance->refreshHeader();
+}
+
+// --- Notifications ---
+
+void UserProfileVC::didUpdateFollowUser(const kit::Notification& notification) {
+  static constexpr char label[] = "didUpdateFollowUser(_:)";
+  auto posted = notification.userInfoObject<User>(UserInfoKey::kUser);
+  if (!posted) {
+    kelbrin::Log::log("no updated user...", kelbrin::Log::Level::warning, label);
+    return;
+  }
+  if (!_user) {
+    kelbrin::Log::log("profile user is nil...", kelbrin::Log::Level::warning, label);
+    return;
+  }
+  if (posted->id != _user->id)
+    return;
+  _user->isFollowing = posted->isFollowing;
+  updateFollowButton();
+}
+
+void UserProfileVC::didAddNewFolio(const kit::Notification& notification) {
+  auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!folio)
+    return;
+  const bool listed = std::any_of(folioItems.begin(), folioItems.end(),
+                                  [&](const auto& item) { return item->id == folio->id; });
+  if (listed)
+    return;
+  folioItems.push_back(folio);
+  refreshFolioView();
+}
+
+void UserProfileVC::didUpdateFolioItem(const kit::Notification& notification) {
+  auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!folio)
+    return;
+  if (std::any_of(folioItems.begin(), folioItems.end(),
+                  [&](const auto& item) { return item->id == folio->id; }))
+    refreshFolioView();
+}
+
+void UserProfileVC::didDeleteFolioItem(const kit::Notification& notification) {
+  auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!folio)
+    return;
+  auto found = std::find_if(folioItems.begin(), folioItems.end(),
+                            [&](const auto& item) { return item->id == folio->id; });
+  if (found == folioItems.end())
+    return;
+  folioItems.erase(found);
+  refreshFolioView();
+}
+
+}  // namespace tavlin

@@ -1,0 +1,187 @@
+#include "src/accounts/UserTableCell.hpp"
+
+#include "kelbrin/LabelExtensions.hpp"
+#include "kelbrin/Util.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/Image.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kAvatarSize = 44;
+constexpr double kTextLeft = 72;
+constexpr double kExtraWidth = 96;
+constexpr kit::Color kDarkText{0.0, 0.0, 0.0, 1.0};
+
+}  // namespace
+
+UserTableCell::UserTableCell(std::string reuseIdentifier)
+    : kit::TableViewCell(kit::TableViewCellStyle::default_, std::move(reuseIdentifier)) {
+  setFrame({0, 0, 375, kRowHeight});
+  profileImageButton_ = std::make_shared<kit::Button>();
+  profileImageButton_->setFrame({16, (kRowHeight - kAvatarSize) / 2, kAvatarSize, kAvatarSize});
+  profileImageButton_->layer().cornerRadius = kAvatarSize / 2;
+  profileImageButton_->setClipsToBounds(true);
+  profileImageButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
+  profileImageButton_->accessibilityIdentifier = kAvatarIdentifier;
+  profileImageButton_->setBackgroundColor(kit::Color::white(0.9));
+  // Taps on the avatar and the name fall through to the row, which the host selects.
+  profileImageButton_->setUserInteractionEnabled(false);
+  contentView()->addSubview(profileImageButton_);
+
+  usernameLabel_ = std::make_shared<kit::Label>();
+  usernameLabel_->setFont(kit::Font::boldSystemFont(15));
+  usernameLabel_->setUserInteractionEnabled(false);
+  contentView()->addSubview(usernameLabel_);
+  fullNameLabel_ = std::make_shared<kit::Label>();
+  fullNameLabel_->setFont(kit::Font::systemFont(13));
+  fullNameLabel_->setTextColor(kit::Color::gray());
+  fullNameLabel_->setFrame({kTextLeft, 32, 375 - kTextLeft - kExtraWidth - 24, 20});
+  contentView()->addSubview(fullNameLabel_);
+  setUsernameTop(kUsernameTopAlone);
+
+  verifiedButton_ = std::make_shared<kit::Button>();
+  verifiedButton_->setTitle("\u2713", kit::ControlState::normal);
+  verifiedButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  verifiedButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
+  verifiedButton_->setFrame({375 - kExtraWidth - 44, 20, 24, 24});
+  verifiedButton_->setHidden(true);
+  contentView()->addSubview(verifiedButton_);
+
+  extraInfoLabel_ = std::make_shared<kit::Label>();
+  extraInfoLabel_->setFrame({375 - kExtraWidth - 16, (kRowHeight - 30) / 2, kExtraWidth, 30});
+  extraInfoLabel_->setFont(kit::Font::boldSystemFont(12));
+  extraInfoLabel_->setTextAlignment(kit::TextAlignment::center);
+  extraInfoLabel_->accessibilityIdentifier = kExtraInfoIdentifier;
+  extraInfoLabel_->layer().borderWidth = 1;
+  extraInfoLabel_->layer().cornerRadius = 8;
+  extraInfoLabel_->setClipsToBounds(true);
+  contentView()->addSubview(extraInfoLabel_);
+}
+
+void UserTableCell::setUsernameTop(double top) {
+  usernameLabel_->setFrame({kTextLeft, top, 375 - kTextLeft - kExtraWidth - 48, 20});
+}
+
+void UserTableCell::setAvatar(const std::optional<std::string>& address) {
+  const auto placeholder = kit::Image::named(kDefaultAvatar);
+  profileImageButton_->setImage(placeholder, kit::ControlState::normal);
+  if (!address || address->empty())
+    return;
+  std::weak_ptr<UserTableCell> weak = sharedAs<UserTableCell>();
+  const bool forUser = user != nullptr;
+  kit::ImageCache::shared().setImage(
+      profileImageButton_, kit::ControlState::normal, address, placeholder,
+      [weak, forUser](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError>,
+                      const std::string& loaded) {
+        auto self = weak.lock();
+        if (!self)
+          return;
+        // The row may show somebody else by now: only their own picture may stay.
+        const auto& wanted = forUser ? (self->user ? self->user->profileImageURL : std::nullopt)
+                                     : (self->contester ? self->contester->profileImageURL
+                                                        : std::nullopt);
+        if (wanted && *wanted == loaded)
+          return;
+        self->profileImageButton_->setImage(forUser ? kit::Image::named(kDefaultAvatar) : nullptr,
+                                            kit::ControlState::normal);
+      });
+}
+
+void UserTableCell::config(const std::shared_ptr<User>& shown, bool hideFollowLabel) {
+  ensureObserving();
+  extraInfoLabel_->setUserInteractionEnabled(true);
+  verifiedButton_->setHidden(!shown->isVerified);
+  user = shown;
+  contester = nullptr;
+  setAvatar(shown->profileImageURL);
+  usernameLabel_->setText(shown->username);
+  fullNameLabel_->setText(shown->fullName.value_or(""));
+  setUsernameTop(shown->fullName && !shown->fullName->empty() ? kUsernameTopWithFullName
+                                                              : kUsernameTopAlone);
+  if (hideFollowLabel)
+    extraInfoLabel_->setHidden(true);
+  else
+    updateFollowLabel();
+}
+
+void UserTableCell::config(const std::shared_ptr<Contester>& shown) {
+  ensureObserving();
+  extraInfoLabel_->setUserInteractionEnabled(false);
+  user = nullptr;
+  contester = shown;
+  setAvatar(shown->profileImageURL);
+  usernameLabel_->setText(shown->username);
+  fullNameLabel_->setText(shown->name.value_or(""));
+  extraInfoLabel_->setText(kelbrin::Util::formatNumber(shown->dazzoCount, 1000, true));
+  extraInfoLabel_->setTextColor(kDarkText);
+  extraInfoLabel_->setBackgroundColor(kit::Color::white());
+  extraInfoLabel_->layer().borderColor = kit::Color::clear();
+}
+
+void UserTableCell::updateFollowLabel() {
+  if (!user)
+    return;
+  auto& layer = extraInfoLabel_->layer();
+  if (currentUser && currentUser->id == user->id) {
+    extraInfoLabel_->setText("");
+    layer.borderColor = kit::Color::clear();
+    extraInfoLabel_->setBackgroundColor(kit::Color::clear());
+  } else if (user->isFollowing) {
+    extraInfoLabel_->setText("FOLLOWING");
+    extraInfoLabel_->setTextColor(kDarkText);
+    extraInfoLabel_->setBackgroundColor(kit::Color::white());
+    layer.borderColor = kDarkText;
+  } else {
+    extraInfoLabel_->setText("FOLLOW");
+    extraInfoLabel_->setTextColor(kit::Color::white());
+    extraInfoLabel_->setBackgroundColor(accentColor);
+    layer.borderColor = accentColor;
+  }
+}
+
+void UserTableCell::updateBlockLabel(bool isBlocked) {
+  extraInfoLabel_->setText(isBlocked ? "Unblock" : "Block");
+  extraInfoLabel_->setTextColor(kDarkText);
+  extraInfoLabel_->setBackgroundColor(kit::Color::clear());
+  extraInfoLabel_->layer().borderColor = kit::Color::clear();
+}
+
+void UserTableCell::ensureObserving() {
+  if (observing_)
+    return;
+  observing_ = true;
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(sharedAs<UserTableCell>(), &UserTableCell::extraInfoLabelTapped);
+  extraInfoLabel_->addGestureRecognizer(tap);
+  followObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdateFollowUser, nullptr,
+      [this](const kit::Notification& notification) { didUpdateFollowUser(notification); });
+}
+
+void UserTableCell::didUpdateFollowUser(const kit::Notification& notification) {
+  if (!user)
+    return;
+  auto posted = notification.userInfoObject<User>(UserInfoKey::kUser);
+  if (!posted || posted->id != user->id)
+    return;
+  user->isFollowing = posted->isFollowing;
+  updateFollowLabel();
+}
+
+void UserTableCell::extraInfoLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  if (!label || !kelbrin::textAreaContains(*label, recognizer.location(label.get()), true))
+    return;
+  if (auto host = delegate.lock())
+    host->userTableCellDidTapExtraInfoLabel(*this, recognizer);
+}
+
+}  // namespace tavlin

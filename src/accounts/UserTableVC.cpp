@@ -1,0 +1,243 @@
+#include "src/accounts/UserTableVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/api/ContestService.hpp"
+#include "src/api/FollowService.hpp"
+#include "src/api/PostService.hpp"
+#include "src/api/UserService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kNavBarHeight = 44;
+
+}  // namespace
+
+void UserTableVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+  const auto self = sharedAs<UserTableVC>();
+
+  navBarView_ = std::make_shared<kit::View>(kit::Rect{0, 0, 375, statusBarHeight + kNavBarHeight});
+  navBarView_->setBackgroundColor(kit::Color::white());
+  root->addSubview(navBarView_);
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->setFrame({80, statusBarHeight, 215, kNavBarHeight});
+  titleLabel_->setFont(kit::Font::boldSystemFont(17));
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  titleLabel_->accessibilityIdentifier = kTitleIdentifier;
+  navBarView_->addSubview(titleLabel_);
+  auto back = std::make_shared<kit::Button>();
+  back->setFrame({8, statusBarHeight, 64, kNavBarHeight});
+  back->setTitle("Back", kit::ControlState::normal);
+  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  back->accessibilityIdentifier = kBackButtonIdentifier;
+  back->addTarget(self, &UserTableVC::backButtonTapped, kit::ControlEvent::touchUpInside);
+  navBarView_->addSubview(back);
+  rightButton_ = std::make_shared<kit::Button>();
+  rightButton_->setFrame({375 - 52, statusBarHeight, 44, kNavBarHeight});
+  rightButton_->accessibilityIdentifier = kRightButtonIdentifier;
+  rightButton_->addTarget(self, &UserTableVC::rightButtonTapped, kit::ControlEvent::touchUpInside);
+  navBarView_->addSubview(rightButton_);
+
+  const double top = statusBarHeight + kNavBarHeight;
+  userTableView_ = std::make_shared<kit::TableView>(kit::Rect{0, top, 375, 812 - top});
+  userTableView_->accessibilityIdentifier = kTableIdentifier;
+  root->insertSubview(userTableView_, 0);
+}
+
+void UserTableVC::viewDidLoad() {
+  const auto self = sharedAs<UserTableVC>();
+  titleLabel_->setTextColor(accentColor);
+  const auto screen = kit::Screen::main().bounds().size;
+  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               std::min(screen.width, screen.height), 4, kit::Color::black());
+  userTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  userTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  userTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);
+  userTableView_->setTableFooterView(std::make_shared<kit::View>());
+  load();
+}
+
+void UserTableVC::showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty) {
+  if (list.empty() && !evenEmpty)
+    return;
+  users = std::move(list);
+  userTableView_->reloadData();
+}
+
+void UserTableVC::load() {
+  using Kind = UserTableType::Kind;
+  auto onUsers = [this](bool evenEmpty) {
+    return replies_.wrap([this, evenEmpty](auto, auto, bool, std::vector<std::shared_ptr<User>> list) {
+      showUsers(std::move(list), evenEmpty);
+    });
+  };
+  switch (type.kind) {
+    case Kind::userFollowers:
+      rightButton_->setHidden(true);
+      titleLabel_->setText("FOLLOWERS");
+      FollowService::getFollowersOfUser(type.id, onUsers(false));
+      break;
+    case Kind::designerFollowers:
+      rightButton_->setHidden(true);
+      titleLabel_->setText("FOLLOWERS");
+      FollowService::getFollowersOfDesigner(type.id, onUsers(false));
+      break;
+    case Kind::postLikers:
+      rightButton_->setHidden(true);
+      titleLabel_->setText("LIKES");
+      PostService::getLikersOfPost(type.id, onUsers(false));
+      break;
+    case Kind::blockedList:
+      titleLabel_->setText("Blocked Accounts");
+      UserService::getBlockedUserListFor(type.id, onUsers(true));
+      break;
+    case Kind::contestLeaderboard:
+      rightButton_->setImage(kit::Image::named("icon_history_20"), kit::ControlState::normal);
+      rightButton_->setTitle("History", kit::ControlState::normal);
+      rightButton_->setTitleColor(accentColor, kit::ControlState::normal);
+      titleLabel_->setText("LEADERBOARD");
+      // Only this contest's own board, never another contest's.
+      contesters = ContestService::cachedLeaderboard(type.id);
+      userTableView_->reloadData();
+      if (ContestService::cachedLeaderboardIsFresh(type.id)) {
+        kelbrin::Log::log("cached leaderboard is still refresh, skip network update",
+                          kelbrin::Log::Level::trace, "viewDidLoad()");
+        break;
+      }
+      ContestService::getContestLeaderboard(
+          type.id, replies_.wrap([this](auto, auto, bool, ContestService::Contesters list) {
+            if (list.empty())
+              return;
+            contesters = std::move(list);
+            userTableView_->reloadData();
+          }));
+      break;
+  }
+}
+
+// --- Table ---
+
+int UserTableVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(type.kind == UserTableType::Kind::contestLeaderboard ? contesters.size()
+                                                                               : users.size());
+}
+
+std::shared_ptr<kit::TableViewCell> UserTableVC::cellForRowAt(kit::TableView& table,
+                                                              const kit::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<UserTableCell>(
+      table.dequeueReusableCell(UserTableCell::kReuseIdentifier, path));
+  if (!cell)
+    return std::make_shared<kit::TableViewCell>();
+  const auto row = static_cast<std::size_t>(path.row);
+  if (type.kind == UserTableType::Kind::contestLeaderboard) {
+    if (row < contesters.size())
+      cell->config(contesters.at(row));
+  } else if (row < users.size()) {
+    cell->config(users.at(row), false);
+    if (type.kind == UserTableType::Kind::blockedList)
+      cell->updateBlockLabel(users.at(row)->isBlocked);
+  }
+  cell->delegate = std::static_pointer_cast<UserTableCellDelegate>(sharedAs<UserTableVC>());
+  return cell;
+}
+
+std::optional<double> UserTableVC::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
+  return UserTableCell::kRowHeight;
+}
+
+void UserTableVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
+  table.deselectRow(path, true);
+  const auto row = static_cast<std::size_t>(path.row);
+  std::string username;
+  if (type.kind == UserTableType::Kind::contestLeaderboard) {
+    if (row < contesters.size())
+      username = contesters.at(row)->username;
+  } else if (row < users.size()) {
+    username = users.at(row)->username;
+  }
+  if (username.empty())
+    return;
+  if (auto known = Factory::shared().userWithUsername(username)) {
+    UIUtil::showUser(known, sharedAs<UserTableVC>());
+    return;
+  }
+  UserService::getUserProfileWith(
+      std::nullopt, username, replies_.wrap([this](auto, auto, bool, std::shared_ptr<User> user) {
+        if (user)
+          UIUtil::showUser(user, sharedAs<UserTableVC>());
+      }));
+}
+
+// --- Row labels ---
+
+void UserTableVC::userTableCellDidTapProfileImage(UserTableCell&, kit::Button&) {
+  kelbrin::Log::log("profile image tapped", kelbrin::Log::Level::trace,
+                    "userTableCell(_:didTapProfileImage:)");
+}
+
+void UserTableVC::userTableCellDidTapUsernameLabel(UserTableCell&, kit::TapGestureRecognizer&) {
+  kelbrin::Log::log("username tapped", kelbrin::Log::Level::trace,
+                    "userTableCell(_:didTapUsernameLabel:)");
+}
+
+void UserTableVC::userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
+                                                    kit::TapGestureRecognizer&) {
+  auto user = cell.user;
+  if (!user || type.kind == UserTableType::Kind::contestLeaderboard)
+    return;
+  if (type.kind == UserTableType::Kind::blockedList) {
+    const bool unblock = user->isBlocked;
+    auto done = replies_.wrap([this, user, unblock](bool success) {
+      if (!success)
+        return;
+      user->isBlocked = !unblock;
+      userTableView_->reloadData();
+    });
+    if (unblock)
+      UserService::unblockUserWith(user->id, done);
+    else
+      UserService::blockUserWith(user->id, done);
+    return;
+  }
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kNotSignedInTitle, kNotSignedInMessage, this);
+    return;
+  }
+  std::shared_ptr<kit::View> anchor = cell.extraInfoLabel();
+  if (!anchor)
+    anchor = cell.sharedAs<kit::View>();
+  UIUtil::toggleFollow(user, anchor, sharedAs<UserTableVC>());
+}
+
+// --- Bar ---
+
+void UserTableVC::backButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+void UserTableVC::rightButtonTapped(kit::Button&) {
+  if (type.kind != UserTableType::Kind::contestLeaderboard)
+    return;
+  const auto& make = ScreenSeams::shared().makePastWinnersVC;
+  if (auto winners = make ? make() : nullptr)
+    pushOrPresent(*this, std::move(winners), true);
+}
+
+}  // namespace tavlin

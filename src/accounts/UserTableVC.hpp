@@ -1,0 +1,98 @@
+#pragma once
+// The one screen that lists people: a contest's leaderboard, a user's or a designer's followers,
+// a post's likers, or the signed-in user's blocked accounts. A tap on a row opens that person's
+// profile; a tap on the row's right-hand label follows or unfollows (follower and liker lists)
+// or blocks or unblocks (blocked accounts). The leaderboard is served from the contest's cached
+// board for an hour and offers the past winners.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "src/accounts/UserTableCell.hpp"
+#include "src/model/Contester.hpp"
+#include "src/model/User.hpp"
+
+namespace tavlin {
+
+// What the list shows, with the identifier of what is listed.
+struct UserTableType {
+  enum class Kind : int {
+    contestLeaderboard = 0,
+    userFollowers = 1,
+    designerFollowers = 2,
+    postLikers = 3,
+    blockedList = 4,
+  };
+  Kind kind;
+  std::string id;
+
+  static UserTableType contestLeaderboard(std::string contestID) {
+    return {Kind::contestLeaderboard, std::move(contestID)};
+  }
+  static UserTableType userFollowers(std::string userID) { return {Kind::userFollowers, std::move(userID)}; }
+  static UserTableType designerFollowers(std::string designerID) {
+    return {Kind::designerFollowers, std::move(designerID)};
+  }
+  static UserTableType postLikers(std::string postID) { return {Kind::postLikers, std::move(postID)}; }
+  static UserTableType blockedList(std::string userID) { return {Kind::blockedList, std::move(userID)}; }
+};
+
+class UserTableVC : public kit::ViewController,
+                    public kit::TableViewDataSource,
+                    public kit::TableViewDelegate,
+                    public UserTableCellDelegate,
+                    private kelbrin::DisposeLog<UserTableVC> {
+ public:
+  static constexpr char kTableIdentifier[] = "UserTableVC.table";
+  static constexpr char kTitleIdentifier[] = "UserTableVC.title";
+  static constexpr char kBackButtonIdentifier[] = "UserTableVC.back";
+  static constexpr char kRightButtonIdentifier[] = "UserTableVC.right";
+  static constexpr char kNotSignedInTitle[] = "You are not signed in";
+  static constexpr char kNotSignedInMessage[] = "Please sign into your account to do more.";
+
+  explicit UserTableVC(UserTableType type) : type(std::move(type)) {}
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  void backButtonTapped(kit::Button& sender);
+  void rightButtonTapped(kit::Button& sender);
+
+  int numberOfRowsInSection(kit::TableView&, int) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView&, const kit::IndexPath&) override;
+  std::optional<double> heightForRowAt(kit::TableView&, const kit::IndexPath&) override;
+  void didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) override;
+
+  void userTableCellDidTapProfileImage(UserTableCell& cell, kit::Button& button) override;
+  void userTableCellDidTapUsernameLabel(UserTableCell& cell,
+                                        kit::TapGestureRecognizer& recognizer) override;
+  void userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
+                                         kit::TapGestureRecognizer& recognizer) override;
+
+  std::vector<std::shared_ptr<Contester>> contesters;
+  std::vector<std::shared_ptr<User>> users;
+  const UserTableType type;
+
+  std::shared_ptr<kit::TableView> userTableView() const { return userTableView_; }
+  std::shared_ptr<kit::Label> titleLabel() const { return titleLabel_; }
+  std::shared_ptr<kit::Button> rightButton() const { return rightButton_; }
+
+ private:
+  void load();
+  void showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty);
+
+  std::shared_ptr<kit::View> navBarView_;
+  std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::TableView> userTableView_;
+  std::shared_ptr<kit::Button> rightButton_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
+
+}  // namespace tavlin

@@ -1,0 +1,200 @@
+#include "src/accounts/ProfileEditVC.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/AlertController.hpp"
+#include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/User.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::ProfileEditVC;
+using tavlin::ProfileEditVCContainer;
+
+class ProfileEditRecorder : public tavlin::ProfileEditVCDelegate {
+ public:
+  void profileEditVCDidSaveUserInfo(ProfileEditVC&) override { ++saves; }
+  int saves = 0;
+};
+
+class ProfileEditVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    user = tavlin::User::make("u-1", "ada");
+    user->fullName = "Ada Lovelace";
+    user->location = "London";
+    user->bio = "Engines and lace";
+    tavlin::currentUser = user;
+    tavlin::saveCurrentUser(user);
+  }
+  void open() {
+    frame = std::make_shared<ProfileEditVCContainer>();
+    frame->user = user;
+    frame->delegate = recorder;
+    present(frame);
+    editor = frame->profileEditVC;
+  }
+  kit::Color colourOf(const std::shared_ptr<kit::TextField>& field) { return field->textColor(); }
+  bool editorShown() const { return frame->presentingViewController() != nullptr; }
+  std::string bannerText() {
+    auto banner = kit::Banner::current();
+    return banner ? banner->detailLabel()->text() : std::string();
+  }
+  std::shared_ptr<tavlin::User> user;
+  std::shared_ptr<ProfileEditRecorder> recorder = std::make_shared<ProfileEditRecorder>();
+  std::shared_ptr<ProfileEditVCContainer> frame;
+  std::shared_ptr<ProfileEditVC> editor;
+};
+
+TEST_F(ProfileEditVCTest, UnchangedItLeavesWithoutAQuestion) {
+  open();
+  EXPECT_EQ(editor->usernameTextField()->text(), "ada");
+  EXPECT_EQ(editor->bioCharactersCountLabel()->text(), "16/500");
+  EXPECT_FALSE(frame->doneButton()->isEnabled());
+  EXPECT_EQ(colourOf(editor->locationTextField()), kit::Color::black());
+  screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
+  settle();
+  EXPECT_FALSE(editorShown());
+}
+
+TEST_F(ProfileEditVCTest, ChangedFieldsTurnGreenAndAreCollected) {
+  user->twitterURL = " tw.example ";  // white space at an end counts as a change at once
+  open();
+  EXPECT_EQ(editor->updateUserInfo, (json{{"twitter_profile_URL", "tw.example"}}));
+  EXPECT_TRUE(frame->doneButton()->isEnabled());
+
+  auto location = editor->locationTextField();
+  screen().deleteBackward(*location, 6);
+  settle();
+  EXPECT_EQ(colourOf(location), tavlin::likedGreen());
+  EXPECT_EQ(editor->updateUserInfo.at("location"), "") << "a cleared field sends empty text";
+
+  screen().type(*location, "London");
+  settle();
+  EXPECT_EQ(colourOf(location), kit::Color::black());
+  EXPECT_FALSE(editor->updateUserInfo.contains("location"));
+}
+
+TEST_F(ProfileEditVCTest, TheUserNameAndFullNameFilters) {
+  struct Case {
+    const char* identifier;
+    std::string before, typed, after, banner;
+  };
+  const Case cases[] = {
+      {ProfileEditVC::kUsernameFieldIdentifier, "ada", "B", "adab", ""},
+      {ProfileEditVC::kUsernameFieldIdentifier, "ada", "-", "ada",
+       ProfileEditVC::kUsernameCharactersText},
+      {ProfileEditVC::kUsernameFieldIdentifier, std::string(49, 'a'), "b", std::string(49, 'a') + "b",
+       ""},
+      {ProfileEditVC::kUsernameFieldIdentifier, std::string(50, 'a'), "b", std::string(50, 'a'),
+       ProfileEditVC::kUsernameLengthText},
+      {ProfileEditVC::kFullNameFieldIdentifier, std::string(50, 'x'), "y", std::string(50, 'x'),
+       ProfileEditVC::kFullNameLengthText},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto field = screen().find<kit::TextField>(By::identifier(c.identifier));
+    field->setText(c.before);
+    screen().type(*field, c.typed);
+    EXPECT_EQ(field->text(), c.after);
+    EXPECT_EQ(bannerText(), c.banner);
+    if (auto banner = kit::Banner::current())
+      banner->dismiss(false);
+    settle();
+  }
+}
+
+TEST_F(ProfileEditVCTest, TheBioCountsRefusesThe501stCharacterAndReturnEndsEditing) {
+  open();
+  auto bio = editor->bioTextView();
+  bio->setText(std::string(499, 'b'));
+  screen().type(*bio, "c");
+  EXPECT_EQ(editor->bioCharactersCountLabel()->text(), "500/500");
+  screen().type(*bio, "d");
+  EXPECT_EQ(bio->text().size(), 500u);
+  EXPECT_EQ(bannerText(), ProfileEditVC::kBioLengthText);
+  bio->setText("short");
+  screen().type(*bio, "\n");
+  EXPECT_EQ(bio->text(), "short");
+  EXPECT_FALSE(bio->isFirstResponder());
+}
+
+TEST_F(ProfileEditVCTest, BackAfterAChangeAsksFirst) {
+  open();
+  screen().type(*editor->locationTextField(), "!");
+  settle();
+  screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
+  settle();
+  auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->alertTitle(), ProfileEditVC::kUnsavedTitle);
+  EXPECT_EQ(alert->message(), ProfileEditVC::kUnsavedMessage);
+  driver().tapAlertAction("Stay");
+  settle();
+  EXPECT_TRUE(editorShown());
+  EXPECT_EQ(editor->locationTextField()->text(), "London!");
+  screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Discard");
+  settle();
+  EXPECT_FALSE(editorShown());
+  EXPECT_EQ(user->location, "London") << "nothing was written";
+}
+
+TEST_F(ProfileEditVCTest, SaveSendsTheChangesWritesAllTextsAndStoresTheUser) {
+  server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "Updated"}});
+  open();
+  screen().type(*editor->locationTextField(), " ");  // trimmed: no change
+  editor->fullNameTextField()->setText(" Ada King ");
+  editor->checkUserInfoModified();
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  settle();
+  EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
+  EXPECT_EQ(recorder->saves, 1);
+  EXPECT_EQ(user->fullName, "Ada King");
+  EXPECT_EQ(user->location, "London") << "every text is written back, trimmed";
+  EXPECT_EQ(user->twitterURL, "") << "all eight texts are written";
+  ASSERT_TRUE(tavlin::loadCurrentUser());
+  EXPECT_EQ(tavlin::loadCurrentUser()->fullName, "Ada King") << "kept across a restart";
+  EXPECT_FALSE(editorShown());
+  EXPECT_EQ(logged("updated profile: Updated", "doneButtonTapped(_:)"), 1);
+}
+
+TEST_F(ProfileEditVCTest, AFailedSaveKeepsTheEditsAndAnEmptyIdentifierLeavesNoOverlay) {
+  server().reply("/apis/updateProfile", json{{"status", "fail"}, {"message", "Nope"}});
+  open();
+  editor->fullNameTextField()->setText("Ada King");
+  editor->checkUserInfoModified();
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  queue().runUntil([&] { return editor->presentedViewController() != nullptr; }, 10);
+  settle();
+  auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->alertTitle(), "Error");
+  EXPECT_EQ(alert->message(), "Nope");
+  EXPECT_EQ(user->fullName, "Ada Lovelace");
+  EXPECT_TRUE(editor->updateUserInfo.contains("name"));
+  driver().tapAlertAction("OK");
+  settle();
+
+  user->id = "";
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  settle();
+  EXPECT_FALSE(tavlin::UIUtil::progressOverlay());
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "src/accounts/SignUpExtraInfoVC.hpp"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <unicode/locid.h>
+
+#include "src/model/CurrentUser.hpp"
+#include "src/model/User.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::SignUpExtraInfoVC;
+
+class SignUpExtraInfoVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::currentUser = tavlin::User::make("u-1", "ada");
+    tavlin::saveCurrentUser(tavlin::currentUser);
+  }
+  std::shared_ptr<SignUpExtraInfoVC> show() {
+    extras = present(std::make_shared<SignUpExtraInfoVC>());
+    return extras;
+  }
+  std::string buttonTitle() const {
+    return extras->skipDoneButton()->title(kit::ControlState::normal).value_or("");
+  }
+  void tapField(const char* identifier) {
+    screen().tap(By::identifier(identifier));
+    settle();
+  }
+  // What the save sent; the main screen's own loads go to the server too.
+  json saveRequest() {
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/signupExtra")
+        return request.json();
+    return nullptr;
+  }
+  std::shared_ptr<SignUpExtraInfoVC> extras;
+};
+
+TEST_F(SignUpExtraInfoVCTest, SkipSendsNothingAndOpensTheMainScreen) {
+  show();
+  EXPECT_EQ(buttonTitle(), "SKIP");
+  screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
+  settle();
+  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_NE(window().rootViewController(), navigation().shared_from_this());
+}
+
+TEST_F(SignUpExtraInfoVCTest, TappingTheRowsFillsThemFromThePickers) {
+  show();
+  tapField(SignUpExtraInfoVC::kBirthdayFieldIdentifier);
+  EXPECT_EQ(extras->birthdayTextField()->text(), "01/01/1989");
+  EXPECT_EQ(buttonTitle(), "DONE");
+  EXPECT_FALSE(extras->birthdayTextField()->isFirstResponder()) << "no keyboard for a picker row";
+
+  tapField(SignUpExtraInfoVC::kGenderFieldIdentifier);
+  EXPECT_EQ(extras->genderTextField()->text(), "Male");
+  extras->genderPicker()->spinToRow(2);
+  settle();
+  EXPECT_EQ(extras->genderTextField()->text(), "Other");
+
+  // The clear buttons empty the picker rows; with all empty the button says SKIP again.
+  extras->textFieldShouldClear(*extras->birthdayTextField());
+  extras->textFieldShouldClear(*extras->genderTextField());
+  EXPECT_EQ(extras->birthdayTextField()->text(), "");
+  EXPECT_FALSE(extras->birthday());
+  EXPECT_EQ(buttonTitle(), "SKIP");
+}
+
+TEST_F(SignUpExtraInfoVCTest, TheBirthdayIsWrittenTheSameWayWhateverTheDevicesLanguage) {
+  std::tm day{};
+  day.tm_year = 2001 - 1900;
+  day.tm_mon = 11;
+  day.tm_mday = 24;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  const double noon = static_cast<double>(std::mktime(&day));
+  const icu::Locale before = icu::Locale::getDefault();
+  for (const char* locale : {"en_US", "th_TH", "ar_SA", "fa_IR"}) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(locale), status);
+    EXPECT_EQ(SignUpExtraInfoVC::birthdayText(noon), "12/24/2001") << locale;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(before, status);
+}
+
+TEST_F(SignUpExtraInfoVCTest, DoneSendsTheFilledRowsAndKeepsTheAcceptedAddress) {
+  server().reply("/apis/signupExtra", json{{"status", "success"}});
+  show();
+  tapField(SignUpExtraInfoVC::kBirthdayFieldIdentifier);
+  tapField(SignUpExtraInfoVC::kBlogURLFieldIdentifier);
+  screen().type(*extras->blogURLTextField(), " ada.example ");
+  settle();
+  screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
+  queue().runUntil([&] { return tavlin::currentUser->mainURL.has_value(); }, 10);
+  settle();
+  EXPECT_EQ(saveRequest(),
+            (json{{"dob", "01/01/1989"}, {"url", "ada.example"}, {"user_id", "u-1"}}));
+  EXPECT_EQ(tavlin::currentUser->mainURL, "ada.example");
+  ASSERT_TRUE(tavlin::loadCurrentUser());
+  EXPECT_EQ(tavlin::loadCurrentUser()->mainURL, "ada.example") << "kept across a restart";
+  EXPECT_EQ(logged("save sign up extra message : nil", "skipDoneButtonTapped(_:)"), 1);
+}
+
+TEST_F(SignUpExtraInfoVCTest, ARefusedSaveChangesNothingAndABlankAddressIsNotSent) {
+  server().reply("/apis/signupExtra", json{{"status", "fail"}});
+  show();
+  tapField(SignUpExtraInfoVC::kGenderFieldIdentifier);
+  tapField(SignUpExtraInfoVC::kBlogURLFieldIdentifier);
+  screen().type(*extras->blogURLTextField(), "   ");
+  settle();
+  screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
+  queue().runUntil([&] { return !saveRequest().is_null(); }, 10);
+  queue().runFor(1);
+  settle();
+  EXPECT_EQ(saveRequest(), (json{{"gender", "Male"}, {"user_id", "u-1"}}));
+  EXPECT_FALSE(tavlin::currentUser->mainURL);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "src/accounts/UserProfileVC.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/UserTableVC.hpp"
+#include "src/api/AuthenticationService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/User.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using tavlin::UserProfileVC;
+using ProfileViewStyle = tavlin::DazzoableView::ViewStyle;
+
+json profileItem(const std::string& id, const std::string& name) {
+  return {{"item_id", id}, {"item_name", name}, {"item_designer", "Maren Holt"},
+          {"item_price", "89.5"}, {"item_currency", "€"}};
+}
+
+class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    me = tavlin::User::make("u-1", "ada");
+    me->fullName = "Ada Lovelace";
+    tavlin::currentUser = me;
+    other = tavlin::User::make("u-2", "grace");
+    other->fullName = "Grace Hopper";
+    other->numberOfPosts = 12;
+    other->numberOfFollowers = 3;
+    other->isVerified = true;
+    server().reply("/apis/getFavoriteItems", json{{"data", json::array()}});
+    server().reply("/apis/getDazzoedItems",
+                   json{{"data", {profileItem("i1", "Wool coat"), profileItem("i2", "Shirt")}}});
+    server().reply("/apis/getUserFolios", json{{"status", "success"}, {"data", json::array()}});
+  }
+  std::shared_ptr<UserProfileVC> open(std::shared_ptr<tavlin::User> user) {
+    profile = present(std::make_shared<UserProfileVC>(std::move(user)));
+    return profile;
+  }
+  // Lets the lists asked for at the first appearance arrive.
+  void loadLists() {
+    queue().runUntil([&] { return profile->dazzoedItems.size() == 2; }, 10);
+    settle();
+  }
+  std::vector<std::string> pathsRequested() {
+    std::vector<std::string> paths;
+    for (const auto& request : server().requests())
+      paths.push_back(request.path);
+    return paths;
+  }
+  std::shared_ptr<tavlin::User> me;
+  std::shared_ptr<tavlin::User> other;
+  std::shared_ptr<UserProfileVC> profile;
+};
+
+TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
+  open(other);
+  EXPECT_FALSE(profile->liveInMainTab);
+  EXPECT_TRUE(profile->editButton()->isHidden());
+  EXPECT_EQ(profile->designerNameLabel()->text(), "Grace Hopper");
+  EXPECT_EQ(profile->usernameLabel()->text(), "@grace");
+  EXPECT_EQ(profile->postNumberLabel()->text(), "12");
+  EXPECT_FALSE(profile->verifiedBadgeButton()->isHidden());
+  EXPECT_EQ(profile->followButton()->alpha(), 1.0);
+  EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOW");
+  EXPECT_FALSE(UserProfileVC::mainTabInstance);
+
+  // A follow change of somebody else leaves the button; one of this user turns it.
+  auto stranger = tavlin::User::make("u-3", "linus");
+  stranger->isFollowing = true;
+  auto post = [](const std::shared_ptr<tavlin::User>& user) {
+    kit::NotificationCenter::defaultCenter().post(
+        tavlin::NotificationName::didUpdateFollowUser, nullptr,
+        {{tavlin::UserInfoKey::kUser, std::static_pointer_cast<kit::Object>(user)}});
+  };
+  post(stranger);
+  EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOW");
+  auto followed = tavlin::User::make("u-2", "grace");
+  followed->isFollowing = true;
+  post(followed);
+  EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOWING");
+  EXPECT_TRUE(other->isFollowing);
+}
+
+TEST_F(UserProfileVCTest, TheOwnProfileIsKeptForTheMenuUntilSignOut) {
+  std::weak_ptr<UserProfileVC> weak;
+  {
+    open(nullptr);
+    weak = profile;
+    EXPECT_TRUE(profile->liveInMainTab);
+    EXPECT_EQ(profile->_user, me);
+    EXPECT_FALSE(profile->editButton()->isHidden());
+    EXPECT_EQ(profile->followButton()->alpha(), 0.0);
+    EXPECT_EQ(UserProfileVC::mainTabInstance, profile);
+    profile->dismiss(false);
+    profile.reset();
+    settle();
+  }
+  EXPECT_FALSE(weak.expired()) << "the menu's profile stays";
+  tavlin::AuthenticationService::signOut();
+  settle();
+  EXPECT_FALSE(UserProfileVC::mainTabInstance);
+  EXPECT_TRUE(released(weak));
+}
+
+TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
+  open(other);
+  loadLists();
+  const auto paths = pathsRequested();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getFavoriteItems"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getDazzoedItems"), 1);
+  ASSERT_TRUE(profile->dazzoedDazzoableView());
+  EXPECT_EQ(profile->dazzoedDazzoableView()->clothItems.size(), 2u);
+  EXPECT_EQ(profile->dazzoedDazzoableView()->viewStyle, ProfileViewStyle::collectionView);
+  ASSERT_TRUE(profile->folioDazzoableView()) << "built even with no favourites";
+  EXPECT_TRUE(profile->folioDazzoableView()->clothItems.empty());
+}
+
+TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {
+  open(other);
+  loadLists();
+  screen().tap(By::identifier("UserProfileVC.tab2"));
+  settle();
+  clock().advance(1);
+  settle();
+  EXPECT_EQ(profile->tabBarIndex(), 2);
+  EXPECT_EQ(profile->selectedTabBarButton(), profile->tabBarButton(2));
+  EXPECT_FALSE(profile->folioViewStyleButton()->isHidden());
+  EXPECT_TRUE(profile->dazzoedViewStyleButton()->isHidden());
+  EXPECT_EQ(profile->tabBarIndicator()->frame().origin.x, 250.0);
+  queue().runUntil([&] {
+    const auto paths = pathsRequested();
+    return std::count(paths.begin(), paths.end(), "/apis/getUserFolios") == 1;
+  }, 10);
+  const auto paths = pathsRequested();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getUserFolios"), 1);
+
+  // Tapping the shown tab only records the tap.
+  screen().tap(By::identifier("UserProfileVC.tab2"));
+  settle();
+  EXPECT_EQ(profile->tappedTabBarIndex, 2);
+  EXPECT_EQ(server().requestCount(), paths.size());
+}
+
+TEST_F(UserProfileVCTest, CardsCollapseTheHeaderAndAPullExpandsIt) {
+  open(other);
+  loadLists();
+  screen().tap(By::identifier("UserProfileVC.tab1"));
+  settle();
+  clock().advance(1);
+  settle();
+  ASSERT_FALSE(profile->dazzoedViewStyleButton()->isHidden());
+  EXPECT_FALSE(profile->isHeaderCollapsed());
+  EXPECT_FALSE(profile->dazzoedDazzoableView()->isDazzoable) << "no swiping while expanded";
+
+  screen().tap(*profile->dazzoedViewStyleButton());
+  settle();
+  clock().advance(1);
+  settle();
+  EXPECT_EQ(profile->dazzoedDazzoableView()->viewStyle, ProfileViewStyle::swipeView);
+  EXPECT_TRUE(profile->isHeaderCollapsed());
+  EXPECT_TRUE(profile->dazzoedDazzoableView()->isDazzoable);
+  EXPECT_EQ(profile->tabBarView()->frame().origin.y, UserProfileVC::tabBarExpandTop + 20);
+
+  profile->collapseHeader(false);
+  clock().advance(1);
+  settle();
+  EXPECT_FALSE(profile->isHeaderCollapsed());
+  EXPECT_EQ(profile->tabBarView()->frame().origin.y, 355.0);
+}
+
+TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
+  auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
+  present(navigation);
+  profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
+  ASSERT_TRUE(profile);
+  auto count = profile->followerNumberLabel();
+  const auto frame = support::ScreenDriver::frameInWindow(*count);
+  screen().tapAt({frame.origin.x + frame.size.width - 2, frame.origin.y + frame.size.height / 2});
+  settle();
+  EXPECT_EQ(navigation->topViewController(), profile) << "beside the text";
+  screen().tapAt({frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
+  settle();
+  auto followers = std::dynamic_pointer_cast<tavlin::UserTableVC>(navigation->topViewController());
+  ASSERT_TRUE(followers);
+  EXPECT_EQ(followers->type.kind, tavlin::UserTableType::Kind::userFollowers);
+  EXPECT_EQ(followers->type.id, "u-2");
+}
+
+TEST_F(UserProfileVCTest, ANewPictureIsScaledUploadedAndKeptOnlyWhenTaken) {
+  struct Case {
+    json reply;
+    bool kept;
+  };
+  const Case cases[] = {
+      {json{{"status", "success"}, {"data", {{"profile_pic", "https://pics.example/new.jpg"}}}},
+       true},
+      {json{{"status", "fail"}, {"message", "Too big"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    server().reply("/apis/updateProfilePic", c.reply);
+    me->profileImageURL.reset();
+    open(nullptr);
+    UserProfileVC::presentImagePicker = [](const auto&, UserProfileVC::ImagePickerCompletion done) {
+      done(kit::Image::filled({1200, 1200}, kit::Color::white()));
+    };
+    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Change Profile Image");
+    settle();
+    ASSERT_TRUE(profile->shownPicture());
+    EXPECT_EQ(profile->shownPicture()->size().width, 600) << "scaled to 600 wide";
+    const auto before = server().requestCount();
+    queue().runUntil([&] {
+      return server().requestCount() > before &&
+             (me->profileImageURL.has_value() || !profile->shownPicture());
+    }, 10);
+    settle();
+    if (c.kept) {
+      EXPECT_EQ(me->profileImageURL, "https://pics.example/new.jpg");
+      ASSERT_TRUE(tavlin::loadCurrentUser());
+      EXPECT_EQ(tavlin::loadCurrentUser()->profileImageURL, "https://pics.example/new.jpg");
+      EXPECT_TRUE(profile->shownPicture());
+    } else {
+      EXPECT_FALSE(me->profileImageURL);
+      EXPECT_FALSE(profile->shownPicture()) << "the refused picture is not kept";
+    }
+    profile->dismiss(false);
+    settle();
+  }
+}
+
+TEST_F(UserProfileVCTest, APagerWithoutWidthKeepsItsTab) {
+  open(other);
+  auto pager = profile->pageScrollView();
+  pager->setFrame({0, 0, 0, 0});
+  pager->setContentOffset({10, 0});
+  EXPECT_EQ(profile->tabBarIndex(), 0);
+}
+
+TEST_F(UserProfileVCTest, SignedOutActionsAskToSignIn) {
+  open(other);
+  tavlin::currentUser = nullptr;
+  screen().tap(By::identifier(UserProfileVC::kFollowButtonIdentifier));
+  settle();
+  auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->alertTitle(), UserProfileVC::kNotSignedInTitle);
+  EXPECT_EQ(alert->message(), UserProfileVC::kNotSignedInMessage);
+}
+
+TEST_F(UserProfileVCTest, ASavedEditRefreshesTheHeader) {
+  server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "ok"}});
+  open(nullptr);
+  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Edit Profile Info");
+  settle();
+  auto frame = std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(
+      profile->presentedViewController());
+  ASSERT_TRUE(frame);
+  frame->profileEditVC->fullNameTextField()->setText("Ada King");
+  frame->profileEditVC->checkUserInfoModified();
+  screen().tap(By::identifier(tavlin::ProfileEditVCContainer::kDoneButtonIdentifier));
+  queue().runUntil([&] { return profile->designerNameLabel()->text() == "Ada King"; }, 10);
+  EXPECT_EQ(profile->designerNameLabel()->text(), "Ada King");
+}
+
+TEST_F(UserProfileVCTest, ListsArrivingAfterTheScreenIsGoneReachNobody) {
+  HeldReply held(json{{"data", {profileItem("i9", "Late")}}});
+  server().reply("/apis/getDazzoedItems", held.handler());
+  std::weak_ptr<UserProfileVC> weak;
+  {
+    open(other);
+    weak = profile;
+    ASSERT_TRUE(server().waitForRequests(2));
+    profile->dismiss(false);
+    profile.reset();
+  }
+  settle();
+  EXPECT_TRUE(released(weak));
+  held.release();
+  queue().runFor(1);
+  EXPECT_EQ(logged("UserProfileVC", "dispose"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "src/accounts/UserTableVC.hpp"
+
+#include <memory>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
+#include "src/accounts/AccountsScreens.hpp"
+#include "src/accounts/UserProfileVC.hpp"
+#include "src/api/ContestService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Factory.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using support::LoopbackServer;
+using tavlin::UserTableCell;
+using tavlin::UserTableType;
+using tavlin::UserTableVC;
+
+json listedUser(const std::string& id, const std::string& name, bool following = false) {
+  return {{"id", id}, {"username", name}, {"is_following", following ? 1 : 0}};
+}
+
+class UserTableVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::currentUser = tavlin::User::make("u-1", "ada");
+    tavlin::registerAccountsScreens();
+  }
+  std::shared_ptr<UserTableVC> open(UserTableType type) {
+    list = push(std::make_shared<UserTableVC>(std::move(type)));
+    return list;
+  }
+  // Waits until the table shows `rows` rows.
+  void waitForRows(int rows) {
+    queue().runUntil([&] { return list->userTableView()->numberOfRowsInSection(0) == rows; }, 10);
+    settle();
+    ASSERT_EQ(list->userTableView()->numberOfRowsInSection(0), rows);
+  }
+  std::shared_ptr<UserTableCell> row(int index) {
+    return std::dynamic_pointer_cast<UserTableCell>(list->userTableView()->cellForRow({0, index}));
+  }
+  // Taps the middle of a row's right-hand label, where its text is.
+  void tapLabel(int index) {
+    screen().tap(*row(index)->extraInfoLabel());
+    settle();
+  }
+  std::shared_ptr<UserTableVC> list;
+};
+
+TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
+  server().reply("/apis/getUserFollowers",
+                 json{{"status", "success"},
+                      {"data", {listedUser("u-1", "ada"), listedUser("u-2", "grace"),
+                                listedUser("u-2", "grace")}}});
+  server().reply("/apis/addRemoveFollowerUser",
+                 json{{"status", "success"}, {"message", "You added grace"}});
+  open(UserTableType::userFollowers("u-9"));
+  waitForRows(3);
+  EXPECT_EQ(list->titleLabel()->text(), "FOLLOWERS");
+  EXPECT_TRUE(list->rightButton()->isHidden());
+  EXPECT_EQ(server().requests().at(0).json().at("profile_user_id"), "u-9");
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "") << "no follow button for oneself";
+  EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOW");
+
+  tapLabel(1);
+  queue().runUntil([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
+  EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
+}
+
+TEST_F(UserTableVCTest, EachPeopleListAsksItsOwnSourceAndHasItsTitle) {
+  struct Case {
+    UserTableType type;
+    std::string path, key, title;
+  };
+  const Case cases[] = {
+      {UserTableType::userFollowers("u-9"), "/apis/getUserFollowers", "profile_user_id",
+       "FOLLOWERS"},
+      {UserTableType::designerFollowers("d-4"), "/apis/getDesignerFollowers", "designer_id",
+       "FOLLOWERS"},
+      {UserTableType::postLikers("p-7"), "/apis/postUserLike", "post_id", "LIKES"},
+      {UserTableType::blockedList("u-1"), "/apis/blockedUserList", "user_id", "Blocked Accounts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server().reply(c.path, json{{"status", "success"}, {"data", json::array()}});
+    const auto before = server().requestCount();
+    open(c.type);
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    const auto sent = server().requests().back();
+    EXPECT_EQ(sent.path, c.path);
+    EXPECT_EQ(sent.json().at(c.key), c.type.id);
+    EXPECT_EQ(list->titleLabel()->text(), c.title);
+    EXPECT_EQ(list->rightButton()->isHidden(), c.type.kind != UserTableType::Kind::blockedList);
+  }
+}
+
+TEST_F(UserTableVCTest, AFollowWhileSignedOutAsksToSignIn) {
+  server().reply("/apis/postUserLike",
+                 json{{"status", "success"}, {"data", {listedUser("u-2", "grace")}}});
+  open(UserTableType::postLikers("p-1"));
+  waitForRows(1);
+  EXPECT_EQ(list->titleLabel()->text(), "LIKES");
+  tavlin::currentUser = nullptr;
+  tapLabel(0);
+  auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->alertTitle(), UserTableVC::kNotSignedInTitle);
+}
+
+TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
+  const json blocked = {{"block_user_id", "u-3"}, {"username", "linus"}};
+  server().reply("/apis/blockedUserList", json{{"status", "success"}, {"data", {blocked}}});
+  server().reply("/apis/unBlocked", json{{"status", "success"}});
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  open(UserTableType::blockedList("u-1"));
+  waitForRows(1);
+  EXPECT_EQ(list->titleLabel()->text(), "Blocked Accounts");
+  ASSERT_TRUE(list->users.at(0)->isBlocked);
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
+  tapLabel(0);
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
+  tapLabel(0);
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; }, 10);
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
+  EXPECT_EQ(list->users.size(), 1u);
+}
+
+TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
+  auto contester = std::make_shared<tavlin::Contester>("c-1", "grace");
+  contester->dazzoCount = 12345;
+  tavlin::ContestService::cachedLeaderboards["c-1"] = {{contester}, kit::Date::now()};
+  open(UserTableType::contestLeaderboard("c-1"));
+  settle();
+  EXPECT_EQ(list->titleLabel()->text(), "LEADERBOARD");
+  EXPECT_FALSE(list->rightButton()->isHidden());
+  EXPECT_EQ(list->userTableView()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_EQ(logged("cached leaderboard is still refresh, skip network update", "viewDidLoad()"), 1);
+  EXPECT_FALSE(row(0)->extraInfoLabel()->isUserInteractionEnabled());
+
+  // Another contest never shows this board; its empty answer keeps its own (empty) list.
+  server().reply("/apis/contestLeaderboard_new", json{{"status", "success"}, {"data", json::array()}});
+  open(UserTableType::contestLeaderboard("c-2"));
+  ASSERT_TRUE(server().waitForRequests(1));
+  queue().runFor(1);
+  settle();
+  EXPECT_EQ(list->userTableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(UserTableVCTest, ARowOpensThePersonsProfile) {
+  auto known = tavlin::User::make("u-2", "grace");
+  tavlin::Factory::shared().add(known);
+  server().reply("/apis/getUserFollowers",
+                 json{{"status", "success"}, {"data", {listedUser("u-2", "grace")}}});
+  open(UserTableType::userFollowers("u-9"));
+  waitForRows(1);
+  known->networkUpdateTimestamp = kit::Date::now();
+  list->didSelectRowAt(*list->userTableView(), {0, 0});
+  settle();
+  auto profile = std::dynamic_pointer_cast<tavlin::UserProfileVC>(navigation().topViewController());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->_user->id, "u-2");
+}
+
+TEST_F(UserTableVCTest, AReusedRowNeverShowsTheEarlierPersonsLateAvatar) {
+  const auto serve = [&](const std::string& path, kit::Size size, double delay) {
+    const auto png = *kit::Image::filled(size, kit::Color::white())->pngData();
+    server().reply(path, LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200,
+                                                    "image/png")
+                             .after(delay));
+  };
+  serve("/img/first.png", {6, 6}, 0.5);
+  serve("/img/second.png", {4, 4}, 0);
+  auto cell = std::make_shared<UserTableCell>();
+  auto first = tavlin::User::make("u-2", "grace");
+  first->profileImageURL = server().url("/img/first.png");
+  cell->config(first, false);
+  auto second = tavlin::User::make("u-3", "linus");
+  second->profileImageURL = server().url("/img/second.png");
+  cell->config(second, false);
+  queue().runUntil([&] {
+    auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
+    return shown && shown->size().width == 4;
+  }, 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first picture is late
+  queue().runFor(2);
+  settle();
+  auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->size().width, 4) << "the later person's picture stays";
+
+  // A person without a picture shows the placeholder, whatever was loading before.
+  cell->config(first, false);
+  cell->config(tavlin::User::make("u-4", "nopic"), false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  queue().runFor(2);
+  settle();
+  EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal),
+            kit::Image::named(UserTableCell::kDefaultAvatar));
+}
+
+TEST_F(UserTableVCTest, TheNameSitsHigherWhenAFullNameIsShown) {
+  auto cell = std::make_shared<UserTableCell>();
+  auto named = tavlin::User::make("u-2", "grace");
+  named->fullName = "Grace Hopper";
+  named->isVerified = true;
+  cell->config(named, false);
+  EXPECT_EQ(cell->usernameLabelTop(), UserTableCell::kUsernameTopWithFullName);
+  EXPECT_FALSE(cell->verifiedButton()->isHidden());
+  cell->config(tavlin::User::make("u-3", "linus"), true);
+  EXPECT_EQ(cell->usernameLabelTop(), UserTableCell::kUsernameTopAlone);
+  EXPECT_TRUE(cell->extraInfoLabel()->isHidden());
+}
+
+}  // namespace
