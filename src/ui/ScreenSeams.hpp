@@ -34,6 +34,13 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+  // UserTableVC(type: .contestLeaderboard) for the contest with this identifier.
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& contestID)>
+      makeContestLeaderboardVC;
+  // PastWinnersVC(), opened from the leaderboard's history button.
+  std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
+  // The post feed screen ("MyVrellVC") in its contestNoSubmission style, opened from the contest.
+  std::function<std::shared_ptr<kit::ViewController>()> makeContestFeedVC;
 
   static ScreenSeams& shared();
 };
