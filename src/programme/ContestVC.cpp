@@ -143,17 +143,14 @@ void ContestVC::buildContent(kit::View& root, double top) {
   submitAFolioButton_->addTarget(self, &ContestVC::submitAFolioButtonTapped,
                                  kit::ControlEvent::touchUpInside);
 
-  // Texts take the lines they need; the buttons follow them, so the layout runs again whenever
-  // the labels change (fillLabels).
-  double y = kImageHeight + 20;
-  const double textWidth = width - 2 * kMargin;
+  // Texts take the lines they need and the buttons follow them, so the layout runs again
+  // whenever the labels change.
   for (const auto& label :
-       {contestTitleLabel_, startDateLabel_, endDateLabel_, prizeLabel_, infoLabel_}) {
-    label->setFrame({kMargin, y, textWidth, 0});
+       {contestTitleLabel_, startDateLabel_, endDateLabel_, prizeLabel_, infoLabel_})
     scrollView_->addSubview(label);
-  }
   for (const auto& button : {submitAFolioButton_, leaderboardButton_, rulesButton_})
     scrollView_->addSubview(button);
+  layoutContent();
 
   grayIndicator_ = std::make_shared<kit::ActivityIndicatorView>(
       kit::ActivityIndicatorView::Style::large);
@@ -272,7 +269,10 @@ void ContestVC::fillLabels() {
   if (contest_->imageULR && WebLink::openableURL(*contest_->imageULR))
     kit::ImageCache::shared().setImage(imageView_, *contest_->imageULR);
   submitAFolioButton_->setAlpha(1);
+  layoutContent();
+}
 
+void ContestVC::layoutContent() {
   // Each text as tall as its lines, then the buttons under the last one.
   const double width = scrollView_->bounds().width();
   const double textWidth = width - 2 * kMargin;

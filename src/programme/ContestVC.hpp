@@ -98,6 +98,7 @@ class ContestVC : public kit::ViewController,
   void firstLoadAnswered(std::shared_ptr<Contest> contest);
   void refreshAnswered(std::shared_ptr<Contest> contest);
   void fillLabels();
+  void layoutContent();
 
   std::optional<ScreenTitleBar> titleBar_;
   std::shared_ptr<kit::ScrollView> scrollView_;
