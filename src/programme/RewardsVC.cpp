@@ -57,6 +57,7 @@ void RewardsVC::viewDidLoad() {
                                          kit::AutoresizingMask::flexibleHeight);
   rewardsTabelView_->accessibilityIdentifier = kTableIdentifier;
   rewardsTabelView_->setTableFooterView(std::make_shared<kit::View>());
+  rewardsTabelView_->separatorStyleNone = true;
   rewardsTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   rewardsTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   rewardsTabelView_->registerCell<RewardTableCell>(RewardTableCell::kReuseIdentifier);

@@ -46,6 +46,7 @@ void SpotlightDetailVC::viewDidLoad() {
                                                kit::AutoresizingMask::flexibleHeight);
   spotlightInfoTabelView_->accessibilityIdentifier = kTableIdentifier;
   spotlightInfoTabelView_->setTableFooterView(std::make_shared<kit::View>());
+  spotlightInfoTabelView_->separatorStyleNone = true;
   spotlightInfoTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   spotlightInfoTabelView_->setDataSource(
       std::static_pointer_cast<kit::TableViewDataSource>(self));

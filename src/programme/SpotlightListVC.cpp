@@ -39,6 +39,7 @@ void SpotlightListVC::viewDidLoad() {
                                            kit::AutoresizingMask::flexibleHeight);
   spotlightTabelView_->accessibilityIdentifier = identifierPrefix_ + ".table";
   spotlightTabelView_->setTableFooterView(std::make_shared<kit::View>());
+  spotlightTabelView_->separatorStyleNone = true;
   spotlightTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   spotlightTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   spotlightTabelView_->registerCell<SpotlightTableCell>(SpotlightTableCell::kReuseIdentifier);
