@@ -91,16 +91,18 @@ void ContestVC::viewDidLoad() {
   } else {
     grayIndicator_->startAnimating();
     submitAFolioButton_->setEnabled(false);
-    ContestService::getContestAPI(replies_.wrap(
-        [this](auto, auto, bool, std::shared_ptr<Contest> contest) { firstLoadAnswered(contest); }));
+    ContestService::getContestAPI(
+        replies_.wrap([this](auto, auto, bool, std::shared_ptr<Contest> contest) {
+          firstLoadAnswered(contest);
+        }));
   }
 }
 
 void ContestVC::buildContent(kit::View& root, double top) {
   auto self = sharedAs<ContestVC>();
   const double width = root.bounds().width();
-  scrollView_ = std::make_shared<kit::ScrollView>(
-      kit::Rect(0, top, width, root.bounds().height() - top));
+  scrollView_ =
+      std::make_shared<kit::ScrollView>(kit::Rect(0, top, width, root.bounds().height() - top));
   scrollView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                    kit::AutoresizingMask::flexibleHeight);
   root.insertSubview(scrollView_, 0);
@@ -152,8 +154,8 @@ void ContestVC::buildContent(kit::View& root, double top) {
     scrollView_->addSubview(button);
   layoutContent();
 
-  grayIndicator_ = std::make_shared<kit::ActivityIndicatorView>(
-      kit::ActivityIndicatorView::Style::large);
+  grayIndicator_ =
+      std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::large);
   grayIndicator_->color = kit::Color::gray();
   grayIndicator_->setHidesWhenStopped(true);
   grayIndicator_->setCenter({width / 2, top + kImageHeight / 2});
@@ -180,8 +182,8 @@ void ContestVC::buildRules(kit::View& root, double top) {
   ruleNavBar_ = std::make_shared<kit::View>(kit::Rect(0, 0, width, ScreenTitleBar::kBarHeight));
   ruleNavBar_->setBackgroundColor(kit::Color::white());
   ruleNavBar_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
-  auto title = std::make_shared<kit::Label>(
-      kit::Rect(60, 0, width - 120, ScreenTitleBar::kBarHeight));
+  auto title =
+      std::make_shared<kit::Label>(kit::Rect(60, 0, width - 120, ScreenTitleBar::kBarHeight));
   title->setText(kRulesTitle);
   title->setTextAlignment(kit::TextAlignment::center);
   title->setFont(programme::barTitleFont());
@@ -320,8 +322,8 @@ void ContestVC::leaderboardButtonTapped(kit::Button&) {
 
 void ContestVC::submitAFolioButtonTapped(kit::Button&) {
   if (!currentUser) {
-    kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignInTitle),
-                                            std::string(kSignInMessage), this);
+    kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignInTitle), std::string(kSignInMessage),
+                                            this);
     return;
   }
   if (!contest_)

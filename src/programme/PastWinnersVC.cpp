@@ -116,15 +116,14 @@ std::optional<kit::EdgeInsets> PastWinnersVC::insetForSectionAt(kit::CollectionV
 }
 
 std::optional<double> PastWinnersVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
-                                                                   kit::CollectionViewLayout&,
-                                                                   int) {
+                                                                    kit::CollectionViewLayout&,
+                                                                    int) {
   return kSpacing;
 }
 
-std::optional<double> PastWinnersVC::minimumInteritemSpacingForSectionAt(
-    kit::CollectionView&,
-    kit::CollectionViewLayout&,
-    int) {
+std::optional<double> PastWinnersVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                                         kit::CollectionViewLayout&,
+                                                                         int) {
   return kSpacing;
 }
 

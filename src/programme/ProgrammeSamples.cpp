@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/RewardService.hpp"
+#include "src/api/SpotLightService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/Spotlight.hpp"
@@ -20,7 +21,6 @@
 #include "src/programme/SpotlightDetailVC.hpp"
 #include "src/programme/SpotlightTabVC.hpp"
 #include "src/programme/SpotlightTableCell.hpp"
-#include "src/api/SpotLightService.hpp"
 
 namespace tavlin {
 

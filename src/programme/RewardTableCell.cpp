@@ -86,8 +86,7 @@ void RewardTableCell::layoutSubviews() {
   titleLabel_->setFrame({kInset, bounds.height() - 70, textWidth, 28});
   subtitleLabel_->setFrame({kInset, bounds.height() - 42, textWidth, 36});
   redeemButton_->setFrame({bounds.width() - kInset - kRedeemWidth,
-                           bounds.height() - 38 - kRedeemHeight / 2, kRedeemWidth,
-                           kRedeemHeight});
+                           bounds.height() - 38 - kRedeemHeight / 2, kRedeemWidth, kRedeemHeight});
 }
 
 }  // namespace tavlin

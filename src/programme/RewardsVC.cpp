@@ -51,8 +51,8 @@ void RewardsVC::viewDidLoad() {
                                    kit::ControlEvent::touchUpInside);
   const double top = titleBar_->bottom();
 
-  rewardsTabelView_ = std::make_shared<kit::TableView>(
-      kit::Rect(0, top, width, root.bounds().height() - top));
+  rewardsTabelView_ =
+      std::make_shared<kit::TableView>(kit::Rect(0, top, width, root.bounds().height() - top));
   rewardsTabelView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                          kit::AutoresizingMask::flexibleHeight);
   rewardsTabelView_->accessibilityIdentifier = kTableIdentifier;
@@ -100,8 +100,10 @@ void RewardsVC::viewDidLoad() {
     return;
   }
   loadIndicator_->startAnimating();
-  RewardService::getRewards(replies_.wrap(
-      [this](auto, auto, bool, RewardService::RewardList rewards) { answered(std::move(rewards)); }));
+  RewardService::getRewards(
+      replies_.wrap([this](auto, auto, bool, RewardService::RewardList rewards) {
+        answered(std::move(rewards));
+      }));
 }
 
 void RewardsVC::answered(std::vector<std::shared_ptr<Reward>> rewards) {

@@ -23,8 +23,8 @@ std::string SpotlightBodyCell::styleBlock() {
 }
 
 void SpotlightBodyCell::configure(const std::optional<std::string>& text) {
-  bodyView_->setDelegate(std::static_pointer_cast<kit::HtmlViewDelegate>(
-      sharedAs<SpotlightBodyCell>()));
+  bodyView_->setDelegate(
+      std::static_pointer_cast<kit::HtmlViewDelegate>(sharedAs<SpotlightBodyCell>()));
   bodyView_->setHTML(text ? *text + styleBlock() : std::string());
   setNeedsLayout();
 }

@@ -48,8 +48,7 @@ void SpotlightDetailVC::viewDidLoad() {
   spotlightInfoTabelView_->setTableFooterView(std::make_shared<kit::View>());
   spotlightInfoTabelView_->separatorStyleNone = true;
   spotlightInfoTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-  spotlightInfoTabelView_->setDataSource(
-      std::static_pointer_cast<kit::TableViewDataSource>(self));
+  spotlightInfoTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   spotlightInfoTabelView_->registerCell<SpotlightTableCell>(SpotlightTableCell::kReuseIdentifier);
   spotlightInfoTabelView_->registerCell<SpotlightBodyCell>(SpotlightBodyCell::kReuseIdentifier);
   spotlightInfoTabelView_->estimatedRowHeight = kEstimatedRowHeight;

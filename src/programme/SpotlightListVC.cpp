@@ -104,9 +104,8 @@ void SpotlightListVC::showRows(std::vector<std::shared_ptr<Spotlight>> rows) {
 void SpotlightListVC::installFooter(std::int64_t nextOffset) {
   removeFooter();
   auto footer = kit::LoadMoreFooter::add(
-      *spotlightTabelView_, footerScope_.wrap([this, nextOffset] {
-        loadSpotlights(std::to_string(nextOffset));
-      }));
+      *spotlightTabelView_,
+      footerScope_.wrap([this, nextOffset] { loadSpotlights(std::to_string(nextOffset)); }));
   // The footer says nothing when the list is done.
   footer->setNoMoreDataDescription("");
   footer_ = footer;
@@ -134,8 +133,8 @@ std::shared_ptr<kit::TableViewCell> SpotlightListVC::cellForRowAt(kit::TableView
   if (!cell || path.row < 0 || static_cast<std::size_t>(path.row) >= spotlights_.size())
     return std::make_shared<kit::TableViewCell>();
   cell->configure(spotlights_[static_cast<std::size_t>(path.row)], true);
-  cell->delegate = std::static_pointer_cast<SpotlightTableCellDelegate>(
-      sharedAs<SpotlightListVC>());
+  cell->delegate =
+      std::static_pointer_cast<SpotlightTableCellDelegate>(sharedAs<SpotlightListVC>());
   return cell;
 }
 

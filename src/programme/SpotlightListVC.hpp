@@ -81,7 +81,8 @@ class SpotlightListVC : public kit::ViewController,
   std::optional<ScreenTitleBar> titleBar_;
 
  private:
-  void answered(bool firstPage, std::vector<std::shared_ptr<Spotlight>> page,
+  void answered(bool firstPage,
+                std::vector<std::shared_ptr<Spotlight>> page,
                 std::int64_t nextOffset);
   void installFooter(std::int64_t nextOffset);
 

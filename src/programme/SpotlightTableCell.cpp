@@ -67,9 +67,9 @@ SpotlightTableCell::SpotlightTableCell(const std::string& reuseIdentifier)
   spotImageView_->setClipsToBounds(true);
   spotImageView_->setBackgroundColor(programme::kPictureBackdrop);
   spotImageView_->accessibilityIdentifier = kImageIdentifier;
-  spotImageVHeightConstr_ = kit::LayoutConstraint::make(
-      spotImageView_, kit::LayoutAttribute::height, nullptr, kit::LayoutAttribute::notAnAttribute,
-      1, 0);
+  spotImageVHeightConstr_ =
+      kit::LayoutConstraint::make(spotImageView_, kit::LayoutAttribute::height, nullptr,
+                                  kit::LayoutAttribute::notAnAttribute, 1, 0);
   subtitleLabel_->setNumberOfLines(2);
   dateLabel_->setTextAlignment(kit::TextAlignment::right);
   lblDetailTitle_->setNumberOfLines(2);

@@ -11,8 +11,8 @@ void SpotlightVC::viewDidLoad() {
   SpotlightListVC::viewDidLoad();
   kit::View& root = *view();
   const double top = titleBar_->bottom();
-  messageLabel_ = std::make_shared<kit::Label>(
-      kit::Rect(32, top + 120, root.bounds().width() - 64, 60));
+  messageLabel_ =
+      std::make_shared<kit::Label>(kit::Rect(32, top + 120, root.bounds().width() - 64, 60));
   messageLabel_->setText(kMessage);
   messageLabel_->setNumberOfLines(0);
   messageLabel_->setTextAlignment(kit::TextAlignment::center);

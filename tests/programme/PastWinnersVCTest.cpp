@@ -25,13 +25,13 @@ json pastWinnersLookbook(const std::string& id, const std::string& title) {
 }
 
 json pastWinnersReply() {
-  return {{"status", "success"},
-          {"data",
-           json::array({{{"Folio", pastWinnersLookbook("f1", "Summer layers")},
-                         {"Contest", {{"title", "Week 1"}}},
-                         {"Winner", {{"username", "ada"}}}},
-                        {{"Contest", {{"title", "Week 2"}}}, {"Winner", {{"username", "bea"}}}},
-                        {{"Folio", pastWinnersLookbook("f3", "Rain ready")}}})}};
+  return {
+      {"status", "success"},
+      {"data", json::array({{{"Folio", pastWinnersLookbook("f1", "Summer layers")},
+                             {"Contest", {{"title", "Week 1"}}},
+                             {"Winner", {{"username", "ada"}}}},
+                            {{"Contest", {{"title", "Week 2"}}}, {"Winner", {{"username", "bea"}}}},
+                            {{"Folio", pastWinnersLookbook("f3", "Rain ready")}}})}};
 }
 
 class PastWinnersVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -91,8 +91,9 @@ TEST_F(PastWinnersVCTest, CellsAreTwoToARowOnAScreen375PointsWide) {
 }
 
 TEST_F(PastWinnersVCTest, NoWinnersAFailureAndALateReplyLeaveTheGridBlank) {
-  for (auto reply : {LoopbackServer::Reply::json(json{{"status", "success"}, {"data", json::array()}}),
-                     LoopbackServer::Reply::raw("down", 503)}) {
+  for (auto reply :
+       {LoopbackServer::Reply::json(json{{"status", "success"}, {"data", json::array()}}),
+        LoopbackServer::Reply::raw("down", 503)}) {
     server().reply("/apis/getPastWinners_new", reply);
     const auto before = server().requestCount();
     auto winners = push(std::make_shared<PastWinnersVC>());

@@ -15,8 +15,8 @@ namespace {
 using nlohmann::json;
 using support::By;
 using support::LoopbackServer;
-using tavlin::SpotLightService;
 using tavlin::SpotlightDetailVC;
+using tavlin::SpotLightService;
 
 class SpotlightDetailVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:

@@ -27,8 +27,8 @@ using tavlin::SpotlightVC;
 json spotlightListPage(int first, int count, json nextOffset, const std::string& prefix = "s") {
   json data = json::array();
   for (int i = first; i < first + count; ++i)
-    data.push_back({{"spotlight_id", prefix + std::to_string(i)},
-                    {"title", "Article " + std::to_string(i)}});
+    data.push_back(
+        {{"spotlight_id", prefix + std::to_string(i)}, {"title", "Article " + std::to_string(i)}});
   return {{"status", "success"}, {"data", data}, {"offset", std::move(nextOffset)}};
 }
 

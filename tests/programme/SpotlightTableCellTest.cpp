@@ -26,8 +26,8 @@ class SpotlightTableCellTest : public support::ApiTestEnvironment {
   }
   void servePicture(const std::string& path, kit::Size size) {
     const auto png = *kit::Image::filled(size, kit::Color::white())->pngData();
-    server().reply(path,
-                   LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+    server().reply(
+        path, LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
   }
   std::shared_ptr<SpotlightTableCell> cell = std::make_shared<SpotlightTableCell>();
 };
