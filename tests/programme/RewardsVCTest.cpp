@@ -5,6 +5,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/programme/ContestVC.hpp"
@@ -193,6 +194,36 @@ TEST_F(RewardsVCTest, RedeemingLeavesForAWebAddressOnlyAfterAYes) {
   driver().tapAlertAction("Yes");
   settle();
   EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"https://shop.example.com/ship"});
+}
+
+}  // namespace
+
+namespace {
+
+using support::HeldReply;
+
+class RewardTableCellTest : public support::ApiTestEnvironment {};
+
+TEST_F(RewardTableCellTest, APictureThatArrivesAfterTheRowWasReusedIsNotShown) {
+  const auto png = *kit::Image::filled({16, 9}, kit::Color::white())->pngData();
+  HeldReply picture(
+      LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  server().reply("/img/late.png", picture.handler());
+  auto cell = std::make_shared<RewardTableCell>();
+  auto first = std::make_shared<tavlin::Reward>("r1");
+  first->imageURL = server().url("/img/late.png");
+  cell->configure(first);
+  waitFor([&] { return server().requestCount() == 1; });
+
+  auto second = std::make_shared<tavlin::Reward>("r2");
+  second->title = "Early access";
+  cell->configure(second);
+  picture.release();
+  queue().runFor(1);
+  waitFor([&] { return kit::ImageCache::shared().memoryImage(*first->imageURL) != nullptr; });
+  queue().runFor(1);
+  EXPECT_FALSE(cell->rewardImageView()->image());
+  EXPECT_EQ(cell->titleLabel()->text(), "Early access");
 }
 
 }  // namespace
