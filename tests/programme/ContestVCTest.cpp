@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/model/CurrentContest.hpp"
@@ -67,7 +68,12 @@ class ContestVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
 };
 
 TEST_F(ContestVCTest, AFirstOpeningShowsTheContestAsSentAndMakesItCurrent) {
-  HeldReply reply(contestVCReply(contestVCDenim()));
+  const auto png = *kit::Image::filled({8, 5}, kit::Color::white())->pngData();
+  server().reply("/img/denim.png",
+                 LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  auto data = contestVCDenim();
+  data["image"] = server().url("/img/denim.png");
+  HeldReply reply(contestVCReply(data));
   server().reply("/apis/getContest", reply.handler());
   auto contest = open();
   EXPECT_TRUE(contest->grayIndicator()->isAnimating());
@@ -77,7 +83,7 @@ TEST_F(ContestVCTest, AFirstOpeningShowsTheContestAsSentAndMakesItCurrent) {
 
   reply.release();
   waitFor([&] { return !contest->grayIndicator()->isAnimating(); });
-  EXPECT_EQ(onlyRequest().path, "/apis/getContest");
+  EXPECT_EQ(server().requests().front().path, "/apis/getContest");
   EXPECT_EQ(text(ContestVC::kContestTitleIdentifier), "Denim week");
   EXPECT_EQ(text(ContestVC::kInfoIdentifier), "Style one denim piece three ways.");
   EXPECT_EQ(text(ContestVC::kPrizeIdentifier), "A $200 voucher");
@@ -87,6 +93,7 @@ TEST_F(ContestVCTest, AFirstOpeningShowsTheContestAsSentAndMakesItCurrent) {
   EXPECT_EQ(contest->submitAFolioButton()->alpha(), 1);
   ASSERT_TRUE(tavlin::currentContest);
   EXPECT_EQ(tavlin::currentContest->id, "c7");
+  waitFor([&] { return contest->imageView()->image() != nullptr; });
 }
 
 TEST_F(ContestVCTest, DatesTheServiceLeavesEmptyShowNoWordEither) {
