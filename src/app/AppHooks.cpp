@@ -10,6 +10,7 @@
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
@@ -48,6 +49,7 @@ void AppHooks::install() {
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
+  registerDiscoveryScreens();
   registerProgrammeScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();

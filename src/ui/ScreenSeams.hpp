@@ -17,6 +17,7 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class Post;
 class User;
 
 struct ScreenSeams {
@@ -41,6 +42,10 @@ struct ScreenSeams {
   std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
   // The post feed screen ("MyVrellVC") in its contestNoSubmission style, opened from the contest.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestFeedVC;
+
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
 
   static ScreenSeams& shared();
 };
