@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "src/api/SpotLightService.hpp"
@@ -228,6 +229,24 @@ TEST_F(SpotlightListTest, ARowOpensItsArticleFullScreen) {
   auto detail = driver().topMostPresented<tavlin::SpotlightDetailVC>();
   EXPECT_EQ(detail->spotlight, list->spotlights()[1]);
   EXPECT_EQ(detail->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+}
+
+TEST_F(SpotlightListTest, TheMenuButtonOpensTheDrawersMenuWhenThereIsOne) {
+  servePages({{"0", spotlightListPage(0, 1, 0)}});
+  auto alone = openList<SpotlightTabVC>();
+  screen().tap(By::identifier(SpotlightTabVC::kMenuIdentifier));
+  settle();
+  EXPECT_EQ(navigation().topViewController(), alone) << "without a drawer nothing opens";
+  driver().goBack();
+
+  auto tab = std::make_shared<SpotlightTabVC>();
+  auto drawer =
+      std::make_shared<kit::DrawerController>(tab, std::make_shared<kit::ViewController>());
+  answered([&] { window().setRootViewController(drawer); });
+  settle();
+  screen().tap(By::identifier(SpotlightTabVC::kMenuIdentifier));
+  settle();
+  EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::left);
 }
 
 }  // namespace
