@@ -47,6 +47,9 @@ struct ScreenSeams {
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
       makeEditPostVC;
 
+  // CompleteSearchVC(), the full search, wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
+
   static ScreenSeams& shared();
 };
 
