@@ -83,7 +83,11 @@ std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-std::string Text::lowercased(std::string_view text) {
+namespace {
+
+using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string mapCase(std::string_view text, CaseMapping mapping) {
   if (text.empty())
     return {};
   UErrorCode status = U_ZERO_ERROR;
@@ -95,9 +99,8 @@ std::string Text::lowercased(std::string_view text) {
   std::string out(text.size() + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     status = U_ZERO_ERROR;
-    const int32_t needed =
-        ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                             static_cast<int32_t>(text.size()), &status);
+    const int32_t needed = mapping(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                   text.data(), static_cast<int32_t>(text.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<std::size_t>(needed), '\0');
       continue;
@@ -108,6 +111,16 @@ std::string Text::lowercased(std::string_view text) {
     return out;
   }
   return std::string(text);
+}
+
+}  // namespace
+
+std::string Text::lowercased(std::string_view text) {
+  return mapCase(text, ucasemap_utf8ToLower);
+}
+
+std::string Text::uppercased(std::string_view text) {
+  return mapCase(text, ucasemap_utf8ToUpper);
 }
 
 std::optional<std::int64_t> Text::parseInt64(std::string_view text) {

@@ -19,6 +19,8 @@ struct Text {
   // Unicode lower case with the root rules (no Turkish or other locale tailoring); ß and other
   // letters with full mappings may change length.
   static std::string lowercased(std::string_view text);
+  // Unicode upper case with the root rules, likewise ("ß" becomes "SS").
+  static std::string uppercased(std::string_view text);
 
   // An optional '+' or '-' followed by ASCII digits only, nothing else (no white space); none on
   // anything else or when the value leaves the signed 64-bit range.

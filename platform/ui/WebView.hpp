@@ -37,6 +37,7 @@ class WebView : public View {
     returnCacheDataElseLoad,
     returnCacheDataDontLoad,
     reloadIgnoringLocalAndRemoteCacheData,
+    reloadRevalidatingCacheData,
   };
   struct Request {
     std::string url;

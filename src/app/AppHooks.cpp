@@ -16,6 +16,7 @@
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shop/ShopScreens.hpp"
+#include "src/programme/ProgrammeScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -58,6 +59,7 @@ void AppHooks::install() {
   registerCommentScreens();
   registerDiscoveryScreens();
   registerLookbookScreens();
+  registerProgrammeScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

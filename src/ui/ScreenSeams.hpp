@@ -63,6 +63,11 @@ struct ScreenSeams {
       makeUserPostTableVC;
   // PastWinnersVC(), opened from the leaderboard's history button.
   std::function<std::shared_ptr<kit::ViewController>()> makePastWinnersVC;
+  // UserTableVC(type: .contestLeaderboard) for the contest with this identifier.
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& contestID)>
+      makeContestLeaderboardVC;
+  // The post feed screen ("MyVrellVC") in its contestNoSubmission style, opened from the contest.
+  std::function<std::shared_ptr<kit::ViewController>()> makeContestFeedVC;
 
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>

@@ -23,7 +23,7 @@ struct Rule {
 
 const std::vector<std::string> kScreenFolders = {"src/app/",      "src/ui/",    "src/discovery/",
                                                  "src/accounts/", "src/posts/", "src/lookbooks/",
-                                                 "src/shop/"};
+                                                 "src/shop/",     "src/programme/"};
 
 std::vector<Rule> rules() {
   return {{"platform", {"kelbrin/", "src/"}},

@@ -24,6 +24,7 @@
 #include "src/shop/ShopSamples.hpp"
 #include "src/posts/CommentSamples.hpp"
 #include "src/lookbooks/LookbookSamples.hpp"
+#include "src/programme/ProgrammeSamples.hpp"
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   tavlin::registerShopSamples();
   tavlin::registerCommentSamples();
   tavlin::registerLookbookSamples();
+  tavlin::registerProgrammeSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

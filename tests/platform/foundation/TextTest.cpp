@@ -5,6 +5,8 @@
 #include <unicode/uloc.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/UUID.hpp"
 
@@ -44,6 +46,12 @@ TEST(TextTest, LowerCasesWithTheSameRulesInEveryLocale) {
   uloc_setDefault("tr_TR", &status);
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(Text::lowercased(input), expected) << "input: " << input;
+  }
+  // Upper case follows the root rules as well: no dotted capital I, and full mappings lengthen.
+  for (const auto& [input, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"i", "I"}, {"straße", "STRASSE"}, {"summer edit 2024-05-01", "SUMMER EDIT 2024-05-01"},
+           {"", ""}}) {
+    EXPECT_EQ(Text::uppercased(input), expected) << "input: " << input;
   }
   uloc_setDefault(previous.c_str(), &status);
 }
