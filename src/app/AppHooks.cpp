@@ -12,6 +12,7 @@
 #include "src/app/SideDrawerController.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -47,6 +48,7 @@ void AppHooks::install() {
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
+  registerPostsScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

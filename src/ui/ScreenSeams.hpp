@@ -17,7 +17,10 @@ namespace tavlin {
 
 class ClothItem;
 class Designer;
+class FolioItem;
+class Post;
 class User;
+struct LiveStream;
 
 struct ScreenSeams {
   // ClothItemDetailVC(clothItem:).
@@ -34,6 +37,29 @@ struct ScreenSeams {
   // ContestVC() and RewardsVC(), opened from the side menu.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestVC;
   std::function<std::shared_ptr<kit::ViewController>()> makeRewardsVC;
+
+  // The post screens the post lists open: a post's comment thread (ready to type when
+  // `raisingKeyboard`), a hashtag's posts, a post's likers, and the recording player of a
+  // finished live stream (its video address and the stream).
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool raisingKeyboard)>
+      makeCommentVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& hashtag)>
+      makeHashtagPostVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& postID)>
+      makePostLikersVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& videoUrlString,
+                                                     const LiveStream& stream)>
+      makeVideoPlayerVC;
+
+  // The signed-in person's lookbook list in its post style (a tap on a lookbook opens the post
+  // editor for it through makeFolioPostEditor), and that editor.
+  std::function<std::shared_ptr<kit::ViewController>()> makeMyFoliosVCForPost;
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
+      makeFolioPostEditor;
+
+  // Puts a post the editor published into the home screen's posts (FeedVC.add(feedPost:)), when
+  // the home screen exists.
+  std::function<void(std::shared_ptr<Post>)> addPostToHomeFeed;
 
   static ScreenSeams& shared();
 };
