@@ -97,15 +97,28 @@ void PostPublisher::insert(const std::shared_ptr<Post>& post) {
     currentContestMyVrellVC->add(post);
 }
 
-void PostPublisher::offerAgain(const Submission& submission) {
+void PostPublisher::offerAgain(const Submission& submission, int attempt) {
   auto window = kit::Window::keyWindow();
-  auto root = window ? window->rootViewController() : nullptr;
-  auto top = root ? root->topMostPresentedViewController() : nullptr;
-  if (!top)
+  auto top = window ? window->rootViewController() : nullptr;
+  if (!top || attempt > kOfferAttempts)
     return;
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+  // The offer goes on the top screen that stays: while the new-post screens are still going
+  // away, it waits for them to be gone.
+  while (auto next = top->presentedViewController()) {
+    if (next->isBeingDismissed()) {
+      kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
+                                        [submission, attempt] { offerAgain(submission, attempt + 1); });
+      return;
+    }
+    top = next;
+  }
+  auto offer = kelbrin::AlertStore::showConfirmationAlertWithTitle(
       kNotSentTitle, kNotSentMessage, "Cancel", kit::AlertActionStyle::cancel, kSendAgainTitle,
       top.get(), {}, [submission] { send(submission); });
+  // A screen still finishing a transition takes no alert yet: ask again once it is done.
+  if (!offer && attempt < kOfferAttempts)
+    kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
+                                      [submission, attempt] { offerAgain(submission, attempt + 1); });
 }
 
 }  // namespace tavlin

@@ -39,7 +39,9 @@ class PostPublisher {
 
  private:
   static void didCreate(const Submission& submission, std::shared_ptr<Post> post);
-  static void offerAgain(const Submission& submission);
+  // How many times the offer waits for screens in transition before it gives up.
+  static constexpr int kOfferAttempts = 20;
+  static void offerAgain(const Submission& submission, int attempt = 0);
 };
 
 }  // namespace tavlin
