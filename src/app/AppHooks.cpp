@@ -10,6 +10,7 @@
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostsScreens.hpp"
@@ -49,6 +50,7 @@ void AppHooks::install() {
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
   registerAccountsScreens();
   registerPostsScreens();
+  registerDiscoveryScreens();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;

@@ -1,19 +1,46 @@
 #include "src/discovery/FeedVC.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <set>
 
+#include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
+#include "kelbrin/SocialSharing.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Color.hpp"
-#include "platform/ui/CollectionViewWaterfallLayout.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+#include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
-#include "src/discovery/FeedTextCollectionCell.hpp"
+#include "src/api/PostService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/ui/WebAddress.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/Post.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "src/shop/DesignerListVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/SimpleTextCollectionCell.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -33,19 +60,64 @@ constexpr char kTitleFontName[] = "AvenirNext-DemiBold";
 constexpr double kTitleFontSize = 17;
 constexpr double kCoverFade = 0.3;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
-constexpr char kChipFontName[] = "AvenirNext-DemiBold";
-constexpr double kChipFontSize = 15;
+constexpr std::array<const char*, 2> kGenders{"Women", "Men"};
+constexpr char kChipFontName[] = "AvenirNext-Medium";
+constexpr double kChipFontSize = 19;
 constexpr char kCountryTitleFontName[] = "AvenirNext-DemiBold";
 constexpr double kCountryTitleFontSize = 17;
 constexpr char kCountryFontName[] = "AvenirNext-Medium";
 constexpr double kCountryFontSize = 15;
-// Reuse identifier of the rows whose cells come with the vote carousels and category grids.
-constexpr char kPendingCellIdentifier[] = "FeedVC.pendingCell";
 // Row heights by section; the grids' are square and follow the column width.
-constexpr std::array<double, 9> kRowHeights{100, 335, 40, 0, 40, 355, 40, 0, 50};
+constexpr std::array<double, 9> kRowHeights{100, VoteItemSlideCollectionCell::kCellHeight, 40, 0,
+                                            40, VoteItemSlideCollectionCell::kCellHeight + 20,
+                                            40, 0, 50};
 constexpr double kGridSpacing = 12;
+constexpr double kGridGap = 4;
+constexpr double kHeaderInset = 4;
+constexpr double kFirstCarouselBottomPadding = 10;
+// The posts table takes at most this share of the space under the title bar.
+constexpr double kPostsTableShare = 0.4;
+constexpr double kEstimatedPostRowHeight = 480;
+constexpr double kPostRowHeight = 60;
+
+bool isGrid(int section) {
+  return section == FeedContent::topCategoryGrid || section == FeedContent::featuredCategoryGrid;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = std::find_if_not(text.begin(), text.end(),
+                                      [](unsigned char c) { return std::isspace(c); });
+  const auto last = std::find_if_not(text.rbegin(), text.rend(),
+                                     [](unsigned char c) { return std::isspace(c); }).base();
+  return first < last ? std::string(first, last) : std::string();
+}
 
 }  // namespace
+
+// The posts table's data source and delegate. Until the post row of the posts screens is
+// registered for "PostTableCell", a row shows the author and the caption.
+class FeedVC::PostsTable : public kit::TableViewDataSource, public kit::TableViewDelegate {
+ public:
+  explicit PostsTable(FeedVC& owner) : owner_(owner) {}
+
+  int numberOfRowsInSection(kit::TableView&, int) override {
+    return static_cast<int>(owner_.posts_.size());
+  }
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& table,
+                                                   const kit::IndexPath& path) override {
+    auto cell = table.dequeueReusableCell(kPostCellIdentifier, path);
+    const auto& post = owner_.posts_.posts()[static_cast<std::size_t>(path.row)];
+    cell->textLabel()->setText(post->byUsername.value_or(""));
+    if (cell->detailTextLabel()) cell->detailTextLabel()->setText(post->caption.value_or(""));
+    return cell;
+  }
+  std::optional<double> heightForRowAt(kit::TableView&, const kit::IndexPath&) override {
+    return kPostRowHeight;
+  }
+
+ private:
+  FeedVC& owner_;
+};
 
 FeedVC::~FeedVC() {
   kelbrin::Log::log("FeedVC", kelbrin::Log::Level::trace, "dispose");
@@ -65,6 +137,7 @@ void FeedVC::viewDidLoad() {
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   root->addSubview(titleLabel_);
 
+  buildPostsTable();
   buildPages();
   buildTabBar();
 
@@ -78,6 +151,29 @@ void FeedVC::viewDidLoad() {
   loadingIndicator_->startAnimating();
 
   sendContentRequests();
+
+  auto& center = kit::NotificationCenter::defaultCenter();
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeletePost, nullptr,
+      replies_.wrap([this](const kit::Notification& n) { didDeletePost(n); })));
+  observers_.push_back(center.addObserver(
+      NotificationName::didUpdatePost, nullptr,
+      replies_.wrap([this](const kit::Notification& n) { didUpdatePost(n); })));
+  observers_.push_back(center.addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        postTableAppearance(NotificationName::tableViewDidAppear);
+      })));
+  observers_.push_back(center.addObserver(
+      kit::Application::willResignActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        postTableAppearance(NotificationName::tableViewDidDisappear);
+      })));
+}
+
+void FeedVC::postTableAppearance(const char* name) {
+  if (!isViewLoaded() || !view()->window()) return;
+  kit::NotificationCenter::defaultCenter().post(name, feedTableView_);
 }
 
 void FeedVC::buildTabBar() {
@@ -114,13 +210,29 @@ void FeedVC::buildPages() {
   scrollView_->bounces = false;
   scrollView_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
   view()->addSubview(scrollView_);
+  const auto screen = view()->bounds();
+  const double shortSide = std::min(screen.width(), screen.height());
   for (int page = 0; page < 2; ++page) {
-    auto collection = std::make_shared<kit::CollectionView>(
-        kit::Rect{}, std::make_shared<kit::CollectionViewWaterfallLayout>());
+    auto layout = std::make_shared<kit::CollectionViewWaterfallLayout>();
+    layout->columnCount = 2;
+    layout->minimumColumnSpacing = kGridGap;
+    layout->headerHeight = shortSide * 9 / 16;
+    layout->headerInset = {kHeaderInset, kHeaderInset, kHeaderInset, kHeaderInset};
+    layouts_[page] = layout;
+    auto collection = std::make_shared<kit::CollectionView>(kit::Rect{}, layout);
     collection->accessibilityIdentifier = kPageIdentifiers[page];
     collection->setBackgroundColor(kit::Color::white());
-    collection->registerCell<FeedTextCollectionCell>(FeedTextCollectionCell::kReuseIdentifier);
-    collection->registerCell<kit::CollectionViewCell>(kPendingCellIdentifier);
+    collection->registerSupplementaryView<ImageSlideView>(
+        kit::CollectionView::elementKindSectionHeader, ImageSlideView::kReuseIdentifier);
+    collection->registerSupplementaryView<kit::CollectionReusableView>(
+        kit::CollectionView::elementKindSectionHeader, "FeedVC.plainHeader");
+    collection->registerCell<SimpleTextCollectionCell>(SimpleTextCollectionCell::kReuseIdentifier);
+    collection->registerCell<FeedSectionCollectionCell>(FeedSectionCollectionCell::kReuseIdentifier);
+    collection->registerCell<VoteItemSlideCollectionCell>(
+        VoteItemSlideCollectionCell::kReuseIdentifier);
+    collection->registerCell<VoteItemSlideCollectionCell>(
+        VoteItemSlideCollectionCell::kSecondReuseIdentifier);
+    collection->registerCell<FeaturedCollectionCell>(FeaturedCollectionCell::kReuseIdentifier);
     collection->setDataSource(
         std::static_pointer_cast<kit::CollectionViewDataSource>(sharedAs<FeedVC>()));
     collection->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
@@ -129,18 +241,37 @@ void FeedVC::buildPages() {
   }
 }
 
+void FeedVC::buildPostsTable() {
+  feedTableView_ = std::make_shared<kit::TableView>();
+  feedTableView_->accessibilityIdentifier = kPostsTableIdentifier;
+  feedTableView_->estimatedRowHeight = kEstimatedPostRowHeight;
+  feedTableView_->registerCell(kPostCellIdentifier, [] {
+    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle,
+                                                kPostCellIdentifier);
+  });
+  postsTable_ = std::make_shared<PostsTable>(*this);
+  feedTableView_->setDataSource(postsTable_);
+  feedTableView_->setDelegate(postsTable_);
+  feedTableView_->setTableFooterView(std::make_shared<kit::View>());
+  view()->addSubview(feedTableView_);
+}
+
 void FeedVC::viewDidLayoutSubviews() {
   const auto bounds = view()->bounds();
   const double width = bounds.width();
   const double top = statusBarHeight;
   titleLabel_->setFrame({0, top, width, kTitleHeight});
-  const double tabTop = top + kTitleHeight;
+  layoutPostsTable();
+  const double tabTop = feedTableView_->frame().maxY();
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
   const double buttonWidth = width / pager_.pageCount();
   for (int page = 0; page < 2; ++page)
     tabBarButtons_[page]->setFrame({buttonWidth * page, 0, buttonWidth, kTabBarHeight});
-  tabBarIndicator_->setFrame({pager_.indicatorOffset(scrollView_->contentOffset().x),
-                              kTabBarHeight - kIndicatorHeight, buttonWidth, kIndicatorHeight});
+  const double indicatorX = scrollView_->frame().width() > 0
+                                ? pager_.indicatorOffset(scrollView_->contentOffset().x)
+                                : pager_.indicatorOffset(pager_.visiblePage(), width);
+  tabBarIndicator_->setFrame(
+      {indicatorX, kTabBarHeight - kIndicatorHeight, buttonWidth, kIndicatorHeight});
   const double pagesTop = tabTop + kTabBarHeight;
   const double pagesHeight = std::max(0.0, bounds.height() - pagesTop);
   scrollView_->setFrame({0, pagesTop, width, pagesHeight});
@@ -149,6 +280,37 @@ void FeedVC::viewDidLayoutSubviews() {
     pages_[page]->setFrame({width * page, 0, width, pagesHeight});
   loadingContainer_->setFrame({0, pagesTop, width, pagesHeight});
   loadingIndicator_->setCenter({width / 2, pagesHeight / 2});
+}
+
+void FeedVC::layoutPostsTable() {
+  const auto bounds = view()->bounds();
+  const double top = statusBarHeight + kTitleHeight;
+  const double room = std::max(0.0, bounds.height() - top) * kPostsTableShare;
+  const double rows = kPostRowHeight * static_cast<double>(posts_.size());
+  feedTableView_->setFrame({0, top, bounds.width(), std::min(rows, room)});
+  feedTableView_->setHidden(posts_.size() == 0);
+}
+
+void FeedVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  firstDidView_ = true;
+  updateHeaderVideo(0);
+  updateHeaderVideo(1);
+  kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidAppear,
+                                                feedTableView_);
+}
+
+void FeedVC::viewWillDisappear(bool animated) {
+  kit::ViewController::viewWillDisappear(animated);
+  for (int page = 0; page < 2; ++page)
+    if (const auto header = headerView(page); header && header->videoIsInitialized())
+      header->pauseVideo();
+}
+
+void FeedVC::viewDidDisappear(bool animated) {
+  kit::ViewController::viewDidDisappear(animated);
+  kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidDisappear,
+                                                feedTableView_);
 }
 
 void FeedVC::sendContentRequests() {
@@ -230,6 +392,26 @@ void FeedVC::selectTab(int page) {
   const auto screen = view()->bounds();
   frame.origin.x = pager_.indicatorOffset(page, std::min(screen.width(), screen.height()));
   tabBarIndicator_->setFrame(frame);
+  updateHeaderVideo(0);
+  updateHeaderVideo(1);
+}
+
+void FeedVC::updateHeaderVideo(int page) {
+  if (page != 0 && page != 1) return;
+  const auto header = headerView(page);
+  if (!header) return;
+  const auto& collection = pages_[static_cast<std::size_t>(page)];
+  switch (pager_.headerVideo(page, header->frame().height(), collection->contentOffset().y,
+                             header->videoIsInitialized())) {
+    case FeedPager::HeaderVideo::resume:
+      header->resumeVideo();
+      break;
+    case FeedPager::HeaderVideo::pause:
+      header->pauseVideo();
+      break;
+    case FeedPager::HeaderVideo::none:
+      break;
+  }
 }
 
 FeedContent::Page FeedVC::pageOf(const kit::CollectionView& collection) const {
@@ -243,34 +425,159 @@ int FeedVC::numberOfItemsInSection(kit::CollectionView& collection, int section)
 std::shared_ptr<kit::CollectionViewCell> FeedVC::cellForItemAt(kit::CollectionView& collection,
                                                                const kit::IndexPath& path) {
   const auto page = pageOf(collection);
+  const int number = pageNumber(collection);
   const auto& texts = content_.text(page);
-  const auto textCell = [&](const std::string& text, const char* font, double size) {
-    auto cell = std::static_pointer_cast<FeedTextCollectionCell>(
-        collection.dequeueReusableCell(FeedTextCollectionCell::kReuseIdentifier, path));
-    cell->configure(text, font, size);
+  const auto self = sharedAs<FeedVC>();
+  const auto textCell = [&](SimpleTextCollectionCell::BorderStyle border, const std::string& text,
+                            const char* font, double size) {
+    auto cell = std::static_pointer_cast<SimpleTextCollectionCell>(
+        collection.dequeueReusableCell(SimpleTextCollectionCell::kReuseIdentifier, path));
+    cell->simpleTextLabel()->setTextAlignment(kit::TextAlignment::center);
+    cell->contentView()->setBackgroundColor(kit::Color::white());
+    cell->configure(border, text, font, size);
     return cell;
   };
+  using Border = SimpleTextCollectionCell::BorderStyle;
   switch (path.section) {
     case FeedContent::designerTeaser: {
-      std::string text = texts.designerListTitle;
-      if (!texts.designerListSubtitle.empty())
-        text += (text.empty() ? "" : "\n") + texts.designerListSubtitle;
-      return textCell(text, kChipFontName, kChipFontSize);
+      auto cell = std::static_pointer_cast<FeedSectionCollectionCell>(
+          collection.dequeueReusableCell(FeedSectionCollectionCell::kReuseIdentifier, path));
+      cell->setTag(number);
+      cell->titleLabel()->setText(texts.designerListTitle);
+      cell->subtitleLabel()->setText(texts.designerListSubtitle);
+      cell->setCardStyle(true);
+      cell->delegate = std::static_pointer_cast<FeedSectionCollectionCellDelegate>(self);
+      return cell;
+    }
+    case FeedContent::firstVotes:
+    case FeedContent::secondVotes: {
+      const bool first = path.section == FeedContent::firstVotes;
+      auto cell = std::static_pointer_cast<VoteItemSlideCollectionCell>(collection.dequeueReusableCell(
+          first ? VoteItemSlideCollectionCell::kReuseIdentifier
+                : VoteItemSlideCollectionCell::kSecondReuseIdentifier,
+          path));
+      if (first) cell->collectionViewBottomPadding = kFirstCarouselBottomPadding;
+      cell->configure(content_.voteItems(page, first ? 0 : 1), kGenders[number], first ? 0 : 1);
+      cell->delegate = std::static_pointer_cast<VoteItemSlideCollectionCellDelegate>(self);
+      return cell;
     }
     case FeedContent::topChip:
-    case FeedContent::votingChip:
     case FeedContent::featuredChip:
-      return textCell(content_.chipText(page, path.section), kChipFontName, kChipFontSize);
-    case FeedContent::countryList: {
+      return textCell(Border::top, content_.chipText(page, path.section), kChipFontName,
+                      kChipFontSize);
+    case FeedContent::votingChip:
+      return textCell(Border::bottom, content_.chipText(page, path.section), kChipFontName,
+                      kChipFontSize);
+    case FeedContent::topCategoryGrid:
+    case FeedContent::featuredCategoryGrid: {
+      auto cell = std::static_pointer_cast<FeaturedCollectionCell>(
+          collection.dequeueReusableCell(FeaturedCollectionCell::kReuseIdentifier, path));
+      const auto& list = path.section == FeedContent::topCategoryGrid
+                             ? content_.topCategories(page)
+                             : content_.featuredCategories(page);
       const auto row = static_cast<std::size_t>(path.row);
-      if (row == 0 || row > content_.countries().size())
-        return textCell(texts.countryTitle, kCountryTitleFontName, kCountryTitleFontSize);
-      return textCell(content_.countries()[row - 1]->countryName, kCountryFontName,
-                      kCountryFontSize);
+      cell->configure(row < list.size() ? list[row] : nullptr);
+      kelbrin::UIUtil::addShadowTo(*cell, std::nullopt, kelbrin::ShadowPosition::all, 0.25, 0.25,
+                                   kit::Color::gray());
+      return cell;
     }
-    default:
-      return collection.dequeueReusableCell(kPendingCellIdentifier, path);
+    case FeedContent::countryList:
+    default: {
+      const auto row = static_cast<std::size_t>(path.row);
+      const auto& countries = content_.countries();
+      if (path.section == FeedContent::countryList && row >= 1 && row <= countries.size())
+        return textCell(row == 1 ? Border::topPointDown : Border::top,
+                        countries[row - 1]->countryName, kCountryFontName, kCountryFontSize);
+      if (row == 0)
+        return textCell(Border::none, texts.countryTitle, kCountryTitleFontName,
+                        kCountryTitleFontSize);
+      return textCell(Border::none, texts.countryTitle, kCountryFontName, kCountryFontSize);
+    }
   }
+}
+
+namespace {
+
+// Whether a page's header already has (or is loading) its media.
+bool headerHasContent(const ImageSlideView& header) {
+  return header.featuredHeaderInfos || header.coverImageURLs || header.videoURL() ||
+         header.videoThumbURL;
+}
+
+void clearHeader(ImageSlideView& header) {
+  header.coverImageURLs.reset();
+  header.setVideoURL(std::nullopt);
+  header.videoThumbURL.reset();
+  header.featuredHeaderInfos.reset();
+}
+
+}  // namespace
+
+std::shared_ptr<kit::CollectionReusableView> FeedVC::viewForSupplementaryElementOfKind(
+    kit::CollectionView& collection,
+    const std::string& kind,
+    const kit::IndexPath& path) {
+  if (path.section != FeedContent::designerTeaser)
+    return collection.dequeueReusableSupplementaryView(kind, "FeedVC.plainHeader", path);
+  auto header = std::static_pointer_cast<ImageSlideView>(
+      collection.dequeueReusableSupplementaryView(kind, ImageSlideView::kReuseIdentifier, path));
+  const int page = pageNumber(collection);
+  headerViews_[static_cast<std::size_t>(page)] = header;
+  fillHeader(page, header);
+  return header;
+}
+
+void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header) {
+  if (headerHasContent(*header)) return;
+  const auto type =
+      page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
+  std::weak_ptr<ImageSlideView> weakHeader = header;
+  FeaturedService::fetchHeaderMediasOfType(
+      type, replies_.wrap([this, page, weakHeader](auto slides, auto videoURL, auto thumbURL,
+                                                   FeaturedHeaderMediaType kind, bool) {
+        const auto header = weakHeader.lock();
+        const auto index = static_cast<std::size_t>(page);
+        if (kind == FeaturedHeaderMediaType::none) {
+          // Nothing to show: this page goes without a header.
+          layouts_[index]->headerHeight = 0;
+          if (header) clearHeader(*header);
+          pages_[index]->reloadData();
+          return;
+        }
+        if (!header) return;
+        if (kind == FeaturedHeaderMediaType::video) {
+          header->coverImageURLs.reset();
+          header->videoThumbURL = thumbURL;
+          header->setVideoURL(videoURL);
+        } else {
+          header->featuredHeaderInfos = slides.value_or(std::vector<FeaturedHeaderInfo>{});
+          header->slideLoopMultiplier = kHeaderSlideLoopMultiplier;
+          header->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(
+              sharedAs<FeedVC>());
+          header->reloadData();
+          // The first slide in the middle of the repeats, for endless swiping both ways.
+          header->scrollToRow(header->slideCount() * (kHeaderSlideLoopMultiplier / 2));
+          header->setVideoURL(std::nullopt);
+          header->videoThumbURL.reset();
+        }
+        if (!header->videoIsInitialized()) header->playVideo();
+        // The video of a page off screen waits until its page shows.
+        updateHeaderVideo(page);
+      }));
+}
+
+void FeedVC::willDisplaySupplementaryView(kit::CollectionView& collection,
+                                          kit::CollectionReusableView&,
+                                          const std::string&,
+                                          const kit::IndexPath&) {
+  updateHeaderVideo(pageNumber(collection));
+}
+
+void FeedVC::didEndDisplayingSupplementaryView(kit::CollectionView& collection,
+                                               kit::CollectionReusableView&,
+                                               const std::string&,
+                                               const kit::IndexPath&) {
+  updateHeaderVideo(pageNumber(collection));
 }
 
 std::optional<kit::Size> FeedVC::sizeForItemAt(kit::CollectionView& collection,
@@ -279,8 +586,7 @@ std::optional<kit::Size> FeedVC::sizeForItemAt(kit::CollectionView& collection,
   if (path.section < 0 || path.section >= FeedContent::kSectionCount) return std::nullopt;
   const auto screen = view()->bounds();
   const double shortSide = std::min(screen.width(), screen.height());
-  if (path.section == FeedContent::topCategoryGrid ||
-      path.section == FeedContent::featuredCategoryGrid) {
+  if (isGrid(path.section)) {
     const double side = std::max(0.0, (collection.frame().width() - kGridSpacing) * 0.5);
     return kit::Size{side, side};
   }
@@ -290,9 +596,305 @@ std::optional<kit::Size> FeedVC::sizeForItemAt(kit::CollectionView& collection,
 std::optional<int> FeedVC::columnCountForSection(kit::CollectionView&,
                                                  kit::CollectionViewLayout&,
                                                  int section) {
-  return section == FeedContent::topCategoryGrid || section == FeedContent::featuredCategoryGrid
-             ? 2
-             : 1;
+  return isGrid(section) ? 2 : 1;
+}
+
+std::optional<double> FeedVC::heightForHeaderInSection(kit::CollectionView& collection,
+                                                       kit::CollectionViewLayout&,
+                                                       int section) {
+  if (section != FeedContent::designerTeaser) return 0.0;
+  return layouts_[static_cast<std::size_t>(pageNumber(collection))]->headerHeight;
+}
+
+std::optional<kit::EdgeInsets> FeedVC::insetForSectionAt(kit::CollectionView&,
+                                                         kit::CollectionViewLayout&,
+                                                         int section) {
+  if (isGrid(section)) return kit::EdgeInsets{-kGridGap, kGridGap, kGridGap, kGridGap};
+  return kit::EdgeInsets{};
+}
+
+std::optional<double> FeedVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                                  kit::CollectionViewLayout&,
+                                                                  int section) {
+  return isGrid(section) ? kGridGap : 0.0;
+}
+
+// --- Taps ---
+
+void FeedVC::didSelectItemAt(kit::CollectionView& collection, const kit::IndexPath& path) {
+  kelbrin::Log::log("collection cell is tapped...", kelbrin::Log::Level::trace,
+                    "collectionView(_:didSelectItemAt:)");
+  const auto page = pageOf(collection);
+  const auto row = static_cast<std::size_t>(path.row);
+  switch (path.section) {
+    case FeedContent::countryList: {
+      const auto& countries = content_.countries();
+      if (row >= 1 && row <= countries.size())
+        pushOrPresent(*this, std::make_shared<DesignerListVC>(countries[row - 1]), true);
+      return;
+    }
+    case FeedContent::topCategoryGrid:
+    case FeedContent::featuredCategoryGrid: {
+      const auto& list = path.section == FeedContent::topCategoryGrid
+                             ? content_.topCategories(page)
+                             : content_.featuredCategories(page);
+      if (row < list.size()) openCategory(list[row]);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void FeedVC::openCategory(const std::shared_ptr<FeaturedCategory>& category) {
+  UIUtil::showProgress(view());
+  FeaturedService::getItemsByCategoryID(
+      category->id, 0, FeaturedService::ItemListEndpoint::featuredItems,
+      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType =
+            CollectionVCType{CollectionVCType::Kind::featuredCategory, category->id, 0};
+        screen->isFeatured = true;
+        screen->collectionTitle = category->name;
+        screen->clothItems = std::move(items);
+        pushOrPresent(*this, screen, true);
+      }));
+}
+
+void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
+  if (!header.featuredHeaderInfos || index < 0 ||
+      static_cast<std::size_t>(index) >= header.featuredHeaderInfos->size())
+    return;
+  const auto slide = (*header.featuredHeaderInfos)[static_cast<std::size_t>(index)];
+  const auto designerID = trimmed(slide.designerID.value_or(""));
+  if (!designerID.empty()) {
+    const auto& designers = Factory::shared().designers();
+    const auto cached = std::find_if(designers.begin(), designers.end(),
+                                     [&](const auto& d) { return d && d->id == designerID; });
+    if (cached != designers.end()) {
+      UIUtil::showDesigner(*cached, sharedAs<FeedVC>());
+      return;
+    }
+    UIUtil::showProgress(view());
+    DesignerService::getDesignerProfileWith(
+        designerID, std::nullopt, replies_.wrap([this](auto, auto, bool, auto designer) {
+          UIUtil::hideProgress();
+          if (designer) UIUtil::showDesigner(designer, sharedAs<FeedVC>());
+        }));
+    return;
+  }
+  // Only web addresses leave the app, and only once the person agreed.
+  if (!slide.infoURL || !isWebAddress(*slide.infoURL)) return;
+  const std::string address = *slide.infoURL;
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kOpenInBrowserTitle, kOpenInBrowserMessage, "No", kit::AlertActionStyle::cancel, "Yes", this,
+      {}, [address] { kit::ExternalBrowser::open(address); });
+}
+
+void FeedVC::feedSectionCollectionCellDidTapContainer(FeedSectionCollectionCell& cell) {
+  if (cell.tag() != 0 && cell.tag() != 1) return;
+  pushOrPresent(*this,
+                std::make_shared<DesignerListVC>(cell.tag() == 0 ? DesignerListType::women
+                                                                 : DesignerListType::men),
+                true);
+}
+
+// --- Votes ---
+
+void FeedVC::didVote(const std::shared_ptr<VoteItem>& item, ReviewStatus status) {
+  if (!item) return;
+  std::cout << "did vote item(" << item->id << " with status: " << static_cast<int>(status)
+            << std::endl;
+  if (item->reviewStatus != ReviewStatus::undetermined) {
+    std::cout << "skip, item is already voted" << std::endl;
+    return;
+  }
+  if (ClothItemService::pendingVoteIDs().count(item->voteID)) {
+    std::cout << "skip, item is in pendng for review." << std::endl;
+    return;
+  }
+  ClothItemService::review(item, status, [item, status](auto, bool success, std::int64_t dazzo,
+                                                        std::int64_t pass) {
+    if (success) {
+      item->reviewStatus = status;
+      item->dazzoCount = dazzo;
+      item->passCount = pass;
+    }
+    kit::NotificationCenter::defaultCenter().post(
+        NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
+        {{UserInfoKey::kVoteID, item->voteID}});
+  });
+}
+
+void FeedVC::didSelectVoteItem(const std::shared_ptr<VoteItem>& item) {
+  UIUtil::showClothItem(item, sharedAs<FeedVC>());
+}
+
+void FeedVC::didTapSeeMore(const std::string& gender, int position) {
+  UIUtil::showProgress(view());
+  FeaturedService::getMoreVoteItems(
+      gender, position, 0,
+      replies_.wrap([this, gender, position](auto, auto, bool, auto title, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType =
+            CollectionVCType{CollectionVCType::Kind::moreVoteItems, gender, position};
+        screen->collectionTitle = title;
+        screen->clothItems = std::move(items);
+        pushOrPresent(*this, screen, true);
+      }));
+}
+
+// --- Posts table ---
+
+void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
+  const auto index = posts_.add(feedPost);
+  if (!index) {
+    kelbrin::Log::log("post existed", kelbrin::Log::Level::warning, "add(feedPost:)");
+    return;
+  }
+  feedTableView_->insertRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
+                             kit::TableView::RowAnimation::none);
+  view()->setNeedsLayout();
+}
+
+void FeedVC::deletePost(const std::shared_ptr<Post>& feedPost) {
+  if (!feedPost || !posts_.indexOf(feedPost->id)) {
+    kelbrin::Log::log("post not found", kelbrin::Log::Level::warning, "delete(feedPost:)");
+    return;
+  }
+  UIUtil::showProgress(view());
+  PostService::deleteFeedPost(
+      feedPost->id, replies_.wrap([this, feedPost](bool success, auto) {
+        UIUtil::hideProgress();
+        if (success) {
+          kit::NotificationCenter::defaultCenter().post(NotificationName::didDeletePost, feedPost);
+          return;
+        }
+        kelbrin::AlertStore::okayAlertWithTitle("", kDeleteFailedMessage, this);
+      }));
+}
+
+void FeedVC::didDeletePost(const kit::Notification& notification) {
+  const auto post = notification.objectAs<Post>();
+  if (!post) {
+    kelbrin::Log::log("no post object found.", kelbrin::Log::Level::warning, "didDeletePost(_:)");
+    return;
+  }
+  const auto index = posts_.remove(post->id);
+  if (!index) return;
+  feedTableView_->deleteRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
+                             kit::TableView::RowAnimation::automatic);
+  view()->setNeedsLayout();
+}
+
+void FeedVC::didUpdatePost(const kit::Notification& notification) {
+  const auto post = notification.objectAs<Post>();
+  if (!post) {
+    kelbrin::Log::log("no post object found.", kelbrin::Log::Level::warning, "didUpdatePost(_:)");
+    return;
+  }
+  const auto index = posts_.replace(post);
+  if (!index) return;
+  feedTableView_->reloadRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
+                             kit::TableView::RowAnimation::none);
+}
+
+void FeedVC::postMoreTapped(const std::shared_ptr<Post>& post) {
+  if (!post) return;
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  const bool own = currentUser && post->byUserID && *post->byUserID == currentUser->id;
+  if (own) {
+    std::weak_ptr<FeedVC> weakSelf = sharedAs<FeedVC>();
+    sheet->addAction(std::make_shared<kit::AlertAction>(
+        "Delete", kit::AlertActionStyle::destructive, [weakSelf, post](kit::AlertAction&) {
+          const auto self = weakSelf.lock();
+          if (!self) return;
+          kelbrin::AlertStore::showConfirmationAlertWithTitle(
+              "Delete Post", "Are you sure?", "Cancel", kit::AlertActionStyle::cancel, "Yes",
+              self.get(), {}, [weakSelf, post] {
+                if (const auto screen = weakSelf.lock()) screen->deletePost(post);
+              });
+        }));
+    sheet->addAction(std::make_shared<kit::AlertAction>(
+        "Edit Post", kit::AlertActionStyle::default_, [weakSelf, post](kit::AlertAction&) {
+          const auto self = weakSelf.lock();
+          const auto& make = ScreenSeams::shared().makeEditPostVC;
+          if (!self || !make) return;
+          auto editor = make(post, true);
+          if (!editor) return;
+          auto navigation = std::make_shared<kit::NavigationController>(editor);
+          navigation->setNavigationBarHidden(true, false);
+          navigation->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+          self->present(navigation, true);
+        }));
+  }
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
+  present(sheet, true);
+}
+
+void FeedVC::sharePost(const std::shared_ptr<Post>& post, const std::string& caption) {
+  if (!post) return;
+  std::vector<std::string> addresses;
+  for (const auto& info : post->imagesInfo) {
+    if (!info || !info->imageUrl || !isWebAddress(*info->imageUrl)) continue;
+    if (std::find(addresses.begin(), addresses.end(), *info->imageUrl) == addresses.end())
+      addresses.push_back(*info->imageUrl);
+  }
+  if (addresses.empty()) return;
+  // One share: the pictures as they come, the sheet shown once, when all are in or when the
+  // wait runs out with at least one.
+  struct Share {
+    std::size_t wanted = 0;
+    std::vector<std::shared_ptr<kit::Image>> images;
+    bool overlayShown = false;
+    bool presented = false;
+    std::string caption;
+  };
+  auto share = std::make_shared<Share>();
+  share->wanted = addresses.size();
+  share->caption = caption;
+  std::weak_ptr<FeedVC> weakSelf = sharedAs<FeedVC>();
+  const auto present = [weakSelf, share] {
+    if (share->presented) return;
+    share->presented = true;
+    const auto self = weakSelf.lock();
+    if (!self) return;
+    std::vector<kit::ActivityItem> items;
+    for (const auto& image : share->images) items.push_back(kit::ActivityItem::makeImage(image));
+    if (!share->caption.empty()) items.push_back(kit::ActivityItem::makeText(share->caption));
+    kelbrin::SocialSharing::shareSheet(self.get(), nullptr, std::nullopt, std::move(items), {});
+  };
+  const auto collected = [share, present](std::shared_ptr<kit::Image> image) {
+    if (!image || share->presented) return;
+    share->images.push_back(std::move(image));
+    if (share->images.size() == share->wanted) {
+      if (share->overlayShown) UIUtil::hideProgress();
+      present();
+    }
+  };
+  for (const auto& address : addresses) {
+    if (auto image = kit::ImageCache::shared().memoryImage(address)) {
+      collected(std::move(image));
+      continue;
+    }
+    if (!share->overlayShown) {
+      share->overlayShown = true;
+      const auto navigation = navigationController();
+      UIUtil::showProgress(navigation ? navigation->view() : view());
+    }
+    kit::ImageCache::shared().loadImage(
+        address, [collected](std::shared_ptr<kit::Image> image, auto, const auto&) {
+          collected(std::move(image));
+        });
+  }
+  kit::MainQueue::main().asyncAfter(kShareWait, [share, present] {
+    if (share->presented) return;
+    if (share->overlayShown) UIUtil::hideProgress();
+    if (!share->images.empty()) present();
+  });
 }
 
 }  // namespace tavlin

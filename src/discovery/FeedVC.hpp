@@ -1,47 +1,74 @@
 #pragma once
 // The featured home screen: the women's and men's pages side by side in a horizontal pager under
-// a bar with their two titles and a sliding indicator. Its content comes from seven requests sent
-// when the view loads; a loading cover stays over the pages until every one that gates the first
-// display has answered (FeedContent). Also the global through which the post composer reaches the
-// screen: set when the screen's view loads, dropped at sign-out.
+// a bar with their two titles and a sliding indicator. Each page is a collection of nine sections
+// (header media, designer-list teaser, two vote carousels, three text chips, two category grids
+// and the designers by country). Its content comes from seven requests sent when the view loads;
+// a loading cover stays over the pages until every one that gates the first display has answered
+// (FeedContent). Above the pages sits the posts table, which starts empty and receives the posts
+// the person writes while the app runs. Also the global through which the post composer reaches
+// the screen: set when the screen's view loads, dropped at sign-out.
 
 #include <array>
 #include <memory>
+#include <vector>
 
-#include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateWaterfallLayout.hpp"
+#include "platform/ui/CollectionViewWaterfallLayout.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "src/discovery/FeedPager.hpp"
+#include "src/discovery/FeedPostList.hpp"
+#include "src/discovery/FeedSectionCollectionCell.hpp"
+#include "src/discovery/VoteItemSlideCollectionCell.hpp"
 
 namespace tavlin {
 
+class Post;
+
 class FeedVC : public kit::ViewController,
                public kit::CollectionViewDataSource,
-               public kit::CollectionViewDelegateWaterfallLayout {
+               public kit::CollectionViewDelegateWaterfallLayout,
+               public ImageSlideViewDelegate,
+               public FeedSectionCollectionCellDelegate,
+               public VoteItemSlideCollectionCellDelegate {
  public:
   static constexpr char kViewIdentifier[] = "FeedVC.view";
   static constexpr char kTitleIdentifier[] = "FeedVC.title";
   static constexpr char kPagerIdentifier[] = "FeedVC.pager";
   static constexpr char kLoadingCoverIdentifier[] = "FeedVC.loadingCover";
   static constexpr char kIndicatorIdentifier[] = "FeedVC.tabBarIndicator";
+  static constexpr char kPostsTableIdentifier[] = "FeedVC.posts";
   static constexpr std::array<const char*, 2> kTabButtonIdentifiers{"FeedVC.tab.women",
                                                                    "FeedVC.tab.men"};
   static constexpr std::array<const char*, 2> kPageIdentifiers{"FeedVC.page.women",
                                                               "FeedVC.page.men"};
+  static constexpr char kPostCellIdentifier[] = "PostTableCell";
+  // The slides of a slide-show header repeat this many times, for endless swiping both ways.
+  static constexpr int kHeaderSlideLoopMultiplier = 31;
+  static constexpr char kOpenInBrowserTitle[] = "Open on Safari";
+  static constexpr char kOpenInBrowserMessage[] =
+      "This will launch Safari and leave Quorbel. Are you sure?";
+  static constexpr char kDeleteFailedMessage[] = "Failed to delete a post. Please try later.";
+  static constexpr double kShareWait = 5.0;
 
   FeedVC() = default;
   ~FeedVC() override;
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
   void scrollViewDidScroll(kit::ScrollView& scrollView) override;
 
@@ -50,41 +77,107 @@ class FeedVC : public kit::ViewController,
   int numberOfItemsInSection(kit::CollectionView& collection, int section) override;
   std::shared_ptr<kit::CollectionViewCell> cellForItemAt(kit::CollectionView& collection,
                                                          const kit::IndexPath& path) override;
+  std::shared_ptr<kit::CollectionReusableView> viewForSupplementaryElementOfKind(
+      kit::CollectionView& collection,
+      const std::string& kind,
+      const kit::IndexPath& path) override;
+  void didSelectItemAt(kit::CollectionView& collection, const kit::IndexPath& path) override;
+  void willDisplaySupplementaryView(kit::CollectionView& collection,
+                                    kit::CollectionReusableView& view,
+                                    const std::string& kind,
+                                    const kit::IndexPath& path) override;
+  void didEndDisplayingSupplementaryView(kit::CollectionView& collection,
+                                         kit::CollectionReusableView& view,
+                                         const std::string& kind,
+                                         const kit::IndexPath& path) override;
   std::optional<kit::Size> sizeForItemAt(kit::CollectionView& collection,
                                          kit::CollectionViewLayout&,
                                          const kit::IndexPath& path) override;
   std::optional<int> columnCountForSection(kit::CollectionView&,
                                            kit::CollectionViewLayout&,
                                            int section) override;
-  std::optional<double> heightForHeaderInSection(kit::CollectionView&,
+  std::optional<double> heightForHeaderInSection(kit::CollectionView& collection,
                                                  kit::CollectionViewLayout&,
-                                                 int) override {
-    return 0.0;
-  }
+                                                 int section) override;
+  std::optional<kit::EdgeInsets> insetForSectionAt(kit::CollectionView&,
+                                                   kit::CollectionViewLayout&,
+                                                   int section) override;
+  std::optional<double> minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                            kit::CollectionViewLayout&,
+                                                            int section) override;
+
+  // Header slides, the designer-list teaser and the vote carousels.
+  void imageSlideViewDidSelectItemAt(ImageSlideView& view, int index) override;
+  void feedSectionCollectionCellDidTapContainer(FeedSectionCollectionCell& cell) override;
+  void didVote(const std::shared_ptr<VoteItem>& item, ReviewStatus status) override;
+  void didSelectVoteItem(const std::shared_ptr<VoteItem>& item) override;
+  void didTapSeeMore(const std::string& gender, int position) override;
+
+  // Plays or pauses a page's header video as the visible page and the header's place say.
+  void updateHeaderVideo(int page);
+
+  // The posts table: a post the person wrote goes in at its place by time; a listed post (same
+  // identifier, same author) is not added twice. delete asks the service and, once it agreed,
+  // tells the app (didDeletePost), whose observer here removes the row.
+  void add(const std::shared_ptr<Post>& feedPost);
+  void deletePost(const std::shared_ptr<Post>& feedPost);
+  const std::vector<std::shared_ptr<Post>>& posts() const { return posts_.posts(); }
+  // What a post row's "more" and share buttons do. The "more" sheet offers deleting and editing
+  // only on the signed-in person's own posts.
+  void postMoreTapped(const std::shared_ptr<Post>& post);
+  void sharePost(const std::shared_ptr<Post>& post, const std::string& caption);
 
   const FeedContent& content() const { return content_; }
   int visiblePage() const { return pager_.visiblePage(); }
   bool isLoadingCoverShown() const;
+  // The header carousel of a page, once its page asked for it.
+  std::shared_ptr<ImageSlideView> headerView(int page) const {
+    return headerViews_[static_cast<std::size_t>(page == 1)].lock();
+  }
+  const std::shared_ptr<kit::CollectionView>& pageView(int page) const {
+    return pages_[static_cast<std::size_t>(page == 1)];
+  }
+  const std::shared_ptr<kit::TableView>& postsTable() const { return feedTableView_; }
 
  private:
+  class PostsTable;
+  friend class PostsTable;
+
   void buildTabBar();
   void buildPages();
+  void buildPostsTable();
   void sendContentRequests();
   void reloadIfAllContentLoaded();
   void tabBarButtonTapped(kit::Button& button);
   void selectTab(int page);
   FeedContent::Page pageOf(const kit::CollectionView& collection) const;
+  int pageNumber(const kit::CollectionView& collection) const {
+    return pageOf(collection) == FeedContent::Page::women ? 0 : 1;
+  }
+  void fillHeader(int page, const std::shared_ptr<ImageSlideView>& header);
+  void openCategory(const std::shared_ptr<FeaturedCategory>& category);
+  void didDeletePost(const kit::Notification& notification);
+  void didUpdatePost(const kit::Notification& notification);
+  void postTableAppearance(const char* name);
+  void layoutPostsTable();
 
   FeedContent content_;
   FeedPager pager_;
+  FeedPostList posts_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::View> tabBarView_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::array<std::shared_ptr<kit::Button>, 2> tabBarButtons_;
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::array<std::shared_ptr<kit::CollectionView>, 2> pages_;
+  std::array<std::shared_ptr<kit::CollectionViewWaterfallLayout>, 2> layouts_;
+  std::array<std::weak_ptr<ImageSlideView>, 2> headerViews_;
+  std::shared_ptr<kit::TableView> feedTableView_;
+  std::shared_ptr<PostsTable> postsTable_;
   std::shared_ptr<kit::View> loadingContainer_;
   std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator_;
+  bool firstDidView_ = false;
+  std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

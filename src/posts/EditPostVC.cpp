@@ -21,7 +21,7 @@
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/PostService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -236,8 +236,9 @@ void EditPostVC::viewDidLoad() {
     titleLabel_->setText("LOOKBOOK");
     tapToTagLabel_->setAlpha(0);
     folioView_ = ImageSlideView::fromNib(folioContainer_->bounds());
-    folioView_->setShowPageIndicator(folioItem_->clothItems.size() > 1);
-    folioView_->setClothItems(folioItem_->clothItems);
+    folioView_->showPageIndicator = folioItem_->clothItems.size() > 1;
+    folioView_->clothItems = folioItem_->clothItems;
+    folioView_->reloadData();
     folioContainer_->addSubview(folioView_);
   }
   // 5. Edit mode changes only the caption.
@@ -286,12 +287,13 @@ void EditPostVC::viewDidAppear(bool animated) {
     }
   }
   imageSlideView_ = ImageSlideView::fromNib(imageSlideContainer_->bounds());
-  imageSlideView_->setImageContentMode(kit::ContentMode::scaleAspectFit);
-  imageSlideView_->setShowPageIndicator(post_ && post_->imagesInfo.size() > 1);
+  imageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
+  imageSlideView_->showPageIndicator = post_ && post_->imagesInfo.size() > 1;
+  imageSlideView_->post = post_;
   imageSlideView_->isTagEditable = !isInEditMode_;
-  imageSlideView_->tagsAreHidden = isInEditMode_;
-  imageSlideView_->setPost(post_);
-  imageSlideView_->updateTagVisibility();
+  imageSlideView_->isPinchable = false;
+  imageSlideView_->setTagsAreHidden(isInEditMode_);
+  imageSlideView_->reloadData();
   imageSlideView_->delegate =
       std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<EditPostVC>());
   imageSlideContainer_->addSubview(imageSlideView_);
@@ -354,7 +356,7 @@ void EditPostVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
     captionTextView_->resignFirstResponder();
 }
 
-void EditPostVC::imageSlideViewDidTapImage(ImageSlideView&, int) {
+void EditPostVC::imageSlideViewDidTapImage(ImageSlideView&, const std::shared_ptr<kit::Image>&) {
   view()->endEditing(true);
 }
 

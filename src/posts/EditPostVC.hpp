@@ -24,7 +24,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
-#include "src/posts/ImageSlideView.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 
 namespace tavlin {
@@ -88,7 +88,8 @@ class EditPostVC : public kit::ViewController,
                                 kit::TextRange range,
                                 const std::string& replacementText) override;
   // ImageSlideViewDelegate
-  void imageSlideViewDidTapImage(ImageSlideView& view, int index) override;
+  void imageSlideViewDidTapImage(ImageSlideView& view,
+                                 const std::shared_ptr<kit::Image>& image) override;
   // kit::PlaceAutocompleteDelegate
   void didAutocompleteWith(kit::PlaceAutocompleteViewController& screen,
                            const kit::Place& place) override;

@@ -15,7 +15,7 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
@@ -317,15 +317,17 @@ void PostTableCell::showPhotos() {
   const auto& post = post_;
   if (!post->imagesInfo.empty()) {
     imageSlideView_ = ImageSlideView::fromNib(postContentContainer_->bounds());
-    imageSlideView_->setImageContentMode(kit::ContentMode::scaleAspectFit);
+    imageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
     postContentContainer_->addSubview(imageSlideView_);
     postContentContainer_->bringSubviewToFront(*tagButton_);
     imageSlideView_->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(
         sharedAs<PostTableCell>());
+    imageSlideView_->post = post;
     imageSlideView_->isTagEditable = false;
     imageSlideView_->isPinchable = true;
-    imageSlideView_->setShowPageIndicator(post->imagesInfo.size() > 1);
-    imageSlideView_->setPost(post);
+    imageSlideView_->showPageIndicator = post->imagesInfo.size() > 1;
+    imageSlideView_->setTagsAreHidden(false);
+    imageSlideView_->reloadData();
     updateTagButton(0);
     imageSlideView_->setAlpha(1);
     return;
@@ -404,7 +406,8 @@ void PostTableCell::showFolio() {
     return;
   }
   folioItemView_ = ImageSlideView::fromNib(postContentContainer_->bounds());
-  folioItemView_->setClothItems(folio->clothItems);
+  folioItemView_->clothItems = folio->clothItems;
+  folioItemView_->reloadData();
   postContentContainer_->addSubview(folioItemView_);
 }
 
@@ -591,8 +594,7 @@ void PostTableCell::shareButtonTapped(kit::Button& sender) {
 void PostTableCell::tagButtonTapped(kit::Button&) {
   if (!imageSlideView_)
     return;
-  imageSlideView_->tagsAreHidden = !imageSlideView_->tagsAreHidden;
-  imageSlideView_->updateTagVisibility();
+  imageSlideView_->setTagsAreHidden(!imageSlideView_->tagsAreHidden());
 }
 
 void PostTableCell::passButtonTapped(kit::Button&) {

@@ -23,10 +23,10 @@
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
 #include "src/model/Post.hpp"
-#include "src/posts/ImageSlideView.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/posts/PostRowText.hpp"
 #include "src/posts/PostTableCellDelegate.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace kit {

@@ -19,6 +19,7 @@ class ClothItem;
 class Designer;
 class FolioItem;
 class Post;
+class PostImageTag;
 class User;
 struct LiveStream;
 
@@ -60,6 +61,15 @@ struct ScreenSeams {
   // Puts a post the editor published into the home screen's posts (FeedVC.add(feedPost:)), when
   // the home screen exists.
   std::function<void(std::shared_ptr<Post>)> addPostToHomeFeed;
+  // EditPostVC(post:isInEditMode:), wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
+      makeEditPostVC;
+
+  // The prompt of a photo's shop tag (EditTagAlertView): editable (change or delete) or its
+  // details only. `deleted` runs after a delete, `saved` after a save; none when not editable.
+  std::function<void(std::shared_ptr<PostImageTag> tag, bool editable,
+                     std::function<void()> deleted, std::function<void()> saved)>
+      showImageTagPrompt;
 
   static ScreenSeams& shared();
 };

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppHooks.hpp"
 #include "src/app/IntroPageVC.hpp"
@@ -153,10 +152,7 @@ class ShellUISnapshotTest : public support::TestEnvironment {
 TEST_F(ShellUISnapshotTest, SettingsAndFeedbackMatchTheirGoldenImages) {
   for (const char* name : {"settings", "feedback", "feedback-editing"}) {
     SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const auto result =
-        rendertest::compareWithGolden(kit::SnapshotCatalog::snapshot(*sample, 2), name);
+    const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }

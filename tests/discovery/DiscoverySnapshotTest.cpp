@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
 #include "src/discovery/DiscoverySamples.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -21,10 +20,7 @@ class DiscoverySnapshotTest : public support::TestEnvironment {
 TEST_F(DiscoverySnapshotTest, TheDeckMatchesItsGoldenImages) {
   for (const char* name : {"deck", "deck-end", "deck-grid"}) {
     SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    const auto result = rendertest::compareWithGolden(surface, name);
+    const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }

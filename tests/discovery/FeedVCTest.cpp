@@ -4,9 +4,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/ActivityViewController.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/VideoDecoder.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/discovery/FeedSectionCollectionCell.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/model/Post.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "src/shop/DesignerListVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -41,6 +57,44 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
     });
     queue().runFor(1);  // the cover's fade
     settle();
+  }
+
+  void TearDown() override {
+    tavlin::currentFeedVC.reset();
+    ScreenTestEnvironment::TearDown();
+    // The header players' threads end once their views are gone.
+    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // Both pages' header replies: a video for each, from addresses that never answer, so the
+  // players stay where the screen puts them.
+  void feedHeaderVideos() {
+    server().reply("/women.mkv", LoopbackServer::Reply::hang());
+    server().reply("/men.mkv", LoopbackServer::Reply::hang());
+    for (const auto& [path, file] :
+         {std::pair{"/apis/getFeaturedHeadSectionWomen", "/women.mkv"},
+          std::pair{"/apis/getFeaturedHeadSectionMen", "/men.mkv"}})
+      server().reply(path, json{{"response",
+                                 {{"type", 1},
+                                  {"video", json::array({{{"file", server().url(file)},
+                                                          {"thumb", ""}}})}}}});
+  }
+
+  static kit::VideoPlayerView::Status feedHeaderStatus(const std::shared_ptr<FeedVC>& feed,
+                                                       int page) {
+    const auto header = feed->headerView(page);
+    return header ? header->videoContainer()->status() : kit::VideoPlayerView::Status::failed;
+  }
+
+  // The alert or sheet on top, if any.
+  std::shared_ptr<kit::AlertController> feedAlert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  }
+
+  static json feedVoteItem(const std::string& id, const std::string& voteID) {
+    return {{"item_id", id}, {"vote_id", voteID}, {"item_name", "Coat " + id},
+            {"designer_username", "atelier"}, {"item_price", "120"}};
   }
 };
 
@@ -138,6 +192,295 @@ TEST_F(FeedVCTest, TheTitlesPageBetweenWomenAndMen) {
   settle();
   EXPECT_EQ(feed->visiblePage(), 0);
   EXPECT_EQ(tavlin::currentFeedVC, feed);
+}
+
+TEST_F(FeedVCTest, TheHeaderVideoFollowsThePageOnScreen) {
+  feedHeaderVideos();
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  waitFor([&] {
+    settle();
+    return feed->headerView(0) && feed->headerView(1) &&
+           feed->headerView(0)->videoIsInitialized() && feed->headerView(1)->videoIsInitialized();
+  });
+  using Status = kit::VideoPlayerView::Status;
+  EXPECT_EQ(feedHeaderStatus(feed, 0), Status::playing) << "the women's page is on screen";
+  EXPECT_EQ(feedHeaderStatus(feed, 1), Status::paused) << "the men's page is off screen";
+  EXPECT_TRUE(feed->headerView(0)->videoContainer()->isMuted());
+
+  screen().tap(By::identifier(FeedVC::kTabButtonIdentifiers[1]));
+  queue().runFor(1);
+  settle();
+  EXPECT_EQ(feedHeaderStatus(feed, 0), Status::paused);
+  EXPECT_EQ(feedHeaderStatus(feed, 1), Status::playing);
+
+  // Leaving the screen pauses what plays.
+  push(std::make_shared<kit::ViewController>());
+  EXPECT_EQ(feedHeaderStatus(feed, 1), Status::paused);
+}
+
+TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
+  json slides = json::array();
+  for (int i = 0; i < 3; ++i)
+    slides.push_back({{"file", ""}, {"designer_id", "  "},
+                      {"file_link", i == 0 ? "https://shop.example.com/spring" : "javascript:x"}});
+  server().reply("/apis/getFeaturedHeadSectionWomen",
+                 json{{"response", {{"type", 2}, {"slideshow", slides}}}});
+  server().reply("/apis/getFeaturedHeadSectionMen", json{{"response", {{"type", 0}}}});
+  std::vector<std::string> opened;
+  kit::ExternalBrowser::setOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  waitFor([&] {
+    settle();
+    return feed->headerView(0) && feed->headerView(0)->slideCount() == 3;
+  });
+  auto header = feed->headerView(0);
+  auto slidesView = header->collectionView();
+  EXPECT_EQ(slidesView->numberOfItemsInSection(0), 93);
+  EXPECT_DOUBLE_EQ(slidesView->contentOffset().x, 45 * slidesView->frame().width());
+  EXPECT_EQ(header->imagePageIndicatorLabel()->text(), "1/3");
+  // The men's page has no header at all.
+  waitFor([&] {
+    settle();
+    return !feed->headerView(1) || feed->headerView(1)->frame().height() == 0 ||
+           !feed->headerView(1)->superview();
+  });
+
+  // A blank designer falls through to the link, which opens only once confirmed.
+  driver().tapItem(*slidesView, kit::IndexPath::forItem(45, 0));
+  settle();
+  auto alert = feedAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), FeedVC::kOpenInBrowserTitle);
+  driver().tapAlertAction("Yes");
+  settle();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example.com/spring"});
+
+  // A link that is no web address is ignored.
+  driver().tapItem(*slidesView, kit::IndexPath::forItem(46, 0));
+  settle();
+  EXPECT_FALSE(feedAlert());
+}
+
+TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
+  server().reply("/apis/getFeaturedWomen",
+                 json{{"data", json::array({{{"category_id", "c-1"}, {"category_name", "Coats"}}})},
+                      {"top", json::array({{{"category_id", "c-2"}, {"category_name", "Hats"}}})}});
+  server().reply("/apis/getFeaturedItems", json{{"data", json::array()}});
+  server().reply("/apis/countryDesigners", json{{"data", json::array({{{"country", "Italy"}}})}});
+  server().reply("/apis/votingList",
+                 json{{"data", {{"women", json::array({feedVoteItem("i-1", "v-1")})},
+                                {"men", json::array()}}}});
+  server().reply("/apis/seeMoreItems", json{{"title", "More to vote on"}, {"data", json::array()}});
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  auto women = feed->pageView(0);
+  const auto openAndReturn = [&](int section, int item) {
+    driver().tapItem(*women, kit::IndexPath::forItem(item, section));
+    waitFor([&] {
+      settle();
+      return driver().visibleNavigationController()->topViewController() != feed;
+    });
+    auto top = driver().visibleNavigationController()->topViewController();
+    driver().goBack();
+    settle();
+    return top;
+  };
+  auto top = std::dynamic_pointer_cast<tavlin::CollectionsVC>(
+      openAndReturn(tavlin::FeedContent::topCategoryGrid, 0));
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collectionTitle, "Hats");
+  EXPECT_TRUE(top->isFeatured);
+  auto all = std::dynamic_pointer_cast<tavlin::CollectionsVC>(
+      openAndReturn(tavlin::FeedContent::featuredCategoryGrid, 0));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->collectionTitle, "Coats");
+  EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::DesignerListVC>(
+      openAndReturn(tavlin::FeedContent::countryList, 1)));
+
+  // The teaser card answers its own tap.
+  women->setContentOffset({0, 0});
+  settle();
+  auto teaser = std::static_pointer_cast<tavlin::FeedSectionCollectionCell>(
+      women->cellForItem(kit::IndexPath::forItem(0, tavlin::FeedContent::designerTeaser)));
+  ASSERT_TRUE(teaser);
+  screen().tap(*teaser->container());
+  waitFor([&] {
+    settle();
+    return driver().visibleNavigationController()->topViewController() != feed;
+  });
+  EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::DesignerListVC>(
+      driver().visibleNavigationController()->topViewController()));
+  driver().goBack();
+  settle();
+
+  // The vote carousel's last card opens the whole list.
+  auto carousel = std::static_pointer_cast<tavlin::VoteItemSlideCollectionCell>(
+      women->cellForItem(kit::IndexPath::forItem(0, tavlin::FeedContent::firstVotes)));
+  ASSERT_TRUE(carousel);
+  EXPECT_EQ(carousel->gender(), "Women");
+  driver().tapItem(*carousel->itemCollectionView(), kit::IndexPath::forItem(1, 0));
+  waitFor([&] {
+    settle();
+    return driver().visibleNavigationController()->topViewController() != feed;
+  });
+  auto more = std::dynamic_pointer_cast<tavlin::CollectionsVC>(
+      driver().visibleNavigationController()->topViewController());
+  ASSERT_TRUE(more);
+  EXPECT_EQ(more->collectionTitle, "More to vote on");
+}
+
+TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
+  server().reply("/apis/votingList",
+                 json{{"data", {{"women", json::array({feedVoteItem("i-1", "v-1")})},
+                                {"men", json::array()}}}});
+  HeldReply vote(json{{"status", "success"}, {"dazzo_count", "3"}, {"pass_count", "1"}});
+  server().reply("/apis/addRemoveVote", vote.handler());
+  int announcements = 0;
+  auto observer = kit::NotificationCenter::defaultCenter().addObserver(
+      tavlin::NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
+      [&](const kit::Notification&) { ++announcements; });
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  auto carousel = std::static_pointer_cast<tavlin::VoteItemSlideCollectionCell>(
+      feed->pageView(0)->cellForItem(kit::IndexPath::forItem(0, tavlin::FeedContent::firstVotes)));
+  ASSERT_TRUE(carousel);
+  auto card = std::static_pointer_cast<tavlin::VoteItemCollectionCell>(
+      carousel->itemCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->titleLabel()->text(), "ATELIER");
+  const auto before = server().requestCount();
+  // The left half stands for dazzo.
+  const auto area = card->voteContainer();
+  const auto leftHalf = area->convertPointTo(kit::Point{area->bounds().width() / 4, 10}, nullptr);
+  screen().tapAt(leftHalf);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(before + 1));
+  EXPECT_EQ(announcements, 1) << "the service tells the cards as it sends";
+  // A second tap while the vote travels sends nothing.
+  screen().tapAt(leftHalf);
+  settle();
+  vote.release();
+  waitFor([&] {
+    settle();
+    return announcements == 2;
+  });
+  EXPECT_EQ(server().requestCount(), before + 1);
+  const auto item = feed->content().voteItems(tavlin::FeedContent::Page::women, 0).front();
+  EXPECT_EQ(item->reviewStatus, tavlin::ReviewStatus::dazzo);
+  EXPECT_EQ(item->dazzoCount, 3);
+  EXPECT_EQ(card->yesIndicatorButton()->alpha(), 1);
+  EXPECT_EQ(card->noIndicatorButton()->alpha(), 0);
+  // Once voted, later taps are skipped.
+  screen().tapAt(leftHalf);
+  settle();
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), before + 1);
+}
+
+TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  const auto post = [](const std::string& id, std::optional<double> time, std::string author) {
+    auto made = std::make_shared<tavlin::Post>(id);
+    made->timestamp = time;
+    made->byUserID = std::move(author);
+    made->byUsername = "maker";
+    return made;
+  };
+  auto older = post("p-1", 100, "u-42");
+  auto newer = post("p-2", 200, "u-42");
+  feed->add(older);
+  feed->add(newer);
+  feed->add(post("p-1", 300, "u-42"));
+  feed->add(post("p-1", 50, "u-7"));
+  feed->add(post("p-3", std::nullopt, "u-42"));
+  ASSERT_EQ(feed->posts().size(), 4u);
+  EXPECT_EQ(logged("post existed", "add(feedPost:)"), 1);
+  EXPECT_EQ(feed->posts()[0], newer);
+  EXPECT_EQ(feed->posts()[1], older);
+  EXPECT_EQ(feed->posts()[3]->id, "p-3") << "a post without time goes last";
+  settle();
+  EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 4);
+
+  // A refused delete keeps the row and says so.
+  server().reply("/apis/deleteFeed", json{{"status", "fail"}});
+  feed->deletePost(newer);
+  waitFor([&] {
+    settle();
+    return feedAlert() != nullptr;
+  });
+  EXPECT_EQ(feedAlert()->message(), FeedVC::kDeleteFailedMessage);
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(feed->posts().size(), 4u);
+
+  server().reply("/apis/deleteFeed", json{{"status", "success"}});
+  feed->deletePost(newer);
+  waitFor([&] {
+    settle();
+    return feed->posts().size() == 3u;
+  });
+  EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 3);
+  EXPECT_FALSE(feed->posts().empty() || feed->posts()[0] == newer);
+}
+
+TEST_F(FeedVCTest, TheMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  auto mine = std::make_shared<tavlin::Post>("p-1");
+  mine->byUserID = "u-42";
+  auto theirs = std::make_shared<tavlin::Post>("p-2");
+  theirs->byUserID = "u-7";
+  const auto titles = [&](const std::shared_ptr<tavlin::Post>& post) {
+    feed->postMoreTapped(post);
+    settle();
+    std::vector<std::string> found;
+    auto sheet = feedAlert();
+    if (!sheet) return found;
+    for (const auto& action : sheet->actions()) found.push_back(action->title().value_or(""));
+    driver().tapAlertAction("Cancel");
+    settle();
+    return found;
+  };
+  EXPECT_EQ(titles(mine), (std::vector<std::string>{"Delete", "Edit Post", "Cancel"}));
+  EXPECT_EQ(titles(theirs), (std::vector<std::string>{"Cancel"}));
+}
+
+TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  const auto png = kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
+  ASSERT_TRUE(png);
+  HeldReply picture(LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
+                                               "image/png"));
+  server().reply("/a.png", picture.handler());
+  server().reply("/b.png", LoopbackServer::Reply::hang());
+  auto post = std::make_shared<tavlin::Post>("p-1");
+  for (const auto* path : {"/a.png", "/a.png", "/b.png"}) {
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    info->imageUrl = server().url(path);
+    post->imagesInfo.push_back(info);
+  }
+  feed->sharePost(post, "Look");
+  settle();
+  picture.release();
+  waitFor([&] {
+    settle();
+    return kit::ImageCache::shared().memoryImage(server().url("/a.png")) != nullptr;
+  });
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
+            nullptr)
+      << "one picture is still on its way";
+  queue().runFor(FeedVC::kShareWait);
+  settle();
+  auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
+  ASSERT_TRUE(sheet) << "after the wait the sheet shows what came";
+  EXPECT_EQ(sheet->activityItems().size(), 2u) << "one picture and the caption";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -174,14 +175,17 @@ TEST_F(PostTableCellTest, TheTagButtonFollowsTheShownPhotosTags) {
   auto cell = showRow(post);
   ASSERT_TRUE(cell->imageSlideView());
   EXPECT_EQ(cell->tagButton()->alpha(), 0);
-  cell->imageSlideView()->showPage(1);
+  cell->imageSlideView()->scrollToRow(1);
+  settle();
   EXPECT_EQ(cell->tagButton()->alpha(), 1);
-  ASSERT_EQ(cell->imageSlideView()->tagLabels(1).size(), 1u);
-  EXPECT_EQ(cell->imageSlideView()->tagLabels(1)[0]->text(), "Linen shirt");
+  auto page = cell->imageSlideView()->cellAt(1);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->tagLabels().size(), 1u);
+  EXPECT_EQ(page->tagLabels()[0]->text(), "Linen shirt");
 
   screen().tap(*cell->tagButton());
   settle();
-  EXPECT_EQ(cell->imageSlideView()->tagLabels(1)[0]->alpha(), 0);
+  EXPECT_EQ(page->tagLabels()[0]->alpha(), 0);
 }
 
 TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeepsItsPlayer) {

@@ -1,5 +1,5 @@
 #pragma once
-// A loopback reply that the server holds back until the test calls release(): lets a test close
+// A loopback reply (JSON or any other) that the server holds back until the test calls release(): lets a test close
 // a screen, move the virtual clock or start another request while one is in flight. Released at
 // the latest when it goes out of scope, so the server never waits on a finished test.
 
@@ -14,7 +14,9 @@ namespace support {
 
 class HeldReply {
  public:
-  explicit HeldReply(nlohmann::json body) : state_(std::make_shared<State>(std::move(body))) {}
+  explicit HeldReply(nlohmann::json body) : HeldReply(LoopbackServer::Reply::json(std::move(body))) {}
+  explicit HeldReply(LoopbackServer::Reply reply)
+      : state_(std::make_shared<State>(std::move(reply))) {}
   ~HeldReply() { release(); }
   HeldReply(const HeldReply&) = delete;
   HeldReply& operator=(const HeldReply&) = delete;
@@ -23,7 +25,7 @@ class HeldReply {
   LoopbackServer::Handler handler() const {
     return [state = state_](const LoopbackServer::Request&) {
       state->gate.wait();
-      return LoopbackServer::Reply::json(state->body);
+      return state->reply;
     };
   }
   void release() {
@@ -35,8 +37,8 @@ class HeldReply {
 
  private:
   struct State {
-    explicit State(nlohmann::json b) : body(std::move(b)), gate(open.get_future()) {}
-    nlohmann::json body;
+    explicit State(LoopbackServer::Reply r) : reply(std::move(r)), gate(open.get_future()) {}
+    LoopbackServer::Reply reply;
     std::promise<void> open;
     std::shared_future<void> gate;
     bool released = false;  // test thread only

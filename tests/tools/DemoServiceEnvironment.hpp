@@ -114,7 +114,9 @@ class DemoServiceEnvironment : public TestEnvironment {
     options.dataFolder = folder;
     options.token = kToken;
     options.demoPassword = kDemoPassword;
-    options.workerThreads = 8;
+    // Enough for a screen's pictures and requests at once: a connection beyond the workers waits
+    // for one to go idle, as the home's did for seconds with 8.
+    options.workerThreads = 64;
     options.databaseConnections = 4;
     // Small enough that a test can go past it cheaply.
     options.maxUploadBytes = 4 * 1024 * 1024;

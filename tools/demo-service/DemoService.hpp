@@ -34,8 +34,10 @@ struct ServiceOptions {
   std::size_t maxUploadBytes = 32 * 1024 * 1024;
   int databaseConnections = 8;
   int workerThreads = 72;
-  // How long an idle kept-alive connection stays open; stopping waits for it.
-  int keepAliveSeconds = 5;
+  // How long an idle kept-alive connection stays open; stopping waits for it. Each open connection
+  // holds one worker, so a connection kept idle longer than the app would reuse it (1 s) only
+  // keeps a worker from a client that is waiting to connect.
+  int keepAliveSeconds = 2;
 };
 
 class DemoService {

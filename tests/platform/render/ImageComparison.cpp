@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/render/SnapshotCatalog.hpp"
+
 namespace rendertest {
 
 namespace {
@@ -88,6 +90,16 @@ Comparison compareWithGolden(const kit::Surface& actual, const std::string& name
     return result;
   }
   return compare(actual, *golden, name);
+}
+
+Comparison compareSampleWithGolden(const std::string& name, int scale) {
+  const auto* sample = kit::SnapshotCatalog::find(name);
+  if (sample == nullptr) {
+    Comparison result;
+    result.message = name + ": no such sample (scripts/snapshot --list names them)";
+    return result;
+  }
+  return compareWithGolden(kit::SnapshotCatalog::snapshot(*sample, scale), name);
 }
 
 }  // namespace rendertest

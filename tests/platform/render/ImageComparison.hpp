@@ -28,6 +28,9 @@ Comparison compare(const kit::Surface& actual,
 // Compares with the golden PNG `goldens/NAME.png` beside the tests.
 Comparison compareWithGolden(const kit::Surface& actual, const std::string& name);
 
+// Renders the snapshot sample `name` at `scale` and compares it with its golden.
+Comparison compareSampleWithGolden(const std::string& name, int scale = 2);
+
 std::filesystem::path goldenPath(const std::string& name);
 
 }  // namespace rendertest

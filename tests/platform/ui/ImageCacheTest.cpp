@@ -1,7 +1,6 @@
 #include "platform/ui/ImageCache.hpp"
 
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageDiskStore.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -26,35 +26,9 @@ std::string png(int w, int h, kit::Color color) {
 
 const kit::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.5, 0.5, 0.5, 1};
 
-// An image reply the server holds back until the test opens it (or the gate goes). The server
-// thread shares the gate's state, so it may still be leaving the handler when the gate is gone.
-class Gate {
- public:
-  explicit Gate(std::string body) : state_(std::make_shared<State>(std::move(body))) {}
-  ~Gate() { release(); }
-  support::LoopbackServer::Handler handler() const {
-    return [state = state_](const support::LoopbackServer::Request&) {
-      state->opened.wait();
-      return Reply::raw(state->body, 200, "image/png");
-    };
-  }
-  void release() {
-    if (!state_->released) {
-      state_->released = true;
-      state_->open.set_value();
-    }
-  }
-
- private:
-  struct State {
-    explicit State(std::string b) : body(std::move(b)), opened(open.get_future()) {}
-    std::string body;
-    std::promise<void> open;
-    std::shared_future<void> opened;
-    bool released = false;  // test thread only
-  };
-  std::shared_ptr<State> state_;
-};
+Reply pngReply(std::string body) {
+  return Reply::raw(std::move(body), 200, "image/png");
+}
 
 struct Outcome {
   std::shared_ptr<kit::Image> image;
@@ -89,7 +63,7 @@ TEST_F(ImageCacheTest, StaysWithinBothBudgetsWhileAThousandImagesPassThrough) {
   for (int i = 0; i < kCount; ++i) {
     const kit::Color colour{(i % 256) / 255.0, ((i / 256) % 256) / 255.0, 0.25, 1};
     server().reply("/img/" + std::to_string(i) + ".png",
-                   Reply::raw(png(side(i), side(i), colour), 200, "image/png"));
+                   pngReply(png(side(i), side(i), colour)));
   }
 
   int done = 0, failed = 0;
@@ -148,7 +122,7 @@ TEST_F(ImageCacheTest, AReusedViewNeverShowsTheEarlierAddressesImageInEitherRepl
     const std::string round = earlierArrivesFirst ? "1" : "2";
     const std::string redAddress = server().url("/red" + round + ".png");
     const std::string blueAddress = server().url("/blue" + round + ".png");
-    Gate red(png(6, 6, kRed)), blue(png(6, 6, kBlue));
+    support::HeldReply red(pngReply(png(6, 6, kRed))), blue(pngReply(png(6, 6, kBlue)));
     server().reply("/red" + round + ".png", red.handler());
     server().reply("/blue" + round + ".png", blue.handler());
     const auto base = server().requestCount();
@@ -193,7 +167,7 @@ TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndSaysWhy) {
   kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, "10000");
   server().reply("/missing.png", Reply::raw("<html>not here</html>", 404, "text/html"));
   server().reply("/text.png", Reply::raw("certainly not a picture", 200, "image/png"));
-  server().reply("/huge.png", Reply::raw(png(200, 100, kRed), 200, "image/png"));
+  server().reply("/huge.png", pngReply(png(200, 100, kRed)));
   server().reply("/dropped.png", Reply::drop());
   struct Case {
     const char* path;
@@ -225,7 +199,7 @@ TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndSaysWhy) {
 }
 
 TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk) {
-  Gate gate(png(5, 3, kBlue));
+  support::HeldReply gate(pngReply(png(5, 3, kBlue)));
   server().reply("/shared.png", gate.handler());
   const std::string address = server().url("/shared.png");
   auto a = std::make_shared<kit::ImageView>(), b = std::make_shared<kit::ImageView>();
@@ -280,7 +254,7 @@ TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk)
 }
 
 TEST_F(ImageCacheTest, ACacheDroppedWithLoadsInFlightCallsNobody) {
-  Gate gate(png(4, 4, kRed));
+  support::HeldReply gate(pngReply(png(4, 4, kRed)));
   server().reply("/late.png", gate.handler());
   auto view = std::make_shared<kit::ImageView>();
   Outcome outcome;

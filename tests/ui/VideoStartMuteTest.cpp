@@ -1,4 +1,4 @@
-#include "src/discovery/VideoStartMute.hpp"
+#include "src/ui/VideoStartMute.hpp"
 
 #include <gtest/gtest.h>
 

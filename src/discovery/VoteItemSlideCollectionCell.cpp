@@ -1,0 +1,310 @@
+#include "src/discovery/VoteItemSlideCollectionCell.hpp"
+
+#include <algorithm>
+#include <any>
+#include <iostream>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/CollectionViewDataSource.hpp"
+#include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/ui/WebAddress.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr kit::Color kCarouselColor{0xF7 / 255.0, 0xF7 / 255.0, 0xF7 / 255.0, 1};
+constexpr kit::Color kInk{0.13, 0.13, 0.15, 1};
+constexpr double kCardSideInset = 8;
+constexpr double kCardSpacing = 8;
+constexpr double kTextInset = 8;
+constexpr double kLineHeight = 18;
+constexpr double kIndicatorSide = 22;
+
+}  // namespace
+
+// --- VoteItemCollectionCell ---
+
+VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
+    : kit::CollectionViewCell(std::move(reuseIdentifier)) {
+  auto content = contentView();
+  content->setBackgroundColor(kit::Color::white());
+  content->setClipsToBounds(true);
+  itemImageView_ = std::make_shared<kit::ImageView>();
+  itemImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
+  itemImageView_->setClipsToBounds(true);
+  content->addSubview(itemImageView_);
+  const auto line = [&](const char* font, double size, kit::Color color) {
+    auto label = std::make_shared<kit::Label>();
+    label->setFont(kit::Font::namedOrSystem(font, size));
+    label->setTextColor(color);
+    label->setTextAlignment(kit::TextAlignment::center);
+    content->addSubview(label);
+    return label;
+  };
+  titleLabel_ = line("AvenirNext-DemiBold", 13, kInk);
+  titleLabel_->accessibilityIdentifier = kTitleIdentifier;
+  subtitleLabel_ = line("AvenirNext-Regular", 13, kInk);
+  priceLabel_ = line("AvenirNext-Medium", 13, kit::Color::darkGray());
+
+  voteContainer_ = std::make_shared<kit::View>();
+  voteContainer_->accessibilityIdentifier = kVoteContainerIdentifier;
+  voteContainer_->setBackgroundColor(kit::Color::white());
+  content->addSubview(voteContainer_);
+  const auto half = [&](const char* text, kit::Color color) {
+    auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+    button->setTitle(std::string(text), kit::ControlState::normal);
+    button->setTitleColor(color, kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    button->setUserInteractionEnabled(false);
+    voteContainer_->addSubview(button);
+    return button;
+  };
+  // Each half shows its word; the indicator marks the side that was chosen.
+  half("\u2665", accentColor);
+  half("\u2715", kit::Color::darkGray());
+  yesIndicatorButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  noIndicatorButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  for (const auto& indicator : {yesIndicatorButton_, noIndicatorButton_}) {
+    indicator->setBackgroundColor(accentColor);
+    indicator->layer().cornerRadius = kIndicatorSide / 2;
+    indicator->setUserInteractionEnabled(false);
+    indicator->setAlpha(0);
+    voteContainer_->addSubview(indicator);
+  }
+  yesStatsLabel_ = std::make_shared<kit::Label>();
+  noStatsLabel_ = std::make_shared<kit::Label>();
+  for (const auto& stats : {yesStatsLabel_, noStatsLabel_}) {
+    stats->setHidden(true);
+    voteContainer_->addSubview(stats);
+  }
+  loadingContainer_ = std::make_shared<kit::View>();
+  loadingIndicatorView_ = std::make_shared<kit::ActivityIndicatorView>();
+  loadingContainer_->addSubview(loadingIndicatorView_);
+  content->addSubview(loadingContainer_);
+  loadingIndicatorView_->stopAnimating();
+  loadingContainer_->setAlpha(0);
+
+  voteContainer_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(
+      [this](kit::GestureRecognizer& recognizer) { voteContainerTapped(recognizer); }));
+  voteContainer_->setUserInteractionEnabled(true);
+  reviewStatusObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
+      [this](const kit::Notification& notification) {
+        didUpdateVoteItemReviewStatus(notification);
+      });
+}
+
+VoteItemCollectionCell::~VoteItemCollectionCell() = default;
+
+void VoteItemCollectionCell::configure(const std::shared_ptr<VoteItem>& item) {
+  voteItem_ = item;
+  std::optional<std::string> picture;
+  if (item && !item->detailImageURLs.empty() && isWebAddress(item->detailImageURLs.front()))
+    picture = item->detailImageURLs.front();
+  kit::ImageCache::shared().setImage(itemImageView_, picture);
+  if (!item) return;
+  std::string designer = item->designerUsername.value_or("");
+  std::transform(designer.begin(), designer.end(), designer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  titleLabel_->setText(designer);
+  subtitleLabel_->setText(item->subtitle.value_or(""));
+  priceLabel_->setText(item->priceText());
+  switch (item->reviewStatus) {
+    case ReviewStatus::undetermined:
+      yesStatsLabel_->setText("");
+      noStatsLabel_->setText("");
+      yesIndicatorButton_->setAlpha(0);
+      noIndicatorButton_->setAlpha(0);
+      break;
+    case ReviewStatus::pass:
+    case ReviewStatus::dazzo:
+      yesStatsLabel_->setText(item->dazzoPercentText());
+      noStatsLabel_->setText(item->passPercentText());
+      yesIndicatorButton_->setAlpha(item->reviewStatus == ReviewStatus::dazzo ? 1 : 0);
+      noIndicatorButton_->setAlpha(item->reviewStatus == ReviewStatus::pass ? 1 : 0);
+      break;
+  }
+  // The chosen side shows by its indicator only.
+  yesStatsLabel_->setHidden(true);
+  noStatsLabel_->setHidden(true);
+}
+
+ReviewStatus VoteItemCollectionCell::statusForTap(double x, double width) {
+  return width > 0 && x / width < 0.5 ? ReviewStatus::dazzo : ReviewStatus::pass;
+}
+
+void VoteItemCollectionCell::voteContainerTapped(kit::GestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !voteItem_) return;
+  const double x = recognizer.location(voteContainer_.get()).x;
+  const auto status = statusForTap(x, voteContainer_->bounds().width());
+  std::cout << (status == ReviewStatus::dazzo ? "first half is tapped" : "second half is tapped")
+            << std::endl;
+  if (const auto listener = delegate.lock())
+    listener->voteItemCollectionCellDidVote(*this, voteItem_, status);
+}
+
+void VoteItemCollectionCell::didUpdateVoteItemReviewStatus(const kit::Notification& notification) {
+  const auto found = notification.userInfo.find(UserInfoKey::kVoteID);
+  const std::string* voteID =
+      found == notification.userInfo.end() ? nullptr : std::any_cast<std::string>(&found->second);
+  if (!voteID) {
+    kelbrin::Log::log("missing vote id", kelbrin::Log::Level::trace,
+                      "didUpdateVoteItemReviewStatus(_:)");
+    return;
+  }
+  if (voteItem_ && *voteID == voteItem_->voteID) configure(voteItem_);
+}
+
+void VoteItemCollectionCell::layoutSubviews() {
+  kit::CollectionViewCell::layoutSubviews();
+  const auto area = contentView()->bounds();
+  const double textBlock = kLineHeight * 3 + kTextInset;
+  const double imageHeight = std::max(0.0, area.height() - textBlock - kVoteAreaHeight);
+  itemImageView_->setFrame({0, 0, area.width(), imageHeight});
+  const double textWidth = std::max(0.0, area.width() - 2 * kTextInset);
+  titleLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2, textWidth, kLineHeight});
+  subtitleLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2 + kLineHeight, textWidth,
+                            kLineHeight});
+  priceLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2 + 2 * kLineHeight, textWidth,
+                         kLineHeight});
+  voteContainer_->setFrame({0, area.height() - kVoteAreaHeight, area.width(), kVoteAreaHeight});
+  const double half = area.width() / 2;
+  const auto& parts = voteContainer_->subviews();
+  if (parts.size() >= 2) {
+    parts[0]->setFrame({0, 0, half, kVoteAreaHeight});
+    parts[1]->setFrame({half, 0, half, kVoteAreaHeight});
+  }
+  const double indicatorY = (kVoteAreaHeight - kIndicatorSide) / 2;
+  yesIndicatorButton_->setFrame({half / 2 - kIndicatorSide * 1.5, indicatorY, kIndicatorSide,
+                                 kIndicatorSide});
+  noIndicatorButton_->setFrame({half + half / 2 - kIndicatorSide * 1.5, indicatorY,
+                                kIndicatorSide, kIndicatorSide});
+  loadingContainer_->setFrame(area);
+}
+
+// --- VoteItemSlideCollectionCell ---
+
+// The carousel's data source and delegates, apart from the cell so that the list can hold it
+// weakly from the start.
+class VoteItemSlideCollectionCell::Cards : public kit::CollectionViewDataSource,
+                                           public kit::CollectionViewDelegateFlowLayout,
+                                           public VoteItemCollectionCellDelegate {
+ public:
+  explicit Cards(VoteItemSlideCollectionCell& owner) : owner_(owner) {}
+
+  int numberOfItemsInSection(kit::CollectionView&, int section) override {
+    return section == 0 ? static_cast<int>(owner_.voteItemList_.size()) + 1 : 0;
+  }
+
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAt(kit::CollectionView& collection,
+                                                         const kit::IndexPath& path) override {
+    const auto& list = owner_.voteItemList_;
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= list.size())
+      return collection.dequeueReusableCell(SeeMoreCollectionCell::kReuseIdentifier, path);
+    auto card = std::static_pointer_cast<VoteItemCollectionCell>(
+        collection.dequeueReusableCell(VoteItemCollectionCell::kReuseIdentifier, path));
+    card->configure(list[static_cast<std::size_t>(path.row)]);
+    card->delegate = self_;
+    card->layoutIfNeeded();
+    return card;
+  }
+
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&,
+                                         kit::CollectionViewLayout&,
+                                         const kit::IndexPath&) override {
+    return kit::Size{kCardWidth, owner_.cardHeight()};
+  }
+  std::optional<kit::EdgeInsets> insetForSectionAt(kit::CollectionView&,
+                                                   kit::CollectionViewLayout&,
+                                                   int) override {
+    return kit::EdgeInsets{owner_.collectionViewTopPadding, kCardSideInset,
+                           owner_.collectionViewBottomPadding, kCardSideInset};
+  }
+  std::optional<double> minimumLineSpacingForSectionAt(kit::CollectionView&,
+                                                       kit::CollectionViewLayout&,
+                                                       int) override {
+    return kCardSpacing;
+  }
+  std::optional<double> minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                            kit::CollectionViewLayout&,
+                                                            int) override {
+    return 0.0;
+  }
+
+  void didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) override {
+    const auto listener = owner_.delegate.lock();
+    if (!listener) return;
+    const auto& list = owner_.voteItemList_;
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < list.size())
+      listener->didSelectVoteItem(list[static_cast<std::size_t>(path.row)]);
+    else
+      listener->didTapSeeMore(owner_.gender_, owner_.position_);
+  }
+
+  void voteItemCollectionCellDidVote(VoteItemCollectionCell&,
+                                     const std::shared_ptr<VoteItem>& item,
+                                     ReviewStatus status) override {
+    if (const auto listener = owner_.delegate.lock()) listener->didVote(item, status);
+  }
+
+  std::weak_ptr<Cards> self_;
+
+ private:
+  VoteItemSlideCollectionCell& owner_;
+};
+
+VoteItemSlideCollectionCell::VoteItemSlideCollectionCell(std::string reuseIdentifier)
+    : kit::CollectionViewCell(std::move(reuseIdentifier)) {
+  contentView()->setBackgroundColor(kCarouselColor);
+  auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+  layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::horizontal;
+  itemCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect{}, layout);
+  itemCollectionView_->accessibilityIdentifier = kListIdentifier;
+  itemCollectionView_->setBackgroundColor(kCarouselColor);
+  itemCollectionView_->showsHorizontalScrollIndicator = false;
+  itemCollectionView_->registerCell<VoteItemCollectionCell>(VoteItemCollectionCell::kReuseIdentifier);
+  itemCollectionView_->registerCell<SeeMoreCollectionCell>(SeeMoreCollectionCell::kReuseIdentifier);
+  cards_ = std::make_shared<Cards>(*this);
+  cards_->self_ = cards_;
+  itemCollectionView_->setDataSource(cards_);
+  itemCollectionView_->setDelegate(cards_);
+  contentView()->addSubview(itemCollectionView_);
+}
+
+VoteItemSlideCollectionCell::~VoteItemSlideCollectionCell() = default;
+
+double VoteItemSlideCollectionCell::cardHeight() const {
+  return std::max(0.0, kCellHeight - (collectionViewTopPadding + collectionViewBottomPadding));
+}
+
+void VoteItemSlideCollectionCell::configure(std::vector<std::shared_ptr<VoteItem>> voteItems,
+                                            std::string gender,
+                                            int position) {
+  const auto sameVote = [](const std::shared_ptr<VoteItem>& a, const std::shared_ptr<VoteItem>& b) {
+    return a == b || (a && b && a->voteID == b->voteID && a->id == b->id);
+  };
+  if (voteItems.size() == voteItemList_.size() &&
+      std::equal(voteItems.begin(), voteItems.end(), voteItemList_.begin(), sameVote) &&
+      gender == gender_ && position == position_)
+    return;
+  voteItemList_ = std::move(voteItems);
+  gender_ = std::move(gender);
+  position_ = position;
+  itemCollectionView_->reloadData();
+}
+
+void VoteItemSlideCollectionCell::layoutSubviews() {
+  kit::CollectionViewCell::layoutSubviews();
+  itemCollectionView_->setFrame(contentView()->bounds());
+}
+
+}  // namespace tavlin

@@ -1,0 +1,123 @@
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/VideoDecoder.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "src/model/PostImageTag.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using tavlin::FeaturedHeaderCollectionCell;
+
+class FeaturedHeaderCollectionCellTest : public support::ScreenTestEnvironment<> {
+ protected:
+  void TearDown() override {
+    cells.clear();
+    ScreenTestEnvironment::TearDown();
+    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // A laid-out page of 300 x 400; a video page plays from an address that never answers, so its
+  // player stays "playing" until it is paused.
+  std::shared_ptr<FeaturedHeaderCollectionCell> headerCellMake(bool video) {
+    auto cell = std::make_shared<FeaturedHeaderCollectionCell>();
+    cell->setFrame({0, 100, 300, 400});
+    home()->view()->addSubview(cell);
+    if (video) {
+      server().reply("/clip.mkv", support::LoopbackServer::Reply::hang());
+      cell->mediaMode = FeaturedHeaderCollectionCell::MediaMode::video;
+      cell->itemVideoURL = server().url("/clip.mkv");
+      cell->applyMediaMode();
+    }
+    cell->layoutIfNeeded();
+    cells.push_back(cell);
+    return cell;
+  }
+
+  std::vector<std::shared_ptr<FeaturedHeaderCollectionCell>> cells;
+};
+
+TEST_F(FeaturedHeaderCollectionCellTest, VideosStartWithSoundUntilOneIsMuted) {
+  ASSERT_FALSE(tavlin::shouldStartPlayingVideoMuted());
+  auto first = headerCellMake(true);
+  EXPECT_TRUE(first->videoContainer()->isPlaying()) << "the first layout starts the video";
+  EXPECT_FALSE(first->videoContainer()->isMuted());
+  EXPECT_EQ(first->volumeIconName(), FeaturedHeaderCollectionCell::kAudioIconName);
+
+  // A tap on the video mutes it and keeps the choice for every later video.
+  screen().tap(*first->videoThumbView());
+  settle();
+  EXPECT_TRUE(first->videoContainer()->isMuted());
+  EXPECT_EQ(first->volumeIconName(), FeaturedHeaderCollectionCell::kNoAudioIconName);
+  EXPECT_TRUE(tavlin::shouldStartPlayingVideoMuted());
+
+  auto second = headerCellMake(true);
+  EXPECT_TRUE(second->videoContainer()->isPlaying());
+  EXPECT_TRUE(second->videoContainer()->isMuted());
+  EXPECT_EQ(second->volumeIconName(), FeaturedHeaderCollectionCell::kNoAudioIconName);
+}
+
+TEST_F(FeaturedHeaderCollectionCellTest, APausedVideoResumesOnlyForThePageThatStartedLast) {
+  auto page = headerCellMake(true);
+  auto other = headerCellMake(true);
+  page->pauseVideo();
+  EXPECT_EQ(page->videoContainer()->status(), kit::VideoPlayerView::Status::paused);
+  // Another page started a video after this one: playing again starts over.
+  page->playVideo();
+  EXPECT_TRUE(page->videoContainer()->isPlaying());
+  EXPECT_EQ(tavlin::lastVideoPlayerHash, reinterpret_cast<std::uintptr_t>(page.get()));
+  // Now this page was last: a pause and a play resume where it was.
+  page->pauseVideo();
+  page->playVideo();
+  EXPECT_TRUE(page->videoContainer()->isPlaying());
+  EXPECT_EQ(tavlin::lastVideoPlayerHash, reinterpret_cast<std::uintptr_t>(page.get()));
+  (void)other;
+}
+
+TEST_F(FeaturedHeaderCollectionCellTest, AnImagePageHasNoVideoToPlay) {
+  auto page = headerCellMake(false);
+  page->configure(std::optional<std::string>("not an address"));
+  page->playVideo();
+  EXPECT_EQ(page->videoContainer()->status(), kit::VideoPlayerView::Status::idle);
+  EXPECT_EQ(page->videoContainer()->alpha(), 0);
+  EXPECT_EQ(page->imageView()->image(), nullptr);
+  EXPECT_FALSE(tavlin::lastVideoPlayerHash);
+}
+
+TEST_F(FeaturedHeaderCollectionCellTest, TagsSitAtTheirFractionsAndKeepTheirNewPlaceAfterADrag) {
+  auto page = headerCellMake(false);
+  auto info = std::make_shared<tavlin::PostImageInfo>();
+  auto tag = std::make_shared<tavlin::PostImageTag>("Hat", 0.5, 0.5);
+  auto same = std::make_shared<tavlin::PostImageTag>("Hat", 0.25, 0.25);
+  info->tags = {tag, same};
+  page->configure(info, true, false);
+  ASSERT_EQ(page->tagLabels().size(), 2u);
+  const auto& label = page->tagLabels()[0];
+  EXPECT_DOUBLE_EQ(label->center().x, 150);
+  EXPECT_DOUBLE_EQ(label->center().y, 200);
+  EXPECT_DOUBLE_EQ(label->frame().height(), FeaturedHeaderCollectionCell::kTagHeight);
+  EXPECT_GE(label->frame().width(), FeaturedHeaderCollectionCell::kTagMinimumWidth);
+
+  screen().drag(*label, {30, -40});
+  settle();
+  EXPECT_NEAR(tag->xPosition, 180.0 / 300, 0.01);
+  EXPECT_NEAR(tag->yPosition, 160.0 / 400, 0.01);
+  EXPECT_DOUBLE_EQ(same->xPosition, 0.25) << "only the dragged tag moves";
+
+  // Shown again (the view style): the labels are made anew and cannot be dragged.
+  page->configure(info, false, false);
+  EXPECT_EQ(page->tagLabels().size(), 2u);
+  screen().drag(*page->tagLabels()[0], {30, -40});
+  settle();
+  EXPECT_DOUBLE_EQ(page->tagLabels()[0]->center().x, tag->xPosition * 300);
+}
+
+}  // namespace
