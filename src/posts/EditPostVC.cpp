@@ -137,7 +137,9 @@ void EditPostVC::buildViews() {
 void EditPostVC::layoutForm() {
   const double width = view()->bounds().size.width;
   const double side = screenSide();
-  const double top = statusBarHeight + kBarHeight;
+  // Below the screen's own header on the lookbook route; the navigation bar's view starts below
+  // the bar otherwise.
+  const double top = postButton_->alpha() > 0 ? statusBarHeight + kBarHeight : 0;
   mediaArea_->setFrame({0, top, width, mediaHeight_});
   const kit::Rect square{0, 0, side, side};
   imageSlideContainer_->setFrame({0, 0, side, mediaHeight_});
@@ -294,6 +296,7 @@ void EditPostVC::viewDidAppear(bool animated) {
   imageSlideView_->isPinchable = false;
   imageSlideView_->setTagsAreHidden(isInEditMode_);
   imageSlideView_->reloadData();
+  imageSlideView_->updatePageIndicator(1);
   imageSlideView_->delegate =
       std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<EditPostVC>());
   imageSlideContainer_->addSubview(imageSlideView_);

@@ -87,7 +87,7 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
       submitToContestButton_(rowButton("SUBMIT", kSubmitIdentifier)),
       moreButton_(rowButton("\u2022\u2022\u2022", kMoreIdentifier)),
       likeButton_(std::make_shared<kit::Button>()),
-      commentButton_(rowButton("\U0001F4AC", kCommentIdentifier)),
+      commentButton_(rowButton("\u201C\u201D", kCommentIdentifier)),
       shareButton_(rowButton("\u2197", kShareIdentifier)),
       likeLabel_(rowLabel(14, "AvenirNext-DemiBold")),
       captionLabel_(rowLabel(kCaptionFontSize, kCaptionFont)),
@@ -328,6 +328,7 @@ void PostTableCell::showPhotos() {
     imageSlideView_->showPageIndicator = post->imagesInfo.size() > 1;
     imageSlideView_->setTagsAreHidden(false);
     imageSlideView_->reloadData();
+    imageSlideView_->updatePageIndicator(1);
     updateTagButton(0);
     imageSlideView_->setAlpha(1);
     return;

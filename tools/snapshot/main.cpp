@@ -21,6 +21,7 @@
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
 #include "src/discovery/DiscoverySamples.hpp"
+#include "src/posts/PostsSamples.hpp"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   tavlin::ShellUISamples::registerAll();
   tavlin::registerDiscoverySamples();
   tavlin::registerAccountsSamples();
+  tavlin::registerPostsSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {
