@@ -15,6 +15,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -136,6 +137,20 @@ void FeedVC::viewDidLoad() {
   titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   root->addSubview(titleLabel_);
+  const auto self = sharedAs<FeedVC>();
+  const auto barButton = [&](const char* identifier, const char* title) {
+    auto button = std::make_shared<kit::Button>();
+    button->accessibilityIdentifier = identifier;
+    button->setTitle(std::string(title), kit::ControlState::normal);
+    button->setTitleColor(navigationTitleColor(), kit::ControlState::normal);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem(kTabTitleFontName, kTabTitleFontSize));
+    root->addSubview(button);
+    return button;
+  };
+  menuButton_ = barButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_->addTarget(self, &FeedVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+  searchButton_ = barButton(kSearchButtonIdentifier, "Search");
+  searchButton_->addTarget(self, &FeedVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
 
   buildPostsTable();
   buildPages();
@@ -261,6 +276,8 @@ void FeedVC::viewDidLayoutSubviews() {
   const double width = bounds.width();
   const double top = statusBarHeight;
   titleLabel_->setFrame({0, top, width, kTitleHeight});
+  menuButton_->setFrame({8, top, kTitleHeight, kTitleHeight});
+  searchButton_->setFrame({width - 72, top, 64, kTitleHeight});
   layoutPostsTable();
   const double tabTop = feedTableView_->frame().maxY();
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
@@ -382,6 +399,25 @@ void FeedVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 void FeedVC::tabBarButtonTapped(kit::Button& button) {
   scrollView_->setContentOffset(
       {FeedPager::contentOffsetForTab(button.tag(), scrollView_->frame().width()), 0}, true);
+}
+
+void FeedVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  const auto drawer = kit::DrawerController::drawerOf(*this);
+  if (drawer && drawer->openedSide() == kit::DrawerSide::none)
+    drawer->open(kit::DrawerSide::left, true);
+}
+
+void FeedVC::searchButtonTapped(kit::Button&) {
+  const auto& make = ScreenSeams::shared().makeCompleteSearchVC;
+  const auto drawer = kit::DrawerController::drawerOf(*this);
+  if (!make || !drawer) return;
+  auto search = make();
+  if (!search) return;
+  auto stack = std::make_shared<kit::NavigationController>(search);
+  stack->setNavigationBarHidden(true, false);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  drawer->present(stack, true);
 }
 
 void FeedVC::selectTab(int page) {
@@ -528,15 +564,18 @@ std::shared_ptr<kit::CollectionReusableView> FeedVC::viewForSupplementaryElement
 }
 
 void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header) {
-  if (headerHasContent(*header)) return;
+  const auto index = static_cast<std::size_t>(page);
+  // One request per page at a time: the header is dequeued again on every reload.
+  if (headerHasContent(*header) || headerRequested_[index]) return;
+  headerRequested_[index] = true;
   const auto type =
       page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
-  std::weak_ptr<ImageSlideView> weakHeader = header;
   FeaturedService::fetchHeaderMediasOfType(
-      type, replies_.wrap([this, page, weakHeader](auto slides, auto videoURL, auto thumbURL,
-                                                   FeaturedHeaderMediaType kind, bool) {
-        const auto header = weakHeader.lock();
-        const auto index = static_cast<std::size_t>(page);
+      type, replies_.wrap([this, page, index](auto slides, auto videoURL, auto thumbURL,
+                                              FeaturedHeaderMediaType kind, bool) {
+        headerRequested_[index] = false;
+        // The page's header as it is now: a reload may have handed out another view.
+        const auto header = headerViews_[index].lock();
         if (kind == FeaturedHeaderMediaType::none) {
           // Nothing to show: this page goes without a header.
           layouts_[index]->headerHeight = 0;

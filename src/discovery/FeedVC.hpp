@@ -48,6 +48,8 @@ class FeedVC : public kit::ViewController,
   static constexpr char kLoadingCoverIdentifier[] = "FeedVC.loadingCover";
   static constexpr char kIndicatorIdentifier[] = "FeedVC.tabBarIndicator";
   static constexpr char kPostsTableIdentifier[] = "FeedVC.posts";
+  static constexpr char kMenuButtonIdentifier[] = "FeedVC.menuButton";
+  static constexpr char kSearchButtonIdentifier[] = "FeedVC.searchButton";
   static constexpr std::array<const char*, 2> kTabButtonIdentifiers{"FeedVC.tab.women",
                                                                    "FeedVC.tab.men"};
   static constexpr std::array<const char*, 2> kPageIdentifiers{"FeedVC.page.women",
@@ -149,6 +151,8 @@ class FeedVC : public kit::ViewController,
   void sendContentRequests();
   void reloadIfAllContentLoaded();
   void tabBarButtonTapped(kit::Button& button);
+  void menuButtonTapped(kit::Button& button);
+  void searchButtonTapped(kit::Button& button);
   void selectTab(int page);
   FeedContent::Page pageOf(const kit::CollectionView& collection) const;
   int pageNumber(const kit::CollectionView& collection) const {
@@ -165,6 +169,8 @@ class FeedVC : public kit::ViewController,
   FeedPager pager_;
   FeedPostList posts_;
   std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::Button> menuButton_;
+  std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::View> tabBarView_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::array<std::shared_ptr<kit::Button>, 2> tabBarButtons_;
@@ -172,6 +178,7 @@ class FeedVC : public kit::ViewController,
   std::array<std::shared_ptr<kit::CollectionView>, 2> pages_;
   std::array<std::shared_ptr<kit::CollectionViewWaterfallLayout>, 2> layouts_;
   std::array<std::weak_ptr<ImageSlideView>, 2> headerViews_;
+  std::array<bool, 2> headerRequested_{};
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<PostsTable> postsTable_;
   std::shared_ptr<kit::View> loadingContainer_;

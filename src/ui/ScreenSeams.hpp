@@ -70,6 +70,8 @@ struct ScreenSeams {
   std::function<void(std::shared_ptr<PostImageTag> tag, bool editable,
                      std::function<void()> deleted, std::function<void()> saved)>
       showImageTagPrompt;
+  // CompleteSearchVC(), the full search, wrapped by the caller.
+  std::function<std::shared_ptr<kit::ViewController>()> makeCompleteSearchVC;
 
   static ScreenSeams& shared();
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -481,6 +482,20 @@ TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
   auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
   ASSERT_TRUE(sheet) << "after the wait the sheet shows what came";
   EXPECT_EQ(sheet->activityItems().size(), 2u) << "one picture and the caption";
+}
+
+TEST_F(FeedVCTest, TheMenuButtonOpensTheDrawersMenu) {
+  signIn();
+  auto feed = std::make_shared<FeedVC>();
+  auto drawer = std::make_shared<kit::DrawerController>(
+      std::make_shared<kit::NavigationController>(feed), std::make_shared<kit::ViewController>());
+  window().setRootViewController(drawer);
+  settle();
+  screen().tap(By::identifier(FeedVC::kMenuButtonIdentifier));
+  queue().runFor(1);
+  settle();
+  EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::left);
+  window().setRootViewController(nullptr);
 }
 
 }  // namespace

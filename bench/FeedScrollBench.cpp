@@ -1,0 +1,231 @@
+// The home screen with every section filled, scrolled from top to bottom and back in steps of a
+// finger's drag, laying out and painting each frame. A frame should take under a quarter of a
+// 60 Hz frame (4.17 ms). After the scroll to the end and back, the memory the pictures hold, in the
+// image cache and in the views still showing them, must stay within the cache's budget.
+
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "kelbrin/Log.hpp"
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Window.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "src/discovery/FeedVC.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/User.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kFrameBudgetSeconds = 1.0 / 60 / 4;
+constexpr int kCategories = 24;
+constexpr int kVoteItems = 8;
+
+// The service on loopback: every home request answered with full sections, and a picture of
+// 600 x 800 pixels, one colour per address, for every /img/N.png.
+class FeedBenchService {
+ public:
+  FeedBenchService() {
+    server_.Post(R"(/apis/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(reply(request.path, request.body).dump(), "application/json");
+    });
+    server_.Get(R"(/img/(\d+)\.png)", [](const httplib::Request& request,
+                                         httplib::Response& response) {
+      const int n = std::stoi(request.matches[1]);
+      const auto png = kit::Image::filled({600, 800},
+                                          {0.3 + 0.02 * (n % 30), 0.5, 0.7 - 0.02 * (n % 20), 1})
+                           ->pngData();
+      response.set_content(std::string(png->begin(), png->end()), "image/png");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running())
+      std::this_thread::yield();
+  }
+  ~FeedBenchService() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::string picture(int n) const { return url() + "/img/" + std::to_string(n) + ".png"; }
+
+  json reply(const std::string& path, const std::string& body) const {
+    if (path.starts_with("/apis/getFeaturedHeadSection"))
+      return {{"response",
+               {{"type", 2},
+                {"slideshow", json::array({{{"file", picture(1)}}, {{"file", picture(2)}}})}}}};
+    if (path == "/apis/getFeaturedWomen") {
+      json categories = json::array();
+      for (int i = 0; i < kCategories; ++i)
+        categories.push_back({{"category_id", "c-" + std::to_string(i)},
+                              {"category_name", "Category " + std::to_string(i)},
+                              {"category_image", picture(100 + i)}});
+      return {{"data", categories}, {"top", categories}};
+    }
+    if (path == "/apis/countryDesigners") {
+      json countries = json::array();
+      for (const char* country : {"Italy", "Japan", "France", "Denmark", "Korea", "Brazil"})
+        countries.push_back({{"country", country}});
+      return {{"data", countries}};
+    }
+    if (path == "/apis/textContent") {
+      const bool women = json::parse(body, nullptr, false).value("type", "") == "Women";
+      return {{"data",
+               {{"designer_text", {{"title", women ? "Her designers" : "His designers"},
+                                   {"text", "Independent labels"}}},
+                {"single_image_top", {{"title", "DESIGNER EDIT"}, {"text", "New this week"}}},
+                {"voting_text", {{"title", "VOTE"}, {"text", "Which should make the cut?"}}},
+                {"single_image", {{"title", "FEATURED"}, {"text", "All categories"}}},
+                {"home_country_text", {{"title", "SHOP BRANDS AROUND THE WORLD"}}}}}};
+    }
+    if (path == "/apis/votingList") {
+      const int position = json::parse(body, nullptr, false).value("position", 0);
+      json items = json::array();
+      for (int i = 0; i < kVoteItems; ++i)
+        items.push_back({{"item_id", "i-" + std::to_string(i)},
+                         {"vote_id", "v-" + std::to_string(position) + "-" + std::to_string(i)},
+                         {"item_name", "Wool coat"},
+                         {"designer_username", "atelier"},
+                         {"item_price", "120"},
+                         {"item_image", json::array({picture(200 + 20 * position + i)})}});
+      return {{"data", {{"women", items}, {"men", items}}}};
+    }
+    return {{"status", "success"}, {"data", json::array()}};
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Runs the main queue, waiting for the network (the virtual clock stands still), until `done` or
+// `seconds` of real time have passed.
+bool feedBenchPump(kit::Window& window, const std::function<bool()>& done, double seconds = 20) {
+  return kit::MainQueue::main().runUntil(
+      [&] {
+        window.layoutIfNeeded();
+        return done();
+      },
+      seconds);
+}
+
+// Distinct pictures the views of `view`'s tree hold, in bytes.
+void feedBenchHeldPictures(kit::View& view, std::set<const kit::Image*>& seen, std::uint64_t& bytes) {
+  if (auto* imageView = dynamic_cast<kit::ImageView*>(&view); imageView && imageView->image()) {
+    const auto* image = imageView->image().get();
+    if (seen.insert(image).second)
+      bytes += std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4;
+  }
+  for (const auto& child : view.subviews()) feedBenchHeldPictures(*child, seen, bytes);
+}
+
+void scrollFeed(benchmark::State& state) {
+  const double step = static_cast<double>(state.range(0));
+  FeedBenchService service;
+  const auto folder = std::filesystem::temp_directory_path() / "tavlin-feed-bench";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
+  auto clock = std::make_shared<kit::VirtualClock>();
+  kit::MainQueue::install(std::make_shared<kit::MainQueue>(clock));
+  kit::resetAll();
+  auto& settings = kit::Settings::shared();
+  settings.set(kit::UserDefaults::kFileSetting, (folder / "defaults.json").string());
+  settings.set(kit::ImageCache::kDirectorySetting, (folder / "images").string());
+  settings.set(tavlin::ApiConfig::kServiceURLSetting, service.url());
+  settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service.url());
+  // A well-formed service token: requests go out only with one.
+  settings.set(tavlin::ApiConfig::kTokenSetting, "Abcdefghij0123456789Abcdefghij0123456789Z");
+  tavlin::currentUser = tavlin::User::make("u-1", "ada");
+  kit::PangoTextMeasure::install();
+
+  {
+    auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 375, 812));
+    auto feed = std::make_shared<tavlin::FeedVC>();
+    auto stack = std::make_shared<kit::NavigationController>(feed);
+    stack->setNavigationBarHidden(true, false);
+    window->setRootViewController(stack);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    if (!feedBenchPump(*window, [&] { return feed->content().isReadyForDisplay(); })) {
+      state.SkipWithError("the home screen's content did not arrive");
+    } else {
+      kit::MainQueue::main().runFor(1);
+      window->layoutIfNeeded();
+      auto page = feed->pageView(0);
+      kit::Renderer renderer(2);
+      const auto bottom = [&] { return page->maximumContentOffset().y; };
+      // One pass beforehand, so the pictures are in and the timed passes measure the frames.
+      for (double y = 0; y <= bottom(); y += step) {
+        page->setContentOffset({0, y});
+        window->layoutIfNeeded();
+        feedBenchPump(*window, [] { return false; }, 0.03);
+      }
+      std::int64_t frames = 0;
+      for (auto _ : state) {
+        for (int direction = 0; direction < 2; ++direction) {
+          for (double y = 0; y <= bottom(); y += step) {
+            page->setContentOffset({0, direction == 0 ? y : bottom() - y});
+            window->layoutIfNeeded();
+            const kit::Surface frame = renderer.render(*window);
+            benchmark::DoNotOptimize(frame.row(0));
+            ++frames;
+          }
+        }
+      }
+      state.counters["frame_ms"] = benchmark::Counter(
+          static_cast<double>(frames) / 1000.0,
+          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      state.counters["frames_per_pass"] =
+          static_cast<double>(frames) / static_cast<double>(state.iterations());
+      state.counters["frame_budget_ms"] = kFrameBudgetSeconds * 1000;
+      // What the pictures hold after the scroll to the end and back.
+      kit::MainQueue::main().runFor(1);
+      std::set<const kit::Image*> seen;
+      std::uint64_t held = 0;
+      feedBenchHeldPictures(*window, seen, held);
+      const auto cached = kit::ImageCache::shared().memoryBytes();
+      const auto budget = kit::ImageCache::Config::fromSettings().memoryBudget;
+      state.counters["image_cache_MB"] = static_cast<double>(cached) / (1 << 20);
+      state.counters["image_views_MB"] = static_cast<double>(held) / (1 << 20);
+      state.counters["image_budget_MB"] = static_cast<double>(budget) / (1 << 20);
+      if (cached > budget || held > budget)
+        state.SkipWithError("the pictures hold more than the image cache's budget");
+    }
+    window->setRootViewController(nullptr);
+    tavlin::currentFeedVC.reset();
+  }
+  kit::MainQueue::main().runFor(0.5);
+  kit::resetAll();
+  tavlin::currentUser.reset();
+  kit::TextMeasure::install(nullptr);
+  kit::MainQueue::install(nullptr);
+  kelbrin::Log::setSink({});
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(scrollFeed)->ArgNames({"step"})->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/VideoDecoder.hpp"
+#include "src/discovery/FeedVC.hpp"
+#include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/discovery/VoteItemSlideCollectionCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::By;
+using support::LoopbackServer;
+using tavlin::FeedVC;
+
+// The home screen filled from the loopback service, painted and compared with its golden images.
+// Regenerate a picture by deleting its golden and running with TAVLIN_WRITE_FEED_GOLDENS=1, then
+// look at it before committing.
+class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    kit::PangoTextMeasure::install();
+  }
+
+  void TearDown() override {
+    tavlin::currentFeedVC.reset();
+    ScreenTestEnvironment::TearDown();
+  }
+
+  // A picture of one colour, served at `path`.
+  std::string feedSnapshotPicture(const std::string& path, kit::Color color) {
+    const auto png = kit::Image::filled({120, 160}, color)->pngData();
+    server().reply(path, LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
+                                                    "image/png"));
+    return server().url(path);
+  }
+
+  void feedSnapshotReplies() {
+    const auto slide = [&](const std::string& path, kit::Color color) {
+      return json{{"file", feedSnapshotPicture(path, color)}};
+    };
+    server().reply("/apis/getFeaturedHeadSectionWomen",
+                   json{{"response",
+                         {{"type", 2},
+                          {"slideshow", json::array({slide("/h-w1.png", {0.78, 0.62, 0.58, 1}),
+                                                     slide("/h-w2.png", {0.5, 0.6, 0.7, 1})})}}}});
+    server().reply("/apis/getFeaturedHeadSectionMen",
+                   json{{"response",
+                         {{"type", 2},
+                          {"slideshow", json::array({slide("/h-m1.png", {0.35, 0.42, 0.5, 1})})}}}});
+    json top = json::array();
+    const char* names[] = {"Coats", "Knitwear", "Dresses", "Bags"};
+    for (int i = 0; i < 4; ++i)
+      top.push_back({{"category_id", "c-" + std::to_string(i)},
+                     {"category_name", names[i]},
+                     {"category_image", feedSnapshotPicture("/c" + std::to_string(i) + ".png",
+                                                            {0.55 + 0.1 * i, 0.5, 0.6 - 0.1 * i, 1})}});
+    server().reply("/apis/getFeaturedWomen", json{{"data", top}, {"top", top}});
+    server().reply("/apis/countryDesigners",
+                   json{{"data", json::array({{{"country", "Italy"}}, {{"country", "Japan"}}})}});
+    server().reply("/apis/textContent", [](const LoopbackServer::Request& request) {
+      const bool women = request.json().value("type", "") == "Women";
+      return LoopbackServer::Reply::json(
+          {{"data",
+            {{"designer_text", {{"title", women ? "Her designers" : "His designers"},
+                                {"text", "Independent labels, one list"}}},
+             {"single_image_top", {{"title", "DESIGNER EDIT"}, {"text", "New this week"}}},
+             {"voting_text", {{"title", "VOTE"}, {"text", "Which should make the cut?"}}},
+             {"home_country_text", {{"title", "SHOP BRANDS AROUND THE WORLD"}}}}}});
+    });
+    json votes = json::array();
+    for (int i = 0; i < 3; ++i)
+      votes.push_back({{"item_id", "i-" + std::to_string(i)},
+                       {"vote_id", "v-" + std::to_string(i)},
+                       {"item_name", i % 2 ? "Wool coat" : "Slip dress"},
+                       {"designer_username", "atelier " + std::to_string(i)},
+                       {"item_price", "120"},
+                       {"item_image", json::array({feedSnapshotPicture(
+                                          "/v" + std::to_string(i) + ".png",
+                                          {0.6, 0.5 + 0.1 * i, 0.55, 1})})}});
+    server().reply("/apis/votingList", json{{"data", {{"women", votes}, {"men", votes}}}});
+  }
+
+  // Lets every reply and picture arrive and the cover fade.
+  void feedSnapshotSettle(const std::shared_ptr<FeedVC>& feed) {
+    waitFor([&] {
+      settle();
+      return feed->content().isReadyForDisplay() && feed->headerView(0) &&
+             feed->headerView(0)->slideCount() > 0;
+    });
+    // Every picture on screen in.
+    waitFor([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      queue().runFor(0.1);
+      settle();
+      return feedSnapshotPicturesIn(*feed->pageView(feed->visiblePage()));
+    });
+    queue().runFor(1);
+    settle();
+  }
+
+  static bool feedSnapshotPicturesIn(kit::CollectionView& page) {
+    for (const auto& cell : page.visibleCells()) {
+      if (auto tile = std::dynamic_pointer_cast<tavlin::FeaturedCollectionCell>(cell);
+          tile && !tile->imageView()->image())
+        return false;
+      if (auto carousel = std::dynamic_pointer_cast<tavlin::VoteItemSlideCollectionCell>(cell))
+        for (const auto& inner : carousel->itemCollectionView()->visibleCells())
+          if (auto card = std::dynamic_pointer_cast<tavlin::VoteItemCollectionCell>(inner);
+              card && !card->itemImageView()->image())
+            return false;
+    }
+    return true;
+  }
+
+  void feedSnapshotCompare(const std::string& name) {
+    kit::Renderer renderer(2);
+    const auto surface = renderer.render(window());
+    const auto golden = rendertest::goldenPath(name);
+    if (std::getenv("TAVLIN_WRITE_FEED_GOLDENS") && !std::filesystem::exists(golden))
+      surface.writePng(golden);
+    const auto result = rendertest::compareWithGolden(surface, name);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+};
+
+TEST_F(FeedVCSnapshotTest, TheLoadingCoverAndBothPagesMatchTheirGoldenImages) {
+  feedSnapshotReplies();
+  HeldReply countries(json{{"data", json::array({{{"country", "Italy"}}, {{"country", "Japan"}}})}});
+  server().reply("/apis/countryDesigners", countries.handler());
+  signIn();
+  // As the home tab holds it: at the root of a stack whose bar it hides.
+  auto feed = std::make_shared<FeedVC>();
+  auto stack = std::make_shared<kit::NavigationController>(feed);
+  stack->setNavigationBarHidden(true, false);
+  window().setRootViewController(stack);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(8));
+  queue().runFor(0.5);
+  settle();
+  ASSERT_TRUE(feed->isLoadingCoverShown());
+  feedSnapshotCompare("feed-loading");
+
+  countries.release();
+  feedSnapshotSettle(feed);
+  ASSERT_FALSE(feed->isLoadingCoverShown());
+  feedSnapshotCompare("feed-women");
+
+  // Further down: the chips, the category grids and the countries.
+  auto women = feed->pageView(0);
+  women->setContentOffset({0, women->contentSize().height - women->bounds().height()});
+  feedSnapshotSettle(feed);
+  feedSnapshotCompare("feed-women-end");
+
+  screen().tap(By::identifier(FeedVC::kTabButtonIdentifiers[1]));
+  queue().runFor(1);
+  feedSnapshotSettle(feed);
+  feedSnapshotCompare("feed-men");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "src/discovery/VoteItemSlideCollectionCell.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+using tavlin::ReviewStatus;
+using tavlin::VoteItem;
+using tavlin::VoteItemCollectionCell;
+using tavlin::VoteItemSlideCollectionCell;
+
+class VoteItemSlideCollectionCellTest : public support::TestEnvironment {
+ protected:
+  static std::shared_ptr<VoteItem> voteCarouselItem(const std::string& id) {
+    auto item = std::make_shared<VoteItem>(id, "Coat", 120, "$");
+    item->voteID = "v-" + id;
+    return item;
+  }
+
+  static std::shared_ptr<VoteItemSlideCollectionCell> voteCarouselMake() {
+    auto carousel = std::make_shared<VoteItemSlideCollectionCell>();
+    carousel->setFrame({0, 0, 375, VoteItemSlideCollectionCell::kCellHeight});
+    carousel->layoutIfNeeded();
+    return carousel;
+  }
+};
+
+TEST_F(VoteItemSlideCollectionCellTest, TheLeftHalfVotesDazzoAndTheMiddleAndRightPass) {
+  const struct {
+    double x;
+    ReviewStatus status;
+  } cases[] = {{0, ReviewStatus::dazzo},
+               {99.9, ReviewStatus::dazzo},
+               {100, ReviewStatus::pass},
+               {200, ReviewStatus::pass}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VoteItemCollectionCell::statusForTap(c.x, 200), c.status) << c.x;
+}
+
+TEST_F(VoteItemSlideCollectionCellTest, AListOfTheSameLengthReplacesTheCardsOnlyWhenItsVotesDiffer) {
+  auto carousel = voteCarouselMake();
+  carousel->collectionViewBottomPadding = 10;
+  EXPECT_DOUBLE_EQ(carousel->cardHeight(), 325);
+
+  carousel->configure({}, "Women", 0);
+  EXPECT_EQ(carousel->itemCollectionView()->numberOfItemsInSection(0), 1) << "see more alone";
+
+  auto first = std::vector{voteCarouselItem("1"), voteCarouselItem("2")};
+  carousel->configure(first, "Women", 0);
+  const auto shown = carousel->voteItemList();
+  // The same votes again, as other objects: the cards stay.
+  carousel->configure({voteCarouselItem("1"), voteCarouselItem("2")}, "Women", 0);
+  EXPECT_EQ(carousel->voteItemList()[0], shown[0]);
+  // Other votes, as many: they replace the cards.
+  carousel->configure({voteCarouselItem("3"), voteCarouselItem("4")}, "Women", 0);
+  EXPECT_EQ(carousel->voteItemList()[0]->id, "3");
+  EXPECT_EQ(carousel->itemCollectionView()->numberOfItemsInSection(0), 3);
+}
+
+TEST_F(VoteItemSlideCollectionCellTest, ACardRedrawsOnlyForItsOwnVote) {
+  auto card = std::make_shared<VoteItemCollectionCell>();
+  auto item = voteCarouselItem("1");
+  card->configure(item);
+  EXPECT_EQ(card->yesIndicatorButton()->alpha(), 0);
+  item->reviewStatus = ReviewStatus::pass;
+  auto& center = kit::NotificationCenter::defaultCenter();
+  const auto name = tavlin::NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus;
+  center.post(name, nullptr, {{tavlin::UserInfoKey::kVoteID, std::string("v-other")}});
+  EXPECT_EQ(card->noIndicatorButton()->alpha(), 0);
+  center.post(name, nullptr, {});
+  EXPECT_EQ(logged("missing vote id", "didUpdateVoteItemReviewStatus(_:)"), 1);
+  center.post(name, nullptr, {{tavlin::UserInfoKey::kVoteID, std::string("v-1")}});
+  EXPECT_EQ(card->noIndicatorButton()->alpha(), 1);
+  EXPECT_TRUE(card->noStatsLabel()->isHidden());
+}
+
+}  // namespace
