@@ -282,9 +282,16 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   }
   const auto first = chain.front();
   const bool uncoversHost = first->shownStyle_ == ModalPresentationStyle::fullScreen;
-  if (uncoversHost && host->view_ && first->view_) {
-    if (auto window = first->view_->window(); window && !host->view_->window())
-      window->insertSubviewBelow(host->view_, *first->view_);
+  if (uncoversHost && host->view_ && !host->view_->window()) {
+    // The screen on view is the chain's top-most one in the window: a full-screen screen
+    // presented over another took that one's view out of the window.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const auto& shown = (*it)->view_;
+      if (auto window = shown ? shown->window() : nullptr) {
+        window->insertSubviewBelow(host->view_, *shown);
+        break;
+      }
+    }
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     (*it)->beingDismissed_ = true;

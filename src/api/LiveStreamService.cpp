@@ -18,6 +18,7 @@ std::vector<LiveStream> LiveStreamService::cachedLiveStreams{LiveStreamService::
 bool LiveStreamService::isFetchingLiveStreams = false;
 double LiveStreamService::lastLiveStreamFetch = 0;
 std::map<std::string, CompletedVideoInfo> LiveStreamService::cachedCompletedVideos;
+std::function<void(const std::vector<LiveStream>&)> LiveStreamService::didRefreshLiveStreams;
 
 namespace {
 
@@ -154,7 +155,8 @@ void LiveStreamService::refreshLiveStreams() {
                 std::make_move_iterator(streams.end()));
     cachedLiveStreams = std::move(list);
     isFetchingLiveStreams = false;
-    // Once the post feed screen exists, its live-stream list is replaced and reloaded here.
+    if (didRefreshLiveStreams)
+      didRefreshLiveStreams(cachedLiveStreams);
   });
   lastLiveStreamFetch = now;
 }

@@ -35,6 +35,9 @@ class LiveStreamService {
   static double lastLiveStreamFetch;
   // Recordings by live-stream identifier, in identifier order.
   static std::map<std::string, CompletedVideoInfo> cachedCompletedVideos;
+  // Hears each completed refresh's list (the go-live row first): the feed of the tab takes it.
+  // Set by the app layer; empty until then.
+  static std::function<void(const std::vector<LiveStream>& streams)> didRefreshLiveStreams;
 
   // The placeholder that heads the list and stands for "go live yourself".
   static LiveStream goLiveRow();

@@ -17,6 +17,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -57,6 +58,7 @@ void AppHooks::install() {
   registerAccountsScreens();
   registerShopScreens();
   registerCommentScreens();
+  registerPostsScreens();
   registerDiscoveryScreens();
   registerLookbookScreens();
   registerProgrammeScreens();

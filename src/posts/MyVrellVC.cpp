@@ -1,6 +1,28 @@
 #include "src/posts/MyVrellVC.hpp"
 
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/ArrayHelpers.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/api/LiveStreamService.hpp"
+#include "src/api/PostService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostTableCell.hpp"
+#include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 
 namespace tavlin {
 
@@ -14,6 +36,422 @@ const bool registered = kit::registerReset([] {
   currentContestMyVrellVC.reset();
 });
 
+using kelbrin::Log;
+
 }  // namespace
+
+std::optional<MyVrellVCStyle> MyVrellVC::styleFromRaw(int raw) {
+  if (raw < 0 || raw > 2)
+    return std::nullopt;
+  return static_cast<MyVrellVCStyle>(raw);
+}
+
+MyVrellVC::MyVrellVC(MyVrellVCStyle style)
+    : style_(style), liveStreamList_{LiveStreamService::goLiveRow()} {}
+
+MyVrellVC::~MyVrellVC() = default;
+
+void MyVrellVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void MyVrellVC::viewDidLoad() {
+  (void)registered;
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  auto self = sharedAs<MyVrellVC>();
+
+  // The bar under the status bar: menu (or back), the title, and the new-post button.
+  navBar_ = std::make_shared<kit::View>(kit::Rect{0, 0, width, statusBarHeight + kBarHeight});
+  navBar_->setBackgroundColor(kit::Color::white());
+  menuButton_ = std::make_shared<kit::Button>(kit::Rect{4, statusBarHeight, 44, kBarHeight});
+  menuButton_->accessibilityIdentifier = kMenuIdentifier;
+  menuButton_->setTitle("\u2630", kit::ControlState::normal);
+  menuButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  titleLabel_ = std::make_shared<kit::Label>(kit::Rect{60, statusBarHeight, width - 120, kBarHeight});
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
+  addPostButton_ =
+      std::make_shared<kit::Button>(kit::Rect{width - 48, statusBarHeight, 44, kBarHeight});
+  addPostButton_->accessibilityIdentifier = kAddPostIdentifier;
+  addPostButton_->setTitle("+", kit::ControlState::normal);
+  addPostButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  addPostButton_->titleLabel()->setFont(kit::Font::systemFont(28));
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+           menuButton_, titleLabel_, addPostButton_})
+    navBar_->addSubview(view);
+
+  const double top = navBar_->frame().maxY();
+  feedTableView_ = std::make_shared<kit::TableView>(
+      kit::Rect{0, top, width, root.bounds().size.height - top});
+  feedTableView_->accessibilityIdentifier = kTableIdentifier;
+  feedTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleHeight |
+                                      kit::AutoresizingMask::flexibleWidth);
+  feedTableView_->separatorStyleNone = true;
+  root.addSubview(feedTableView_);
+  root.addSubview(navBar_);
+
+  overlay_ = std::make_shared<kit::View>(root.bounds());
+  overlay_->accessibilityIdentifier = kOverlayIdentifier;
+  overlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
+  pointRightImage_ = std::make_shared<kit::Label>(kit::Rect{40, 0, width - 64, 60});
+  pointRightImage_->setText("Share your style: tap + to post \u2197");
+  pointRightImage_->setTextColor(kit::Color::white());
+  pointRightImage_->setTextAlignment(kit::TextAlignment::right);
+  pointRightImage_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  overlay_->addSubview(pointRightImage_);
+  root.addSubview(overlay_);
+
+  // 1. Shadow under the bar; the overlay on first use.
+  kelbrin::UIUtil::addShadowTo(*navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               std::min(kit::Screen::main().bounds().size.width,
+                                        kit::Screen::main().bounds().size.height),
+                               4, kit::Color::black());
+  overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
+  if (style_ != MyVrellVCStyle::liveInMainTabBC) {
+    menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
+    menuButton_->setTitle("\u2039", kit::ControlState::normal);
+    currentContestMyVrellVC = self;
+  } else {
+    currentMyVrellVC = self;
+  }
+  titleLabel_->setTextColor(accentColor);
+  titleLabel_->setText(kTitle);
+
+  feedTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  feedTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  refreshAllPostsIsLocked_ = true;
+  auto animator = KelbrinRefreshHeaderAnimator::make();
+  animator->setTrigger(kRefreshTrigger);
+  refreshControl_ = kit::RefreshControl::add(*feedTableView_, animator, replies_.wrap([this] {
+    LiveStreamService::refreshLiveStreams();
+    refreshAllPosts();
+  }));
+  feedTableView_->setTableFooterView(std::make_shared<kit::View>());
+  requestPage(0, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
+    firstPageDidLoad(std::move(posts));
+  }));
+  feedTableView_->rowHeight = kit::TableView::automaticDimension;
+  feedTableView_->estimatedRowHeight = kEstimatedRowHeight;
+  feedTableView_->registerCell<PostTableCell>(PostTableCell::kReuseIdentifier);
+  LiveStreamService::refreshLiveStreams();
+
+  auto& center = kit::NotificationCenter::defaultCenter();
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeletePost, nullptr, [this](const kit::Notification& notification) {
+        auto post = std::dynamic_pointer_cast<Post>(notification.object);
+        if (!post)
+          return Log::log("no post object found.", Log::Level::warning, "didDeletePost(_:)");
+        removeFeedPost(post->id);
+      }));
+  observers_.push_back(center.addObserver(
+      NotificationName::didUpdatePost, nullptr, [this](const kit::Notification& notification) {
+        auto post = std::dynamic_pointer_cast<Post>(notification.object);
+        if (!post)
+          return Log::log("no post object found.", Log::Level::warning, "didUpdatePost(_:)");
+        update(post);
+      }));
+  observers_.push_back(center.addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      [this](const kit::Notification&) { notifyTableView(NotificationName::tableViewDidAppear); }));
+  observers_.push_back(center.addObserver(kit::Application::willResignActiveNotification, nullptr,
+                                          [this](const kit::Notification&) {
+                                            notifyTableView(NotificationName::tableViewDidDisappear);
+                                          }));
+  observers_.push_back(center.addObserver(NotificationName::didUpdateAppSettings, nullptr,
+                                          [this](const kit::Notification&) {
+                                            feedTableView_->reloadData();
+                                          }));
+
+  menuButton_->addTarget(self, &MyVrellVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+  addPostButton_->addTarget(self, &MyVrellVC::addPostButtonTapped,
+                            kit::ControlEvent::touchUpInside);
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(self, &MyVrellVC::newVrellJourneyOverlayTapped);
+  overlay_->addGestureRecognizer(tap);
+
+  std::weak_ptr<MyVrellVC> weak = self;
+  actions_ = std::make_unique<PostFeedActions>(PostFeedActions::Host{
+      .screen = self,
+      .holdsPost =
+          [weak](const std::string& id) {
+            auto feed = weak.lock();
+            return feed && std::any_of(feed->posts_.begin(), feed->posts_.end(),
+                                       [&](const auto& post) { return post->id == id; });
+          },
+      .isLoadingMore =
+          [weak] {
+            auto feed = weak.lock();
+            return feed && feed->loadMorePostsIsLocked_;
+          },
+      .refreshAllPosts =
+          [weak] {
+            if (auto feed = weak.lock())
+              feed->refreshAllPosts();
+          },
+  });
+}
+
+void MyVrellVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  if (!firstDidView_) {
+    firstDidView_ = true;
+    pointRightImage_->setFrame({40, statusBarHeight + 10, pointRightImage_->frame().size.width,
+                                pointRightImage_->frame().size.height});
+  }
+  kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidAppear,
+                                                feedTableView_);
+}
+
+void MyVrellVC::viewDidDisappear(bool animated) {
+  kit::ViewController::viewDidDisappear(animated);
+  kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidDisappear,
+                                                feedTableView_);
+}
+
+void MyVrellVC::notifyTableView(const char* name) {
+  if (isViewLoaded() && view()->window())
+    kit::NotificationCenter::defaultCenter().post(name, feedTableView_);
+}
+
+void MyVrellVC::setLiveStreamList(std::vector<LiveStream> list) {
+  liveStreamList_ = std::move(list);
+  if (feedTableView_)
+    feedTableView_->reloadData();
+}
+
+// --- Pages ---
+
+void MyVrellVC::requestPage(int offset,
+                            std::function<void(std::vector<std::shared_ptr<Post>>)> handler) {
+  auto completion = [handler = std::move(handler)](auto, auto, bool,
+                                                   std::vector<std::shared_ptr<Post>> posts) {
+    handler(std::move(posts));
+  };
+  if (style_ == MyVrellVCStyle::contestSubmission)
+    PostService::getMyFeedPostListWith(offset, completion);
+  else
+    PostService::getFeedPostListWith(offset, completion);
+}
+
+bool MyVrellVC::passesLookbookRule(const Post& post) {
+  if (post.postType != PostType::folio)
+    return true;
+  if (post.folio && (!post.folio->id.empty() || !post.folio->clothItems.empty()))
+    return true;
+  Log::log("skip adding a feed post", Log::Level::trace, "skip-feed-post");
+  return false;
+}
+
+void MyVrellVC::firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
+  refreshAllPostsIsLocked_ = false;
+  pageOffset_ = static_cast<int>(posts.size());
+  for (const auto& post : posts)
+    if (post && passesLookbookRule(*post))
+      add(post);
+  if (posts.size() > kPagingThreshold && !loadMoreFooter_) {
+    loadMoreFooter_ = kit::LoadMoreFooter::add(*feedTableView_, replies_.wrap([this] {
+      loadMorePosts();
+    }));
+    loadMoreFooter_->setNoMoreDataDescription("");
+  }
+}
+
+void MyVrellVC::refreshAllPosts() {
+  if (refreshAllPostsIsLocked_ || loadMorePostsIsLocked_) {
+    if (refreshControl_)
+      refreshControl_->endRefreshing();
+    return;
+  }
+  refreshAllPostsIsLocked_ = true;
+  requestPage(0, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
+    refreshDidLoad(std::move(posts));
+  }));
+}
+
+void MyVrellVC::refreshDidLoad(std::vector<std::shared_ptr<Post>> posts) {
+  refreshAllPostsIsLocked_ = false;
+  if (refreshControl_)
+    refreshControl_->endRefreshing();
+  if (loadMoreFooter_)
+    loadMoreFooter_->resetNoMoreData();
+  if (posts.empty())
+    return;
+  std::erase(posts, nullptr);
+  pageOffset_ = static_cast<int>(posts.size());
+  posts_ = std::move(posts);
+  feedTableView_->reloadData();
+}
+
+void MyVrellVC::loadMorePosts() {
+  if (loadMorePostsIsLocked_)
+    return;
+  loadMorePostsIsLocked_ = true;
+  // The next page starts after the posts the service sent, whatever the list shows meanwhile.
+  requestPage(pageOffset_, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
+    nextPageDidLoad(std::move(posts));
+  }));
+}
+
+void MyVrellVC::nextPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
+  pageOffset_ += static_cast<int>(posts.size());
+  bool added = false;
+  for (const auto& post : posts) {
+    if (post && passesLookbookRule(*post)) {
+      add(post);
+      added = true;
+    }
+  }
+  if (loadMoreFooter_) {
+    if (added)
+      loadMoreFooter_->stopLoading();
+    else
+      loadMoreFooter_->noticeNoMoreData();
+  }
+  loadMorePostsIsLocked_ = false;
+}
+
+// --- The list ---
+
+void MyVrellVC::add(const std::shared_ptr<Post>& feedPost) {
+  if (!feedPost)
+    return;
+  const bool listed = std::any_of(posts_.begin(), posts_.end(), [&](const auto& post) {
+    return post->id == feedPost->id && post->byUserID == feedPost->byUserID;
+  });
+  if (listed) {
+    Log::log("post existed", Log::Level::warning, "add(feedPost:)");
+    return;
+  }
+  const auto index = kelbrin::insertionIndexOf(
+      posts_, feedPost, [](const std::shared_ptr<Post>& a, const std::shared_ptr<Post>& b) {
+        return a->timestamp.value_or(0) > b->timestamp.value_or(0);
+      });
+  posts_.insert(posts_.begin() + static_cast<std::ptrdiff_t>(index), feedPost);
+  if (feedTableView_)
+    feedTableView_->insertRows({{0, static_cast<int>(index)}}, kit::TableView::RowAnimation::none);
+}
+
+void MyVrellVC::update(const std::shared_ptr<Post>& feedPost) {
+  for (std::size_t row = 0; row < posts_.size(); ++row) {
+    if (posts_[row]->id == feedPost->id) {
+      posts_[row] = feedPost;
+      feedTableView_->reloadRows({{0, static_cast<int>(row)}}, kit::TableView::RowAnimation::none);
+      return;
+    }
+  }
+}
+
+void MyVrellVC::removeFeedPost(const std::string& postID) {
+  for (std::size_t row = 0; row < posts_.size(); ++row) {
+    if (posts_[row]->id == postID) {
+      posts_.erase(posts_.begin() + static_cast<std::ptrdiff_t>(row));
+      feedTableView_->deleteRows({{0, static_cast<int>(row)}},
+                                 kit::TableView::RowAnimation::automatic);
+      return;
+    }
+  }
+}
+
+int MyVrellVC::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(posts_.size());
+}
+
+std::shared_ptr<kit::TableViewCell> MyVrellVC::cellForRowAt(kit::TableView& tableView,
+                                                            const kit::IndexPath& path) {
+  auto cell = std::static_pointer_cast<PostTableCell>(
+      tableView.dequeueReusableCell(PostTableCell::kReuseIdentifier, path));
+  cell->delegate = std::static_pointer_cast<PostTableCellDelegate>(sharedAs<MyVrellVC>());
+  cell->config(posts_[static_cast<std::size_t>(path.row)],
+               style_ == MyVrellVCStyle::contestSubmission);
+  cell->observe(feedTableView_);
+  return cell;
+}
+
+std::optional<double> MyVrellVC::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
+  return std::nullopt;
+}
+
+void MyVrellVC::willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath&) {
+  if (auto* row = dynamic_cast<PostTableCell*>(&cell)) {
+    row->setCellIsDisplay(true);
+    row->playVideo();
+  }
+}
+
+void MyVrellVC::didEndDisplayingCell(kit::TableView&,
+                                     kit::TableViewCell& cell,
+                                     const kit::IndexPath&) {
+  if (auto* row = dynamic_cast<PostTableCell*>(&cell)) {
+    row->setCellIsDisplay(false);
+    row->pauseVideo();
+  }
+}
+
+// --- Buttons ---
+
+void MyVrellVC::menuButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  if (style_ != MyVrellVCStyle::liveInMainTabBC) {
+    goBack(*this, true);
+    return;
+  }
+  auto drawer = kit::DrawerController::drawerOf(*this);
+  if (drawer && drawer->openedSide() == kit::DrawerSide::none)
+    drawer->open(kit::DrawerSide::left, true);
+}
+
+void MyVrellVC::addPostButtonTapped(kit::Button&) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+    return;
+  }
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<NewPostVC>());
+  stack->setNavigationBarHidden(true, false);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(stack, true);
+}
+
+void MyVrellVC::newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  kelbrin::UIUtil::hide(true, *overlay_, 0.3, true);
+  AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+}
+
+// --- Row taps ---
+
+void MyVrellVC::postTableCellDidTapSubmitToContest(PostTableCell& cell, kit::Button&) {
+  actions_->didTapSubmitToContest(cell);
+}
+void MyVrellVC::postTableCellDidTapMore(PostTableCell& cell, kit::Button& button) {
+  actions_->didTapMore(cell, button);
+}
+void MyVrellVC::postTableCellDidTapLike(PostTableCell& cell, kit::Button&) {
+  actions_->didTapLike(cell);
+}
+void MyVrellVC::postTableCellDidTapShare(PostTableCell& cell, kit::Button& button) {
+  actions_->didTapShare(cell, button);
+}
+void MyVrellVC::postTableCellDidTapComment(PostTableCell& cell, kit::Button&) {
+  actions_->didTapComment(cell);
+}
+void MyVrellVC::postTableCellDidTapViewAllComments(PostTableCell& cell, kit::Label&) {
+  actions_->didTapViewAllComments(cell);
+}
+void MyVrellVC::postTableCellDidTapLikeLabel(PostTableCell& cell, kit::Label&) {
+  actions_->didTapLikeLabel(cell);
+}
+void MyVrellVC::postTableCellDidTapProfileImage(PostTableCell& cell, kit::Button&) {
+  actions_->didTapAuthor(cell);
+}
+void MyVrellVC::postTableCellDidTapUsernameLabel(PostTableCell& cell, kit::Label&) {
+  actions_->didTapAuthor(cell);
+}
+void MyVrellVC::postTableCellDidTapHashtag(PostTableCell&, const std::string& hashtag) {
+  actions_->didTapHashtag(hashtag);
+}
 
 }  // namespace tavlin

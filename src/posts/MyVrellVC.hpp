@@ -1,15 +1,154 @@
 #pragma once
-// The post feed screen, and the globals that hold its two instances (the normal feed and the one
-// opened for the contest): set when their views load, dropped at sign-out. The screen itself
-// comes with the posts screens.
+// The post feed: the "Feed" tab's list of posts (and the contest's), newest first, with
+// pull-to-refresh and further pages as the person scrolls, a button that starts a new post and
+// a first-use overlay. It carries out every tap of its rows (PostFeedActions), keeps its list
+// current when posts are deleted or changed elsewhere, and takes the posts the editor publishes.
+// currentMyVrellVC and currentContestMyVrellVC hold the last feed of the tab and of the contest
+// whose view loaded; sign-out drops both.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/LoadMoreFooter.hpp"
+#include "platform/ui/RefreshControl.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/model/LiveStream.hpp"
+#include "src/model/Post.hpp"
+#include "src/posts/PostFeedActions.hpp"
+#include "src/posts/PostTableCellDelegate.hpp"
 
 namespace tavlin {
 
-class MyVrellVC : public kit::ViewController {};
+enum class MyVrellVCStyle : int { liveInMainTabBC = 0, contestSubmission = 1, contestNoSubmission = 2 };
+
+class MyVrellVC : public kit::ViewController,
+                  public kit::TableViewDataSource,
+                  public kit::TableViewDelegate,
+                  public PostTableCellDelegate,
+                  private kelbrin::DisposeLog<MyVrellVC> {
+ public:
+  static constexpr char kTitle[] = "Feed";
+  static constexpr char kTableIdentifier[] = "MyVrellVC.table";
+  static constexpr char kMenuIdentifier[] = "MyVrellVC.menu";
+  static constexpr char kAddPostIdentifier[] = "MyVrellVC.addPost";
+  static constexpr char kOverlayIdentifier[] = "MyVrellVC.newVrellJourneyOverlay";
+  static constexpr char kSignedOutTitle[] = "You are not signed in";
+  static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
+  // A first page with more posts than this turns paging on.
+  static constexpr std::size_t kPagingThreshold = 10;
+  static constexpr double kEstimatedRowHeight = 480;
+  static constexpr double kRefreshTrigger = 80;
+  static constexpr double kBarHeight = 44;
+
+  explicit MyVrellVC(MyVrellVCStyle style = MyVrellVCStyle::liveInMainTabBC);
+  ~MyVrellVC() override;
+  static std::optional<MyVrellVCStyle> styleFromRaw(int raw);
+
+  MyVrellVCStyle style() const { return style_; }
+  const std::vector<std::shared_ptr<Post>>& posts() const { return posts_; }
+  const std::vector<LiveStream>& liveStreamList() const { return liveStreamList_; }
+  // Takes the live-stream service's list and reloads the table.
+  void setLiveStreamList(std::vector<LiveStream> list);
+  bool loadMorePostsIsLocked() const { return loadMorePostsIsLocked_; }
+  bool refreshAllPostsIsLocked() const { return refreshAllPostsIsLocked_; }
+  // How many posts the service has sent for the pages held: the offset of the next page.
+  int pageOffset() const { return pageOffset_; }
+
+  // Inserts one post at its place by time, newest first; an already listed post is skipped.
+  void add(const std::shared_ptr<Post>& feedPost);
+  void update(const std::shared_ptr<Post>& feedPost);
+  void removeFeedPost(const std::string& postID);
+  void refreshAllPosts();
+  void loadMorePosts();
+  // The rows' actions, for the live-stream strip and tests.
+  PostFeedActions& actions() { return *actions_; }
+
+  const std::shared_ptr<kit::TableView>& feedTableView() const { return feedTableView_; }
+  const std::shared_ptr<kit::Button>& menuButton() const { return menuButton_; }
+  const std::shared_ptr<kit::Button>& addPostButton() const { return addPostButton_; }
+  const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<kit::View>& newVrellJourneyOverlay() const { return overlay_; }
+  const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return refreshControl_; }
+  const std::shared_ptr<kit::LoadMoreFooter>& loadMoreFooter() const { return loadMoreFooter_; }
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+
+  void menuButtonTapped(kit::Button& sender);
+  void addPostButtonTapped(kit::Button& sender);
+  void newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer);
+
+  // kit::TableViewDataSource
+  int numberOfRowsInSection(kit::TableView& tableView, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& tableView,
+                                                   const kit::IndexPath& path) override;
+  // kit::TableViewDelegate
+  std::optional<double> heightForRowAt(kit::TableView& tableView,
+                                       const kit::IndexPath& path) override;
+  void willDisplayCell(kit::TableView& tableView,
+                       kit::TableViewCell& cell,
+                       const kit::IndexPath& path) override;
+  void didEndDisplayingCell(kit::TableView& tableView,
+                            kit::TableViewCell& cell,
+                            const kit::IndexPath& path) override;
+
+  // PostTableCellDelegate
+  void postTableCellDidTapSubmitToContest(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapMore(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapLike(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapShare(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapComment(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapViewAllComments(PostTableCell& cell, kit::Label& label) override;
+  void postTableCellDidTapLikeLabel(PostTableCell& cell, kit::Label& label) override;
+  void postTableCellDidTapProfileImage(PostTableCell& cell, kit::Button& button) override;
+  void postTableCellDidTapUsernameLabel(PostTableCell& cell, kit::Label& label) override;
+  void postTableCellDidTapHashtag(PostTableCell& cell, const std::string& hashtag) override;
+
+ private:
+  void requestPage(int offset, std::function<void(std::vector<std::shared_ptr<Post>>)> handler);
+  void firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
+  void refreshDidLoad(std::vector<std::shared_ptr<Post>> posts);
+  void nextPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
+  void notifyTableView(const char* name);
+  static bool passesLookbookRule(const Post& post);
+
+  MyVrellVCStyle style_;
+  std::vector<std::shared_ptr<Post>> posts_;
+  std::vector<LiveStream> liveStreamList_;
+  bool firstDidView_ = false;
+  bool loadMorePostsIsLocked_ = false;
+  bool refreshAllPostsIsLocked_ = false;
+  int pageOffset_ = 0;
+  double pointRightImageTop_ = 0;
+  std::shared_ptr<kit::View> navBar_;
+  std::shared_ptr<kit::Button> menuButton_;
+  std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::Button> addPostButton_;
+  std::shared_ptr<kit::TableView> feedTableView_;
+  std::shared_ptr<kit::View> overlay_;
+  std::shared_ptr<kit::Label> pointRightImage_;
+  std::shared_ptr<kit::RefreshControl> refreshControl_;
+  std::shared_ptr<kit::LoadMoreFooter> loadMoreFooter_;
+  std::unique_ptr<PostFeedActions> actions_;
+  std::vector<kit::ObserverToken> observers_;
+  kit::CallbackScope replies_;  // last: replies stop before the members above go
+};
 
 extern std::shared_ptr<MyVrellVC> currentMyVrellVC;
 extern std::shared_ptr<MyVrellVC> currentContestMyVrellVC;

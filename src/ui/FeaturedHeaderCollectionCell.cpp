@@ -13,6 +13,7 @@
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "src/ui/ImageViewZoom.hpp"
+#include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
 
@@ -159,12 +160,51 @@ void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTa
         [this](kit::GestureRecognizer& r) { tagPan(static_cast<kit::PanGestureRecognizer&>(r)); });
     label->addGestureRecognizer(pan);
   }
+  label->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(
+      [this](kit::GestureRecognizer& r) { tagTapped(r); }));
   label->setUserInteractionEnabled(true);
   label->setTag(imageTagTagNum_);
   imageTagsFor_[imageTagTagNum_] = tag;
   ++imageTagTagNum_;
   tagLabels_.push_back(label);
   contentView()->addSubview(label);
+}
+
+void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer) {
+  const auto& show = ScreenSeams::shared().showImageTagPrompt;
+  auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !show || !label) return;
+  const auto found = imageTagsFor_.find(label->tag());
+  if (found == imageTagsFor_.end()) return;
+  const auto tag = found->second;
+  if (!isTagEditable_) {
+    show(tag, false, {}, {});
+    return;
+  }
+  std::weak_ptr<FeaturedHeaderCollectionCell> weak = sharedAs<FeaturedHeaderCollectionCell>();
+  std::weak_ptr<kit::Label> weakLabel = label;
+  std::weak_ptr<PostImageTag> weakTag = tag;
+  auto deleted = [weak, weakLabel, weakTag] {
+    auto self = weak.lock();
+    auto shown = weakLabel.lock();
+    auto removed = weakTag.lock();
+    if (!self || !shown || !removed) return;
+    if (self->imageInfo_) std::erase(self->imageInfo_->tags, removed);
+    std::erase(self->tagLabels_, shown);
+    self->imageTagsFor_.erase(shown->tag());
+    shown->removeFromSuperview();
+  };
+  auto saved = [weak, weakLabel, weakTag] {
+    auto self = weak.lock();
+    auto shown = weakLabel.lock();
+    auto renamed = weakTag.lock();
+    if (!self || !shown || !renamed) return;
+    const auto centre = shown->center();
+    shown->setText(renamed->title);
+    self->sizeTagLabel(*shown);
+    shown->setCenter(centre);
+  };
+  show(tag, true, deleted, saved);
 }
 
 void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer) {

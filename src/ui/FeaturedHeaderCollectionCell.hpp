@@ -84,6 +84,10 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
  private:
   void videoThumbViewTapped(kit::GestureRecognizer& recognizer);
   void tagPan(kit::PanGestureRecognizer& recognizer);
+  // A tap on a tag label opens the tag's prompt (ScreenSeams::showImageTagPrompt): editable where
+  // the tags are, so that a delete takes the tag and its label off the photo and a save renames
+  // the label; the tag's details otherwise.
+  void tagTapped(kit::GestureRecognizer& recognizer);
   void showVolumeButton(bool muted, double duration);
   void sizeTagLabel(kit::Label& label);
   std::uintptr_t identity() const { return reinterpret_cast<std::uintptr_t>(this); }

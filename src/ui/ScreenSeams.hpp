@@ -21,7 +21,9 @@ class Contest;
 class Designer;
 class FolioItem;
 class Post;
+class PostImageTag;
 class User;
+struct LiveStream;
 
 struct ScreenSeams {
   // ClothItemDetailVC(clothItem:).
@@ -69,10 +71,37 @@ struct ScreenSeams {
   // The post feed screen ("MyVrellVC") in its contestNoSubmission style, opened from the contest.
   std::function<std::shared_ptr<kit::ViewController>()> makeContestFeedVC;
 
+  // The post screens the post lists open: a post's comment thread (ready to type when
+  // `raisingKeyboard`), a hashtag's posts, a post's likers, and the recording player of a
+  // finished live stream (its video address and the stream).
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool raisingKeyboard)>
+      makeCommentVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& hashtag)>
+      makeHashtagPostVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& postID)>
+      makePostLikersVC;
+  std::function<std::shared_ptr<kit::ViewController>(const std::string& videoUrlString,
+                                                     const LiveStream& stream)>
+      makeVideoPlayerVC;
+
+  // The signed-in person's lookbook list in its post style (a tap on a lookbook opens the post
+  // editor for it through makeFolioPostEditor), and that editor.
+  std::function<std::shared_ptr<kit::ViewController>()> makeMyFoliosVCForPost;
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
+      makeFolioPostEditor;
+
+  // Puts a post the editor published into the home screen's posts (FeedVC.add(feedPost:)), when
+  // the home screen exists.
+  std::function<void(std::shared_ptr<Post>)> addPostToHomeFeed;
   // EditPostVC(post:isInEditMode:), wrapped by the caller.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<Post>, bool isInEditMode)>
       makeEditPostVC;
 
+  // The prompt of a photo's shop tag (EditTagAlertView): editable (change or delete) or its
+  // details only. `deleted` runs after a delete, `saved` after a save; none when not editable.
+  std::function<void(std::shared_ptr<PostImageTag> tag, bool editable,
+                     std::function<void()> deleted, std::function<void()> saved)>
+      showImageTagPrompt;
 
   static ScreenSeams& shared();
 };

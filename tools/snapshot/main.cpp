@@ -25,6 +25,7 @@
 #include "src/posts/CommentSamples.hpp"
 #include "src/lookbooks/LookbookSamples.hpp"
 #include "src/programme/ProgrammeSamples.hpp"
+#include "src/posts/PostsSamples.hpp"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   tavlin::registerCommentSamples();
   tavlin::registerLookbookSamples();
   tavlin::registerProgrammeSamples();
+  tavlin::registerPostsSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

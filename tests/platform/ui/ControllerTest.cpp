@@ -132,6 +132,28 @@ TEST_F(ControllerTest, PresentingAndDismissingKeepTheChainAndTheOrderOfCallbacks
   EXPECT_EQ(window->subviews().size(), 1u);
 }
 
+TEST_F(ControllerTest, DismissingTwoFullScreenLevelsAtOncePutsThePresenterBackInTheWindow) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto middle = screen("middle");
+  middle->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  root->present(middle, false);
+  auto top = screen("top");
+  top->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  middle->present(top, false);
+  EXPECT_FALSE(root->view()->window());
+  EXPECT_FALSE(middle->view()->window());
+
+  root->dismiss(true);
+  settle();
+  EXPECT_EQ(root->view()->window(), window);
+  EXPECT_FALSE(root->presentedViewController());
+  // The uncovered screen can present again.
+  auto alert = kit::AlertController::make("Title", "Message", kit::AlertControllerStyle::alert);
+  root->present(alert, false);
+  EXPECT_EQ(root->presentedViewController(), alert);
+}
+
 TEST_F(ControllerTest, ADismissedNavigationStackIsReleasedWithItsScreens) {
   auto root = screen("root");
   window->setRootViewController(root);

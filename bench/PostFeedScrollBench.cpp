@@ -1,0 +1,89 @@
+// The post feed of 500 photo posts (each with a tagged photo, a caption with hashtags and a like
+// count) scrolled from top to bottom in steps of 8 points, each step laid out and painted at the
+// screen's scale 2. A frame must stay under a quarter of a 60 Hz frame (4.17 ms) so that the
+// feed scrolls smoothly with room for the rest of the app.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Window.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/posts/MyVrellVC.hpp"
+
+namespace {
+
+constexpr int kPosts = 500;
+constexpr double kStep = 8;
+
+std::shared_ptr<tavlin::Post> benchPost(int index) {
+  auto post = std::make_shared<tavlin::Post>("bench-" + std::to_string(index));
+  post->byUsername = "stylist" + std::to_string(index % 37);
+  post->location = index % 3 ? "Lisbon" : "";
+  post->timestamp = 1e9 - index * 600.0;
+  post->caption = "Look " + std::to_string(index) + ": linen and wool layers #summer #linen";
+  post->likeCount = index * 7 % 300;
+  auto info = std::make_shared<tavlin::PostImageInfo>();
+  info->image = kit::Image::filled({600, 600}, {0.4 + 0.1 * (index % 5), 0.6, 0.7, 1});
+  if (index % 2)
+    info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.4, 0.5));
+  post->imagesInfo.push_back(info);
+  return post;
+}
+
+void scrollPostFeed(benchmark::State& state) {
+  auto queue = std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>());
+  kit::MainQueue::install(queue);
+  kit::PangoTextMeasure::install();
+  tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+  auto feed = std::make_shared<tavlin::MyVrellVC>();
+  auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+  window->setRootViewController(feed);
+  window->makeKeyAndVisible();
+  queue->runUntilIdle();
+  for (int index = 0; index < kPosts; ++index)
+    feed->add(benchPost(index));
+  window->layoutIfNeeded();
+
+  kit::Renderer renderer(2);
+  kit::Surface frame(750, 1624, 2);
+  cairo_t* cr = cairo_create(frame.cairo());
+  cairo_scale(cr, 2, 2);
+  auto& table = *feed->feedTableView();
+  double offset = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    offset += kStep;
+    if (offset > table.maximumContentOffset().y)
+      offset = 0;
+    table.setContentOffset({0, offset});
+    window->layoutIfNeeded();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    renderer.paint(cr, *window);
+    cairo_surface_flush(frame.cairo());
+    benchmark::DoNotOptimize(frame.row(0));
+    ++frames;
+  }
+  state.SetItemsProcessed(frames);
+  state.counters["cells"] = table.cellsCreated();
+  cairo_destroy(cr);
+  window.reset();
+  tavlin::currentMyVrellVC.reset();
+  feed.reset();
+  queue->runUntilIdle();
+  kit::TextMeasure::install(nullptr);
+  kit::MainQueue::install(nullptr);
+}
+
+BENCHMARK(scrollPostFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "platform/sdk/PlaceAutocomplete.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Resets.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/TableViewCell.hpp"
+
+namespace kit {
+
+namespace {
+
+std::vector<Place> builtInPlaces() {
+  return {
+      {"Amsterdam", 52.3676, 4.9041},     {"Barcelona", 41.3874, 2.1686},
+      {"Berlin", 52.52, 13.405},          {"Copenhagen", 55.6761, 12.5683},
+      {"Lisbon", 38.7223, -9.1393},       {"London", 51.5072, -0.1276},
+      {"Milan", 45.4642, 9.19},           {"New York", 40.7128, -74.006},
+      {"Paris", 48.8566, 2.3522},         {"Seoul", 37.5665, 126.978},
+      {"Stockholm", 59.3293, 18.0686},    {"Tokyo", 35.6762, 139.6503},
+  };
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+const bool registered = registerReset([] { PlaceAutocompleteViewController::places() = builtInPlaces(); });
+
+}  // namespace
+
+std::vector<Place>& PlaceAutocompleteViewController::places() {
+  (void)registered;
+  static std::vector<Place> list = builtInPlaces();
+  return list;
+}
+
+std::vector<Place> PlaceAutocompleteViewController::predictions(const std::string& query) {
+  const std::string wanted = lowered(query);
+  std::vector<Place> found;
+  for (const auto& place : places())
+    if (wanted.find_first_not_of(" \t\n") == std::string::npos ||
+        lowered(place.name.value_or("")).find(wanted) != std::string::npos)
+      found.push_back(place);
+  return found;
+}
+
+void PlaceAutocompleteViewController::loadView() {
+  auto root = std::make_shared<View>(Rect{0, 0, 375, 812});
+  root->setBackgroundColor(Color::white());
+  setView(root);
+}
+
+void PlaceAutocompleteViewController::viewDidLoad() {
+  View& root = *view();
+  const double width = root.bounds().size.width;
+  auto cancel = std::make_shared<Button>(Rect{width - 84, 48, 76, 36});
+  cancel->setTitle("Cancel", ControlState::normal);
+  cancel->setTitleColor(Color::systemBlue(), ControlState::normal);
+  cancel->accessibilityIdentifier = kCancelIdentifier;
+  field_ = std::make_shared<TextField>(Rect{12, 48, width - 104, 36});
+  field_->setPlaceholder("Search");
+  field_->accessibilityIdentifier = kSearchFieldIdentifier;
+  table_ = std::make_shared<TableView>(Rect{0, 92, width, root.bounds().size.height - 92});
+  table_->accessibilityIdentifier = kTableIdentifier;
+  table_->registerCell<TableViewCell>("PlaceCell");
+  root.addSubview(field_);
+  root.addSubview(cancel);
+  root.addSubview(table_);
+  auto self = sharedAs<PlaceAutocompleteViewController>();
+  table_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+  table_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+  std::weak_ptr<PlaceAutocompleteViewController> weak = self;
+  cancel->addAction(ControlEvent::touchUpInside, [weak](Control&) {
+    if (auto screen = weak.lock())
+      screen->cancel();
+  });
+  field_->addAction(ControlEvent::editingChanged, [weak](Control&) {
+    if (auto screen = weak.lock())
+      screen->search(screen->field_->text());
+  });
+  search("");
+}
+
+void PlaceAutocompleteViewController::search(const std::string& query) {
+  if (auto owner = delegate.lock())
+    owner->didRequestAutocompletePredictions(*this);
+  shown_ = predictions(query);
+  if (table_)
+    table_->reloadData();
+  if (auto owner = delegate.lock())
+    owner->didUpdateAutocompletePredictions(*this);
+}
+
+void PlaceAutocompleteViewController::choose(std::size_t index) {
+  if (index >= shown_.size())
+    return;
+  const Place place = shown_[index];
+  if (auto owner = delegate.lock())
+    owner->didAutocompleteWith(*this, place);
+}
+
+void PlaceAutocompleteViewController::cancel() {
+  if (auto owner = delegate.lock())
+    owner->wasCancelled(*this);
+}
+
+int PlaceAutocompleteViewController::numberOfRowsInSection(TableView&, int) {
+  return static_cast<int>(shown_.size());
+}
+
+std::shared_ptr<TableViewCell> PlaceAutocompleteViewController::cellForRowAt(TableView& table,
+                                                                             const IndexPath& path) {
+  auto cell = table.dequeueReusableCell("PlaceCell", path);
+  cell->textLabel()->setText(shown_[static_cast<std::size_t>(path.row)].name.value_or(""));
+  return cell;
+}
+
+void PlaceAutocompleteViewController::didSelectRowAt(TableView& table, const IndexPath& path) {
+  table.deselectRow(path, false);
+  choose(static_cast<std::size_t>(path.row));
+}
+
+}  // namespace kit

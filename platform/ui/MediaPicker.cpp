@@ -1,0 +1,257 @@
+#include "platform/ui/MediaPicker.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/BarButtonItem.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TableViewDelegate.hpp"
+
+namespace kit {
+
+namespace {
+
+bool hasExtension(const std::filesystem::path& path, std::initializer_list<const char*> extensions) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [&](const char* wanted) { return extension == wanted; });
+}
+
+bool isPhoto(const std::filesystem::path& path) {
+  return hasExtension(path, {".jpg", ".jpeg", ".png"});
+}
+
+bool isVideo(const std::filesystem::path& path) {
+  return hasExtension(path, {".mp4", ".mov", ".m4v", ".webm", ".mkv"});
+}
+
+std::filesystem::path defaultFolder() {
+  if (auto folder = Settings::shared().value(MediaPicker::kSettingFolder); folder && !folder->empty())
+    return *folder;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / "Pictures";
+}
+
+std::shared_ptr<Image> readImage(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+  return Image::decode(bytes);
+}
+
+// The library's list: one row per file, a check mark on the selected ones.
+class MediaLibraryVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit MediaLibraryVC(std::weak_ptr<MediaPicker> picker) : picker_(std::move(picker)) {}
+
+  void loadView() override {
+    table_ = std::make_shared<TableView>(Rect{0, 0, 375, 812});
+    table_->accessibilityIdentifier = MediaPicker::kLibraryTableIdentifier;
+    setView(table_);
+  }
+  void viewDidLoad() override {
+    auto self = sharedAs<MediaLibraryVC>();
+    table_->registerCell<TableViewCell>("MediaLibraryCell");
+    table_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    table_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    std::weak_ptr<MediaPicker> picker = picker_;
+    navigationItem().setTitle("Library");
+    navigationItem().setLeftBarButtonItem(
+        std::make_shared<BarButtonItem>("Cancel", BarButtonItem::Style::plain, [picker](auto&) {
+          if (auto owner = picker.lock())
+            owner->cancel();
+        }));
+    navigationItem().setRightBarButtonItem(
+        std::make_shared<BarButtonItem>("Done", BarButtonItem::Style::done, [picker](auto&) {
+          if (auto owner = picker.lock())
+            owner->done();
+        }));
+  }
+  void reload() {
+    if (table_)
+      table_->reloadData();
+  }
+  int numberOfRowsInSection(TableView&, int) override {
+    auto picker = picker_.lock();
+    return picker ? static_cast<int>(picker->files().size()) : 0;
+  }
+  std::shared_ptr<TableViewCell> cellForRowAt(TableView& table, const IndexPath& path) override {
+    auto cell = table.dequeueReusableCell("MediaLibraryCell", path);
+    auto picker = picker_.lock();
+    if (!picker)
+      return cell;
+    const auto index = static_cast<std::size_t>(path.row);
+    cell->textLabel()->setText(picker->files()[index].filename().string());
+    const auto& selection = picker->selection();
+    const bool selected = std::find(selection.begin(), selection.end(), index) != selection.end();
+    cell->setAccessoryType(selected ? TableViewCellAccessoryType::checkmark
+                                    : TableViewCellAccessoryType::none);
+    return cell;
+  }
+  void didSelectRowAt(TableView& table, const IndexPath& path) override {
+    table.deselectRow(path, false);
+    if (auto picker = picker_.lock())
+      picker->toggle(static_cast<std::size_t>(path.row));
+  }
+
+ private:
+  std::weak_ptr<MediaPicker> picker_;
+  std::shared_ptr<TableView> table_;
+};
+
+}  // namespace
+
+std::shared_ptr<MediaPicker> MediaPicker::make(MediaPickerConfiguration configuration) {
+  auto picker = std::make_shared<MediaPicker>(std::move(configuration));
+  picker->library_ = std::make_shared<MediaLibraryVC>(picker);
+  picker->setViewControllers({picker->library_}, false);
+  picker->listFolder();
+  return picker;
+}
+
+MediaPicker::MediaPicker(MediaPickerConfiguration configuration)
+    : configuration_(std::move(configuration)) {
+  if (configuration_.libraryFolder.empty())
+    configuration_.libraryFolder = defaultFolder();
+}
+
+void MediaPicker::listFolder() {
+  files_.clear();
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(configuration_.libraryFolder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    const auto& path = entry->path();
+    if (!entry->is_regular_file(error))
+      continue;
+    const bool wanted = configuration_.libraryMediaType == MediaPickerConfiguration::Media::photos
+                            ? isPhoto(path)
+                        : configuration_.libraryMediaType == MediaPickerConfiguration::Media::videos
+                            ? isVideo(path)
+                            : isPhoto(path) || isVideo(path);
+    if (wanted)
+      files_.push_back(path);
+  }
+  std::sort(files_.begin(), files_.end());
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->reload();
+  if (files_.empty())
+    MainQueue::main().async([weak = std::weak_ptr<MediaPicker>(sharedAs<MediaPicker>())] {
+      auto self = weak.lock();
+      if (!self)
+        return;
+      if (auto owner = self->delegate.lock())
+        owner->pickerDidFindNoItems(*self);
+    });
+}
+
+std::string MediaPicker::limitWarning() const {
+  std::string text = configuration_.maxNumberWarningText;
+  if (const auto at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(configuration_.maxNumberOfItems));
+  return text;
+}
+
+void MediaPicker::showWarning(const std::string& text) {
+  auto alert = AlertController::make(std::nullopt, text, AlertControllerStyle::alert);
+  alert->addAction(std::make_shared<AlertAction>("OK", AlertActionStyle::default_));
+  auto top = topMostPresentedViewController();
+  (top ? top : sharedAs<ViewController>())->present(alert, true);
+}
+
+void MediaPicker::toggle(std::size_t index) {
+  if (index >= files_.size() || finished_)
+    return;
+  const auto at = std::find(selection_.begin(), selection_.end(), index);
+  if (at != selection_.end()) {
+    selection_.erase(at);
+  } else if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
+    showWarning(limitWarning());
+    return;
+  } else {
+    if (isVideo(files_[index])) {
+      const auto duration = videoDuration(files_[index]);
+      if (duration && *duration > configuration_.libraryVideoMaximumDuration) {
+        showWarning("The video is longer than " +
+                    std::to_string(static_cast<int>(configuration_.libraryVideoMaximumDuration)) +
+                    " seconds.");
+        return;
+      }
+    }
+    if (auto owner = delegate.lock(); owner && !owner->pickerShouldAddToSelection(*this, index))
+      return;
+    selection_.push_back(index);
+  }
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->reload();
+}
+
+void MediaPicker::cancel() {
+  if (finished_)
+    return;
+  if (finish_)
+    finish_({}, true);
+}
+
+void MediaPicker::done() {
+  if (finished_)
+    return;
+  std::vector<std::filesystem::path> chosen;
+  for (const auto index : selection_)
+    chosen.push_back(files_[index]);
+  finished_ = true;
+  // Pictures are read and decoded off the main thread; the handler runs on the main queue.
+  std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
+  auto queue = MainQueue::shared();
+  BackgroundQueue::shared().async([weak, chosen = std::move(chosen), queue] {
+    std::vector<MediaPickerItem> items;
+    for (const auto& path : chosen) {
+      MediaPickerItem item;
+      if (isVideo(path)) {
+        item.kind = MediaPickerItem::Kind::video;
+        item.videoURL = std::filesystem::absolute(path).string();
+      } else {
+        item.image = readImage(path);
+        if (!item.image)
+          continue;
+      }
+      items.push_back(std::move(item));
+    }
+    queue->async([weak, items = std::move(items)]() mutable {
+      auto self = weak.lock();
+      if (!self)
+        return;
+      self->finished_ = false;
+      if (self->finish_)
+        self->finish_(std::move(items), false);
+    });
+  });
+}
+
+std::optional<double> MediaPicker::videoDuration(const std::filesystem::path& path) {
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.string().c_str(), nullptr, nullptr) != 0)
+    return std::nullopt;
+  std::optional<double> seconds;
+  if (avformat_find_stream_info(context, nullptr) >= 0 && context->duration != AV_NOPTS_VALUE)
+    seconds = static_cast<double>(context->duration) / AV_TIME_BASE;
+  avformat_close_input(&context);
+  return seconds;
+}
+
+}  // namespace kit

@@ -1,0 +1,557 @@
+#include "src/posts/EditPostVC.hpp"
+
+#include <algorithm>
+#include <any>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/Log.hpp"
+#include "kelbrin/SocialSharing.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Pasteboard.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "platform/ui/BarButtonItem.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBar.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/PostService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/model/Console.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/MyVrellVC.hpp"
+#include "src/posts/PostPublisher.hpp"
+#include "src/posts/PostRowActions.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+using kelbrin::AlertStore;
+using kelbrin::Log;
+
+namespace {
+
+constexpr double kMargin = 12;
+constexpr double kBarHeight = 44;
+constexpr double kCaptionHeight = 90;
+constexpr double kLocationHeight = 44;
+constexpr double kBottomHeight = 56;
+
+double screenSide() {
+  const kit::Rect screen = kit::Screen::main().bounds();
+  return std::min(screen.size.width, screen.size.height);
+}
+
+}  // namespace
+
+EditPostVC::EditPostVC(std::shared_ptr<Post> post, bool isInEditMode)
+    : post_(std::move(post)), isInEditMode_(isInEditMode) {}
+
+EditPostVC::EditPostVC(std::shared_ptr<FolioItem> folioItem)
+    : post_(std::make_shared<Post>(kit::UUID().uuidString())), folioItem_(std::move(folioItem)) {}
+
+void EditPostVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void EditPostVC::buildViews() {
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  header_ = std::make_shared<kit::View>(kit::Rect{0, statusBarHeight, width, kBarHeight});
+  closeButton_ = std::make_shared<kit::Button>(kit::Rect{4, 0, 56, kBarHeight});
+  closeButton_->setTitle("\u2715", kit::ControlState::normal);
+  closeButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  closeButton_->accessibilityIdentifier = kCloseIdentifier;
+  titleLabel_ = std::make_shared<kit::Label>(kit::Rect{64, 0, width - 128, kBarHeight});
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  postButton_ = std::make_shared<kit::Button>(kit::Rect{width - 64, 0, 60, kBarHeight});
+  postButton_->setTitle("POST", kit::ControlState::normal);
+  postButton_->setTitleColor(kPostItemColor, kit::ControlState::normal);
+  postButton_->accessibilityIdentifier = kPostIdentifier;
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{closeButton_,
+                                                                              titleLabel_,
+                                                                              postButton_})
+    header_->addSubview(view);
+
+  mediaArea_ = std::make_shared<kit::View>();
+  mediaArea_->setClipsToBounds(true);
+  mediaArea_->setBackgroundColor(kit::Color::white(0.96));
+  imageSlideContainer_ = std::make_shared<kit::View>();
+  videoContainer_ = std::make_shared<kit::View>();
+  videoContainer_->accessibilityIdentifier = kVideoIdentifier;
+  folioContainer_ = std::make_shared<kit::View>();
+  audioButton_ = std::make_shared<kit::Button>();
+  audioButton_->setUserInteractionEnabled(false);
+  tapToTagLabel_ = std::make_shared<kit::Label>();
+  tapToTagLabel_->setText("Drag a tag to move it, tap it to edit");
+  tapToTagLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
+  tapToTagLabel_->setTextColor(kit::Color::white());
+  tapToTagLabel_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.5));
+  tapToTagLabel_->setTextAlignment(kit::TextAlignment::center);
+  keyboardShownOverlay_ = std::make_shared<kit::View>();
+  keyboardShownOverlay_->accessibilityIdentifier = kOverlayIdentifier;
+  keyboardShownOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.4));
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+           imageSlideContainer_, videoContainer_, folioContainer_, audioButton_, tapToTagLabel_,
+           keyboardShownOverlay_})
+    mediaArea_->addSubview(view);
+
+  captionTextView_ = std::make_shared<KelbrinTextView>();
+  captionTextView_->accessibilityIdentifier = kCaptionIdentifier;
+  captionTextView_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 15));
+  captionTextView_->setPlaceholder(std::string("Write a caption..."));
+  locationContainer_ = std::make_shared<kit::View>();
+  locationContainer_->accessibilityIdentifier = kLocationIdentifier;
+  locationIndicatorIcon_ = std::make_shared<kit::Label>();
+  locationIndicatorIcon_->setText("\U0001F4CD");
+  locationLabel_ = std::make_shared<kit::Label>();
+  locationLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  locationRemoveButton_ = std::make_shared<kit::Button>();
+  locationRemoveButton_->setTitle("\u2715", kit::ControlState::normal);
+  locationRemoveButton_->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
+  locationRemoveButton_->accessibilityIdentifier = kLocationRemoveIdentifier;
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+           locationIndicatorIcon_, locationLabel_, locationRemoveButton_})
+    locationContainer_->addSubview(view);
+  bottomView_ = std::make_shared<kit::View>();
+  shareButton_ = std::make_shared<kit::Button>();
+  shareButton_->setTitle("Share \u2197", kit::ControlState::normal);
+  shareButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  shareButton_->accessibilityIdentifier = kShareIdentifier;
+  bottomView_->addSubview(shareButton_);
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+           mediaArea_, captionTextView_, locationContainer_, bottomView_, header_})
+    root.addSubview(view);
+}
+
+void EditPostVC::layoutForm() {
+  const double width = view()->bounds().size.width;
+  const double side = screenSide();
+  // Below the screen's own header on the lookbook route; the navigation bar's view starts below
+  // the bar otherwise.
+  const double top = postButton_->alpha() > 0 ? statusBarHeight + kBarHeight : 0;
+  mediaArea_->setFrame({0, top, width, mediaHeight_});
+  const kit::Rect square{0, 0, side, side};
+  imageSlideContainer_->setFrame({0, 0, side, mediaHeight_});
+  videoContainer_->setFrame(square);
+  if (videoPlayer_)
+    videoPlayer_->setFrame(square);
+  folioContainer_->setFrame({0, 0, side, mediaHeight_});
+  if (imageSlideView_)
+    imageSlideView_->setFrame(imageSlideContainer_->bounds());
+  if (folioView_)
+    folioView_->setFrame(folioContainer_->bounds());
+  audioButton_->setFrame({side - 48, std::max(mediaHeight_ - 48, 0.0), 36, 36});
+  tapToTagLabel_->setFrame({0, 0, width, 28});
+  keyboardShownOverlay_->setFrame({0, 0, width, mediaHeight_});
+  double y = top + mediaHeight_ + 8;
+  captionTextView_->setFrame({kMargin, y, width - 2 * kMargin, kCaptionHeight});
+  y += kCaptionHeight + 8;
+  locationContainer_->setFrame({kMargin, y, width - 2 * kMargin, kLocationHeight});
+  locationIndicatorIcon_->setFrame({0, 0, 28, kLocationHeight});
+  locationLabel_->setFrame({30, 0, width - 2 * kMargin - 80, kLocationHeight});
+  locationRemoveButton_->setFrame({width - 2 * kMargin - 44, 0, 44, kLocationHeight});
+  y += kLocationHeight;
+  bottomView_->setFrame({0, y, width, kBottomHeight});
+  shareButton_->setFrame({kMargin, 8, 120, 40});
+}
+
+void EditPostVC::viewDidLoad() {
+  buildViews();
+  auto self = sharedAs<EditPostVC>();
+  std::weak_ptr<EditPostVC> weak = self;
+  // 1. The header: the screen's own on the lookbook route (no bar), else the navigation bar's.
+  auto stack = navigationController();
+  if (stack && stack->isNavigationBarHidden()) {
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             postButton_, closeButton_, titleLabel_})
+      view->setAlpha(1);
+  } else {
+    auto postItem = std::make_shared<kit::BarButtonItem>(
+        isInEditMode_ ? "Save" : "Post", kit::BarButtonItem::Style::plain,
+        [weak](kit::BarButtonItem&) {
+          if (auto screen = weak.lock())
+            screen->postButtonTapped();
+        });
+    postItem->tintColor = kPostItemColor;
+    navigationItem().setRightBarButtonItem(postItem);
+    if (isInEditMode_) {
+      navigationItem().setTitle("Edit Photo");
+      navigationItem().setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+          "Cancel", kit::BarButtonItem::Style::plain, [weak](kit::BarButtonItem&) {
+            if (auto screen = weak.lock())
+              screen->closeButtonTapped();
+          }));
+    } else {
+      navigationItem().setTitle("Photo");
+    }
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             postButton_, closeButton_, titleLabel_})
+      view->setAlpha(0);
+  }
+  postButton_->addAction(kit::ControlEvent::touchUpInside, [weak](kit::Control&) {
+    if (auto screen = weak.lock())
+      screen->postButtonTapped();
+  });
+  closeButton_->addAction(kit::ControlEvent::touchUpInside, [weak](kit::Control&) {
+    if (auto screen = weak.lock())
+      screen->closeButtonTapped();
+  });
+  // 2. The media area is a square until the keyboard needs room.
+  mediaHeight_ = screenSide();
+  // 3-4. Media by kind.
+  captionTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
+  audioButton_->setAlpha(0);
+  videoContainer_->setAlpha(0);
+  if (post_ && post_->postType == PostType::video) {
+    videoContainer_->setAlpha(1);
+    audioButton_->setAlpha(1);
+    imageSlideContainer_->setAlpha(0);
+    folioContainer_->setAlpha(0);
+    videoPlayer_ = std::make_shared<kit::VideoPlayerView>();
+    videoPlayer_->setUserInteractionEnabled(false);
+    videoContainer_->addSubview(videoPlayer_);
+    auto tap = std::make_shared<kit::TapGestureRecognizer>();
+    tap->addTarget(self, &EditPostVC::videoContainerDidTap);
+    videoContainer_->setUserInteractionEnabled(true);
+    videoContainer_->addGestureRecognizer(tap);
+    tapToTagLabel_->setText("");
+    tapToTagLabel_->setAlpha(0);
+    titleLabel_->setText("VIDEO");
+  } else if (post_ && !post_->imagesInfo.empty()) {
+    imageSlideContainer_->setAlpha(1);
+    folioContainer_->setAlpha(0);
+    titleLabel_->setText("PHOTO");
+  } else if (folioItem_) {
+    imageSlideContainer_->setAlpha(0);
+    folioContainer_->setAlpha(1);
+    titleLabel_->setText("LOOKBOOK");
+    tapToTagLabel_->setAlpha(0);
+    folioView_ = ImageSlideView::fromNib(folioContainer_->bounds());
+    folioView_->showPageIndicator = folioItem_->clothItems.size() > 1;
+    folioView_->clothItems = folioItem_->clothItems;
+    folioView_->reloadData();
+    folioContainer_->addSubview(folioView_);
+  }
+  // 5. Edit mode changes only the caption.
+  if (isInEditMode_) {
+    tapToTagLabel_->setAlpha(0);
+    shareButton_->setAlpha(0);
+    captionTextView_->setText(post_ ? post_->caption.value_or("") : "");
+  }
+  titleLabel_->setTextColor(accentColor);
+  keyboardShownOverlay_->setAlpha(0);
+  keyboardShownOverlay_->setUserInteractionEnabled(true);
+  auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
+  overlayTap->addTarget(self, &EditPostVC::viewTapped);
+  keyboardShownOverlay_->addGestureRecognizer(overlayTap);
+  locationContainer_->setUserInteractionEnabled(true);
+  auto locationTap = std::make_shared<kit::TapGestureRecognizer>();
+  locationTap->addTarget(self, &EditPostVC::locationContainerTapped);
+  locationContainer_->addGestureRecognizer(locationTap);
+  locationRemoveButton_->addTarget(self, &EditPostVC::locationRemoveButtonTapped,
+                                   kit::ControlEvent::touchUpInside);
+  shareButton_->addTarget(self, &EditPostVC::shareButtonTapped, kit::ControlEvent::touchUpInside);
+  updateLocationView();
+  auto& center = kit::NotificationCenter::defaultCenter();
+  keyboardShowObserver_ = center.addObserver(
+      kit::Keyboard::willShowNotification, nullptr,
+      [this](const kit::Notification& notification) { keyboardWillShow(notification); });
+  keyboardHideObserver_ = center.addObserver(kit::Keyboard::willHideNotification, nullptr,
+                                             [this](const kit::Notification&) { keyboardWillHide(); });
+  layoutForm();
+}
+
+void EditPostVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  if (!viewFirstAppear_)
+    return;
+  viewFirstAppear_ = false;
+  if (post_ && post_->postType == PostType::video && videoPlayer_) {
+    std::optional<std::string> address;
+    if (post_->videoUrlString && !post_->videoUrlString->empty())
+      address = post_->videoUrlString;
+    else if (post_->videoURL)
+      address = post_->videoURL;
+    if (address) {
+      videoPlayer_->play(*address, shouldStartPlayingVideoMuted());
+      updateAudioButton();
+    }
+  }
+  imageSlideView_ = ImageSlideView::fromNib(imageSlideContainer_->bounds());
+  imageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
+  imageSlideView_->showPageIndicator = post_ && post_->imagesInfo.size() > 1;
+  imageSlideView_->post = post_;
+  imageSlideView_->isTagEditable = !isInEditMode_;
+  imageSlideView_->isPinchable = false;
+  imageSlideView_->setTagsAreHidden(isInEditMode_);
+  imageSlideView_->reloadData();
+  imageSlideView_->updatePageIndicator(1);
+  imageSlideView_->delegate =
+      std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<EditPostVC>());
+  imageSlideContainer_->addSubview(imageSlideView_);
+}
+
+void EditPostVC::viewDidDisappear(bool animated) {
+  kit::ViewController::viewDidDisappear(animated);
+  if (post_ && post_->postType == PostType::video && videoPlayer_)
+    videoPlayer_->pause();
+}
+
+// --- Caption and keyboard ---
+
+bool EditPostVC::textViewShouldChangeText(kit::TextView& textView,
+                                          kit::TextRange,
+                                          const std::string& replacementText) {
+  if (replacementText == "\n") {
+    textView.resignFirstResponder();
+    return false;
+  }
+  return true;
+}
+
+void EditPostVC::keyboardWillShow(const kit::Notification& notification) {
+  if (!isViewLoaded() || !view()->window()) {
+    Log::log("view is not visible", Log::Level::trace, "keyboardWillShow(_:)");
+    return;
+  }
+  if (captionTextView_->isFirstResponder())
+    keyboardShownOverlay_->setAlpha(1);
+  const auto found = notification.userInfo.find(kit::Keyboard::frameEndUserInfoKey);
+  if (found == notification.userInfo.end())
+    return;
+  const auto* frame = std::any_cast<kit::Rect>(&found->second);
+  if (!frame)
+    return;
+  const auto tabs = tabBarController();
+  const double tabBarHeight = tabs && tabs->tabBar() ? tabs->tabBar()->frame().size.height : 0;
+  const double overlap = captionTextView_->frame().maxY() -
+                         (bottomView_->frame().maxY() - (frame->size.height - tabBarHeight) +
+                          bottomSafeAreaInset);
+  if (overlap <= 0)
+    return;
+  mediaHeight_ = screenSide() - overlap;
+  kit::View::animate(kKeyboardAnimationDuration, [this] { layoutForm(); });
+}
+
+void EditPostVC::keyboardWillHide() {
+  if (!isViewLoaded() || !view()->window()) {
+    Log::log("view is not visible", Log::Level::trace, "keyboardWillHide(_:)");
+    return;
+  }
+  keyboardShownOverlay_->setAlpha(0);
+  mediaHeight_ = screenSide();
+  kit::View::animate(kKeyboardAnimationDuration, [this] { layoutForm(); });
+}
+
+void EditPostVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() == kit::GestureRecognizer::State::ended)
+    captionTextView_->resignFirstResponder();
+}
+
+void EditPostVC::imageSlideViewDidTapImage(ImageSlideView&, const std::shared_ptr<kit::Image>&) {
+  view()->endEditing(true);
+}
+
+// --- Video sound ---
+
+void EditPostVC::updateAudioButton() {
+  const bool muted = videoPlayer_ && videoPlayer_->isMuted();
+  audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
+                         kit::ControlState::normal);
+  audioButton_->setTitle(muted ? "\U0001F507" : "\U0001F50A", kit::ControlState::normal);
+  audioButton_->layer().removeAllAnimations();
+  audioButton_->setAlpha(1);
+  kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);
+}
+
+void EditPostVC::videoContainerDidTap(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !videoPlayer_)
+    return;
+  videoPlayer_->setMuted(!videoPlayer_->isMuted());
+  setStartPlayingVideoMuted(videoPlayer_->isMuted());
+  updateAudioButton();
+}
+
+// --- Share ---
+
+void EditPostVC::shareButtonTapped(kit::Button& sender) {
+  view()->endEditing(true);
+  std::vector<kit::ActivityItem> items;
+  if (post_) {
+    if (post_->videoURL)
+      items.push_back(kit::ActivityItem::makeURL(*post_->videoURL));
+    else if (post_->videoUrlString)
+      items.push_back(kit::ActivityItem::makeURL(*post_->videoUrlString));
+    for (const auto& info : post_->imagesInfo)
+      if (info && info->image)
+        items.push_back(kit::ActivityItem::makeImage(info->image));
+  }
+  const std::string caption = captionTextView_->text();
+  if (!caption.empty()) {
+    items.push_back(kit::ActivityItem::makeText(caption));
+    kit::Pasteboard::general().setString(caption);
+  }
+  kelbrin::SocialSharing::shareSheet(this, sender.sharedAs<kit::View>(), std::nullopt,
+                                     std::move(items), {});
+}
+
+// --- Place ---
+
+void EditPostVC::updateLocationView() {
+  if (post_ && post_->location && !post_->location->empty()) {
+    locationLabel_->setText(*post_->location);
+    locationIndicatorIcon_->setAlpha(0);
+    locationRemoveButton_->setAlpha(isInEditMode_ ? 0 : 1);
+  } else {
+    locationLabel_->setText(kAddLocationText);
+    locationIndicatorIcon_->setAlpha(1);
+    locationRemoveButton_->setAlpha(0);
+    if (isInEditMode_)
+      locationContainer_->setAlpha(0);
+  }
+}
+
+void EditPostVC::locationContainerTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || isInEditMode_)
+    return;
+  auto search = std::make_shared<kit::PlaceAutocompleteViewController>();
+  search->delegate = std::static_pointer_cast<kit::PlaceAutocompleteDelegate>(sharedAs<EditPostVC>());
+  present(search, true);
+}
+
+void EditPostVC::didAutocompleteWith(kit::PlaceAutocompleteViewController& screen,
+                                     const kit::Place& place) {
+  post_->location = place.name;
+  post_->longitude = place.longitude;
+  post_->latitude = place.latitude;
+  updateLocationView();
+  screen.dismiss(true);
+}
+
+void EditPostVC::didFailAutocompleteWithError(kit::PlaceAutocompleteViewController&,
+                                              const std::string& error) {
+  Console::writeLine("Error: " + error);
+}
+
+void EditPostVC::wasCancelled(kit::PlaceAutocompleteViewController& screen) {
+  screen.dismiss(true);
+}
+
+void EditPostVC::locationRemoveButtonTapped(kit::Button&) {
+  post_->location.reset();
+  post_->longitude.reset();
+  post_->latitude.reset();
+  updateLocationView();
+}
+
+// --- Sending ---
+
+std::string EditPostVC::trimmedCaption() const {
+  return kit::Text::trimmingWhitespacesAndNewlines(captionTextView_->text());
+}
+
+void EditPostVC::closeButtonTapped() {
+  goBack(*this, true);
+}
+
+void EditPostVC::postButtonTapped() {
+  view()->endEditing(true);
+  if (isSending_)
+    return;
+  const std::string caption = trimmedCaption();
+  if (caption.empty()) {
+    AlertStore::okayAlertWithTitle(std::nullopt, kEmptyCaptionText, this);
+    return;
+  }
+  if (isInEditMode_)
+    saveCaption(caption);
+  else
+    publish(caption);
+}
+
+void EditPostVC::saveCaption(const std::string& caption) {
+  if (!post_)
+    return;
+  isSending_ = true;
+  UIUtil::showProgress(view());
+  auto post = post_;
+  PostService::savePost(
+      post->id, caption,
+      [weak = std::weak_ptr<EditPostVC>(sharedAs<EditPostVC>()), post, caption](
+          bool success, std::optional<std::string> message) {
+        UIUtil::hideProgress();
+        if (success) {
+          post->caption = caption;
+          kit::NotificationCenter::defaultCenter().post(
+              NotificationName::postTableCellDidUpdateCaption, nullptr,
+              {{UserInfoKey::kFeedPost, std::static_pointer_cast<kit::Object>(post)}});
+        }
+        auto self = weak.lock();
+        if (!self)
+          return;
+        self->isSending_ = false;
+        if (success) {
+          goBack(*self, false);
+          return;
+        }
+        // The typed caption stays in the editor for another try.
+        AlertStore::okayAlertWithTitle(
+            kCaptionNotSavedTitle,
+            message && !message->empty() ? *message : std::string(kCaptionNotSavedText),
+            self.get());
+      });
+}
+
+void EditPostVC::closeNewPostScreens() {
+  if (auto back = delegate.lock()) {
+    goBack(*back, true);
+    return;
+  }
+  // The lookbook route has no delegate: the stack's first screen takes the stack away.
+  auto stack = navigationController();
+  if (stack && !stack->viewControllers().empty())
+    goBack(*stack->viewControllers().front(), true);
+  else
+    goBack(*this, true);
+}
+
+void EditPostVC::publish(const std::string& caption) {
+  if (!currentUser)
+    return;
+  if (post_ && post_->id.starts_with(PostRowActions::kLocalPostPrefix)) {
+    post_->timestamp = kit::Date::now();
+    post_->caption = caption;
+    if (currentMyVrellVC)
+      currentMyVrellVC->add(post_);
+    if (auto stack = navigationController())
+      goBack(*stack, true);
+    else
+      goBack(*this, true);
+    return;
+  }
+  PostPublisher::Submission submission{
+      .draft = post_, .folio = folioItem_, .caption = caption, .author = currentUser};
+  const bool mediaMissing =
+      (!post_ || post_->postType != PostType::video || !PostPublisher::videoAddress(*post_)) &&
+      (!post_ || post_->imagesInfo.empty() || post_->postType == PostType::video) && !folioItem_;
+  if (mediaMissing) {
+    AlertStore::okayAlertWithTitle(std::nullopt, kNoMediaText, this);
+    return;
+  }
+  isSending_ = true;
+  closeNewPostScreens();
+  PostPublisher::send(std::move(submission));
+}
+
+}  // namespace tavlin

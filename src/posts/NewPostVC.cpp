@@ -1,0 +1,263 @@
+#include "src/posts/NewPostVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/ImageResize.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/EditPostVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kRowHeight = 64;
+
+std::shared_ptr<kit::Label> entryLabel(const std::string& text, const char* identifier) {
+  auto label = std::make_shared<kit::Label>();
+  label->setText(text);
+  label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
+  label->accessibilityIdentifier = identifier;
+  return label;
+}
+
+std::shared_ptr<kit::Button> entryButton(const std::string& symbol, const char* identifier) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(symbol, kit::ControlState::normal);
+  button->titleLabel()->setFont(kit::Font::systemFont(28));
+  button->layer().cornerRadius = 24;
+  button->layer().borderWidth = 1.5;
+  button->accessibilityIdentifier = identifier;
+  return button;
+}
+
+}  // namespace
+
+std::optional<kit::MediaPickerConfiguration> NewPostVC::pickerConfiguration(PostType type) {
+  kit::MediaPickerConfiguration configuration;
+  configuration.startOnScreen = kit::MediaPickerConfiguration::Screen::library;
+  configuration.showsPhotoFilters = false;
+  configuration.filters.clear();
+  switch (type) {
+    case PostType::image:
+      configuration.libraryMediaType = kit::MediaPickerConfiguration::Media::photos;
+      configuration.maxNumberOfItems = kMaxPhotos;
+      configuration.onlySquareImagesFromLibrary = false;
+      configuration.maxNumberWarningText = kPhotoLimitText;
+      return configuration;
+    case PostType::video:
+      configuration.libraryMediaType = kit::MediaPickerConfiguration::Media::videos;
+      configuration.maxNumberOfItems = kMaxVideos;
+      configuration.libraryVideoMaximumDuration = kMaxVideoSeconds;
+      configuration.trimmerMaxDuration = kMaxVideoSeconds;
+      configuration.maxNumberWarningText = kVideoLimitText;
+      return configuration;
+    case PostType::folio:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<kit::Image> NewPostVC::scaledForPost(const std::shared_ptr<kit::Image>& image) {
+  if (!image)
+    return image;
+  const kit::Size size = image->size();
+  if (size.width <= 1)
+    return image;
+  const double factor = std::min(kMaxPhotoWidth / size.width, 1.0);
+  auto scaled = kelbrin::resize(*image, {size.width * factor, size.height * factor},
+                                kit::ContentMode::scaleToFill);
+  return scaled ? scaled : image;
+}
+
+std::shared_ptr<Post> NewPostVC::draft(const std::vector<kit::MediaPickerItem>& items,
+                                       PostType type) {
+  std::optional<std::string> videoURL;
+  std::vector<std::shared_ptr<kit::Image>> images;
+  for (const auto& item : items) {
+    if (item.kind == kit::MediaPickerItem::Kind::video)
+      videoURL = item.videoURL;
+    else if (item.image)
+      images.push_back(item.image);
+  }
+  auto post = std::make_shared<Post>(kit::UUID().uuidString());
+  if (currentUser) {
+    post->byUserID = currentUser->id;
+    post->byUsername = currentUser->username;
+    post->byUserImageURL = currentUser->profileImageURL;
+  }
+  if (type == PostType::video) {
+    if (!videoURL)
+      return nullptr;
+    post->postType = PostType::video;
+    post->videoURL = videoURL;
+    return post;
+  }
+  if (type == PostType::image) {
+    if (images.empty())
+      return nullptr;
+    post->postType = PostType::image;
+    for (const auto& image : images) {
+      auto info = std::make_shared<PostImageInfo>();
+      info->image = scaledForPost(image);
+      post->imagesInfo.push_back(info);
+    }
+    return post;
+  }
+  return nullptr;
+}
+
+void NewPostVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void NewPostVC::viewDidLoad() {
+  kit::View& root = *view();
+  closeButton_ = std::make_shared<kit::Button>(kit::Rect{8, statusBarHeight, 44, 44});
+  closeButton_->setTitle("\u2715", kit::ControlState::normal);
+  closeButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  closeButton_->accessibilityIdentifier = kCloseIdentifier;
+  newPostLabel_ = entryLabel("NEW POST", "NewPostVC.title");
+  newPostLabel_->setFrame({0, statusBarHeight + 60, 375, 32});
+  newPostLabel_->setTextAlignment(kit::TextAlignment::center);
+  postPhotoButton_ = entryButton("\U0001F4F7", kPhotoButtonIdentifier);
+  postPhotoLabel_ = entryLabel("Photo", kPhotoLabelIdentifier);
+  postVideoButton_ = entryButton("\U0001F3A5", kVideoButtonIdentifier);
+  postVideoLabel_ = entryLabel("Video", kVideoLabelIdentifier);
+  goLiveButton_ = entryButton("\u25C9", kGoLiveIdentifier);
+  goLiveLabel_ = entryLabel("Go Live", "NewPostVC.goLiveLabel");
+  postFolioButton_ = entryButton("\U0001F4D6", kFolioButtonIdentifier);
+  postFolioLabel_ = entryLabel("Lookbook", kFolioLabelIdentifier);
+  root.addSubview(closeButton_);
+  root.addSubview(newPostLabel_);
+  double y = statusBarHeight + 140;
+  for (const auto& [button, label] :
+       std::vector<std::pair<std::shared_ptr<kit::Button>, std::shared_ptr<kit::Label>>>{
+           {postPhotoButton_, postPhotoLabel_},
+           {postVideoButton_, postVideoLabel_},
+           {postFolioButton_, postFolioLabel_},
+           {goLiveButton_, goLiveLabel_}}) {
+    button->setFrame({80, y, 48, 48});
+    label->setFrame({144, y, 160, 48});
+    root.addSubview(button);
+    root.addSubview(label);
+    y += kRowHeight + 16;
+  }
+
+  for (const auto& label : {newPostLabel_, postPhotoLabel_, postVideoLabel_, postFolioLabel_})
+    label->setTextColor(accentColor);
+  for (const auto& button : {postPhotoButton_, postVideoButton_, postFolioButton_}) {
+    button->setTintColor(accentColor);
+    button->setTitleColor(accentColor, kit::ControlState::normal);
+    button->layer().borderColor = accentColor;
+  }
+  auto self = sharedAs<NewPostVC>();
+  const auto touch = kit::ControlEvent::touchUpInside;
+  postPhotoButton_->addTarget(self, &NewPostVC::postPhotoButtonTapped, touch);
+  postVideoButton_->addTarget(self, &NewPostVC::postVideoButtonTapped, touch);
+  postFolioButton_->addTarget(self, &NewPostVC::postFolioButtonTapped, touch);
+  closeButton_->addTarget(self, &NewPostVC::closeButtonTapped, touch);
+  addLabelTap(postFolioLabel_, &NewPostVC::postFolioButtonTapped, postFolioButton_);
+  addLabelTap(postPhotoLabel_, &NewPostVC::postPhotoButtonTapped, postPhotoButton_);
+  addLabelTap(postVideoLabel_, &NewPostVC::postVideoButtonTapped, postVideoButton_);
+  // Going live is not offered: its controls stay hidden, also after new app settings.
+  goLiveLabel_->setHidden(true);
+  goLiveButton_->setHidden(true);
+  settingsObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdateAppSettings, nullptr, [this](const kit::Notification&) {
+        goLiveLabel_->setHidden(true);
+        goLiveButton_->setHidden(true);
+      });
+}
+
+void NewPostVC::addLabelTap(const std::shared_ptr<kit::Label>& label,
+                            void (NewPostVC::*action)(kit::Button&),
+                            const std::shared_ptr<kit::Button>& button) {
+  std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
+  std::weak_ptr<kit::Button> weakButton = button;
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget([weak, weakButton, action](kit::GestureRecognizer& recognizer) {
+    if (recognizer.state() != kit::GestureRecognizer::State::ended)
+      return;
+    auto self = weak.lock();
+    auto sender = weakButton.lock();
+    if (self && sender)
+      ((*self).*action)(*sender);
+  });
+  label->setUserInteractionEnabled(true);
+  label->addGestureRecognizer(tap);
+}
+
+void NewPostVC::postPhotoButtonTapped(kit::Button&) {
+  presentPicker(PostType::image);
+}
+
+void NewPostVC::postVideoButtonTapped(kit::Button&) {
+  presentPicker(PostType::video);
+}
+
+void NewPostVC::postFolioButtonTapped(kit::Button&) {
+  showLookbookList();
+}
+
+void NewPostVC::closeButtonTapped(kit::Button&) {
+  goBack(*this, true);
+}
+
+void NewPostVC::presentPicker(PostType type) {
+  postCreationType_ = type;
+  auto configuration = pickerConfiguration(type);
+  if (!configuration)
+    return;
+  auto picker = kit::MediaPicker::make(std::move(*configuration));
+  picker->delegate = std::static_pointer_cast<kit::MediaPickerDelegate>(sharedAs<NewPostVC>());
+  std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
+  std::weak_ptr<kit::MediaPicker> weakPicker = picker;
+  picker->didFinishPicking([weak, weakPicker, type](std::vector<kit::MediaPickerItem> items, bool) {
+    auto self = weak.lock();
+    auto shown = weakPicker.lock();
+    if (self && shown)
+      self->didFinishPicking(std::move(items), type, shown);
+  });
+  picker->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(picker, true);
+}
+
+void NewPostVC::didFinishPicking(std::vector<kit::MediaPickerItem> items,
+                                 PostType type,
+                                 const std::shared_ptr<kit::MediaPicker>& picker) {
+  if (type != PostType::image && type != PostType::video)
+    return;
+  auto post = draft(items, type);
+  if (!post) {
+    picker->dismiss(true);
+    return;
+  }
+  auto editor = std::make_shared<EditPostVC>(post, false);
+  editor->delegate = sharedAs<kit::ViewController>();
+  picker->pushViewController(editor, true);
+}
+
+void NewPostVC::showLookbookList() {
+  const auto& make = ScreenSeams::shared().makeMyFoliosVCForPost;
+  auto list = make ? make() : nullptr;
+  if (!list)
+    return;
+  if (auto stack = navigationController()) {
+    stack->pushViewController(list, true);
+  } else {
+    list->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+    present(list, true);
+  }
+}
+
+}  // namespace tavlin

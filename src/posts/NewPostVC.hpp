@@ -1,0 +1,96 @@
+#pragma once
+// The first screen of publishing: a photo post (one to five pictures), a video post (one video of
+// at most ten minutes) or a lookbook post. Photos and videos come from the picker, which the
+// screen presents; the picked media become a draft of the signed-in person's and the post editor
+// is pushed onto the picker's stack. A lookbook post opens the person's lookbook list. Opened as
+// the root of a navigation stack without a bar, presented full screen.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/ObserverToken.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/MediaPicker.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "src/model/Post.hpp"
+#include "src/model/PostType.hpp"
+
+namespace tavlin {
+
+class NewPostVC : public kit::ViewController,
+                  public kit::MediaPickerDelegate,
+                  private kelbrin::DisposeLog<NewPostVC> {
+ public:
+  static constexpr char kPhotoButtonIdentifier[] = "NewPostVC.photo";
+  static constexpr char kVideoButtonIdentifier[] = "NewPostVC.video";
+  static constexpr char kFolioButtonIdentifier[] = "NewPostVC.folio";
+  static constexpr char kPhotoLabelIdentifier[] = "NewPostVC.photoLabel";
+  static constexpr char kVideoLabelIdentifier[] = "NewPostVC.videoLabel";
+  static constexpr char kFolioLabelIdentifier[] = "NewPostVC.folioLabel";
+  static constexpr char kGoLiveIdentifier[] = "NewPostVC.goLive";
+  static constexpr char kCloseIdentifier[] = "NewPostVC.close";
+  static constexpr int kMaxPhotos = 5;
+  static constexpr int kMaxVideos = 1;
+  static constexpr double kMaxVideoSeconds = 600;
+  // Photos are scaled down to at most this many points wide.
+  static constexpr double kMaxPhotoWidth = 600;
+  static constexpr char kPhotoLimitText[] = "The limit is %d photos";
+  static constexpr char kVideoLimitText[] = "The limit is %d video";
+
+  NewPostVC() = default;
+
+  // The picker's settings for a photo or a video post; none for another kind.
+  static std::optional<kit::MediaPickerConfiguration> pickerConfiguration(PostType type);
+  // `image` at most kMaxPhotoWidth points wide (never enlarged); unscaled when it cannot be.
+  static std::shared_ptr<kit::Image> scaledForPost(const std::shared_ptr<kit::Image>& image);
+  // A draft of the signed-in person's from what was picked; none when nothing usable was.
+  static std::shared_ptr<Post> draft(const std::vector<kit::MediaPickerItem>& items, PostType type);
+
+  void presentPicker(PostType type);
+  void showLookbookList();
+  PostType postCreationType() const { return postCreationType_; }
+
+  void postPhotoButtonTapped(kit::Button& sender);
+  void postVideoButtonTapped(kit::Button& sender);
+  void postFolioButtonTapped(kit::Button& sender);
+  void closeButtonTapped(kit::Button& sender);
+
+  void loadView() override;
+  void viewDidLoad() override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
+
+  const std::shared_ptr<kit::Button>& goLiveButton() const { return goLiveButton_; }
+  const std::shared_ptr<kit::Label>& goLiveLabel() const { return goLiveLabel_; }
+
+ private:
+  void didFinishPicking(std::vector<kit::MediaPickerItem> items,
+                        PostType type,
+                        const std::shared_ptr<kit::MediaPicker>& picker);
+  void addLabelTap(const std::shared_ptr<kit::Label>& label,
+                   void (NewPostVC::*action)(kit::Button&),
+                   const std::shared_ptr<kit::Button>& button);
+
+  PostType postCreationType_ = PostType::image;
+  std::shared_ptr<kit::Label> newPostLabel_;
+  std::shared_ptr<kit::Button> postPhotoButton_;
+  std::shared_ptr<kit::Label> postPhotoLabel_;
+  std::shared_ptr<kit::Button> postVideoButton_;
+  std::shared_ptr<kit::Label> postVideoLabel_;
+  std::shared_ptr<kit::Button> goLiveButton_;
+  std::shared_ptr<kit::Label> goLiveLabel_;
+  std::shared_ptr<kit::Button> postFolioButton_;
+  std::shared_ptr<kit::Label> postFolioLabel_;
+  std::shared_ptr<kit::Button> closeButton_;
+  kit::ObserverToken settingsObserver_;
+};
+
+}  // namespace tavlin

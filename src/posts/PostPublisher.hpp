@@ -1,0 +1,47 @@
+#pragma once
+// Sends a new post from the editor and puts the stored post into the lists that are alive (the
+// home screen's posts, the feed of the tab and the contest's). The editor closes as soon as the
+// post is on its way, so the outcome is told here: a post the service did not store is offered
+// again, with its photos, tags, caption and place, until it is sent or the person lets it go.
+// The author is the person signed in when the post was first sent.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "src/model/FolioItem.hpp"
+#include "src/model/Post.hpp"
+#include "src/model/User.hpp"
+
+namespace tavlin {
+
+class PostPublisher {
+ public:
+  static constexpr char kNotSentTitle[] = "Post not sent";
+  static constexpr char kNotSentMessage[] = "Your post could not be sent. Send it again?";
+  static constexpr char kSendAgainTitle[] = "Send Again";
+
+  struct Submission {
+    std::shared_ptr<Post> draft;        // photos (with tags), a video, or nothing for a lookbook
+    std::shared_ptr<FolioItem> folio;   // the lookbook of a lookbook post
+    std::string caption;                // trimmed, not empty
+    std::shared_ptr<User> author;       // who sends it
+  };
+
+  // The outgoing post: identifier "foo", the caption, the draft's place and the time now.
+  static std::shared_ptr<Post> outgoingPost(const Submission& submission);
+  // Sends the submission; false, with nothing sent, when it has no photos, video or lookbook.
+  static bool send(Submission submission);
+  // Puts a post into the lists that are alive, each once.
+  static void insert(const std::shared_ptr<Post>& post);
+  // The video address of a draft: its file, else its address when that forms a URL.
+  static std::optional<std::string> videoAddress(const Post& draft);
+
+ private:
+  static void didCreate(const Submission& submission, std::shared_ptr<Post> post);
+  // How many times the offer waits for screens in transition before it gives up.
+  static constexpr int kOfferAttempts = 20;
+  static void offerAgain(const Submission& submission, int attempt = 0);
+};
+
+}  // namespace tavlin

@@ -1,0 +1,326 @@
+#include "src/posts/EditPostVC.hpp"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/sdk/PlaceAutocomplete.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/BarButtonItem.hpp"
+#include "platform/ui/MediaPicker.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/MyVrellVC.hpp"
+#include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostPublisher.hpp"
+#include "src/posts/PostTableCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using tavlin::EditPostVC;
+using tavlin::NewPostVC;
+using tavlin::Post;
+using Request = support::LoopbackServer::Request;
+using Reply = support::LoopbackServer::Reply;
+
+json editorStoredPost(const std::string& id, const std::string& title) {
+  return {{"status", "success"},
+          {"message", "created"},
+          {"data", {{"post_id", id}, {"post_title", title}, {"post_timestamp", 5000}}}};
+}
+
+class EditPostVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+    library_ = tempDir() / "library";
+    std::filesystem::create_directories(library_);
+    kit::Settings::shared().set(kit::MediaPicker::kSettingFolder, library_.string());
+  }
+
+  void writePhoto(const std::string& name, kit::Size size) {
+    const auto png = *kit::Image::filled(size, kit::Color::gray())->pngData();
+    std::ofstream(library_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(library_ / name, std::ios::binary) << bytes;
+  }
+
+  // The feed of the tab, then the new-post entry over it, as its add button opens it.
+  std::shared_ptr<tavlin::MyVrellVC> openNewPost() {
+    server().reply("/apis/getFeed", json{{"status", "success"}, {"data", json::array()}});
+    auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+    screen().tap(*feed->addPostButton());
+    settle();
+    return feed;
+  }
+  // Picks the library's files `indexes` with the entry's picker for `type`.
+  std::shared_ptr<EditPostVC> pick(tavlin::PostType type, const std::vector<std::size_t>& indexes) {
+    auto entry = std::dynamic_pointer_cast<NewPostVC>(
+        std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
+            ->viewControllers()
+            .front());
+    entry->presentPicker(type);
+    settle();
+    auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+    EXPECT_TRUE(picker);
+    for (auto index : indexes)
+      picker->toggle(index);
+    picker->done();
+    waitFor([&] { return picker->viewControllers().size() == 2; });
+    settle();
+    return std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
+  }
+  void typeCaption(EditPostVC& editor, const std::string& text) {
+    editor.captionTextView()->setText(text);
+  }
+  std::vector<Request> uploads() {
+    std::vector<Request> found;
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/createUserPost")
+        found.push_back(request);
+    return found;
+  }
+  static std::string field(const Request& request, const std::string& name) {
+    for (const auto& part : request.parts)
+      if (part.name == name)
+        return part.bytes;
+    return "<none>";
+  }
+  static std::size_t partCount(const Request& request, const std::string& name) {
+    std::size_t count = 0;
+    for (const auto& part : request.parts)
+      count += part.name == name;
+    return count;
+  }
+
+  std::filesystem::path library_;
+};
+
+TEST_F(EditPostVCTest, PickerSettingsAndPhotoScalingFollowTheLimits) {
+  const auto photos = *NewPostVC::pickerConfiguration(tavlin::PostType::image);
+  EXPECT_EQ(photos.maxNumberOfItems, 5);
+  const auto videos = *NewPostVC::pickerConfiguration(tavlin::PostType::video);
+  EXPECT_EQ(videos.maxNumberOfItems, 1);
+  EXPECT_EQ(videos.libraryVideoMaximumDuration, 600);
+  EXPECT_FALSE(NewPostVC::pickerConfiguration(tavlin::PostType::folio));
+  EXPECT_EQ(kit::MediaPicker(photos).limitWarning(), "The limit is 5 photos");
+  EXPECT_EQ(kit::MediaPicker(videos).limitWarning(), "The limit is 1 video");
+
+  struct Case {
+    kit::Size in, out;
+  };
+  for (const auto& c : std::vector<Case>{{{1200, 900}, {600, 450}}, {{400, 300}, {400, 300}}}) {
+    const auto scaled = NewPostVC::scaledForPost(kit::Image::filled(c.in, kit::Color::gray()));
+    EXPECT_EQ(scaled->size().width, c.out.width);
+    EXPECT_EQ(scaled->size().height, c.out.height);
+  }
+}
+
+TEST_F(EditPostVCTest, APhotoPostGoesFromPickedFilesToTheTopOfTheFeed) {
+  signIn("u-5", "mira");
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+    writePhoto(name, {1200, 900});
+  auto feed = openNewPost();
+  auto entry = std::dynamic_pointer_cast<NewPostVC>(
+      std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
+          ->viewControllers()
+          .front());
+  entry->presentPicker(tavlin::PostType::image);
+  settle();
+  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picker);
+  for (std::size_t index = 0; index < 6; ++index)
+    picker->toggle(index);
+  settle();
+  EXPECT_EQ(picker->selection().size(), 5u) << "a sixth photo is refused";
+  ASSERT_TRUE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
+            "The limit is 5 photos");
+  driver().tapAlertAction("OK");
+  settle();
+  for (std::size_t index : {2u, 3u, 4u})
+    picker->toggle(index);  // two photos stay chosen
+  picker->done();
+  waitFor([&] { return picker->viewControllers().size() == 2; });
+  settle();
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->post()->imagesInfo.size(), 2u);
+  EXPECT_EQ(editor->post()->imagesInfo[0]->image->size().width, 600);
+  EXPECT_EQ(editor->post()->byUserID, "u-5");
+
+  // An empty caption is refused; then the post goes and the new-post screens close at once.
+  editor->postButtonTapped();
+  settle();
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
+            EditPostVC::kEmptyCaptionText);
+  driver().tapAlertAction("OK");
+  settle();
+  HeldReply reply(editorStoredPost("p-new", "Linen day"));
+  server().reply("/apis/createUserPost", reply.handler());
+  typeCaption(*editor, "  Linen day \n");
+  editor->postButtonTapped();
+  editor->postButtonTapped();  // a second tap sends nothing
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), navigation().sharedAs<kit::ViewController>())
+      << "the new-post screens are gone";
+  waitFor([&] { return uploads().size() == 1; });
+  reply.release();
+  waitFor([&] { return !feed->posts().empty(); });
+  ASSERT_EQ(uploads().size(), 1u);
+  const auto upload = uploads().front();
+  EXPECT_EQ(field(upload, "title"), "Linen day");
+  EXPECT_EQ(field(upload, "user_id"), "u-5");
+  EXPECT_EQ(partCount(upload, "file[]"), 2u);
+  EXPECT_EQ(json::parse(field(upload, "tags")), json::parse("[[],[]]"));
+  EXPECT_EQ(feed->posts().front()->id, "p-new");
+  EXPECT_EQ(feed->posts().front()->byUsername, "mira");
+}
+
+TEST_F(EditPostVCTest, AFailedUploadIsOfferedAgainWithItsCaptionTagsAndPlace) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  auto feed = openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  auto tag = std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.25, 0.75);
+  tag->url = "https://shop.example/Shirt?Size=M";
+  editor->post()->imagesInfo[0]->tags.push_back(tag);
+  editor->post()->location = "Lisbon";
+  editor->post()->latitude = 38.7;
+  editor->post()->longitude = -9.1;
+  int attempts = 0;
+  server().reply("/apis/createUserPost", [&attempts](const Request&) {
+    return Reply::json(++attempts == 1 ? json{{"status", "fail"}, {"message", "busy"}}
+                                       : editorStoredPost("p-9", "Shirt"));
+  });
+  typeCaption(*editor, "Shirt");
+  editor->postButtonTapped();
+  waitFor([&] { return uploads().size() == 1; });
+  settle();
+  queue().runFor(1);
+  waitFor([&] {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->alertTitle() == tavlin::PostPublisher::kNotSentTitle;
+  });
+  EXPECT_TRUE(feed->posts().empty());
+  driver().tapAlertAction(tavlin::PostPublisher::kSendAgainTitle);
+  settle();
+  waitFor([&] { return !feed->posts().empty(); });
+  ASSERT_EQ(uploads().size(), 2u);
+  for (const auto& upload : uploads()) {
+    EXPECT_EQ(field(upload, "title"), "Shirt");
+    EXPECT_EQ(field(upload, "location"), "Lisbon");
+    const auto tags = json::parse(field(upload, "tags"));
+    EXPECT_EQ(tags[0][0]["shop_it"], "https://shop.example/Shirt?Size=M");
+    EXPECT_EQ(tags[0][0]["x_co_ord"], 0.25);
+    EXPECT_EQ(tags[0][0]["y_co_ord"], 0.75);
+  }
+  EXPECT_EQ(feed->posts().front()->location, "Lisbon");
+}
+
+TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
+  signIn("u-5", "mira");
+  writeFile("clip.mp4", "not really a video");
+  auto feed = openNewPost();
+  auto editor = pick(tavlin::PostType::video, {0});
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->post()->postType, tavlin::PostType::video);
+  server().reply("/apis/createUserPost", editorStoredPost("v-1", "Walk"));
+  typeCaption(*editor, "Walk");
+  editor->postButtonTapped();
+  waitFor([&] { return !feed->posts().empty(); });
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(field(uploads()[0], "video"), "not really a video");
+  EXPECT_EQ(feed->posts().front()->postType, tavlin::PostType::video);
+}
+
+TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
+  signIn();
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->locationLabel()->text(), EditPostVC::kAddLocationText);
+  screen().tap(*editor->locationContainer());
+  settle();
+  auto search =
+      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  ASSERT_TRUE(search);
+  search->search("lis");
+  ASSERT_EQ(search->shownPredictions().size(), 1u);
+  search->choose(0);
+  settle();
+  EXPECT_EQ(editor->locationLabel()->text(), "Lisbon");
+  EXPECT_EQ(editor->locationRemoveButton()->alpha(), 1);
+  EXPECT_NEAR(*editor->post()->latitude, 38.72, 0.01);
+  screen().tap(*editor->locationRemoveButton());
+  EXPECT_FALSE(editor->post()->location);
+  EXPECT_FALSE(editor->post()->latitude);
+  EXPECT_EQ(editor->locationLabel()->text(), EditPostVC::kAddLocationText);
+}
+
+TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsTheText) {
+  signIn();
+  auto post = std::make_shared<Post>("p-1");
+  post->caption = "Old";
+  int captionNotes = 0;
+  auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      tavlin::NotificationName::postTableCellDidUpdateCaption, nullptr,
+      [&](const kit::Notification&) { ++captionNotes; });
+  int calls = 0;
+  server().reply("/apis/editMyVrell", [&calls](const Request&) {
+    return Reply::json(++calls == 1 ? json{{"status", "fail"}} : json{{"status", "success"}});
+  });
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, true));
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  EXPECT_EQ(editor->captionTextView()->text(), "Old");
+  EXPECT_EQ(editor->shareButton()->alpha(), 0);
+  EXPECT_EQ(editor->locationContainer()->alpha(), 0) << "no place: the row goes";
+  typeCaption(*editor, "New #linen");
+  editor->navigationItem().rightBarButtonItem()->perform();
+  waitFor([&] {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->alertTitle() == EditPostVC::kCaptionNotSavedTitle;
+  });
+  EXPECT_EQ(post->caption, "Old");
+  EXPECT_EQ(editor->captionTextView()->text(), "New #linen");
+  driver().tapAlertAction("OK");
+  settle();
+  editor->postButtonTapped();
+  waitFor([&] { return captionNotes == 1; });
+  settle();
+  EXPECT_EQ(post->caption, "New #linen");
+  EXPECT_EQ(driver().topMostPresented(), navigation().sharedAs<kit::ViewController>());
+}
+
+TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {
+  signIn();
+  auto draft = std::make_shared<Post>("D-1");
+  draft->postType = tavlin::PostType::video;  // a video draft whose file is missing
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  editor->captionTextView()->becomeFirstResponder();
+  screen().type(*editor->captionTextView(), "Hi");
+  screen().pressReturn(*editor->captionTextView());
+  EXPECT_EQ(editor->captionTextView()->text(), "Hi");
+  EXPECT_FALSE(editor->captionTextView()->isFirstResponder());
+  editor->postButtonTapped();
+  settle();
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
+            EditPostVC::kNoMediaText);
+  EXPECT_TRUE(uploads().empty());
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+#include "src/posts/MyVrellVC.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Pasteboard.hpp"
+#include "platform/ui/ActivityViewController.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "src/api/LiveStreamService.hpp"
+#include "src/app/AppUtil.hpp"
+#include "src/model/Contest.hpp"
+#include "src/model/CurrentContest.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsScreens.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using tavlin::MyVrellVC;
+using tavlin::Post;
+using tavlin::PostTableCell;
+using Reply = support::LoopbackServer::Reply;
+
+// A post of the feed's replies: newer for a larger `stamp`.
+json feedPostJSON(const std::string& id, double stamp, const std::string& author = "u-7") {
+  return {{"post_id", id},           {"post_timestamp", stamp}, {"post_user_id", author},
+          {"post_username", "mira"}, {"post_title", "Look " + id}, {"total_fav", 5}};
+}
+
+json feedPage(int first, int count, double newest) {
+  json data = json::array();
+  for (int index = 0; index < count; ++index)
+    data.push_back(feedPostJSON("p" + std::to_string(first + index), newest - index));
+  return {{"status", "success"}, {"data", data}};
+}
+
+// A placeholder for a screen opened through a seam, so tests can see it come up.
+class FeedOpenedScreen : public kit::ViewController {
+ public:
+  explicit FeedOpenedScreen(std::string name) : name(std::move(name)) {}
+  std::string name;
+};
+
+class MyVrellVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::registerPostsScreens();
+    // The first-use overlay covers the feed until tapped; the overlay test shows it.
+    tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+  }
+
+  std::shared_ptr<MyVrellVC> showFeed(tavlin::MyVrellVCStyle style =
+                                          tavlin::MyVrellVCStyle::liveInMainTabBC) {
+    auto feed = push(std::make_shared<MyVrellVC>(style));
+    return feed;
+  }
+  std::vector<std::string> feedIDs(const MyVrellVC& feed) {
+    std::vector<std::string> ids;
+    for (const auto& post : feed.posts())
+      ids.push_back(post->id);
+    return ids;
+  }
+  std::shared_ptr<PostTableCell> row(MyVrellVC& feed, int index) {
+    auto& table = *feed.feedTableView();
+    table.layoutIfNeeded();
+    return std::dynamic_pointer_cast<PostTableCell>(table.cellForRow({0, index}));
+  }
+  void waitForPosts(MyVrellVC& feed, std::size_t count) {
+    waitFor([&] { return feed.posts().size() == count; });
+  }
+  // The body of the last request to `path`.
+  json lastRequestTo(const std::string& path) {
+    json body;
+    for (const auto& request : server().requests())
+      if (request.path == path)
+        body = request.json();
+    return body;
+  }
+  std::shared_ptr<kit::AlertController> shownAlert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  }
+  std::vector<std::string> alertActions() {
+    std::vector<std::string> titles;
+    if (auto alert = shownAlert())
+      for (const auto& action : alert->actions())
+        titles.push_back(action->title().value_or(""));
+    return titles;
+  }
+};
+
+TEST_F(MyVrellVCTest, AFirstPageOfMoreThanTenPagesOnFromTheCountTheServiceSent) {
+  signIn();
+  server().reply("/apis/getFeed", [](const support::LoopbackServer::Request& request) {
+    const int offset = request.json()["offset"].get<int>();
+    if (offset == 0) {
+      json page = feedPage(0, 11, 1000);
+      page["data"][3]["post_type"] = "2";  // a lookbook post without a lookbook: skipped
+      return Reply::json(page);
+    }
+    return Reply::json(feedPage(offset, 2, 500));
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 10);
+  ASSERT_TRUE(feed->loadMoreFooter()) << "paging is on after 11 posts";
+  EXPECT_EQ(feed->pageOffset(), 11);
+  EXPECT_EQ(feedIDs(*feed).front(), "p0");
+  ASSERT_TRUE(row(*feed, 0));
+  EXPECT_EQ(row(*feed, 0)->captionLabel()->text(), "Look p0");
+
+  // A post published meanwhile is inserted at its place; the next page still starts after the
+  // eleven posts the service sent.
+  auto published = std::make_shared<Post>("mine");
+  published->timestamp = 2000;
+  feed->add(published);
+  EXPECT_EQ(feedIDs(*feed).front(), "mine");
+  feed->loadMorePosts();
+  waitForPosts(*feed, 13);
+  EXPECT_EQ(lastRequestTo("/apis/getFeed")["offset"], 11);
+  EXPECT_EQ(feed->pageOffset(), 13);
+  EXPECT_FALSE(feed->loadMorePostsIsLocked());
+}
+
+TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
+  signIn();
+  int calls = 0;
+  server().reply("/apis/getFeed", [&calls](const support::LoopbackServer::Request&) {
+    return Reply::json(++calls == 1 ? feedPage(0, 10, 1000) : feedPage(50, 3, 3000));
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 10);
+  EXPECT_FALSE(feed->loadMoreFooter());
+  feed->refreshAllPosts();
+  EXPECT_TRUE(feed->refreshAllPostsIsLocked());
+  feed->refreshAllPosts();  // refused while the first runs
+  waitForPosts(*feed, 3);
+  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p50", "p51", "p52"}));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(MyVrellVCTest, ARowsLikeAndVoteChangeTheCountsOnceAndRedrawTheRow) {
+  signIn();
+  server().reply("/apis/getFeed", feedPage(0, 2, 1000));
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post added"}});
+  server().reply("/apis/addRemoveReviewPost",
+                 json{{"status", "success"}, {"pass_count", 1}, {"dazzo_count", 3}});
+  auto feed = showFeed();
+  waitForPosts(*feed, 2);
+  auto first = row(*feed, 0);
+  ASSERT_TRUE(first);
+  int favoriteNotes = 0;
+  auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      tavlin::NotificationName::postTableCellDidUpdateFavorite, nullptr,
+      [&](const kit::Notification&) { ++favoriteNotes; });
+  screen().tap(*first->likeButton());
+  EXPECT_EQ(first->likeLabel()->text(), "6 likes");
+  waitFor([&] { return favoriteNotes == 1; });
+  EXPECT_EQ(feed->posts()[0]->likeCount, 6);
+  EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "6 likes");
+
+  first->vote(tavlin::ReviewStatus::pass);
+  first->vote(tavlin::ReviewStatus::pass);  // ignored while the first vote runs
+  waitFor([&] { return feed->posts()[0]->reviewStatus == tavlin::ReviewStatus::pass; });
+  settle();
+  EXPECT_EQ(row(*feed, 0)->passStatsLabel()->text(), "25% ");
+  std::size_t votes = 0;
+  for (const auto& request : server().requests())
+    votes += request.path == "/apis/addRemoveReviewPost";
+  EXPECT_EQ(votes, 1u);
+}
+
+TEST_F(MyVrellVCTest, TheMoreSheetDeletesOwnPostsAndReportsOthers) {
+  signIn("u-7");
+  json page = feedPage(0, 2, 1000);
+  page["data"][1]["post_user_id"] = "u-other";
+  server().reply("/apis/getFeed", page);
+  server().reply("/apis/deleteFeed", json{{"status", "success"}, {"message", "deleted"}});
+  server().reply("/apis/feedReport", json{{"status", "success"}});
+  auto feed = showFeed();
+  waitForPosts(*feed, 2);
+
+  screen().tap(*row(*feed, 1)->moreButton());
+  settle();
+  EXPECT_EQ(alertActions(), (std::vector<std::string>{"Block This User", "Report Abuse", "Cancel"}));
+  driver().tapAlertAction("Report Abuse");
+  waitFor([&] { return !lastRequestTo("/apis/feedReport").is_null(); });
+  EXPECT_EQ(lastRequestTo("/apis/feedReport")["message"], "Report Abuse");
+  EXPECT_EQ(lastRequestTo("/apis/feedReport")["post_id"], "p1");
+
+  screen().tap(*row(*feed, 0)->moreButton());
+  settle();
+  EXPECT_EQ(alertActions(), (std::vector<std::string>{"Delete", "Edit Post", "Cancel"}));
+  driver().tapAlertAction("Delete");
+  settle();
+  driver().tapAlertAction("Yes");
+  waitForPosts(*feed, 1);
+  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p1"}));
+  EXPECT_EQ(lastRequestTo("/apis/deleteFeed")["user_post_id"], "p0");
+}
+
+TEST_F(MyVrellVCTest, AFailedDeleteSaysSoAndKeepsTheRow) {
+  signIn("u-7");
+  server().reply("/apis/getFeed", feedPage(0, 1, 1000));
+  server().reply("/apis/deleteFeed", json{{"status", "fail"}});
+  auto feed = showFeed();
+  waitForPosts(*feed, 1);
+  feed->actions().deleteFeedPost(feed->posts()[0]);
+  waitFor([&] { return shownAlert() != nullptr; });
+  EXPECT_EQ(shownAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
+  EXPECT_EQ(feed->posts().size(), 1u);
+}
+
+TEST_F(MyVrellVCTest, ContestSubmissionAsksFirstAndNeedsAContest) {
+  signIn("u-7");
+  server().reply("/apis/getPostsByUserId", feedPage(0, 1, 1000));
+  server().reply("/apis/saveContestEntries_new", json{{"status", "success"}});
+  auto feed = showFeed(tavlin::MyVrellVCStyle::contestSubmission);
+  waitForPosts(*feed, 1);
+  auto cell = row(*feed, 0);
+  EXPECT_EQ(cell->submitToContestButton()->alpha(), 1);
+
+  screen().tap(*cell->submitToContestButton());
+  settle();
+  driver().tapAlertAction("Submit");
+  settle();
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->message(), tavlin::PostFeedActions::kNoContestText);
+  driver().tapAlertAction("OK");
+  settle();
+
+  tavlin::currentContest = std::make_shared<tavlin::Contest>("c-3");
+  screen().tap(*cell->submitToContestButton());
+  settle();
+  driver().tapAlertAction("Submit");
+  waitFor([&] { return shownAlert() && shownAlert()->alertTitle() == "Submitted Successfully"; });
+  EXPECT_EQ(lastRequestTo("/apis/saveContestEntries_new")["contest_id"], "c-3");
+}
+
+TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) {
+  signIn();
+  json page = feedPage(0, 1, 1000);
+  page["data"][0]["tag_images"] = json::array({json{{"image", server().url("/fast.png")}},
+                                                json{{"image", server().url("/slow.png")}}});
+  server().reply("/apis/getFeed", page);
+  const auto png = *kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
+  server().reply("/fast.png", Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  server().reply("/slow.png",
+                 Reply::raw(std::string(png.begin(), png.end()), 200, "image/png").after(6));
+  auto feed = showFeed();
+  waitForPosts(*feed, 1);
+  screen().tap(*row(*feed, 0)->shareButton());
+  waitFor([&] {
+    const auto requests = server().requests();
+    return std::any_of(requests.begin(), requests.end(),
+                       [](const auto& request) { return request.path == "/slow.png"; });
+  });
+  waitFor([&] { return kit::ImageCache::shared().memoryImage(server().url("/fast.png")) != nullptr; });
+  queue().runUntilIdle();
+  clock().advance(5.5);
+  waitFor([&] { return std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()) != nullptr; });
+  auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
+  EXPECT_EQ(sheet->activityItems().size(), 2u) << "the picture that came, and the caption";
+  EXPECT_EQ(kit::Pasteboard::general().string(), "Look p0");
+  // The late picture opens no second sheet.
+  queue().runFor(2);
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()), sheet);
+  EXPECT_FALSE(sheet->presentedViewController());
+}
+
+TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamList) {
+  signIn();
+  server().reply("/apis/getFeed", feedPage(0, 1, 1000));
+  server().reply("/live_streams",
+                 json{{"status", "success"},
+                      {"data", json::array({json{{"id", "s1"}, {"user_id", "u-8"},
+                                                 {"username", "ana"}, {"title", "Fitting"},
+                                                 {"status", "stopped"},
+                                                 {"source_connection_information",
+                                                  {{"primary_server", "rtmp://127.0.0.1/live"},
+                                                   {"username", "stream"},
+                                                   {"password", "secret"},
+                                                   {"host_port", 1935}}}}})}});
+  server().reply("/get_recording",
+                 json{{"status", "success"}, {"data", {{"download_url", "http://127.0.0.1:9/r.mp4"}}}});
+  std::string opened;
+  tavlin::ScreenSeams::shared().makeVideoPlayerVC = [&](const std::string& url,
+                                                        const tavlin::LiveStream&) {
+    opened = url;
+    return std::make_shared<FeedOpenedScreen>("VideoPlayerVC");
+  };
+  auto feed = showFeed();
+  waitFor([&] { return feed->liveStreamList().size() == 2; });
+  EXPECT_EQ(feed->liveStreamList()[0].id, tavlin::LiveStreamService::kGoLiveID);
+
+  auto stream = feed->liveStreamList()[1];
+  stream.status = tavlin::LiveStream::Status::started;
+  feed->actions().playLiveStream(stream);
+  EXPECT_TRUE(opened.empty()) << "a stream still running opens nothing";
+
+  stream.status = tavlin::LiveStream::Status::stopped;
+  feed->actions().playLiveStream(stream);
+  waitFor([&] { return !opened.empty(); });
+  settle();
+  EXPECT_EQ(opened, "http://127.0.0.1:9/r.mp4");
+  EXPECT_TRUE(std::dynamic_pointer_cast<FeedOpenedScreen>(driver().topMostPresented()));
+}
+
+TEST_F(MyVrellVCTest, TheFirstUseOverlayGoesForGoodOnATap) {
+  tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
+  auto feed = showFeed();
+  EXPECT_EQ(feed->newVrellJourneyOverlay()->alpha(), 1);
+  screen().tap(*feed->newVrellJourneyOverlay());
+  settle();
+  EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
+  EXPECT_EQ(push(std::make_shared<MyVrellVC>())->newVrellJourneyOverlay()->alpha(), 0);
+}
+
+TEST_F(MyVrellVCTest, SignedOutTheListStaysEmptyAndTheAddButtonAsksToSignIn) {
+  auto feed = showFeed();
+  screen().tap(*feed->addPostButton());
+  settle();
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->alertTitle(), MyVrellVC::kSignedOutTitle);
+  EXPECT_TRUE(feed->posts().empty());
+  EXPECT_FALSE(feed->loadMoreFooter());
+}
+
+TEST_F(MyVrellVCTest, AReplyAfterTheFeedIsGoneReachesNobody) {
+  signIn();
+  HeldReply reply(feedPage(0, 2, 1000));
+  server().reply("/apis/getFeed", reply.handler());
+  std::weak_ptr<MyVrellVC> weak;
+  {
+    auto feed = showFeed();
+    weak = feed;
+  }
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  tavlin::currentMyVrellVC.reset();
+  EXPECT_TRUE(released(weak));
+  reply.release();
+  queue().runFor(1);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "src/posts/PostTableCell.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using tavlin::Post;
+using tavlin::PostTableCell;
+using tavlin::PostType;
+
+// Records what rows report.
+class PostCellRecorder : public tavlin::PostTableCellDelegate {
+ public:
+  void postTableCellDidTapMore(PostTableCell&, kit::Button&) override { taps.push_back("more"); }
+  void postTableCellDidTapLike(PostTableCell& cell, kit::Button&) override {
+    taps.push_back("like");
+    cell.favoritePost(!cell.post()->isFavorited);
+  }
+  void postTableCellDidTapShare(PostTableCell&, kit::Button&) override { taps.push_back("share"); }
+  void postTableCellDidTapComment(PostTableCell&, kit::Button&) override {
+    taps.push_back("comment");
+  }
+  void postTableCellDidTapSubmitToContest(PostTableCell&, kit::Button&) override {
+    taps.push_back("submit");
+  }
+  void postTableCellDidTapHashtag(PostTableCell&, const std::string& tag) override {
+    taps.push_back(tag);
+  }
+  std::vector<std::string> taps;
+};
+
+std::shared_ptr<Post> postCellSample(const std::string& id) {
+  auto post = std::make_shared<Post>(id);
+  post->byUsername = "mira";
+  post->caption = "Linen day #summer #style";
+  post->likeCount = 5;
+  return post;
+}
+
+class PostTableCellTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  // A row on screen in the home screen's view, configured for `post`.
+  std::shared_ptr<PostTableCell> showRow(const std::shared_ptr<Post>& post,
+                                         bool submit = false,
+                                         double y = 0) {
+    auto cell = std::make_shared<PostTableCell>();
+    cell->delegate = recorder;
+    cell->config(post, submit);
+    const kit::Size size = cell->sizeThatFits({375, 0});
+    cell->setFrame({0, y, 375, size.height});
+    home()->view()->addSubview(cell);
+    cell->layoutIfNeeded();
+    return cell;
+  }
+  std::shared_ptr<PostCellRecorder> recorder = std::make_shared<PostCellRecorder>();
+};
+
+TEST_F(PostTableCellTest, ShowsTheHeaderCaptionLikesAndComments) {
+  auto post = postCellSample("p1");
+  post->location = "";
+  post->timestamp = kit::Date::now() - 7200;
+  for (const char* text : {"first", "second", "third"}) {
+    auto comment = std::make_shared<tavlin::Comment>(text);
+    comment->caption = text;
+    post->comments.push_back(comment);
+  }
+  auto cell = showRow(post);
+  EXPECT_EQ(cell->usernameLabel()->text(), "mira");
+  EXPECT_TRUE(cell->locationLabel()->isHidden());
+  EXPECT_EQ(cell->timestampLabel()->text(), "2 hours ago");
+  EXPECT_EQ(cell->likeLabel()->text(), "5 likes");
+  EXPECT_EQ(cell->commentOneLabel()->text(), "second");
+  EXPECT_EQ(cell->commentTwoLabel()->text(), "third");
+  EXPECT_EQ(cell->commentSectionHeight(), 0);
+  ASSERT_EQ(cell->hashtagRangeAndValueList().size(), 2u);
+  EXPECT_EQ(cell->hashtagRangeAndValueList()[0].hashtag, "#summer");
+  EXPECT_TRUE(cell->voteSectionContainer()->isHidden());
+  EXPECT_LT(cell->submitToContestButton()->alpha(), 0.01);
+}
+
+TEST_F(PostTableCellTest, TapsReachTheHostAndTheSubmitButtonOnlyWhenShown) {
+  auto cell = showRow(postCellSample("p1"), /*submit=*/false);
+  screen().tap(*cell->moreButton());
+  screen().tap(*cell->shareButton());
+  screen().tap(*cell->commentButton());
+  screen().tap(*cell->submitToContestButton());
+  EXPECT_EQ(recorder->taps, (std::vector<std::string>{"more", "share", "comment"}));
+
+  cell->config(cell->post(), /*showSubmitToContest=*/true);
+  screen().tap(*cell->submitToContestButton());
+  EXPECT_EQ(recorder->taps.back(), "submit");
+}
+
+TEST_F(PostTableCellTest, ALikeChangesTheCountOnceInEveryRowShowingThePost) {
+  signIn();
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post added"}});
+  auto post = postCellSample("p1");
+  auto twin = postCellSample("p1");  // the same post as another list parsed it
+  auto first = showRow(post);
+  auto second = showRow(post, false, 900);
+  auto third = std::make_shared<PostTableCell>();  // a row waiting in a reuse pool
+  third->config(twin, false);
+
+  screen().tap(*first->likeButton());
+  EXPECT_EQ(first->likeLabel()->text(), "6 likes");
+  waitFor([&] { return second->likeLabel()->text() == "6 likes"; });
+  EXPECT_EQ(post->likeCount, 6);
+  EXPECT_EQ(twin->likeCount, 6);
+  for (const auto& row : {first, second, third}) {
+    EXPECT_EQ(row->likeLabel()->text(), "6 likes");
+    EXPECT_TRUE(row->likeButton()->isSelected());
+  }
+}
+
+TEST_F(PostTableCellTest, VoteSharesAndBarsFollowTheCounts) {
+  struct Case {
+    std::int64_t pass, dazzo;
+    tavlin::ReviewStatus status;
+    std::string passText, dazzoText;
+    double passBarHeight;
+  };
+  const std::vector<Case> cases{
+      {1, 3, tavlin::ReviewStatus::pass, "25% ", "75% ", 375 * 0.25},
+      {1, 7, tavlin::ReviewStatus::dazzo, "13% ", "87% ", 375 * 0.125},
+      {0, 0, tavlin::ReviewStatus::pass, "", "", 0},
+      {4, 4, tavlin::ReviewStatus::undetermined, "", "", 0},
+  };
+  auto cell = std::make_shared<PostTableCell>();
+  for (const auto& c : cases) {
+    auto post = postCellSample("v");
+    post->passCount = c.pass;
+    post->dazzoCount = c.dazzo;
+    post->reviewStatus = c.status;
+    cell->config(post, false);
+    SCOPED_TRACE(std::to_string(c.pass) + "/" + std::to_string(c.dazzo));
+    EXPECT_EQ(cell->passStatsLabel()->text(), c.passText);
+    EXPECT_EQ(cell->dazzoStatsLabel()->text(), c.dazzoText);
+    if (c.passText.empty()) {
+      EXPECT_EQ(cell->passArrowWidth(), PostTableCell::kArrowWidth);
+      EXPECT_TRUE(!cell->passBar() || cell->passBar()->alpha() == 0);
+      EXPECT_EQ(cell->passIndicatorButton()->alpha(), 0);
+      EXPECT_EQ(cell->dazzoIndicatorButton()->alpha(), 0);
+    } else {
+      EXPECT_EQ(cell->passArrowWidth(), 0);
+      EXPECT_DOUBLE_EQ(cell->passBar()->frame().size.height, c.passBarHeight);
+      EXPECT_NEAR(cell->passBar()->frame().maxY(), 375, 375 * 0.005);  // the rounded share
+      EXPECT_NEAR(cell->dazzoBar()->frame().maxY(), 375, 375 * 0.005);
+      EXPECT_EQ(cell->passIndicatorButton()->alpha(),
+                c.status == tavlin::ReviewStatus::pass ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(PostTableCellTest, TheTagButtonFollowsTheShownPhotosTags) {
+  auto post = postCellSample("p1");
+  for (int index = 0; index < 2; ++index) {
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    info->image = kit::Image::filled({600, 600}, kit::Color::gray());
+    if (index == 1)
+      info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.5, 0.5));
+    post->imagesInfo.push_back(info);
+  }
+  auto cell = showRow(post);
+  ASSERT_TRUE(cell->imageSlideView());
+  EXPECT_EQ(cell->tagButton()->alpha(), 0);
+  cell->imageSlideView()->scrollToRow(1);
+  settle();
+  EXPECT_EQ(cell->tagButton()->alpha(), 1);
+  auto page = cell->imageSlideView()->cellAt(1);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->tagLabels().size(), 1u);
+  EXPECT_EQ(page->tagLabels()[0]->text(), "Linen shirt");
+
+  screen().tap(*cell->tagButton());
+  settle();
+  EXPECT_EQ(page->tagLabels()[0]->alpha(), 0);
+}
+
+TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeepsItsPlayer) {
+  auto folio = std::make_shared<Post>("f1");
+  folio->postType = PostType::folio;
+  folio->folio = std::make_shared<tavlin::FolioItem>("", "Empty",
+                                                     std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto cell = std::make_shared<PostTableCell>();
+  cell->config(folio, false);
+  EXPECT_EQ(cell->messageLabel()->alpha(), 1);
+
+  auto video = std::make_shared<Post>("v1");
+  video->postType = PostType::video;
+  video->videoUrlString = "http://127.0.0.1:9/clip.mp4";
+  cell->config(video, false);
+  const auto player = cell->videoPlayer();
+  ASSERT_TRUE(player);
+  cell->config(video, false);
+  EXPECT_EQ(cell->videoPlayer(), player) << "the same video keeps its player";
+  cell->config(folio, false);
+  EXPECT_FALSE(cell->videoUrl());
+}
+
+}  // namespace
