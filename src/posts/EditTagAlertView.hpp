@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "src/posts/CustomAlertWidth.hpp"
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomAlertView.hpp"
@@ -21,10 +22,6 @@
 #include "src/model/PostImageTag.hpp"
 
 namespace tavlin {
-
-// The width of the custom alert of the tag prompt and of the live title prompt; their content
-// views are 24 points narrower.
-inline constexpr double customAlertWidth = 300;
 
 class EditTagAlertView : public kit::View,
                          public kit::TextFieldDelegate,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/posts/CustomAlertWidth.hpp"
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -20,9 +21,6 @@
 #include "platform/ui/View.hpp"
 
 namespace tavlin {
-
-// The width of the app's custom alerts; their content is 12 points narrower on each side.
-inline constexpr double customAlertWidth = 300;
 
 class EditTitleAlertView : public kit::View,
                            public kit::TextFieldDelegate,
