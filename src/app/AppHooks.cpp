@@ -7,6 +7,7 @@
 #include "src/app/AppUtil.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
+#include "src/app/ScreenConnections.hpp"
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
@@ -62,6 +63,7 @@ void AppHooks::install() {
   registerDiscoveryScreens();
   registerLookbookScreens();
   registerProgrammeScreens();
+  connectScreensAcrossFolders();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;
