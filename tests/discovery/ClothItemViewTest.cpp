@@ -137,7 +137,9 @@ TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply.dump());
-    server().reply("/apis/addRemoveFavoriteItem", c.reply);
+    // Held, so that the heart can be seen before the reply whatever the machine's speed.
+    HeldReply reply(c.reply);
+    server().reply("/apis/addRemoveFavoriteItem", reply.handler());
     auto mine = makeItem(), theirs = makeItem();
     mine->isFavorited = theirs->isFavorited = c.before;
     auto tapped = addCard(mine, 100);
@@ -151,6 +153,7 @@ TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
     tapHeart(*tapped);
     EXPECT_EQ(tapped->favoriteButton()->isSelected(), c.before);  // nothing before the reply
     ASSERT_TRUE(server().waitForRequests(requests + 1));
+    reply.release();
     if (c.after != c.before)
       waitFor([&] { return posted == 1; });
     else
