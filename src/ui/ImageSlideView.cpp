@@ -213,9 +213,13 @@ void ImageSlideView::layoutSubviews() {
   pageIndicatorLabel_->setFrame({area.width() - kIndicatorWidth - kIndicatorMargin,
                                  area.height() - kIndicatorHeight - kIndicatorMargin,
                                  kIndicatorWidth, kIndicatorHeight});
-  // Pages are the view's size: a new size lays them out again.
-  if (resized)
+  // Pages are the view's size: a new size lays them out again, and a carousel reloaded before it
+  // had a width learns its page now.
+  if (resized) {
     collectionView_->collectionViewLayout()->invalidateLayout();
+    if (slideCount() >= 2)
+      recomputePage();
+  }
 }
 
 ImageSlideView::Content ImageSlideView::content() const {

@@ -101,6 +101,18 @@ TEST_F(ImageSlideViewTest, ALoopedCarouselCountsRealSlidesOnEitherSideOfTheMiddl
   EXPECT_EQ(slides->currentImage(), slides->coverImages->at(2));
 }
 
+TEST_F(ImageSlideViewTest, ACarouselReloadedBeforeItHasAWidthShowsItsPageOnceLaidOut) {
+  auto slides = std::make_shared<ImageSlideView>();
+  slides->setFrame({0, 0, 0, 0});
+  slides->coverImages = imageSlidePictures(3);
+  slides->reloadData();
+  slides->layoutIfNeeded();
+  EXPECT_EQ(indicator(*slides), "");
+  slides->setFrame({0, 0, kSlideSide, kSlideSide});
+  slides->layoutIfNeeded();
+  EXPECT_EQ(indicator(*slides), "1/3");
+}
+
 TEST_F(ImageSlideViewTest, APageCountsOnlyWhileTheViewRestsNearItsLeftEdge) {
   auto slides = show(3);
   recorder->pages.clear();
