@@ -159,11 +159,13 @@ TEST_F(FeedVCTest, EachPageShowsItsOwnTextsAndTheCountries) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   EXPECT_TRUE(screen().exists(By::text("Vote for her\nPick one")));
-  EXPECT_TRUE(screen().exists(By::text("Around the world")));
+  // The countries are at the end of the page, under their title; how far down depends on whether
+  // the header (which this server does not answer) has been taken away yet.
   auto women = screen().find<kit::CollectionView>(By::identifier(FeedVC::kPageIdentifiers[0]));
   ASSERT_TRUE(women);
   women->setContentOffset(women->maximumContentOffset());
   settle();
+  EXPECT_TRUE(screen().exists(By::text("Around the world")));
   EXPECT_TRUE(screen().exists(By::text("Italy")));
   // The empty top chip falls back to the house text.
   EXPECT_TRUE(screen().exists(By::text(tavlin::FeedContent::kDefaultChipText)));
