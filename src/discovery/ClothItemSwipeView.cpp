@@ -51,6 +51,9 @@ void ClothItemSwipeView::showFolioItem(const std::shared_ptr<FolioItem>& folio) 
   if (folioItemsView_) {
     folioItemsView_->setHidden(false);
     folioItemsView_->clothItems = folio->clothItems;
+    // Another lookbook starts at its first picture; the same one stays where it was.
+    if (folio->id != shownFolioID_)
+      folioItemsView_->collectionView()->setContentOffset(kit::Point(0, 0));
     folioItemsView_->reloadData();
   } else {
     folioItemsView_ = ImageSlideView::fromNib(bounds());
@@ -59,6 +62,7 @@ void ClothItemSwipeView::showFolioItem(const std::shared_ptr<FolioItem>& folio) 
     addSubview(folioItemsView_);
     folioItemsView_->reloadData();
   }
+  shownFolioID_ = folio->id;
   keepOverlaysOnTop(*folioItemsView_);
 }
 

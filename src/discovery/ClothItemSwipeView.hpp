@@ -53,6 +53,7 @@ class ClothItemSwipeView : public kit::SwipeCardView {
 
   std::shared_ptr<ClothItemView> clothItemView_;
   std::shared_ptr<ImageSlideView> folioItemsView_;
+  std::string shownFolioID_;  // the lookbook the carousel last showed
   std::shared_ptr<NoMoreItemView> noMoreItemView_;
   std::shared_ptr<ClothItem> clothItem_;
   bool isInitialized_ = false;
