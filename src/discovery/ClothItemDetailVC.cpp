@@ -67,7 +67,6 @@ bool holdsItem(const FolioItem& folio, const std::string& id) {
                      [&](const auto& item) { return item && item->id == id; });
 }
 
-
 // A named picture of the app's resources, or, when the resources have none, a simple line
 // drawing of it in grey (white for the add button).
 std::shared_ptr<kit::Image> iconNamed(const std::string& name) {
@@ -235,8 +234,8 @@ void ClothItemDetailVC::buildViews() {
 
   for (const auto& container : {headerContainer_, titleLabelContainer_}) {
     container->setUserInteractionEnabled(true);
-    for (const auto direction :
-         {kit::SwipeGestureRecognizer::Direction::up, kit::SwipeGestureRecognizer::Direction::down}) {
+    for (const auto direction : {kit::SwipeGestureRecognizer::Direction::up,
+                                 kit::SwipeGestureRecognizer::Direction::down}) {
       auto swipe = std::make_shared<kit::SwipeGestureRecognizer>();
       swipe->setDirection(direction);
       swipe->addTarget(self, &ClothItemDetailVC::headerContainerSwiped);
@@ -313,7 +312,8 @@ void ClothItemDetailVC::buildTabBar() {
                                screenSide(), 4, kit::Color::black());
   for (int page = 0; page < kPageCount; ++page) {
     auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-    button->accessibilityIdentifier = std::string(kTabButtonIdentifierPrefix) + std::to_string(page);
+    button->accessibilityIdentifier =
+        std::string(kTabButtonIdentifierPrefix) + std::to_string(page);
     button->setTag(page);
     button->setTitle(kTabTitles[page], kit::ControlState::normal);
     button->setTitleColor(kLightGray, kit::ControlState::normal);
@@ -336,8 +336,8 @@ void ClothItemDetailVC::buildPages() {
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollIdentifier;
   pageScrollView_->isPagingEnabled = true;
-  pageScrollView_->setDelegate(
-      std::shared_ptr<kit::ScrollViewDelegate>(std::static_pointer_cast<kit::TableViewDelegate>(self)));
+  pageScrollView_->setDelegate(std::shared_ptr<kit::ScrollViewDelegate>(
+      std::static_pointer_cast<kit::TableViewDelegate>(self)));
   view()->addSubview(pageScrollView_);
 
   infoTableView_ = std::make_shared<kit::TableView>();
@@ -424,14 +424,14 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   similarItemsCollectionView_->setFrame(kit::Rect(side * 2, 0, side, pagesHeight));
 
   const double boxHeight = commentBoxHeight_;
-  commentsSectionView_->setFrame(kit::Rect(
-      0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
-      b.width(), boxHeight + view()->safeAreaInsets().bottom));
+  commentsSectionView_->setFrame(
+      kit::Rect(0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
+                b.width(), boxHeight + view()->safeAreaInsets().bottom));
   const double postWidth = 56;
   cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
-  commentTextView_->setFrame(kit::Rect(commentTextLeading_, 6,
-                                       std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
-                                       std::max(0.0, boxHeight - 12)));
+  commentTextView_->setFrame(kit::Rect(
+      commentTextLeading_, 6, std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
+      std::max(0.0, boxHeight - 12)));
   postButton_->setFrame(kit::Rect(b.width() - postWidth - 4, 0, postWidth, boxHeight));
 }
 
@@ -462,7 +462,8 @@ void ClothItemDetailVC::viewWillDisappear(bool) {
 void ClothItemDetailVC::setupFolioDazzoableView() {
   if (folioDazzoableView_)
     return;
-  folioDazzoableView_ = DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
+  folioDazzoableView_ =
+      DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
   folioDazzoableView_->numberOfTitleLabel = 2;
   folioDazzoableView_->isDazzoable = detailViewExpanded_;
   folioDazzoableView_->setDelegate(std::static_pointer_cast<ClothItemDetailVC>(shared_from_this()));
@@ -479,7 +480,8 @@ void ClothItemDetailVC::setFolioViewStyle(DazzoableView::ViewStyle style) {
     folioDazzoableView_->applyViewStyle();
   }
   viewStyleButton_->setImage(
-      iconNamed(style == DazzoableView::ViewStyle::collectionView ? kStackImageName : kGridImageName),
+      iconNamed(style == DazzoableView::ViewStyle::collectionView ? kStackImageName
+                                                                  : kGridImageName),
       kit::ControlState::normal);
 }
 
@@ -534,8 +536,9 @@ void ClothItemDetailVC::setupSlides() {
   itemImageView_->setHidden(true);
 }
 
-bool ClothItemDetailVC::gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
-                                                                       kit::GestureRecognizer&) {
+bool ClothItemDetailVC::gestureRecognizerShouldRecognizeSimultaneously(
+    kit::GestureRecognizer& recognizer,
+    kit::GestureRecognizer&) {
   return &recognizer == slidesTap_.lock().get();
 }
 
@@ -739,9 +742,8 @@ std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::cellForRowAt(kit::TableVi
   else
     cell->configure(info.text.value_or(""), info.extraIcon);
   // The retailers are listed tightly under their header, which is set in bold.
-  const auto retailers = std::find_if(infoItems_.begin(), infoItems_.end(), [](const auto& item) {
-    return item.text == kRetailersText;
-  });
+  const auto retailers = std::find_if(infoItems_.begin(), infoItems_.end(),
+                                      [](const auto& item) { return item.text == kRetailersText; });
   const auto firstRetailer = static_cast<std::size_t>(retailers - infoItems_.begin());
   if (retailers != infoItems_.end() && row >= firstRetailer) {
     if (row == firstRetailer)
@@ -792,8 +794,9 @@ void ClothItemDetailVC::confirmLeavingApp(const std::string& address) {
 void ClothItemDetailVC::showNowButtonTapped(kit::Button&) {
   constexpr char kLabel[] = "showNowButtonTapped(_:)";
   ClothItemService::logShopNowEvent(clothItem_->id, [kLabel](bool success) {
-    kelbrin::Log::log(success ? "Logged shop now event sucessfully." : "Failed to log shop now event.",
-                      kelbrin::Log::Level::trace, kLabel);
+    kelbrin::Log::log(
+        success ? "Logged shop now event sucessfully." : "Failed to log shop now event.",
+        kelbrin::Log::Level::trace, kLabel);
   });
   const auto& shopURL = clothItem_->shopURL;
   const auto url = shopURL ? WebLink::openableURL(*shopURL) : std::nullopt;

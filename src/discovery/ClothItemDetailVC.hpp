@@ -274,7 +274,8 @@ class ClothItemDetailVC : public kit::ViewController,
   void keyboardWillHide(const kit::Notification& notification);
   void didUpdateFavoriteClothItem(const kit::Notification& notification);
   void commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp);
-  std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table, const kit::IndexPath& path);
+  std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table,
+                                                  const kit::IndexPath& path);
   double screenSide() const;
   std::shared_ptr<kit::ViewController> presenter();
   double collapsedTabBarTop() const;

@@ -40,7 +40,8 @@ void ClothItemSwipeView::configure(const std::shared_ptr<ClothItem>& item) {
 }
 
 std::shared_ptr<kit::Image> ClothItemSwipeView::currentFolioImage() const {
-  return folioItemsView_ && !folioItemsView_->isHidden() ? folioItemsView_->currentImage() : nullptr;
+  return folioItemsView_ && !folioItemsView_->isHidden() ? folioItemsView_->currentImage()
+                                                         : nullptr;
 }
 
 void ClothItemSwipeView::showFolioItem(const std::shared_ptr<FolioItem>& folio) {

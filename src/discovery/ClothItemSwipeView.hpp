@@ -1,16 +1,16 @@
 #pragma once
 // One card of the swipe deck. Depending on the item it is given it shows the item card, a
-// lookbook's carousel of its items' pictures, or the end-of-deck card (a blank card for the placeholders behind it).
-// The three content views are made on first need and kept; recycling a card only switches which
-// one is visible. The like and pass stamps always stay on top.
+// lookbook's carousel of its items' pictures, or the end-of-deck card (a blank card for the
+// placeholders behind it). The three content views are made on first need and kept; recycling a
+// card only switches which one is visible. The like and pass stamps always stay on top.
 
 #include <memory>
 #include <string>
 
 #include "platform/ui/ImageView.hpp"
-#include "src/ui/ImageSlideView.hpp"
 #include "platform/ui/SwipeCardView.hpp"
 #include "src/discovery/NoMoreItemViewDelegate.hpp"
+#include "src/ui/ImageSlideView.hpp"
 
 namespace tavlin {
 

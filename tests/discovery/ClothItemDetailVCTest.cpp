@@ -234,6 +234,12 @@ TEST_F(ClothItemDetailVCTest, TheItemVideoFollowsThePicturesAndPlaysOnlyWhileThe
   driver().goBack();
   settle();
   EXPECT_TRUE(video->videoContainer()->isPlaying());
+
+  // Back from the background it plays again.
+  video->pauseVideo();
+  kit::NotificationCenter::defaultCenter().post(kit::Application::didBecomeActiveNotification,
+                                                nullptr, {});
+  EXPECT_TRUE(video->videoContainer()->isPlaying());
 }
 
 TEST_F(ClothItemDetailVCTest, TheLookbookDeckTakesSwipesOnlyWhileExpandedAndItsStyleButtonSwitchesIt) {
