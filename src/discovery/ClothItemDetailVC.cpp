@@ -33,6 +33,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -65,7 +66,6 @@ bool holdsItem(const FolioItem& folio, const std::string& id) {
   return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
                      [&](const auto& item) { return item && item->id == id; });
 }
-
 
 // A named picture of the app's resources, or, when the resources have none, a simple line
 // drawing of it in grey (white for the add button).
@@ -133,6 +133,13 @@ double ClothItemDetailVC::enclosingTabBarHeight() const {
   return tabs && tabs->tabBar() ? tabs->tabBar()->frame().height() : 0;
 }
 
+double ClothItemDetailVC::folioContainerHeight() const {
+  const kit::Rect screen = kit::Screen::main().bounds();
+  const double longer = std::max(screen.width(), screen.height());
+  return std::max(0.0, longer - statusBarHeight - TABBAR_HEADER_DISTANCE - enclosingTabBarHeight() -
+                           EXPAND_TOP_OFFSET);
+}
+
 double ClothItemDetailVC::collapsedTabBarTop() const {
   return TABBAR_HEADER_DISTANCE + headerExtraHeight_ + screenSide();
 }
@@ -161,6 +168,8 @@ void ClothItemDetailVC::viewDidLoad() {
   keyboardHideObserver_ = center.addObserver(
       kit::Keyboard::willHideNotification, nullptr,
       [this](const kit::Notification& notification) { keyboardWillHide(notification); });
+  activeObserver_ = center.addObserver(kit::Application::didBecomeActiveNotification, nullptr,
+                                       [this](const kit::Notification&) { appDidBecomeActive(); });
 
   buildInfoItems();
   infoTableView_->reloadData();
@@ -183,6 +192,17 @@ void ClothItemDetailVC::buildViews() {
   slideImageContainer_ = std::make_shared<kit::View>();
   slideImageContainer_->accessibilityIdentifier = kSlidesIdentifier;
   headerContainer_->addSubview(slideImageContainer_);
+
+  // The lookbook deck's container and its style button come first: the container lies behind
+  // the pages, and choosing the first tab hides the button.
+  folioContainer_ = std::make_shared<kit::View>();
+  folioContainer_->accessibilityIdentifier = kFolioContainerIdentifier;
+  view()->addSubview(folioContainer_);
+  viewStyleButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  viewStyleButton_->accessibilityIdentifier = kViewStyleButtonIdentifier;
+  viewStyleButton_->setImage(iconNamed(kGridImageName), kit::ControlState::normal);
+  viewStyleButton_->addTarget(self, &ClothItemDetailVC::viewStyleButtonTapped,
+                              kit::ControlEvent::touchUpInside);
 
   buildTitleArea();
   buildTabBar();
@@ -210,11 +230,12 @@ void ClothItemDetailVC::buildViews() {
   shareButton_->addTarget(self, &ClothItemDetailVC::shareButtonTapped,
                           kit::ControlEvent::touchUpInside);
   topBar_->addSubview(shareButton_);
+  topBar_->addSubview(viewStyleButton_);
 
   for (const auto& container : {headerContainer_, titleLabelContainer_}) {
     container->setUserInteractionEnabled(true);
-    for (const auto direction :
-         {kit::SwipeGestureRecognizer::Direction::up, kit::SwipeGestureRecognizer::Direction::down}) {
+    for (const auto direction : {kit::SwipeGestureRecognizer::Direction::up,
+                                 kit::SwipeGestureRecognizer::Direction::down}) {
       auto swipe = std::make_shared<kit::SwipeGestureRecognizer>();
       swipe->setDirection(direction);
       swipe->addTarget(self, &ClothItemDetailVC::headerContainerSwiped);
@@ -291,7 +312,8 @@ void ClothItemDetailVC::buildTabBar() {
                                screenSide(), 4, kit::Color::black());
   for (int page = 0; page < kPageCount; ++page) {
     auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-    button->accessibilityIdentifier = std::string(kTabButtonIdentifierPrefix) + std::to_string(page);
+    button->accessibilityIdentifier =
+        std::string(kTabButtonIdentifierPrefix) + std::to_string(page);
     button->setTag(page);
     button->setTitle(kTabTitles[page], kit::ControlState::normal);
     button->setTitleColor(kLightGray, kit::ControlState::normal);
@@ -314,8 +336,8 @@ void ClothItemDetailVC::buildPages() {
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollIdentifier;
   pageScrollView_->isPagingEnabled = true;
-  pageScrollView_->setDelegate(
-      std::shared_ptr<kit::ScrollViewDelegate>(std::static_pointer_cast<kit::TableViewDelegate>(self)));
+  pageScrollView_->setDelegate(std::shared_ptr<kit::ScrollViewDelegate>(
+      std::static_pointer_cast<kit::TableViewDelegate>(self)));
   view()->addSubview(pageScrollView_);
 
   infoTableView_ = std::make_shared<kit::TableView>();
@@ -364,7 +386,9 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   headerContainer_->setFrame(kit::Rect(0, titleTop - headerHeight, b.width(), headerHeight));
   itemImageView_->setFrame(headerContainer_->bounds());
   slideImageContainer_->setFrame(headerContainer_->bounds());
-  layoutSlides();
+  if (slideImagesView_)
+    slideImagesView_->setFrame(slideImageContainer_->bounds());
+  viewStyleButton_->setFrame(kit::Rect(b.width() - 96, 0, 44, EXPAND_TOP_OFFSET));
 
   titleLabelContainer_->setFrame(kit::Rect(0, titleTop, b.width(), TABBAR_HEADER_DISTANCE));
   const double buttonsLeft = b.width() - kSideInset - kShopNowWidth;
@@ -389,6 +413,10 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
 
   const double pagesTop = tabTop + kTabBarHeight;
   const double pagesHeight = std::max(0.0, b.height() - pagesTop);
+  // The lookbook deck lies behind the pages, as high as the expanded pages are.
+  folioContainer_->setFrame(kit::Rect(0, pagesTop, side, folioContainerHeight()));
+  if (folioDazzoableView_)
+    folioDazzoableView_->setFrame(folioContainer_->bounds());
   pageScrollView_->setFrame(kit::Rect(0, pagesTop, b.width(), pagesHeight));
   pageScrollView_->setContentSize(kit::Size(side * kPageCount, pagesHeight));
   infoTableView_->setFrame(kit::Rect(0, 0, side, pagesHeight));
@@ -396,14 +424,14 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   similarItemsCollectionView_->setFrame(kit::Rect(side * 2, 0, side, pagesHeight));
 
   const double boxHeight = commentBoxHeight_;
-  commentsSectionView_->setFrame(kit::Rect(
-      0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
-      b.width(), boxHeight + view()->safeAreaInsets().bottom));
+  commentsSectionView_->setFrame(
+      kit::Rect(0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
+                b.width(), boxHeight + view()->safeAreaInsets().bottom));
   const double postWidth = 56;
   cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
-  commentTextView_->setFrame(kit::Rect(commentTextLeading_, 6,
-                                       std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
-                                       std::max(0.0, boxHeight - 12)));
+  commentTextView_->setFrame(kit::Rect(
+      commentTextLeading_, 6, std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
+      std::max(0.0, boxHeight - 12)));
   postButton_->setFrame(kit::Rect(b.width() - postWidth - 4, 0, postWidth, boxHeight));
 }
 
@@ -414,76 +442,127 @@ void ClothItemDetailVC::animateLayout(double duration) {
 // --- Appearance and the header ---
 
 void ClothItemDetailVC::viewWillAppear(bool) {
-  if (!firstAppearView_)
-    return;
-  firstAppearView_ = false;
-  tabBarIndicator_->setAlpha(1);
-  setupSlides();
+  if (!detailViewExpanded_ && slideImagesView_)
+    playSlideVideo();
+  if (firstAppearView_) {
+    firstAppearView_ = false;
+    tabBarIndicator_->setAlpha(1);
+    setupSlides();
+  }
+  setupFolioDazzoableView();
 }
 
 void ClothItemDetailVC::viewWillDisappear(bool) {
   view()->endEditing(true);
+  pauseSlideVideo();
+}
+
+// --- The lookbook deck ---
+
+void ClothItemDetailVC::setupFolioDazzoableView() {
+  if (folioDazzoableView_)
+    return;
+  folioDazzoableView_ =
+      DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
+  folioDazzoableView_->numberOfTitleLabel = 2;
+  folioDazzoableView_->isDazzoable = detailViewExpanded_;
+  folioDazzoableView_->setDelegate(std::static_pointer_cast<ClothItemDetailVC>(shared_from_this()));
+  folioContainer_->addSubview(folioDazzoableView_);
+}
+
+DazzoableView::ViewStyle ClothItemDetailVC::folioViewStyle() const {
+  return folioDazzoableView_ ? folioDazzoableView_->viewStyle : DazzoableView::ViewStyle::swipeView;
+}
+
+void ClothItemDetailVC::setFolioViewStyle(DazzoableView::ViewStyle style) {
+  if (folioDazzoableView_) {
+    folioDazzoableView_->viewStyle = style;
+    folioDazzoableView_->applyViewStyle();
+  }
+  viewStyleButton_->setImage(
+      iconNamed(style == DazzoableView::ViewStyle::collectionView ? kStackImageName
+                                                                  : kGridImageName),
+      kit::ControlState::normal);
+}
+
+void ClothItemDetailVC::viewStyleButtonTapped(kit::Button&) {
+  if (folioViewStyle() == DazzoableView::ViewStyle::swipeView) {
+    setFolioViewStyle(DazzoableView::ViewStyle::collectionView);
+    return;
+  }
+  setFolioViewStyle(DazzoableView::ViewStyle::swipeView);
+  setDetailViewExpanded(true);
+}
+
+void ClothItemDetailVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  tavlin::goBack(*this, true);
+}
+
+void ClothItemDetailVC::dazzoableViewWillEndDragging(DazzoableView& deck,
+                                                     kit::Point velocity,
+                                                     kit::Point&) {
+  flingEnded(-velocity.y, deck.collectionView()->contentOffset().y);
 }
 
 void ClothItemDetailVC::setupSlides() {
   // The item's detail pictures, one page each; without them its own picture followed by the
-  // stock pictures "cloth0" to "cloth8" that the resources hold.
+  // stock pictures "cloth0" to "cloth8" that the resources hold. An item video follows the last.
   const auto self = std::static_pointer_cast<ClothItemDetailVC>(shared_from_this());
-  slidesScrollView_ = std::make_shared<kit::ScrollView>(slideImageContainer_->bounds());
-  slidesScrollView_->isPagingEnabled = true;
-  slidesScrollView_->setClipsToBounds(true);
-  const auto addSlide = [this] {
-    auto slide = std::make_shared<kit::ImageView>();
-    slide->setContentMode(kit::ContentMode::scaleAspectFit);
-    slide->setClipsToBounds(true);
-    slidesScrollView_->addSubview(slide);
-    slideImageViews_.push_back(slide);
-    return slide;
-  };
+  slideImagesView_ = ImageSlideView::fromNib(slideImageContainer_->bounds());
   if (!clothItem_->detailImageURLs.empty()) {
-    for (const auto& address : clothItem_->detailImageURLs)
-      kit::ImageCache::shared().setImage(addSlide(), address);
+    slideImagesView_->coverImageURLs = clothItem_->detailImageURLs;
   } else {
+    std::vector<std::shared_ptr<kit::Image>> images;
     if (clothItem_->image)
-      addSlide()->setImage(clothItem_->image);
+      images.push_back(clothItem_->image);
     for (int index = 0; index <= kStockSlideCount; ++index) {
       if (auto stock = kit::Image::named("cloth" + std::to_string(index)))
-        addSlide()->setImage(std::move(stock));
+        images.push_back(std::move(stock));
     }
+    slideImagesView_->coverImages = std::move(images);
   }
-  itemImageView_->setHidden(!slideImageViews_.empty());
+  slideImagesView_->itemVideoUrlString = clothItem_->videoURLString;
+  slideImagesView_->imageContentMode = kit::ContentMode::scaleAspectFit;
+  slideImagesView_->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(self);
+  slideImagesView_->showPageIndicator = false;
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(self, &ClothItemDetailVC::slideImagesViewTapped);
-  slideImageContainer_->addGestureRecognizer(tap);
-  auto twoFingers = std::make_shared<kit::TapGestureRecognizer>();
-  twoFingers->numberOfTouchesRequired = 2;
-  twoFingers->addTarget(self, &ClothItemDetailVC::slideImagesViewTwoFingersTapped);
-  slideImageContainer_->addGestureRecognizer(twoFingers);
-  slideImageContainer_->addSubview(slidesScrollView_);
-  layoutSlides();
+  tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(self));
+  slidesTap_ = tap;
+  slideImagesView_->addGestureRecognizer(tap);
+  slideImageContainer_->addSubview(slideImagesView_);
+  slideImagesView_->reloadData();
+  itemImageView_->setHidden(true);
 }
 
-void ClothItemDetailVC::layoutSlides() {
-  if (!slidesScrollView_)
-    return;
-  const kit::Rect b = slideImageContainer_->bounds();
-  slidesScrollView_->setFrame(b);
-  for (std::size_t i = 0; i < slideImageViews_.size(); ++i)
-    slideImageViews_[i]->setFrame(
-        kit::Rect(b.width() * static_cast<double>(i), 0, b.width(), b.height()));
-  slidesScrollView_->setContentSize(
-      kit::Size{b.width() * static_cast<double>(slideImageViews_.size()), b.height()});
+bool ClothItemDetailVC::gestureRecognizerShouldRecognizeSimultaneously(
+    kit::GestureRecognizer& recognizer,
+    kit::GestureRecognizer&) {
+  return &recognizer == slidesTap_.lock().get();
 }
 
-std::shared_ptr<kit::ImageView> ClothItemDetailVC::slideImageView() const {
-  if (!slidesScrollView_ || slideImageViews_.empty())
+std::shared_ptr<FeaturedHeaderCollectionCell> ClothItemDetailVC::firstVisibleSlideCell() const {
+  if (!slideImagesView_)
     return nullptr;
-  // The page in sight; a pager without a width yet shows its first page.
-  const double width = slidesScrollView_->bounds().width();
-  const double page = width > 0 ? std::round(slidesScrollView_->contentOffset().x / width) : 0;
-  const auto index = static_cast<std::size_t>(
-      std::clamp(page, 0.0, static_cast<double>(slideImageViews_.size() - 1)));
-  return slideImageViews_[index];
+  const auto visible = slideImagesView_->collectionView()->visibleCells();
+  return visible.empty() ? nullptr
+                         : std::dynamic_pointer_cast<FeaturedHeaderCollectionCell>(visible.front());
+}
+
+void ClothItemDetailVC::playSlideVideo() {
+  if (const auto cell = firstVisibleSlideCell())
+    cell->playVideo();
+}
+
+void ClothItemDetailVC::pauseSlideVideo() {
+  if (const auto cell = firstVisibleSlideCell())
+    cell->pauseVideo();
+}
+
+void ClothItemDetailVC::appDidBecomeActive() {
+  if (isViewLoaded() && view()->window() && !detailViewExpanded_ && slideImagesView_)
+    playSlideVideo();
 }
 
 void ClothItemDetailVC::setDetailViewExpanded(bool expand) {
@@ -491,12 +570,19 @@ void ClothItemDetailVC::setDetailViewExpanded(bool expand) {
   if (!commentsShown)
     view()->endEditing(true);
   showCommentBox(commentsShown);
+  // The lookbook deck takes swipes only while the pages fill the screen.
+  if (folioDazzoableView_)
+    folioDazzoableView_->isDazzoable = expand;
   const double target = expand ? EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE : collapsedTabBarTop();
   if (tabBarTop_ == target)
     return;
   tabBarTop_ = target;
   animateLayout(kAnimationDuration);
   detailViewExpanded_ = expand;
+  if (expand)
+    pauseSlideVideo();
+  else
+    playSlideVideo();
 }
 
 void ClothItemDetailVC::headerContainerSwiped(kit::SwipeGestureRecognizer& recognizer) {
@@ -520,22 +606,27 @@ void ClothItemDetailVC::slideImagesViewTapped(kit::TapGestureRecognizer& recogni
 void ClothItemDetailVC::slideImagesViewTwoFingersTapped(kit::TapGestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureRecognizer::State::ended)
     return;
-  slideContentMode_ = slideContentMode_ == kit::ContentMode::scaleAspectFill
-                          ? kit::ContentMode::scaleAspectFit
-                          : kit::ContentMode::scaleAspectFill;
-  for (const auto& slide : slideImageViews_)
-    slide->setContentMode(slideContentMode_);
+  if (!slideImagesView_)
+    return;
+  slideImagesView_->imageContentMode =
+      slideImagesView_->imageContentMode == kit::ContentMode::scaleAspectFill
+          ? kit::ContentMode::scaleAspectFit
+          : kit::ContentMode::scaleAspectFill;
+  slideImagesView_->reloadData();
+}
+
+void ClothItemDetailVC::viewClothImageButtonTapped(kit::Button&) {
+  showItemImagePopover();
 }
 
 void ClothItemDetailVC::showItemImagePopover() {
-  const auto slide = slideImageView();
-  const auto image = slide ? slide->image() : nullptr;
+  const auto image = slideImagesView_ ? slideImagesView_->currentImage() : nullptr;
   // A picture without a width cannot be sized; nothing opens.
   if (!image || image->size().width <= 0)
     return;
   auto popover = std::make_shared<kelbrin::PopoverVC>(kelbrin::PopoverVC::PopoverType::image);
   popover->image = image;
-  popover->imageContentMode = slideContentMode_;
+  popover->imageContentMode = slideImagesView_->imageContentMode;
   const double width = 0.95 * screenSide();
   const double height = width * image->size().height / image->size().width;
   const kit::Rect source(slideImageContainer_->bounds().midX(), 40, 0, 0);
@@ -551,7 +642,11 @@ void ClothItemDetailVC::setSelectedTabBarButton(const std::shared_ptr<kit::Butto
     selectedTabBarButton_->setTitleColor(kLightGray, kit::ControlState::normal);
   if (button)
     button->setTitleColor(accentColor, kit::ControlState::normal);
+  const bool changed = button != selectedTabBarButton_;
   selectedTabBarButton_ = button;
+  // Nothing shows the style button again once a tab has been chosen.
+  if (changed)
+    kelbrin::UIUtil::hide(true, *viewStyleButton_, kAnimationDuration, true);
 }
 
 void ClothItemDetailVC::setTabBarIndex(int index) {
@@ -598,10 +693,13 @@ void ClothItemDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
     return;
   // The scroll view reports the content's velocity in points per millisecond; the rule reads the
   // finger's, which moves the other way (upwards negative).
-  const double v = -velocity.y;
-  if (v < -kFlingVelocity)
+  flingEnded(-velocity.y, scrollView.contentOffset().y);
+}
+
+void ClothItemDetailVC::flingEnded(double velocity, double offsetY) {
+  if (velocity < -kFlingVelocity)
     setDetailViewExpanded(true);
-  else if (v > kFlingVelocity && scrollView.contentOffset().y < kPullDownOffset)
+  else if (velocity > kFlingVelocity && offsetY < kPullDownOffset)
     setDetailViewExpanded(false);
 }
 
@@ -644,9 +742,8 @@ std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::cellForRowAt(kit::TableVi
   else
     cell->configure(info.text.value_or(""), info.extraIcon);
   // The retailers are listed tightly under their header, which is set in bold.
-  const auto retailers = std::find_if(infoItems_.begin(), infoItems_.end(), [](const auto& item) {
-    return item.text == kRetailersText;
-  });
+  const auto retailers = std::find_if(infoItems_.begin(), infoItems_.end(),
+                                      [](const auto& item) { return item.text == kRetailersText; });
   const auto firstRetailer = static_cast<std::size_t>(retailers - infoItems_.begin());
   if (retailers != infoItems_.end() && row >= firstRetailer) {
     if (row == firstRetailer)
@@ -697,8 +794,9 @@ void ClothItemDetailVC::confirmLeavingApp(const std::string& address) {
 void ClothItemDetailVC::showNowButtonTapped(kit::Button&) {
   constexpr char kLabel[] = "showNowButtonTapped(_:)";
   ClothItemService::logShopNowEvent(clothItem_->id, [kLabel](bool success) {
-    kelbrin::Log::log(success ? "Logged shop now event sucessfully." : "Failed to log shop now event.",
-                      kelbrin::Log::Level::trace, kLabel);
+    kelbrin::Log::log(
+        success ? "Logged shop now event sucessfully." : "Failed to log shop now event.",
+        kelbrin::Log::Level::trace, kLabel);
   });
   const auto& shopURL = clothItem_->shopURL;
   const auto url = shopURL ? WebLink::openableURL(*shopURL) : std::nullopt;

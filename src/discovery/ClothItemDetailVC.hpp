@@ -4,7 +4,9 @@
 // then a tab bar over three pages side by side: the item's information and retailers, its
 // comments with a comment box, and similar items. Pushing the header up expands the pages to
 // fill the screen; pulling it down brings it back. Opened only through the shared item opener,
-// which refreshes a stale item first; the screen never asks for the item again.
+// which refreshes a stale item first; the screen never asks for the item again. The header is the
+// app's carousel: the item's pictures, then its video. A lookbook deck (cards or grid) sits behind
+// the pages; the screen has no lookbooks to give it, so it holds only its end card.
 
 #include <memory>
 #include <optional>
@@ -32,6 +34,9 @@
 #include "platform/ui/View.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/ClothItemComments.hpp"
+#include "src/discovery/DazzoableView.hpp"
+#include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -39,7 +44,9 @@ namespace tavlin {
 
 class ClothItem;
 class Comment;
+class FeaturedHeaderCollectionCell;
 class FolioEditor;
+class FolioItem;
 
 class ClothItemDetailVC : public kit::ViewController,
                           public kit::TableViewDataSource,
@@ -48,6 +55,9 @@ class ClothItemDetailVC : public kit::ViewController,
                           public kit::CollectionViewDelegateFlowLayout,
                           public kit::TextViewDelegate,
                           public UserInfoCellDelegate,
+                          public ImageSlideViewDelegate,
+                          public DazzoableViewDelegate,
+                          public kit::GestureRecognizerDelegate,
                           private kelbrin::DisposeLog<ClothItemDetailVC> {
  public:
   static constexpr char kBackButtonIdentifier[] = "ClothItemDetailVC.backButton";
@@ -71,6 +81,8 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr char kCommentTextIdentifier[] = "ClothItemDetailVC.commentTextView";
   static constexpr char kPostButtonIdentifier[] = "ClothItemDetailVC.postButton";
   static constexpr char kCancelEditButtonIdentifier[] = "ClothItemDetailVC.cancelEditButton";
+  static constexpr char kViewStyleButtonIdentifier[] = "ClothItemDetailVC.viewStyleButton";
+  static constexpr char kFolioContainerIdentifier[] = "ClothItemDetailVC.folioContainer";
   static constexpr char kCommentCellIdentifier[] = "CommentTableCell";
 
   static constexpr char kBuyNowTitle[] = "Buy Now";
@@ -84,6 +96,9 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   static constexpr char kEmptyCommentMessage[] = "Please enter a comment";
+  // The style button's picture: back to the cards from the grid, and to the grid from the cards.
+  static constexpr char kStackImageName[] = "icon_stack_dark";
+  static constexpr char kGridImageName[] = "grid_dark";
   static constexpr char kPostTitle[] = "Post";
   static constexpr char kSaveTitle[] = "Save";
   // The address behind an extra icon; no row of this screen shows one.
@@ -140,12 +155,14 @@ class ClothItemDetailVC : public kit::ViewController,
   const std::shared_ptr<KelbrinTextView>& commentTextView() const { return commentTextView_; }
   const std::shared_ptr<kit::Button>& postButton() const { return postButton_; }
   const std::shared_ptr<kit::View>& slideImageContainer() const { return slideImageContainer_; }
-  // The picture pages and the one in sight (none before the first appearance).
-  const std::vector<std::shared_ptr<kit::ImageView>>& slideImageViews() const {
-    return slideImageViews_;
-  }
-  const std::shared_ptr<kit::ScrollView>& slidesScrollView() const { return slidesScrollView_; }
-  std::shared_ptr<kit::ImageView> slideImageView() const;
+  // The header's carousel (none before the first appearance).
+  const std::shared_ptr<ImageSlideView>& slideImagesView() const { return slideImagesView_; }
+  // The lookbook deck (made at the first appearance) and its style button.
+  const std::shared_ptr<DazzoableView>& folioDazzoableView() const { return folioDazzoableView_; }
+  const std::shared_ptr<kit::Button>& viewStyleButton() const { return viewStyleButton_; }
+  const std::shared_ptr<kit::View>& folioContainer() const { return folioContainer_; }
+  DazzoableView::ViewStyle folioViewStyle() const;
+  void setFolioViewStyle(DazzoableView::ViewStyle style);
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -162,7 +179,9 @@ class ClothItemDetailVC : public kit::ViewController,
   void headerContainerSwiped(kit::SwipeGestureRecognizer& recognizer);
   void slideImagesViewTapped(kit::TapGestureRecognizer& recognizer);
   void slideImagesViewTwoFingersTapped(kit::TapGestureRecognizer& recognizer);
+  void viewClothImageButtonTapped(kit::Button& sender);
   void showItemImagePopover();
+  void viewStyleButtonTapped(kit::Button& sender);
   void showNowButtonTapped(kit::Button& sender);
   void favoritedButtonTapped(kit::Button& sender);
   void addToFolioButtonTapped(kit::Button& sender);
@@ -205,6 +224,16 @@ class ClothItemDetailVC : public kit::ViewController,
                                  kit::Point velocity,
                                  kit::Point& target) override;
 
+  // The tap on the pictures is seen together with the carousel's own page taps.
+  bool gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
+                                                      kit::GestureRecognizer& other) override;
+
+  // The lookbook deck: explore-now goes back; the grid's drags expand or collapse the header.
+  void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
+  void dazzoableViewWillEndDragging(DazzoableView& deck,
+                                    kit::Point velocity,
+                                    kit::Point& target) override;
+
   // The comment box.
   void textViewDidBeginEditing(kit::TextView&) override;
   void textViewDidChange(kit::TextView& textView) override;
@@ -222,7 +251,15 @@ class ClothItemDetailVC : public kit::ViewController,
   void buildCommentBox();
   void buildInfoItems();
   void setupSlides();
-  void layoutSlides();
+  void setupFolioDazzoableView();
+  // The first page of the carousel on screen plays or pauses its video (an item's video page).
+  std::shared_ptr<FeaturedHeaderCollectionCell> firstVisibleSlideCell() const;
+  void playSlideVideo();
+  void pauseSlideVideo();
+  void appDidBecomeActive();
+  // A fling of `velocity` (points per millisecond, upwards negative) at `offsetY` expands or
+  // collapses the header.
+  void flingEnded(double velocity, double offsetY);
   void loadComments();
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);
@@ -237,10 +274,12 @@ class ClothItemDetailVC : public kit::ViewController,
   void keyboardWillHide(const kit::Notification& notification);
   void didUpdateFavoriteClothItem(const kit::Notification& notification);
   void commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp);
-  std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table, const kit::IndexPath& path);
+  std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table,
+                                                  const kit::IndexPath& path);
   double screenSide() const;
   std::shared_ptr<kit::ViewController> presenter();
   double collapsedTabBarTop() const;
+  double folioContainerHeight() const;
   double enclosingTabBarHeight() const;
 
   std::shared_ptr<ClothItem> clothItem_;
@@ -263,9 +302,13 @@ class ClothItemDetailVC : public kit::ViewController,
   std::shared_ptr<kit::View> headerContainer_;
   std::shared_ptr<kit::View> slideImageContainer_;
   std::shared_ptr<kit::ImageView> itemImageView_;
-  std::shared_ptr<kit::ScrollView> slidesScrollView_;
-  std::vector<std::shared_ptr<kit::ImageView>> slideImageViews_;
-  kit::ContentMode slideContentMode_ = kit::ContentMode::scaleAspectFit;
+  std::shared_ptr<ImageSlideView> slideImagesView_;
+  std::weak_ptr<kit::TapGestureRecognizer> slidesTap_;
+  std::shared_ptr<kit::Button> viewStyleButton_;
+  std::shared_ptr<kit::View> folioContainer_;
+  std::shared_ptr<DazzoableView> folioDazzoableView_;
+  // The lookbook deck's content: nothing fills it.
+  std::vector<std::shared_ptr<ClothItem>> folioItems_;
   std::shared_ptr<kit::View> titleLabelContainer_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Label> subtitleLabel_;
@@ -291,6 +334,7 @@ class ClothItemDetailVC : public kit::ViewController,
   kit::ObserverToken favoriteObserver_;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
+  kit::ObserverToken activeObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

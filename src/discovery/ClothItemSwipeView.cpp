@@ -40,7 +40,8 @@ void ClothItemSwipeView::configure(const std::shared_ptr<ClothItem>& item) {
 }
 
 std::shared_ptr<kit::Image> ClothItemSwipeView::currentFolioImage() const {
-  return folioItemsView_ && !folioItemsView_->isHidden() ? folioItemsView_->image() : nullptr;
+  return folioItemsView_ && !folioItemsView_->isHidden() ? folioItemsView_->currentImage()
+                                                         : nullptr;
 }
 
 void ClothItemSwipeView::showFolioItem(const std::shared_ptr<FolioItem>& folio) {
@@ -48,23 +49,21 @@ void ClothItemSwipeView::showFolioItem(const std::shared_ptr<FolioItem>& folio) 
     clothItemView_->setHidden(true);
   if (noMoreItemView_)
     noMoreItemView_->setHidden(true);
-  if (!folioItemsView_) {
-    folioItemsView_ = std::make_shared<kit::ImageView>(bounds());
-    folioItemsView_->accessibilityIdentifier = kFolioImageIdentifier;
+  if (folioItemsView_) {
+    folioItemsView_->setHidden(false);
+    folioItemsView_->clothItems = folio->clothItems;
+    // Another lookbook starts at its first picture; the same one stays where it was.
+    if (folio->id != shownFolioID_)
+      folioItemsView_->collectionView()->setContentOffset(kit::Point(0, 0));
+    folioItemsView_->reloadData();
+  } else {
+    folioItemsView_ = ImageSlideView::fromNib(bounds());
     folioItemsView_->setUserInteractionEnabled(false);
-    folioItemsView_->setContentMode(kit::ContentMode::scaleAspectFit);
-    folioItemsView_->setClipsToBounds(true);
+    folioItemsView_->clothItems = folio->clothItems;
     addSubview(folioItemsView_);
+    folioItemsView_->reloadData();
   }
-  folioItemsView_->setHidden(false);
-  std::shared_ptr<kit::Image> picture = folio->image;
-  for (const auto& item : folio->clothItems) {
-    if (picture)
-      break;
-    if (item)
-      picture = item->image;
-  }
-  folioItemsView_->setImage(picture ? picture : kit::Image::named(ClothItemView::kPlaceholderImageName));
+  shownFolioID_ = folio->id;
   keepOverlaysOnTop(*folioItemsView_);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // One card of the swipe deck. Depending on the item it is given it shows the item card, a
-// lookbook's picture, or the end-of-deck card (a blank card for the placeholders behind it).
-// The three content views are made on first need and kept; recycling a card only switches which
-// one is visible. The like and pass stamps always stay on top.
+// lookbook's carousel of its items' pictures, or the end-of-deck card (a blank card for the
+// placeholders behind it). The three content views are made on first need and kept; recycling a
+// card only switches which one is visible. The like and pass stamps always stay on top.
 
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/SwipeCardView.hpp"
 #include "src/discovery/NoMoreItemViewDelegate.hpp"
+#include "src/ui/ImageSlideView.hpp"
 
 namespace tavlin {
 
@@ -20,8 +21,6 @@ class NoMoreItemView;
 
 class ClothItemSwipeView : public kit::SwipeCardView {
  public:
-  static constexpr char kFolioImageIdentifier[] = "ClothItemSwipeView.folioImage";
-
   ClothItemSwipeView(const kit::Rect& frame, kit::SwipeCardOptions options);
   ~ClothItemSwipeView() override;
 
@@ -36,10 +35,10 @@ class ClothItemSwipeView : public kit::SwipeCardView {
   const std::shared_ptr<ClothItem>& clothItem() const { return clothItem_; }
   bool isInitialized() const { return isInitialized_; }
   const std::shared_ptr<ClothItemView>& clothItemView() const { return clothItemView_; }
-  // The lookbook's picture (until lookbooks have their own carousel on a card).
-  const std::shared_ptr<kit::ImageView>& folioItemsView() const { return folioItemsView_; }
+  // The lookbook's carousel; it takes no touches, so the card itself is dragged and tapped.
+  const std::shared_ptr<ImageSlideView>& folioItemsView() const { return folioItemsView_; }
   const std::shared_ptr<NoMoreItemView>& noMoreItemView() const { return noMoreItemView_; }
-  // The picture a lookbook card shows now; none for other cards.
+  // The picture a lookbook card's carousel shows now; none for other cards.
   std::shared_ptr<kit::Image> currentFolioImage() const;
 
   std::shared_ptr<NoMoreItemViewDelegate> noMoreItemViewDelegate() const {
@@ -53,7 +52,8 @@ class ClothItemSwipeView : public kit::SwipeCardView {
   void keepOverlaysOnTop(const kit::View& content);
 
   std::shared_ptr<ClothItemView> clothItemView_;
-  std::shared_ptr<kit::ImageView> folioItemsView_;
+  std::shared_ptr<ImageSlideView> folioItemsView_;
+  std::string shownFolioID_;  // the lookbook the carousel last showed
   std::shared_ptr<NoMoreItemView> noMoreItemView_;
   std::shared_ptr<ClothItem> clothItem_;
   bool isInitialized_ = false;

@@ -12,11 +12,14 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TextView.hpp"
+#include "platform/ui/VideoPlayerView.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "kelbrin/PopoverVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
+#include "src/discovery/NoMoreItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothStore.hpp"
 #include "src/model/Comment.hpp"
@@ -165,14 +168,24 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   auto plain = detailMakeItem();
   plain->image = kit::Image::filled({300, 400}, kit::Color::gray());
   auto detail = open(plain);
-  ASSERT_EQ(detail->slideImageViews().size(), 3u);
-  EXPECT_EQ(detail->slideImageViews()[0]->image(), plain->image);
-  EXPECT_EQ(detail->slideImageViews()[1]->image(), stock0);
-  EXPECT_EQ(detail->slideImageViews()[2]->image(), stock2);
-  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[0]);
-  screen().drag(*detail->slidesScrollView(), {-200, 0}, {-800, 0});
+  auto slides = detail->slideImagesView();
+  ASSERT_NE(slides, nullptr);
+  EXPECT_EQ(slides->superview().get(), detail->slideImageContainer().get());
+  ASSERT_TRUE(slides->coverImages);
+  EXPECT_EQ(*slides->coverImages, (std::vector<std::shared_ptr<kit::Image>>{plain->image, stock0,
+                                                                            stock2}));
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
+  EXPECT_EQ(slides->imagePageIndicatorLabel()->alpha(), 0);  // no "1/3" on the item's pictures
+  EXPECT_EQ(slides->collectionView()->numberOfSections(), 1);  // no video
+  EXPECT_EQ(slides->currentImage(), plain->image);
+  screen().drag(*slides->collectionView(), {-200, 0}, {-800, 0});
   settle();
-  EXPECT_EQ(detail->slideImageView(), detail->slideImageViews()[1]);
+  EXPECT_EQ(slides->currentImage(), stock0);
+
+  // Two fingers switch the pictures between fitting and filling the header.
+  detail->slideImagesViewTwoFingersTapped(*std::make_shared<kit::TapGestureRecognizer>());
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit)
+      << "a recognizer that has not ended changes nothing";
   driver().goBack();
   settle();
 
@@ -180,7 +193,103 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   pictured->image = plain->image;
   pictured->detailImageURLs = {server().url("/pictures/1.png"), server().url("/pictures/2.png")};
   detail = open(pictured);
-  EXPECT_EQ(detail->slideImageViews().size(), 2u);  // only the detail pictures
+  slides = detail->slideImagesView();
+  EXPECT_FALSE(slides->coverImages);  // only the detail pictures
+  EXPECT_EQ(slides->coverImageURLs, pictured->detailImageURLs);
+  EXPECT_EQ(slides->slideCount(), 2);
+}
+
+TEST_F(ClothItemDetailVCTest, TheItemVideoFollowsThePicturesAndPlaysOnlyWhileTheHeaderShows) {
+  server().reply("/clip.mkv", support::LoopbackServer::Reply::hang());
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({300, 300}, kit::Color::gray());
+  item->videoURLString = server().url("/clip.mkv");
+  auto detail = open(item);
+  const auto slides = detail->slideImagesView();
+  const auto pages = slides->collectionView();
+  ASSERT_EQ(pages->numberOfSections(), 2);
+  EXPECT_EQ(pages->numberOfItemsInSection(1), 1);
+  // The video page comes after the last picture.
+  const double width = pages->frame().width();
+  pages->setContentOffset({width * slides->slideCount(), 0});
+  window().layoutIfNeeded();
+  settle();
+  const auto video = slides->cellAt(0, 1);
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->itemVideoURL, item->videoURLString);
+  EXPECT_TRUE(video->videoContainer()->isPlaying());
+
+  const auto header = screen().find(By::identifier(ClothItemDetailVC::kTitleContainerIdentifier));
+  screen().swipe(*header, support::SwipeDirection::up);
+  settle();
+  EXPECT_EQ(video->videoContainer()->status(), kit::VideoPlayerView::Status::paused);
+  screen().swipe(*header, support::SwipeDirection::down);
+  settle();
+  EXPECT_TRUE(video->videoContainer()->isPlaying());
+
+  // Leaving the screen pauses it; coming back plays it again.
+  push(std::make_shared<kit::ViewController>());
+  settle();
+  EXPECT_EQ(video->videoContainer()->status(), kit::VideoPlayerView::Status::paused);
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(video->videoContainer()->isPlaying());
+
+  // Back from the background it plays again.
+  video->pauseVideo();
+  kit::NotificationCenter::defaultCenter().post(kit::Application::didBecomeActiveNotification,
+                                                nullptr, {});
+  EXPECT_TRUE(video->videoContainer()->isPlaying());
+}
+
+TEST_F(ClothItemDetailVCTest, TheLookbookDeckTakesSwipesOnlyWhileExpandedAndItsStyleButtonSwitchesIt) {
+  const auto stackImage = kit::Image::filled({20, 20}, kit::Color::black());
+  const auto gridImage = kit::Image::filled({20, 20}, kit::Color::white());
+  kit::Image::registerNamed(ClothItemDetailVC::kStackImageName, stackImage);
+  kit::Image::registerNamed(ClothItemDetailVC::kGridImageName, gridImage);
+  auto detail = open(detailMakeItem());
+  const auto deck = detail->folioDazzoableView();
+  ASSERT_NE(deck, nullptr);
+  EXPECT_EQ(deck->superview().get(), detail->folioContainer().get());
+  EXPECT_TRUE(deck->clothItems.empty());  // the screen has no lookbooks to give it
+  EXPECT_EQ(deck->numberOfTitleLabel, 2);
+  EXPECT_EQ(deck->delegate().get(), static_cast<tavlin::DazzoableViewDelegate*>(detail.get()));
+  EXPECT_FALSE(deck->isDazzoable);
+  // As high as the screen below the top bar, the title area and the status bar.
+  EXPECT_DOUBLE_EQ(detail->folioContainer()->frame().height(),
+                   812 - tavlin::statusBarHeight - 78 - 48);
+  // Choosing the first tab at load hid the style button.
+  EXPECT_TRUE(detail->viewStyleButton()->isHidden());
+
+  const auto header = screen().find(By::identifier(ClothItemDetailVC::kTitleContainerIdentifier));
+  screen().swipe(*header, support::SwipeDirection::up);
+  settle();
+  EXPECT_TRUE(deck->isDazzoable);
+  screen().swipe(*header, support::SwipeDirection::down);
+  settle();
+  EXPECT_FALSE(deck->isDazzoable);
+
+  detail->viewStyleButtonTapped(*detail->viewStyleButton());
+  EXPECT_EQ(deck->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(detail->viewStyleButton()->image(kit::ControlState::normal), stackImage);
+  EXPECT_FALSE(detail->detailViewExpanded());
+  // A fling on the deck's grid moves the header as a fling on a page does.
+  kit::Point target;
+  deck->scrollViewWillEndDragging(*deck->collectionView(), {0, 1.5}, target);
+  EXPECT_TRUE(detail->detailViewExpanded());
+  screen().swipe(*header, support::SwipeDirection::down);
+  settle();
+  // Back to the cards: the header expands.
+  detail->viewStyleButtonTapped(*detail->viewStyleButton());
+  settle();
+  EXPECT_EQ(deck->viewStyle, tavlin::DazzoableView::ViewStyle::swipeView);
+  EXPECT_EQ(detail->viewStyleButton()->image(kit::ControlState::normal), gridImage);
+  EXPECT_TRUE(detail->detailViewExpanded());
+
+  // The end card's explore-now button goes back.
+  detail->noMoreItemViewDidTapExploreNow(*tavlin::NoMoreItemView::fromNib(kit::Rect(0, 0, 10, 10)));
+  settle();
+  EXPECT_NE(navigation().topViewController(), detail);
 }
 
 TEST_F(ClothItemDetailVCTest, HeaderSwipesExpandAndCollapseOnce) {

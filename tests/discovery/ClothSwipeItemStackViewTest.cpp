@@ -141,8 +141,19 @@ TEST_F(ClothSwipeItemStackViewTest, CardsThatCannotBeMadeLeaveTheirSlotsEmpty) {
 TEST_F(ClothSwipeItemStackViewTest, ACardKeepsEachFaceItMadeAndShowsOnlyTheLast) {
   addStack({makeStackItem("a")});
   auto card = stack->topSwipeView();
-  auto folio = std::make_shared<tavlin::FolioItem>("f-1", "Weekend", Items{makeStackItem("x")});
+  auto folio = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Weekend", Items{makeStackItem("x"), makeStackItem("y")});
   card->configure(folio);
+  // A recycled card starts another lookbook at its first picture, and keeps its place in the same.
+  const auto pages = card->folioItemsView()->collectionView();
+  window().layoutIfNeeded();
+  ASSERT_GT(pages->frame().width(), 0);
+  pages->setContentOffset({pages->frame().width(), 0});
+  card->configure(folio);
+  EXPECT_EQ(pages->contentOffset().x, pages->frame().width());
+  card->configure(std::make_shared<tavlin::FolioItem>(
+      "f-2", "Evening", Items{makeStackItem("z"), makeStackItem("w")}));
+  EXPECT_EQ(pages->contentOffset().x, 0);
   card->configure(std::make_shared<tavlin::EmptyClothItem>());
   ASSERT_TRUE(card->clothItemView() && card->folioItemsView() && card->noMoreItemView());
   EXPECT_TRUE(card->clothItemView()->isHidden());

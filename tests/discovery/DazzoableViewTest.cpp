@@ -345,4 +345,47 @@ TEST_F(DazzoableViewTest, TapsOpenTheFrontItemAndTheGridOpensOnlyInGridStyle) {
   EXPECT_EQ(deck->collectionView()->numberOfItemsInSection(0), 3);
 }
 
+TEST_F(DazzoableViewTest, ALookbookIsReviewedAsALookbookWithThePictureItsCarouselShows) {
+  signIn();
+  server().reply("/apis/addRemoveReviewFolio",
+                 json{{"status", "success"}, {"dazzo_count", 3}, {"pass_count", 1}});
+  auto pieces = makeDeckItems(2, 10);
+  pieces[0]->image = kit::Image::filled({40, 60}, kit::Color::gray());
+  pieces[1]->image = kit::Image::filled({40, 60}, kit::Color::black());
+  auto folio = std::make_shared<tavlin::FolioItem>("f-1", "Weekend", pieces);
+  Items items{folio};
+  const auto rest = makeDeckItems(2);
+  items.insert(items.end(), rest.begin(), rest.end());
+  std::vector<std::string> lookbooks;
+  tavlin::ItemCardSeams::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
+    lookbooks.push_back(shown->id);
+    EXPECT_EQ(from, host);
+  };
+  addDeck(items);
+
+  // The card shows the lookbook's items in its own carousel, which leaves the touches to the card.
+  const auto carousel = front()->folioItemsView();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_FALSE(carousel->isUserInteractionEnabled());
+  EXPECT_EQ(carousel->slideCount(), 2);
+  carousel->collectionView()->setContentOffset({carousel->collectionView()->frame().width(), 0});
+  window().layoutIfNeeded();
+  EXPECT_EQ(front()->currentFolioImage(), pieces[1]->image);
+
+  // A tap opens the lookbook's own screen, never the item screen.
+  screen().tap(*front());
+  EXPECT_EQ(lookbooks, std::vector<std::string>{"f-1"});
+  EXPECT_TRUE(opened.empty());
+
+  tapDazzo();
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_EQ(server().requests().back().path, "/apis/addRemoveReviewFolio");
+  EXPECT_EQ(lastReview()["folio_id"], "f-1");
+  EXPECT_EQ(lastReview()["status"], "2");
+  waitFor([&] { return deck->reviewedItem() == folio; });
+  EXPECT_EQ(folio->image, pieces[1]->image);  // the picture in sight when it was swiped
+  EXPECT_EQ(deck->passStatisticLabel()->text(), "25% ");
+  EXPECT_EQ(deck->dazzoStatisticLabel()->text(), "75% ");
+}
+
 }  // namespace
