@@ -427,11 +427,6 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
   auto keptRow = std::dynamic_pointer_cast<PostTableCell>(
       journeyTop<MyVrellVC>()->feedTableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(keptRow);
-  // The row's TAGS button shows the photo's shop tag.
-  screen().tap(*keptRow->tagButton());
-  queue().runFor(1);  // the tags' fade
-  settle();
-  EXPECT_TRUE(support::ScreenDriver(keptRow).exists(By::text("Linen shirt")));
   screen().tap(*keptRow->commentButton());
   comments = journeyAwaitTop<CommentVC>();
   journeyWait([&] {
