@@ -13,7 +13,12 @@ namespace kit {
 namespace {
 
 std::mutex gMainMutex;
-std::shared_ptr<MainQueue> gMain;
+// The main queue. Never destroyed: screens that globals of other files hold log through it as
+// the process exits, in whatever order those globals go.
+std::shared_ptr<MainQueue>& mainHolder() {
+  static auto* holder = new std::shared_ptr<MainQueue>();
+  return *holder;
+}
 
 // Orders the timed heap so that the earliest deadline, then the earliest posted, is on top.
 constexpr auto later = [](const auto& a, const auto& b) {
@@ -48,17 +53,19 @@ MainQueue& MainQueue::main() {
 
 std::shared_ptr<MainQueue> MainQueue::shared() {
   std::lock_guard lock(gMainMutex);
-  if (!gMain) gMain = std::make_shared<MainQueue>(std::make_shared<RealClock>());
-  return gMain;
+  auto& main = mainHolder();
+  if (!main) main = std::make_shared<MainQueue>(std::make_shared<RealClock>());
+  return main;
 }
 
 void MainQueue::install(std::shared_ptr<MainQueue> queue) {
   std::shared_ptr<MainQueue> previous;
   {
     std::lock_guard lock(gMainMutex);
-    previous = std::move(gMain);
-    gMain = std::move(queue);
-    if (gMain) gMain->thread_ = std::this_thread::get_id();
+    auto& main = mainHolder();
+    previous = std::move(main);
+    main = std::move(queue);
+    if (main) main->thread_ = std::this_thread::get_id();
   }
   // The old queue and the tasks it still holds go away outside the lock.
 }

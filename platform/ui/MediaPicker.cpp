@@ -72,16 +72,20 @@ class MediaLibraryVC : public ViewController, public TableViewDataSource, public
     table_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
     std::weak_ptr<MediaPicker> picker = picker_;
     navigationItem().setTitle("Library");
-    navigationItem().setLeftBarButtonItem(
+    auto cancel =
         std::make_shared<BarButtonItem>("Cancel", BarButtonItem::Style::plain, [picker](auto&) {
           if (auto owner = picker.lock())
             owner->cancel();
-        }));
-    navigationItem().setRightBarButtonItem(
+        });
+    cancel->accessibilityIdentifier = MediaPicker::kCancelIdentifier;
+    navigationItem().setLeftBarButtonItem(std::move(cancel));
+    auto done =
         std::make_shared<BarButtonItem>("Done", BarButtonItem::Style::done, [picker](auto&) {
           if (auto owner = picker.lock())
             owner->done();
-        }));
+        });
+    done->accessibilityIdentifier = MediaPicker::kDoneIdentifier;
+    navigationItem().setRightBarButtonItem(std::move(done));
   }
   void reload() {
     if (table_)

@@ -187,8 +187,7 @@ TEST_F(DemoServiceSafetyTest, FilesAreServedOnlyFromTheServicesOwnNames) {
                            "/uploads/0123456789abcdef0123456789abcdef.jpg"}) {
     SCOPED_TRACE(path);
     auto result = get(path);
-    ASSERT_TRUE(result);
-    EXPECT_NE(result->status, 200);
+    expectFailureEnvelope(result, 404);
     EXPECT_EQ(result->body.find("SQLite"), std::string::npos);
   }
 }
