@@ -24,6 +24,7 @@ struct SearchBar {
   std::shared_ptr<kit::View> statusBarSpacer;
   std::shared_ptr<kit::View> topBar;
   std::shared_ptr<kit::Button> closeButton;
+  std::shared_ptr<kit::View> fieldBackground;
   std::shared_ptr<kit::TextField> searchTextfield;
   std::shared_ptr<kit::Button> searchButton;
 };
