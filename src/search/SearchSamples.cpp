@@ -17,6 +17,7 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/search/CompleteSearchVC.hpp"
 #include "src/search/GlobalSearchVC.hpp"
+#include "src/search/HomeGlobalSearchVC.hpp"
 
 namespace tavlin {
 
@@ -121,6 +122,15 @@ void fillGlobalSearch(kit::Window& window) {
   kit::MainQueue::main().runFor(0.5);
 }
 
+void fillHomeSearch(kit::Window& window) {
+  auto screen = searchSampleScreen<HomeGlobalSearchVC>(window);
+  if (!screen)
+    return;
+  screen->searchTextfield()->setText("linen");
+  screen->searchDidFinish(searchSampleDesigners(), searchSampleItems(6), {}, {});
+  kit::MainQueue::main().runFor(0.5);
+}
+
 }  // namespace
 
 void registerSearchSamples() {
@@ -160,6 +170,14 @@ void registerSearchSamples() {
                                kit::MainQueue::main().runFor(1);
                                screen->searchTextfield()->setText("linen");
                              }});
+  kit::SnapshotCatalog::add({"home-search", "the home search for linen on its items tab",
+                             [] {
+                               auto stack = std::make_shared<kit::NavigationController>(
+                                   std::make_shared<HomeGlobalSearchVC>());
+                               stack->setNavigationBarHidden(true, false);
+                               return std::static_pointer_cast<kit::ViewController>(stack);
+                             },
+                             fillHomeSearch});
 }
 
 }  // namespace tavlin

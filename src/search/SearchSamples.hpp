@@ -1,6 +1,6 @@
 #pragma once
-// The search screens as snapshot samples (scripts/snapshot NAME): the complete search and the
-// tabbed search (designers and items tabs) for one keyword, filled with sample results in place
+// The search screens as snapshot samples (scripts/snapshot NAME): the complete search, the
+// tabbed search (designers and items tabs) and the home search for one keyword, filled with sample results in place
 // of the service's replies.
 
 namespace tavlin {

@@ -14,7 +14,7 @@ class SearchSnapshotTest : public support::ApiTestEnvironment {
     kit::PangoTextMeasure::install();
     tavlin::registerSearchSamples();
     // The samples bring their own results; what the screens ask the service never comes back.
-    for (const char* path : {"/apis/search", "/apis/getItemsByKeyword"})
+    for (const char* path : {"/apis/search", "/apis/homeSearch", "/apis/getItemsByKeyword"})
       server().reply(path, support::LoopbackServer::Reply::hang());
   }
 };
@@ -22,7 +22,7 @@ class SearchSnapshotTest : public support::ApiTestEnvironment {
 // Regenerate with scripts/snapshot NAME into tests/platform/render/goldens/ (or
 // scripts/snapshot --update-goldens) and look at the pictures before committing.
 TEST_F(SearchSnapshotTest, TheSearchScreensMatchTheirGoldenImages) {
-  for (const char* name : {"complete-search", "global-search", "global-search-items"}) {
+  for (const char* name : {"complete-search", "global-search", "global-search-items", "home-search"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
