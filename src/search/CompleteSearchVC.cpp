@@ -113,7 +113,8 @@ void CompleteSearchVC::viewDidLoad() {
   mainTableView_->estimatedRowHeight = kRowHeight;
   mainTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
   // 6
-  collectionsView_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
+  collectionsView_->setDelegate(
+      std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
   collectionsView_->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
   collectionsView_->registerCell<CollectionsCell>(CollectionsCell::kReuseIdentifier);
   // 7
@@ -243,11 +244,11 @@ std::shared_ptr<kit::View> CompleteSearchVC::viewMoreFooter(const kit::View& vie
   const kit::Rect frame = view.frame();
   auto footer =
       std::make_shared<kit::View>(kit::Rect{0, frame.height() - 5, frame.width(), kViewMoreHeight});
-  auto button = std::make_shared<kit::Button>(
-      kit::Rect{frame.width() / 2 - 60, 5, 120, 40}, kit::ButtonType::system);
+  auto button = std::make_shared<kit::Button>(kit::Rect{frame.width() / 2 - 60, 5, 120, 40},
+                                              kit::ButtonType::system);
   const bool items = &view == itemContainer_.get();
-  button->accessibilityIdentifier = items ? kViewMoreItemsIdentifier
-                                          : kViewMoreCollectionsIdentifier;
+  button->accessibilityIdentifier =
+      items ? kViewMoreItemsIdentifier : kViewMoreCollectionsIdentifier;
   button->setTitle(kViewMoreTitle, kit::ControlState::normal);
   button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
   button->setTag(items ? kViewMoreItemsTag : kViewMoreCollectionsTag);
@@ -326,8 +327,8 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
           tableView.dequeueReusableCell(DesignerTableCell::kReuseIdentifier, path));
       if (!cell || row >= designers_.size())
         return std::make_shared<kit::TableViewCell>();
-      cell->delegate = std::static_pointer_cast<DesignerTableCellDelegate>(
-          sharedAs<CompleteSearchVC>());
+      cell->delegate =
+          std::static_pointer_cast<DesignerTableCellDelegate>(sharedAs<CompleteSearchVC>());
       cell->config(designers_[row]);
       return cell;
     }
@@ -389,12 +390,23 @@ std::optional<double> CompleteSearchVC::heightForHeaderInSection(kit::TableView&
     return std::nullopt;
   bool filled = false;
   switch (section) {
-    case categoriesSection: filled = !categories_.empty(); break;
-    case tagsSection: filled = !tags_.empty(); break;
-    case brandsSection: filled = !designers_.empty(); break;
-    case collectionsSection: filled = !collections_.empty(); break;
-    case itemsSection: filled = !clothItems_.empty(); break;
-    default: break;
+    case categoriesSection:
+      filled = !categories_.empty();
+      break;
+    case tagsSection:
+      filled = !tags_.empty();
+      break;
+    case brandsSection:
+      filled = !designers_.empty();
+      break;
+    case collectionsSection:
+      filled = !collections_.empty();
+      break;
+    case itemsSection:
+      filled = !clothItems_.empty();
+      break;
+    default:
+      break;
   }
   return filled ? kHeaderHeight : 0;
 }
@@ -501,21 +513,21 @@ void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPat
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, std::string(), collection.id,
       std::nullopt, 0,
-      replies_.wrap([this, collection](auto, auto, bool, auto items, auto categories,
-                                       std::int64_t total) {
-        auto screen = std::make_shared<CollectionsVC>();
-        screen->collectionType =
-            CollectionVCType{CollectionVCType::Kind::collection, collection.id};
-        screen->clothItems = std::move(items);
-        screen->categories = std::move(categories);
-        screen->totalCount = total;
-        screen->navBarStyle = CollectionsNavBarStyle::discover;
-        screen->useDesingerSortedCollectionItems = true;
-        if (currentEditFolioNav)
-          screen->collectionMode = CollectionVCMode::gridViewOnly;
-        screen->collectionName = collection.title;
-        showCollection(screen);
-      }));
+      replies_.wrap(
+          [this, collection](auto, auto, bool, auto items, auto categories, std::int64_t total) {
+            auto screen = std::make_shared<CollectionsVC>();
+            screen->collectionType =
+                CollectionVCType{CollectionVCType::Kind::collection, collection.id};
+            screen->clothItems = std::move(items);
+            screen->categories = std::move(categories);
+            screen->totalCount = total;
+            screen->navBarStyle = CollectionsNavBarStyle::discover;
+            screen->useDesingerSortedCollectionItems = true;
+            if (currentEditFolioNav)
+              screen->collectionMode = CollectionVCMode::gridViewOnly;
+            screen->collectionName = collection.title;
+            showCollection(screen);
+          }));
 }
 
 std::optional<kit::Size> CompleteSearchVC::sizeForItemAt(kit::CollectionView&,

@@ -63,8 +63,14 @@ class CompleteSearchVC : public kit::ViewController,
   static constexpr const char* kSectionTitles[] = {"  CATEGORIES", "  TAGS", "  BRANDS",
                                                    "  COLLECTIONS", "  ITEMS"};
 
-  enum Section : int { categoriesSection = 0, tagsSection, brandsSection, collectionsSection,
-                       itemsSection, sectionCount };
+  enum Section : int {
+    categoriesSection = 0,
+    tagsSection,
+    brandsSection,
+    collectionsSection,
+    itemsSection,
+    sectionCount
+  };
   // The tags of the "View more..." buttons.
   static constexpr int kViewMoreCollectionsTag = 3;
   static constexpr int kViewMoreItemsTag = 4;

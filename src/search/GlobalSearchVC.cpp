@@ -42,8 +42,8 @@ std::vector<std::string> GlobalSearchVC::historyTerms(const std::vector<std::str
                                                       const std::string& typed) {
   std::vector<std::string> terms;
   if (typed.empty()) {
-    const std::size_t first = stored.size() > kRecentTermCount ? stored.size() - kRecentTermCount
-                                                               : 0;
+    const std::size_t first =
+        stored.size() > kRecentTermCount ? stored.size() - kRecentTermCount : 0;
     terms.assign(stored.begin() + static_cast<std::ptrdiff_t>(first), stored.end());
   } else {
     std::copy_if(stored.begin(), stored.end(), std::back_inserter(terms),
@@ -55,7 +55,8 @@ std::vector<std::string> GlobalSearchVC::historyTerms(const std::vector<std::str
 
 template <class Person>
 std::vector<std::shared_ptr<Person>> GlobalSearchVC::filterLocally(
-    const std::vector<std::shared_ptr<Person>>& people, const std::string& keyword) {
+    const std::vector<std::shared_ptr<Person>>& people,
+    const std::string& keyword) {
   const std::string key = kit::Text::lowercased(keyword);
   std::vector<std::shared_ptr<Person>> kept;
   for (const auto& person : people) {
@@ -69,9 +70,11 @@ std::vector<std::shared_ptr<Person>> GlobalSearchVC::filterLocally(
 }
 
 template std::vector<std::shared_ptr<Designer>> GlobalSearchVC::filterLocally(
-    const std::vector<std::shared_ptr<Designer>>&, const std::string&);
+    const std::vector<std::shared_ptr<Designer>>&,
+    const std::string&);
 template std::vector<std::shared_ptr<User>> GlobalSearchVC::filterLocally(
-    const std::vector<std::shared_ptr<User>>&, const std::string&);
+    const std::vector<std::shared_ptr<User>>&,
+    const std::string&);
 
 const std::vector<std::shared_ptr<kit::Button>>& GlobalSearchVC::tabBarButtons() const {
   static const std::vector<std::shared_ptr<kit::Button>> none;
@@ -312,8 +315,8 @@ void GlobalSearchVC::search() {
 void GlobalSearchVC::designersDidLoad(const std::string& keyword,
                                       bool success,
                                       std::vector<std::shared_ptr<Designer>> designers) {
-  designers_ = success ? std::move(designers)
-                       : filterLocally(Factory::shared().designers(), keyword);
+  designers_ =
+      success ? std::move(designers) : filterLocally(Factory::shared().designers(), keyword);
   designersTableView_->reloadData();
 }
 
@@ -338,10 +341,9 @@ void GlobalSearchVC::usersDidLoad(const std::string& keyword,
 void GlobalSearchVC::updateSearchHistory() {
   bool hide = true;
   if (searchTextfield_->isFirstResponder() && tabBarIndex_ == itemsPage) {
-    const auto stored =
-        kit::UserDefaults::standard()
-            .stringArrayForKey(UserDefaultsKey::kItemSearchHistory)
-            .value_or(std::vector<std::string>{});
+    const auto stored = kit::UserDefaults::standard()
+                            .stringArrayForKey(UserDefaultsKey::kItemSearchHistory)
+                            .value_or(std::vector<std::string>{});
     itemSearchHistory_ = historyTerms(stored, trimmedText());
     searchHistoryTableView_->reloadData();
     hide = itemSearchHistory_.empty();

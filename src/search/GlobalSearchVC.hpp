@@ -85,7 +85,8 @@ class GlobalSearchVC : public kit::ViewController,
   // case (the answer when the service fails).
   template <class Person>
   static std::vector<std::shared_ptr<Person>> filterLocally(
-      const std::vector<std::shared_ptr<Person>>& people, const std::string& keyword);
+      const std::vector<std::shared_ptr<Person>>& people,
+      const std::string& keyword);
 
   int tabBarIndex() const { return tabBarIndex_; }
   void setTabBarIndex(int index);

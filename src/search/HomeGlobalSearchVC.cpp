@@ -114,17 +114,18 @@ void HomeGlobalSearchVC::viewDidLoad() {
   // 2: with the empty field this restores the local lists and asks for the empty keyword.
   search();
   // 10
-  ClothItemService::getItemListByKeyword(
-      "", replies_.wrap([this](auto, auto, bool, auto, auto items) {
-        if (items.empty())
-          return;
-        preloadedClothItems_ = items;
-        // A search for a keyword has replaced the preloaded items: they wait for the empty one.
-        if (!keyword_.empty())
-          return;
-        clothItems_ = std::move(items);
-        rebuildItemView();
-      }));
+  ClothItemService::getItemListByKeyword("",
+                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
+                                           if (items.empty())
+                                             return;
+                                           preloadedClothItems_ = items;
+                                           // A search for a keyword has replaced the preloaded
+                                           // items: they wait for the empty one.
+                                           if (!keyword_.empty())
+                                             return;
+                                           clothItems_ = std::move(items);
+                                           rebuildItemView();
+                                         }));
 }
 
 void HomeGlobalSearchVC::viewDidAppear(bool animated) {
@@ -180,8 +181,8 @@ void HomeGlobalSearchVC::search() {
   categoryTableView_->reloadData();
   searches_.invalidate();
   SearchService::globalSearchWith(
-      keyword, searches_.wrap([this](auto designers, auto items, auto categories, auto tags,
-                                     bool ok) {
+      keyword,
+      searches_.wrap([this](auto designers, auto items, auto categories, auto tags, bool ok) {
         if (ok)
           searchDidFinish(std::move(designers), std::move(items), std::move(categories),
                           std::move(tags));

@@ -53,7 +53,7 @@ void SearchBar::layout(double top, double width) const {
   const double fieldLeft = 8 + kSearchBarButtonWidth;
   const double fieldWidth = std::max(0.0, width - 2 * fieldLeft);
   const kit::Rect field{fieldLeft, (kHeight - kSearchBarFieldHeight) / 2, fieldWidth,
-                       kSearchBarFieldHeight};
+                        kSearchBarFieldHeight};
   fieldBackground->setFrame(field);
   // The text starts a little inside the grey field.
   searchTextfield->setFrame({field.minX() + kSearchBarFieldPadding, field.minY(),

@@ -52,7 +52,8 @@ json completeSearchReply(const std::string& keyword,
 }
 
 std::shared_ptr<tavlin::GenderItemCategory> completeSearchTree(
-    const std::string& gender, const std::vector<std::string>& names) {
+    const std::string& gender,
+    const std::vector<std::string>& names) {
   auto tree = std::make_shared<tavlin::GenderItemCategory>(gender);
   for (const auto& name : names) {
     auto sub = std::make_shared<tavlin::GenderItemSubCategory>(gender + "-" + name);
@@ -117,9 +118,8 @@ TEST_F(CompleteSearchVCTest, OpeningSearchesTheEmptyKeywordAndShowsTheCachedBran
     EXPECT_DOUBLE_EQ(completeSearchRowHeight(*screen, section), 50);
     EXPECT_DOUBLE_EQ(screen->heightForHeaderInSection(table, section).value_or(-1), 0);
   }
-  EXPECT_DOUBLE_EQ(screen->heightForHeaderInSection(table, CompleteSearchVC::brandsSection)
-                       .value_or(-1),
-                   24);
+  EXPECT_DOUBLE_EQ(
+      screen->heightForHeaderInSection(table, CompleteSearchVC::brandsSection).value_or(-1), 24);
   held.release();
   waitFor([&] { return screen->designers().size() == 1; });
   EXPECT_EQ(screen->clothItems().size(), 2u);
@@ -166,8 +166,7 @@ TEST_F(CompleteSearchVCTest, ViewMoreUnderTheCollectionsDropsTheFirstPageOfItems
   EXPECT_FALSE(screen->hideCollectionsViewMore());
   completeSearchViewMore(*screen, CompleteSearchVC::kViewMoreCollectionsTag,
                          completeSearchReply("", 0, 20, 3, 20, 7));
-  EXPECT_EQ(completeSearchRequests().back(),
-            (json{{"keyword", ""}, {"collection_offset", "4"}}));
+  EXPECT_EQ(completeSearchRequests().back(), (json{{"keyword", ""}, {"collection_offset", "4"}}));
   EXPECT_EQ(screen->clothItems().size(), 20u);
   EXPECT_EQ(screen->collections().size(), 7u);
   EXPECT_TRUE(screen->hideCollectionsViewMore());
@@ -216,8 +215,8 @@ TEST_F(CompleteSearchVCTest, CategoriesAreFilteredByPrefixUntilTheReplyReplacesT
   std::vector<std::string> names;
   for (const auto& category : screen->allCategories())
     names.push_back(category->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Boots", "Coats", "Dresses", "Sundresses",
-                                              "dress shirts"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Boots", "Coats", "Dresses", "Sundresses", "dress shirts"}));
 
   screen->searchTextfield()->setText("dRe");
   screen->searchButtonTapped(*std::make_shared<kit::Button>());

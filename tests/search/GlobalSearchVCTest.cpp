@@ -21,8 +21,8 @@
 namespace {
 
 using nlohmann::json;
-using tavlin::GlobalSearchVC;
 using support::LoopbackServer;
+using tavlin::GlobalSearchVC;
 
 constexpr char kGlobalSearchItemsPath[] = "/apis/getItemsByKeyword";
 constexpr char kGlobalSearchDesignersPath[] = "/apis/getDesignersListByKeyword";
@@ -53,6 +53,16 @@ class GlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTes
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     server().reply(kGlobalSearchItemsPath, globalSearchItems({}));
+  }
+
+  // Shows the screen once the service has its opening request (for the items of the empty
+  // keyword), so that later requests reach the service after it.
+  std::shared_ptr<GlobalSearchVC> globalSearchShown() {
+    const auto before = globalSearchKeywords(kGlobalSearchItemsPath).size();
+    auto shown = push(std::make_shared<GlobalSearchVC>());
+    waitFor([&] { return globalSearchKeywords(kGlobalSearchItemsPath).size() > before; });
+    settle();
+    return shown;
   }
 
   // The keywords sent to `path`, in the order the service received them.
@@ -92,13 +102,12 @@ class GlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTes
     const auto& panel = *screen.searchHistoryContainer();
     return !panel.isHidden() && panel.alpha() > 0;
   }
-
 };
 
 TEST_F(GlobalSearchVCTest, TheHistoryPanelOffersStoredTermsThatContainWhatIsTyped) {
   kit::UserDefaults::standard().set(std::vector<std::string>{"a", "bag", "shoes", "dress"},
                                     tavlin::UserDefaultsKey::kItemSearchHistory);
-  auto screen = push(std::make_shared<GlobalSearchVC>());
+  auto screen = globalSearchShown();
   settle();
   globalSearchOpenTab(*screen, GlobalSearchVC::itemsPage);
   auto& field = *screen->searchTextfield();
@@ -163,7 +172,7 @@ TEST_F(GlobalSearchVCTest, ItemSearchesStoreTheirKeywordsUpToFiftyOldestFirst) {
   for (int i = 0; i < 50; ++i)
     fifty.push_back("term" + std::to_string(i));
   kit::UserDefaults::standard().set(fifty, tavlin::UserDefaultsKey::kItemSearchHistory);
-  auto screen = push(std::make_shared<GlobalSearchVC>());
+  auto screen = globalSearchShown();
   settle();
   globalSearchOpenTab(*screen, GlobalSearchVC::itemsPage);
   auto& field = *screen->searchTextfield();
@@ -233,7 +242,7 @@ TEST_F(GlobalSearchVCTest, OnlyTheLatestSearchOfATabIsShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto screen = push(std::make_shared<GlobalSearchVC>());
+    auto screen = globalSearchShown();
     settle();
     if (c.tab != GlobalSearchVC::designersPage)
       globalSearchOpenTab(*screen, c.tab);
@@ -242,7 +251,8 @@ TEST_F(GlobalSearchVCTest, OnlyTheLatestSearchOfATabIsShown) {
     const auto reply = c.reply;
     server().reply(c.path, [olderHandler, reply](const LoopbackServer::Request& request) {
       const std::string keyword = request.json().value("keyword", "");
-      return keyword == "linen" ? olderHandler(request) : LoopbackServer::Reply::json(reply(keyword));
+      return keyword == "linen" ? olderHandler(request)
+                                : LoopbackServer::Reply::json(reply(keyword));
     });
     const auto before = server().requestCount();
     auto& field = *screen->searchTextfield();
@@ -270,7 +280,7 @@ TEST_F(GlobalSearchVCTest, AFailedDesignerSearchFiltersTheCacheByUserNameAndFull
   other->fullName = "ana orre";
   tavlin::Factory::shared().allDesignersDidLoad({anabel, ana, other});
   server().reply(kGlobalSearchDesignersPath, json{{"status", "failure"}});
-  auto screen = push(std::make_shared<GlobalSearchVC>());
+  auto screen = globalSearchShown();
   settle();
   EXPECT_EQ(screen->designers().size(), 3u);
   screen->searchTextfield()->setText("  ana \n");
@@ -281,7 +291,7 @@ TEST_F(GlobalSearchVCTest, AFailedDesignerSearchFiltersTheCacheByUserNameAndFull
 }
 
 TEST_F(GlobalSearchVCTest, EachTabKeepsItsTextAndTheTabsFollowThePages) {
-  auto screen = push(std::make_shared<GlobalSearchVC>());
+  auto screen = globalSearchShown();
   settle();
   auto& field = *screen->searchTextfield();
   globalSearchOpenTab(*screen, GlobalSearchVC::itemsPage);

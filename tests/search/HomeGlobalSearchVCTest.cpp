@@ -38,8 +38,7 @@ std::vector<std::string> homeSearchCategoryNames(const HomeGlobalSearchVC& scree
   return names;
 }
 
-class HomeGlobalSearchVCTest
-    : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+class HomeGlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();

@@ -22,7 +22,8 @@ class SearchSnapshotTest : public support::ApiTestEnvironment {
 // Regenerate with scripts/snapshot NAME into tests/platform/render/goldens/ (or
 // scripts/snapshot --update-goldens) and look at the pictures before committing.
 TEST_F(SearchSnapshotTest, TheSearchScreensMatchTheirGoldenImages) {
-  for (const char* name : {"complete-search", "global-search", "global-search-items", "home-search"}) {
+  for (const char* name :
+       {"complete-search", "global-search", "global-search-items", "home-search"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;
