@@ -18,6 +18,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
+#include "src/search/SearchScreens.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -63,6 +64,7 @@ void AppHooks::install() {
   registerDiscoveryScreens();
   registerLookbookScreens();
   registerProgrammeScreens();
+  registerSearchScreens();
   connectScreensAcrossFolders();
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();

@@ -16,7 +16,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
-#include "src/lookbooks/PagedTabs.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"

@@ -22,7 +22,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/ClothItemViewDelegate.hpp"
-#include "src/lookbooks/PagedTabBarView.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 
 namespace kit {
 struct Notification;

@@ -12,7 +12,7 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
-#include "src/lookbooks/PagedTabs.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"

@@ -20,7 +20,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
-#include "src/lookbooks/PagedTabBarView.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 
 namespace kit {

@@ -24,7 +24,7 @@
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
-#include "src/lookbooks/PagedTabs.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"

@@ -32,7 +32,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/lookbooks/PagedTabBarView.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/ImageSlideView.hpp"
 
 namespace kit {

@@ -26,6 +26,7 @@
 #include "src/lookbooks/LookbookSamples.hpp"
 #include "src/programme/ProgrammeSamples.hpp"
 #include "src/posts/PostsSamples.hpp"
+#include "src/search/SearchSamples.hpp"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   tavlin::registerLookbookSamples();
   tavlin::registerProgrammeSamples();
   tavlin::registerPostsSamples();
+  tavlin::registerSearchSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

@@ -1,8 +1,8 @@
 #pragma once
-// The strip of tab buttons over a paged screen (add items, lookbook detail, favourites): one
-// button per tab, tagged with its index, and an indicator bar under the current one whose centre
-// the screen moves as its pages scroll. Selecting a button greys the previous one and tints the
-// new one with the accent colour.
+// The strip of tab buttons over a paged screen (add items, lookbook detail, favourites, search):
+// one button per tab, tagged with its index, and an indicator bar under the current one whose
+// centre the screen moves as its pages scroll. Selecting a button greys the previous one and
+// tints the new one with the accent colour.
 
 #include <memory>
 #include <string>

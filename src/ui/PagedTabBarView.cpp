@@ -1,4 +1,4 @@
-#include "src/lookbooks/PagedTabBarView.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 
 #include "platform/ui/Font.hpp"
 #include "src/model/Globals.hpp"

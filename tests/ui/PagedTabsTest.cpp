@@ -1,4 +1,4 @@
-#include "src/lookbooks/PagedTabs.hpp"
+#include "src/ui/PagedTabs.hpp"
 
 #include <gtest/gtest.h>
 

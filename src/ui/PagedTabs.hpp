@@ -1,7 +1,8 @@
 #pragma once
-// The arithmetic of the paged tab screens (add items, lookbook detail, favourites): a strip of n
-// tab buttons over a horizontally paged scroll view of n pages, with an indicator under the
-// current tab that follows the pages as they scroll. No views: the screens own those.
+// The arithmetic of the paged tab screens (add items, lookbook detail, favourites, the search
+// screens): a strip of n tab buttons over a horizontally paged scroll view of n pages, with an
+// indicator under the current tab that follows the pages as they scroll. No views: the screens
+// own those.
 
 #include <optional>
 

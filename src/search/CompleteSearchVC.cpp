@@ -1,0 +1,559 @@
+#include "src/search/CompleteSearchVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/api/SearchService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemTag.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/GenderItemCategory.hpp"
+#include "src/model/GenderItemSubCategory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/search/ClothItemTagCell.hpp"
+#include "src/search/GenderCategoryCell.hpp"
+#include "src/shop/CollectionsCell.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+// The platform's grouped-table background, behind the section titles.
+constexpr kit::Color kCompleteSearchHeaderColor{0.937, 0.937, 0.957, 1};
+constexpr double kCompleteSearchCellScale = 1.15;
+
+}  // namespace
+
+CompleteSearchVC::CompleteSearchVC() = default;
+CompleteSearchVC::~CompleteSearchVC() = default;
+
+double CompleteSearchVC::columnWidth(double tableWidth) {
+  return (tableWidth - 12) * 0.5;
+}
+
+std::int64_t CompleteSearchVC::gridRows(std::size_t count) {
+  return static_cast<std::int64_t>(count / 2 + count % 2);
+}
+
+double CompleteSearchVC::collectionsHeight(double tableWidth, std::size_t count) {
+  return (columnWidth(tableWidth) + 5) * kCompleteSearchCellScale *
+         static_cast<double>(gridRows(count));
+}
+
+double CompleteSearchVC::itemsHeight(double tableWidth, std::size_t count) {
+  return ((columnWidth(tableWidth) + 5) * kCompleteSearchCellScale + kItemTitleHeight) *
+         static_cast<double>(gridRows(count));
+}
+
+double CompleteSearchVC::tableWidth() const {
+  return mainTableView_ ? mainTableView_->bounds().width() : 0;
+}
+
+void CompleteSearchVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void CompleteSearchVC::viewDidLoad() {
+  const auto self = sharedAs<CompleteSearchVC>();
+  kit::View& root = *view();
+  searchBar_ = std::make_unique<SearchBar>(root, kPrefix);
+  searchTextfield_ = searchBar_->searchTextfield;
+  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
+  searchTextfield_->setPlaceholder("Search categories, brands and items");
+  searchBar_->closeButton->accessibilityIdentifier = kCloseButtonIdentifier;
+  searchBar_->closeButton->addTarget(self, &CompleteSearchVC::closeButtonTapped,
+                                     kit::ControlEvent::touchUpInside);
+  searchBar_->searchButton->accessibilityIdentifier = kSearchButtonIdentifier;
+  searchBar_->searchButton->addTarget(self, &CompleteSearchVC::searchButtonTapped,
+                                      kit::ControlEvent::touchUpInside);
+  mainTableView_ = std::make_shared<kit::TableView>();
+  mainTableView_->accessibilityIdentifier = kMainTableIdentifier;
+  root.insertSubview(mainTableView_, 0);
+  auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+  collectionsView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
+  collectionsView_->accessibilityIdentifier = kCollectionsViewIdentifier;
+  collectionsView_->setBackgroundColor(kit::Color::white());
+  itemContainer_ = std::make_shared<kit::View>();
+  itemContainer_->accessibilityIdentifier = kItemContainerIdentifier;
+
+  // 1
+  auto& factory = Factory::shared();
+  for (const auto& tree : {factory.womenCategory, factory.menCategory})
+    if (tree)
+      categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
+  std::stable_sort(categories_.begin(), categories_.end(),
+                   [](const auto& a, const auto& b) { return a->name < b->name; });
+  allCategories_ = categories_;
+  // 2, 3 (the history panel of the other search screens is not offered here)
+  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  searchTextfield_->addTarget(self, &CompleteSearchVC::searchTextFieldDidChangeEditing,
+                              kit::ControlEvent::editingChanged);
+  // 5
+  mainTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+  mainTableView_->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);
+  mainTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  mainTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  mainTableView_->registerCell<kit::TableViewCell>(kContainerCellIdentifier);
+  mainTableView_->rowHeight = kit::TableView::automaticDimension;
+  mainTableView_->estimatedRowHeight = kRowHeight;
+  mainTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
+  // 6
+  collectionsView_->setDelegate(
+      std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
+  collectionsView_->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
+  collectionsView_->registerCell<CollectionsCell>(CollectionsCell::kReuseIdentifier);
+  // 7
+  designers_ = factory.designers();
+  viewDidLayoutSubviews();
+  // 8
+  search(false, false);
+}
+
+void CompleteSearchVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  setupItemView();
+}
+
+void CompleteSearchVC::viewDidLayoutSubviews() {
+  if (!mainTableView_)
+    return;
+  const kit::Rect b = view()->bounds();
+  searchBar_->layout(statusBarHeight, b.width());
+  const double top = statusBarHeight + SearchBar::kHeight;
+  const double oldWidth = mainTableView_->frame().width();
+  mainTableView_->setFrame({0, top, b.width(), std::max(0.0, b.height() - top)});
+  // The grid rows' heights follow the table's width.
+  if (oldWidth != b.width())
+    mainTableView_->reloadData();
+}
+
+// --- Searching ---
+
+void CompleteSearchVC::freshSearch() {
+  view()->endEditing(true);
+  itemsOffset_ = 0;
+  collectionsOffset_ = 0;
+  search(false, false);
+}
+
+void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
+  if (!moreItems && !moreCollections) {
+    clothItems_.clear();
+    collections_.clear();
+    // Whatever the previous keyword still has on its way is not for this search.
+    searches_.invalidate();
+  }
+  const std::string keyword =
+      kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text() : "");
+  const std::string lowered = kit::Text::lowercased(keyword);
+  categories_.clear();
+  std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
+               [&](const auto& category) {
+                 return kit::Text::lowercased(category->name).starts_with(lowered);
+               });
+  const std::string collectionOffset = moreCollections ? std::to_string(collectionsOffset_) : "";
+  const std::string itemOffset = moreItems ? std::to_string(itemsOffset_) : "";
+  SearchService::completeSearchWith(
+      keyword, collectionOffset, itemOffset,
+      searches_.wrap([this, moreItems, moreCollections](
+                         auto designers, auto items, auto categories, auto tags, auto collections,
+                         std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
+        if (!ok)
+          return;
+        searchDidFinish(moreItems, moreCollections, std::move(designers), std::move(items),
+                        std::move(categories), std::move(tags), std::move(collections),
+                        nextCollectionOffset, nextItemOffset);
+      }));
+}
+
+void CompleteSearchVC::searchDidFinish(
+    bool moreItems,
+    bool moreCollections,
+    std::vector<std::shared_ptr<Designer>> designers,
+    std::vector<std::shared_ptr<ClothItem>> items,
+    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
+    std::vector<std::shared_ptr<ClothItemTag>> tags,
+    std::vector<ClothItemCollection> collections,
+    std::int64_t nextCollectionOffset,
+    std::int64_t nextItemOffset) {
+  designers_ = std::move(designers);
+  if (itemsOffset_ < nextItemOffset) {
+    clothItems_.insert(clothItems_.end(), items.begin(), items.end());
+    itemsOffset_ = nextItemOffset;
+  }
+  hideItemsViewMore_ = items.empty() || clothItems_.size() % 2 == 1;
+  categories_ = std::move(categories);
+  tags_ = std::move(tags);
+  if (collectionsOffset_ < nextCollectionOffset) {
+    collections_.insert(collections_.end(), collections.begin(), collections.end());
+    collectionsOffset_ = nextCollectionOffset;
+  }
+  hideCollectionsViewMore_ = collections.empty() || collections_.size() % 2 == 1;
+  collectionsView_->reloadData();
+  collectionsView_->setScrollEnabled(false);
+  mainTableView_->reloadData();
+  if (itemDazzoableView_) {
+    itemDazzoableView_->removeFromSuperview();
+    itemDazzoableView_ = nullptr;
+  }
+  setupItemView();
+  if (!moreItems && !moreCollections) {
+    collectionsView_->setContentOffset({0, 0}, false);
+    mainTableView_->setContentOffset({0, 0}, true);
+  }
+}
+
+void CompleteSearchVC::viewMoreItemsAction(kit::Button& sender) {
+  if (sender.tag() == kViewMoreCollectionsTag)
+    search(false, true);
+  else
+    search(true, false);
+}
+
+// --- Item grid and footers ---
+
+void CompleteSearchVC::setupItemView() {
+  if (itemDazzoableView_ || !itemContainer_)
+    return;
+  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->frame());
+  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
+  itemDazzoableView_->applyViewStyle();
+  itemDazzoableView_->setDelegate(sharedAs<CompleteSearchVC>());
+  itemDazzoableView_->numberOfTitleLabel = 3;
+  if (const auto& grid = itemDazzoableView_->collectionView())
+    grid->setScrollEnabled(false);
+  itemContainer_->addSubview(itemDazzoableView_);
+}
+
+std::shared_ptr<kit::View> CompleteSearchVC::viewMoreFooter(const kit::View& view) {
+  const kit::Rect frame = view.frame();
+  auto footer =
+      std::make_shared<kit::View>(kit::Rect{0, frame.height() - 5, frame.width(), kViewMoreHeight});
+  auto button = std::make_shared<kit::Button>(kit::Rect{frame.width() / 2 - 60, 5, 120, 40},
+                                              kit::ButtonType::system);
+  const bool items = &view == itemContainer_.get();
+  button->accessibilityIdentifier =
+      items ? kViewMoreItemsIdentifier : kViewMoreCollectionsIdentifier;
+  button->setTitle(kViewMoreTitle, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  button->setTag(items ? kViewMoreItemsTag : kViewMoreCollectionsTag);
+  button->addTarget(sharedAs<CompleteSearchVC>(), &CompleteSearchVC::viewMoreItemsAction,
+                    kit::ControlEvent::touchUpInside);
+  footer->addSubview(button);
+  return footer;
+}
+
+// --- Typing and closing ---
+
+bool CompleteSearchVC::textFieldShouldReturn(kit::TextField&) {
+  freshSearch();
+  return false;
+}
+
+void CompleteSearchVC::searchButtonTapped(kit::Button&) {
+  freshSearch();
+}
+
+void CompleteSearchVC::closeButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+void CompleteSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+// --- The table ---
+
+int CompleteSearchVC::numberOfSections(kit::TableView& tableView) {
+  return &tableView == mainTableView_.get() ? sectionCount : 1;
+}
+
+int CompleteSearchVC::numberOfRowsInSection(kit::TableView&, int section) {
+  switch (section) {
+    case categoriesSection:
+      return static_cast<int>(categories_.size());
+    case tagsSection:
+      return static_cast<int>(tags_.size());
+    case brandsSection:
+      return static_cast<int>(designers_.size());
+    case collectionsSection:
+    case itemsSection:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableView& tableView,
+                                                                   const kit::IndexPath& path) {
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  const double width = tableWidth();
+  switch (path.section) {
+    case categoriesSection: {
+      auto cell = std::dynamic_pointer_cast<GenderCategoryCell>(
+          tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier, path));
+      if (!cell || row >= categories_.size())
+        return std::make_shared<kit::TableViewCell>();
+      cell->nameLabel()->setText(categories_[row]->name);
+      return cell;
+    }
+    case tagsSection: {
+      auto cell = std::dynamic_pointer_cast<ClothItemTagCell>(
+          tableView.dequeueReusableCell(ClothItemTagCell::kReuseIdentifier, path));
+      if (!cell || row >= tags_.size())
+        return std::make_shared<kit::TableViewCell>();
+      cell->nameLabel()->setText(tags_[row]->label);
+      return cell;
+    }
+    case brandsSection: {
+      auto cell = std::dynamic_pointer_cast<DesignerTableCell>(
+          tableView.dequeueReusableCell(DesignerTableCell::kReuseIdentifier, path));
+      if (!cell || row >= designers_.size())
+        return std::make_shared<kit::TableViewCell>();
+      cell->delegate =
+          std::static_pointer_cast<DesignerTableCellDelegate>(sharedAs<CompleteSearchVC>());
+      cell->config(designers_[row]);
+      return cell;
+    }
+    case collectionsSection: {
+      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      if (!cell)
+        return std::make_shared<kit::TableViewCell>();
+      auto& content = *cell->contentView();
+      while (!content.subviews().empty())
+        content.subviews().back()->removeFromSuperview();
+      collectionsView_->removeFromSuperview();
+      collectionsView_->setFrame({0, 0, width, collectionsHeight(width, collections_.size())});
+      content.addSubview(collectionsView_);
+      if (!hideCollectionsViewMore_)
+        content.addSubview(viewMoreFooter(*collectionsView_));
+      return cell;
+    }
+    case itemsSection: {
+      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      if (!cell)
+        return std::make_shared<kit::TableViewCell>();
+      auto& content = *cell->contentView();
+      while (!content.subviews().empty())
+        content.subviews().back()->removeFromSuperview();
+      if (itemDazzoableView_) {
+        itemDazzoableView_->removeFromSuperview();
+        itemDazzoableView_ = nullptr;
+      }
+      itemContainer_->removeFromSuperview();
+      itemContainer_->setFrame({0, 0, width, itemsHeight(width, clothItems_.size())});
+      content.addSubview(itemContainer_);
+      if (!hideItemsViewMore_)
+        content.addSubview(viewMoreFooter(*itemContainer_));
+      cell->separatorInset = {0, cell->bounds().width(), 0, 0};
+      setupItemView();
+      return cell;
+    }
+    default:
+      return std::make_shared<kit::TableViewCell>();
+  }
+}
+
+std::optional<double> CompleteSearchVC::heightForRowAt(kit::TableView& tableView,
+                                                       const kit::IndexPath& path) {
+  if (&tableView != mainTableView_.get())
+    return std::nullopt;
+  const double width = tableWidth();
+  if (path.section == itemsSection)
+    return itemsHeight(width, clothItems_.size()) + (hideItemsViewMore_ ? 0 : kViewMoreHeight);
+  if (path.section == collectionsSection)
+    return collectionsHeight(width, collections_.size()) +
+           (hideCollectionsViewMore_ ? 0 : kViewMoreHeight);
+  return kRowHeight;
+}
+
+std::optional<double> CompleteSearchVC::heightForHeaderInSection(kit::TableView& tableView,
+                                                                 int section) {
+  if (&tableView != mainTableView_.get())
+    return std::nullopt;
+  bool filled = false;
+  switch (section) {
+    case categoriesSection:
+      filled = !categories_.empty();
+      break;
+    case tagsSection:
+      filled = !tags_.empty();
+      break;
+    case brandsSection:
+      filled = !designers_.empty();
+      break;
+    case collectionsSection:
+      filled = !collections_.empty();
+      break;
+    case itemsSection:
+      filled = !clothItems_.empty();
+      break;
+    default:
+      break;
+  }
+  return filled ? kHeaderHeight : 0;
+}
+
+std::shared_ptr<kit::View> CompleteSearchVC::viewForHeaderInSection(kit::TableView& tableView,
+                                                                    int section) {
+  if (&tableView != mainTableView_.get() || section < 0 || section >= sectionCount)
+    return nullptr;
+  auto label = std::make_shared<kit::Label>();
+  label->setBackgroundColor(kCompleteSearchHeaderColor);
+  label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  label->setText(kSectionTitles[section]);
+  return label;
+}
+
+void CompleteSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  view()->endEditing(true);
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  switch (path.section) {
+    case brandsSection:
+      if (row < designers_.size())
+        UIUtil::showDesigner(designers_[row], sharedAs<CompleteSearchVC>());
+      break;
+    case categoriesSection:
+      openCategory(row);
+      break;
+    case tagsSection:
+      openTag(row);
+      break;
+    default:
+      break;
+  }
+}
+
+void CompleteSearchVC::openCategory(std::size_t row) {
+  if (row >= categories_.size())
+    return;
+  const auto category = categories_[row];
+  auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getItemsByCategoryID(
+      category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType =
+            CollectionVCType{CollectionVCType::Kind::genderItemCategory, category->id};
+        screen->collectionTitle = category->name;
+        screen->clothItems = std::move(items);
+        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        showCollection(screen);
+      }));
+}
+
+void CompleteSearchVC::openTag(std::size_t row) {
+  if (row >= tags_.size())
+    return;
+  const auto tag = tags_[row];
+  auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getTagItemList(
+      tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag->id};
+        screen->collectionTitle = tag->label;
+        screen->clothItems = std::move(items);
+        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        showCollection(screen);
+      }));
+}
+
+void CompleteSearchVC::showCollection(std::shared_ptr<kit::ViewController> screen) {
+  pushOrPresent(*this, std::move(screen), true);
+}
+
+// --- The collections grid ---
+
+int CompleteSearchVC::numberOfItemsInSection(kit::CollectionView&, int) {
+  return static_cast<int>(collections_.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> CompleteSearchVC::cellForItemAt(
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<CollectionsCell>(
+      collectionView.dequeueReusableCell(CollectionsCell::kReuseIdentifier, path));
+  const auto item = static_cast<std::size_t>(std::max(0, path.item()));
+  if (!cell || item >= collections_.size())
+    return cell;
+  cell->config(collections_[item], true);
+  kelbrin::UIUtil::addShadowTo(*cell, std::nullopt, kelbrin::ShadowPosition::all, 0.5, 0.5,
+                               kit::Color::black());
+  return cell;
+}
+
+void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) {
+  kelbrin::Log::log(kCollectionTappedLog, std::nullopt, "collectionView(_:didSelectItemAt:)");
+  const auto item = static_cast<std::size_t>(std::max(0, path.item()));
+  if (item >= collections_.size())
+    return;
+  const ClothItemCollection collection = collections_[item];
+  DesignerService::getCollectionItems(
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, std::string(), collection.id,
+      std::nullopt, 0,
+      replies_.wrap(
+          [this, collection](auto, auto, bool, auto items, auto categories, std::int64_t total) {
+            auto screen = std::make_shared<CollectionsVC>();
+            screen->collectionType =
+                CollectionVCType{CollectionVCType::Kind::collection, collection.id};
+            screen->clothItems = std::move(items);
+            screen->categories = std::move(categories);
+            screen->totalCount = total;
+            screen->navBarStyle = CollectionsNavBarStyle::discover;
+            screen->useDesingerSortedCollectionItems = true;
+            if (currentEditFolioNav)
+              screen->collectionMode = CollectionVCMode::gridViewOnly;
+            screen->collectionName = collection.title;
+            showCollection(screen);
+          }));
+}
+
+std::optional<kit::Size> CompleteSearchVC::sizeForItemAt(kit::CollectionView&,
+                                                         kit::CollectionViewLayout&,
+                                                         const kit::IndexPath&) {
+  const double w = columnWidth(tableWidth());
+  return kit::Size{w, w + 28};
+}
+
+std::optional<kit::EdgeInsets> CompleteSearchVC::insetForSectionAt(kit::CollectionView&,
+                                                                   kit::CollectionViewLayout&,
+                                                                   int) {
+  return kit::EdgeInsets{kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing};
+}
+
+std::optional<double> CompleteSearchVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
+                                                                       kit::CollectionViewLayout&,
+                                                                       int) {
+  return kGridSpacing;
+}
+
+std::optional<double> CompleteSearchVC::minimumInteritemSpacingForSectionAt(
+    kit::CollectionView&,
+    kit::CollectionViewLayout&,
+    int) {
+  return kGridSpacing;
+}
+
+}  // namespace tavlin

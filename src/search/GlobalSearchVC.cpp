@@ -1,0 +1,491 @@
+#include "src/search/GlobalSearchVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/AlertStore.hpp"
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/DesignerService.hpp"
+#include "src/api/SearchService.hpp"
+#include "src/api/UserService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/model/User.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
+#include "src/search/SearchBar.hpp"
+#include "src/ui/PagedTabs.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+double globalSearchScreenSide() {
+  const kit::Rect b = kit::Screen::main().bounds();
+  return std::min(b.width(), b.height());
+}
+
+}  // namespace
+
+GlobalSearchVC::GlobalSearchVC() = default;
+GlobalSearchVC::~GlobalSearchVC() = default;
+
+std::vector<std::string> GlobalSearchVC::historyTerms(const std::vector<std::string>& stored,
+                                                      const std::string& typed) {
+  std::vector<std::string> terms;
+  if (typed.empty()) {
+    const std::size_t first =
+        stored.size() > kRecentTermCount ? stored.size() - kRecentTermCount : 0;
+    terms.assign(stored.begin() + static_cast<std::ptrdiff_t>(first), stored.end());
+  } else {
+    std::copy_if(stored.begin(), stored.end(), std::back_inserter(terms),
+                 [&](const std::string& term) { return term.find(typed) != std::string::npos; });
+  }
+  std::reverse(terms.begin(), terms.end());
+  return terms;
+}
+
+template <class Person>
+std::vector<std::shared_ptr<Person>> GlobalSearchVC::filterLocally(
+    const std::vector<std::shared_ptr<Person>>& people,
+    const std::string& keyword) {
+  const std::string key = kit::Text::lowercased(keyword);
+  std::vector<std::shared_ptr<Person>> kept;
+  for (const auto& person : people) {
+    const bool byUsername = kit::Text::lowercased(person->username).find(key) != std::string::npos;
+    const bool byFullName =
+        kit::Text::lowercased(person->fullName.value_or("")).find(key) != std::string::npos;
+    if (byUsername && byFullName)
+      kept.push_back(person);
+  }
+  return kept;
+}
+
+template std::vector<std::shared_ptr<Designer>> GlobalSearchVC::filterLocally(
+    const std::vector<std::shared_ptr<Designer>>&,
+    const std::string&);
+template std::vector<std::shared_ptr<User>> GlobalSearchVC::filterLocally(
+    const std::vector<std::shared_ptr<User>>&,
+    const std::string&);
+
+const std::vector<std::shared_ptr<kit::Button>>& GlobalSearchVC::tabBarButtons() const {
+  static const std::vector<std::shared_ptr<kit::Button>> none;
+  return tabBarView_ ? tabBarView_->tabBarButtons() : none;
+}
+
+std::shared_ptr<kit::Button> GlobalSearchVC::selectedTabBarButton() const {
+  return tabBarView_ ? tabBarView_->selectedTabBarButton() : nullptr;
+}
+
+double GlobalSearchVC::tabBarIndicatorCenter() const {
+  return tabBarView_ ? tabBarView_->indicatorCenterConstant() : 0;
+}
+
+std::string GlobalSearchVC::trimmedText() const {
+  return kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text()
+                                                                    : "");
+}
+
+void GlobalSearchVC::applyShadow(kit::View& view) {
+  kelbrin::UIUtil::addShadowTo(view, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               globalSearchScreenSide(), 4, kit::Color::black());
+}
+
+void GlobalSearchVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void GlobalSearchVC::viewDidLoad() {
+  const auto self = sharedAs<GlobalSearchVC>();
+  kit::View& root = *view();
+
+  searchBar_ = std::make_unique<SearchBar>(root, kTabPrefix);
+  closeButton_ = searchBar_->closeButton;
+  searchButton_ = searchBar_->searchButton;
+  searchTextfield_ = searchBar_->searchTextfield;
+  closeButton_->accessibilityIdentifier = kCloseButtonIdentifier;
+  searchButton_->accessibilityIdentifier = kSearchButtonIdentifier;
+  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
+  searchTextfield_->setPlaceholder("Search designers, items and people");
+  closeButton_->addTarget(self, &GlobalSearchVC::closeButtonTapped,
+                          kit::ControlEvent::touchUpInside);
+  searchButton_->addTarget(self, &GlobalSearchVC::searchButtonTapped,
+                           kit::ControlEvent::touchUpInside);
+
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>{"DESIGNERS", "ITEMS", "USERS"}, kTabPrefix);
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->addTarget(self, &GlobalSearchVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  pageScrollView_->bounces = false;
+  pageScrollView_->showsHorizontalScrollIndicator = false;
+  designersTableView_ = std::make_shared<kit::TableView>();
+  designersTableView_->accessibilityIdentifier = kDesignersTableIdentifier;
+  itemContainer_ = std::make_shared<kit::View>();
+  itemContainer_->accessibilityIdentifier = kItemContainerIdentifier;
+  usersTableView_ = std::make_shared<kit::TableView>();
+  usersTableView_->accessibilityIdentifier = kUsersTableIdentifier;
+  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
+           designersTableView_, itemContainer_, usersTableView_})
+    pageScrollView_->addSubview(page);
+  root.addSubview(pageScrollView_);
+  root.addSubview(tabBarView_);
+  searchHistoryContainer_ = std::make_shared<kit::View>();
+  searchHistoryContainer_->accessibilityIdentifier = kHistoryContainerIdentifier;
+  searchHistoryContainer_->setBackgroundColor(kit::Color::white());
+  searchHistoryTableView_ = std::make_shared<kit::TableView>();
+  searchHistoryTableView_->accessibilityIdentifier = kHistoryTableIdentifier;
+  searchHistoryContainer_->addSubview(searchHistoryTableView_);
+  root.addSubview(searchHistoryContainer_);
+
+  // 1: the bar's strip is as tall as the status bar (laid out below).
+  // 2
+  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  searchTextfield_->addTarget(self, &GlobalSearchVC::searchTextFieldDidChangeEditing,
+                              kit::ControlEvent::editingChanged);
+  // 3
+  applyShadow(*tabBarView_);
+  applyShadow(*searchHistoryContainer_);
+  searchHistoryContainer_->setAlpha(0);
+  // 4
+  tabbarViewHeight_ = hideTabbarView ? 0 : kTabBarHeight;
+  tabBarView_->setHidden(hideTabbarView);
+  // 5
+  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+  // 6
+  designersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  designersTableView_->setDelegate(self);
+  designersTableView_->setDataSource(self);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+  // 7
+  usersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  usersTableView_->setDelegate(self);
+  usersTableView_->setDataSource(self);
+  usersTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);
+  // 8
+  searchHistoryTableView_->setDelegate(self);
+  searchHistoryTableView_->setDataSource(self);
+  searchHistoryTableView_->setTableFooterView(std::make_shared<kit::View>());
+  searchHistoryTableView_->registerCell<kit::TableViewCell>(kHistoryCellIdentifier);
+  // 9
+  designers_ = Factory::shared().designers();
+  users_ = Factory::shared().users();
+  viewDidLayoutSubviews();
+  // 10: a search made meanwhile invalidates this answer, as it does an older search's.
+  ClothItemService::getItemListByKeyword(
+      "", itemSearches_.wrap([this](auto, auto, bool, auto, auto items) {
+        if (!items.empty())
+          itemsDidLoad(std::move(items));
+      }));
+}
+
+void GlobalSearchVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  setupItemView();
+}
+
+void GlobalSearchVC::viewDidLayoutSubviews() {
+  if (!pageScrollView_)
+    return;
+  const kit::Rect b = view()->bounds();
+  const double top = statusBarHeight;
+  searchBar_->layout(top, b.width());
+  const double tabTop = top + SearchBar::kHeight;
+  tabBarView_->setFrame({0, tabTop, b.width(), tabbarViewHeight_});
+  const double pagesTop = tabTop + tabbarViewHeight_;
+  const double height = std::max(0.0, b.height() - pagesTop);
+  const kit::Point offset = pageScrollView_->contentOffset();
+  const double oldWidth = pageScrollView_->frame().width();
+  pageScrollView_->setFrame({0, pagesTop, b.width(), height});
+  designersTableView_->setFrame({0, 0, b.width(), height});
+  itemContainer_->setFrame({b.width(), 0, b.width(), height});
+  usersTableView_->setFrame({2 * b.width(), 0, b.width(), height});
+  pageScrollView_->setContentSize({3 * b.width(), height});
+  if (oldWidth > 0 && oldWidth != b.width())
+    pageScrollView_->setContentOffset({offset.x / oldWidth * b.width(), 0}, false);
+  if (itemDazzoableView_)
+    itemDazzoableView_->setFrame(itemContainer_->bounds());
+  searchHistoryContainer_->setFrame({0, tabTop, b.width(), searchHistoryContainerHeight_});
+  searchHistoryTableView_->setFrame(searchHistoryContainer_->bounds());
+}
+
+// --- Item grid ---
+
+void GlobalSearchVC::setupItemView() {
+  if (itemDazzoableView_ || !itemContainer_)
+    return;
+  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->bounds());
+  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
+  itemDazzoableView_->applyViewStyle();
+  itemDazzoableView_->setDelegate(sharedAs<GlobalSearchVC>());
+  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemContainer_->addSubview(itemDazzoableView_);
+}
+
+// --- Tabs ---
+
+std::string& GlobalSearchVC::searchTextOfTab(int index) {
+  if (index == itemsPage)
+    return itemsSearchText_;
+  if (index == usersPage)
+    return usersSearchText_;
+  return designersSearchText_;
+}
+
+void GlobalSearchVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
+  if (!button)
+    return;
+  const int old = tabBarIndex_;
+  tabBarIndex_ = index;
+  searchTextOfTab(old) = trimmedText();
+  searchTextfield_->setText(searchTextOfTab(index));
+  updateSearchHistory();
+  tabBarView_->setSelectedTabBarButton(button);
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarView_->tabBarButtons().size()), globalSearchScreenSide()));
+}
+
+void GlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
+  if (sender.tag() == tabBarIndex_)
+    return;
+  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+}
+
+void GlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get() || !tabBarView_)
+    return;
+  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
+  const double x = scrollView.contentOffset().x;
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
+  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
+    setTabBarIndex(*page);
+}
+
+// --- Searching ---
+
+void GlobalSearchVC::search() {
+  const std::string keyword = trimmedText();
+  if (keyword.empty())
+    return;
+  switch (tabBarIndex_) {
+    case designersPage:
+      designerSearches_.invalidate();
+      DesignerService::getDesignerListByKeyword(
+          keyword, designerSearches_.wrap([this, keyword](auto, auto, bool success, auto list) {
+            designersDidLoad(keyword, success, std::move(list));
+          }));
+      break;
+    case itemsPage:
+      SearchService::saveSearchKeyword(keyword);
+      itemSearches_.invalidate();
+      ClothItemService::getItemListByKeyword(
+          keyword, itemSearches_.wrap([this](auto, auto, bool, auto, auto items) {
+            itemsDidLoad(std::move(items));
+          }));
+      break;
+    case usersPage:
+      userSearches_.invalidate();
+      UserService::getUserListByKeyword(
+          0, keyword, userSearches_.wrap([this, keyword](auto, auto, bool success, auto list) {
+            usersDidLoad(keyword, success, std::move(list));
+          }));
+      break;
+    default:
+      break;
+  }
+}
+
+void GlobalSearchVC::designersDidLoad(const std::string& keyword,
+                                      bool success,
+                                      std::vector<std::shared_ptr<Designer>> designers) {
+  designers_ =
+      success ? std::move(designers) : filterLocally(Factory::shared().designers(), keyword);
+  designersTableView_->reloadData();
+}
+
+void GlobalSearchVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
+  clothItems_ = std::move(items);
+  if (itemDazzoableView_) {
+    itemDazzoableView_->removeFromSuperview();
+    itemDazzoableView_ = nullptr;
+  }
+  setupItemView();
+}
+
+void GlobalSearchVC::usersDidLoad(const std::string& keyword,
+                                  bool success,
+                                  std::vector<std::shared_ptr<User>> users) {
+  users_ = success ? std::move(users) : filterLocally(Factory::shared().users(), keyword);
+  usersTableView_->reloadData();
+}
+
+// --- History panel ---
+
+void GlobalSearchVC::updateSearchHistory() {
+  bool hide = true;
+  if (searchTextfield_->isFirstResponder() && tabBarIndex_ == itemsPage) {
+    const auto stored = kit::UserDefaults::standard()
+                            .stringArrayForKey(UserDefaultsKey::kItemSearchHistory)
+                            .value_or(std::vector<std::string>{});
+    itemSearchHistory_ = historyTerms(stored, trimmedText());
+    searchHistoryTableView_->reloadData();
+    hide = itemSearchHistory_.empty();
+  }
+  kelbrin::UIUtil::hide(hide, *searchHistoryContainer_, 0.3, true);
+}
+
+// --- Typing ---
+
+void GlobalSearchVC::searchTextFieldDidChangeEditing(kit::Control&) {
+  if (kit::Text::characterCount(searchTextfield_->text()) < kSearchTriggerLength)
+    updateSearchHistory();
+  else
+    search();
+}
+
+void GlobalSearchVC::textFieldDidBeginEditing(kit::TextField& field) {
+  if (kit::Text::characterCount(field.text()) >= kSearchTriggerLength)
+    updateSearchHistory();
+}
+
+void GlobalSearchVC::textFieldDidEndEditing(kit::TextField& field) {
+  if (kit::Text::characterCount(field.text()) >= kSearchTriggerLength)
+    updateSearchHistory();
+}
+
+bool GlobalSearchVC::textFieldShouldReturn(kit::TextField&) {
+  view()->endEditing(true);
+  search();
+  return false;
+}
+
+void GlobalSearchVC::searchButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  search();
+}
+
+void GlobalSearchVC::closeButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+void GlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+// --- Tables ---
+
+int GlobalSearchVC::numberOfRowsInSection(kit::TableView& tableView, int) {
+  if (&tableView == designersTableView_.get())
+    return static_cast<int>(designers_.size());
+  if (&tableView == usersTableView_.get())
+    return static_cast<int>(users_.size());
+  if (&tableView == searchHistoryTableView_.get()) {
+    const int count = static_cast<int>(itemSearchHistory_.size());
+    if (count > 0) {
+      searchHistoryContainerHeight_ = kHistoryRowHeight * std::min(count, kHistoryVisibleRows);
+      viewDidLayoutSubviews();
+      applyShadow(*searchHistoryContainer_);
+    }
+    return count;
+  }
+  return 0;
+}
+
+std::shared_ptr<kit::TableViewCell> GlobalSearchVC::cellForRowAt(kit::TableView& tableView,
+                                                                 const kit::IndexPath& path) {
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  const auto self = sharedAs<GlobalSearchVC>();
+  if (&tableView == designersTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<DesignerTableCell>(
+        tableView.dequeueReusableCell(DesignerTableCell::kReuseIdentifier));
+    if (!cell || row >= designers_.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->config(designers_[row]);
+    cell->delegate = std::static_pointer_cast<DesignerTableCellDelegate>(self);
+    return cell;
+  }
+  if (&tableView == usersTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<UserTableCell>(
+        tableView.dequeueReusableCell(UserTableCell::kReuseIdentifier));
+    if (!cell || row >= users_.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->delegate = std::static_pointer_cast<UserTableCellDelegate>(self);
+    cell->config(users_[row], false);
+    return cell;
+  }
+  auto cell = tableView.dequeueReusableCell(kHistoryCellIdentifier);
+  if (!cell || row >= itemSearchHistory_.size())
+    return std::make_shared<kit::TableViewCell>();
+  auto& content = *cell->contentView();
+  std::shared_ptr<kit::Label> label;
+  if (!content.subviews().empty())
+    label = std::dynamic_pointer_cast<kit::Label>(content.subviews().back());
+  if (!label) {
+    label = std::make_shared<kit::Label>(cell->bounds());
+    label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+    label->setTextAlignment(kit::TextAlignment::left);
+    content.addSubview(label);
+  }
+  label->setText("\t" + itemSearchHistory_[row]);
+  return cell;
+}
+
+std::optional<double> GlobalSearchVC::heightForRowAt(kit::TableView& tableView,
+                                                     const kit::IndexPath&) {
+  if (&tableView == searchHistoryTableView_.get())
+    return kHistoryRowHeight;
+  if (&tableView == usersTableView_.get())
+    return UserTableCell::kRowHeight;
+  return kDesignerRowHeight;
+}
+
+void GlobalSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  view()->endEditing(true);
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  const auto self = sharedAs<GlobalSearchVC>();
+  if (&tableView == designersTableView_.get()) {
+    if (row < designers_.size())
+      UIUtil::showDesigner(designers_[row], self);
+  } else if (&tableView == usersTableView_.get()) {
+    if (row < users_.size())
+      UIUtil::showUser(users_[row], self);
+  } else if (&tableView == searchHistoryTableView_.get()) {
+    if (row < itemSearchHistory_.size()) {
+      searchTextfield_->setText(itemSearchHistory_[row]);
+      search();
+    }
+  }
+}
+
+void GlobalSearchVC::userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
+                                                       kit::TapGestureRecognizer&) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignedOutTitle),
+                                            std::string(kSignedOutMessage), this);
+    return;
+  }
+  if (cell.user)
+    UIUtil::toggleFollow(cell.user, cell.extraInfoLabel(), sharedAs<GlobalSearchVC>());
+}
+
+}  // namespace tavlin

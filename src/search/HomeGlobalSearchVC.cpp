@@ -1,0 +1,372 @@
+#include "src/search/HomeGlobalSearchVC.hpp"
+
+#include <algorithm>
+
+#include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Screen.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "src/api/ClothItemService.hpp"
+#include "src/api/FeaturedService.hpp"
+#include "src/api/SearchService.hpp"
+#include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemTag.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/GenderItemCategory.hpp"
+#include "src/model/GenderItemSubCategory.hpp"
+#include "src/model/Globals.hpp"
+#include "src/search/ClothItemTagCell.hpp"
+#include "src/search/GenderCategoryCell.hpp"
+#include "src/shop/DesignerTableCell.hpp"
+#include "src/ui/PagedTabs.hpp"
+#include "src/ui/UIUtil.hpp"
+
+namespace tavlin {
+
+namespace {
+
+double homeSearchScreenSide() {
+  const kit::Rect b = kit::Screen::main().bounds();
+  return std::min(b.width(), b.height());
+}
+
+}  // namespace
+
+HomeGlobalSearchVC::HomeGlobalSearchVC() = default;
+HomeGlobalSearchVC::~HomeGlobalSearchVC() = default;
+
+const std::vector<std::shared_ptr<kit::Button>>& HomeGlobalSearchVC::tabBarButtons() const {
+  static const std::vector<std::shared_ptr<kit::Button>> none;
+  return tabBarView_ ? tabBarView_->tabBarButtons() : none;
+}
+
+void HomeGlobalSearchVC::loadView() {
+  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  root->setBackgroundColor(kit::Color::white());
+  setView(root);
+}
+
+void HomeGlobalSearchVC::viewDidLoad() {
+  const auto self = sharedAs<HomeGlobalSearchVC>();
+  kit::View& root = *view();
+  searchBar_ = std::make_unique<SearchBar>(root, kPrefix);
+  searchTextfield_ = searchBar_->searchTextfield;
+  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
+  searchTextfield_->setPlaceholder("Search items, designers, categories and tags");
+  searchBar_->closeButton->addTarget(self, &HomeGlobalSearchVC::closeButtonTapped,
+                                     kit::ControlEvent::touchUpInside);
+  searchBar_->searchButton->addTarget(self, &HomeGlobalSearchVC::searchButtonTapped,
+                                      kit::ControlEvent::touchUpInside);
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>{"ITEMS", "DESIGNERS", "CATEGORIES", "TAGS"}, kPrefix);
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->addTarget(self, &HomeGlobalSearchVC::tabBarButtonTapped,
+                      kit::ControlEvent::touchUpInside);
+  pageScrollView_ = std::make_shared<kit::ScrollView>();
+  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
+  pageScrollView_->isPagingEnabled = true;
+  pageScrollView_->bounces = false;
+  pageScrollView_->showsHorizontalScrollIndicator = false;
+  itemContainer_ = std::make_shared<kit::View>();
+  designersTableView_ = std::make_shared<kit::TableView>();
+  categoryTableView_ = std::make_shared<kit::TableView>();
+  tagTableView_ = std::make_shared<kit::TableView>();
+  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
+           itemContainer_, designersTableView_, categoryTableView_, tagTableView_})
+    pageScrollView_->addSubview(page);
+  root.addSubview(pageScrollView_);
+  root.addSubview(tabBarView_);
+
+  // 1
+  auto& factory = Factory::shared();
+  for (const auto& tree : {factory.womenCategory, factory.menCategory})
+    if (tree)
+      categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
+  std::stable_sort(categories_.begin(), categories_.end(),
+                   [](const auto& a, const auto& b) { return a->name < b->name; });
+  allCategories_ = categories_;
+  // 4
+  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  searchTextfield_->addTarget(self, &HomeGlobalSearchVC::searchTextFieldDidChangeEditing,
+                              kit::ControlEvent::editingChanged);
+  // 5 (the search-history panel is not offered here)
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               homeSearchScreenSide(), 4, kit::Color::black());
+  // 6
+  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+  // 7, 8
+  for (const auto& table : {designersTableView_, categoryTableView_, tagTableView_}) {
+    table->setTableFooterView(std::make_shared<kit::View>());
+    table->setDelegate(self);
+    table->setDataSource(self);
+  }
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+  categoryTableView_->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);
+  tagTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
+  viewDidLayoutSubviews();
+  // 9
+  designers_ = factory.designers();
+  // 2: with the empty field this restores the local lists and asks for the empty keyword.
+  search();
+  // 10
+  ClothItemService::getItemListByKeyword("",
+                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
+                                           if (items.empty())
+                                             return;
+                                           preloadedClothItems_ = items;
+                                           // A search for a keyword has replaced the preloaded
+                                           // items: they wait for the empty one.
+                                           if (!keyword_.empty())
+                                             return;
+                                           clothItems_ = std::move(items);
+                                           rebuildItemView();
+                                         }));
+}
+
+void HomeGlobalSearchVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  setupItemView();
+}
+
+void HomeGlobalSearchVC::viewDidLayoutSubviews() {
+  if (!pageScrollView_)
+    return;
+  const kit::Rect b = view()->bounds();
+  const double top = statusBarHeight;
+  searchBar_->layout(top, b.width());
+  const double tabTop = top + SearchBar::kHeight;
+  tabBarView_->setFrame({0, tabTop, b.width(), kTabBarHeight});
+  const double pagesTop = tabTop + kTabBarHeight;
+  const double height = std::max(0.0, b.height() - pagesTop);
+  const kit::Point offset = pageScrollView_->contentOffset();
+  const double oldWidth = pageScrollView_->frame().width();
+  pageScrollView_->setFrame({0, pagesTop, b.width(), height});
+  const std::shared_ptr<kit::View> pages[] = {itemContainer_, designersTableView_,
+                                              categoryTableView_, tagTableView_};
+  for (std::size_t i = 0; i < std::size(pages); ++i)
+    pages[i]->setFrame({b.width() * static_cast<double>(i), 0, b.width(), height});
+  pageScrollView_->setContentSize({b.width() * std::size(pages), height});
+  if (oldWidth > 0 && oldWidth != b.width())
+    pageScrollView_->setContentOffset({offset.x / oldWidth * b.width(), 0}, false);
+  if (itemDazzoableView_)
+    itemDazzoableView_->setFrame(itemContainer_->bounds());
+}
+
+// --- Searching ---
+
+void HomeGlobalSearchVC::search() {
+  const std::string keyword =
+      kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text() : "");
+  keyword_ = keyword;
+  if (keyword.empty()) {
+    designers_ = Factory::shared().designers();
+    clothItems_ = preloadedClothItems_;
+    categories_ = allCategories_;
+    designersTableView_->reloadData();
+    categoryTableView_->reloadData();
+    tagTableView_->reloadData();
+    rebuildItemView();
+  }
+  const std::string lowered = kit::Text::lowercased(keyword);
+  categories_.clear();
+  std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
+               [&](const auto& category) {
+                 return kit::Text::lowercased(category->name).starts_with(lowered);
+               });
+  categoryTableView_->reloadData();
+  searches_.invalidate();
+  SearchService::globalSearchWith(
+      keyword,
+      searches_.wrap([this](auto designers, auto items, auto categories, auto tags, bool ok) {
+        if (ok)
+          searchDidFinish(std::move(designers), std::move(items), std::move(categories),
+                          std::move(tags));
+      }));
+}
+
+void HomeGlobalSearchVC::searchDidFinish(
+    std::vector<std::shared_ptr<Designer>> designers,
+    std::vector<std::shared_ptr<ClothItem>> items,
+    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
+    std::vector<std::shared_ptr<ClothItemTag>> tags) {
+  designers_ = std::move(designers);
+  clothItems_ = std::move(items);
+  categories_ = std::move(categories);
+  tags_ = std::move(tags);
+  designersTableView_->reloadData();
+  categoryTableView_->reloadData();
+  tagTableView_->reloadData();
+  rebuildItemView();
+}
+
+void HomeGlobalSearchVC::rebuildItemView() {
+  if (itemDazzoableView_) {
+    itemDazzoableView_->removeFromSuperview();
+    itemDazzoableView_ = nullptr;
+  }
+  setupItemView();
+}
+
+void HomeGlobalSearchVC::setupItemView() {
+  if (itemDazzoableView_ || !itemContainer_)
+    return;
+  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->bounds());
+  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
+  itemDazzoableView_->applyViewStyle();
+  itemDazzoableView_->setDelegate(sharedAs<HomeGlobalSearchVC>());
+  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemContainer_->addSubview(itemDazzoableView_);
+}
+
+bool HomeGlobalSearchVC::textFieldShouldReturn(kit::TextField&) {
+  view()->endEditing(true);
+  search();
+  return false;
+}
+
+void HomeGlobalSearchVC::searchButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  search();
+}
+
+void HomeGlobalSearchVC::closeButtonTapped(kit::Button&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+void HomeGlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
+  view()->endEditing(true);
+  goBack(*this, true);
+}
+
+// --- Tabs ---
+
+void HomeGlobalSearchVC::setTabBarIndex(int index) {
+  if (index == tabBarIndex_)
+    return;
+  auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
+  if (!button)
+    return;
+  tabBarIndex_ = index;
+  tabBarView_->setSelectedTabBarButton(button);
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarView_->tabBarButtons().size()), homeSearchScreenSide()));
+}
+
+void HomeGlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
+  if (sender.tag() == tabBarIndex_)
+    return;
+  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+}
+
+void HomeGlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView != pageScrollView_.get() || !tabBarView_)
+    return;
+  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
+  const double x = scrollView.contentOffset().x;
+  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
+  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
+    setTabBarIndex(*page);
+}
+
+// --- Tables ---
+
+int HomeGlobalSearchVC::numberOfRowsInSection(kit::TableView& tableView, int) {
+  if (&tableView == designersTableView_.get())
+    return static_cast<int>(designers_.size());
+  if (&tableView == categoryTableView_.get())
+    return static_cast<int>(categories_.size());
+  if (&tableView == tagTableView_.get())
+    return static_cast<int>(tags_.size());
+  return 0;
+}
+
+std::shared_ptr<kit::TableViewCell> HomeGlobalSearchVC::cellForRowAt(kit::TableView& tableView,
+                                                                     const kit::IndexPath& path) {
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  if (&tableView == designersTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<DesignerTableCell>(
+        tableView.dequeueReusableCell(DesignerTableCell::kReuseIdentifier));
+    if (!cell || row >= designers_.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->config(designers_[row]);
+    return cell;
+  }
+  if (&tableView == categoryTableView_.get()) {
+    auto cell = std::dynamic_pointer_cast<GenderCategoryCell>(
+        tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier));
+    if (!cell || row >= categories_.size())
+      return std::make_shared<kit::TableViewCell>();
+    cell->nameLabel()->setText(categories_[row]->name);
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<ClothItemTagCell>(
+      tableView.dequeueReusableCell(ClothItemTagCell::kReuseIdentifier));
+  if (!cell || row >= tags_.size())
+    return std::make_shared<kit::TableViewCell>();
+  cell->nameLabel()->setText(tags_[row]->label);
+  return cell;
+}
+
+std::optional<double> HomeGlobalSearchVC::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
+  return kRowHeight;
+}
+
+void HomeGlobalSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
+  tableView.deselectRow(path, true);
+  view()->endEditing(true);
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  if (&tableView == designersTableView_.get()) {
+    if (row < designers_.size())
+      UIUtil::showDesigner(designers_[row], sharedAs<HomeGlobalSearchVC>());
+  } else if (&tableView == categoryTableView_.get()) {
+    openCategory(row);
+  } else if (&tableView == tagTableView_.get()) {
+    openTag(row);
+  }
+}
+
+void HomeGlobalSearchVC::openCategory(std::size_t row) {
+  if (row >= categories_.size())
+    return;
+  const auto category = categories_[row];
+  auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getItemsByCategoryID(
+      category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType =
+            CollectionVCType{CollectionVCType::Kind::genderItemCategory, category->id};
+        screen->collectionTitle = category->name;
+        screen->clothItems = std::move(items);
+        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        pushOrPresent(*this, screen, true);
+      }));
+}
+
+void HomeGlobalSearchVC::openTag(std::size_t row) {
+  if (row >= tags_.size())
+    return;
+  const auto tag = tags_[row];
+  auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getTagItemList(
+      tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag->id};
+        screen->collectionTitle = tag->label;
+        screen->clothItems = std::move(items);
+        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        pushOrPresent(*this, screen, true);
+      }));
+}
+
+}  // namespace tavlin

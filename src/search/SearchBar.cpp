@@ -1,0 +1,65 @@
+#include "src/search/SearchBar.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/Font.hpp"
+#include "src/model/Globals.hpp"
+
+namespace tavlin {
+
+namespace {
+
+constexpr double kSearchBarButtonWidth = 64;
+constexpr double kSearchBarFieldHeight = 36;
+constexpr double kSearchBarFieldPadding = 10;
+
+std::shared_ptr<kit::Button> searchBarButton(const std::string& title) {
+  auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+  button->setTitle(title, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  return button;
+}
+
+}  // namespace
+
+SearchBar::SearchBar(kit::View& root, const std::string& identifierPrefix)
+    : statusBarSpacer(std::make_shared<kit::View>()),
+      topBar(std::make_shared<kit::View>()),
+      closeButton(searchBarButton("Close")),
+      fieldBackground(std::make_shared<kit::View>()),
+      searchTextfield(std::make_shared<kit::TextField>()),
+      searchButton(searchBarButton("Search")) {
+  statusBarSpacer->setBackgroundColor(kit::Color::white());
+  topBar->setBackgroundColor(kit::Color::white());
+  topBar->accessibilityIdentifier = identifierPrefix + ".topBar";
+  fieldBackground->setBackgroundColor(kit::Color{0.95, 0.95, 0.95, 1});
+  fieldBackground->layer().cornerRadius = 6;
+  searchTextfield->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  searchTextfield->clearButtonMode = kit::TextFieldViewMode::whileEditing;
+  topBar->addSubview(closeButton);
+  topBar->addSubview(fieldBackground);
+  topBar->addSubview(searchTextfield);
+  topBar->addSubview(searchButton);
+  root.addSubview(statusBarSpacer);
+  root.addSubview(topBar);
+  layout(statusBarHeight, root.bounds().width());
+}
+
+void SearchBar::layout(double top, double width) const {
+  statusBarSpacer->setFrame({0, 0, width, top});
+  topBar->setFrame({0, top, width, kHeight});
+  closeButton->setFrame({4, 0, kSearchBarButtonWidth, kHeight});
+  const double fieldLeft = 8 + kSearchBarButtonWidth;
+  const double fieldWidth = std::max(0.0, width - 2 * fieldLeft);
+  const kit::Rect field{fieldLeft, (kHeight - kSearchBarFieldHeight) / 2, fieldWidth,
+                        kSearchBarFieldHeight};
+  fieldBackground->setFrame(field);
+  // The text starts a little inside the grey field.
+  searchTextfield->setFrame({field.minX() + kSearchBarFieldPadding, field.minY(),
+                             std::max(0.0, field.width() - 2 * kSearchBarFieldPadding),
+                             field.height()});
+  searchButton->setFrame({width - 4 - kSearchBarButtonWidth, 0, kSearchBarButtonWidth, kHeight});
+}
+
+}  // namespace tavlin

@@ -1,0 +1,126 @@
+#include "src/search/HomeGlobalSearchVC.hpp"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/GenderItemCategory.hpp"
+#include "src/model/GenderItemSubCategory.hpp"
+#include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+
+namespace {
+
+using nlohmann::json;
+using support::LoopbackServer;
+using tavlin::HomeGlobalSearchVC;
+
+constexpr char kHomeSearchPath[] = "/apis/homeSearch";
+
+json homeSearchReply(const std::string& keyword) {
+  return {{"status", "success"},
+          {"data",
+           {{{"designer", {{{"designer_id", "d-" + keyword}, {"username", keyword + "brand"}}}}},
+            {{"items", {{{"item_id", keyword + "-item"}}}}},
+            {{"categories", {{{"category_id", "c-" + keyword}, {"category_name", keyword}}}}},
+            {{"tags", {{{"tag_id", "t-" + keyword}, {"label", "#" + keyword}}}}}}}};
+}
+
+std::vector<std::string> homeSearchCategoryNames(const HomeGlobalSearchVC& screen) {
+  std::vector<std::string> names;
+  for (const auto& category : screen.categories())
+    names.push_back(category->name);
+  return names;
+}
+
+class HomeGlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    auto& factory = tavlin::Factory::shared();
+    for (auto* tree : {&factory.womenCategory, &factory.menCategory}) {
+      const bool women = tree == &factory.womenCategory;
+      *tree = std::make_shared<tavlin::GenderItemCategory>(women ? "Women" : "Men");
+      for (const char* name : women ? std::vector<const char*>{"Skirts", "shorts", "Dresses"}
+                                    : std::vector<const char*>{"Shirts", "Boots"}) {
+        auto sub = std::make_shared<tavlin::GenderItemSubCategory>(name);
+        sub->name = name;
+        (*tree)->subcategoies.push_back(sub);
+      }
+    }
+    factory.allDesignersDidLoad({tavlin::Designer::make("d1", "orre")});
+    server().reply("/apis/getItemsByKeyword",
+                   json{{"status", "success"}, {"data", {{{"item_id", "preloaded"}}}}});
+  }
+  void homeSearchLetRepliesIn() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+    settle();
+  }
+};
+
+TEST_F(HomeGlobalSearchVCTest, CategoriesNarrowAtOnceAndOnlyTheLatestReplyIsShown) {
+  HeldReply first(json{{"status", "failure"}});
+  server().reply(kHomeSearchPath, first.handler());
+  auto screen = push(std::make_shared<HomeGlobalSearchVC>());
+  // Sorted by plain comparison: capitals first.
+  EXPECT_EQ(homeSearchCategoryNames(*screen),
+            (std::vector<std::string>{"Boots", "Dresses", "Shirts", "Skirts", "shorts"}));
+  waitFor([&] { return screen->clothItems().size() == 1; });
+  EXPECT_EQ(screen->preloadedClothItems().size(), 1u);
+
+  // The older search's reply is held; a newer one is answered at once.
+  HeldReply older(homeSearchReply("sk"));
+  auto olderHandler = older.handler();
+  server().reply(kHomeSearchPath, [olderHandler](const LoopbackServer::Request& request) {
+    const std::string keyword = request.json().value("keyword", "");
+    if (keyword == "sk")
+      return olderHandler(request);
+    return LoopbackServer::Reply::json(homeSearchReply(keyword));
+  });
+  screen->searchTextfield()->setText("sk");
+  screen->search();
+  screen->searchTextfield()->setText(" SH ");
+  kit::Button button;
+  screen->searchButtonTapped(button);
+  EXPECT_EQ(homeSearchCategoryNames(*screen), (std::vector<std::string>{"Shirts", "shorts"}));
+  waitFor([&] { return screen->tags().size() == 1; });
+  EXPECT_EQ(homeSearchCategoryNames(*screen), (std::vector<std::string>{"SH"}));
+  EXPECT_EQ(screen->clothItems().front()->id, "SH-item");
+  older.release();
+  homeSearchLetRepliesIn();
+  EXPECT_EQ(screen->clothItems().front()->id, "SH-item");
+  EXPECT_EQ(screen->designers().front()->username, "SHbrand");
+
+  // Clearing the field brings the local lists back at once and still asks the service.
+  server().reply(kHomeSearchPath, json{{"status", "failure"}});
+  screen->searchTextfield()->setText("");
+  screen->searchButtonTapped(button);
+  EXPECT_EQ(screen->designers().front()->id, "d1");
+  EXPECT_EQ(screen->clothItems().front()->id, "preloaded");
+  EXPECT_EQ(screen->categories().size(), 5u);
+  waitFor([&] { return server().requestCount() >= 5; });
+}
+
+TEST_F(HomeGlobalSearchVCTest, AHalfWayDragMovesTheUnderlineOnlyAndAZeroWidthChangesNothing) {
+  server().reply(kHomeSearchPath, json{{"status", "failure"}});
+  auto screen = push(std::make_shared<HomeGlobalSearchVC>());
+  auto& pages = *screen->pageScrollView();
+  const double w = pages.frame().width();
+  pages.setContentOffset({w * 0.5, 0}, false);
+  EXPECT_EQ(screen->tabBarIndex(), HomeGlobalSearchVC::itemsPage);
+  pages.setContentOffset({w * 2, 0}, false);
+  EXPECT_EQ(screen->tabBarIndex(), HomeGlobalSearchVC::categoriesPage);
+  screen->tabBarButtonTapped(*screen->tabBarButtons()[2]);
+  EXPECT_DOUBLE_EQ(pages.contentOffset().x, w * 2);
+  pages.setFrame({0, pages.frame().minY(), 0, 0});
+  pages.setContentOffset({0, 0}, false);
+  EXPECT_EQ(screen->tabBarIndex(), HomeGlobalSearchVC::categoriesPage);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The demo service answers the search screens' requests, read through the app's search service:
+// the complete search fills every list and pages items and collections by the offsets it hands
+// back, and the home search and the keyword lists the tabbed search asks for come back filled.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "src/api/SearchService.hpp"
+#include "src/model/ClothItem.hpp"
+#include "tests/tools/DemoServiceEnvironment.hpp"
+
+namespace {
+
+using namespace tavlin;
+
+struct DemoSearchPage {
+  std::size_t designers = 0, categories = 0, tags = 0;
+  std::vector<std::string> itemIds, collectionIds;
+  std::int64_t nextItemOffset = 0, nextCollectionOffset = 0;
+  bool success = false;
+};
+
+class DemoServiceSearchTest : public support::DemoServiceEnvironment {
+ protected:
+  DemoSearchPage demoCompleteSearch(const std::string& keyword,
+                                    const std::string& collectionOffset,
+                                    const std::string& itemOffset) {
+    DemoSearchPage page;
+    settle([&](auto done) {
+      SearchService::completeSearchWith(
+          keyword, collectionOffset, itemOffset,
+          [&, done](auto designers, auto items, auto categories, auto tags, auto collections,
+                    std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
+            page.designers = designers.size();
+            page.categories = categories.size();
+            page.tags = tags.size();
+            for (const auto& item : items)
+              page.itemIds.push_back(item->id);
+            for (const auto& collection : collections)
+              page.collectionIds.push_back(collection.id);
+            page.nextItemOffset = nextItemOffset;
+            page.nextCollectionOffset = nextCollectionOffset;
+            page.success = ok;
+            done();
+          });
+    });
+    return page;
+  }
+};
+
+TEST_F(DemoServiceSearchTest, TheCompleteSearchFillsEveryListAndPagesByItsOffsets) {
+  const auto first = demoCompleteSearch("", "", "");
+  ASSERT_TRUE(first.success);
+  EXPECT_GT(first.designers, 0u);
+  EXPECT_GT(first.categories, 0u);
+  EXPECT_GT(first.tags, 0u);
+  ASSERT_FALSE(first.itemIds.empty());
+  ASSERT_FALSE(first.collectionIds.empty());
+  EXPECT_EQ(first.nextItemOffset, static_cast<std::int64_t>(first.itemIds.size()));
+
+  // The next page of items holds other items; the offset handed back grows past the first.
+  const auto more = demoCompleteSearch("", "", std::to_string(first.nextItemOffset));
+  ASSERT_TRUE(more.success);
+  EXPECT_GT(more.nextItemOffset, first.nextItemOffset);
+  for (const auto& id : more.itemIds)
+    EXPECT_EQ(std::count(first.itemIds.begin(), first.itemIds.end(), id), 0) << id;
+
+  // A keyword narrows the lists to what matches it.
+  const auto linen = demoCompleteSearch("Linen", "", "");
+  ASSERT_TRUE(linen.success);
+  EXPECT_FALSE(linen.itemIds.empty());
+  EXPECT_LT(linen.itemIds.size() + linen.collectionIds.size(),
+            first.itemIds.size() + first.collectionIds.size());
+}
+
+TEST_F(DemoServiceSearchTest, TheHomeSearchAnswersTheEmptyKeywordWithEveryList) {
+  bool success = false;
+  std::size_t designers = 0, items = 0, categories = 0, tags = 0;
+  settle([&](auto done) {
+    SearchService::globalSearchWith("", [&, done](auto d, auto i, auto c, auto t, bool ok) {
+      designers = d.size();
+      items = i.size();
+      categories = c.size();
+      tags = t.size();
+      success = ok;
+      done();
+    });
+  });
+  EXPECT_TRUE(success);
+  EXPECT_GT(designers, 0u);
+  EXPECT_GT(items, 0u);
+  EXPECT_GT(categories, 0u);
+  EXPECT_GT(tags, 0u);
+}
+
+}  // namespace
