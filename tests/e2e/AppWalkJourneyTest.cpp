@@ -12,6 +12,7 @@
 
 #include "platform/ui/Application.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
@@ -146,7 +147,7 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
   // A one-time hint laid over a screen on its first visit goes with a tap, as a person would
   // tap it away before going on.
   void walkTapAwayHints() {
-    for (const char* hint : {"SwipeHintOverlayView"}) {
+    for (const char* hint : {"SwipeHintOverlayView", "ContestVC.rules.back"}) {
       const auto query = By::identifier(hint);
       if (screen().exists(query)) {
         screen().tap(*screen().findAll(query).front());
@@ -294,10 +295,18 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
       } catch (const std::exception& error) {
         ADD_FAILURE() << "walking to " << step.screen << ": " << error.what();
       }
-      walkWait("the main tab bar again after " + step.screen, [&] {
+      const bool back = walkWait("the main tab bar again after " + step.screen, [&] {
         return !window().rootViewController()->presentedViewController() &&
-               walkShown<MainTabBC>();
+               walkShown<MainTabBC>() && !walkShown<MenuTableVC>();
       });
+      if (!back) {
+        // Start the next entry from the tab bar all the same.
+        window().rootViewController()->dismiss(false);
+        if (auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(
+                window().rootViewController()))
+          drawer->close(false);
+        walkSettle();
+      }
     }
   }
   // Opens the side menu from the home and taps its row.
@@ -513,8 +522,10 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheSideMenuOpensThroughItsOwnNavigation)
          auto contest = walkArrive<ContestVC>("the weekly contest");
          walkLeave("the weekly contest", contest, ContestVC::kBackIdentifier);
          menu->didSelectRowAt(*menu->tableView(), kit::IndexPath::forRow(1, 0));
-         auto rewards = walkArrive<RewardsVC>("the rewards");
-         walkLeave("the rewards", rewards);
+         auto rewards = walkArrive<RewardsVC>("the rewards", [&](RewardsVC&) {
+           return walkRows(RewardsVC::kTableIdentifier) > 0;
+         });
+         walkLeave("the rewards", rewards, RewardsVC::kBackIdentifier);
          walkCloseMenu();
        }},
       {"own profile (UserProfileVC) and the profile editor (ProfileEditVCContainer)",
