@@ -13,6 +13,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
@@ -103,7 +104,7 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
           driver_->settle();
           return predicate();
         },
-        getenv("WALK_TIMEOUT") ? std::atof(getenv("WALK_TIMEOUT")) : timeout);
+        timeout);
     EXPECT_TRUE(met) << "waited in vain for " << what << "\n" << screen().dump();
     return met;
   }
@@ -186,28 +187,28 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
     const auto query = By::identifier(identifier);
     if (!walkWait(identifier + " to tap", [&] { return walkOnScreen(query) != nullptr; }))
       return;
-    const auto frame = support::ScreenDriver::frameInWindow(*walkOnScreen(query));
-    screen().tapAt({frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
-    walkSettle();
+    const auto label = walkOnScreen(query);
+    const auto frame = support::ScreenDriver::frameInWindow(*label);
+    walkTapAt(*label, {frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
   }
   // Taps `target`, after tapping away a one-time overlay that lies over the whole window.
   void walkTapView(const kit::View& target) {
     const auto frame = support::ScreenDriver::frameInWindow(target);
-    const kit::Point centre{frame.origin.x + frame.size.width / 2,
-                            frame.origin.y + frame.size.height / 2};
-    auto hit = window().hitTest(centre);
+    walkTapAt(target, {frame.origin.x + frame.size.width / 2,
+                       frame.origin.y + frame.size.height / 2});
+  }
+  void walkTapAt(const kit::View& target, kit::Point point) {
+    auto hit = window().hitTest(point);
     if (hit && hit.get() != &target && !hit->isDescendantOf(target) &&
         !target.isDescendantOf(*hit)) {
       const auto cover = support::ScreenDriver::frameInWindow(*hit);
-      if (getenv("WALK_DEBUG"))
-        std::cerr << "walk: " << support::ScreenDriver::dump(*hit).substr(0, 300) << std::endl;
       if (cover.size.width >= window().bounds().size.width &&
           cover.size.height >= window().bounds().size.height * 0.8) {
-        screen().tapAt(centre);
+        screen().tapAt(point);
         walkSettle();
       }
     }
-    screen().tap(target);
+    screen().tapAt(point);
     walkSettle();
   }
   template <class V>
@@ -282,7 +283,8 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
     std::function<void()> walk;
   };
   // Walks each entry from the main tab bar; each leaves what it opened, so the next starts
-  // there too. A failure names the entry.
+  // there too. A failure names the entry. WALK_ONLY=<words> in the environment walks only the
+  // entries whose name holds those words.
   void walkSteps(std::vector<walkStep> steps) {
     if (const char* only = getenv("WALK_ONLY"))
       std::erase_if(steps, [&](const walkStep& step) {
@@ -447,6 +449,21 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
            return screen().exists(By::identifier(CommentVC::kCaptionIdentifier));
          });
          walkLeave("the comments", comments, CommentVC::kBackIdentifier);
+       }},
+      {"a post's likers (UserTableVC)",
+       [&] {
+         walkTab(2);
+         walkWait("a post with likes", [&] {
+           auto label = walkOnScreen(By::identifier("PostTableCell.likeLabel"));
+           auto text = std::dynamic_pointer_cast<kit::Label>(label);
+           return text && !text->text().empty();
+         });
+         walkTapText("PostTableCell.likeLabel");
+         auto likers = walkArrive<UserTableVC>("the likers", [&](UserTableVC& t) {
+           return t.type.kind == UserTableType::Kind::postLikers &&
+                  walkRows(UserTableVC::kTableIdentifier) > 0;
+         });
+         walkLeave("the likers", likers, UserTableVC::kBackButtonIdentifier);
        }},
       {"new post (NewPostVC) and the lookbook list to post from (MyFoliosVC)",
        [&] {
