@@ -13,6 +13,7 @@
 #include "src/api/FeaturedService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
+#include "src/discovery/AllItemsVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
@@ -107,7 +108,7 @@ void AddItemsVC::viewDidLoad() {
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   // 1.6
   favoriteCollectionView_ = makeGrid(kFavoriteCollectionViewIdentifier);
-  allItemsVC_ = std::make_shared<kit::CollapsibleTableViewController>();
+  allItemsVC_ = std::make_shared<AllItemsVC>();
   allItemsVC_->setDelegate(self);
   allItemsVC_->tableView()->registerCell<kit::TableViewCell>(kCategoryCellIdentifier);
   addChild(allItemsVC_);

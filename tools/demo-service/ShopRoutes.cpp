@@ -27,11 +27,16 @@ void DemoService::shopRoutes() {
                             {root});
       while (kinds->step()) {
         const auto id = idText(kinds->integer(0));
+        // The app lists a kind's subcategories before its items, so each kind offers itself as
+        // its one subcategory: a list that leads to the kind's items.
+        Json kind = {{"category_id", id},
+                     {"category_name", kinds->text(1)},
+                     {"category_image", media("pictures/category-" + id + ".jpg")}};
         children.push_back({{"category_id", id},
                             {"category_name", kinds->text(1)},
                             {"category_image", media("pictures/category-" + id + ".jpg")},
                             {"designer_featured", 0},
-                            {"sub_category", Json::array()}});
+                            {"sub_category", Json::array({kind})}});
       }
       const auto id = idText(root);
       list.push_back({{"category_id", id},
