@@ -58,6 +58,8 @@
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/PastWinnersVC.hpp"
 #include "src/programme/RewardsVC.hpp"
+#include "src/search/CompleteSearchVC.hpp"
+#include "src/search/GlobalSearchVC.hpp"
 #include "src/shop/DesignerVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
@@ -405,6 +407,29 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
            walkSettle();
          }
          walkArrive<ShopTabVC>("the shop tab again");
+       }},
+      {"complete search (CompleteSearchVC) from the home's search button",
+       [&] {
+         walkHome();
+         walkTap(By::identifier(FeedVC::kSearchButtonIdentifier));
+         auto search = walkArrive<CompleteSearchVC>("the complete search");
+         driver().type(By::identifier(CompleteSearchVC::kSearchFieldIdentifier), "Linen");
+         walkTap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
+         walkWait("the complete search's items for \"Linen\"",
+                  [&] { return !search->clothItems().empty(); });
+         walkLeave("the complete search", search, CompleteSearchVC::kCloseButtonIdentifier);
+       }},
+      {"tabbed search (GlobalSearchVC) from brand discovery's search button",
+       [&] {
+         walkTab(1);
+         walkTapRow(ShopTabVC::kTableIdentifier, ShopTabVC::brandSection, 0);
+         auto discover = walkArrive<DiscoverVC>("brand discovery");
+         walkTap(By::identifier(DiscoverVC::kSearchIdentifier));
+         auto search = walkArrive<GlobalSearchVC>("the tabbed search");
+         walkWait("the tabbed search's opening items",
+                  [&] { return !search->clothItems().empty(); });
+         walkLeave("the tabbed search", search, GlobalSearchVC::kCloseButtonIdentifier);
+         walkLeave("brand discovery", discover, DiscoverVC::kMenuIdentifier);
        }},
       {"brand discovery (DiscoverVC) from the shop tab, and a designer page",
        [&] {
