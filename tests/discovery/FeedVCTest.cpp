@@ -452,17 +452,22 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
       carousel->itemCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
   ASSERT_TRUE(card);
   EXPECT_EQ(card->titleLabel()->text(), "ATELIER");
-  const auto before = server().requestCount();
   // The left half stands for dazzo.
   const auto area = card->voteContainer();
   const auto leftHalf = area->convertPointTo(kit::Point{area->bounds().width() / 4, 10}, nullptr);
   screen().tapAt(leftHalf);
   settle();
-  ASSERT_TRUE(server().waitForRequests(before + 1));
-  const auto sent = server().requests().back();
-  EXPECT_EQ(sent.path, "/apis/addRemoveVote");
-  EXPECT_EQ(sent.json().value("vote_id", ""), "v-1");
-  EXPECT_EQ(sent.json().value("status", ""), "2") << "dazzo";
+  // Other requests of the screen (its header media) may still come in.
+  const auto votesSent = [&] {
+    std::vector<json> bodies;
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/addRemoveVote") bodies.push_back(request.json());
+    return bodies;
+  };
+  waitFor([&] { return !votesSent().empty(); });
+  ASSERT_EQ(votesSent().size(), 1u);
+  EXPECT_EQ(votesSent()[0].value("vote_id", ""), "v-1");
+  EXPECT_EQ(votesSent()[0].value("status", ""), "2") << "dazzo";
   EXPECT_EQ(announcements, 1) << "the service tells the cards as it sends";
   // A second tap while the vote travels sends nothing.
   screen().tapAt(leftHalf);
@@ -472,7 +477,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
     settle();
     return announcements == 2;
   });
-  EXPECT_EQ(server().requestCount(), before + 1);
+  EXPECT_EQ(votesSent().size(), 1u);
   const auto item = feed->content().voteItems(tavlin::FeedContent::Page::women, 0).front();
   EXPECT_EQ(item->reviewStatus, tavlin::ReviewStatus::dazzo);
   EXPECT_EQ(item->dazzoCount, 3);
@@ -482,7 +487,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
   screen().tapAt(leftHalf);
   settle();
   queue().runFor(1);
-  EXPECT_EQ(server().requestCount(), before + 1);
+  EXPECT_EQ(votesSent().size(), 1u);
 }
 
 TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
