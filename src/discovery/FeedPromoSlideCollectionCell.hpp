@@ -14,8 +14,7 @@
 
 namespace tavlin {
 
-class FeedPromoSlideCollectionCell : public kit::CollectionViewCell,
-                                     public ImageSlideViewDelegate {
+class FeedPromoSlideCollectionCell : public kit::CollectionViewCell, public ImageSlideViewDelegate {
  public:
   static constexpr char kReuseIdentifier[] = "FeedPromoSlideCollectionCell";
   static constexpr char kSecondReuseIdentifier[] = "FeedPromoSlideCollectionCell_2";

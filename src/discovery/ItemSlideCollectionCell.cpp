@@ -23,7 +23,8 @@ class ItemSlideCollectionCell::Slides : public kit::CollectionViewDataSource,
                                                          const kit::IndexPath& path) override {
     auto tile = std::static_pointer_cast<SimpleItemCollectionCell>(
         collection.dequeueReusableCell(SimpleItemCollectionCell::kReuseIdentifier, path));
-    if (const auto* slide = slideAt(path.row)) tile->configure(slide->imageUrl, slide->name);
+    if (const auto* slide = slideAt(path.row))
+      tile->configure(slide->imageUrl, slide->name);
     return tile;
   }
 
@@ -51,7 +52,8 @@ class ItemSlideCollectionCell::Slides : public kit::CollectionViewDataSource,
   void didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) override {
     const auto listener = owner_.delegate.lock();
     const auto* slide = slideAt(path.row);
-    if (listener && slide) listener->didSelectCategorySlide(*slide);
+    if (listener && slide)
+      listener->didSelectCategorySlide(*slide);
   }
 
  private:

@@ -21,11 +21,11 @@
 #include "src/discovery/FeedPromoSlideCollectionCell.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/discovery/SimpleItemCollectionCell.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
-#include "src/ui/UIUtil.hpp"
 
 namespace {
 
@@ -104,17 +104,17 @@ class ItemSlideCollectionCellTest
   // A picture of one colour, served at `path`.
   std::string itemSlidePicture(const std::string& path, kit::Color color) {
     const auto png = kit::Image::filled({110, 150}, color)->pngData();
-    server().reply(path, LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
-                                                    "image/png"));
+    server().reply(
+        path, LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200, "image/png"));
     return server().url(path);
   }
 };
 
 TEST_F(ItemSlideCollectionCellTest, SlidesLineUpAsTilesWithTheirNamesAndTellTheirTaps) {
   auto recorder = std::make_shared<ItemSlideRecorder>();
-  auto cell = itemSlideAdd(*home(), {itemSlideSample("g-1", "Knitwear", "not an address"),
-                                     itemSlideSample("g-2", "Boots", ""),
-                                     itemSlideSample("g-3", "Scarves", "")});
+  auto cell = itemSlideAdd(
+      *home(), {itemSlideSample("g-1", "Knitwear", "not an address"),
+                itemSlideSample("g-2", "Boots", ""), itemSlideSample("g-3", "Scarves", "")});
   ASSERT_EQ(cell->itemCollectionView()->numberOfItemsInSection(0), 3);
   auto first = itemSlideTile(*cell, 0);
   auto second = itemSlideTile(*cell, 1);
@@ -143,15 +143,16 @@ TEST_F(ItemSlideCollectionCellTest, TheHomeOpensATappedSlidesGenderCategory) {
   HeldReply items(json{{"data", json::array({{{"item_id", "i-1"}, {"item_name", "Boot"}}})}});
   server().reply("/apis/getItemsByMenWomenCategory", items.handler());
   auto feed = push(std::make_shared<tavlin::FeedVC>());
-  auto cell = itemSlideAdd(*feed, {itemSlideSample("g-1", "Knitwear", ""),
-                                   itemSlideSample("g-2", "Boots", "")});
+  auto cell = itemSlideAdd(
+      *feed, {itemSlideSample("g-1", "Knitwear", ""), itemSlideSample("g-2", "Boots", "")});
   cell->delegate = std::static_pointer_cast<tavlin::ItemSlideCollectionCellDelegate>(feed);
   driver().tapItem(*cell->itemCollectionView(), kit::IndexPath::forItem(1, 0));
   settle();
   std::optional<LoopbackServer::Request> request;
   waitFor([&] {
     for (const auto& sent : server().requests())
-      if (sent.path == "/apis/getItemsByMenWomenCategory") request = sent;
+      if (sent.path == "/apis/getItemsByMenWomenCategory")
+        request = sent;
     return request.has_value();
   });
   ASSERT_TRUE(request);
@@ -174,7 +175,8 @@ TEST_F(ItemSlideCollectionCellTest, TheHomeOpensATappedSlidesGenderCategory) {
   EXPECT_EQ(opened->navBarStyle, tavlin::CollectionsNavBarStyle::feed);
   ASSERT_TRUE(opened->clothItems);
   EXPECT_EQ(opened->clothItems->size(), 1u);
-  EXPECT_FALSE(screen().exists(support::By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+  EXPECT_FALSE(
+      screen().exists(support::By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
 }
 
 TEST_F(ItemSlideCollectionCellTest, APromotionSlideOpensTheFeedTabOrItsWebAddressOnly) {
@@ -212,15 +214,16 @@ TEST_F(ItemSlideCollectionCellTest, BothSlideCarouselsMatchTheirGoldenImage) {
   const char* names[] = {"Knitwear", "Boots", "Scarves", "Denim"};
   std::vector<FeedCategorySlide> categories;
   for (int i = 0; i < 4; ++i)
-    categories.push_back(itemSlideSample(
-        "g-" + std::to_string(i), names[i],
-        itemSlidePicture("/g" + std::to_string(i) + ".png",
-                         {0.5 + 0.1 * i, 0.45 + 0.05 * i, 0.6 - 0.1 * i, 1})));
+    categories.push_back(
+        itemSlideSample("g-" + std::to_string(i), names[i],
+                        itemSlidePicture("/g" + std::to_string(i) + ".png",
+                                         {0.5 + 0.1 * i, 0.45 + 0.05 * i, 0.6 - 0.1 * i, 1})));
   auto carousel = itemSlideAdd(*home(), categories);
   auto promo = itemSlidePromoAdd(
-      home(), {itemSlidePromo("https://shop.example.com", false,
-                              itemSlidePicture("/p0.png", {0.85, 0.7, 0.55, 1})),
-               itemSlidePromo("", true, itemSlidePicture("/p1.png", {0.4, 0.5, 0.65, 1}))},
+      home(),
+      {itemSlidePromo("https://shop.example.com", false,
+                      itemSlidePicture("/p0.png", {0.85, 0.7, 0.55, 1})),
+       itemSlidePromo("", true, itemSlidePicture("/p1.png", {0.4, 0.5, 0.65, 1}))},
       320);
   waitFor([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
