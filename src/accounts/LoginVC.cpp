@@ -3,6 +3,8 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
@@ -10,6 +12,7 @@
 #include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
+#include "src/app/WebDisplayVC.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -25,6 +28,8 @@ constexpr double kFieldWidth = 295;
 constexpr double kRowHeight = 44;
 constexpr double kDisabledTitleAlpha = 0.4;
 constexpr double kSocialGap = 10;
+constexpr double kLinkHeight = 30;
+constexpr double kLinkFontSize = 13;
 
 std::string trimmed(const std::string& text) {
   return kit::Text::trimmingWhitespacesAndNewlines(text);
@@ -107,6 +112,14 @@ void LoginVC::viewDidLoad() {
   view()->addSubview(signUpLabel);
   addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
             &LoginVC::emailSignupButtonTapped);
+  const double linkWidth = (kFieldWidth - kSocialGap) / 2;
+  for (auto link : {addButton(kTermsIdentifier, "Terms of Use",
+                              {kFieldLeft, 752, linkWidth, kLinkHeight},
+                              &LoginVC::termOfUseButtonTapped),
+                    addButton(kPrivacyIdentifier, "Privacy Policy",
+                              {kFieldLeft + linkWidth + kSocialGap, 752, linkWidth, kLinkHeight},
+                              &LoginVC::privacyButtonTapped)})
+    link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
 }
 
 std::optional<std::string> LoginVC::validationMessage() const {
@@ -213,6 +226,21 @@ void LoginVC::forgetPasswordTapped(kit::Button&) {
 void LoginVC::exploreButtonTapped(kit::Button&) {
   isGuestSession = true;
   AppUtil::showMainPageVC();
+}
+
+void LoginVC::termOfUseButtonTapped(kit::Button&) {
+  presentPage(WebDisplayVC::Style::termsOfUse);
+}
+
+void LoginVC::privacyButtonTapped(kit::Button&) {
+  presentPage(WebDisplayVC::Style::privacyPolicy);
+}
+
+void LoginVC::presentPage(WebDisplayVC::Style style) {
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<WebDisplayVC>(style, std::nullopt));
+  stack->setNavigationBarHidden(true, false);
+  present(stack, true);
 }
 
 void LoginVC::menuButtonTapped(kit::Button&) {

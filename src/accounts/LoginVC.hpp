@@ -1,7 +1,7 @@
 #pragma once
 // The sign-in form: a user name or e-mail address and a password, DONE enabled while the form is
 // complete, the explore button that opens the main screen with nobody signed in, Google, Facebook and
-// Apple sign-in, and the ways to sign-up. Opened full screen by the landing screen; a sign-in replaces the window's root.
+// Apple sign-in, the ways to sign-up, and the terms of use and privacy policy. Opened full screen by the landing screen; a sign-in replaces the window's root.
 
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/app/WebDisplayVC.hpp"
 
 namespace tavlin {
 
@@ -32,6 +33,8 @@ class LoginVC : public kit::ViewController,
   static constexpr char kFacebookIdentifier[] = "LoginVC.facebook";
   static constexpr char kGoogleIdentifier[] = "LoginVC.google";
   static constexpr char kAppleIdentifier[] = "LoginVC.apple";
+  static constexpr char kTermsIdentifier[] = "LoginVC.terms";
+  static constexpr char kPrivacyIdentifier[] = "LoginVC.privacy";
   static constexpr char kMissingIdentifierText[] = "Please enter an username or email address.";
   static constexpr char kMissingPasswordText[] = "Password cannot be empty.";
   static constexpr char kFailureText[] = "Unable to sign in at the moment, please try later.";
@@ -52,6 +55,9 @@ class LoginVC : public kit::ViewController,
   void facebookLoginButtonTapped(kit::Button& sender);
   void googleLoginButtonTapped(kit::Button& sender);
   void appleLoginButtonTapped(kit::Button& sender);
+  // The terms of use and the privacy policy, each in its own stack over the form.
+  void termOfUseButtonTapped(kit::Button& sender);
+  void privacyButtonTapped(kit::Button& sender);
 
   // The first unmet rule of the form, or none.
   std::optional<std::string> validationMessage() const;
@@ -67,6 +73,8 @@ class LoginVC : public kit::ViewController,
                                          const std::string& title,
                                          kit::Rect frame,
                                          void (LoginVC::*action)(kit::Button&));
+  // A page of the service (terms or privacy) in a stack of its own, its bar hidden.
+  void presentPage(WebDisplayVC::Style style);
   // The kept sign-up form, made on first use.
   void presentKeptSignUp();
   std::shared_ptr<kit::TextField> addField(const char* identifier,

@@ -7,7 +7,6 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
-#include "kelbrin/SocialSharing.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -40,6 +39,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
+#include "src/posts/PostRowDelegate.hpp"
 #include "src/shop/DesignerListVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/SimpleTextCollectionCell.hpp"
@@ -81,7 +81,6 @@ constexpr double kFirstCarouselBottomPadding = 10;
 // The posts table takes at most this share of the space under the title bar.
 constexpr double kPostsTableShare = 0.4;
 constexpr double kEstimatedPostRowHeight = 480;
-constexpr double kPostRowHeight = 60;
 
 bool isGrid(int section) {
   return section == FeedContent::topCategoryGrid || section == FeedContent::featuredCategoryGrid;
@@ -97,8 +96,8 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-// The posts table's data source and delegate. Until the post row of the posts screens is
-// registered for "PostTableCell", a row shows the author and the caption.
+// The posts table's data source and delegate: the posts' own rows, through the screen's
+// PostRowDelegate.
 class FeedVC::PostsTable : public kit::TableViewDataSource, public kit::TableViewDelegate {
  public:
   explicit PostsTable(FeedVC& owner) : owner_(owner) {}
@@ -106,16 +105,21 @@ class FeedVC::PostsTable : public kit::TableViewDataSource, public kit::TableVie
   int numberOfRowsInSection(kit::TableView&, int) override {
     return static_cast<int>(owner_.posts_.size());
   }
-  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& table,
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView&,
                                                    const kit::IndexPath& path) override {
-    auto cell = table.dequeueReusableCell(kPostCellIdentifier, path);
     const auto& post = owner_.posts_.posts()[static_cast<std::size_t>(path.row)];
-    cell->textLabel()->setText(post->byUsername.value_or(""));
-    if (cell->detailTextLabel()) cell->detailTextLabel()->setText(post->caption.value_or(""));
-    return cell;
+    return owner_.postRows_->row(owner_.feedTableView_, path, post, false);
   }
   std::optional<double> heightForRowAt(kit::TableView&, const kit::IndexPath&) override {
-    return kPostRowHeight;
+    return std::nullopt;
+  }
+  void willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath&) override {
+    PostRowDelegate::rowWillDisplay(cell);
+  }
+  void didEndDisplayingCell(kit::TableView&,
+                            kit::TableViewCell& cell,
+                            const kit::IndexPath&) override {
+    PostRowDelegate::rowDidEndDisplaying(cell);
   }
 
  private:
@@ -268,10 +272,21 @@ void FeedVC::buildPages() {
 void FeedVC::buildPostsTable() {
   feedTableView_ = std::make_shared<kit::TableView>();
   feedTableView_->accessibilityIdentifier = kPostsTableIdentifier;
+  feedTableView_->rowHeight = kit::TableView::automaticDimension;
   feedTableView_->estimatedRowHeight = kEstimatedPostRowHeight;
-  feedTableView_->registerCell(kPostCellIdentifier, [] {
-    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle,
-                                                kPostCellIdentifier);
+  feedTableView_->separatorStyleNone = true;
+  PostRowDelegate::registerRow(*feedTableView_);
+  std::weak_ptr<FeedVC> weak = sharedAs<FeedVC>();
+  postRows_ = PostRowDelegate::make(PostFeedActions::Host{
+      .screen = weak,
+      .holdsPost =
+          [weak](const std::string& postID) {
+            auto feed = weak.lock();
+            return feed && feed->posts_.indexOf(postID).has_value();
+          },
+      .isLoadingMore = nullptr,
+      .didBlockUser = nullptr,
+      .offersBlockAndReport = false,
   });
   postsTable_ = std::make_shared<PostsTable>(*this);
   feedTableView_->setDataSource(postsTable_);
@@ -311,9 +326,9 @@ void FeedVC::viewDidLayoutSubviews() {
 void FeedVC::layoutPostsTable() {
   const auto bounds = view()->bounds();
   const double top = statusBarHeight + kTitleHeight;
+  // A post row is taller than the table's share, so a table with posts takes its whole share.
   const double room = std::max(0.0, bounds.height() - top) * kPostsTableShare;
-  const double rows = kPostRowHeight * static_cast<double>(posts_.size());
-  feedTableView_->setFrame({0, top, bounds.width(), std::min(rows, room)});
+  feedTableView_->setFrame({0, top, bounds.width(), posts_.size() == 0 ? 0.0 : room});
   feedTableView_->setHidden(posts_.size() == 0);
 }
 
@@ -825,20 +840,7 @@ void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
 }
 
 void FeedVC::deletePost(const std::shared_ptr<Post>& feedPost) {
-  if (!feedPost || !posts_.indexOf(feedPost->id)) {
-    kelbrin::Log::log("post not found", kelbrin::Log::Level::warning, "delete(feedPost:)");
-    return;
-  }
-  UIUtil::showProgress(view());
-  PostService::deleteFeedPost(
-      feedPost->id, replies_.wrap([this, feedPost](bool success, auto) {
-        UIUtil::hideProgress();
-        if (success) {
-          kit::NotificationCenter::defaultCenter().post(NotificationName::didDeletePost, feedPost);
-          return;
-        }
-        kelbrin::AlertStore::okayAlertWithTitle("", kDeleteFailedMessage, this);
-      }));
+  if (postRows_) postRows_->actions().deleteFeedPost(feedPost);
 }
 
 void FeedVC::didDeletePost(const kit::Notification& notification) {
@@ -864,102 +866,6 @@ void FeedVC::didUpdatePost(const kit::Notification& notification) {
   if (!index) return;
   feedTableView_->reloadRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
                              kit::TableView::RowAnimation::none);
-}
-
-void FeedVC::postMoreTapped(const std::shared_ptr<Post>& post) {
-  if (!post) return;
-  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
-                                          kit::AlertControllerStyle::actionSheet);
-  const bool own = currentUser && post->byUserID && *post->byUserID == currentUser->id;
-  if (own) {
-    std::weak_ptr<FeedVC> weakSelf = sharedAs<FeedVC>();
-    sheet->addAction(std::make_shared<kit::AlertAction>(
-        "Delete", kit::AlertActionStyle::destructive, [weakSelf, post](kit::AlertAction&) {
-          const auto self = weakSelf.lock();
-          if (!self) return;
-          kelbrin::AlertStore::showConfirmationAlertWithTitle(
-              "Delete Post", "Are you sure?", "Cancel", kit::AlertActionStyle::cancel, "Yes",
-              self.get(), {}, [weakSelf, post] {
-                if (const auto screen = weakSelf.lock()) screen->deletePost(post);
-              });
-        }));
-    sheet->addAction(std::make_shared<kit::AlertAction>(
-        "Edit Post", kit::AlertActionStyle::default_, [weakSelf, post](kit::AlertAction&) {
-          const auto self = weakSelf.lock();
-          const auto& make = ScreenSeams::shared().makeEditPostVC;
-          if (!self || !make) return;
-          auto editor = make(post, true);
-          if (!editor) return;
-          auto navigation = std::make_shared<kit::NavigationController>(editor);
-          navigation->setNavigationBarHidden(true, false);
-          navigation->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-          self->present(navigation, true);
-        }));
-  }
-  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
-  present(sheet, true);
-}
-
-void FeedVC::sharePost(const std::shared_ptr<Post>& post, const std::string& caption) {
-  if (!post) return;
-  std::vector<std::string> addresses;
-  for (const auto& info : post->imagesInfo) {
-    if (!info || !info->imageUrl || !isWebAddress(*info->imageUrl)) continue;
-    if (std::find(addresses.begin(), addresses.end(), *info->imageUrl) == addresses.end())
-      addresses.push_back(*info->imageUrl);
-  }
-  if (addresses.empty()) return;
-  // One share: the pictures as they come, the sheet shown once, when all are in or when the
-  // wait runs out with at least one.
-  struct Share {
-    std::size_t wanted = 0;
-    std::vector<std::shared_ptr<kit::Image>> images;
-    bool overlayShown = false;
-    bool presented = false;
-    std::string caption;
-  };
-  auto share = std::make_shared<Share>();
-  share->wanted = addresses.size();
-  share->caption = caption;
-  std::weak_ptr<FeedVC> weakSelf = sharedAs<FeedVC>();
-  const auto present = [weakSelf, share] {
-    if (share->presented) return;
-    share->presented = true;
-    const auto self = weakSelf.lock();
-    if (!self) return;
-    std::vector<kit::ActivityItem> items;
-    for (const auto& image : share->images) items.push_back(kit::ActivityItem::makeImage(image));
-    if (!share->caption.empty()) items.push_back(kit::ActivityItem::makeText(share->caption));
-    kelbrin::SocialSharing::shareSheet(self.get(), nullptr, std::nullopt, std::move(items), {});
-  };
-  const auto collected = [share, present](std::shared_ptr<kit::Image> image) {
-    if (!image || share->presented) return;
-    share->images.push_back(std::move(image));
-    if (share->images.size() == share->wanted) {
-      if (share->overlayShown) UIUtil::hideProgress();
-      present();
-    }
-  };
-  for (const auto& address : addresses) {
-    if (auto image = kit::ImageCache::shared().memoryImage(address)) {
-      collected(std::move(image));
-      continue;
-    }
-    if (!share->overlayShown) {
-      share->overlayShown = true;
-      const auto navigation = navigationController();
-      UIUtil::showProgress(navigation ? navigation->view() : view());
-    }
-    kit::ImageCache::shared().loadImage(
-        address, [collected](std::shared_ptr<kit::Image> image, auto, const auto&) {
-          collected(std::move(image));
-        });
-  }
-  kit::MainQueue::main().asyncAfter(kShareWait, [share, present] {
-    if (share->presented) return;
-    if (share->overlayShown) UIUtil::hideProgress();
-    if (!share->images.empty()) present();
-  });
 }
 
 }  // namespace tavlin

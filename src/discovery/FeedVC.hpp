@@ -35,6 +35,7 @@
 namespace tavlin {
 
 class Post;
+class PostRowDelegate;
 
 class FeedVC : public kit::ViewController,
                public kit::CollectionViewDataSource,
@@ -56,14 +57,11 @@ class FeedVC : public kit::ViewController,
                                                                    "FeedVC.tab.men"};
   static constexpr std::array<const char*, 2> kPageIdentifiers{"FeedVC.page.women",
                                                               "FeedVC.page.men"};
-  static constexpr char kPostCellIdentifier[] = "PostTableCell";
   // The slides of a slide-show header repeat this many times, for endless swiping both ways.
   static constexpr int kHeaderSlideLoopMultiplier = 31;
   static constexpr char kOpenInBrowserTitle[] = "Open on Safari";
   static constexpr char kOpenInBrowserMessage[] =
       "This will launch Safari and leave Quorbel. Are you sure?";
-  static constexpr char kDeleteFailedMessage[] = "Failed to delete a post. Please try later.";
-  static constexpr double kShareWait = 5.0;
 
   FeedVC() = default;
   ~FeedVC() override;
@@ -124,14 +122,12 @@ class FeedVC : public kit::ViewController,
 
   // The posts table: a post the person wrote goes in at its place by time; a listed post (same
   // identifier, same author) is not added twice. delete asks the service and, once it agreed,
-  // tells the app (didDeletePost), whose observer here removes the row.
+  // tells the app (didDeletePost), whose observer here removes the row. The rows are the posts'
+  // own row, whose taps PostRowDelegate carries out; their "more" sheet offers deleting and
+  // editing only on the signed-in person's own posts.
   void add(const std::shared_ptr<Post>& feedPost);
   void deletePost(const std::shared_ptr<Post>& feedPost);
   const std::vector<std::shared_ptr<Post>>& posts() const { return posts_.posts(); }
-  // What a post row's "more" and share buttons do. The "more" sheet offers deleting and editing
-  // only on the signed-in person's own posts.
-  void postMoreTapped(const std::shared_ptr<Post>& post);
-  void sharePost(const std::shared_ptr<Post>& post, const std::string& caption);
 
   const FeedContent& content() const { return content_; }
   int visiblePage() const { return pager_.visiblePage(); }
@@ -185,6 +181,7 @@ class FeedVC : public kit::ViewController,
   std::array<bool, 2> headerRequested_{};
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<PostsTable> postsTable_;
+  std::shared_ptr<PostRowDelegate> postRows_;
   std::shared_ptr<kit::View> loadingContainer_;
   std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator_;
   bool firstDidView_ = false;

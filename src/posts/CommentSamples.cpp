@@ -9,6 +9,8 @@
 #include "src/api/ApiConfig.hpp"
 #include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "platform/ui/Image.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/PostsAssets.hpp"
@@ -37,12 +39,17 @@ std::shared_ptr<Comment> sampleComment(const std::string& id,
 std::shared_ptr<Post> samplePost(const std::string& id,
                                  const std::string& username,
                                  double age,
-                                 const std::string& caption) {
+                                 const std::string& caption,
+                                 kit::Color photo) {
   auto post = std::make_shared<Post>(id);
   post->byUsername = username;
   post->byUserID = "u-" + username;
   post->timestamp = kit::Date::now() - age;
   post->caption = caption;
+  post->likeCount = static_cast<std::int64_t>(caption.size() % 7);
+  auto info = std::make_shared<PostImageInfo>();
+  info->image = kit::Image::filled({600, 600}, photo);
+  post->imagesInfo = {info};
   return post;
 }
 
@@ -89,9 +96,12 @@ void registerCommentSamples() {
          if (!list)
            return;
          kit::MainQueue::main().runFor(1);
-         list->add(samplePost("p-1", "jonas", 7200, "Sunday market finds #summer #vintage"));
-         list->add(samplePost("p-2", "mira.k", 600, "Linen for the weekend #summer"));
-         list->add(samplePost("p-3", "ana_b", 86400 * 2, "Straw hat season is here #summer"));
+         list->add(samplePost("p-1", "jonas", 7200, "Sunday market finds #summer #vintage",
+                              {0.62, 0.70, 0.58, 1}));
+         list->add(samplePost("p-2", "mira.k", 600, "Linen for the weekend #summer",
+                              {0.80, 0.72, 0.62, 1}));
+         list->add(samplePost("p-3", "ana_b", 86400 * 2, "Straw hat season is here #summer",
+                              {0.86, 0.78, 0.52, 1}));
          kit::MainQueue::main().runFor(1);
        }});
 }

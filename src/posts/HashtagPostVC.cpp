@@ -79,4 +79,10 @@ void HashtagPostVC::didUpdatePost(const kit::Notification& notification) {
   update(post);
 }
 
+void HashtagPostVC::didBlockUser(bool success) {
+  // The author's posts leave the list with the next load (unless one is running).
+  if (success)
+    refreshAllPosts();
+}
+
 }  // namespace tavlin

@@ -36,6 +36,7 @@ class HashtagPostVC : public PostListVC, private kelbrin::DisposeLog<HashtagPost
   std::string listTitle() const override { return hashtag_; }
   kit::Color titleColor() const override;
   void loadFirstPage() override;
+  void didBlockUser(bool success) override;
 
  private:
   std::string hashtag_;

@@ -21,7 +21,6 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/NewPostVC.hpp"
-#include "src/posts/PostTableCell.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 
 namespace tavlin {
@@ -62,6 +61,28 @@ void MyVrellVC::viewDidLoad() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   auto self = sharedAs<MyVrellVC>();
+
+  // The rows' taps, carried out for this feed.
+  std::weak_ptr<MyVrellVC> weak = self;
+  rows_ = PostRowDelegate::make(PostFeedActions::Host{
+      .screen = self,
+      .holdsPost =
+          [weak](const std::string& id) {
+            auto feed = weak.lock();
+            return feed && std::any_of(feed->posts_.begin(), feed->posts_.end(),
+                                       [&](const auto& post) { return post->id == id; });
+          },
+      .isLoadingMore =
+          [weak] {
+            auto feed = weak.lock();
+            return feed && feed->loadMorePostsIsLocked_;
+          },
+      .didBlockUser =
+          [weak](bool success) {
+            if (auto feed = weak.lock(); feed && success)
+              feed->refreshAllPosts();
+          },
+  });
 
   // The bar under the status bar: menu (or back), the title, and the new-post button.
   navBar_ = std::make_shared<kit::View>(kit::Rect{0, 0, width, statusBarHeight + kBarHeight});
@@ -135,7 +156,7 @@ void MyVrellVC::viewDidLoad() {
   }));
   feedTableView_->rowHeight = kit::TableView::automaticDimension;
   feedTableView_->estimatedRowHeight = kEstimatedRowHeight;
-  feedTableView_->registerCell<PostTableCell>(PostTableCell::kReuseIdentifier);
+  PostRowDelegate::registerRow(*feedTableView_);
   LiveStreamService::refreshLiveStreams();
 
   auto& center = kit::NotificationCenter::defaultCenter();
@@ -171,27 +192,6 @@ void MyVrellVC::viewDidLoad() {
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(self, &MyVrellVC::newVrellJourneyOverlayTapped);
   overlay_->addGestureRecognizer(tap);
-
-  std::weak_ptr<MyVrellVC> weak = self;
-  actions_ = std::make_unique<PostFeedActions>(PostFeedActions::Host{
-      .screen = self,
-      .holdsPost =
-          [weak](const std::string& id) {
-            auto feed = weak.lock();
-            return feed && std::any_of(feed->posts_.begin(), feed->posts_.end(),
-                                       [&](const auto& post) { return post->id == id; });
-          },
-      .isLoadingMore =
-          [weak] {
-            auto feed = weak.lock();
-            return feed && feed->loadMorePostsIsLocked_;
-          },
-      .refreshAllPosts =
-          [weak] {
-            if (auto feed = weak.lock())
-              feed->refreshAllPosts();
-          },
-  });
 }
 
 void MyVrellVC::viewDidAppear(bool animated) {
@@ -359,15 +359,10 @@ int MyVrellVC::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(posts_.size());
 }
 
-std::shared_ptr<kit::TableViewCell> MyVrellVC::cellForRowAt(kit::TableView& tableView,
+std::shared_ptr<kit::TableViewCell> MyVrellVC::cellForRowAt(kit::TableView&,
                                                             const kit::IndexPath& path) {
-  auto cell = std::static_pointer_cast<PostTableCell>(
-      tableView.dequeueReusableCell(PostTableCell::kReuseIdentifier, path));
-  cell->delegate = std::static_pointer_cast<PostTableCellDelegate>(sharedAs<MyVrellVC>());
-  cell->config(posts_[static_cast<std::size_t>(path.row)],
-               style_ == MyVrellVCStyle::contestSubmission);
-  cell->observe(feedTableView_);
-  return cell;
+  return rows_->row(feedTableView_, path, posts_[static_cast<std::size_t>(path.row)],
+                    style_ == MyVrellVCStyle::contestSubmission);
 }
 
 std::optional<double> MyVrellVC::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
@@ -375,19 +370,13 @@ std::optional<double> MyVrellVC::heightForRowAt(kit::TableView&, const kit::Inde
 }
 
 void MyVrellVC::willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath&) {
-  if (auto* row = dynamic_cast<PostTableCell*>(&cell)) {
-    row->setCellIsDisplay(true);
-    row->playVideo();
-  }
+  PostRowDelegate::rowWillDisplay(cell);
 }
 
 void MyVrellVC::didEndDisplayingCell(kit::TableView&,
                                      kit::TableViewCell& cell,
                                      const kit::IndexPath&) {
-  if (auto* row = dynamic_cast<PostTableCell*>(&cell)) {
-    row->setCellIsDisplay(false);
-    row->pauseVideo();
-  }
+  PostRowDelegate::rowDidEndDisplaying(cell);
 }
 
 // --- Buttons ---
@@ -419,39 +408,6 @@ void MyVrellVC::newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recogniz
     return;
   kelbrin::UIUtil::hide(true, *overlay_, 0.3, true);
   AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
-}
-
-// --- Row taps ---
-
-void MyVrellVC::postTableCellDidTapSubmitToContest(PostTableCell& cell, kit::Button&) {
-  actions_->didTapSubmitToContest(cell);
-}
-void MyVrellVC::postTableCellDidTapMore(PostTableCell& cell, kit::Button& button) {
-  actions_->didTapMore(cell, button);
-}
-void MyVrellVC::postTableCellDidTapLike(PostTableCell& cell, kit::Button&) {
-  actions_->didTapLike(cell);
-}
-void MyVrellVC::postTableCellDidTapShare(PostTableCell& cell, kit::Button& button) {
-  actions_->didTapShare(cell, button);
-}
-void MyVrellVC::postTableCellDidTapComment(PostTableCell& cell, kit::Button&) {
-  actions_->didTapComment(cell);
-}
-void MyVrellVC::postTableCellDidTapViewAllComments(PostTableCell& cell, kit::Label&) {
-  actions_->didTapViewAllComments(cell);
-}
-void MyVrellVC::postTableCellDidTapLikeLabel(PostTableCell& cell, kit::Label&) {
-  actions_->didTapLikeLabel(cell);
-}
-void MyVrellVC::postTableCellDidTapProfileImage(PostTableCell& cell, kit::Button&) {
-  actions_->didTapAuthor(cell);
-}
-void MyVrellVC::postTableCellDidTapUsernameLabel(PostTableCell& cell, kit::Label&) {
-  actions_->didTapAuthor(cell);
-}
-void MyVrellVC::postTableCellDidTapHashtag(PostTableCell&, const std::string& hashtag) {
-  actions_->didTapHashtag(hashtag);
 }
 
 }  // namespace tavlin

@@ -1,7 +1,7 @@
 #pragma once
 // The post feed: the "Feed" tab's list of posts (and the contest's), newest first, with
 // pull-to-refresh and further pages as the person scrolls, a button that starts a new post and
-// a first-use overlay. It carries out every tap of its rows (PostFeedActions), keeps its list
+// a first-use overlay. It carries out every tap of its rows (PostRowDelegate), keeps its list
 // current when posts are deleted or changed elsewhere, and takes the posts the editor publishes.
 // currentMyVrellVC and currentContestMyVrellVC hold the last feed of the tab and of the contest
 // whose view loaded; sign-out drops both.
@@ -26,7 +26,7 @@
 #include "src/model/LiveStream.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/PostFeedActions.hpp"
-#include "src/posts/PostTableCellDelegate.hpp"
+#include "src/posts/PostRowDelegate.hpp"
 
 namespace tavlin {
 
@@ -35,7 +35,6 @@ enum class MyVrellVCStyle : int { liveInMainTabBC = 0, contestSubmission = 1, co
 class MyVrellVC : public kit::ViewController,
                   public kit::TableViewDataSource,
                   public kit::TableViewDelegate,
-                  public PostTableCellDelegate,
                   private kelbrin::DisposeLog<MyVrellVC> {
  public:
   static constexpr char kTitle[] = "Feed";
@@ -72,7 +71,7 @@ class MyVrellVC : public kit::ViewController,
   void refreshAllPosts();
   void loadMorePosts();
   // The rows' actions, for the live-stream strip and tests.
-  PostFeedActions& actions() { return *actions_; }
+  PostFeedActions& actions() { return rows_->actions(); }
 
   const std::shared_ptr<kit::TableView>& feedTableView() const { return feedTableView_; }
   const std::shared_ptr<kit::Button>& menuButton() const { return menuButton_; }
@@ -108,18 +107,6 @@ class MyVrellVC : public kit::ViewController,
                             kit::TableViewCell& cell,
                             const kit::IndexPath& path) override;
 
-  // PostTableCellDelegate
-  void postTableCellDidTapSubmitToContest(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapMore(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapLike(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapShare(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapComment(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapViewAllComments(PostTableCell& cell, kit::Label& label) override;
-  void postTableCellDidTapLikeLabel(PostTableCell& cell, kit::Label& label) override;
-  void postTableCellDidTapProfileImage(PostTableCell& cell, kit::Button& button) override;
-  void postTableCellDidTapUsernameLabel(PostTableCell& cell, kit::Label& label) override;
-  void postTableCellDidTapHashtag(PostTableCell& cell, const std::string& hashtag) override;
-
  private:
   void requestPage(int offset, std::function<void(std::vector<std::shared_ptr<Post>>)> handler);
   void firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
@@ -145,7 +132,7 @@ class MyVrellVC : public kit::ViewController,
   std::shared_ptr<kit::Label> pointRightImage_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::shared_ptr<kit::LoadMoreFooter> loadMoreFooter_;
-  std::unique_ptr<PostFeedActions> actions_;
+  std::shared_ptr<PostRowDelegate> rows_;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

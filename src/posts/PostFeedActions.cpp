@@ -1,5 +1,6 @@
 #include "src/posts/PostFeedActions.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "kelbrin/AlertStore.hpp"
@@ -27,6 +28,7 @@
 #include "src/posts/PostTableCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/WebAddress.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
 namespace tavlin {
@@ -148,7 +150,7 @@ void PostFeedActions::didTapMore(PostTableCell& cell, kit::Button&) {
           stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
           presenter->present(stack, true);
         }));
-  } else {
+  } else if (host_.offersBlockAndReport) {
     sheet->addAction(std::make_shared<kit::AlertAction>(
         "Block This User", kit::AlertActionStyle::default_, [this, weak, post](kit::AlertAction&) {
           if (weak.lock())
@@ -206,10 +208,10 @@ void PostFeedActions::blockAuthor(const std::shared_ptr<Post>& post) {
   if (!post->byUserID || post->byUserID->empty())
     return;
   std::weak_ptr<kit::ViewController> weak = host_.screen;
-  auto refresh = host_.refreshAllPosts;
-  UserService::blockUserWith(*post->byUserID, [weak, refresh](bool success) {
-    if (success && weak.lock() && refresh)
-      refresh();
+  auto answered = host_.didBlockUser;
+  UserService::blockUserWith(*post->byUserID, [weak, answered](bool success) {
+    if (weak.lock() && answered)
+      answered(success);
   });
 }
 
@@ -272,9 +274,11 @@ void PostFeedActions::share(const std::shared_ptr<Post>& post,
     kelbrin::SocialSharing::shareSheet(from.get(), anchor, std::nullopt, std::move(items), {});
     return;
   }
+  // Each picture once, whatever number of times the post lists it.
   std::vector<std::string> addresses;
   for (const auto& info : post->imagesInfo)
-    if (info && info->imageUrl && !info->imageUrl->empty())
+    if (info && info->imageUrl && isWebAddress(*info->imageUrl) &&
+        std::find(addresses.begin(), addresses.end(), *info->imageUrl) == addresses.end())
       addresses.push_back(*info->imageUrl);
   if (addresses.empty())
     return;

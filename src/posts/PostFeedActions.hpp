@@ -2,8 +2,9 @@
 // What a list of posts does when one of its rows reports a tap: the like, comments, likers, the
 // author's profile, a hashtag's posts, the more sheet (delete or edit one's own post; block the
 // author or report the post otherwise), sharing, the contest entry, and the live-stream player.
-// The post feed, a user's posts and a hashtag's posts each own one and forward their
-// PostTableCellDelegate calls to it; what differs between them comes in through `Host`.
+// Every list of post rows owns one through its PostRowDelegate (the post feed, a user's and a
+// hashtag's posts, the home screen's posts table); what differs between them comes in through
+// `Host`.
 
 #include <functional>
 #include <memory>
@@ -33,8 +34,12 @@ class PostFeedActions {
     std::function<bool(const std::string& postID)> holdsPost;
     // Whether a page is being loaded (a block then waits).
     std::function<bool()> isLoadingMore;
-    // Reloads the list from its first page (the list's own locks may refuse).
-    std::function<void()> refreshAllPosts;
+    // What the list does once the service answered a block of a post's author (the feed and a
+    // hashtag's posts load again on success).
+    std::function<void(bool success)> didBlockUser;
+    // Whether the more sheet of someone else's post offers blocking the author and reporting the
+    // post (the home screen's does not).
+    bool offersBlockAndReport = true;
   };
 
   static constexpr char kDeleteTitle[] = "Delete Post";

@@ -34,10 +34,24 @@ void PostListVC::viewDidLoad() {
   postTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                       kit::AutoresizingMask::flexibleHeight);
   postTableView_->setTableFooterView(std::make_shared<kit::View>());
+  postTableView_->separatorStyleNone = true;
   postTableView_->rowHeight = kit::TableView::automaticDimension;
   postTableView_->estimatedRowHeight = kEstimatedRowHeight;
-  postTableView_->registerCell(kRowIdentifier, [] {
-    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle, kRowIdentifier);
+  PostRowDelegate::registerRow(*postTableView_);
+  std::weak_ptr<PostListVC> weak = self;
+  rows_ = PostRowDelegate::make(PostFeedActions::Host{
+      .screen = self,
+      .holdsPost =
+          [weak](const std::string& postID) {
+            auto list = weak.lock();
+            return list && list->list_.holds(postID);
+          },
+      .isLoadingMore = nullptr,
+      .didBlockUser =
+          [weak](bool success) {
+            if (auto list = weak.lock())
+              list->didBlockUser(success);
+          },
   });
   root.insertSubview(postTableView_, 0);
   postTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
@@ -162,21 +176,23 @@ int PostListVC::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(list_.size());
 }
 
-std::shared_ptr<kit::TableViewCell> PostListVC::cellForRowAt(kit::TableView& tableView,
+std::shared_ptr<kit::TableViewCell> PostListVC::cellForRowAt(kit::TableView&,
                                                              const kit::IndexPath& path) {
-  auto cell = tableView.dequeueReusableCell(kRowIdentifier, path);
   const auto row = static_cast<std::size_t>(path.row);
-  if (!cell || row >= list_.size())
+  if (row >= list_.size())
     return std::make_shared<kit::TableViewCell>();
-  const auto& post = list_.posts()[row];
-  cell->textLabel()->setText(post->byUsername.value_or(""));
-  cell->detailTextLabel()->setText(post->caption.value_or(""));
-  return cell;
+  // These rows never offer the contest entry.
+  return rows_->row(postTableView_, path, list_.posts()[row], false);
 }
 
-void PostListVC::willDisplayCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {}
+void PostListVC::willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath&) {
+  PostRowDelegate::rowWillDisplay(cell);
+}
 
-void PostListVC::didEndDisplayingCell(kit::TableView&, kit::TableViewCell&, const kit::IndexPath&) {
+void PostListVC::didEndDisplayingCell(kit::TableView&,
+                                      kit::TableViewCell& cell,
+                                      const kit::IndexPath&) {
+  PostRowDelegate::rowDidEndDisplaying(cell);
 }
 
 }  // namespace tavlin

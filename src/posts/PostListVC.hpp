@@ -1,7 +1,8 @@
 #pragma once
 // What a user's post list and a hashtag's post list share: a title bar over a table of post
-// rows, the list of posts (PostList) behind it, the rows' videos playing only while their rows and
-// the screen are in sight, and rows leaving on the app-wide didDeletePost. The two screens add
+// rows whose taps PostRowDelegate carries out (like, comments, likers, author, hashtag, share, the
+// more sheet), the list of posts (PostList) behind it, the rows' videos playing only while their
+// rows and the screen are in sight, and rows leaving on the app-wide didDeletePost. The two screens add
 // how they load: UserPostTableVC pages a person's posts or shows one post, HashtagPostVC loads the
 // posts of a hashtag.
 
@@ -19,6 +20,7 @@
 #include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/PostList.hpp"
+#include "src/posts/PostRowDelegate.hpp"
 
 namespace tavlin {
 
@@ -26,7 +28,6 @@ class PostListVC : public kit::ViewController,
                    public kit::TableViewDataSource,
                    public kit::TableViewDelegate {
  public:
-  static constexpr char kRowIdentifier[] = "PostTableCell";
   static constexpr double kEstimatedRowHeight = 480;
   static constexpr double kRefreshTrigger = 80;
 
@@ -34,6 +35,8 @@ class PostListVC : public kit::ViewController,
   const std::vector<std::shared_ptr<Post>>& posts() const { return list_.posts(); }
   const std::shared_ptr<kit::TableView>& postTableView() const { return postTableView_; }
   const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return refreshControl_; }
+  // The rows' taps, carried out for this list.
+  PostFeedActions& actions() { return rows_->actions(); }
   bool refreshAllPostsIsLocked() const { return refreshAllPostsIsLocked_; }
 
   // Lists one post at its place, newest first; the same post twice is listed once.
@@ -78,6 +81,8 @@ class PostListVC : public kit::ViewController,
   virtual kit::Color titleColor() const = 0;
   // Starts the first load, once the table is in place.
   virtual void loadFirstPage() = 0;
+  // What the list does once the service answered a block of a post's author.
+  virtual void didBlockUser(bool success) = 0;
 
   // Adds a pull-to-refresh control that calls refreshAllPosts().
   void addRefreshControl();
@@ -97,6 +102,7 @@ class PostListVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> postTableView_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::vector<kit::ObserverToken> observers_;
+  std::shared_ptr<PostRowDelegate> rows_;
 
  private:
   void postVisibility(bool appeared);

@@ -2,6 +2,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "src/api/PostService.hpp"
+#include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 
@@ -120,6 +121,11 @@ void UserPostTableVC::didRefreshPosts(const std::vector<std::shared_ptr<Post>>& 
     return;
   list_.countDelivered(posts.size(), true);
   replacePosts(posts);
+}
+
+void UserPostTableVC::didBlockUser(bool success) {
+  // The list stays as it is.
+  Console::writeLine(std::string("block succeed: ") + (success ? "true" : "false"));
 }
 
 }  // namespace tavlin

@@ -47,6 +47,7 @@ class UserPostTableVC : public PostListVC, private kelbrin::DisposeLog<UserPostT
   std::string listTitle() const override { return userID_ ? kUserTitle : kPostTitle; }
   kit::Color titleColor() const override;
   void loadFirstPage() override;
+  void didBlockUser(bool success) override;
 
  private:
   // Asks for the page at `offset` (none: the first) of the listed user or designer.

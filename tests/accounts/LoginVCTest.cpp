@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -99,6 +101,39 @@ TEST_F(LoginVCTest, ExploreOpensTheMainScreenWithNobodySignedIn) {
   EXPECT_TRUE(tavlin::isGuestSession);
   EXPECT_FALSE(tavlin::currentUser);
   EXPECT_NE(window().rootViewController(), form);
+}
+
+TEST_F(LoginVCTest, TheTermsAndPrivacyLinksOpenTheServicesPagesInAStackOfTheirOwn) {
+  server().reply("/apis/termsOfUse",
+                 json{{"status", "success"}, {"data", {{"description", "<p>Be kind.</p>"}}}});
+  server().reply("/apis/privacyPolicy",
+                 json{{"status", "success"}, {"data", {{"policy", "<p>Yours.</p>"}}}});
+  show();
+  struct Case {
+    const char* link;
+    tavlin::WebDisplayVC::Style style;
+    const char* path;
+  };
+  for (const Case& c : {Case{LoginVC::kTermsIdentifier, tavlin::WebDisplayVC::Style::termsOfUse,
+                             "/apis/termsOfUse"},
+                        Case{LoginVC::kPrivacyIdentifier,
+                             tavlin::WebDisplayVC::Style::privacyPolicy, "/apis/privacyPolicy"}}) {
+    SCOPED_TRACE(c.link);
+    screen().tap(By::identifier(c.link));
+    settle();
+    auto stack = std::dynamic_pointer_cast<kit::NavigationController>(form->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(stack->isNavigationBarHidden());
+    auto page = std::dynamic_pointer_cast<tavlin::WebDisplayVC>(stack->viewControllers().front());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->style(), c.style);
+    waitFor([&] { return page->webView()->html().has_value(); });
+    EXPECT_EQ(server().requests().back().path, c.path);
+
+    screen().tap(By::identifier(tavlin::WebDisplayVC::kBackIdentifier));
+    settle();
+    EXPECT_FALSE(form->presentedViewController()) << "back closes the page, the form stays";
+  }
 }
 
 }  // namespace

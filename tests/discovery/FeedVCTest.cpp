@@ -26,6 +26,8 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
+#include "src/posts/PostFeedActions.hpp"
+#include "src/posts/PostTableCell.hpp"
 #include "src/shop/DesignerListVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -490,7 +492,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
   EXPECT_EQ(votesSent().size(), 1u);
 }
 
-TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
+TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServiceAgrees) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   const auto post = [](const std::string& id, std::optional<double> time, std::string author) {
@@ -498,6 +500,7 @@ TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
     made->timestamp = time;
     made->byUserID = std::move(author);
     made->byUsername = "maker";
+    made->caption = "Caption of " + id;
     return made;
   };
   auto older = post("p-1", 100, "u-42");
@@ -514,40 +517,62 @@ TEST_F(FeedVCTest, APostIsAddedOnceAndDeletedWhenTheServiceAgrees) {
   EXPECT_EQ(feed->posts()[3]->id, "p-3") << "a post without time goes last";
   settle();
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 4);
+  const auto firstRow = [&] {
+    feed->postsTable()->layoutIfNeeded();
+    return std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->postsTable()->cellForRow({0, 0}));
+  };
+  ASSERT_TRUE(firstRow());
+  EXPECT_EQ(firstRow()->captionLabel()->text(), "Caption of p-2");
+  const auto deleteFirst = [&] {
+    screen().tap(*firstRow()->moreButton());
+    settle();
+    driver().tapAlertAction("Delete");
+    settle();
+    driver().tapAlertAction("Yes");
+  };
 
   // A refused delete keeps the row and says so.
   server().reply("/apis/deleteFeed", json{{"status", "fail"}});
-  feed->deletePost(newer);
+  deleteFirst();
   waitFor([&] {
     settle();
-    return feedAlert() != nullptr;
+    return feedAlert() != nullptr && feedAlert()->message().has_value();
   });
-  EXPECT_EQ(feedAlert()->message(), FeedVC::kDeleteFailedMessage);
+  EXPECT_EQ(feedAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
   driver().tapAlertAction("OK");
   settle();
   EXPECT_EQ(feed->posts().size(), 4u);
 
   server().reply("/apis/deleteFeed", json{{"status", "success"}});
-  feed->deletePost(newer);
+  deleteFirst();
   waitFor([&] {
     settle();
     return feed->posts().size() == 3u;
   });
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 3);
-  EXPECT_FALSE(feed->posts().empty() || feed->posts()[0] == newer);
+  EXPECT_EQ(feed->posts()[0], older);
+  EXPECT_EQ(firstRow()->captionLabel()->text(), "Caption of p-1");
 }
 
-TEST_F(FeedVCTest, TheMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
+TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   auto mine = std::make_shared<tavlin::Post>("p-1");
   mine->byUserID = "u-42";
+  mine->timestamp = 100;
   auto theirs = std::make_shared<tavlin::Post>("p-2");
   theirs->byUserID = "u-7";
+  theirs->timestamp = 200;
   const auto titles = [&](const std::shared_ptr<tavlin::Post>& post) {
-    feed->postMoreTapped(post);
+    feed->add(post);
     settle();
+    feed->postsTable()->layoutIfNeeded();
+    auto row =
+        std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->postsTable()->cellForRow({0, 0}));
     std::vector<std::string> found;
+    if (!row) return found;
+    screen().tap(*row->moreButton());
+    settle();
     auto sheet = feedAlert();
     if (!sheet) return found;
     for (const auto& action : sheet->actions()) found.push_back(action->title().value_or(""));
@@ -559,7 +584,7 @@ TEST_F(FeedVCTest, TheMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
   EXPECT_EQ(titles(theirs), (std::vector<std::string>{"Cancel"}));
 }
 
-TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
+TEST_F(FeedVCTest, ARowsShareWaitsForEachPictureOnceAndShowsOneSheet) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   const auto png = kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
@@ -569,12 +594,20 @@ TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
   server().reply("/a.png", picture.handler());
   server().reply("/b.png", LoopbackServer::Reply::hang());
   auto post = std::make_shared<tavlin::Post>("p-1");
+  post->caption = "Look";
   for (const auto* path : {"/a.png", "/a.png", "/b.png"}) {
     auto info = std::make_shared<tavlin::PostImageInfo>();
     info->imageUrl = server().url(path);
     post->imagesInfo.push_back(info);
   }
-  feed->sharePost(post, "Look");
+  feed->add(post);
+  settle();
+  feed->postsTable()->layoutIfNeeded();
+  auto row =
+      std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->postsTable()->cellForRow({0, 0}));
+  ASSERT_TRUE(row);
+  // The share button lies below the table's part of the screen: its action, as a tap sends it.
+  row->shareButtonTapped(*row->shareButton());
   settle();
   picture.release();
   waitFor([&] {
@@ -584,7 +617,7 @@ TEST_F(FeedVCTest, AShareWaitsForEachPictureOnceAndShowsOneSheet) {
   EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
             nullptr)
       << "one picture is still on its way";
-  queue().runFor(FeedVC::kShareWait);
+  queue().runFor(tavlin::PostFeedActions::kShareDeadline);
   settle();
   auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
   ASSERT_TRUE(sheet) << "after the wait the sheet shows what came";

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
+#include "src/app/ScreenConnections.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentScreens.hpp"
 #include "src/posts/HashtagPostVC.hpp"
+#include "src/posts/PostTableCell.hpp"
+#include "src/ui/TapOnText.hpp"
 #include "src/posts/UserPostTableVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -72,6 +76,35 @@ class PostListScreensTest : public support::ScreenTestEnvironment<support::ApiTe
   void pullToRefresh(tavlin::PostListVC& list) {
     list.refreshControl()->beginRefreshing();
     settle();
+  }
+  // The post row the list shows for its `index`th post.
+  std::shared_ptr<tavlin::PostTableCell> row(tavlin::PostListVC& list, int index) {
+    list.postTableView()->layoutIfNeeded();
+    return std::dynamic_pointer_cast<tavlin::PostTableCell>(
+        list.postTableView()->cellForRow({0, index}));
+  }
+  // Taps the caption of `cell` on its hashtag `hashtag`, as a person would.
+  void tapHashtag(tavlin::PostTableCell& cell, const std::string& hashtag) {
+    const auto& label = *cell.captionLabel();
+    for (const auto& tag : cell.hashtagRangeAndValueList()) {
+      if (tag.hashtag != hashtag)
+        continue;
+      for (double y = 1; y < label.bounds().height(); y += 2)
+        for (double x = 1; x < label.bounds().width(); x += 2)
+          if (tavlin::TapOnText::isPointOnText({x, y}, label, {tag.location, tag.length})) {
+            screen().tapAt(label.convertPointTo({x, y}, nullptr));
+            settle();
+            return;
+          }
+    }
+    ADD_FAILURE() << "no place on the caption shows " << hashtag;
+  }
+  std::vector<std::string> sheetTitles() {
+    std::vector<std::string> titles;
+    if (auto sheet = driver().topMostPresented<kit::AlertController>())
+      for (const auto& action : sheet->actions())
+        titles.push_back(action->title().value_or(""));
+    return titles;
   }
 };
 
@@ -278,6 +311,83 @@ TEST_F(PostListScreensTest, SignedOutAHashtagListAsksNothingAndStaysEmpty) {
   settle();
   EXPECT_FALSE(list->refreshControl()->isRefreshing());
   EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(PostListScreensTest, AHashtagTappedInARowOpensItsOwnListEvenFromThatList) {
+  signIn();
+  tavlin::connectScreensAcrossFolders();
+  // Arabic letters, Arabic-Indic digits and an underscore make one hashtag.
+  const std::string hashtag = "#\u0645\u0648\u0636\u0629\u0662\u0660\u0662\u0666_linen";
+  json post = postListScreenPost("p0", 100);
+  post["post_title"] = "Evening walk " + hashtag + " #other";
+  server().reply("/apis/getFeedForUserId",
+                 json{{"status", "success"}, {"data", json::array({post})}});
+  server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", json::array({post})}});
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  auto first = row(*list, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->captionLabel()->text(), "Evening walk " + hashtag + " #other");
+
+  tapHashtag(*first, hashtag);
+  auto tagged = std::dynamic_pointer_cast<HashtagPostVC>(navigation().topViewController());
+  ASSERT_TRUE(tagged);
+  EXPECT_EQ(tagged->hashtag(), hashtag);
+  answered("/apis/hashtagFeeds", 1, [&] { return !tagged->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").front().json()["keyword"], hashtag);
+
+  // The same hashtag in the hashtag's own list opens a new list for it.
+  auto again = row(*tagged, 0);
+  ASSERT_TRUE(again);
+  tapHashtag(*again, hashtag);
+  auto second = std::dynamic_pointer_cast<HashtagPostVC>(navigation().topViewController());
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, tagged);
+  EXPECT_EQ(second->hashtag(), hashtag);
+}
+
+TEST_F(PostListScreensTest, ARowOfAListLikesAndDeletesItsOwnPostAndOffersOthersBlockAndReport) {
+  signIn("u-1");
+  json page = postListScreenPage(2, 100);
+  page["data"][1]["post_user_id"] = "u-other";
+  page["data"][0]["total_fav"] = 5;
+  server().reply("/apis/hashtagFeeds", page);
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post added"}});
+  server().reply("/apis/deleteFeed", json{{"status", "success"}, {"message", "deleted"}});
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  answered("/apis/hashtagFeeds", 1, [&] { return list->posts().size() == 2; });
+
+  auto mine = row(*list, 0);
+  ASSERT_TRUE(mine);
+  screen().tap(*mine->likeButton());
+  EXPECT_EQ(mine->likeLabel()->text(), "6 likes");
+  answered("/apis/addRemoveFavoritePost", 1, [&] { return list->posts()[0]->likeCount == 6; });
+  EXPECT_EQ(requestsTo("/apis/addRemoveFavoritePost").front().json()["user_post_id"], "p0");
+  EXPECT_TRUE(row(*list, 0)->likeButton()->isSelected());
+
+  // Another's post: block and report, never delete; a block loads the hashtag again.
+  list->postTableView()->scrollToRow({0, 1}, kit::TableView::ScrollPosition::top, false);
+  auto theirs = row(*list, 1);
+  ASSERT_TRUE(theirs);
+  screen().tap(*theirs->moreButton());
+  settle();
+  EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"Block This User", "Report Abuse", "Cancel"}));
+  driver().tapAlertAction("Block This User");
+  answered("/apis/hashtagFeeds", 2, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(requestsTo("/apis/blockUser").front().json()["post_user_id"], "u-other");
+
+  list->postTableView()->scrollToRow({0, 0}, kit::TableView::ScrollPosition::top, false);
+  screen().tap(*row(*list, 0)->moreButton());
+  settle();
+  EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"Delete", "Edit Post", "Cancel"}));
+  driver().tapAlertAction("Delete");
+  settle();
+  driver().tapAlertAction("Yes");
+  answered("/apis/deleteFeed", 1, [&] { return list->posts().size() == 1; });
+  EXPECT_EQ(requestsTo("/apis/deleteFeed").front().json()["user_post_id"], "p0");
+  EXPECT_EQ(shownIDs(*list), std::vector<std::string>{"p1"});
 }
 
 }  // namespace
