@@ -19,6 +19,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
@@ -29,6 +30,7 @@
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/discovery/FeedPromoSlideCollectionCell.hpp"
 #include "src/ui/WebAddress.hpp"
 #include "src/ui/VideoStartMute.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -252,6 +254,13 @@ void FeedVC::buildPages() {
     collection->registerCell<VoteItemSlideCollectionCell>(
         VoteItemSlideCollectionCell::kSecondReuseIdentifier);
     collection->registerCell<FeaturedCollectionCell>(FeaturedCollectionCell::kReuseIdentifier);
+    // Registered for the promotion and category slides, which no section shows now.
+    collection->registerCell<kit::CollectionViewCell>("UICollectionViewCell");
+    collection->registerCell<FeedPromoSlideCollectionCell>(
+        FeedPromoSlideCollectionCell::kReuseIdentifier);
+    collection->registerCell<FeedPromoSlideCollectionCell>(
+        FeedPromoSlideCollectionCell::kSecondReuseIdentifier);
+    collection->registerCell<ItemSlideCollectionCell>(ItemSlideCollectionCell::kReuseIdentifier);
     collection->setDataSource(
         std::static_pointer_cast<kit::CollectionViewDataSource>(sharedAs<FeedVC>()));
     collection->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
@@ -796,6 +805,23 @@ void FeedVC::didTapSeeMore(const std::string& gender, int position) {
             CollectionVCType{CollectionVCType::Kind::moreVoteItems, gender, position};
         screen->collectionTitle = title;
         screen->clothItems = std::move(items);
+        pushOrPresent(*this, screen, true);
+      }));
+}
+
+void FeedVC::didSelectCategorySlide(const FeedCategorySlide& slide) {
+  const auto tabs = tabBarController();
+  UIUtil::showProgress(tabs ? tabs->view() : view());
+  FeaturedService::getItemsByCategoryID(
+      slide.categoryID, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+      replies_.wrap([this, slide](auto, auto, bool, auto, auto items) {
+        UIUtil::hideProgress();
+        auto screen = std::make_shared<CollectionsVC>();
+        screen->collectionType =
+            CollectionVCType{CollectionVCType::Kind::genderItemCategory, slide.categoryID, 0};
+        screen->collectionTitle = slide.name;
+        screen->clothItems = std::move(items);
+        screen->navBarStyle = CollectionsNavBarStyle::feed;
         pushOrPresent(*this, screen, true);
       }));
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
+#include "src/discovery/ItemSlideCollectionCell.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/discovery/FeedPager.hpp"
 #include "src/discovery/FeedPostList.hpp"
@@ -39,6 +40,7 @@ class PostRowDelegate;
 class FeedVC : public kit::ViewController,
                public kit::CollectionViewDataSource,
                public kit::CollectionViewDelegateWaterfallLayout,
+               public ItemSlideCollectionCellDelegate,
                public ImageSlideViewDelegate,
                public FeedSectionCollectionCellDelegate,
                public VoteItemSlideCollectionCellDelegate {
@@ -112,6 +114,8 @@ class FeedVC : public kit::ViewController,
   void didVote(const std::shared_ptr<VoteItem>& item, ReviewStatus status) override;
   void didSelectVoteItem(const std::shared_ptr<VoteItem>& item) override;
   void didTapSeeMore(const std::string& gender, int position) override;
+  // A category slide opens the items of its women's or men's category.
+  void didSelectCategorySlide(const FeedCategorySlide& slide) override;
 
   // Plays or pauses a page's header video as the visible page and the header's place say.
   void updateHeaderVideo(int page);

@@ -107,10 +107,21 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       queue().runFor(0.1);
       settle();
-      return feedSnapshotPicturesIn(*feed->pageView(feed->visiblePage()));
+      return feedSnapshotPicturesIn(*feed->pageView(feed->visiblePage())) &&
+             feedSnapshotHeaderIn(*feed, feed->visiblePage());
     });
     queue().runFor(1);
     settle();
+  }
+
+  // The header's slide, when the header shows on the page.
+  static bool feedSnapshotHeaderIn(const FeedVC& feed, int pageNumber) {
+    const auto header = feed.headerView(pageNumber);
+    const auto& page = feed.pageView(pageNumber);
+    if (!header || !header->window() || header->slideCount() == 0 ||
+        header->frame().maxY() <= page->contentOffset().y)
+      return true;
+    return header->currentImage() != nullptr;
   }
 
   static bool feedSnapshotPicturesIn(kit::CollectionView& page) {

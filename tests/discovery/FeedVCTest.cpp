@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
@@ -20,12 +21,16 @@
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
 #include "src/discovery/FeedSectionCollectionCell.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/shop/DesignerListVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -271,6 +276,80 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   EXPECT_FALSE(feedAlert());
 }
 
+TEST_F(FeedVCTest, AHeaderSlideOpensItsDesignerFromTheCacheOrTheService) {
+  json slides = json::array();
+  for (const char* designer : {"d-1", " d-2\n", "d-3"})
+    slides.push_back({{"file", ""}, {"designer_id", designer},
+                      {"file_link", "https://shop.example.com/look"}});
+  server().reply("/apis/getFeaturedHeadSectionWomen",
+                 json{{"response", {{"type", 2}, {"slideshow", slides}}}});
+  server().reply("/apis/getDesignerInfo", [](const LoopbackServer::Request& request) {
+    const auto id = request.json().value("designer_id", "");
+    if (id != "d-2") return LoopbackServer::Reply::json({{"status", "fail"}});
+    return LoopbackServer::Reply::json({{"data", {{"designer_id", id}, {"designer_name", "Vera"}}}});
+  });
+  auto cached = tavlin::Designer::make("d-1", "orre");
+  cached->networkUpdateTimestamp = kit::Date::now();
+  tavlin::Factory::shared().add(cached);
+  std::vector<std::string> opened;
+  tavlin::ScreenSeams::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> designer) {
+    opened.push_back(designer->id);
+    return std::make_shared<kit::ViewController>();
+  };
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  waitFor([&] {
+    settle();
+    return feed->headerView(0) && feed->headerView(0)->slideCount() == 3;
+  });
+  auto slidesView = feed->headerView(0)->collectionView();
+  const auto designerRequests = [&] {
+    std::vector<std::string> ids;
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/getDesignerInfo")
+        ids.push_back(request.json().value("designer_id", ""));
+    return ids;
+  };
+  const auto tapSlide = [&](int row) {
+    driver().tapItem(*slidesView, kit::IndexPath::forItem(row, 0));
+    settle();
+  };
+
+  // A designer the app already holds opens at once; the slide's link is not offered.
+  tapSlide(45);
+  EXPECT_EQ(opened, std::vector<std::string>{"d-1"});
+  EXPECT_TRUE(designerRequests().empty());
+  EXPECT_FALSE(feedAlert());
+  driver().goBack();
+  settle();
+
+  // Another is asked for by its trimmed identifier, under the overlay.
+  tapSlide(46);
+  EXPECT_TRUE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+  waitFor([&] {
+    settle();
+    return opened.size() == 2;
+  });
+  EXPECT_EQ(opened.back(), "d-2");
+  EXPECT_EQ(designerRequests(), std::vector<std::string>{"d-2"});
+  EXPECT_FALSE(screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier)));
+  driver().goBack();
+  settle();
+
+  // One that cannot be loaded closes the overlay and opens nothing.
+  tapSlide(47);
+  waitFor([&] {
+    settle();
+    return designerRequests().size() == 2 &&
+           !screen().exists(By::identifier(tavlin::UIUtil::kProgressOverlayIdentifier));
+  });
+  queue().runFor(1);
+  settle();
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(feedAlert());
+  EXPECT_EQ(driver().visibleNavigationController()->topViewController(), feed);
+}
+
 TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
   server().reply("/apis/getFeaturedWomen",
                  json{{"data", json::array({{{"category_id", "c-1"}, {"category_name", "Coats"}}})},
@@ -318,16 +397,33 @@ TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
     settle();
     return driver().visibleNavigationController()->topViewController() != feed;
   });
-  EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::DesignerListVC>(
-      driver().visibleNavigationController()->topViewController()));
+  auto designers = std::dynamic_pointer_cast<tavlin::DesignerListVC>(
+      driver().visibleNavigationController()->topViewController());
+  ASSERT_TRUE(designers);
+  EXPECT_EQ(designers->designerListType(), tavlin::DesignerListType::women);
   driver().goBack();
   settle();
 
-  // The vote carousel's last card opens the whole list.
+  // A vote card opens its item.
   auto carousel = std::static_pointer_cast<tavlin::VoteItemSlideCollectionCell>(
       women->cellForItem(kit::IndexPath::forItem(0, tavlin::FeedContent::firstVotes)));
   ASSERT_TRUE(carousel);
   EXPECT_EQ(carousel->gender(), "Women");
+  std::vector<std::string> items;
+  tavlin::ScreenSeams::shared().makeClothItemDetailVC = [&](std::shared_ptr<tavlin::ClothItem> item) {
+    items.push_back(item->id);
+    return std::make_shared<kit::ViewController>();
+  };
+  driver().tapItem(*carousel->itemCollectionView(), kit::IndexPath::forItem(0, 0));
+  waitFor([&] {
+    settle();
+    return driver().visibleNavigationController()->topViewController() != feed;
+  });
+  EXPECT_EQ(items, std::vector<std::string>{"i-1"});
+  driver().goBack();
+  settle();
+
+  // The vote carousel's last card opens the whole list.
   driver().tapItem(*carousel->itemCollectionView(), kit::IndexPath::forItem(1, 0));
   waitFor([&] {
     settle();
@@ -358,13 +454,22 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
       carousel->itemCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
   ASSERT_TRUE(card);
   EXPECT_EQ(card->titleLabel()->text(), "ATELIER");
-  const auto before = server().requestCount();
   // The left half stands for dazzo.
   const auto area = card->voteContainer();
   const auto leftHalf = area->convertPointTo(kit::Point{area->bounds().width() / 4, 10}, nullptr);
   screen().tapAt(leftHalf);
   settle();
-  ASSERT_TRUE(server().waitForRequests(before + 1));
+  // Other requests of the screen (its header media) may still come in.
+  const auto votesSent = [&] {
+    std::vector<json> bodies;
+    for (const auto& request : server().requests())
+      if (request.path == "/apis/addRemoveVote") bodies.push_back(request.json());
+    return bodies;
+  };
+  waitFor([&] { return !votesSent().empty(); });
+  ASSERT_EQ(votesSent().size(), 1u);
+  EXPECT_EQ(votesSent()[0].value("vote_id", ""), "v-1");
+  EXPECT_EQ(votesSent()[0].value("status", ""), "2") << "dazzo";
   EXPECT_EQ(announcements, 1) << "the service tells the cards as it sends";
   // A second tap while the vote travels sends nothing.
   screen().tapAt(leftHalf);
@@ -374,7 +479,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
     settle();
     return announcements == 2;
   });
-  EXPECT_EQ(server().requestCount(), before + 1);
+  EXPECT_EQ(votesSent().size(), 1u);
   const auto item = feed->content().voteItems(tavlin::FeedContent::Page::women, 0).front();
   EXPECT_EQ(item->reviewStatus, tavlin::ReviewStatus::dazzo);
   EXPECT_EQ(item->dazzoCount, 3);
@@ -384,7 +489,7 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
   screen().tapAt(leftHalf);
   settle();
   queue().runFor(1);
-  EXPECT_EQ(server().requestCount(), before + 1);
+  EXPECT_EQ(votesSent().size(), 1u);
 }
 
 TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServiceAgrees) {

@@ -9,6 +9,7 @@
 #include "src/ui/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -118,6 +119,49 @@ TEST_F(FeaturedHeaderCollectionCellTest, TagsSitAtTheirFractionsAndKeepTheirNewP
   screen().drag(*page->tagLabels()[0], {30, -40});
   settle();
   EXPECT_DOUBLE_EQ(page->tagLabels()[0]->center().x, tag->xPosition * 300);
+}
+
+TEST_F(FeaturedHeaderCollectionCellTest, ATappedTagOpensItsPromptToViewOrEditIt) {
+  struct Shown {
+    std::shared_ptr<tavlin::PostImageTag> tag;
+    bool editable = false;
+    std::function<void()> deleted, saved;
+  };
+  std::vector<Shown> shown;
+  tavlin::ScreenSeams::shared().showImageTagPrompt =
+      [&](std::shared_ptr<tavlin::PostImageTag> tag, bool editable, std::function<void()> deleted,
+          std::function<void()> saved) {
+        shown.push_back({std::move(tag), editable, std::move(deleted), std::move(saved)});
+      };
+  auto page = headerCellMake(false);
+  auto info = std::make_shared<tavlin::PostImageInfo>();
+  auto first = std::make_shared<tavlin::PostImageTag>("Hat", 0.25, 0.25);
+  auto second = std::make_shared<tavlin::PostImageTag>("Hat", 0.75, 0.75);
+  info->tags = {first, second};
+
+  // Where tags are only shown, the prompt shows the tag's details and changes nothing.
+  page->configure(info, false, false);
+  screen().tap(*page->tagLabels()[1]);
+  settle();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].tag, second);
+  EXPECT_FALSE(shown[0].editable);
+  EXPECT_FALSE(shown[0].deleted || shown[0].saved);
+
+  // Where they are editable, a delete takes that very tag off, not its namesake; a save renames
+  // its label.
+  page->configure(info, true, false);
+  screen().tap(*page->tagLabels()[1]);
+  settle();
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_TRUE(shown[1].editable && shown[1].deleted && shown[1].saved);
+  second->title = "Felt hat";
+  shown[1].saved();
+  EXPECT_EQ(page->tagLabels()[1]->text(), "Felt hat");
+  shown[1].deleted();
+  EXPECT_EQ(info->tags, std::vector<std::shared_ptr<tavlin::PostImageTag>>{first});
+  ASSERT_EQ(page->tagLabels().size(), 1u);
+  EXPECT_EQ(page->tagLabels()[0]->text(), "Hat");
 }
 
 }  // namespace
