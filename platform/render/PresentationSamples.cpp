@@ -23,7 +23,7 @@ namespace kit {
 namespace {
 
 constexpr Color kAccent{0.56, 0.27, 0.68, 1};
-constexpr Color kInk{0.13, 0.13, 0.15, 1};
+constexpr Color kPresentationSamplesInk{0.13, 0.13, 0.15, 1};
 
 std::shared_ptr<Label> addLabel(View& parent,
                                 const Rect& frame,
@@ -75,10 +75,10 @@ class FeedSample : public ViewController {
     root.setBackgroundColor(Color::white());
     auto menu = std::make_shared<Button>(Rect(8, 48, 44, 40), ButtonType::system);
     menu->setImage(menuIcon(), ControlState::normal);
-    menu->setTintColor(kInk);
+    menu->setTintColor(kPresentationSamplesInk);
     root.addSubview(menu);
     auto title = addLabel(root, Rect(60, 52, 255, 32), "Discover",
-                          Font::namedOrSystem("AvenirNext-Bold", 22), kInk);
+                          Font::namedOrSystem("AvenirNext-Bold", 22), kPresentationSamplesInk);
     title->setTextAlignment(TextAlignment::center);
     for (int i = 0; i < 6; ++i) {
       const double x = 12 + (i % 2) * 181.5;
@@ -92,7 +92,7 @@ class FeedSample : public ViewController {
       static const char* names[] = {"Linen shirt",   "Wool coat", "Pleated skirt",
                                     "Wide trousers", "Knit vest", "Trench"};
       addLabel(root, Rect(x + 2, y + 194, 165, 20), names[i],
-               Font::namedOrSystem("AvenirNext-DemiBold", 14), kInk);
+               Font::namedOrSystem("AvenirNext-DemiBold", 14), kPresentationSamplesInk);
     }
   }
 };

@@ -8,7 +8,7 @@ namespace kit {
 
 namespace {
 
-double points(int units) {
+double pangoPoints(int units) {
   return static_cast<double>(units) / PANGO_SCALE;
 }
 
@@ -29,8 +29,8 @@ TextPainter::TextPainter(const TextRequest& request)
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
     PangoRectangle logical;
     pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    height_ = points(y1);
-    width_ = std::max(width_, points(logical.width));
+    height_ = pangoPoints(y1);
+    width_ = std::max(width_, pangoPoints(logical.width));
     pango_layout_iter_next_line(iter);
   }
   pango_layout_iter_free(iter);
@@ -46,7 +46,7 @@ double TextPainter::top(const Rect& box, bool centred) const {
 double TextPainter::lineX(int, const PangoRectangle& logical, const Rect& box) const {
   // A layout with a width aligns its lines itself; one without is aligned here.
   if (pango_layout_get_width(layout_.get()) > 0)
-    return box.minX() + points(logical.x);
+    return box.minX() + pangoPoints(logical.x);
   TextAlignment alignment = request_.alignment;
   if (request_.attributed) {
     if (auto style =
@@ -55,7 +55,7 @@ double TextPainter::lineX(int, const PangoRectangle& logical, const Rect& box) c
       alignment = style->alignment;
     }
   }
-  return box.minX() + TextLayout::lineOffset(points(logical.width), box.width(), alignment);
+  return box.minX() + TextLayout::lineOffset(pangoPoints(logical.width), box.width(), alignment);
 }
 
 void TextPainter::paint(cairo_t* cr,
@@ -72,7 +72,7 @@ void TextPainter::paint(cairo_t* cr,
   for (int n = 0; n < lines_; ++n) {
     PangoRectangle logical;
     pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    const double baseline = points(pango_layout_iter_get_baseline(iter));
+    const double baseline = pangoPoints(pango_layout_iter_get_baseline(iter));
     cairo_move_to(cr, lineX(n, logical, box) - shiftX, y + baseline);
     pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
     pango_layout_iter_next_line(iter);
@@ -101,9 +101,9 @@ Rect TextPainter::caretRect(std::size_t index, const Rect& box, bool centred, do
   if (pango_layout_get_width(layout_.get()) > 0)
     originX = box.minX();
   else
-    originX -= points(logical.x);
-  return Rect(originX + points(strong.x) - shiftX, top(box, centred) + points(strong.y), 2,
-              points(strong.height));
+    originX -= pangoPoints(logical.x);
+  return Rect(originX + pangoPoints(strong.x) - shiftX, top(box, centred) + pangoPoints(strong.y),
+              2, pangoPoints(strong.height));
 }
 
 std::vector<Rect> TextPainter::selectionRects(std::size_t from,
@@ -136,8 +136,8 @@ std::vector<Rect> TextPainter::selectionRects(std::size_t from,
       pango_layout_line_index_to_x(line, b, FALSE, &xb);
       // Offsets along a line count from the line's own left edge.
       const double origin = lineX(n, logical, box);
-      rects.emplace_back(origin + points(std::min(xa, xb)) - shiftX, y0 + points(ya),
-                         points(std::abs(xb - xa)), points(yb - ya));
+      rects.emplace_back(origin + pangoPoints(std::min(xa, xb)) - shiftX, y0 + pangoPoints(ya),
+                         pangoPoints(std::abs(xb - xa)), pangoPoints(yb - ya));
     }
     pango_layout_iter_next_line(iter);
   }

@@ -24,8 +24,8 @@ namespace kit {
 
 namespace {
 
-constexpr Color kAccent{0.56, 0.27, 0.68, 1};
-constexpr Color kInk{0.13, 0.13, 0.15, 1};
+constexpr Color kViewSamplesAccent{0.56, 0.27, 0.68, 1};
+constexpr Color kViewSamplesInk{0.13, 0.13, 0.15, 1};
 
 // A screen whose view is built by a function, keeping alive what its views only point to weakly.
 class SampleScreen : public ViewController {
@@ -54,7 +54,7 @@ std::shared_ptr<Label> addLabel(View& parent,
   auto label = std::make_shared<Label>(frame);
   label->setText(text);
   label->setFont(font);
-  label->setTextColor(kInk);
+  label->setTextColor(kViewSamplesInk);
   parent.addSubview(label);
   return label;
 }
@@ -110,7 +110,7 @@ std::shared_ptr<ViewController> labelsSample() {
     AttributedString text("Editor picks: ");
     text.addAttribute(TextAttribute::font, Font::namedOrSystem("AvenirNext-Bold", 17), {0, 14});
     AttributedString accent("linen shirts");
-    accent.addAttribute(TextAttribute::foregroundColor, kAccent, {0, 12});
+    accent.addAttribute(TextAttribute::foregroundColor, kViewSamplesAccent, {0, 12});
     accent.addAttribute(TextAttribute::underlineStyle, 1, {0, 12});
     text.append(accent);
     AttributedString tail(" and wide trousers in sand, olive and chalk for the warm days ahead.");
@@ -192,7 +192,7 @@ std::shared_ptr<ViewController> buttonsSample() {
 
       auto custom = addButton(root, Rect(16, 260 + i * 52, 200, 44), ButtonType::custom,
                               std::string("Follow · ") + states[i]);
-      custom->setBackgroundColor(kAccent);
+      custom->setBackgroundColor(kViewSamplesAccent);
       custom->layer().cornerRadius = 22;
       custom->setTitleColor(Color::white(), ControlState::normal);
       custom->setTitleColor(Color::white(1, 0.5), ControlState::disabled);
@@ -202,9 +202,9 @@ std::shared_ptr<ViewController> buttonsSample() {
       auto outlined =
           addButton(root, Rect(232, 260 + i * 52, 127, 44), ButtonType::custom, "Share");
       outlined->layer().borderWidth = 1.5;
-      outlined->layer().borderColor = kAccent;
+      outlined->layer().borderColor = kViewSamplesAccent;
       outlined->layer().cornerRadius = 8;
-      outlined->setTitleColor(kAccent, ControlState::normal);
+      outlined->setTitleColor(kViewSamplesAccent, ControlState::normal);
       outlined->setTitleColor(Color::white(), ControlState::selected);
       outlined->setTitleColor(Color::lightGray(), ControlState::disabled);
 
@@ -217,7 +217,7 @@ std::shared_ptr<ViewController> buttonsSample() {
           b->setEnabled(false);
       }
       if (i == 2)
-        outlined->setBackgroundColor(kAccent);
+        outlined->setBackgroundColor(kViewSamplesAccent);
     }
     auto icon = addButton(root, Rect(16, 500, 150, 44), ButtonType::system, "Like");
     icon->setImage(heart(20), ControlState::normal);
@@ -266,7 +266,7 @@ std::shared_ptr<ViewController> imagesSample() {
     // A template image in its view's tint, and the same picture round with a border.
     auto tinted = std::make_shared<ImageView>(Rect(150, 544, 40, 40));
     tinted->setImage(heart(40));
-    tinted->setTintColor(kAccent);
+    tinted->setTintColor(kViewSamplesAccent);
     root.addSubview(tinted);
     auto round = std::make_shared<ImageView>(Rect(252, 544, 80, 80));
     round->setImage(picture(80, 80, 2.5));
@@ -356,7 +356,7 @@ std::shared_ptr<ViewController> controlsSample() {
     pages->setNumberOfPages(5);
     pages->setCurrentPage(2);
     pages->pageIndicatorTintColor = Color::lightGray();
-    pages->currentPageIndicatorTintColor = kAccent;
+    pages->currentPageIndicatorTintColor = kViewSamplesAccent;
     root.addSubview(pages);
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::large);
     spinner->setFrame(Rect(280, 72, 37, 37));
@@ -374,7 +374,7 @@ std::shared_ptr<ViewController> controlsSample() {
     filled->setText("mara@example.com");
     filled->accessibilityIdentifier = "sample.focused";
     filled->layer().borderWidth = 1;
-    filled->layer().borderColor = kAccent;
+    filled->layer().borderColor = kViewSamplesAccent;
     filled->layer().cornerRadius = 6;
     root.addSubview(filled);
     auto text = std::make_shared<TextView>(Rect(16, 232, 343, 70));

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kAlertWidth = 270;
 constexpr double kSheetMargin = 8;
-constexpr double kPadding = 16;
+constexpr double kAlertControllerPadding = 16;
 constexpr double kButtonHeight = 44;
 
 }  // namespace
@@ -172,29 +172,29 @@ void AlertController::layoutAlert() {
   const Rect bounds = root->bounds();
   const double width =
       style_ == AlertControllerStyle::alert ? kAlertWidth : bounds.width() - 2 * kSheetMargin;
-  const double textWidth = width - 2 * kPadding;
+  const double textWidth = width - 2 * kAlertControllerPadding;
   double y = 0;
   const auto place = [&](Label& label) {
     if (label.text().empty()) {
-      label.setFrame(Rect(kPadding, y, textWidth, 0));
+      label.setFrame(Rect(kAlertControllerPadding, y, textWidth, 0));
       return;
     }
     if (y == 0)
-      y = kPadding;
+      y = kAlertControllerPadding;
     const Size size = label.sizeThatFits({textWidth, 0});
-    label.setFrame(Rect(kPadding, y, textWidth, size.height));
+    label.setFrame(Rect(kAlertControllerPadding, y, textWidth, size.height));
     y += size.height + 4;
   };
   place(*titleLabel_);
   place(*messageLabel_);
   for (const auto& field : textFields_) {
     if (y == 0)
-      y = kPadding;
-    field->setFrame(Rect(kPadding, y, textWidth, 30));
+      y = kAlertControllerPadding;
+    field->setFrame(Rect(kAlertControllerPadding, y, textWidth, 30));
     y += 30 + 4;
   }
   if (y > 0)
-    y += kPadding - 4;
+    y += kAlertControllerPadding - 4;
   // An action sheet's cancel button comes last.
   auto ordered = buttons_;
   if (style_ == AlertControllerStyle::actionSheet) {

@@ -22,7 +22,7 @@ std::shared_ptr<Banner>& shown() {
   return banner;
 }
 
-const bool registered = registerReset([] { shown().reset(); });
+const bool bannerResetRegistered = registerReset([] { shown().reset(); });
 
 }  // namespace
 
@@ -31,7 +31,7 @@ Banner::Banner(std::string title,
                Color backgroundColor,
                std::function<void()> didTap)
     : didTap_(std::move(didTap)) {
-  (void)registered;
+  (void)bannerResetRegistered;
   accessibilityIdentifier = kIdentifier;
   setBackgroundColor(backgroundColor);
   setAutoresizingMask(AutoresizingMask::flexibleWidth);

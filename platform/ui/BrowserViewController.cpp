@@ -11,9 +11,9 @@ namespace kit {
 namespace {
 
 constexpr double kBarHeight = 44;
-constexpr double kMargin = 20;
+constexpr double kBrowserViewControllerMargin = 20;
 constexpr Color kBarColor{0.97, 0.97, 0.97, 1};
-constexpr Color kRuleColor{0.8, 0.8, 0.82, 1};
+constexpr Color kBrowserViewControllerRuleColor{0.8, 0.8, 0.82, 1};
 
 // The host of a web address, for the bar: "shop.example.com" of "https://shop.example.com/a".
 std::string hostOf(const std::string& url) {
@@ -66,7 +66,7 @@ void BrowserViewController::loadView() {
   bar_->addSubview(host_);
 
   auto rule = std::make_shared<View>();
-  rule->setBackgroundColor(kRuleColor);
+  rule->setBackgroundColor(kBrowserViewControllerRuleColor);
   rule->setTag(1);
   bar_->addSubview(rule);
 
@@ -113,13 +113,13 @@ void BrowserViewController::layout() {
   host_->setFrame(Rect(80, top, std::max(0.0, b.width() - 160), kBarHeight));
   if (auto rule = bar_->viewWithTag(1))
     rule->setFrame(Rect(0, top + kBarHeight - 0.5, b.width(), 0.5));
-  const double width = std::max(0.0, b.width() - 2 * kMargin);
+  const double width = std::max(0.0, b.width() - 2 * kBrowserViewControllerMargin);
   double y = b.minY() + b.height() * 0.35;
   const double statusHeight = status_->sizeThatFits({width, 0}).height;
-  status_->setFrame(Rect(kMargin, y, width, statusHeight));
+  status_->setFrame(Rect(kBrowserViewControllerMargin, y, width, statusHeight));
   y += statusHeight + 10;
   const double addressHeight = address_->sizeThatFits({width, 0}).height;
-  address_->setFrame(Rect(kMargin, y, width, addressHeight));
+  address_->setFrame(Rect(kBrowserViewControllerMargin, y, width, addressHeight));
   y += addressHeight + 20;
   open_->setFrame(Rect(b.midX() - 90, y, 180, 44));
 }

@@ -9,7 +9,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCollapsibleTableSectionHeaderMargin = 15;
 constexpr double kArrowSide = 12;
 constexpr Color kInk{0.13, 0.13, 0.15, 1};
 
@@ -78,8 +78,11 @@ void CollapsibleTableSectionHeader::layoutSubviews() {
   TableViewHeaderFooterView::layoutSubviews();
   const Rect b = contentView()->bounds();
   textLabel()->setFrame(
-      Rect(kMargin, 0, std::max(0.0, b.width() - 3 * kMargin - kArrowSide), b.height()));
-  arrow_->setCenter({b.width() - kMargin - kArrowSide / 2, b.height() / 2});
+      Rect(kCollapsibleTableSectionHeaderMargin, 0,
+           std::max(0.0, b.width() - 3 * kCollapsibleTableSectionHeaderMargin - kArrowSide),
+           b.height()));
+  arrow_->setCenter(
+      {b.width() - kCollapsibleTableSectionHeaderMargin - kArrowSide / 2, b.height() / 2});
   separator_->setFrame(Rect(0, b.height() - 0.5, b.width(), 0.5));
 }
 

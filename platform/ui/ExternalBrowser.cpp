@@ -23,7 +23,7 @@ ExternalBrowser::Opener& opener() {
   return hook;
 }
 
-const bool registered = registerReset([] { opener() = nullptr; });
+const bool externalBrowserResetRegistered = registerReset([] { opener() = nullptr; });
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -54,7 +54,7 @@ bool ExternalBrowser::isWebAddress(std::string_view url) {
 }
 
 bool ExternalBrowser::open(const std::string& url) {
-  (void)registered;
+  (void)externalBrowserResetRegistered;
   if (!isWebAddress(url) || !opener())
     return false;
   // A copy: the opener may replace itself.

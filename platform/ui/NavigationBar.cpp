@@ -4,7 +4,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kSideMargin = 8;
+constexpr double kNavigationBarSideMargin = 8;
 constexpr double kButtonWidth = 70;
 
 }  // namespace
@@ -76,13 +76,15 @@ void NavigationBar::layoutSubviews() {
   const Rect b = bounds();
   const double h = std::min(kHeight, b.height());
   const double y = b.maxY() - h;
-  titleLabel_->setFrame(Rect(kButtonWidth + kSideMargin, y,
-                             std::max(0.0, b.width() - 2 * (kButtonWidth + kSideMargin)), h));
-  backButton_->setFrame(Rect(kSideMargin, y, kButtonWidth, h));
+  titleLabel_->setFrame(
+      Rect(kButtonWidth + kNavigationBarSideMargin, y,
+           std::max(0.0, b.width() - 2 * (kButtonWidth + kNavigationBarSideMargin)), h));
+  backButton_->setFrame(Rect(kNavigationBarSideMargin, y, kButtonWidth, h));
   if (leftView_)
-    leftView_->setFrame(Rect(kSideMargin, y, kButtonWidth, h));
+    leftView_->setFrame(Rect(kNavigationBarSideMargin, y, kButtonWidth, h));
   if (rightView_)
-    rightView_->setFrame(Rect(b.maxX() - kSideMargin - kButtonWidth, y, kButtonWidth, h));
+    rightView_->setFrame(
+        Rect(b.maxX() - kNavigationBarSideMargin - kButtonWidth, y, kButtonWidth, h));
 }
 
 }  // namespace kit

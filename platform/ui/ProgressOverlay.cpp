@@ -16,12 +16,12 @@ std::weak_ptr<ProgressOverlay>& shown() {
   return overlay;
 }
 
-const bool registered = registerReset([] { shown().reset(); });
+const bool progressOverlayResetRegistered = registerReset([] { shown().reset(); });
 
 }  // namespace
 
 ProgressOverlay::ProgressOverlay() {
-  (void)registered;
+  (void)progressOverlayResetRegistered;
   accessibilityIdentifier = kIdentifier;
   accessibilityLabel = "In progress";
   setAutoresizingMask(AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);

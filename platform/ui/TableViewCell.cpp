@@ -6,7 +6,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kTableViewCellMargin = 15;
 constexpr double kVerticalPadding = 11;
 constexpr double kAccessoryWidth = 38;
 
@@ -60,7 +60,7 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
 
 double TableViewCell::accessoryWidth() const {
   if (accessoryView_)
-    return accessoryView_->bounds().width() + kMargin;
+    return accessoryView_->bounds().width() + kTableViewCellMargin;
   return accessoryType_ == TableViewCellAccessoryType::none ? 0 : kAccessoryWidth;
 }
 
@@ -80,24 +80,24 @@ void TableViewCell::layoutSubviews() {
   contentView_->setFrame(Rect(0, 0, std::max(0.0, b.width() - accessory), b.height()));
   if (accessoryView_) {
     const Size size = accessoryView_->bounds().size;
-    accessoryView_->setFrame(Rect(b.maxX() - kMargin - size.width, (b.height() - size.height) / 2,
-                                  size.width, size.height));
+    accessoryView_->setFrame(Rect(b.maxX() - kTableViewCellMargin - size.width,
+                                  (b.height() - size.height) / 2, size.width, size.height));
   }
   if (standardAccessory_)
     standardAccessory_->setFrame(Rect(b.maxX() - accessory, 0, accessory, b.height()));
 
   const Rect content = contentView_->bounds();
-  double x = kMargin;
+  double x = kTableViewCellMargin;
   if (const auto& image = imageView_->image()) {
     const double side = std::min(image->size().height, content.height());
     const double width =
         image->size().height > 0 ? image->size().width * side / image->size().height : side;
     imageView_->setFrame(Rect(x, (content.height() - side) / 2, width, side));
-    x += width + kMargin;
+    x += width + kTableViewCellMargin;
   } else {
     imageView_->setFrame(Rect(x, 0, 0, 0));
   }
-  const double width = std::max(0.0, content.width() - x - kMargin);
+  const double width = std::max(0.0, content.width() - x - kTableViewCellMargin);
   switch (style_) {
     case TableViewCellStyle::default_:
       textLabel_->setFrame(Rect(x, 0, width, content.height()));
@@ -122,9 +122,9 @@ void TableViewCell::layoutSubviews() {
 
 Size TableViewCell::sizeThatFits(Size size) const {
   const double width = size.width > 0 ? size.width : bounds().width();
-  double textWidth = std::max(0.0, width - accessoryWidth() - 2 * kMargin);
+  double textWidth = std::max(0.0, width - accessoryWidth() - 2 * kTableViewCellMargin);
   if (const auto& image = imageView_->image())
-    textWidth = std::max(0.0, textWidth - image->size().width - kMargin);
+    textWidth = std::max(0.0, textWidth - image->size().width - kTableViewCellMargin);
   double height = textLabel_->sizeThatFits({textWidth, 0}).height;
   if (style_ == TableViewCellStyle::subtitle)
     height += detailTextLabel_->sizeThatFits({textWidth, 0}).height;

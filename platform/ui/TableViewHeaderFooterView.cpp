@@ -6,7 +6,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kTableViewHeaderFooterViewMargin = 15;
 
 }  // namespace
 
@@ -24,12 +24,16 @@ TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier
 void TableViewHeaderFooterView::layoutSubviews() {
   contentView_->setFrame(bounds());
   const Rect b = contentView_->bounds();
-  textLabel_->setFrame(Rect(kMargin, 0, std::max(0.0, b.width() - 2 * kMargin), b.height()));
+  textLabel_->setFrame(Rect(kTableViewHeaderFooterViewMargin, 0,
+                            std::max(0.0, b.width() - 2 * kTableViewHeaderFooterViewMargin),
+                            b.height()));
 }
 
 Size TableViewHeaderFooterView::sizeThatFits(Size size) const {
   const double width = size.width > 0 ? size.width : bounds().width();
-  const double text = textLabel_->sizeThatFits({std::max(0.0, width - 2 * kMargin), 0}).height;
+  const double text =
+      textLabel_->sizeThatFits({std::max(0.0, width - 2 * kTableViewHeaderFooterViewMargin), 0})
+          .height;
   return {width, std::max(28.0, text + 10)};
 }
 

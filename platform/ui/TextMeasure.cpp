@@ -24,7 +24,7 @@ std::shared_ptr<const TextMeasure>& installed() {
   return measure;
 }
 
-const bool registered = registerReset([] { TextMeasure::install(nullptr); });
+const bool textMeasureResetRegistered = registerReset([] { TextMeasure::install(nullptr); });
 
 }  // namespace
 
@@ -39,7 +39,7 @@ std::shared_ptr<const TextMeasure> TextMeasure::deterministic() {
 }
 
 const TextMeasure& TextMeasure::current() {
-  (void)registered;
+  (void)textMeasureResetRegistered;
   return *installed();
 }
 

@@ -20,7 +20,7 @@ std::weak_ptr<Window>& keyWindowSlot() {
 
 const bool kKeyReset = registerReset([] { keyWindowSlot().reset(); });
 
-bool isTerminal(GestureRecognizer::State s) {
+bool isTerminalState(GestureRecognizer::State s) {
   using S = GestureRecognizer::State;
   return s == S::ended || s == S::cancelled || s == S::failed;
 }
@@ -118,7 +118,7 @@ std::shared_ptr<Touch> Window::touchDown(Point location) {
   for (View* v = touch->view_.get(); v; v = v->superview_) {
     const auto recognizers = v->recognizers_;
     for (const auto& r : recognizers) {
-      if (!r->isEnabled() || isTerminal(r->state()))
+      if (!r->isEnabled() || isTerminalState(r->state()))
         continue;
       if (auto d = r->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*r, *touch)) {
         continue;
@@ -188,7 +188,7 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
     }
   }
   for (const auto& r : recognizers) {
-    if (!r->isEnabled() || isTerminal(r->state()))
+    if (!r->isEnabled() || isTerminalState(r->state()))
       continue;
     Touches mine;
     for (const auto& touch : touches) {

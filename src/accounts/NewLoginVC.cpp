@@ -25,7 +25,7 @@ namespace {
 constexpr double kButtonWidth = 295;
 constexpr double kButtonHeight = 48;
 constexpr double kButtonLeft = 40;
-constexpr double kSocialGap = 10;
+constexpr double kNewLoginVCSocialGap = 10;
 constexpr kit::Color kBackground{1.0, 1.0, 1.0, 1.0};
 
 }  // namespace
@@ -65,15 +65,15 @@ void NewLoginVC::viewDidLoad() {
   addButton(kEmailSignUpIdentifier, "Sign Up", {kButtonLeft, top, kButtonWidth, kButtonHeight},
             &NewLoginVC::emailSignupButtonTapped);
   top += step;
-  const double socialWidth = (kButtonWidth - 2 * kSocialGap) / 3;
+  const double socialWidth = (kButtonWidth - 2 * kNewLoginVCSocialGap) / 3;
   addButton(kFacebookIdentifier, "Facebook", {kButtonLeft, top, socialWidth, kButtonHeight},
             &NewLoginVC::facebookLoginButtonTapped);
   addButton(kGoogleIdentifier, "Google",
-            {kButtonLeft + socialWidth + kSocialGap, top, socialWidth, kButtonHeight},
+            {kButtonLeft + socialWidth + kNewLoginVCSocialGap, top, socialWidth, kButtonHeight},
             &NewLoginVC::googleLoginButtonTapped);
   appleLoginButton_ = addButton(
       kAppleIdentifier, "Apple",
-      {kButtonLeft + 2 * (socialWidth + kSocialGap), top, socialWidth, kButtonHeight},
+      {kButtonLeft + 2 * (socialWidth + kNewLoginVCSocialGap), top, socialWidth, kButtonHeight},
       &NewLoginVC::appleLoginButtonTapped);
   appleLoginButton_->setHidden(false);
 }

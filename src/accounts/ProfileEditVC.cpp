@@ -19,17 +19,13 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kRowHeight = 56;
+constexpr double kProfileEditVCRowHeight = 56;
 constexpr double kBioRowHeight = 130;
 constexpr double kLabelWidth = 100;
 constexpr double kShakiness = 5;
 constexpr double kDisabledDoneAlpha = 0.35;
 constexpr kit::Color kGroupedBackground{0.937, 0.937, 0.957, 1.0};
 constexpr kit::Color kSystemRed{1.0, 59.0 / 255, 48.0 / 255, 1.0};
-
-std::string trimmed(const std::string& text) {
-  return kit::Text::trimmingWhitespacesAndNewlines(text);
-}
 
 // The order in which values are compared and collected: user name, full name, bio, web site,
 // location, Facebook, Instagram, Twitter.
@@ -70,7 +66,7 @@ std::shared_ptr<kit::TableViewCell> ProfileEditVC::makeCell(const std::string& t
   cell->setFrame({0, 0, 375, height});
   cell->selectionStyle = kit::TableViewCellSelectionStyle::none;
   auto label = std::make_shared<kit::Label>();
-  label->setFrame({16, 0, kLabelWidth, kRowHeight});
+  label->setFrame({16, 0, kLabelWidth, kProfileEditVCRowHeight});
   label->setText(title);
   label->setFont(kit::Font::systemFont(15));
   label->setTextColor(kit::Color::gray());
@@ -98,16 +94,16 @@ void ProfileEditVC::viewDidLoad() {
   bioCharactersCountLabel_->setFont(kit::Font::systemFont(12));
   bioCharactersCountLabel_->setTextColor(kit::Color::gray());
 
-  profileCells_ = {makeCell("Username", usernameTextField_, kRowHeight),
-                   makeCell("Full name", fullNameTextField_, kRowHeight),
+  profileCells_ = {makeCell("Username", usernameTextField_, kProfileEditVCRowHeight),
+                   makeCell("Full name", fullNameTextField_, kProfileEditVCRowHeight),
                    makeCell("Bio", bioTextView_, kBioRowHeight)};
   bioCharactersCountLabel_->setFrame({16, kBioRowHeight - 28, kLabelWidth, 20});
   profileCells_[2]->contentView()->addSubview(bioCharactersCountLabel_);
-  moreCells_ = {makeCell("Web site", mainURLTextField_, kRowHeight),
-                makeCell("Location", locationTextField_, kRowHeight),
-                makeCell("Facebook", facebookURLTextField_, kRowHeight),
-                makeCell("Instagram", instagramURLTextField_, kRowHeight),
-                makeCell("Twitter", twitterURLTextField_, kRowHeight)};
+  moreCells_ = {makeCell("Web site", mainURLTextField_, kProfileEditVCRowHeight),
+                makeCell("Location", locationTextField_, kProfileEditVCRowHeight),
+                makeCell("Facebook", facebookURLTextField_, kProfileEditVCRowHeight),
+                makeCell("Instagram", instagramURLTextField_, kProfileEditVCRowHeight),
+                makeCell("Twitter", twitterURLTextField_, kProfileEditVCRowHeight)};
 
   if (auto done = doneButton())
     done->setTitleColor(kit::Color::black().withAlphaComponent(kDisabledDoneAlpha),
@@ -135,21 +131,21 @@ void ProfileEditVC::viewDidLoad() {
 std::string ProfileEditVC::trimmedText(std::size_t index) const {
   switch (index) {
     case username:
-      return trimmed(usernameTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(usernameTextField_->text());
     case fullName:
-      return trimmed(fullNameTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(fullNameTextField_->text());
     case bio:
-      return trimmed(bioTextView_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(bioTextView_->text());
     case mainURL:
-      return trimmed(mainURLTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(mainURLTextField_->text());
     case location:
-      return trimmed(locationTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(locationTextField_->text());
     case facebook:
-      return trimmed(facebookURLTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(facebookURLTextField_->text());
     case instagram:
-      return trimmed(instagramURLTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(instagramURLTextField_->text());
     case twitter:
-      return trimmed(twitterURLTextField_->text());
+      return kit::Text::trimmingWhitespacesAndNewlines(twitterURLTextField_->text());
   }
   return {};
 }
@@ -209,8 +205,9 @@ void ProfileEditVC::loadUserInfo() {
   twitterURLTextField_->setText(edited->twitterURL.value_or(""));
   bioTextView_->setText(edited->bio.value_or(""));
   bioCharactersCountLabel_->setText(
-      std::to_string(kit::Text::characterCount(trimmed(bioTextView_->text()))) + "/" +
-      std::to_string(bioCharactersLimit));
+      std::to_string(kit::Text::characterCount(
+          kit::Text::trimmingWhitespacesAndNewlines(bioTextView_->text()))) +
+      "/" + std::to_string(bioCharactersLimit));
 }
 
 bool ProfileEditVC::hasUnsavedChanges() const {
@@ -432,7 +429,7 @@ std::shared_ptr<kit::TableViewCell> ProfileEditVC::cellForRowAt(kit::TableView&,
 }
 
 std::optional<double> ProfileEditVC::heightForRowAt(kit::TableView&, const kit::IndexPath& path) {
-  return path.section == 0 && path.row == 2 ? kBioRowHeight : kRowHeight;
+  return path.section == 0 && path.row == 2 ? kBioRowHeight : kProfileEditVCRowHeight;
 }
 
 std::shared_ptr<kit::View> ProfileEditVC::viewForHeaderInSection(kit::TableView&, int section) {

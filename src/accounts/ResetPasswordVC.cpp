@@ -14,10 +14,6 @@ namespace {
 
 constexpr double kDimAlpha = 0.4;
 
-std::string trimmed(const std::string& text) {
-  return kit::Text::trimmingWhitespacesAndNewlines(text);
-}
-
 }  // namespace
 
 ResetPasswordVC::~ResetPasswordVC() {
@@ -69,7 +65,8 @@ void ResetPasswordVC::viewDidLoad() {
 }
 
 void ResetPasswordVC::updateResetPasswordButton() {
-  resetPasswordButton_->setEnabled(kelbrin::Util::isValidEmail(trimmed(emailTxtField_->text())));
+  resetPasswordButton_->setEnabled(kelbrin::Util::isValidEmail(
+      kit::Text::trimmingWhitespacesAndNewlines(emailTxtField_->text())));
 }
 
 void ResetPasswordVC::emailTextFieldDidChangeText(kit::TextField&) {
@@ -82,13 +79,13 @@ void ResetPasswordVC::textFieldDidBeginEditing(kit::TextField&) {
 
 void ResetPasswordVC::textFieldDidEndEditing(kit::TextField& field) {
   emailSeparator_->setBackgroundColor(dimColor_);
-  field.setText(trimmed(field.text()));
+  field.setText(kit::Text::trimmingWhitespacesAndNewlines(field.text()));
   updateResetPasswordButton();
 }
 
 bool ResetPasswordVC::textFieldShouldReturn(kit::TextField& field) {
   field.resignFirstResponder();
-  if (!trimmed(field.text()).empty())
+  if (!kit::Text::trimmingWhitespacesAndNewlines(field.text()).empty())
     requestPasswordReset();
   return false;
 }
@@ -104,7 +101,7 @@ void ResetPasswordVC::resetPasswordBtnTapped(kit::Button&) {
 }
 
 void ResetPasswordVC::requestPasswordReset() {
-  const std::string address = trimmed(emailTxtField_->text());
+  const std::string address = kit::Text::trimmingWhitespacesAndNewlines(emailTxtField_->text());
   if (!kelbrin::Util::isValidEmail(address)) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kInvalidEmailText, this);
     return;

@@ -27,10 +27,6 @@ constexpr double kPickerHeight = 216;
 // A fixed locale keeps the Gregorian calendar and Western digits whatever the device uses.
 constexpr char kBirthdayLocale[] = "en_US_POSIX";
 
-std::string trimmed(const std::string& text) {
-  return kit::Text::trimmingWhitespacesAndNewlines(text);
-}
-
 // Midnight of 1 January 1989 in the device's time zone: where the wheels start.
 double firstBirthdayShown() {
   std::tm day{};
@@ -151,9 +147,10 @@ void SignUpExtraInfoVC::setBirthday(std::optional<double> birthday) {
 }
 
 void SignUpExtraInfoVC::updateSkipDoneButtonTitle() {
-  const bool filled = !trimmed(genderTextField_->text()).empty() ||
-                      !trimmed(birthdayTextField_->text()).empty() ||
-                      !trimmed(blogURLTextField_->text()).empty();
+  const bool filled =
+      !kit::Text::trimmingWhitespacesAndNewlines(genderTextField_->text()).empty() ||
+      !kit::Text::trimmingWhitespacesAndNewlines(birthdayTextField_->text()).empty() ||
+      !kit::Text::trimmingWhitespacesAndNewlines(blogURLTextField_->text()).empty();
   skipDoneButton_->setTitle(filled ? "DONE" : "SKIP", kit::ControlState::normal);
 }
 
@@ -258,11 +255,14 @@ void SignUpExtraInfoVC::skipDoneButtonTapped(kit::Button&) {
     return;
   }
   nlohmann::json parameters = nlohmann::json::object();
-  if (auto text = trimmed(birthdayTextField_->text()); !text.empty())
+  if (auto text = kit::Text::trimmingWhitespacesAndNewlines(birthdayTextField_->text());
+      !text.empty())
     parameters["dob"] = text;
-  if (auto text = trimmed(genderTextField_->text()); !text.empty())
+  if (auto text = kit::Text::trimmingWhitespacesAndNewlines(genderTextField_->text());
+      !text.empty())
     parameters["gender"] = text;
-  if (auto text = trimmed(blogURLTextField_->text()); !text.empty())
+  if (auto text = kit::Text::trimmingWhitespacesAndNewlines(blogURLTextField_->text());
+      !text.empty())
     parameters["url"] = text;
   if (!parameters.empty()) {
     parameters["user_id"] = currentUser->id;

@@ -24,20 +24,16 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kRowLeft = 40;
-constexpr double kRowWidth = 295;
-constexpr double kFieldHeight = 40;
-constexpr double kDisabledTitleAlpha = 0.4;
+constexpr double kSignUpVCRowLeft = 40;
+constexpr double kSignUpVCRowWidth = 295;
+constexpr double kSignUpVCFieldHeight = 40;
+constexpr double kSignUpVCDisabledTitleAlpha = 0.4;
 constexpr double kKeyboardOffset = 32;
 constexpr double kKeyboardDuration = 0.3;
-constexpr double kShakiness = 10;
+constexpr double kSignUpVCShakiness = 10;
 constexpr std::uint32_t kMessageGreen = 0x538917;
 // The red of the warning labels as laid out; the screen reads it back from the user-name warning.
 constexpr kit::Color kWarningRed{1.0, 59.0 / 255, 48.0 / 255, 1.0};
-
-std::string trimmed(const std::string& text) {
-  return kit::Text::trimmingWhitespacesAndNewlines(text);
-}
 
 const char* styleTitle(SignUpVC::SignUpStyle style) {
   switch (style) {
@@ -114,7 +110,7 @@ void SignUpVC::loadView() {
   root->addSubview(close);
 
   signUpTitleLabel_ = std::make_shared<kit::Label>();
-  signUpTitleLabel_->setFrame({kRowLeft, 110, kRowWidth, 36});
+  signUpTitleLabel_->setFrame({kSignUpVCRowLeft, 110, kSignUpVCRowWidth, 36});
   signUpTitleLabel_->setText("EMAIL SIGN UP");
   signUpTitleLabel_->setFont(kit::Font::boldSystemFont(22));
   signUpTitleLabel_->setTextAlignment(kit::TextAlignment::center);
@@ -140,7 +136,7 @@ void SignUpVC::loadView() {
   passwordWarningMessageLabeL_ = password.warning;
   passwordTextField_->isSecureTextEntry = true;
   passwordIconButton_ = std::make_shared<kit::Button>();
-  passwordIconButton_->setFrame({kRowLeft - 30, 360, 24, 24});
+  passwordIconButton_->setFrame({kSignUpVCRowLeft - 30, 360, 24, 24});
   passwordIconButton_->setImage(kit::Image::named("icon_password"), kit::ControlState::normal);
   root->addSubview(passwordIconButton_);
 
@@ -152,7 +148,7 @@ void SignUpVC::loadView() {
   confirmPasswordTextField_->isSecureTextEntry = true;
 
   goButton_ = std::make_shared<kit::Button>();
-  goButton_->setFrame({kRowLeft, 530, kRowWidth, 48});
+  goButton_->setFrame({kSignUpVCRowLeft, 530, kSignUpVCRowWidth, 48});
   goButton_->accessibilityIdentifier = kGoButtonIdentifier;
   goButton_->layer().cornerRadius = 24;
   goButton_->layer().borderWidth = 1;
@@ -164,13 +160,15 @@ SignUpVC::Row SignUpVC::addRow(double top,
                                const char* warningIdentifier,
                                const std::string& placeholder) {
   Row row;
-  row.field = std::make_shared<kit::TextField>(kit::Rect{kRowLeft, top, kRowWidth - 30, kFieldHeight});
+  row.field = std::make_shared<kit::TextField>(
+      kit::Rect{kSignUpVCRowLeft, top, kSignUpVCRowWidth - 30, kSignUpVCFieldHeight});
   row.field->setPlaceholder(placeholder);
   row.field->accessibilityIdentifier = fieldIdentifier;
-  row.separator = std::make_shared<kit::View>(kit::Rect{kRowLeft, top + kFieldHeight, kRowWidth, 1});
+  row.separator = std::make_shared<kit::View>(
+      kit::Rect{kSignUpVCRowLeft, top + kSignUpVCFieldHeight, kSignUpVCRowWidth, 1});
   row.separator->setBackgroundColor(kit::Color::gray());
   row.warning = std::make_shared<kit::Label>();
-  row.warning->setFrame({kRowLeft, top + kFieldHeight + 4, kRowWidth, 18});
+  row.warning->setFrame({kSignUpVCRowLeft, top + kSignUpVCFieldHeight + 4, kSignUpVCRowWidth, 18});
   row.warning->setFont(kit::Font::systemFont(12));
   row.warning->setTextColor(kWarningRed);
   row.warning->accessibilityIdentifier = warningIdentifier;
@@ -184,7 +182,7 @@ std::shared_ptr<kit::ActivityIndicatorView> SignUpVC::addIndicator(const Row& ro
                                                                    const char* identifier) {
   auto indicator = std::make_shared<kit::ActivityIndicatorView>();
   const auto frame = row.field->frame();
-  indicator->setFrame({kRowLeft + kRowWidth - 22, frame.origin.y + 10, 20, 20});
+  indicator->setFrame({kSignUpVCRowLeft + kSignUpVCRowWidth - 22, frame.origin.y + 10, 20, 20});
   indicator->setHidesWhenStopped(true);
   indicator->accessibilityIdentifier = identifier;
   view()->addSubview(indicator);
@@ -212,7 +210,7 @@ void SignUpVC::viewDidLoad() {
   }
 
   goButton_->setTitle("DONE", kit::ControlState::normal);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
+  goButton_->setTitleColor(accentColor.withAlphaComponent(kSignUpVCDisabledTitleAlpha),
                            kit::ControlState::disabled);
   goButton_->setTitleColor(accentColor, kit::ControlState::normal);
   goButton_->setEnabled(false);
@@ -264,7 +262,7 @@ void SignUpVC::viewDidDisappear(bool animated) {
 SignUpVC::ValidationResult SignUpVC::validate(InputField field) const {
   switch (field) {
     case InputField::email: {
-      const auto text = trimmed(emailTextField_->text());
+      const auto text = kit::Text::trimmingWhitespacesAndNewlines(emailTextField_->text());
       if (text.empty())
         return {kEmptyEmailText, false};
       if (!kelbrin::Util::isValidEmail(text))
@@ -272,7 +270,7 @@ SignUpVC::ValidationResult SignUpVC::validate(InputField field) const {
       return {std::nullopt, false};
     }
     case InputField::username:
-      if (trimmed(usernameTextField_->text()).empty())
+      if (kit::Text::trimmingWhitespacesAndNewlines(usernameTextField_->text()).empty())
         return {kEmptyUsernameText, false};
       return {std::nullopt, false};
     case InputField::password: {
@@ -363,13 +361,13 @@ void SignUpVC::textFieldDidBeginEditing(kit::TextField& field) {
 void SignUpVC::textFieldDidChangeEditing(kit::TextField& field) {
   if (&field == emailTextField_.get()) {
     emailWarningMessageLabeL_->setAlpha(0);
-    const auto address = trimmed(field.text());
+    const auto address = kit::Text::trimmingWhitespacesAndNewlines(field.text());
     if (kelbrin::Util::isValidEmail(address)) {
       emailCheckIndicator_->startAnimating();
       AuthenticationService::checkEmailExistence(address);
     }
   } else if (&field == usernameTextField_.get()) {
-    const auto name = trimmed(field.text());
+    const auto name = kit::Text::trimmingWhitespacesAndNewlines(field.text());
     if (!name.empty()) {
       usernameCheckIndicator_->startAnimating();
       AuthenticationService::checkUsernameExistence(name);
@@ -386,7 +384,7 @@ void SignUpVC::textFieldDidChangeEditing(kit::TextField& field) {
 
 void SignUpVC::textFieldDidEndEditing(kit::TextField& field) {
   if (&field == emailTextField_.get()) {
-    if (trimmed(field.text()).empty())
+    if (kit::Text::trimmingWhitespacesAndNewlines(field.text()).empty())
       field.setText("");
     const auto result = validate(InputField::email);
     if (result.first && result.second) {
@@ -395,7 +393,7 @@ void SignUpVC::textFieldDidEndEditing(kit::TextField& field) {
       emailWarningMessageLabeL_->setAlpha(1);
     }
   } else if (&field == usernameTextField_.get()) {
-    if (trimmed(usernameWarningMessageLabeL_->text()).empty())
+    if (kit::Text::trimmingWhitespacesAndNewlines(usernameWarningMessageLabeL_->text()).empty())
       usernameWarningMessageLabeL_->setAlpha(0);
     if (banner)
       banner->dismiss();
@@ -432,7 +430,7 @@ bool SignUpVC::textFieldShouldReturn(kit::TextField& field) {
 }
 
 void SignUpVC::refuseUsernameChange(const char* message) {
-  kelbrin::UIUtil::shake(*usernameTextField_, kShakiness);
+  kelbrin::UIUtil::shake(*usernameTextField_, kSignUpVCShakiness);
   showBanner(std::nullopt, message, messageRed, kit::Color::white(), kBannerFontSize);
 }
 
@@ -486,7 +484,7 @@ void SignUpVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
 // --- Look-ups ---
 
 void SignUpVC::didCheckUsername(const std::string& username, Availability availability) {
-  if (trimmed(usernameTextField_->text()) == username) {
+  if (kit::Text::trimmingWhitespacesAndNewlines(usernameTextField_->text()) == username) {
     usernameAvailability = availability;
     switch (availability) {
       case Availability::unavailable:
@@ -511,7 +509,7 @@ void SignUpVC::didCheckUsername(const std::string& username, Availability availa
 }
 
 void SignUpVC::didCheckEmail(const std::string& address, Availability availability) {
-  if (trimmed(emailTextField_->text()) == address) {
+  if (kit::Text::trimmingWhitespacesAndNewlines(emailTextField_->text()) == address) {
     emailAvailbility = availability;
     if (availability == Availability::unavailable) {
       emailWarningMessageLabeL_->setText(kEmailRegisteredText);
@@ -534,8 +532,8 @@ void SignUpVC::goButtonTapped(kit::Button&) {
 void SignUpVC::signUp() {
   view()->endEditing(true);
   std::map<std::string, std::string> parameters;
-  parameters["username"] = trimmed(usernameTextField_->text());
-  const auto address = trimmed(emailTextField_->text());
+  parameters["username"] = kit::Text::trimmingWhitespacesAndNewlines(usernameTextField_->text());
+  const auto address = kit::Text::trimmingWhitespacesAndNewlines(emailTextField_->text());
   if (!isSocial()) {
     parameters["password"] = passwordTextField_->text();
     parameters["confirm_password"] = confirmPasswordTextField_->text();

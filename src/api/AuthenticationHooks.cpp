@@ -6,7 +6,8 @@ namespace tavlin {
 
 namespace {
 
-const bool registered = kit::registerReset([] { AuthenticationHooks::shared() = {}; });
+const bool authenticationHooksResetRegistered =
+    kit::registerReset([] { AuthenticationHooks::shared() = {}; });
 
 }  // namespace
 

@@ -28,7 +28,7 @@ namespace {
 using Level = kelbrin::Log::Level;
 using Parameters = ApiRequest::Parameters;
 
-const bool registered = kit::registerReset([] {
+const bool authenticationServiceResetRegistered = kit::registerReset([] {
   AuthenticationService::emailCheckDelegate.reset();
   AuthenticationService::usernameCheckDelegate.reset();
 });

@@ -17,7 +17,8 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-const bool registered = kit::registerReset([] { ContestService::cachedLeaderboards.clear(); });
+const bool contestServiceResetRegistered =
+    kit::registerReset([] { ContestService::cachedLeaderboards.clear(); });
 
 void logContesters(const ApiReply& reply) {
   // The leaderboard and the past winners log the same words.

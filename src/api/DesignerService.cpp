@@ -18,7 +18,7 @@ int DesignerService::loadAllPageLimit = DesignerService::kMaxLoadAllPages;
 
 namespace {
 
-const bool registered = kit::registerReset(
+const bool designerServiceResetRegistered = kit::registerReset(
     [] { DesignerService::loadAllPageLimit = DesignerService::kMaxLoadAllPages; });
 
 using Level = kelbrin::Log::Level;
@@ -138,7 +138,7 @@ void DesignerService::getDesignerList(ListType listType,
                                       bool shouldLoadAll,
                                       const std::string& categoryId,
                                       DesignerListCompletion completion) {
-  (void)registered;
+  (void)designerServiceResetRegistered;
   auto chain = std::make_shared<DesignerChain>();
   chain->done = once(std::move(completion));
   requestDesignerPage(listType, offset, shouldLoadAll, categoryId, std::move(chain));

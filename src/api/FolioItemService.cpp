@@ -19,7 +19,7 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-const bool registered = kit::registerReset([] {
+const bool folioItemServiceResetRegistered = kit::registerReset([] {
   FolioItemService::cachedFolioItems.clear();
   FolioItemService::folioListIsLoaded.clear();
 });

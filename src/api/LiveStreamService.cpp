@@ -24,7 +24,7 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-const bool registered = kit::registerReset([] {
+const bool liveStreamServiceResetRegistered = kit::registerReset([] {
   LiveStreamService::cachedLiveStreams = {LiveStreamService::goLiveRow()};
   LiveStreamService::isFetchingLiveStreams = false;
   LiveStreamService::lastLiveStreamFetch = 0;

@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 using Posts = std::vector<std::shared_ptr<Post>>;
 
 constexpr char kNoUserFeedWarning[] = "use id is nil, skip...";
-constexpr char kItemInfoLog[] = "item-info-log";
+constexpr char kPostServiceItemInfoLog[] = "item-info-log";
 
 const char* feedPath(PostService::FeedEndpoint endpoint) {
   switch (endpoint) {
@@ -91,7 +91,7 @@ void sendPostList(std::string path,
       [done] { done(std::nullopt, TimeoutText::standard("get designer list"), false, {}); });
 }
 
-std::string statusText(ReviewStatus status) {
+std::string reviewStatusText(ReviewStatus status) {
   return std::to_string(static_cast<int>(status));
 }
 
@@ -264,12 +264,12 @@ void PostService::reviewPost(const std::shared_ptr<Post>& post,
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewPost"),
        .parameters =
-           Parameters::object({{"user_post_id", post->id}, {"status", statusText(status)}}),
+           Parameters::object({{"user_post_id", post->id}, {"status", reviewStatusText(status)}}),
        .gate = UserGate::requiredUser,
        .label = kLabel},
       [complete](const ApiReply& reply) {
         kelbrin::Log::log("review item response: " + reply.resultDescription(), Level::trace,
-                          kItemInfoLog);
+                          kPostServiceItemInfoLog);
         complete(ReviewReply::read(reply));
       },
       [complete] { complete(ReviewReply::timedOut()); });
@@ -288,7 +288,7 @@ void PostService::savePost(const std::string& postId,
        .label = "savePost(withPostId:caption:completion:)"},
       [done](const ApiReply& reply) {
         kelbrin::Log::log("save post response: " + reply.resultDescription(), Level::trace,
-                          kItemInfoLog);
+                          kPostServiceItemInfoLog);
         if (!reply.envelope()) {
           done(false, "");
           return;

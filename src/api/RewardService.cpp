@@ -17,7 +17,7 @@ double RewardService::cachedRewardsTimestamp = 0;
 
 namespace {
 
-const bool registered = kit::registerReset([] {
+const bool rewardServiceResetRegistered = kit::registerReset([] {
   RewardService::cachedRewards.clear();
   RewardService::cachedRewardsTimestamp = 0;
 });

@@ -20,12 +20,12 @@ namespace {
 
 using Parameters = ApiRequest::Parameters;
 
-const bool registered = kit::registerReset([] {
+const bool spotLightServiceResetRegistered = kit::registerReset([] {
   SpotLightService::cachedSpotlights.clear();
   SpotLightService::cachedSpotlightsTimestamp = 0;
 });
 
-std::string timeoutText() {
+std::string spotlightTimeoutText() {
   return TimeoutText::standard("get Spotlight");
 }
 
@@ -82,7 +82,7 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
              offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
       },
-      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done(std::nullopt, spotlightTimeoutText(), false, {}, 0); });
 }
 
 void SpotLightService::SpotlightDetail(const std::string& spotlightId,
@@ -107,7 +107,7 @@ void SpotLightService::SpotlightDetail(const std::string& spotlightId,
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
              0);
       },
-      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done(std::nullopt, spotlightTimeoutText(), false, {}, 0); });
 }
 
 }  // namespace tavlin

@@ -22,7 +22,7 @@ using Level = kelbrin::Log::Level;
 using Parameters = ApiRequest::Parameters;
 using UserList = std::vector<std::shared_ptr<User>>;
 
-constexpr char kUserProfileLogTag[] = "user-profile-log";
+constexpr char kUserServiceUserProfileLogTag[] = "user-profile-log";
 
 std::string userListTimeoutText() {
   return TimeoutText::standard("get user list");
@@ -137,10 +137,10 @@ void UserService::getUserProfileWith(const std::optional<std::string>& userID,
        .label = "getUserProfileWith(userID:username:completion:)"},
       [done](const ApiReply& reply) {
         kelbrin::Log::log("get user profile response: " + reply.resultDescription(), Level::trace,
-                          kUserProfileLogTag);
+                          kUserServiceUserProfileLogTag);
         if (reply.envelope()) {
           kelbrin::Log::log("get user profile response data: " + reply.description(), Level::trace,
-                            kUserProfileLogTag);
+                            kUserServiceUserProfileLogTag);
         }
         const auto* data = reply.object("data");
         auto user = data ? User::parseUser(*data) : nullptr;

@@ -13,7 +13,7 @@ bool isMenuHidden = true;
 
 namespace {
 
-const bool registered = kit::registerReset([] { isMenuHidden = true; });
+const bool menuTableContainerResetRegistered = kit::registerReset([] { isMenuHidden = true; });
 
 constexpr double kPanelWidth = 270;
 constexpr double kHeaderHeight = 100;

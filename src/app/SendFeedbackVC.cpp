@@ -16,7 +16,7 @@ std::optional<std::string> feedbackDraft;
 
 namespace {
 
-const bool registered = kit::registerReset([] { feedbackDraft.reset(); });
+const bool sendFeedbackVCResetRegistered = kit::registerReset([] { feedbackDraft.reset(); });
 
 constexpr double kFadeDuration = 0.3;
 constexpr double kMargin = 16;

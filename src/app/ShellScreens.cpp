@@ -10,7 +10,8 @@ namespace tavlin {
 
 namespace {
 
-const bool registered = kit::registerReset([] { ShellScreens::shared() = ShellScreens{}; });
+const bool shellScreensResetRegistered =
+    kit::registerReset([] { ShellScreens::shared() = ShellScreens{}; });
 
 // The screen names and titles of the five tabs, for their stand-ins.
 constexpr std::array<const char*, 5> kTabScreenNames{"FeedVC", "ShopTabVC", "MyVrellVC",

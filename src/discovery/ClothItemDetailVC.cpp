@@ -49,8 +49,8 @@ constexpr double kSubtitleFontSize = 14;
 constexpr double kTabFontSize = 13;
 constexpr double kShopNowWidth = 96;
 constexpr double kShopNowHeight = 36;
-constexpr double kHeartSide = 36;
-constexpr double kSideInset = 16;
+constexpr double kClothItemDetailVCHeartSide = 36;
+constexpr double kClothItemDetailVCSideInset = 16;
 constexpr double kIndicatorHeight = 2;
 // Taps this near the top or the bottom of the pictures do not open the larger picture.
 constexpr double kSlideTapTopMargin = 104;
@@ -60,7 +60,7 @@ constexpr double kFlingVelocity = 1;
 constexpr double kPullDownOffset = -10;
 constexpr double kPageSettleDistance = 5;
 constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"Details", "Comments", "Similar"};
-constexpr kit::Color kLightGray{0.75, 0.75, 0.75, 1};
+constexpr kit::Color kClothItemDetailVCLightGray{0.75, 0.75, 0.75, 1};
 
 bool holdsItem(const FolioItem& folio, const std::string& id) {
   return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
@@ -274,7 +274,7 @@ void ClothItemDetailVC::buildTitleArea() {
   addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
   addToFolioButton_->setBackgroundColor(accentColor);
   addToFolioButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  addToFolioButton_->layer().cornerRadius = kHeartSide / 2;
+  addToFolioButton_->layer().cornerRadius = kClothItemDetailVCHeartSide / 2;
   addToFolioButton_->addTarget(self, &ClothItemDetailVC::addToFolioButtonTapped,
                                kit::ControlEvent::touchUpInside);
   titleLabelContainer_->addSubview(addToFolioButton_);
@@ -289,8 +289,9 @@ void ClothItemDetailVC::buildTitleArea() {
   shopNowButton_->addTarget(self, &ClothItemDetailVC::showNowButtonTapped,
                             kit::ControlEvent::touchUpInside);
   titleLabelContainer_->addSubview(shopNowButton_);
-  kelbrin::addBorder(*titleLabelContainer_, kelbrin::RectEdge::bottom, 0, 0, kLightGray, 0.5,
-                     screenSide(), kit::Size{screenSide(), TABBAR_HEADER_DISTANCE});
+  kelbrin::addBorder(*titleLabelContainer_, kelbrin::RectEdge::bottom, 0, 0,
+                     kClothItemDetailVCLightGray, 0.5, screenSide(),
+                     kit::Size{screenSide(), TABBAR_HEADER_DISTANCE});
 
   // Lookbook edit mode shows the add button in place of the heart.
   const bool editing = ItemCardSeams::shared().editFolioNavEditor() != nullptr ||
@@ -316,7 +317,7 @@ void ClothItemDetailVC::buildTabBar() {
         std::string(kTabButtonIdentifierPrefix) + std::to_string(page);
     button->setTag(page);
     button->setTitle(kTabTitles[page], kit::ControlState::normal);
-    button->setTitleColor(kLightGray, kit::ControlState::normal);
+    button->setTitleColor(kClothItemDetailVCLightGray, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::namedOrSystem(kTitleFontName, kTabFontSize));
     button->addTarget(self, &ClothItemDetailVC::tabBarButtonTapped,
                       kit::ControlEvent::touchUpInside);
@@ -391,14 +392,16 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   viewStyleButton_->setFrame(kit::Rect(b.width() - 96, 0, 44, EXPAND_TOP_OFFSET));
 
   titleLabelContainer_->setFrame(kit::Rect(0, titleTop, b.width(), TABBAR_HEADER_DISTANCE));
-  const double buttonsLeft = b.width() - kSideInset - kShopNowWidth;
-  const double heartLeft = buttonsLeft - 8 - kHeartSide;
-  const double textWidth = std::max(0.0, heartLeft - 8 - kSideInset);
-  titleLabel_->setFrame(kit::Rect(kSideInset, 14, textWidth, 26));
-  subtitleLabel_->setFrame(kit::Rect(kSideInset, 42, textWidth, 22));
-  const double middle = (TABBAR_HEADER_DISTANCE - kHeartSide) / 2;
-  favoritedButton_->setFrame(kit::Rect(heartLeft, middle, kHeartSide, kHeartSide));
-  addToFolioButton_->setFrame(kit::Rect(heartLeft - 24, middle, kHeartSide + 24, kHeartSide));
+  const double buttonsLeft = b.width() - kClothItemDetailVCSideInset - kShopNowWidth;
+  const double heartLeft = buttonsLeft - 8 - kClothItemDetailVCHeartSide;
+  const double textWidth = std::max(0.0, heartLeft - 8 - kClothItemDetailVCSideInset);
+  titleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 14, textWidth, 26));
+  subtitleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 42, textWidth, 22));
+  const double middle = (TABBAR_HEADER_DISTANCE - kClothItemDetailVCHeartSide) / 2;
+  favoritedButton_->setFrame(
+      kit::Rect(heartLeft, middle, kClothItemDetailVCHeartSide, kClothItemDetailVCHeartSide));
+  addToFolioButton_->setFrame(kit::Rect(heartLeft - 24, middle, kClothItemDetailVCHeartSide + 24,
+                                        kClothItemDetailVCHeartSide));
   shopNowButton_->setFrame(kit::Rect(buttonsLeft, (TABBAR_HEADER_DISTANCE - kShopNowHeight) / 2,
                                      kShopNowWidth, kShopNowHeight));
 
@@ -639,7 +642,7 @@ void ClothItemDetailVC::showItemImagePopover() {
 
 void ClothItemDetailVC::setSelectedTabBarButton(const std::shared_ptr<kit::Button>& button) {
   if (selectedTabBarButton_)
-    selectedTabBarButton_->setTitleColor(kLightGray, kit::ControlState::normal);
+    selectedTabBarButton_->setTitleColor(kClothItemDetailVCLightGray, kit::ControlState::normal);
   if (button)
     button->setTitleColor(accentColor, kit::ControlState::normal);
   const bool changed = button != selectedTabBarButton_;

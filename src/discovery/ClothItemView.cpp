@@ -25,10 +25,10 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kHeartSide = 36;
+constexpr double kClothItemViewHeartSide = 36;
 constexpr double kHeartInset = 8;
 constexpr double kAddButtonSide = 56;
-constexpr double kTextInset = 12;
+constexpr double kClothItemViewTextInset = 12;
 constexpr double kPriceWidth = 90;
 constexpr char kAddedTitle[] = "Added";
 constexpr char kAddTitle[] = "+";
@@ -38,7 +38,7 @@ constexpr char kFolioFontName[] = "AvenirNext-Medium";
 constexpr char kSignedOutTitle[] = "You are not signed in";
 constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
 
-bool holdsItem(const FolioItem& folio, const std::string& itemID) {
+bool folioHoldsItem(const FolioItem& folio, const std::string& itemID) {
   return std::any_of(folio.clothItems.begin(), folio.clothItems.end(),
                      [&](const auto& held) { return held && held->id == itemID; });
 }
@@ -140,17 +140,18 @@ void ClothItemView::layoutSubviews() {
   imageView_->setFrame(b);
   titleGradientView_->setFrame(
       kit::Rect(0, b.height() - kGradientHeight, b.width(), kGradientHeight));
-  const double textWidth = std::max(0.0, b.width() - 2 * kTextInset);
-  titleLabel_->setFrame(kit::Rect(kTextInset, b.height() - kGradientHeight + 10,
+  const double textWidth = std::max(0.0, b.width() - 2 * kClothItemViewTextInset);
+  titleLabel_->setFrame(kit::Rect(kClothItemViewTextInset, b.height() - kGradientHeight + 10,
                                   std::max(0.0, textWidth - kPriceWidth), 24));
-  subtitleLabel_->setFrame(kit::Rect(kTextInset, b.height() - kGradientHeight + 38, textWidth, 22));
-  priceLabel_->setFrame(kit::Rect(b.width() - kTextInset - kPriceWidth,
+  subtitleLabel_->setFrame(
+      kit::Rect(kClothItemViewTextInset, b.height() - kGradientHeight + 38, textWidth, 22));
+  priceLabel_->setFrame(kit::Rect(b.width() - kClothItemViewTextInset - kPriceWidth,
                                   b.height() - kGradientHeight + 10, kPriceWidth, 24));
   const double top = favoriteButtonTopConstr_ ? favoriteButtonTopConstr_->constant() : kHeartInset;
   const double trailing =
       favoriteButtonTrailingConstr_ ? favoriteButtonTrailingConstr_->constant() : kHeartInset;
-  favoriteButton_->setFrame(
-      kit::Rect(b.width() - trailing - kHeartSide, top, kHeartSide, kHeartSide));
+  favoriteButton_->setFrame(kit::Rect(b.width() - trailing - kClothItemViewHeartSide, top,
+                                      kClothItemViewHeartSide, kClothItemViewHeartSide));
   addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, kAddButtonSide, kAddButtonSide));
 }
 
@@ -192,7 +193,7 @@ void ClothItemView::showFolioState() {
   if (!item || !editor)
     return;
   const auto folio = editor->folioItem();
-  const bool added = folio && holdsItem(*folio, item->id);
+  const bool added = folio && folioHoldsItem(*folio, item->id);
   addToFolioButton_->setTitle(added ? kAddedTitle : kAddTitle, kit::ControlState::normal);
   addToFolioButton_->titleLabel()->setFont(
       kit::Font::namedOrSystem(kFolioFontName, added ? kAddedFontSize : kAddFontSize));
@@ -312,7 +313,7 @@ void ClothItemView::addToFolioButtonTapped(kit::Button&) {
       return;
   }
   const auto folio = editor->folioItem();
-  if (folio && holdsItem(*folio, item->id))
+  if (folio && folioHoldsItem(*folio, item->id))
     editor->remove(item);
   else
     editor->add(item);

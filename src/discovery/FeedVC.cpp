@@ -51,16 +51,16 @@ std::shared_ptr<FeedVC> currentFeedVC;
 
 namespace {
 
-const bool registered = kit::registerReset([] { currentFeedVC.reset(); });
+const bool currentFeedVCResetRegistered = kit::registerReset([] { currentFeedVC.reset(); });
 
-constexpr double kTitleHeight = 44;
+constexpr double kFeedVCTitleHeight = 44;
 constexpr double kTabBarHeight = 44;
-constexpr double kIndicatorHeight = 2;
+constexpr double kFeedVCIndicatorHeight = 2;
 constexpr double kShadowHeight = 4;
 constexpr double kTabTitleFontSize = 14;
 constexpr char kTabTitleFontName[] = "AvenirNext-DemiBold";
-constexpr char kTitleFontName[] = "AvenirNext-DemiBold";
-constexpr double kTitleFontSize = 17;
+constexpr char kFeedVCTitleFontName[] = "AvenirNext-DemiBold";
+constexpr double kFeedVCTitleFontSize = 17;
 constexpr double kCoverFade = 0.3;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
 constexpr std::array<const char*, 2> kGenders{"Women", "Men"};
@@ -86,7 +86,7 @@ bool isGrid(int section) {
   return section == FeedContent::topCategoryGrid || section == FeedContent::featuredCategoryGrid;
 }
 
-std::string trimmed(const std::string& text) {
+std::string trimmedText(const std::string& text) {
   const auto first = std::find_if_not(text.begin(), text.end(),
                                       [](unsigned char c) { return std::isspace(c); });
   const auto last = std::find_if_not(text.rbegin(), text.rend(),
@@ -140,7 +140,7 @@ void FeedVC::viewDidLoad() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   titleLabel_->setText("Feed");
   titleLabel_->setTextColor(navigationTitleColor());
-  titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
+  titleLabel_->setFont(kit::Font::namedOrSystem(kFeedVCTitleFontName, kFeedVCTitleFontSize));
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   root->addSubview(titleLabel_);
   const auto self = sharedAs<FeedVC>();
@@ -299,9 +299,9 @@ void FeedVC::viewDidLayoutSubviews() {
   const auto bounds = view()->bounds();
   const double width = bounds.width();
   const double top = statusBarHeight;
-  titleLabel_->setFrame({0, top, width, kTitleHeight});
-  menuButton_->setFrame({8, top, kTitleHeight, kTitleHeight});
-  searchButton_->setFrame({width - 72, top, 64, kTitleHeight});
+  titleLabel_->setFrame({0, top, width, kFeedVCTitleHeight});
+  menuButton_->setFrame({8, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
+  searchButton_->setFrame({width - 72, top, 64, kFeedVCTitleHeight});
   layoutPostsTable();
   const double tabTop = feedTableView_->frame().maxY();
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
@@ -312,7 +312,7 @@ void FeedVC::viewDidLayoutSubviews() {
                                 ? pager_.indicatorOffset(scrollView_->contentOffset().x)
                                 : pager_.indicatorOffset(pager_.visiblePage(), width);
   tabBarIndicator_->setFrame(
-      {indicatorX, kTabBarHeight - kIndicatorHeight, buttonWidth, kIndicatorHeight});
+      {indicatorX, kTabBarHeight - kFeedVCIndicatorHeight, buttonWidth, kFeedVCIndicatorHeight});
   const double pagesTop = tabTop + kTabBarHeight;
   const double pagesHeight = std::max(0.0, bounds.height() - pagesTop);
   scrollView_->setFrame({0, pagesTop, width, pagesHeight});
@@ -325,7 +325,7 @@ void FeedVC::viewDidLayoutSubviews() {
 
 void FeedVC::layoutPostsTable() {
   const auto bounds = view()->bounds();
-  const double top = statusBarHeight + kTitleHeight;
+  const double top = statusBarHeight + kFeedVCTitleHeight;
   // A post row is taller than the table's share, so a table with posts takes its whole share.
   const double room = std::max(0.0, bounds.height() - top) * kPostsTableShare;
   feedTableView_->setFrame({0, top, bounds.width(), posts_.size() == 0 ? 0.0 : room});
@@ -730,7 +730,7 @@ void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
       static_cast<std::size_t>(index) >= header.featuredHeaderInfos->size())
     return;
   const auto slide = (*header.featuredHeaderInfos)[static_cast<std::size_t>(index)];
-  const auto designerID = trimmed(slide.designerID.value_or(""));
+  const auto designerID = trimmedText(slide.designerID.value_or(""));
   if (!designerID.empty()) {
     const auto& designers = Factory::shared().designers();
     const auto cached = std::find_if(designers.begin(), designers.end(),

@@ -22,12 +22,12 @@ namespace tavlin {
 namespace {
 
 constexpr kit::Color kCarouselColor{0xF7 / 255.0, 0xF7 / 255.0, 0xF7 / 255.0, 1};
-constexpr kit::Color kInk{0.13, 0.13, 0.15, 1};
+constexpr kit::Color kVoteItemSlideCollectionCellInk{0.13, 0.13, 0.15, 1};
 constexpr double kCardSideInset = 8;
 constexpr double kCardSpacing = 8;
-constexpr double kTextInset = 8;
-constexpr double kLineHeight = 18;
-constexpr double kIndicatorSide = 22;
+constexpr double kVoteItemSlideCollectionCellTextInset = 8;
+constexpr double kVoteItemSlideCollectionCellLineHeight = 18;
+constexpr double kVoteItemSlideCollectionCellIndicatorSide = 22;
 
 }  // namespace
 
@@ -50,9 +50,9 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
     content->addSubview(label);
     return label;
   };
-  titleLabel_ = line("AvenirNext-DemiBold", 13, kInk);
+  titleLabel_ = line("AvenirNext-DemiBold", 13, kVoteItemSlideCollectionCellInk);
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
-  subtitleLabel_ = line("AvenirNext-Regular", 13, kInk);
+  subtitleLabel_ = line("AvenirNext-Regular", 13, kVoteItemSlideCollectionCellInk);
   priceLabel_ = line("AvenirNext-Medium", 13, kit::Color::darkGray());
 
   voteContainer_ = std::make_shared<kit::View>();
@@ -75,7 +75,7 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
   noIndicatorButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   for (const auto& indicator : {yesIndicatorButton_, noIndicatorButton_}) {
     indicator->setBackgroundColor(accentColor);
-    indicator->layer().cornerRadius = kIndicatorSide / 2;
+    indicator->layer().cornerRadius = kVoteItemSlideCollectionCellIndicatorSide / 2;
     indicator->setUserInteractionEnabled(false);
     indicator->setAlpha(0);
     voteContainer_->addSubview(indicator);
@@ -167,15 +167,22 @@ void VoteItemCollectionCell::didUpdateVoteItemReviewStatus(const kit::Notificati
 void VoteItemCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const auto area = contentView()->bounds();
-  const double textBlock = kLineHeight * 3 + kTextInset;
+  const double textBlock =
+      kVoteItemSlideCollectionCellLineHeight * 3 + kVoteItemSlideCollectionCellTextInset;
   const double imageHeight = std::max(0.0, area.height() - textBlock - kVoteAreaHeight);
   itemImageView_->setFrame({0, 0, area.width(), imageHeight});
-  const double textWidth = std::max(0.0, area.width() - 2 * kTextInset);
-  titleLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2, textWidth, kLineHeight});
-  subtitleLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2 + kLineHeight, textWidth,
-                            kLineHeight});
-  priceLabel_->setFrame({kTextInset, imageHeight + kTextInset / 2 + 2 * kLineHeight, textWidth,
-                         kLineHeight});
+  const double textWidth = std::max(0.0, area.width() - 2 * kVoteItemSlideCollectionCellTextInset);
+  titleLabel_->setFrame({kVoteItemSlideCollectionCellTextInset,
+                         imageHeight + kVoteItemSlideCollectionCellTextInset / 2, textWidth,
+                         kVoteItemSlideCollectionCellLineHeight});
+  subtitleLabel_->setFrame({kVoteItemSlideCollectionCellTextInset,
+                            imageHeight + kVoteItemSlideCollectionCellTextInset / 2 +
+                                kVoteItemSlideCollectionCellLineHeight,
+                            textWidth, kVoteItemSlideCollectionCellLineHeight});
+  priceLabel_->setFrame({kVoteItemSlideCollectionCellTextInset,
+                         imageHeight + kVoteItemSlideCollectionCellTextInset / 2 +
+                             2 * kVoteItemSlideCollectionCellLineHeight,
+                         textWidth, kVoteItemSlideCollectionCellLineHeight});
   voteContainer_->setFrame({0, area.height() - kVoteAreaHeight, area.width(), kVoteAreaHeight});
   const double half = area.width() / 2;
   const auto& parts = voteContainer_->subviews();
@@ -183,11 +190,13 @@ void VoteItemCollectionCell::layoutSubviews() {
     parts[0]->setFrame({0, 0, half, kVoteAreaHeight});
     parts[1]->setFrame({half, 0, half, kVoteAreaHeight});
   }
-  const double indicatorY = (kVoteAreaHeight - kIndicatorSide) / 2;
-  yesIndicatorButton_->setFrame({half / 2 - kIndicatorSide * 1.5, indicatorY, kIndicatorSide,
-                                 kIndicatorSide});
-  noIndicatorButton_->setFrame({half + half / 2 - kIndicatorSide * 1.5, indicatorY,
-                                kIndicatorSide, kIndicatorSide});
+  const double indicatorY = (kVoteAreaHeight - kVoteItemSlideCollectionCellIndicatorSide) / 2;
+  yesIndicatorButton_->setFrame({half / 2 - kVoteItemSlideCollectionCellIndicatorSide * 1.5,
+                                 indicatorY, kVoteItemSlideCollectionCellIndicatorSide,
+                                 kVoteItemSlideCollectionCellIndicatorSide});
+  noIndicatorButton_->setFrame({half + half / 2 - kVoteItemSlideCollectionCellIndicatorSide * 1.5,
+                                indicatorY, kVoteItemSlideCollectionCellIndicatorSide,
+                                kVoteItemSlideCollectionCellIndicatorSide});
   loadingContainer_->setFrame(area);
 }
 

@@ -8,7 +8,7 @@ std::shared_ptr<Contest> currentContest;
 
 namespace {
 
-const bool registered = kit::registerReset([] { currentContest.reset(); });
+const bool currentContestResetRegistered = kit::registerReset([] { currentContest.reset(); });
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kArchiveClassName[] = "User";
 
-const bool registered = kit::registerReset([] {
+const bool currentUserResetRegistered = kit::registerReset([] {
   currentUser.reset();
   isGuestSession = false;
 });

@@ -7,7 +7,7 @@ namespace tavlin {
 
 namespace {
 
-void warn(std::string_view message, std::string_view label) {
+void warnFolio(std::string_view message, std::string_view label) {
   kelbrin::Log::log(message, kelbrin::Log::Level::warning, label);
 }
 
@@ -22,7 +22,7 @@ std::shared_ptr<FolioItem> FolioItem::parseFolioItem(const nlohmann::json& objec
   constexpr std::string_view label = "parseFolioItem(with:)";
   auto id = textField(object, "folio_id");
   if (!id) {
-    warn("folio id is nil", label);
+    warnFolio("folio id is nil", label);
     return nullptr;
   }
   auto folio =
@@ -47,7 +47,7 @@ std::shared_ptr<FolioItem> FolioItem::parseFolioItem(const nlohmann::json& objec
     }
   }
   if (folio->clothItems.size() < 2) {
-    warn("folio contains less than 2 ", label);
+    warnFolio("folio contains less than 2 ", label);
     return nullptr;
   }
   return folio;
@@ -58,17 +58,17 @@ bool FolioItem::addClothItem(const std::shared_ptr<ClothItem>& item) {
   if (!item)
     return false;
   if (std::dynamic_pointer_cast<FolioItem>(item)) {
-    warn("Cannot add folio item as cloth item to Folio", label);
+    warnFolio("Cannot add folio item as cloth item to Folio", label);
     return false;
   }
   for (const auto& existing : clothItems) {
     if (existing->id == item->id) {
-      warn("Item already exists", label);
+      warnFolio("Item already exists", label);
       return false;
     }
   }
   if (clothItems.size() >= maximumItemCount) {
-    warn("at most " + std::to_string(maximumItemCount) + " items...", label);
+    warnFolio("at most " + std::to_string(maximumItemCount) + " items...", label);
     return false;
   }
   clothItems.push_back(item);

@@ -20,7 +20,7 @@ namespace {
 
 std::optional<kit::Color> firstReadAccentColor;
 
-const bool registered = kit::registerReset([] {
+const bool globalsResetRegistered = kit::registerReset([] {
   accentColor = kit::Color::black();
   favoritedTintColor = kit::Color::black();
   unfavoritedTintColor = kit::Color::black();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kParseLabel = "parse(with:)";
 
-void warn(std::string_view message, std::string_view label) {
+void warnUser(std::string_view message, std::string_view label) {
   kelbrin::Log::log(message, kelbrin::Log::Level::warning, label);
 }
 
@@ -26,7 +26,7 @@ void readText(std::optional<std::string>& field,
   if (auto text = textField(object, key)) {
     field = std::move(text);
   } else if (!missingMessage.empty()) {
-    warn(missingMessage, kParseLabel);
+    warnUser(missingMessage, kParseLabel);
   }
 }
 
@@ -131,7 +131,7 @@ std::shared_ptr<User> User::parseUser(const nlohmann::json& object) {
   // An "id" holding text, even empty text, is the identifier: "follower_id" is not consulted.
   auto id = textField(object, "id", "follower_id");
   if (!id || id->empty()) {
-    warn("user id is nil", "parseUser(with:)");
+    warnUser("user id is nil", "parseUser(with:)");
     return nullptr;
   }
   auto user = make(std::move(*id), textField(object, "username").value_or(""));
@@ -142,7 +142,7 @@ std::shared_ptr<User> User::parseUser(const nlohmann::json& object) {
 std::shared_ptr<User> User::parseBlockedUser(const nlohmann::json& object) {
   auto id = textField(object, "block_user_id");
   if (!id || id->empty()) {
-    warn("user id is nil", "parseBlockedUser(with:)");
+    warnUser("user id is nil", "parseBlockedUser(with:)");
     return nullptr;
   }
   auto user = make(std::move(*id), textField(object, "username").value_or(""));
@@ -191,9 +191,9 @@ void User::parse(const nlohmann::json& object) {
   if (auto posts = countField(object, "post_number")) {
     numberOfPosts = *posts;
   } else if (const auto* value = fieldValue(object, "post_number"); value && value->is_string()) {
-    warn("Failed to parse string to int for post number", kParseLabel);
+    warnUser("Failed to parse string to int for post number", kParseLabel);
   } else {
-    warn("Failed to parse post number", kParseLabel);
+    warnUser("Failed to parse post number", kParseLabel);
   }
 
   // Text that is no integer is passed over silently here, unlike the post number.
@@ -201,7 +201,7 @@ void User::parse(const nlohmann::json& object) {
     numberOfFollowers = *followers;
   } else if (const auto* value = fieldValue(object, "follower_number");
              !value || !value->is_string()) {
-    warn("Failed to parse follower number.", kParseLabel);
+    warnUser("Failed to parse follower number.", kParseLabel);
   }
 }
 

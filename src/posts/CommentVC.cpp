@@ -32,7 +32,7 @@ using kelbrin::Log;
 namespace {
 
 constexpr double kHeaderHeight = 76;
-constexpr double kMargin = 12;
+constexpr double kCommentVCMargin = 12;
 constexpr double kHeaderAvatarSize = 40;
 constexpr double kPostButtonWidth = 56;
 constexpr double kSuggestionRowHeight = 56;
@@ -148,25 +148,26 @@ void CommentVC::buildHeader(kit::View& root, double top) {
   root.addSubview(headerView_);
 
   profileImageButton_ = std::make_shared<RoundedButton>(
-      kit::Rect{kMargin, kMargin, kHeaderAvatarSize, kHeaderAvatarSize});
+      kit::Rect{kCommentVCMargin, kCommentVCMargin, kHeaderAvatarSize, kHeaderAvatarSize});
   profileImageButton_->accessibilityIdentifier = kAuthorImageIdentifier;
   profileImageButton_->setCornerRadius(kHeaderAvatarSize / 2);
   profileImageButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   profileImageButton_->setUserInteractionEnabled(false);
-  const double textLeading = kMargin * 2 + kHeaderAvatarSize;
+  const double textLeading = kCommentVCMargin * 2 + kHeaderAvatarSize;
   usernameLabel_ =
       headerLabel(kAuthorNameIdentifier, kit::Font::namedOrSystem("AvenirNext-DemiBold", 15),
                   kit::Color::black());
-  usernameLabel_->setFrame({textLeading, kMargin, width - textLeading - 96, 20});
+  usernameLabel_->setFrame({textLeading, kCommentVCMargin, width - textLeading - 96, 20});
   timestampLabel_ = headerLabel(
       kPostAgeIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 11), kit::Color::gray());
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
-  timestampLabel_->setFrame({width - 96, kMargin, 96 - kMargin, 20});
+  timestampLabel_->setFrame({width - 96, kCommentVCMargin, 96 - kCommentVCMargin, 20});
   captionLabel_ =
       headerLabel(kCaptionIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 14),
                   kit::Color::darkGray());
   captionLabel_->setNumberOfLines(2);
-  captionLabel_->setFrame({textLeading, kMargin + 22, width - textLeading - kMargin, 36});
+  captionLabel_->setFrame(
+      {textLeading, kCommentVCMargin + 22, width - textLeading - kCommentVCMargin, 36});
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            profileImageButton_, usernameLabel_, timestampLabel_, captionLabel_})
     headerView_->addSubview(view);

@@ -38,7 +38,7 @@ using kelbrin::Log;
 
 namespace {
 
-constexpr double kMargin = 12;
+constexpr double kEditPostVCMargin = 12;
 constexpr double kBarHeight = 44;
 constexpr double kCaptionHeight = 90;
 constexpr double kLocationHeight = 44;
@@ -155,15 +155,16 @@ void EditPostVC::layoutForm() {
   tapToTagLabel_->setFrame({0, 0, width, 28});
   keyboardShownOverlay_->setFrame({0, 0, width, mediaHeight_});
   double y = top + mediaHeight_ + 8;
-  captionTextView_->setFrame({kMargin, y, width - 2 * kMargin, kCaptionHeight});
+  captionTextView_->setFrame({kEditPostVCMargin, y, width - 2 * kEditPostVCMargin, kCaptionHeight});
   y += kCaptionHeight + 8;
-  locationContainer_->setFrame({kMargin, y, width - 2 * kMargin, kLocationHeight});
+  locationContainer_->setFrame(
+      {kEditPostVCMargin, y, width - 2 * kEditPostVCMargin, kLocationHeight});
   locationIndicatorIcon_->setFrame({0, 0, 28, kLocationHeight});
-  locationLabel_->setFrame({30, 0, width - 2 * kMargin - 80, kLocationHeight});
-  locationRemoveButton_->setFrame({width - 2 * kMargin - 44, 0, 44, kLocationHeight});
+  locationLabel_->setFrame({30, 0, width - 2 * kEditPostVCMargin - 80, kLocationHeight});
+  locationRemoveButton_->setFrame({width - 2 * kEditPostVCMargin - 44, 0, 44, kLocationHeight});
   y += kLocationHeight;
   bottomView_->setFrame({0, y, width, kBottomHeight});
-  shareButton_->setFrame({kMargin, 8, 120, 40});
+  shareButton_->setFrame({kEditPostVCMargin, 8, 120, 40});
 }
 
 void EditPostVC::viewDidLoad() {

@@ -12,11 +12,11 @@ namespace tavlin {
 namespace {
 
 constexpr double kAlertPadding = 12;
-constexpr double kFieldHeight = 45;
-constexpr double kButtonHeight = 45;
+constexpr double kEditTitleAlertViewFieldHeight = 45;
+constexpr double kEditTitleAlertViewButtonHeight = 45;
 constexpr double kFadeDuration = 0.2;
 
-const kit::Color kTitleColor = kelbrin::HexColor::fromHex(0x4D4D4D);
+const kit::Color kEditTitleAlertViewTitleColor = kelbrin::HexColor::fromHex(0x4D4D4D);
 const kit::Color kBorderColor = kelbrin::HexColor::fromHex(0xCCCCCC);
 const kit::Color kSaveColor = kelbrin::HexColor::fromHex(0x22B573);
 
@@ -57,7 +57,7 @@ EditTitleAlertView::EditTitleAlertView()
       cancelButton_(std::make_shared<kit::Button>()) {
   alertTitleLabel_->accessibilityIdentifier = kTitleIdentifier;
   alertTitleLabel_->setFont(kit::Font::systemFont(20));
-  alertTitleLabel_->setTextColor(kTitleColor);
+  alertTitleLabel_->setTextColor(kEditTitleAlertViewTitleColor);
   alertTitleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleTextField_->accessibilityIdentifier = kTextFieldIdentifier;
   titleTextField_->setFont(kit::Font::systemFont(14));
@@ -73,7 +73,7 @@ EditTitleAlertView::EditTitleAlertView()
   saveButton_->setBackgroundColor(kSaveColor);
   saveButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   cancelButton_->setBackgroundColor(kit::Color::white(0.93));
-  cancelButton_->setTitleColor(kTitleColor, kit::ControlState::normal);
+  cancelButton_->setTitleColor(kEditTitleAlertViewTitleColor, kit::ControlState::normal);
   for (int i = 0; i < 2; ++i) {
     auto line = std::make_shared<kit::View>();
     line->setBackgroundColor(kBorderColor);
@@ -106,11 +106,14 @@ void EditTitleAlertView::layoutSubviews() {
   kit::View::layoutSubviews();
   alertTitleLabel_->setFrame({0, 16, kContentWidth, 30});
   separaters_[0]->setFrame({0, 58, kContentWidth, 0.5});
-  titleTextField_->setFrame({0, 72, kContentWidth, kFieldHeight});
-  separaters_[1]->setFrame({0, viewHeight - kButtonHeight - 14, kContentWidth, 0.5});
+  titleTextField_->setFrame({0, 72, kContentWidth, kEditTitleAlertViewFieldHeight});
+  separaters_[1]->setFrame(
+      {0, viewHeight - kEditTitleAlertViewButtonHeight - 14, kContentWidth, 0.5});
   const double buttonWidth = (kContentWidth - 8) / 2;
-  cancelButton_->setFrame({0, viewHeight - kButtonHeight, buttonWidth, kButtonHeight});
-  saveButton_->setFrame({buttonWidth + 8, viewHeight - kButtonHeight, buttonWidth, kButtonHeight});
+  cancelButton_->setFrame({0, viewHeight - kEditTitleAlertViewButtonHeight, buttonWidth,
+                           kEditTitleAlertViewButtonHeight});
+  saveButton_->setFrame({buttonWidth + 8, viewHeight - kEditTitleAlertViewButtonHeight, buttonWidth,
+                         kEditTitleAlertViewButtonHeight});
 }
 
 void EditTitleAlertView::show() {

@@ -39,7 +39,7 @@ std::unordered_map<std::string, PendingLikes>& pendingLikes() {
   return pending;
 }
 
-const bool registered = kit::registerReset([] { pendingLikes().clear(); });
+const bool postRowActionsResetRegistered = kit::registerReset([] { pendingLikes().clear(); });
 
 }  // namespace
 

@@ -27,7 +27,7 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kMargin = 12;
+constexpr double kPostTableCellMargin = 12;
 constexpr double kAvatarSize = 40;
 constexpr double kLikeLabelHeight = 22;
 constexpr double kViewAllHeight = 22;
@@ -700,7 +700,7 @@ double PostTableCell::captionHeight(double width) const {
 
 kit::Size PostTableCell::sizeThatFits(kit::Size size) const {
   const double width = size.width > 0 ? size.width : mediaSide();
-  const double caption = captionHeight(width - 2 * kMargin);
+  const double caption = captionHeight(width - 2 * kPostTableCellMargin);
   return {width, kHeaderHeight + mediaSide() + kActionsHeight + kLikeLabelHeight +
                      (caption > 0 ? caption + 6 : 0) + kViewAllHeight + commentSectionHeight_ +
                      kBottomPadding};
@@ -710,14 +710,14 @@ void PostTableCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const double width = contentView()->bounds().size.width;
   const double side = mediaSide();
-  profileImageButton_->setFrame({kMargin, 8, kAvatarSize, kAvatarSize});
-  const double textX = kMargin + kAvatarSize + 10;
+  profileImageButton_->setFrame({kPostTableCellMargin, 8, kAvatarSize, kAvatarSize});
+  const double textX = kPostTableCellMargin + kAvatarSize + 10;
   const double nameWidth = std::min(usernameLabel_->sizeThatFits({1000, 20}).width, width - 200);
   usernameLabel_->setFrame({textX, 8, nameWidth, 20});
   verifiedButton_->setFrame({textX + nameWidth + 4, 8, 18, 20});
   locationLabel_->setFrame({textX, 28, width - textX - 120, 18});
-  moreButton_->setFrame({width - kMargin - 32, 8, 32, kAvatarSize});
-  timestampLabel_->setFrame({width - kMargin - 32 - 110, 8, 106, 20});
+  moreButton_->setFrame({width - kPostTableCellMargin - 32, 8, 32, kAvatarSize});
+  timestampLabel_->setFrame({width - kPostTableCellMargin - 32 - 110, 8, 106, 20});
 
   postContentContainer_->setFrame({0, kHeaderHeight, side, side});
   const kit::Rect square{0, 0, side, side};
@@ -727,7 +727,7 @@ void PostTableCell::layoutSubviews() {
     videoPlayer_->setFrame(square);
   messageLabel_->setFrame(square);
   audioButton_->setFrame({side - 44, side - 44, 32, 32});
-  tagButton_->setFrame({kMargin, side - 40, 56, 28});
+  tagButton_->setFrame({kPostTableCellMargin, side - 40, 56, 28});
   if (imageSlideView_)
     imageSlideView_->setFrame(square);
   if (folioItemView_)
@@ -735,23 +735,27 @@ void PostTableCell::layoutSubviews() {
   voteSectionContainer_->setFrame({0, side, side, 0});
 
   double y = kHeaderHeight + side;
-  likeButton_->setFrame({kMargin - 4, y + 2, kButtonSize, kButtonSize});
-  commentButton_->setFrame({kMargin + kButtonSize, y + 2, kButtonSize, kButtonSize});
-  shareButton_->setFrame({kMargin + 2 * kButtonSize + 4, y + 2, kButtonSize, kButtonSize});
-  submitToContestButton_->setFrame({width - kMargin - 90, y + 6, 90, 32});
+  likeButton_->setFrame({kPostTableCellMargin - 4, y + 2, kButtonSize, kButtonSize});
+  commentButton_->setFrame({kPostTableCellMargin + kButtonSize, y + 2, kButtonSize, kButtonSize});
+  shareButton_->setFrame(
+      {kPostTableCellMargin + 2 * kButtonSize + 4, y + 2, kButtonSize, kButtonSize});
+  submitToContestButton_->setFrame({width - kPostTableCellMargin - 90, y + 6, 90, 32});
   y += kActionsHeight;
-  likeLabel_->setFrame({kMargin, y, width - 2 * kMargin, kLikeLabelHeight});
+  likeLabel_->setFrame(
+      {kPostTableCellMargin, y, width - 2 * kPostTableCellMargin, kLikeLabelHeight});
   y += kLikeLabelHeight;
-  const double caption = captionHeight(width - 2 * kMargin);
-  captionLabel_->setFrame({kMargin, y + 3, width - 2 * kMargin, caption});
+  const double caption = captionHeight(width - 2 * kPostTableCellMargin);
+  captionLabel_->setFrame({kPostTableCellMargin, y + 3, width - 2 * kPostTableCellMargin, caption});
   captionTextView_->setFrame(captionLabel_->frame());
   if (caption > 0)
     y += caption + 6;
-  viewAllCommentLabel_->setFrame({kMargin, y, width - 2 * kMargin, kViewAllHeight});
+  viewAllCommentLabel_->setFrame(
+      {kPostTableCellMargin, y, width - 2 * kPostTableCellMargin, kViewAllHeight});
   y += kViewAllHeight;
-  commentSection_->setFrame({kMargin, y, width - 2 * kMargin, commentSectionHeight_});
-  commentOneLabel_->setFrame({0, 0, width - 2 * kMargin, 18});
-  commentTwoLabel_->setFrame({0, 20, width - 2 * kMargin, 18});
+  commentSection_->setFrame(
+      {kPostTableCellMargin, y, width - 2 * kPostTableCellMargin, commentSectionHeight_});
+  commentOneLabel_->setFrame({0, 0, width - 2 * kPostTableCellMargin, 18});
+  commentTwoLabel_->setFrame({0, 20, width - 2 * kPostTableCellMargin, 18});
 }
 
 }  // namespace tavlin

@@ -11,15 +11,15 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kAvatarSize = 60;
+constexpr double kPostsAssetsAvatarSize = 60;
 
 // A light grey disc with a head and shoulders in a darker grey.
 void registerDefaultAvatar() {
-  kit::BitmapContext bitmap({kAvatarSize, kAvatarSize}, false, 2);
+  kit::BitmapContext bitmap({kPostsAssetsAvatarSize, kPostsAssetsAvatarSize}, false, 2);
   auto& c = bitmap.context();
   c.setFillColor({0.86, 0.86, 0.86, 1});
   c.beginPath();
-  c.addEllipse({0, 0, kAvatarSize, kAvatarSize});
+  c.addEllipse({0, 0, kPostsAssetsAvatarSize, kPostsAssetsAvatarSize});
   c.fillPath();
   c.setFillColor({0.66, 0.66, 0.66, 1});
   c.beginPath();

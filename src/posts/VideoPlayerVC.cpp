@@ -12,7 +12,7 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kMargin = 16;
+constexpr double kVideoPlayerVCMargin = 16;
 constexpr double kProfileSize = 40;
 
 std::shared_ptr<kit::Label> overlayLabel(const char* identifier, const kit::Font& font) {
@@ -65,14 +65,14 @@ void VideoPlayerVC::viewDidLoad() {
   previewView_->addGestureRecognizer(tap);
 
   const double top = root.safeAreaInsets().top + 8;
-  profileButton_ =
-      std::make_shared<kit::Button>(kit::Rect{kMargin, top, kProfileSize, kProfileSize});
+  profileButton_ = std::make_shared<kit::Button>(
+      kit::Rect{kVideoPlayerVCMargin, top, kProfileSize, kProfileSize});
   profileButton_->accessibilityIdentifier = kProfileIdentifier;
   profileButton_->layer().cornerRadius = kProfileSize / 2;
   profileButton_->layer().masksToBounds = true;
   profileButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   profileButton_->setUserInteractionEnabled(false);
-  const double textLeft = kMargin + kProfileSize + 10;
+  const double textLeft = kVideoPlayerVCMargin + kProfileSize + 10;
   const double textWidth = size.width - textLeft - 60;
   titleLabel_ = overlayLabel(kTitleIdentifier, kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
   titleLabel_->setFrame({textLeft, top, textWidth, 20});

@@ -35,7 +35,7 @@ constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",       "insta
                                           "tiktok.com"};
 constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
 
-std::string lowered(std::string text) {
+std::string lowercased(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
@@ -95,7 +95,7 @@ DesignerVC::~DesignerVC() = default;
 std::optional<std::string> DesignerVC::displayText(const std::optional<std::string>& text) {
   if (!text)
     return std::nullopt;
-  const std::string lower = lowered(*text);
+  const std::string lower = lowercased(*text);
   const bool social = std::any_of(std::begin(kSocialDomains), std::end(kSocialDomains),
                                   [&](const char* domain) { return lower.find(domain) != std::string::npos; });
   if (!social)

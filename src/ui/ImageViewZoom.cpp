@@ -35,7 +35,7 @@ struct ZoomState {
 
 std::map<const kit::View*, ZoomState> states;
 
-const bool registered = kit::registerReset([] { states.clear(); });
+const bool zoomStatesResetRegistered = kit::registerReset([] { states.clear(); });
 
 ZoomState* find(const kit::View& view) {
   auto it = states.find(&view);

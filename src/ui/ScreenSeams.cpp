@@ -6,7 +6,7 @@ namespace tavlin {
 
 namespace {
 
-const bool registered = kit::registerReset([] { ScreenSeams::shared() = {}; });
+const bool screenSeamsResetRegistered = kit::registerReset([] { ScreenSeams::shared() = {}; });
 
 }  // namespace
 

@@ -33,7 +33,7 @@ namespace {
 
 std::shared_ptr<kit::ProgressOverlay> overlay;
 
-const bool registered = kit::registerReset([] { overlay.reset(); });
+const bool progressOverlayResetRegistered = kit::registerReset([] { overlay.reset(); });
 
 // The overlay this helper showed, unless it has been hidden since (by another overlay, too).
 std::shared_ptr<kit::ProgressOverlay> shownOverlay() {

@@ -10,7 +10,7 @@ namespace {
 bool navBarDesignFlag = false;
 bool materialDesignFlag = false;
 
-const bool registered = kit::registerReset([] {
+const bool viewStylesResetRegistered = kit::registerReset([] {
   navBarDesignFlag = false;
   materialDesignFlag = false;
 });
