@@ -21,7 +21,7 @@ std::string randomBoundary() {
 
 // Quoted parameters of a part header escape quotes and line breaks the way browsers do, so that a
 // name or file name can never end its header line or start a new one.
-std::string quoted(std::string_view text) {
+std::string quotedParameter(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
@@ -76,9 +76,9 @@ std::string MultipartForm::contentType() const {
 
 std::string MultipartForm::partHeader(const Part& part) const {
   std::string header = "--" + boundary_ + std::string(kLineBreak);
-  header += "Content-Disposition: form-data; name=" + quoted(part.name);
+  header += "Content-Disposition: form-data; name=" + quotedParameter(part.name);
   if (part.isFile)
-    header += "; filename=" + quoted(part.fileName);
+    header += "; filename=" + quotedParameter(part.fileName);
   header += kLineBreak;
   if (part.isFile)
     header += "Content-Type: " + withoutLineBreaks(part.mimeType) + std::string(kLineBreak);

@@ -25,7 +25,7 @@ namespace {
 constexpr Color kAccent{0.56, 0.27, 0.68, 1};
 constexpr Color kPresentationSamplesInk{0.13, 0.13, 0.15, 1};
 
-std::shared_ptr<Label> addLabel(View& parent,
+std::shared_ptr<Label> addPresentationLabel(View& parent,
                                 const Rect& frame,
                                 const std::string& text,
                                 const Font& font,
@@ -77,7 +77,7 @@ class FeedSample : public ViewController {
     menu->setImage(menuIcon(), ControlState::normal);
     menu->setTintColor(kPresentationSamplesInk);
     root.addSubview(menu);
-    auto title = addLabel(root, Rect(60, 52, 255, 32), "Discover",
+    auto title = addPresentationLabel(root, Rect(60, 52, 255, 32), "Discover",
                           Font::namedOrSystem("AvenirNext-Bold", 22), kPresentationSamplesInk);
     title->setTextAlignment(TextAlignment::center);
     for (int i = 0; i < 6; ++i) {
@@ -91,7 +91,7 @@ class FeedSample : public ViewController {
       root.addSubview(photo);
       static const char* names[] = {"Linen shirt",   "Wool coat", "Pleated skirt",
                                     "Wide trousers", "Knit vest", "Trench"};
-      addLabel(root, Rect(x + 2, y + 194, 165, 20), names[i],
+      addPresentationLabel(root, Rect(x + 2, y + 194, 165, 20), names[i],
                Font::namedOrSystem("AvenirNext-DemiBold", 14), kPresentationSamplesInk);
     }
   }
@@ -104,20 +104,20 @@ class MenuSample : public ViewController {
     ViewController::viewDidLoad();
     View& root = *view();
     root.setBackgroundColor(kAccent);
-    addLabel(root, Rect(24, 64, 220, 34), "Style Club", Font::namedOrSystem("AvenirNext-Bold", 26),
+    addPresentationLabel(root, Rect(24, 64, 220, 34), "Style Club", Font::namedOrSystem("AvenirNext-Bold", 26),
              Color::white());
     const char* rows[] = {"Weekly contest", "Profile",  "Send feedback", "Terms of use",
                           "Privacy policy", "Settings", "Log out"};
     double y = 130;
     for (const char* row : rows) {
-      addLabel(root, Rect(24, y, 220, 24), row, Font::namedOrSystem("AvenirNext-Medium", 17),
+      addPresentationLabel(root, Rect(24, y, 220, 24), row, Font::namedOrSystem("AvenirNext-Medium", 17),
                Color::white());
       auto rule = std::make_shared<View>(Rect(24, y + 37, 222, 0.5));
       rule->setBackgroundColor(Color::white(1, 0.3));
       root.addSubview(rule);
       y += 52;
     }
-    addLabel(root, Rect(24, 760, 220, 16), "© Style Club", Font::systemFont(11),
+    addPresentationLabel(root, Rect(24, 760, 220, 16), "© Style Club", Font::systemFont(11),
              Color::white(1, 0.7));
   }
 };

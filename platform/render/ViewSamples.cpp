@@ -47,7 +47,7 @@ std::shared_ptr<ViewController> screen(SampleScreen::Build build) {
   return std::make_shared<SampleScreen>(std::move(build));
 }
 
-std::shared_ptr<Label> addLabel(View& parent,
+std::shared_ptr<Label> addSampleLabel(View& parent,
                                 const Rect& frame,
                                 const std::string& text,
                                 const Font& font = Font::systemFont(15)) {
@@ -61,7 +61,7 @@ std::shared_ptr<Label> addLabel(View& parent,
 
 void addCaption(View& parent, double y, const std::string& text) {
   auto label =
-      addLabel(parent, Rect(16, y, 343, 18), text, Font::namedOrSystem("AvenirNext-DemiBold", 12));
+      addSampleLabel(parent, Rect(16, y, 343, 18), text, Font::namedOrSystem("AvenirNext-DemiBold", 12));
   label->setTextColor(Color::gray());
 }
 
@@ -128,14 +128,14 @@ std::shared_ptr<ViewController> labelsSample() {
                                    LineBreakMode::byTruncatingHead, LineBreakMode::byClipping};
     double y = 176;
     for (LineBreakMode mode : modes) {
-      auto label = addLabel(root, Rect(16, y, 250, 22), longText);
+      auto label = addSampleLabel(root, Rect(16, y, 250, 22), longText);
       label->setLineBreakMode(mode);
       label->setBackgroundColor(Color{0.95, 0.95, 0.97, 1});
       y += 28;
     }
 
     addCaption(root, 296, "TWO LINES, TRUNCATED; LINE SPACING 6");
-    auto two = addLabel(root, Rect(16, 316, 250, 44),
+    auto two = addSampleLabel(root, Rect(16, 316, 250, 44),
                         "A relaxed blazer in washed cotton that goes with everything from denim "
                         "to pleated skirts, and still looks sharp at night.");
     two->setNumberOfLines(2);
@@ -158,12 +158,12 @@ std::shared_ptr<ViewController> labelsSample() {
     y = 466;
     for (int i = 0; i < 3; ++i) {
       auto label =
-          addLabel(root, Rect(16, y, 343, 24), faces[i], Font::namedOrSystem(faces[i], 17));
+          addSampleLabel(root, Rect(16, y, 343, 24), faces[i], Font::namedOrSystem(faces[i], 17));
       label->setTextAlignment(alignments[i]);
       label->setBackgroundColor(Color{0.95, 0.95, 0.97, 1});
       y += 30;
     }
-    auto sized = addLabel(root, Rect(16, 566, 0, 0), "Sized to fit", Font::systemFont(22));
+    auto sized = addSampleLabel(root, Rect(16, 566, 0, 0), "Sized to fit", Font::systemFont(22));
     sized->setBackgroundColor(Color{1, 0.9, 0.6, 1});
     sized->sizeToFit();
   });
@@ -260,7 +260,7 @@ std::shared_ptr<ViewController> imagesSample() {
       view->setImage(photo);
       view->setContentMode(modes[i].mode);
       frame->addSubview(view);
-      auto caption = addLabel(root, Rect(x, y + 92, 107, 16), modes[i].name, Font::systemFont(11));
+      auto caption = addSampleLabel(root, Rect(x, y + 92, 107, 16), modes[i].name, Font::systemFont(11));
       caption->setTextAlignment(TextAlignment::center);
     }
     // A template image in its view's tint, and the same picture round with a border.
@@ -331,7 +331,7 @@ std::shared_ptr<ViewController> tableSample() {
 
 std::shared_ptr<ViewController> alertSample() {
   return screen([](SampleScreen&, View& root) {
-    addLabel(root, Rect(16, 60, 343, 30), "Your folio", Font::namedOrSystem("AvenirNext-Bold", 26));
+    addSampleLabel(root, Rect(16, 60, 343, 30), "Your folio", Font::namedOrSystem("AvenirNext-Bold", 26));
     for (int i = 0; i < 6; ++i) {
       auto tile =
           std::make_shared<ImageView>(Rect(16 + (i % 2) * 176, 110 + (i / 2) * 190, 167, 180));
@@ -404,7 +404,7 @@ std::shared_ptr<ViewController> controlsSample() {
 // Tabs around a navigation stack two screens deep, with an action sheet raised over them.
 std::shared_ptr<ViewController> navigationSample() {
   auto home = screen([](SampleScreen&, View& root) {
-    addLabel(root, Rect(16, 120, 343, 24), "The first screen of the stack");
+    addSampleLabel(root, Rect(16, 120, 343, 24), "The first screen of the stack");
   });
   home->setTitle("Discover");
   home->tabBarItem().image = heart(24);
@@ -415,7 +415,7 @@ std::shared_ptr<ViewController> navigationSample() {
     photo->setContentMode(ContentMode::scaleAspectFill);
     photo->setClipsToBounds(true);
     root.addSubview(photo);
-    addLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat",
+    addSampleLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat",
              Font::namedOrSystem("AvenirNext-DemiBold", 20));
   });
   detail->setTitle("Look");

@@ -11,12 +11,12 @@ namespace {
 constexpr double kZoomFrom = 0.5;
 constexpr Color kPanelColor{0.12, 0.12, 0.13, 0.9};
 
-std::weak_ptr<ProgressOverlay>& shown() {
+std::weak_ptr<ProgressOverlay>& shownOverlay() {
   static std::weak_ptr<ProgressOverlay> overlay;
   return overlay;
 }
 
-const bool progressOverlayResetRegistered = registerReset([] { shown().reset(); });
+const bool progressOverlayResetRegistered = registerReset([] { shownOverlay().reset(); });
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::show(const std::shared_ptr<Vie
   overlay->setFrame(view->bounds());
   view->addSubview(overlay);
   overlay->layoutIfNeeded();
-  shown() = overlay;
+  shownOverlay() = overlay;
   if (animated) {
     std::weak_ptr<ProgressOverlay> weak = overlay;
     overlay->motion_ = Tween::run(kAnimationDuration, Tween::Curve::easeOut, [weak](double p) {
@@ -64,7 +64,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::show(const std::shared_ptr<Vie
 }
 
 std::shared_ptr<ProgressOverlay> ProgressOverlay::current() {
-  auto overlay = shown().lock();
+  auto overlay = shownOverlay().lock();
   if (overlay && (overlay->hiding_ || !overlay->superview()))
     return nullptr;
   return overlay;

@@ -11,10 +11,10 @@ namespace tavlin {
 
 namespace {
 
-constexpr char kTitleFontName[] = "AvenirNext-Medium";
-constexpr double kTitleFontSize = 13;
+constexpr char kSimpleItemCollectionCellTitleFontName[] = "AvenirNext-Medium";
+constexpr double kSimpleItemCollectionCellTitleFontSize = 13;
 constexpr kit::Color kPictureBackdrop{0.93, 0.93, 0.93, 1};
-constexpr kit::Color kInk{0.13, 0.13, 0.15, 1};
+constexpr kit::Color kSimpleItemCollectionCellInk{0.13, 0.13, 0.15, 1};
 
 }  // namespace
 
@@ -29,8 +29,8 @@ SimpleItemCollectionCell::SimpleItemCollectionCell(std::string reuseIdentifier)
   contentView()->addSubview(itemImageView_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
-  titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
-  titleLabel_->setTextColor(kInk);
+  titleLabel_->setFont(kit::Font::namedOrSystem(kSimpleItemCollectionCellTitleFontName, kSimpleItemCollectionCellTitleFontSize));
+  titleLabel_->setTextColor(kSimpleItemCollectionCellInk);
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   contentView()->addSubview(titleLabel_);
 }
