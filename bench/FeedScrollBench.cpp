@@ -201,6 +201,8 @@ void scrollFeed(benchmark::State& state) {
       state.counters["frames_per_pass"] =
           static_cast<double>(frames) / static_cast<double>(state.iterations());
       state.counters["frame_budget_ms"] = kFrameBudgetSeconds * 1000;
+      state.counters["shadow_blurs_per_frame"] =
+          static_cast<double>(renderer.shadowsBlurred()) / static_cast<double>(frames);
       // What the pictures hold after the scroll to the end and back.
       kit::MainQueue::main().runFor(1);
       std::set<const kit::Image*> seen;
