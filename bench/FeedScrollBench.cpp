@@ -21,6 +21,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
@@ -213,6 +214,9 @@ void scrollFeed(benchmark::State& state) {
       state.counters["image_cache_MB"] = static_cast<double>(cached) / (1 << 20);
       state.counters["image_views_MB"] = static_cast<double>(held) / (1 << 20);
       state.counters["image_budget_MB"] = static_cast<double>(budget) / (1 << 20);
+      // What the renderer keeps to paint them again: converted and resampled pictures, shadows.
+      const auto kept = kit::ImageSurfaces::bytes() + renderer.cachedShadowBytes();
+      state.counters["render_cache_MB"] = static_cast<double>(kept) / (1 << 20);
       if (cached > budget || held > budget)
         state.SkipWithError("the pictures hold more than the image cache's budget");
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/render/CairoGraphicsContext.hpp"
@@ -137,8 +137,8 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   const auto w = static_cast<std::size_t>(width);
   coverage_.resize(w * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const auto* source =
-        reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * groupStride);
+    const auto* source = reinterpret_cast<const std::uint32_t*>(
+        pixels + static_cast<std::ptrdiff_t>(y) * groupStride);
     unsigned char* target = coverage_.data() + static_cast<std::size_t>(y) * w;
     for (int x = 0; x < width; ++x)
       target[x] = static_cast<unsigned char>(source[x] >> 24);

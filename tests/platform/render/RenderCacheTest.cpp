@@ -108,7 +108,10 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
        },
        true},
       {"colour (applied to the same blur)",
-       [](kit::View& card) { card.layer().shadowColor = Color{1, 0, 0, 1}; }, false},
+       [](kit::View& card) {
+         card.layer().shadowColor = Color{1, 0, 0, 1};
+       },
+       false},
       {"opacity (applied to the same blur)",
        [](kit::View& card) { card.layer().shadowOpacity = 0.3; }, false},
   };
@@ -173,10 +176,12 @@ TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPh
     void (*apply)(kit::ImageView& picture);
   };
   const Change changes[] = {
-      {"image", [](kit::ImageView& p) {
+      {"image",
+       [](kit::ImageView& p) {
          p.setImage(renderCacheStripes(130, 110, Color{0.1, 0.7, 0.2, 1}));
        }},
-      {"same-sized image of the same colours, other stripes", [](kit::ImageView& p) {
+      {"same-sized image of the same colours, other stripes",
+       [](kit::ImageView& p) {
          auto image = renderCacheStripes(130, 110, Color{0.9, 0.1, 0.1, 1});
          std::vector<std::uint8_t> rgba = image->rgba();
          std::rotate(rgba.begin(), rgba.begin() + 4 * 130 * 2, rgba.end());
