@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
@@ -25,6 +28,36 @@ bool isVisibleColor(const std::optional<Color>& c) {
 bool hasShadow(const View& view) {
   const Layer& layer = view.layer();
   return layer.shadowOpacity > kInvisibleAlpha && isVisibleColor(layer.shadowColor);
+}
+
+// Where a subtree can paint, in its root's coordinates, when that is known: plain views paint
+// inside their bounds (background, border) and labels their lines, cut 2 points above and below
+// their bounds; any other kind, a draw hook or a shadow may paint anywhere.
+std::optional<Rect> inkBounds(View& view) {
+  if (hasShadow(view))
+    return std::nullopt;
+  Rect ink = view.bounds();
+  const std::type_info& type = typeid(view);
+  if (type == typeid(Label))
+    ink = ink.insetBy(0, -2);
+  else if (type != typeid(View))
+    return std::nullopt;
+  const Rect b = view.bounds();
+  for (const auto& child : view.subviews()) {
+    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
+      continue;
+    const auto inner = inkBounds(*child);
+    if (!inner)
+      return std::nullopt;
+    // The child's coordinates in this view's: about its centre, through its transform.
+    const Rect cb = child->bounds();
+    const Point c = child->center();
+    const Rect centred = inner->offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
+    ink = ink.unionWith(child->transform().apply(centred).offsetBy(c.x, c.y));
+  }
+  if (view.clipsToBounds())
+    return ink.intersection(b).value_or(Rect(b.origin, {0, 0}));
+  return ink;
 }
 
 // The part of user space that is painted at all.
@@ -227,8 +260,23 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
   }
   ++painted_;
   const bool translucent = view.alpha() < 1;
-  if (translucent)
+  if (translucent) {
+    // The group takes the clip's size; where the subtree is known to paint less, the clip is
+    // narrowed to that, with two pixels to spare so that no painted pixel is partly cut.
+    if (const auto ink = inkBounds(view)) {
+      double mx = 2;
+      double my = 0;
+      cairo_device_to_user_distance(cr, &mx, &my);
+      double nx = 0;
+      double ny = 2;
+      cairo_device_to_user_distance(cr, &nx, &ny);
+      const double spare = std::max(std::hypot(mx, my), std::hypot(nx, ny));
+      const Rect r = ink->insetBy(-spare, -spare);
+      cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+      cairo_clip(cr);
+    }
     cairo_push_group(cr);
+  }
   if (hasShadow(view))
     paintShadowed(cr, view);
   else

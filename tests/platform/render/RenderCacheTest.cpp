@@ -10,6 +10,7 @@
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
@@ -221,6 +222,51 @@ TEST_F(RenderCacheTest, TemplateImagesAndTurnedPicturesAreResampledEveryTime) {
   for (int i = 0; i < 3; ++i)
     renderer.render(*scene.root);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+}
+
+// A view of a kind of its own, which the renderer cannot tell where it paints.
+class RenderCacheAnyKind : public kit::View {
+ public:
+  using kit::View::View;
+};
+
+// A faded, tilted stamp with a border and a label on a tilted card that clips, as a swiped card
+// shows it; `opaqueToRenderer` adds an empty view of a kind of its own to the stamp.
+std::shared_ptr<kit::View> renderCacheStampScene(bool opaqueToRenderer) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 240));
+  root->setBackgroundColor(Color::white());
+  auto card = std::make_shared<kit::View>(Rect(20, 30, 150, 180));
+  card->setBackgroundColor(Color{0.95, 0.9, 0.8, 1});
+  card->layer().cornerRadius = 6;
+  card->setClipsToBounds(true);
+  card->setTransform(kit::AffineTransform::rotation(0.17));
+  root->addSubview(card);
+  auto stamp = std::make_shared<kit::View>(Rect(8, 12, 96, 40));
+  stamp->layer().borderWidth = 4;
+  stamp->layer().borderColor = Color{0.3, 0.55, 0.1, 1};
+  stamp->layer().cornerRadius = 6;
+  stamp->setTransform(kit::AffineTransform::rotation(-0.26));
+  stamp->setAlpha(0.6);
+  auto label = std::make_shared<kit::Label>(Rect(10, 4, 76, 32));
+  label->setText("DAZZO");
+  label->setFont(kit::Font::boldSystemFont(24));
+  label->setTextColor(Color{0.3, 0.55, 0.1, 1});
+  stamp->addSubview(label);
+  if (opaqueToRenderer)
+    stamp->addSubview(std::make_shared<RenderCacheAnyKind>(Rect(0, 0, 1, 1)));
+  card->addSubview(stamp);
+  return root;
+}
+
+TEST_F(RenderCacheTest, FadedStampPaintsTheSameInAGroupOfItsOwnSize) {
+  const auto narrowed = renderCacheStampScene(false);
+  const auto whole = renderCacheStampScene(true);
+  for (const double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    EXPECT_EQ(renderCacheLargestDifference(kit::Renderer(scale).render(*narrowed),
+                                           kit::Renderer(scale).render(*whole)),
+              0);
+  }
 }
 
 }  // namespace
