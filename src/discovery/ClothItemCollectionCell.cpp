@@ -4,6 +4,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/CollectionView.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/FavoriteResult.hpp"
@@ -94,6 +95,8 @@ void ClothItemCollectionCell::layoutSubviews() {
       kit::Rect(b.width() - kHeartSide - 2, pictureHeight + 2, kHeartSide, kHeartSide));
   if (clothItemView_)
     clothItemView_->setFrame(clothItemContainer_->bounds());
+  if (folioItemsView_)
+    folioItemsView_->setFrame(clothItemContainer_->bounds());
 }
 
 bool ClothItemCollectionCell::showsFolioItem() const {
@@ -120,16 +123,46 @@ void ClothItemCollectionCell::configure(const std::shared_ptr<ClothItem>& item) 
     showClothItem(item);
 }
 
-void ClothItemCollectionCell::showFolioItem(const std::shared_ptr<FolioItem>& folio, bool) {
-  // The lookbook's carousel comes with the image carousel; until then the cell shows its texts.
+void ClothItemCollectionCell::showFolioItem(const std::shared_ptr<FolioItem>& folio,
+                                            bool isNewItem) {
   if (clothItemView_)
     clothItemView_->setHidden(true);
+  if (folioItemsView_) {
+    folioItemsView_->setHidden(false);
+    folioItemsView_->clothItems = folio->clothItems;
+    if (isNewItem)
+      folioItemsView_->collectionView()->setContentOffset(kit::Point(0, 0));
+    folioItemsView_->reloadData();
+  } else {
+    folioItemsView_ = ImageSlideView::fromNib(clothItemContainer_->bounds());
+    folioItemsView_->delegate =
+        std::static_pointer_cast<ClothItemCollectionCell>(shared_from_this());
+    folioItemsView_->clothItems = folio->clothItems;
+    folioItemsView_->reloadData();
+    clothItemContainer_->addSubview(folioItemsView_);
+  }
+  // A carousel without pages would swallow the tap that opens the lookbook: the cell takes it.
+  folioItemsView_->setUserInteractionEnabled(!folio->clothItems.empty());
   titleLabel_->setText(folio->title);
   subtitleLabel0_->setText(folio->subtitle.value_or(""));
   subtitleLabel1_->setText("");
+  clothItemContainer_->bringSubviewToFront(*folioItemsView_);
+}
+
+void ClothItemCollectionCell::imageSlideViewDidTapImage(ImageSlideView&,
+                                                        const std::shared_ptr<kit::Image>&) {
+  for (auto view = superview(); view; view = view->superview()) {
+    if (auto grid = std::dynamic_pointer_cast<kit::CollectionView>(view)) {
+      if (const auto path = grid->indexPathForCell(*this))
+        grid->selectItemFromUser(*path);
+      return;
+    }
+  }
 }
 
 void ClothItemCollectionCell::showClothItem(const std::shared_ptr<ClothItem>& item) {
+  if (folioItemsView_)
+    folioItemsView_->setHidden(true);
   if (clothItemView_) {
     clothItemView_->setHidden(false);
     clothItemView_->configure(item);
@@ -156,6 +189,8 @@ void ClothItemCollectionCell::showMessage(const std::string& message) {
   messageLabel_->setAlpha(1);
   if (clothItemView_)
     clothItemView_->setHidden(true);
+  if (folioItemsView_)
+    folioItemsView_->setHidden(true);
 }
 
 void ClothItemCollectionCell::favoriteButtonTapped(kit::Button&) {

@@ -4,6 +4,9 @@
 // heart. The heart of an item goes through the item card's favourite logic, a lookbook's through
 // the lookbook service; a tap on the first line opens the designer. Cells are reused: the content
 // views are made on first need and kept, and switching kinds only hides one and shows the other.
+// A tap on a lookbook's carousel counts as a tap on the cell: the grid that holds it selects the
+// cell's row, so each grid opens the lookbook as it opens its other rows (a host may instead make
+// itself the carousel's delegate).
 
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "platform/ui/CollectionViewCell.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "src/ui/ImageSlideView.hpp"
 
 namespace kit {
 struct Notification;
@@ -24,7 +28,7 @@ class ClothItem;
 class ClothItemView;
 class FolioItem;
 
-class ClothItemCollectionCell : public kit::CollectionViewCell {
+class ClothItemCollectionCell : public kit::CollectionViewCell, public ImageSlideViewDelegate {
  public:
   static constexpr char kReuseIdentifier[] = "ClothItemCollectionCell";
   static constexpr char kTitleLabelIdentifier[] = "ClothItemCollectionCell.titleLabel";
@@ -47,6 +51,8 @@ class ClothItemCollectionCell : public kit::CollectionViewCell {
   virtual void showClothItem(const std::shared_ptr<ClothItem>& item);
 
   const std::shared_ptr<ClothItemView>& clothItemView() const { return clothItemView_; }
+  // The lookbook's carousel, once the cell has shown a lookbook.
+  const std::shared_ptr<ImageSlideView>& folioItemsView() const { return folioItemsView_; }
   const std::shared_ptr<kit::View>& clothItemContainer() const { return clothItemContainer_; }
   const std::shared_ptr<kit::Label>& clothItemContainerMessageLabel() const {
     return messageLabel_;
@@ -60,6 +66,9 @@ class ClothItemCollectionCell : public kit::CollectionViewCell {
   // Actions.
   void favoriteButtonTapped(kit::Button& sender);
   void titleLabelTapped(kit::TapGestureRecognizer& recognizer);
+  // The carousel's tap: selects this cell's row in the grid that holds it.
+  void imageSlideViewDidTapImage(ImageSlideView& view,
+                                 const std::shared_ptr<kit::Image>& image) override;
 
   void layoutSubviews() override;
   std::string kindName() const override { return "ClothItemCollectionCell"; }
@@ -73,6 +82,7 @@ class ClothItemCollectionCell : public kit::CollectionViewCell {
   bool showsFolioItem() const;
 
   std::shared_ptr<ClothItemView> clothItemView_;
+  std::shared_ptr<ImageSlideView> folioItemsView_;
   std::shared_ptr<kit::View> clothItemContainer_;
   std::shared_ptr<kit::Label> messageLabel_;
   std::shared_ptr<kit::Label> titleLabel_;

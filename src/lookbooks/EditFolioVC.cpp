@@ -205,7 +205,7 @@ void EditFolioVC::refreshFolioView() {
   const auto& items = folioItem()->clothItems;
   if (folioItemsView_) {
     folioItemsView_->clothItems = items;
-  folioItemsView_->reloadData();
+    folioItemsView_->reloadData();
     return;
   }
   const double width = view()->bounds().width();
@@ -220,10 +220,6 @@ void EditFolioVC::refreshFolioView() {
   folioItemsView_->addGestureRecognizer(tap);
   folioViewContainer_->addSubview(folioItemsView_);
   folioViewContainer_->bringSubviewToFront(*folioItemsView_);
-  // Counted again once it has its size, so that its page label reads "1/N".
-  folioItemsView_->layoutIfNeeded();
-  folioItemsView_->reloadData();
-  folioItemsView_->layoutIfNeeded();
 }
 
 void EditFolioVC::afterChange() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
@@ -29,6 +30,8 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/CommentTableCell.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -107,12 +110,27 @@ void FolioDetailVC::viewDidLoad() {
   detailView_->addSubview(tabBarView_);
   infoTableView_ = std::make_shared<kit::TableView>();
   commentTableView_ = std::make_shared<kit::TableView>();
+  infoTableView_->accessibilityIdentifier = kInfoTableViewIdentifier;
+  infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
+  commentTableView_->accessibilityIdentifier = kCommentTableViewIdentifier;
+  commentTableView_->registerCell<CommentTableCell>(CommentTableCell::kReuseIdentifier);
   for (const auto& table : {infoTableView_, commentTableView_}) {
     table->setDataSource(self);
     table->setDelegate(self);
     table->registerCell<kit::TableViewCell>(kFolioDetailPlainCell);
+    table->rowHeight = kit::TableView::automaticDimension;
+    table->estimatedRowHeight = 50;
+    table->setTableFooterView(std::make_shared<kit::View>());
     pageScrollView_->addSubview(table);
   }
+  noCommentsLabel_ = std::make_shared<kit::Label>();
+  noCommentsLabel_->accessibilityIdentifier = kNoCommentsLabelIdentifier;
+  noCommentsLabel_->setText(kNoCommentsText);
+  noCommentsLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
+  noCommentsLabel_->setTextColor(kit::Color::gray());
+  noCommentsLabel_->setTextAlignment(kit::TextAlignment::center);
+  noCommentsLabel_->setHidden(!comments.empty());
+  pageScrollView_->addSubview(noCommentsLabel_);
   itemsCollectionView_ = std::make_shared<kit::CollectionView>(
       kit::Rect(), std::make_shared<kit::CollectionViewFlowLayout>());
   itemsCollectionView_->accessibilityIdentifier = kItemsCollectionViewIdentifier;
@@ -200,6 +218,7 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   infoTableView_->setFrame(kit::Rect(0, 0, b.width(), folioContainerHeight_));
   itemsCollectionView_->setFrame(kit::Rect(b.width(), 0, b.width(), folioContainerHeight_));
   commentTableView_->setFrame(kit::Rect(2 * b.width(), 0, b.width(), folioContainerHeight_));
+  noCommentsLabel_->setFrame(kit::Rect(2 * b.width() + 16, 24, b.width() - 32, 24));
   pageScrollView_->setContentSize(kit::Size(3 * b.width(), folioContainerHeight_));
   pageScrollView_->setContentOffset(offset);
 }
@@ -241,6 +260,44 @@ void FolioDetailVC::reloadFolioItem() {
   }
   pageIndicatorLabel_->setText(pageText(folioImageSlideView_->pageNumber()));
   itemsCollectionView_->reloadData();
+  reloadInfoItems();
+}
+
+void FolioDetailVC::reloadInfoItems() {
+  infoItems.clear();
+  if (folioItem_->subtitle && !folioItem_->subtitle->empty())
+    infoItems.push_back({nullptr, kOwnerPrefix + *folioItem_->subtitle});
+  std::string designers;
+  std::set<std::string> named;
+  for (const auto& item : folioItem_->clothItems) {
+    if (!item || item->title.empty() || !named.insert(item->title).second)
+      continue;
+    designers += (designers.empty() ? "" : ", ") + item->title;
+  }
+  if (!designers.empty())
+    infoItems.push_back({nullptr, kDesignersPrefix + designers});
+  if (folioItem_->itemDescription && !folioItem_->itemDescription->empty())
+    infoItems.push_back({nullptr, folioItem_->itemDescription});
+  if (folioItem_->dazzoCount > 0 || folioItem_->passCount > 0)
+    infoItems.push_back({nullptr, std::to_string(folioItem_->dazzoCount) + " Dazzo \u00b7 " +
+                                      std::to_string(folioItem_->passCount) + " Pass"});
+  infoTableView_->reloadData();
+}
+
+std::vector<std::string> FolioDetailVC::infoTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& info : infoItems)
+    texts.push_back(info.text.value_or(""));
+  return texts;
+}
+
+void FolioDetailVC::setComments(std::vector<std::shared_ptr<Comment>> list) {
+  std::erase(list, nullptr);
+  comments = std::move(list);
+  if (!isViewLoaded())
+    return;
+  noCommentsLabel_->setHidden(!comments.empty());
+  commentTableView_->reloadData();
 }
 
 void FolioDetailVC::expandDetailView(bool expand) {
@@ -388,13 +445,25 @@ int FolioDetailVC::numberOfRowsInSection(kit::TableView& table, int) {
 
 std::shared_ptr<kit::TableViewCell> FolioDetailVC::cellForRowAt(kit::TableView& table,
                                                                 const kit::IndexPath& path) {
-  auto cell = table.dequeueReusableCell(kFolioDetailPlainCell);
   const auto row = static_cast<std::size_t>(path.row);
   if (&table == infoTableView_.get() && row < infoItems.size()) {
-    cell->imageView()->setImage(infoItems[row].icon);
-    cell->textLabel()->setText(infoItems[row].text.value_or(""));
+    if (auto cell = std::dynamic_pointer_cast<UserInfoCell>(
+            table.dequeueReusableCell(UserInfoCell::kReuseIdentifier, path))) {
+      const InfoItem& info = infoItems[row];
+      if (info.icon)
+        cell->configure(info.icon, info.text.value_or(""), nullptr);
+      else
+        cell->configure(info.text.value_or(""), nullptr);
+      return cell;
+    }
+  } else if (&table == commentTableView_.get() && row < comments.size()) {
+    if (auto cell = std::dynamic_pointer_cast<CommentTableCell>(
+            table.dequeueReusableCell(CommentTableCell::kReuseIdentifier, path))) {
+      cell->config(comments[row]);
+      return cell;
+    }
   }
-  return cell;
+  return table.dequeueReusableCell(kFolioDetailPlainCell);
 }
 
 void FolioDetailVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {

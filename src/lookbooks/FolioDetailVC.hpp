@@ -7,6 +7,11 @@
 //
 // The screen shows the shared lookbook object and redraws from it when the app says the lookbook
 // changed; a delete the service refused or that failed says so and leaves the screen open.
+//
+// The info page lists what the lookbook itself tells: who made it, the designers of its items, its
+// description and its votes, redrawn with the rest. The comments page lists the comments given to
+// the screen with setComments(); the service offers no comments of a lookbook, so an opener that
+// has none leaves the page showing that there are no comments yet.
 
 #include <memory>
 #include <optional>
@@ -58,6 +63,13 @@ class FolioDetailVC : public kit::ViewController,
   static constexpr char kFolioItemContainerIdentifier[] = "FolioDetailVC.folioItemContainer";
   static constexpr char kItemsCollectionViewIdentifier[] = "FolioDetailVC.itemsCollectionView";
   static constexpr char kPageScrollViewIdentifier[] = "FolioDetailVC.pageScrollView";
+  static constexpr char kInfoTableViewIdentifier[] = "FolioDetailVC.infoTableView";
+  static constexpr char kCommentTableViewIdentifier[] = "FolioDetailVC.commentTableView";
+  static constexpr char kNoCommentsLabelIdentifier[] = "FolioDetailVC.noCommentsLabel";
+  static constexpr char kNoCommentsText[] = "No comments yet.";
+  // The info rows: the owner's user name follows the first, the designers' names the second.
+  static constexpr char kOwnerPrefix[] = "By @";
+  static constexpr char kDesignersPrefix[] = "Designers: ";
   static constexpr char kEditImageName[] = "edit";
   static constexpr char kEditAction[] = "Edit Lookbook";
   static constexpr char kDeleteAction[] = "Delete Lookbook";
@@ -90,6 +102,13 @@ class FolioDetailVC : public kit::ViewController,
     return itemsCollectionView_;
   }
   const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
+  const std::shared_ptr<kit::TableView>& commentTableView() const { return commentTableView_; }
+  const std::shared_ptr<kit::Label>& noCommentsLabel() const { return noCommentsLabel_; }
+
+  // The comments the comments page lists, in order.
+  void setComments(std::vector<std::shared_ptr<Comment>> comments);
+  // The texts of the info page's rows.
+  std::vector<std::string> infoTexts() const;
   const std::shared_ptr<PagedTabBarView>& tabBarView() const { return tabBarView_; }
 
   // Actions.
@@ -140,6 +159,7 @@ class FolioDetailVC : public kit::ViewController,
   };
 
   bool isOwnLookbook() const;
+  void reloadInfoItems();
   void showFavorite(bool favorite);
   void showEditOptions();
   void editFolioItem();
@@ -154,8 +174,8 @@ class FolioDetailVC : public kit::ViewController,
 
   std::shared_ptr<FolioItem> folioItem_;
   FolioDetailVCType type_;
-  std::vector<InfoItem> infoItems;            // nothing fills the info page yet
-  std::vector<std::shared_ptr<Comment>> comments;  // nor the comments page
+  std::vector<InfoItem> infoItems;
+  std::vector<std::shared_ptr<Comment>> comments;
   bool shouldExpandViewOnTabBarTap_ = false;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
@@ -176,6 +196,7 @@ class FolioDetailVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> infoTableView_;
   std::shared_ptr<kit::CollectionView> itemsCollectionView_;
   std::shared_ptr<kit::TableView> commentTableView_;
+  std::shared_ptr<kit::Label> noCommentsLabel_;
   kit::ObserverToken favoriteObserver_;
   kit::ObserverToken updateObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -12,7 +12,9 @@
 #include "src/lookbooks/FolioDetailVC.hpp"
 #include "src/lookbooks/FolioItemsView.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/Comment.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/posts/PostsAssets.hpp"
 
 namespace tavlin {
 
@@ -73,6 +75,25 @@ class FolioItemsSampleScreen : public kit::ViewController {
   std::shared_ptr<FolioItemsView> preview_;
 };
 
+// The detail of the sample lookbook with its votes and a description, the detail part slid up
+// over the pictures on the page of `tab`.
+std::shared_ptr<FolioDetailVC> lookbookDetailSample() {
+  auto look = lookbookSample(4);
+  look->itemDescription = "Soft layers for a cold weekend in the city.";
+  look->dazzoCount = 48;
+  look->passCount = 6;
+  return std::make_shared<FolioDetailVC>(look, FolioDetailVCType::normal);
+}
+
+void showLookbookDetailPage(kit::Window& window, int tab) {
+  auto detail = std::dynamic_pointer_cast<FolioDetailVC>(window.rootViewController());
+  if (!detail)
+    return;
+  detail->pageScrollView()->setContentOffset(
+      kit::Point(tab * detail->pageScrollView()->frame().width(), 0));
+  detail->expandDetailView(true);
+}
+
 }  // namespace
 
 void registerLookbookSamples() {
@@ -92,6 +113,29 @@ void registerLookbookSamples() {
                                                                       FolioDetailVCType::edit);
                              },
                              {}});
+  kit::SnapshotCatalog::add({"lookbook-detail-info",
+                             "A lookbook's detail slid up on its info page",
+                             [] { return lookbookDetailSample(); },
+                             [](kit::Window& window) { showLookbookDetailPage(window, 0); }});
+  kit::SnapshotCatalog::add(
+      {"lookbook-detail-comments", "A lookbook's detail slid up on its comments page",
+       [] {
+         registerPostsAssets();
+         auto detail = lookbookDetailSample();
+         const char* names[] = {"ada.lane", "bo_rivers"};
+         const char* texts[] = {"The coat with the wide trousers is perfect.",
+                                "Where is the scarf from?"};
+         std::vector<std::shared_ptr<Comment>> comments;
+         for (int i = 0; i < 2; ++i) {
+           auto comment = std::make_shared<Comment>("sample-comment-" + std::to_string(i));
+           comment->byUsername = names[i];
+           comment->caption = texts[i];
+           comments.push_back(comment);
+         }
+         detail->setComments(std::move(comments));
+         return detail;
+       },
+       [](kit::Window& window) { showLookbookDetailPage(window, 2); }});
   for (int count : {1, 4, 10})
     kit::SnapshotCatalog::add({"lookbook-preview-" + std::to_string(count),
                                "The lookbook preview of " + std::to_string(count) +

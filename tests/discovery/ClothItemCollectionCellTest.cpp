@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/CollectionViewDataSource.hpp"
+#include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/ClothItem.hpp"
@@ -35,6 +39,42 @@ std::shared_ptr<FolioItem> makeFolio(const std::string& id) {
 }
 
 class CellHost : public kit::ViewController, public tavlin::ClothItemViewDelegate {};
+
+// A two-column grid of an item and a lookbook that records the rows it was asked to open.
+class ClothItemCollectionCellGridHost : public kit::ViewController,
+                                        public kit::CollectionViewDataSource,
+                                        public kit::CollectionViewDelegateFlowLayout {
+ public:
+  void viewDidLoad() override {
+    grid = std::make_shared<kit::CollectionView>(view()->bounds(),
+                                                 std::make_shared<kit::CollectionViewFlowLayout>());
+    grid->registerCell<ClothItemCollectionCell>(ClothItemCollectionCell::kReuseIdentifier);
+    grid->setDataSource(sharedAs<ClothItemCollectionCellGridHost>());
+    grid->setDelegate(sharedAs<ClothItemCollectionCellGridHost>());
+    view()->addSubview(grid);
+  }
+  int numberOfItemsInSection(kit::CollectionView&, int) override {
+    return static_cast<int>(items.size());
+  }
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAt(kit::CollectionView& collection,
+                                                         const kit::IndexPath& path) override {
+    auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
+        collection.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
+    cell->configure(items[static_cast<std::size_t>(path.item())]);
+    return cell;
+  }
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&, kit::CollectionViewLayout&,
+                                         const kit::IndexPath&) override {
+    return kit::Size(181.5, 276.725);
+  }
+  void didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) override {
+    opened.push_back(path.item());
+  }
+
+  std::shared_ptr<kit::CollectionView> grid;
+  std::vector<std::shared_ptr<ClothItem>> items;
+  std::vector<int> opened;
+};
 
 class ClothItemCollectionCellTest
     : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -78,17 +118,28 @@ TEST_F(ClothItemCollectionCellTest, AReusedCellSwitchesBetweenItemLookbookAndMes
   auto folio = makeFolio("f-1");
   folio->isFavorited = true;
   cell->configure(folio);
+  window().layoutIfNeeded();
   EXPECT_TRUE(card->isHidden());
+  auto carousel = cell->folioItemsView();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_FALSE(carousel->isHidden());
+  EXPECT_EQ(carousel->frame(), cell->clothItemContainer()->bounds());
+  EXPECT_EQ(carousel->slideCount(), 2);
   EXPECT_EQ(lines(*cell), (std::vector<std::string>{"Weekend", "Two looks", ""}));
   EXPECT_TRUE(cell->favoriteButton()->isSelected());
 
   cell->showMessage("This lookbook is gone");
   EXPECT_EQ(cell->clothItemContainerMessageLabel()->alpha(), 1);
   EXPECT_EQ(cell->clothItemContainerMessageLabel()->text(), "This lookbook is gone");
+  EXPECT_TRUE(carousel->isHidden());
   cell->configure(item);
   EXPECT_EQ(cell->clothItemContainerMessageLabel()->alpha(), 0);
   EXPECT_FALSE(card->isHidden());
+  EXPECT_TRUE(carousel->isHidden());
   EXPECT_EQ(cell->clothItemView(), card);  // made once, kept
+  cell->configure(makeFolio("f-2"));
+  EXPECT_EQ(cell->folioItemsView(), carousel);
+  EXPECT_FALSE(carousel->isHidden());
   EXPECT_FALSE(cell->favoriteButton()->isSelected());
 }
 
@@ -130,6 +181,37 @@ TEST_F(ClothItemCollectionCellTest, ALookbookFavouriteSetsBothHeartsAndOnlyTheTa
   EXPECT_TRUE(mine->isFavorited);
   EXPECT_FALSE(theirs->isFavorited);
   EXPECT_EQ(server().requests().front().json().value("folio_id", ""), "f-1");
+}
+
+}  // namespace
+
+namespace {
+
+// The lookbook's carousel takes the tap, and the grid opens the lookbook's row as it opens any
+// other, also when it has no pictures; a tap on the item's picture opens the item's row.
+TEST_F(ClothItemCollectionCellTest, ATapOnALookbooksCarouselOpensItsRowInTheGrid) {
+  auto grid = std::make_shared<ClothItemCollectionCellGridHost>();
+  grid->items = {makeCellItem("i-1"), makeFolio("f-1"),
+                 std::make_shared<FolioItem>("f-2", "Empty", std::vector<std::shared_ptr<ClothItem>>{})};
+  push(grid);
+  window().layoutIfNeeded();
+  auto lookbook = std::dynamic_pointer_cast<ClothItemCollectionCell>(
+      grid->grid->cellForItem(kit::IndexPath::forItem(1, 0)));
+  ASSERT_NE(lookbook, nullptr);
+  ASSERT_NE(lookbook->folioItemsView(), nullptr);
+  screen().tap(*lookbook->folioItemsView());
+  settle();
+  EXPECT_EQ(grid->opened, std::vector<int>{1});
+  auto item = grid->grid->cellForItem(kit::IndexPath::forItem(0, 0));
+  ASSERT_NE(item, nullptr);
+  screen().tap(*item);
+  settle();
+  EXPECT_EQ(grid->opened, (std::vector<int>{1, 0}));
+  auto empty = grid->grid->cellForItem(kit::IndexPath::forItem(2, 0));
+  ASSERT_NE(empty, nullptr);
+  screen().tap(*empty);
+  settle();
+  EXPECT_EQ(grid->opened, (std::vector<int>{1, 0, 2}));
 }
 
 }  // namespace

@@ -14,8 +14,11 @@
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/Comment.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/CommentTableCell.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -266,6 +269,81 @@ TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
       tavlin::NotificationName::didUpdateFavoriteFolioItem, nullptr,
       {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(other)}});
   EXPECT_FALSE(detail->favoritedButton()->isSelected());
+}
+
+}  // namespace
+
+namespace {
+
+// The info page lists who made the lookbook, its designers once each in order, its description
+// and its votes, and follows the lookbook when the editor changes it.
+TEST_F(FolioDetailVCTest, TheInfoPageListsTheLookbookAndFollowsItsChanges) {
+  signIn();
+  auto look = folioDetailLookbook(4);
+  const char* designers[] = {"Maison Orre", "Vell Atelier", "Maison Orre", ""};
+  for (std::size_t i = 0; i < look->clothItems.size(); ++i)
+    look->clothItems[i]->title = designers[i];
+  look->subtitle = "ada";
+  look->itemDescription = "Layers for a cold morning.";
+  look->dazzoCount = 12;
+  look->passCount = 3;
+  auto detail = open(look, FolioDetailVCType::normal);
+  screen().tap(*detail->tabBarView()->button(0));
+  settle();
+  EXPECT_EQ(detail->tabBarIndex(), 0);
+  EXPECT_EQ(detail->infoTexts(),
+            (std::vector<std::string>{"By @ada", "Designers: Maison Orre, Vell Atelier",
+                                      "Layers for a cold morning.", "12 Dazzo \u00b7 3 Pass"}));
+  ASSERT_EQ(detail->infoTableView()->numberOfRowsInSection(0), 4);
+  auto row = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
+      detail->infoTableView()->cellForRow(kit::IndexPath{0, 1}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->shownText(), "Designers: Maison Orre, Vell Atelier");
+  EXPECT_TRUE(screen().exists(By::text("By @ada")));
+
+  // The editor changed the shared lookbook: the page follows the notification.
+  look->clothItems.erase(look->clothItems.begin());
+  look->subtitle.reset();
+  look->itemDescription.reset();
+  look->dazzoCount = look->passCount = 0;
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didUpdateFolioItem, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(look)}});
+  settle();
+  EXPECT_EQ(detail->infoTexts(),
+            (std::vector<std::string>{"Designers: Vell Atelier, Maison Orre"}));
+  EXPECT_EQ(detail->infoTableView()->numberOfRowsInSection(0), 1);
+  EXPECT_FALSE(screen().exists(By::text("By @ada")));
+}
+
+TEST_F(FolioDetailVCTest, TheCommentsPageListsItsCommentsOrSaysThereAreNone) {
+  signIn();
+  auto detail = open(folioDetailLookbook(2), FolioDetailVCType::normal);
+  screen().tap(*detail->tabBarView()->button(2));
+  settle();
+  EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(screen().exists(By::text(FolioDetailVC::kNoCommentsText)));
+
+  auto first = std::make_shared<tavlin::Comment>("c-1");
+  first->byUsername = "ada";
+  first->caption = "Love the coat";
+  auto second = std::make_shared<tavlin::Comment>("c-2");
+  second->byUsername = "bo";
+  second->caption = "Where is the scarf from?";
+  detail->setComments({first, nullptr, second});
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(FolioDetailVC::kNoCommentsText)));
+  ASSERT_EQ(detail->commentTableView()->numberOfRowsInSection(0), 2);
+  auto row = std::dynamic_pointer_cast<tavlin::CommentTableCell>(
+      detail->commentTableView()->cellForRow(kit::IndexPath{0, 1}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->usernameLabel()->text(), "bo");
+  EXPECT_EQ(row->captionLabel()->text(), "Where is the scarf from?");
+  // Selecting a row only deselects it.
+  screen().tap(*row);
+  settle();
+  EXPECT_TRUE(detail->commentTableView()->indexPathsForSelectedRows().empty());
+  EXPECT_EQ(navigation().topViewController(), detail);
 }
 
 }  // namespace

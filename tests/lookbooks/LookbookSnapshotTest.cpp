@@ -19,8 +19,9 @@ class LookbookSnapshotTest : public support::TestEnvironment {
 // Regenerate with scripts/snapshot NAME tests/platform/render/goldens/NAME.png and look at the
 // pictures before committing.
 TEST_F(LookbookSnapshotTest, TheLookbookScreensMatchTheirGoldenImages) {
-  for (const char* name : {"lookbook-editor", "lookbook-detail", "lookbook-preview-1",
-                           "lookbook-preview-4", "lookbook-preview-10"}) {
+  for (const char* name : {"lookbook-editor", "lookbook-detail", "lookbook-detail-info",
+                           "lookbook-detail-comments", "lookbook-preview-1", "lookbook-preview-4",
+                           "lookbook-preview-10"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;

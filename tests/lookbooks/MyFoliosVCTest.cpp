@@ -13,6 +13,8 @@
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/FolioItem.hpp"
@@ -248,6 +250,80 @@ TEST_F(MyFoliosLateReplyTest, ListRepliesAfterTheScreensAreGoneReachNobody) {
   EXPECT_EQ(logged("MyFoliosVC", "dispose"), 1);
   folios.release();
   queue().runFor(1);
+}
+
+// One lookbook shown at once by my lookbooks, its detail and the service's kept list: a failed
+// save, a discard and a save each leave all three showing the same lookbook.
+TEST_F(MyFoliosVCTest, SaveFailedSaveAndDiscardLeaveEveryScreenAlike) {
+  signIn();
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
+  auto screen = open();
+  waitFor([&] { return screen->folioItems().size() == 2; });
+  settle();
+  tapFolio(*screen, 0);
+  auto detail = std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
+  ASSERT_TRUE(detail);
+  const auto look = detail->folioItem();
+  const auto kept = tavlin::FolioItemService::cachedFolioItems["u-42"];
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0], look);
+  EXPECT_EQ(screen->folioItems()[0], look);
+  // The screens hold the one lookbook object; the detail redraws once edit mode has ended.
+  auto shows = [&](const std::string& title, std::size_t count) {
+    EXPECT_EQ(look->title, title);
+    EXPECT_EQ(look->clothItems.size(), count);
+    EXPECT_EQ(screen->folioItems(), kept);
+    if (tavlin::currentEditFolioNav)
+      return;
+    EXPECT_EQ(detail->titleLabel()->text(), title);
+    EXPECT_EQ(detail->itemCountLabel()->text(), std::to_string(count) + " ITEMS");
+  };
+  auto edit = [&] {
+    this->screen().tap(By::identifier(tavlin::FolioDetailVC::kFavoritedButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Edit Lookbook");
+    settle();
+    auto editor = tavlin::currentEditFolioVC;
+    editor->add(tavlin::ClothItem::parse(json{{"item_id", "x-1"}}));
+    editor->titleTextfield()->setText("Evening");
+    editor->textFieldDidEndEditing(*editor->titleTextfield());
+    return editor;
+  };
+
+  auto editor = edit();
+  server().reply("/apis/updateFolio", json{{"status", "failure"}});
+  this->screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+  });
+  driver().tapAlertAction("OK");
+  EXPECT_EQ(tavlin::currentEditFolioVC, editor);
+  shows("Evening", 3);
+  EXPECT_EQ(tavlin::FolioItemService::cachedFolioItems["u-42"], kept);
+
+  this->screen().tap(By::identifier(tavlin::EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Discard");
+  settle();
+  EXPECT_FALSE(tavlin::currentEditFolioNav);
+  shows("Look f-1", 2);
+  EXPECT_EQ(tavlin::FolioItemService::cachedFolioItems["u-42"], kept);
+
+  edit();
+  server().reply("/apis/updateFolio", json{{"status", "success"}});
+  this->screen().tap(By::identifier(tavlin::EditFolioVC::kSaveButtonIdentifier));
+  waitFor([&] { return !tavlin::currentEditFolioNav; });
+  settle();
+  shows("Evening", 3);
+  EXPECT_EQ(tavlin::FolioItemService::cachedFolioItems["u-42"], kept);
+  EXPECT_EQ(server().requests().back().json().value("folio_title", ""), "Evening");
+  driver().goBack();
+  settle();
+  auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
+      screen->folioCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->titleLabel()->text(), "Evening");
+  EXPECT_EQ(cell->folioItemsView()->slideCount(), 3);
 }
 
 }  // namespace
