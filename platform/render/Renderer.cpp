@@ -83,10 +83,11 @@ void blurAlpha(unsigned char* data,
   const int window = 2 * radius + 1;
   const auto w = static_cast<std::size_t>(width);
   const auto h = static_cast<std::size_t>(height);
-  scratch.resize(w * h + w + w * sizeof(int));
+  scratch.resize(w * h + w);
   unsigned char* copy = scratch.data();
   unsigned char* line = copy + w * h;
-  int* sums = reinterpret_cast<int*>(line + w);
+  std::vector<int> columnSums(w);
+  int* sums = columnSums.data();
   const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
   for (int round = 0; round < 3; ++round) {
     for (int y = 0; y < height; ++y) {
