@@ -21,6 +21,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
@@ -201,6 +202,8 @@ void scrollFeed(benchmark::State& state) {
       state.counters["frames_per_pass"] =
           static_cast<double>(frames) / static_cast<double>(state.iterations());
       state.counters["frame_budget_ms"] = kFrameBudgetSeconds * 1000;
+      state.counters["shadow_blurs_per_frame"] =
+          static_cast<double>(renderer.shadowsBlurred()) / static_cast<double>(frames);
       // What the pictures hold after the scroll to the end and back.
       kit::MainQueue::main().runFor(1);
       std::set<const kit::Image*> seen;
@@ -211,6 +214,9 @@ void scrollFeed(benchmark::State& state) {
       state.counters["image_cache_MB"] = static_cast<double>(cached) / (1 << 20);
       state.counters["image_views_MB"] = static_cast<double>(held) / (1 << 20);
       state.counters["image_budget_MB"] = static_cast<double>(budget) / (1 << 20);
+      // What the renderer keeps to paint them again: converted and resampled pictures, shadows.
+      const auto kept = kit::ImageSurfaces::bytes() + renderer.cachedShadowBytes();
+      state.counters["render_cache_MB"] = static_cast<double>(kept) / (1 << 20);
       if (cached > budget || held > budget)
         state.SkipWithError("the pictures hold more than the image cache's budget");
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFrame.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
@@ -52,9 +53,7 @@ void scrollPostFeed(benchmark::State& state) {
   window->layoutIfNeeded();
 
   kit::Renderer renderer(2);
-  kit::Surface frame(750, 1624, 2);
-  cairo_t* cr = cairo_create(frame.cairo());
-  cairo_scale(cr, 2, 2);
+  benchframe::BenchFrame frame;
   auto& table = *feed->feedTableView();
   double offset = 0;
   std::int64_t frames = 0;
@@ -64,18 +63,11 @@ void scrollPostFeed(benchmark::State& state) {
       offset = 0;
     table.setContentOffset({0, offset});
     window->layoutIfNeeded();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    renderer.paint(cr, *window);
-    cairo_surface_flush(frame.cairo());
-    benchmark::DoNotOptimize(frame.row(0));
+    frame.paint(renderer, *window);
     ++frames;
   }
   state.SetItemsProcessed(frames);
   state.counters["cells"] = table.cellsCreated();
-  cairo_destroy(cr);
   window.reset();
   tavlin::currentMyVrellVC.reset();
   feed.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFrame.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/BitmapContext.hpp"
@@ -76,9 +77,7 @@ void paintScreen(benchmark::State& state, bool scrolling) {
   window->layoutIfNeeded();
 
   kit::Renderer renderer(2);
-  kit::Surface frame(750, 1624, 2);
-  cairo_t* cr = cairo_create(frame.cairo());
-  cairo_scale(cr, 2, 2);
+  benchframe::BenchFrame frame;
   double offset = 0;
   for (auto _ : state) {
     if (scrolling) {
@@ -86,16 +85,9 @@ void paintScreen(benchmark::State& state, bool scrolling) {
       screen->table->setContentOffset({0, offset});
       window->layoutIfNeeded();
     }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    renderer.paint(cr, *window);
-    cairo_surface_flush(frame.cairo());
-    benchmark::DoNotOptimize(frame.row(0));
+    frame.paint(renderer, *window);
   }
   state.counters["views"] = static_cast<double>(renderer.paintedViewCount());
-  cairo_destroy(cr);
   window.reset();
   screen.reset();
   kit::TextMeasure::install(nullptr);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "bench/BenchFrame.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
@@ -51,9 +52,7 @@ void dragAcross(benchmark::State& state) {
   const double stepWidth = kit::Window::kDefaultFrame.width() / kSteps;
 
   kit::Renderer renderer(2);
-  kit::Surface frame(750, 1624, 2);
-  cairo_t* cr = cairo_create(frame.cairo());
-  cairo_scale(cr, 2, 2);
+  benchframe::BenchFrame frame;
   std::shared_ptr<kit::Touch> touch;
   int step = 0;
   for (auto _ : state) {
@@ -63,13 +62,7 @@ void dragAcross(benchmark::State& state) {
     queue->runFor(kFrame);
     window->touchMove(touch, {start.x + stepWidth * step, start.y + 0.2 * step});
     window->layoutIfNeeded();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    renderer.paint(cr, *window);
-    cairo_surface_flush(frame.cairo());
-    benchmark::DoNotOptimize(frame.row(0));
+    frame.paint(renderer, *window);
     if (step == kSteps) {
       state.PauseTiming();
       window->touchCancel(touch);
@@ -80,7 +73,6 @@ void dragAcross(benchmark::State& state) {
   }
   state.counters["views"] = static_cast<double>(renderer.paintedViewCount());
   state.counters["translation"] = card->translation().x;
-  cairo_destroy(cr);
   window.reset();
   card.reset();
   kit::TextMeasure::install(nullptr);

@@ -120,16 +120,16 @@ void CairoGraphicsContext::roundedRect(cairo_t* cr, const Rect& rect, double rad
   cairo_close_path(cr);
 }
 
-void CairoGraphicsContext::paintImage(cairo_t* cr,
-                                      const Image& image,
-                                      const Rect& rect,
-                                      const Color* tint,
-                                      double alpha) {
-  if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || rect.width() <= 0 ||
-      rect.height() <= 0) {
-    return;
-  }
-  cairo_surface_t* surface = ImageSurfaces::surfaceOf(image);
+namespace {
+
+// Paints `surface` (the image's pixels) into `rect` of `cr`, clipped to the rect, in `tint` as a
+// mask when given.
+void paintImageSurface(cairo_t* cr,
+                       cairo_surface_t* surface,
+                       const Image& image,
+                       const Rect& rect,
+                       const Color* tint,
+                       double alpha) {
   cairo_save(cr);
   cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
   cairo_clip(cr);
@@ -144,8 +144,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   cairo_user_to_device_distance(cr, &dx, &dy);
   cairo_pattern_set_filter(pattern, std::abs(dx) < 0.6 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  const bool asTemplate = tint && image.renderingMode() == Image::RenderingMode::alwaysTemplate;
-  if (asTemplate) {
+  if (tint) {
     cairo_set_source_rgba(cr, tint->red, tint->green, tint->blue, tint->alpha * alpha);
     cairo_mask(cr, pattern);
   } else {
@@ -157,6 +156,81 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   }
   cairo_pattern_destroy(pattern);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+void CairoGraphicsContext::paintImage(cairo_t* cr,
+                                      const Image& image,
+                                      const Rect& rect,
+                                      const Color* tint,
+                                      double alpha) {
+  if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || rect.width() <= 0 ||
+      rect.height() <= 0) {
+    return;
+  }
+  cairo_surface_t* surface = ImageSurfaces::surfaceOf(image);
+  const bool asTemplate = tint && image.renderingMode() == Image::RenderingMode::alwaysTemplate;
+  const Color* maskTint = asTemplate ? tint : nullptr;
+  // Drawn without rotation or flip into a picture, the image's resampled pixels depend only on
+  // its scale and where it falls within a pixel: a rendition made for that placement is copied
+  // at whole pixels and gives the same pixels as resampling again.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double x0 = m.xx * rect.minX() + m.x0;
+  const double y0 = m.yy * rect.minY() + m.y0;
+  const double x1 = m.xx * rect.maxX() + m.x0;
+  const double y1 = m.yy * rect.maxY() + m.y0;
+  const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 &&
+                       cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  // The rendition holds the picture clipped to its rect; where an edge of the rect only partly
+  // covers a pixel that the clip lets through, clipping it again would count that coverage twice.
+  // So each edge must fall on a pixel boundary or beyond what is painted.
+  const auto edgeClean = [](double edge, double clipStart, double clipEnd) {
+    const double pixel = std::floor(edge);
+    return std::abs(edge - std::round(edge)) < 1e-9 || pixel + 1 <= clipStart || pixel >= clipEnd;
+  };
+  double cx0 = 0;
+  double cy0 = 0;
+  double cx1 = 0;
+  double cy1 = 0;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_user_to_device(cr, &cx0, &cy0);
+  cairo_user_to_device(cr, &cx1, &cy1);
+  if (!maskTint && upright && std::abs(x0) < 1e7 && std::abs(y0) < 1e7 && std::abs(x1) < 1e7 &&
+      std::abs(y1) < 1e7 && edgeClean(x0, cx0, cx1) && edgeClean(x1, cx0, cx1) &&
+      edgeClean(y0, cy0, cy1) && edgeClean(y1, cy0, cy1)) {
+    const double left = std::floor(x0);
+    const double top = std::floor(y0);
+    ImageSurfaces::Placement placement;
+    placement.scaleX = m.xx * rect.width() / image.pixelWidth();
+    placement.scaleY = m.yy * rect.height() / image.pixelHeight();
+    placement.phaseX = x0 - left;
+    placement.phaseY = y0 - top;
+    placement.width = static_cast<int>(std::ceil(x1) - left);
+    placement.height = static_cast<int>(std::ceil(y1) - top);
+    cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, placement, [&](cairo_t* rc) {
+      cairo_matrix_t shifted = m;
+      shifted.x0 -= left;
+      shifted.y0 -= top;
+      cairo_set_matrix(rc, &shifted);
+      paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1);
+    });
+    if (rendition) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, rendition, left, top);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      if (alpha >= 1)
+        cairo_paint(cr);
+      else
+        cairo_paint_with_alpha(cr, alpha);
+      cairo_restore(cr);
+      return;
+    }
+    surface = ImageSurfaces::surfaceOf(image);
+  }
+  paintImageSurface(cr, surface, image, rect, maskTint, alpha);
 }
 
 }  // namespace kit

@@ -1,8 +1,14 @@
 #pragma once
 // Cairo surfaces of the images on screen, converted once and reused while the image lives: a
-// scrolling list paints the same pictures every frame. Main thread only.
+// scrolling list paints the same pictures every frame. Each image also keeps a few renditions:
+// copies already resampled to the size and pixel phase they are drawn at, so that a picture that
+// only moves by whole pixels between frames (a list scrolling, a still screen) is copied instead
+// of filtered again. Main thread only.
 
 #include <cairo.h>
+
+#include <cstddef>
+#include <functional>
 
 #include "platform/ui/Image.hpp"
 
@@ -12,6 +18,33 @@ class ImageSurfaces {
  public:
   // The surface of `image` (owned by the cache; valid until the next call).
   static cairo_surface_t* surfaceOf(const Image& image);
+
+  // Where an image lands on the pixel grid: device pixels per image pixel, the fraction of a
+  // pixel its top-left corner is past the pixel `width` x `height` box it covers begins.
+  struct Placement {
+    double scaleX = 1;
+    double scaleY = 1;
+    double phaseX = 0;
+    double phaseY = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Placement&) const = default;
+  };
+  // The rendition of `image` at `placement`: an ARGB32 surface of the placement's box into which
+  // `draw` painted the image (with the box's top-left pixel at the device origin). A rendition is
+  // made on the second request for the same placement in a row of requests for the image (a
+  // picture drawn at a place once, or moving by fractions of a pixel, is drawn directly); until
+  // then, and for boxes over kMaxRenditionPixels, none. Owned by the cache; valid until the
+  // next call.
+  static cairo_surface_t* renditionOf(const Image& image,
+                                      const Placement& placement,
+                                      const std::function<void(cairo_t*)>& draw);
+  static constexpr std::size_t kRenditionsPerImage = 4;
+  static constexpr long kMaxRenditionPixels = 2'000'000;
+
+  // How many renditions were made so far, and the bytes the cache holds (surfaces and renditions).
+  static std::size_t renditionsMade();
+  static std::size_t bytes();
   static void clear();
 };
 

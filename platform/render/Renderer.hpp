@@ -9,6 +9,9 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
 
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
@@ -18,6 +21,9 @@ namespace kit {
 class Renderer {
  public:
   explicit Renderer(double scale = 2) : scale_(scale) {}
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   double scale() const { return scale_; }
 
@@ -30,14 +36,41 @@ class Renderer {
   // How many views the last paint drew (those skipped as hidden or off screen not counted).
   std::size_t paintedViewCount() const { return painted_; }
 
+  // Blurred shadows are kept between frames: a shadow is the blur of what its view covers, so a
+  // view whose coverage is the same pixel for pixel as in an earlier frame (a card scrolled by
+  // whole pixels, a still screen) reuses that blur. How many shadows were blurred so far, how
+  // many are kept and the bytes they hold.
+  std::size_t shadowsBlurred() const { return shadowsBlurred_; }
+  std::size_t cachedShadowCount() const { return shadows_.size(); }
+  std::size_t cachedShadowBytes() const { return shadowBytes_; }
+  // The most bytes kept shadows may hold; the least recently used go first.
+  static constexpr std::size_t kShadowCacheBytes = 16u << 20;
+
  private:
   void paintView(cairo_t* cr, View& view, bool isRoot);
   void paintLayerAndContent(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
 
+  // A blurred coverage mask (A8) and what it was made from: the coverage's size, a hash of its
+  // alpha values and the blur's standard deviation.
+  struct Shadow {
+    int width = 0;
+    int height = 0;
+    std::uint64_t coverageHash = 0;
+    double sigma = 0;
+    cairo_surface_t* mask = nullptr;
+  };
+  // The blurred coverage of `group` (ARGB32), made or found in the cache; owned by the cache.
+  cairo_surface_t* blurredCoverage(cairo_surface_t* group, double sigma);
+
   double scale_;
   std::size_t painted_ = 0;
+  std::list<Shadow> shadows_;  // most recently used first
+  std::size_t shadowBytes_ = 0;
+  std::size_t shadowsBlurred_ = 0;
+  std::vector<unsigned char> blurScratch_;
+  std::vector<unsigned char> coverage_;
 };
 
 }  // namespace kit

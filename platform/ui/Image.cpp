@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -190,6 +191,8 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, do
       scale_(scale > 0 ? scale : 1) {
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
   pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+  static std::atomic<std::uint64_t> lastPixelsId{0};
+  pixelsId_ = lastPixelsId.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::uint64_t Image::maxPixels() {

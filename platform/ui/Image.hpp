@@ -50,6 +50,9 @@ class Image {
   double scale() const { return scale_; }
   Size size() const { return {width_ / scale_, height_ / scale_}; }
   const std::vector<std::uint8_t>& rgba() const { return *pixels_; }
+  // Names the pixels for caches of what is made from them: images sharing their pixels (one made
+  // from another by withRenderingMode) share it, and no two pixel buffers ever get the same one.
+  std::uint64_t pixelsId() const { return pixelsId_; }
   // The pixel at (x, y); transparent outside the image.
   Color pixel(int x, int y) const;
 
@@ -67,6 +70,7 @@ class Image {
   int height_;
   double scale_;
   std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
+  std::uint64_t pixelsId_ = 0;
   RenderingMode mode_ = RenderingMode::automatic;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// The frame a benchmark paints a window into, one screen at the renderer's scale, reused for every
+// frame as a display's buffer is: each paint clears it, paints the view tree and flushes the
+// pixels so that the work cannot be skipped.
+
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include "platform/render/Renderer.hpp"
+#include "platform/render/Surface.hpp"
+#include "platform/ui/View.hpp"
+
+namespace benchframe {
+
+class BenchFrame {
+ public:
+  // A frame of `pixelWidth` x `pixelHeight` pixels; the default is the default window at scale 2.
+  explicit BenchFrame(int pixelWidth = 750, int pixelHeight = 1624, double scale = 2)
+      : surface_(pixelWidth, pixelHeight, scale), cr_(cairo_create(surface_.cairo())) {
+    cairo_scale(cr_, scale, scale);
+  }
+  ~BenchFrame() { cairo_destroy(cr_); }
+  BenchFrame(const BenchFrame&) = delete;
+  BenchFrame& operator=(const BenchFrame&) = delete;
+
+  // Clears the frame and paints `view` (as the root) into it.
+  void paint(kit::Renderer& renderer, kit::View& view) {
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    renderer.paint(cr_, view);
+    cairo_surface_flush(surface_.cairo());
+    benchmark::DoNotOptimize(surface_.row(0));
+  }
+
+  const kit::Surface& surface() const { return surface_; }
+
+ private:
+  kit::Surface surface_;
+  cairo_t* cr_;
+};
+
+}  // namespace benchframe

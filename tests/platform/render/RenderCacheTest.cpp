@@ -1,0 +1,272 @@
+// What the renderer keeps between frames (blurred shadows, pictures resampled for where they are
+// drawn) is reused while it still shows the same thing and never once it would show something
+// stale: a frame painted from the caches equals one painted afresh.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "tests/platform/render/RenderTestEnvironment.hpp"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+
+class RenderCacheTest : public rendertest::RenderTestEnvironment {};
+
+// The largest difference of one channel of one pixel between two frames of one size (0 to 255).
+int renderCacheLargestDifference(const kit::Surface& a, const kit::Surface& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+    return 256;
+  int worst = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
+        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
+        worst = std::max(worst, std::abs(ca - cb));
+      }
+    }
+  }
+  return worst;
+}
+
+// A picture of `w` x `h` pixels in stripes of `color` and white, so that resampling shows.
+std::shared_ptr<kit::Image> renderCacheStripes(int w, int h, const Color& color) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool band = (x / 3 + y / 5) % 2 == 0;
+      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+      p[0] = static_cast<std::uint8_t>((band ? color.red : 1.0) * 255);
+      p[1] = static_cast<std::uint8_t>((band ? color.green : 1.0) * 255);
+      p[2] = static_cast<std::uint8_t>((band ? color.blue : 1.0) * 255);
+      p[3] = 255;
+    }
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+}
+
+struct RenderCacheShadowScene {
+  std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 120, 160));
+  std::shared_ptr<kit::View> card = std::make_shared<kit::View>(Rect(20, 20, 60, 40));
+
+  RenderCacheShadowScene() {
+    root->setBackgroundColor(Color::white());
+    card->setBackgroundColor(Color{0.2, 0.4, 0.9, 1});
+    card->layer().cornerRadius = 6;
+    card->layer().shadowOpacity = 0.8;
+    card->layer().shadowRadius = 4;
+    card->layer().shadowOffset = {0, 5};
+    card->layer().shadowColor = Color::black();
+    root->addSubview(card);
+  }
+  // A frame painted by a renderer with nothing kept from before.
+  kit::Surface fresh() const { return kit::Renderer(2).render(*root); }
+};
+
+TEST_F(RenderCacheTest, ShadowIsBlurredOnceAndReusedWhileItsCoverageStaysTheSame) {
+  RenderCacheShadowScene scene;
+  kit::Renderer renderer(2);
+  const kit::Surface first = renderer.render(*scene.root);
+  EXPECT_EQ(renderer.shadowsBlurred(), 1u);
+  EXPECT_EQ(renderCacheLargestDifference(renderer.render(*scene.root), first), 0);
+  EXPECT_EQ(renderer.shadowsBlurred(), 1u) << "a still frame blurs nothing";
+
+  // Moved by whole pixels: the same blur, in the new place, exactly as painted afresh.
+  scene.card->setFrame(Rect(30, 50, 60, 40));
+  const kit::Surface moved = renderer.render(*scene.root);
+  EXPECT_EQ(renderer.shadowsBlurred(), 1u);
+  EXPECT_EQ(renderCacheLargestDifference(moved, scene.fresh()), 0);
+  EXPECT_LT(moved.pixel(120, 2 * (50 + 40) + 4).red, 0.9) << "the shadow below the moved card";
+  EXPECT_EQ(renderer.cachedShadowCount(), 1u);
+  EXPECT_GT(renderer.cachedShadowBytes(), 0u);
+}
+
+TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
+  struct Change {
+    const char* what;
+    void (*apply)(kit::View& card);
+    bool blursAgain;
+  };
+  const Change changes[] = {
+      {"size", [](kit::View& card) { card.setFrame(Rect(20, 20, 70, 60)); }, true},
+      {"corner radius", [](kit::View& card) { card.layer().cornerRadius = 16; }, true},
+      {"shadow radius", [](kit::View& card) { card.layer().shadowRadius = 8; }, true},
+      {"content beyond the bounds",
+       [](kit::View& card) {
+         auto tab = std::make_shared<kit::View>(Rect(50, -10, 20, 20));
+         tab->setBackgroundColor(Color{0.9, 0.2, 0.2, 1});
+         card.addSubview(tab);
+       },
+       true},
+      {"colour (applied to the same blur)",
+       [](kit::View& card) {
+         card.layer().shadowColor = Color{1, 0, 0, 1};
+       },
+       false},
+      {"opacity (applied to the same blur)",
+       [](kit::View& card) { card.layer().shadowOpacity = 0.3; }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    RenderCacheShadowScene scene;
+    kit::Renderer renderer(2);
+    renderer.render(*scene.root);
+    change.apply(*scene.card);
+    const kit::Surface after = renderer.render(*scene.root);
+    EXPECT_EQ(renderer.shadowsBlurred(), change.blursAgain ? 2u : 1u);
+    EXPECT_EQ(renderCacheLargestDifference(after, scene.fresh()), 0) << "never a stale shadow";
+  }
+}
+
+struct RenderCachePictureScene {
+  std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 200, 200));
+  std::shared_ptr<kit::ImageView> picture = std::make_shared<kit::ImageView>(Rect(10, 10, 90, 70));
+
+  RenderCachePictureScene() {
+    root->setBackgroundColor(Color::white());
+    picture->setImage(renderCacheStripes(130, 110, Color{0.9, 0.1, 0.1, 1}));
+    picture->setContentMode(kit::ContentMode::scaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->layer().cornerRadius = 8;
+    root->addSubview(picture);
+  }
+  kit::Surface fresh() const {
+    kit::ImageSurfaces::clear();
+    kit::Surface surface = kit::Renderer(2).render(*root);
+    kit::ImageSurfaces::clear();
+    return surface;
+  }
+};
+
+// Copying a rendition gives what resampling gives; where a rounded corner only partly covers a
+// pixel, the two round that pixel in another order, by at most two steps of 255.
+constexpr int kRenderCacheEdgeRounding = 2;
+
+TEST_F(RenderCacheTest, PictureDrawnAgainInTheSamePlaceIsCopiedFromItsRendition) {
+  RenderCachePictureScene scene;
+  const kit::Surface direct = scene.fresh();
+  kit::Renderer renderer(2);
+  const std::size_t made = kit::ImageSurfaces::renditionsMade();
+  renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made) << "a picture drawn once is not copied";
+  renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
+  // Scrolled by whole pixels: the same rendition, in the new place.
+  scene.picture->setFrame(Rect(40, 90, 90, 70));
+  const kit::Surface moved = renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
+  EXPECT_LE(renderCacheLargestDifference(moved, scene.fresh()), kRenderCacheEdgeRounding);
+  scene.picture->setFrame(Rect(10, 10, 90, 70));
+  EXPECT_LE(renderCacheLargestDifference(renderer.render(*scene.root), direct),
+            kRenderCacheEdgeRounding);
+}
+
+TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPhase) {
+  struct Change {
+    const char* what;
+    void (*apply)(kit::ImageView& picture);
+  };
+  const Change changes[] = {
+      {"image",
+       [](kit::ImageView& p) {
+         p.setImage(renderCacheStripes(130, 110, Color{0.1, 0.7, 0.2, 1}));
+       }},
+      {"same-sized image of the same colours, other stripes",
+       [](kit::ImageView& p) {
+         auto image = renderCacheStripes(130, 110, Color{0.9, 0.1, 0.1, 1});
+         std::vector<std::uint8_t> rgba = image->rgba();
+         std::rotate(rgba.begin(), rgba.begin() + 4 * 130 * 2, rgba.end());
+         p.setImage(std::make_shared<kit::Image>(130, 110, std::move(rgba), 1));
+       }},
+      {"size", [](kit::ImageView& p) { p.setFrame(Rect(10, 10, 120, 100)); }},
+      {"a fraction of a pixel", [](kit::ImageView& p) { p.setFrame(Rect(10.25, 10.25, 90, 70)); }},
+      {"content mode", [](kit::ImageView& p) { p.setContentMode(kit::ContentMode::scaleToFill); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    RenderCachePictureScene scene;
+    kit::Renderer renderer(2);
+    renderer.render(*scene.root);
+    renderer.render(*scene.root);  // the rendition is made
+    change.apply(*scene.picture);
+    const kit::Surface first = renderer.render(*scene.root);
+    const kit::Surface second = renderer.render(*scene.root);
+    const kit::Surface expected = scene.fresh();
+    EXPECT_LE(renderCacheLargestDifference(first, expected), kRenderCacheEdgeRounding);
+    EXPECT_LE(renderCacheLargestDifference(second, expected), kRenderCacheEdgeRounding);
+  }
+}
+
+TEST_F(RenderCacheTest, TemplateImagesAndTurnedPicturesAreResampledEveryTime) {
+  RenderCachePictureScene scene;
+  scene.picture->setTransform(kit::AffineTransform::rotation(0.2));
+  kit::Renderer renderer(2);
+  const std::size_t made = kit::ImageSurfaces::renditionsMade();
+  for (int i = 0; i < 3; ++i)
+    renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+  scene.picture->setTransform(kit::AffineTransform::identity());
+  scene.picture->setImage(
+      scene.picture->image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate));
+  scene.picture->setTintColor(Color{0, 0, 1, 1});
+  for (int i = 0; i < 3; ++i)
+    renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+}
+
+// A view of a kind of its own, which the renderer cannot tell where it paints.
+class RenderCacheAnyKind : public kit::View {
+ public:
+  using kit::View::View;
+};
+
+// A faded, tilted stamp with a border and a label on a tilted card that clips, as a swiped card
+// shows it; `opaqueToRenderer` adds an empty view of a kind of its own to the stamp.
+std::shared_ptr<kit::View> renderCacheStampScene(bool opaqueToRenderer) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 240));
+  root->setBackgroundColor(Color::white());
+  auto card = std::make_shared<kit::View>(Rect(20, 30, 150, 180));
+  card->setBackgroundColor(Color{0.95, 0.9, 0.8, 1});
+  card->layer().cornerRadius = 6;
+  card->setClipsToBounds(true);
+  card->setTransform(kit::AffineTransform::rotation(0.17));
+  root->addSubview(card);
+  auto stamp = std::make_shared<kit::View>(Rect(8, 12, 96, 40));
+  stamp->layer().borderWidth = 4;
+  stamp->layer().borderColor = Color{0.3, 0.55, 0.1, 1};
+  stamp->layer().cornerRadius = 6;
+  stamp->setTransform(kit::AffineTransform::rotation(-0.26));
+  stamp->setAlpha(0.6);
+  auto label = std::make_shared<kit::Label>(Rect(10, 4, 76, 32));
+  label->setText("DAZZO");
+  label->setFont(kit::Font::boldSystemFont(24));
+  label->setTextColor(Color{0.3, 0.55, 0.1, 1});
+  stamp->addSubview(label);
+  if (opaqueToRenderer)
+    stamp->addSubview(std::make_shared<RenderCacheAnyKind>(Rect(0, 0, 1, 1)));
+  card->addSubview(stamp);
+  return root;
+}
+
+TEST_F(RenderCacheTest, FadedStampPaintsTheSameInAGroupOfItsOwnSize) {
+  const auto narrowed = renderCacheStampScene(false);
+  const auto whole = renderCacheStampScene(true);
+  for (const double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    EXPECT_EQ(renderCacheLargestDifference(kit::Renderer(scale).render(*narrowed),
+                                           kit::Renderer(scale).render(*whole)),
+              0);
+  }
+}
+
+}  // namespace
