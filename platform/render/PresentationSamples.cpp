@@ -26,10 +26,10 @@ constexpr Color kAccent{0.56, 0.27, 0.68, 1};
 constexpr Color kPresentationSamplesInk{0.13, 0.13, 0.15, 1};
 
 std::shared_ptr<Label> addPresentationLabel(View& parent,
-                                const Rect& frame,
-                                const std::string& text,
-                                const Font& font,
-                                Color color) {
+                                            const Rect& frame,
+                                            const std::string& text,
+                                            const Font& font,
+                                            Color color) {
   auto label = std::make_shared<Label>(frame);
   label->setText(text);
   label->setFont(font);
@@ -77,8 +77,9 @@ class FeedSample : public ViewController {
     menu->setImage(menuIcon(), ControlState::normal);
     menu->setTintColor(kPresentationSamplesInk);
     root.addSubview(menu);
-    auto title = addPresentationLabel(root, Rect(60, 52, 255, 32), "Discover",
-                          Font::namedOrSystem("AvenirNext-Bold", 22), kPresentationSamplesInk);
+    auto title =
+        addPresentationLabel(root, Rect(60, 52, 255, 32), "Discover",
+                             Font::namedOrSystem("AvenirNext-Bold", 22), kPresentationSamplesInk);
     title->setTextAlignment(TextAlignment::center);
     for (int i = 0; i < 6; ++i) {
       const double x = 12 + (i % 2) * 181.5;
@@ -92,7 +93,7 @@ class FeedSample : public ViewController {
       static const char* names[] = {"Linen shirt",   "Wool coat", "Pleated skirt",
                                     "Wide trousers", "Knit vest", "Trench"};
       addPresentationLabel(root, Rect(x + 2, y + 194, 165, 20), names[i],
-               Font::namedOrSystem("AvenirNext-DemiBold", 14), kPresentationSamplesInk);
+                           Font::namedOrSystem("AvenirNext-DemiBold", 14), kPresentationSamplesInk);
     }
   }
 };
@@ -104,21 +105,21 @@ class MenuSample : public ViewController {
     ViewController::viewDidLoad();
     View& root = *view();
     root.setBackgroundColor(kAccent);
-    addPresentationLabel(root, Rect(24, 64, 220, 34), "Style Club", Font::namedOrSystem("AvenirNext-Bold", 26),
-             Color::white());
+    addPresentationLabel(root, Rect(24, 64, 220, 34), "Style Club",
+                         Font::namedOrSystem("AvenirNext-Bold", 26), Color::white());
     const char* rows[] = {"Weekly contest", "Profile",  "Send feedback", "Terms of use",
                           "Privacy policy", "Settings", "Log out"};
     double y = 130;
     for (const char* row : rows) {
-      addPresentationLabel(root, Rect(24, y, 220, 24), row, Font::namedOrSystem("AvenirNext-Medium", 17),
-               Color::white());
+      addPresentationLabel(root, Rect(24, y, 220, 24), row,
+                           Font::namedOrSystem("AvenirNext-Medium", 17), Color::white());
       auto rule = std::make_shared<View>(Rect(24, y + 37, 222, 0.5));
       rule->setBackgroundColor(Color::white(1, 0.3));
       root.addSubview(rule);
       y += 52;
     }
     addPresentationLabel(root, Rect(24, 760, 220, 16), "© Style Club", Font::systemFont(11),
-             Color::white(1, 0.7));
+                         Color::white(1, 0.7));
   }
 };
 

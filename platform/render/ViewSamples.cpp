@@ -48,9 +48,9 @@ std::shared_ptr<ViewController> screen(SampleScreen::Build build) {
 }
 
 std::shared_ptr<Label> addSampleLabel(View& parent,
-                                const Rect& frame,
-                                const std::string& text,
-                                const Font& font = Font::systemFont(15)) {
+                                      const Rect& frame,
+                                      const std::string& text,
+                                      const Font& font = Font::systemFont(15)) {
   auto label = std::make_shared<Label>(frame);
   label->setText(text);
   label->setFont(font);
@@ -60,8 +60,8 @@ std::shared_ptr<Label> addSampleLabel(View& parent,
 }
 
 void addCaption(View& parent, double y, const std::string& text) {
-  auto label =
-      addSampleLabel(parent, Rect(16, y, 343, 18), text, Font::namedOrSystem("AvenirNext-DemiBold", 12));
+  auto label = addSampleLabel(parent, Rect(16, y, 343, 18), text,
+                              Font::namedOrSystem("AvenirNext-DemiBold", 12));
   label->setTextColor(Color::gray());
 }
 
@@ -135,9 +135,10 @@ std::shared_ptr<ViewController> labelsSample() {
     }
 
     addCaption(root, 296, "TWO LINES, TRUNCATED; LINE SPACING 6");
-    auto two = addSampleLabel(root, Rect(16, 316, 250, 44),
-                        "A relaxed blazer in washed cotton that goes with everything from denim "
-                        "to pleated skirts, and still looks sharp at night.");
+    auto two =
+        addSampleLabel(root, Rect(16, 316, 250, 44),
+                       "A relaxed blazer in washed cotton that goes with everything from denim "
+                       "to pleated skirts, and still looks sharp at night.");
     two->setNumberOfLines(2);
     two->setBackgroundColor(Color{0.95, 0.95, 0.97, 1});
     AttributedString spaced("Line spacing keeps long captions readable on small screens.");
@@ -260,7 +261,8 @@ std::shared_ptr<ViewController> imagesSample() {
       view->setImage(photo);
       view->setContentMode(modes[i].mode);
       frame->addSubview(view);
-      auto caption = addSampleLabel(root, Rect(x, y + 92, 107, 16), modes[i].name, Font::systemFont(11));
+      auto caption =
+          addSampleLabel(root, Rect(x, y + 92, 107, 16), modes[i].name, Font::systemFont(11));
       caption->setTextAlignment(TextAlignment::center);
     }
     // A template image in its view's tint, and the same picture round with a border.
@@ -331,7 +333,8 @@ std::shared_ptr<ViewController> tableSample() {
 
 std::shared_ptr<ViewController> alertSample() {
   return screen([](SampleScreen&, View& root) {
-    addSampleLabel(root, Rect(16, 60, 343, 30), "Your folio", Font::namedOrSystem("AvenirNext-Bold", 26));
+    addSampleLabel(root, Rect(16, 60, 343, 30), "Your folio",
+                   Font::namedOrSystem("AvenirNext-Bold", 26));
     for (int i = 0; i < 6; ++i) {
       auto tile =
           std::make_shared<ImageView>(Rect(16 + (i % 2) * 176, 110 + (i / 2) * 190, 167, 180));
@@ -416,7 +419,7 @@ std::shared_ptr<ViewController> navigationSample() {
     photo->setClipsToBounds(true);
     root.addSubview(photo);
     addSampleLabel(root, Rect(16, 400, 343, 24), "Cropped trench coat",
-             Font::namedOrSystem("AvenirNext-DemiBold", 20));
+                   Font::namedOrSystem("AvenirNext-DemiBold", 20));
   });
   detail->setTitle("Look");
   navigation->pushViewController(detail, false);

@@ -29,7 +29,8 @@ SimpleItemCollectionCell::SimpleItemCollectionCell(std::string reuseIdentifier)
   contentView()->addSubview(itemImageView_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
-  titleLabel_->setFont(kit::Font::namedOrSystem(kSimpleItemCollectionCellTitleFontName, kSimpleItemCollectionCellTitleFontSize));
+  titleLabel_->setFont(kit::Font::namedOrSystem(kSimpleItemCollectionCellTitleFontName,
+                                                kSimpleItemCollectionCellTitleFontSize));
   titleLabel_->setTextColor(kSimpleItemCollectionCellInk);
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   contentView()->addSubview(titleLabel_);
