@@ -413,7 +413,7 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
          walkHome();
          walkTap(By::identifier(FeedVC::kSearchButtonIdentifier));
          auto search = walkArrive<CompleteSearchVC>("the complete search");
-         driver().type(By::identifier(CompleteSearchVC::kSearchFieldIdentifier), "Linen");
+         screen().type(By::identifier(CompleteSearchVC::kSearchFieldIdentifier), "Linen");
          walkTap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
          walkWait("the complete search's items for \"Linen\"",
                   [&] { return !search->clothItems().empty(); });
