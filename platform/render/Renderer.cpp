@@ -149,6 +149,7 @@ void Renderer::dropPixels(ViewLayer& layer) {
   if (spare_)
     cairo_surface_destroy(spare_);
   spare_ = layer.surface;
+  spareFrame_ = frame_;
   layer.surface = nullptr;
   layerBytes_ -= layer.bytes;
   layer.bytes = 0;
@@ -332,6 +333,11 @@ void Renderer::trimLayers() {
       ++it;
     }
   }
+  // The blank raster waits one frame for a layer of its size.
+  if (spare_ && spareFrame_ < frame_) {
+    cairo_surface_destroy(spare_);
+    spare_ = nullptr;
+  }
   if (layerBytes_ <= kLayerCacheBytes)
     return;
   std::vector<ViewLayer*> kept;
@@ -445,11 +451,14 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const bool plain = view.subviews().empty() && !hasShadow(view) &&
                      !(view.clipsToBounds() && view.layer().cornerRadius > 0) &&
                      (typeid(view) == typeid(View) || dynamic_cast<ImageView*>(&view));
-  if (upright && plain)
+  const auto print = upright && plain ? std::nullopt : fingerprintOf(view);
+  if (!print) {
+    if (const auto it = layers_.find(&view); it != layers_.end()) {
+      dropPixels(it->second);
+      it->second.lastFrame = 0;
+    }
     return false;
-  const auto print = fingerprintOf(view);
-  if (!print)
-    return false;
+  }
   auto [it, added] = layers_.try_emplace(&view);
   ViewLayer* layer = &it->second;
   const auto owner = view.weak_from_this();
@@ -476,9 +485,11 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     layer->phaseX = phaseX;
     layer->phaseY = phaseY;
     // Upright, a subtree seen changed, or moved by a fraction of a pixel, is painted directly; its
-    // layer is made when it is seen again as it was.
+    // layer is made when it is seen again as it was. A shadow is always painted whole through its
+    // layer: blurring only what is on screen would darken a half-visible view's shadow along the
+    // screen's edge.
     layer->unkept = false;
-    if (upright)
+    if (upright && !hasShadow(view))
       return false;
   }
   if (layer->unkept)

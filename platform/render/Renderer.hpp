@@ -64,8 +64,8 @@ class Renderer {
   std::size_t layersComposited() const { return layersComposited_; }
   std::size_t cachedLayerCount() const;
   std::size_t cachedLayerBytes() const;
-  // The most bytes kept layers may hold after a frame; the least recently used go first. (One
-  // blank raster more is kept for reuse while they hold less.)
+  // The most bytes kept layers may hold after a frame; the least recently used go first. (The
+  // raster of a layer dropped in a frame is kept blank into the next, for a layer of its size.)
   static constexpr std::size_t kLayerCacheBytes = 32u << 20;
   // A subtree covering more device pixels than this is never kept whole; its parts may be.
   static constexpr long kMaxLayerPixels = 2'000'000;
@@ -132,7 +132,8 @@ class Renderer {
   };
   void dropPixels(ViewLayer& layer);
   std::unordered_map<const View*, ViewLayer> layers_;
-  cairo_surface_t* spare_ = nullptr;
+  cairo_surface_t* spare_ = nullptr;  // the last raster dropped, blank, for the next frame
+  std::uint64_t spareFrame_ = 0;
   std::unordered_map<const View*, std::optional<std::uint64_t>> fingerprints_;  // this frame's
   std::unordered_map<std::type_index, bool> drawsItself_;
   std::uint64_t frame_ = 0;
