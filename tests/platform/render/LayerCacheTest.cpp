@@ -165,7 +165,10 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
   const Change changes[] = {
       {"text", [](LayerCacheScene& s) { s.title->setText("Wool coat"); }},
       {"text nested in a kept panel", [](LayerCacheScene& s) { s.caption->setText("$990"); }},
-      {"text colour", [](LayerCacheScene& s) { s.title->setTextColor(Color{0.9, 0.1, 0.1, 1}); }},
+      {"text colour",
+       [](LayerCacheScene& s) {
+         s.title->setTextColor(Color{0.9, 0.1, 0.1, 1});
+       }},
       {"font", [](LayerCacheScene& s) { s.title->setFont(kit::Font::systemFont(24)); }},
       {"picture",
        [](LayerCacheScene& s) {
@@ -178,9 +181,13 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
       {"content mode",
        [](LayerCacheScene& s) { s.picture->setContentMode(kit::ContentMode::scaleAspectFit); }},
       {"background colour",
-       [](LayerCacheScene& s) { s.card->setBackgroundColor(Color{0.3, 0.3, 0.5, 1}); }},
+       [](LayerCacheScene& s) {
+         s.card->setBackgroundColor(Color{0.3, 0.3, 0.5, 1});
+       }},
       {"a child's colour",
-       [](LayerCacheScene& s) { s.badge->setBackgroundColor(Color{0.9, 0.8, 0.1, 1}); }},
+       [](LayerCacheScene& s) {
+         s.badge->setBackgroundColor(Color{0.9, 0.8, 0.1, 1});
+       }},
       {"hidden", [](LayerCacheScene& s) { s.badge->setHidden(true); }},
       {"faded", [](LayerCacheScene& s) { s.badge->setAlpha(0.3); }},
       {"child added",
@@ -207,7 +214,9 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
        }},
       {"shadow", [](LayerCacheScene& s) { s.badge->layer().shadowOpacity = 0.8; }},
       {"a kind's own drawing, by a field it declares",
-       [](LayerCacheScene& s) { s.stated->color = Color{0.9, 0.1, 0.6, 1}; }},
+       [](LayerCacheScene& s) {
+         s.stated->color = Color{0.9, 0.1, 0.6, 1};
+       }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);

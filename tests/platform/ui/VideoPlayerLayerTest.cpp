@@ -31,8 +31,8 @@ int videoLayerShownIndex(const kit::Surface& frame) {
   double bestDistance = 1e9;
   for (int i = 0; i < support::VideoClip::kPaletteSize; ++i) {
     const kit::Color p = support::VideoClip::palette(i);
-    const double d = std::abs(p.red - c.red) + std::abs(p.green - c.green) +
-                     std::abs(p.blue - c.blue);
+    const double d =
+        std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue);
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
