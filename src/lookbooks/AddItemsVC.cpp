@@ -92,6 +92,8 @@ void AddItemsVC::viewDidLoad() {
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  tabFollower_.tabPageOffset = PagedTabs::pageOffset;
   view()->addSubview(pageScrollView_);
   view()->bringSubviewToFront(*tabBarView_);
 
@@ -164,26 +166,15 @@ void AddItemsVC::setTabBarIndex(int index) {
   if (!button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), addItemsScreenSide()));
+  tabBarView_->selectTab(index, addItemsScreenSide());
 }
 
 void AddItemsVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset(
-      kit::Point(PagedTabs::pageOffset(sender.tag(), pageScrollView_->frame().width()), 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void AddItemsVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 int AddItemsVC::numberOfItemsInSection(kit::CollectionView& collectionView, int) {

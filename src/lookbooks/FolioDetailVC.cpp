@@ -106,6 +106,13 @@ void FolioDetailVC::viewDidLoad() {
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  // A tap on the current tab opens or closes the detail; the items' tab opens it when reached.
+  tabFollower_.onCurrentTabTap = [this] { expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET); };
+  tabFollower_.willScrollToTab = [this](int tab) { shouldExpandViewOnTabBarTap_ = tab == 1; };
+  tabFollower_.tabPageOffset = [](int tab, double) {
+    return PagedTabs::pageOffset(tab, folioDetailScreenSide());
+  };
   detailView_->addSubview(pageScrollView_);
   detailView_->addSubview(tabBarView_);
   infoTableView_ = std::make_shared<kit::TableView>();
@@ -163,8 +170,7 @@ void FolioDetailVC::viewDidLoad() {
   // 7, 8 The screen opens on the items page, and its tab is the one marked.
   tabBarIndex_ = 1;
   setSelectedTabBarButton(tabBarView_->button(1));
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      1, static_cast<int>(tabBarView_->tabBarButtons().size()), side));
+  tabBarView_->moveIndicatorToTab(1, side);
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   tabBarView_->tabBarIndicator()->setAlpha(0);
   // 10 Collapsed.
@@ -326,29 +332,15 @@ void FolioDetailVC::setTabBarIndex(int index) {
   if (index == 1 && shouldExpandViewOnTabBarTap_)
     expandDetailView(true);
   setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), folioDetailScreenSide()));
+  tabBarView_->moveIndicatorToTab(index, folioDetailScreenSide());
 }
 
 void FolioDetailVC::tabBarButtonTapped(kit::Button& sender) {
-  const int tag = sender.tag();
-  if (tag == tabBarIndex_) {
-    expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET);
-    return;
-  }
-  shouldExpandViewOnTabBarTap_ = tag == 1;
-  pageScrollView_->setContentOffset(
-      kit::Point(PagedTabs::pageOffset(tag, folioDetailScreenSide()), 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void FolioDetailVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void FolioDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,

@@ -131,6 +131,7 @@ void GlobalSearchVC::viewDidLoad() {
   pageScrollView_->isPagingEnabled = true;
   pageScrollView_->bounces = false;
   pageScrollView_->showsHorizontalScrollIndicator = false;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   designersTableView_ = std::make_shared<kit::TableView>();
   designersTableView_->accessibilityIdentifier = kDesignersTableIdentifier;
   itemContainer_ = std::make_shared<kit::View>();
@@ -257,25 +258,15 @@ void GlobalSearchVC::setTabBarIndex(int index) {
   searchTextOfTab(old) = trimmedText();
   searchTextfield_->setText(searchTextOfTab(index));
   updateSearchHistory();
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), globalSearchScreenSide()));
+  tabBarView_->selectTab(index, globalSearchScreenSide());
 }
 
 void GlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void GlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || !tabBarView_)
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Searching ---

@@ -181,6 +181,7 @@ class GlobalSearchVC : public kit::ViewController,
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> designersTableView_;
   std::shared_ptr<kit::TableView> usersTableView_;

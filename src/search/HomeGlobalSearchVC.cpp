@@ -70,6 +70,7 @@ void HomeGlobalSearchVC::viewDidLoad() {
   pageScrollView_->isPagingEnabled = true;
   pageScrollView_->bounces = false;
   pageScrollView_->showsHorizontalScrollIndicator = false;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   itemContainer_ = std::make_shared<kit::View>();
   designersTableView_ = std::make_shared<kit::TableView>();
   categoryTableView_ = std::make_shared<kit::TableView>();
@@ -253,25 +254,15 @@ void HomeGlobalSearchVC::setTabBarIndex(int index) {
   if (!button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), homeSearchScreenSide()));
+  tabBarView_->selectTab(index, homeSearchScreenSide());
 }
 
 void HomeGlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void HomeGlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || !tabBarView_)
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Tables ---

@@ -126,6 +126,7 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::unique_ptr<SearchBar> searchBar_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::View> itemContainer_;
   std::shared_ptr<kit::TableView> designersTableView_;

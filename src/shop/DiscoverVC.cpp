@@ -163,6 +163,16 @@ void DiscoverVC::viewDidLoad() {
     selectedTabBarButton_ = button;
   }
   tabBarIndicator_->setBackgroundColor(accentColor);
+  // Every tap ends editing and scrolls to its tab's page, the current tab's too.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_.currentTabTapScrolls = true;
+  tabFollower_.willScrollToTab = [this](int) { view()->endEditing(true); };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   auto& factory = Factory::shared();
@@ -396,32 +406,18 @@ void DiscoverVC::setTabBarIndex(int index) {
   button->setTitleColor(accentColor, kit::ControlState::normal);
   selectedTabBarButton_ = button;
   const kit::Rect screen = kit::Screen::main().bounds();
-  tabBarIndicatorCenter_ = std::min(screen.size.width, screen.size.height) /
-                           static_cast<double>(tabBarButtons_.size()) * index;
+  tabBarIndicatorCenter_ =
+      PagedTabs::indicatorCentreForTab(index, static_cast<int>(tabBarButtons_.size()),
+                                       std::min(screen.size.width, screen.size.height));
   viewDidLayoutSubviews();
 }
 
 void DiscoverVC::tabBarButtonTapped(kit::Button& sender) {
-  view()->endEditing(true);
-  pageScrollView_->setContentOffset({pageScrollView_->frame().size.width * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
-    return;
-  const double n = static_cast<double>(tabBarButtons_.size());
-  const double x = scrollView.contentOffset().x;
-  const double w = scrollView.frame().size.width;
-  tabBarIndicatorCenter_ = x / n;
-  kit::Rect indicator = tabBarIndicator_->frame();
-  indicator.origin.x = tabBarIndicatorCenter_;
-  tabBarIndicator_->setFrame(indicator);
-  // A page view with no width yet has no page to snap to.
-  if (w <= 0 || !std::isfinite(x))
-    return;
-  const int page = static_cast<int>(x / w);
-  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
-    setTabBarIndex(page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Bar ---

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/View.hpp"
+#include "src/ui/PagedTabs.hpp"
 
 namespace tavlin {
 
@@ -30,6 +31,13 @@ class PagedTabBarView : public kit::View {
   void setSelectedTabBarButton(std::shared_ptr<kit::Button> button);
   // The button with this index; none past the last.
   std::shared_ptr<kit::Button> button(int index) const;
+  // Marks the tab's button and moves the indicator under it (screenSide / n x index).
+  void selectTab(int index, double screenSide);
+  void moveIndicatorToTab(int index, double screenSide);
+  // The handlers of this strip over `pages`: its indicator follows their scroll, and `selectTab`
+  // hears of the tab they settle on. The screen sets the rest of the follower.
+  PagedTabs::Follower follower(const std::shared_ptr<kit::ScrollView>& pages,
+                               std::function<void(int tab)> selectTab);
 
   void layoutSubviews() override;
   std::string kindName() const override { return "PagedTabBarView"; }
