@@ -27,6 +27,7 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/search/SearchTabs.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
@@ -177,6 +178,7 @@ class GlobalSearchVC : public kit::ViewController,
   double searchHistoryContainerHeight_ = 0;
 
   std::unique_ptr<SearchBar> searchBar_;
+  std::unique_ptr<SearchTabs> searchTabs_;
   std::shared_ptr<kit::Button> closeButton_;
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::TextField> searchTextfield_;
