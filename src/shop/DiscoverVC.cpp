@@ -26,6 +26,7 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/search/GenderCategoryCell.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -143,7 +144,7 @@ void DiscoverVC::viewDidLoad() {
   womenTableView_ = makeTable("DiscoverVC.womenTableView");
   menTableView_ = makeTable("DiscoverVC.menTableView");
   for (const auto& table : {womenTableView_, menTableView_})
-    table->registerCell<kit::TableViewCell>(kGenderCellIdentifier);
+    table->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);
   for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
            womenTableView_, menTableView_, designersPage_, usersTableView_})
     pageScrollView_->addSubview(page);
@@ -478,10 +479,13 @@ std::shared_ptr<kit::TableViewCell> DiscoverVC::cellForRowAt(kit::TableView& tab
     return cell;
   }
   const auto& tree = &tableView == womenTableView_.get() ? womenCategory_ : menCategory_;
-  auto cell = tableView.dequeueReusableCell(kGenderCellIdentifier, path);
-  if (cell && tree && row < tree->subcategoies.size())
-    cell->textLabel()->setText(tree->subcategoies[row]->name);
-  return cell ? cell : std::make_shared<kit::TableViewCell>();
+  auto cell = std::dynamic_pointer_cast<GenderCategoryCell>(
+      tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier, path));
+  if (!cell)
+    return std::make_shared<kit::TableViewCell>();
+  if (tree && row < tree->subcategoies.size())
+    cell->nameLabel()->setText(tree->subcategoies[row]->name);
+  return cell;
 }
 
 std::optional<double> DiscoverVC::heightForRowAt(kit::TableView& tableView, const kit::IndexPath&) {

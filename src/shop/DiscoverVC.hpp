@@ -50,7 +50,6 @@ class DiscoverVC : public kit::ViewController,
   static constexpr char kMenuIdentifier[] = "DiscoverVC.menuButton";
   static constexpr char kSearchFieldIdentifier[] = "DiscoverVC.designerSearchTextField";
   static constexpr char kPagesIdentifier[] = "DiscoverVC.pageScrollView";
-  static constexpr char kGenderCellIdentifier[] = "GenderCategoryCell";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   // A page this long is full: another may follow.
