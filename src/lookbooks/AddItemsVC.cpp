@@ -86,8 +86,7 @@ void AddItemsVC::viewDidLoad() {
   navBarView_->addSubview(searchButton_);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"FAVORITES", "ALL ITEMS", "TRAY"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &AddItemsVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &AddItemsVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
@@ -160,10 +159,8 @@ void AddItemsVC::viewDidLayoutSubviews() {
 }
 
 void AddItemsVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   tabBarView_->selectTab(index, addItemsScreenSide());

@@ -75,8 +75,7 @@ void FavoritesVC::viewDidLoad() {
     navBarView_->addSubview(button);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"DESIGNERS", "ITEMS", "LOOKBOOKS"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &FavoritesVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &FavoritesVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
@@ -220,10 +219,8 @@ void FavoritesVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 }
 
 void FavoritesVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   selectTabBarButton(button);

@@ -101,8 +101,7 @@ void FolioDetailVC::viewDidLoad() {
   view()->addSubview(detailView_);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"INFO", "ITEMS", "COMMENTS"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &FolioDetailVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &FolioDetailVC::tabBarButtonTapped);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
@@ -323,10 +322,8 @@ void FolioDetailVC::setSelectedTabBarButton(std::shared_ptr<kit::Button> button)
 }
 
 void FolioDetailVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   if (index == 1 && shouldExpandViewOnTabBarTap_)

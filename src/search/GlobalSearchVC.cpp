@@ -125,8 +125,8 @@ void GlobalSearchVC::viewDidLoad() {
       root, std::vector<std::string>{"DESIGNERS", "ITEMS", "USERS"}, kTabPrefix,
       std::vector<std::shared_ptr<kit::View>>{designersTableView_, itemContainer_,
                                               usersTableView_});
-  searchTabs_->connect(self, &GlobalSearchVC::tabBarButtonTapped);
   tabBarView_ = searchTabs_->tabBarView;
+  tabBarView_->connect(self, &GlobalSearchVC::tabBarButtonTapped);
   pageScrollView_ = searchTabs_->pageScrollView;
   tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   searchHistoryContainer_ = std::make_shared<kit::View>();
@@ -220,10 +220,8 @@ std::string& GlobalSearchVC::searchTextOfTab(int index) {
 }
 
 void GlobalSearchVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   const int old = tabBarIndex_;
   tabBarIndex_ = index;

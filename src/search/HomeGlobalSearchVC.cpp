@@ -63,8 +63,8 @@ void HomeGlobalSearchVC::viewDidLoad() {
       root, std::vector<std::string>{"ITEMS", "DESIGNERS", "CATEGORIES", "TAGS"}, kPrefix,
       std::vector<std::shared_ptr<kit::View>>{itemContainer_, designersTableView_,
                                               categoryTableView_, tagTableView_});
-  searchTabs_->connect(self, &HomeGlobalSearchVC::tabBarButtonTapped);
   tabBarView_ = searchTabs_->tabBarView;
+  tabBarView_->connect(self, &HomeGlobalSearchVC::tabBarButtonTapped);
   pageScrollView_ = searchTabs_->pageScrollView;
   tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
 
@@ -220,10 +220,8 @@ void HomeGlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
 // --- Tabs ---
 
 void HomeGlobalSearchVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   tabBarView_->selectTab(index, homeSearchScreenSide());

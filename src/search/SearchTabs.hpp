@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/View.hpp"
 #include "src/ui/PagedTabBarView.hpp"
@@ -22,13 +21,6 @@ struct SearchTabs {
              const std::vector<std::string>& titles,
              const std::string& identifierPrefix,
              std::vector<std::shared_ptr<kit::View>> pages);
-
-  template <class Screen>
-  void connect(const std::shared_ptr<Screen>& screen,
-               void (Screen::*tabBarButtonTapped)(kit::Button&)) const {
-    for (const auto& button : tabBarView->tabBarButtons())
-      button->addTarget(screen, tabBarButtonTapped, kit::ControlEvent::touchUpInside);
-  }
 
   // The strip at `top`, `tabBarHeight` tall (0 while it is hidden), and the pages below it down to
   // the bottom of `bounds`, each as wide as the screen. The page in view stays in view when the

@@ -29,6 +29,13 @@ class PagedTabBarView : public kit::View {
 
   std::shared_ptr<kit::Button> selectedTabBarButton() const { return selected_; }
   void setSelectedTabBarButton(std::shared_ptr<kit::Button> button);
+  // Every tab button sends `tabBarButtonTapped` to the screen (held weakly).
+  template <class Screen>
+  void connect(const std::shared_ptr<Screen>& screen,
+               void (Screen::*tabBarButtonTapped)(kit::Button&)) const {
+    for (const auto& button : buttons_)
+      button->addTarget(screen, tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  }
   // The button with this index; none past the last.
   std::shared_ptr<kit::Button> button(int index) const;
   // Marks the tab's button and moves the indicator under it (screenSide / n x index).
