@@ -1,9 +1,10 @@
 #pragma once
 // The paged tab screens (add items, lookbook detail, favourites, the search screens, brand
-// discovery, a designer's page): a strip of n tab buttons over a horizontally paged scroll view of
-// n pages, with an indicator under the current tab that follows the pages as they scroll. The
-// arithmetic is plain functions; `Follower` is the two handlers built on it, with what the screens
-// do differently given as parameters. No views: the screens own those.
+// discovery, a designer's page, a user's profile, an item's screen): a strip of n tab buttons over
+// a horizontally paged scroll view of n pages, with an indicator under the current tab that follows
+// the pages as they scroll. The arithmetic is plain functions; `Follower` is the two handlers
+// built on it, with what the screens do differently given as parameters. The screens own the
+// views.
 
 #include <functional>
 #include <memory>
