@@ -38,6 +38,7 @@
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
 namespace tavlin {
@@ -317,6 +318,7 @@ class ClothItemDetailVC : public kit::ViewController,
   std::shared_ptr<kit::Button> shopNowButton_;
   std::shared_ptr<kit::View> tabBarView_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::Button> selectedTabBarButton_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   double tabBarIndicatorCenter_ = 0;

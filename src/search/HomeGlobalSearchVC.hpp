@@ -25,6 +25,7 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/search/SearchTabs.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace tavlin {
@@ -124,8 +125,10 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::string keyword_;
 
   std::unique_ptr<SearchBar> searchBar_;
+  std::unique_ptr<SearchTabs> searchTabs_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::View> itemContainer_;
   std::shared_ptr<kit::TableView> designersTableView_;

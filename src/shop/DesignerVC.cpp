@@ -35,6 +35,11 @@ constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",       "insta
                                           "tiktok.com"};
 constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
 
+// The page a tab's button shows: the items' for the items' tab, the profile's for any other.
+int designerTabPage(int tab) {
+  return tab == DesignerVC::itemsPage ? DesignerVC::itemsPage : DesignerVC::profilePage;
+}
+
 std::string lowercased(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -232,6 +237,22 @@ void DesignerVC::viewDidLoad() {
   followButton_->setBackgroundColor(accentColor);
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
+  // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
+  // items' tab and the profile's for any other; the swipe button shows on the items' page only.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_.onCurrentTabTap = [this] { expandDetailView(!isDetailExpanded()); };
+  tabFollower_.tabPageOffset = [this](int tab, double) {
+    return screenSide() * designerTabPage(tab);
+  };
+  tabFollower_.willScrollToTab = [this](int tab) {
+    btnSwipeTheEdit_->setHidden(designerTabPage(tab) == profilePage);
+  };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   DesignerService::getCollectionItems(
@@ -380,37 +401,17 @@ void DesignerVC::setTabBarIndex(int index) {
     return;
   tabBarIndex_ = index;
   selectTabBarButton(tabBarButtons_[static_cast<std::size_t>(index)]);
-  tabBarIndicatorCenter_ = screenSide() / static_cast<double>(tabBarButtons_.size()) * index;
+  tabBarIndicatorCenter_ = PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarButtons_.size()), screenSide());
   layoutPages();
 }
 
 void DesignerVC::tabBarButtonTapped(kit::Button& sender) {
-  const int tag = sender.tag();
-  if (tag == tabBarIndex_) {
-    expandDetailView(!isDetailExpanded());
-    return;
-  }
-  const int page = tag == itemsPage ? itemsPage : profilePage;
-  btnSwipeTheEdit_->setHidden(page == profilePage);
-  pageScrollView_->setContentOffset({screenSide() * page, 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void DesignerVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
-    return;
-  const double n = static_cast<double>(tabBarButtons_.size());
-  const double x = scrollView.contentOffset().x;
-  const double w = scrollView.frame().size.width;
-  tabBarIndicatorCenter_ = x / n;
-  kit::Rect indicator = tabBarIndicator_->frame();
-  indicator.origin.x = tabBarIndicatorCenter_;
-  tabBarIndicator_->setFrame(indicator);
-  // A page view with no width yet has no page to snap to.
-  if (w <= 0 || !std::isfinite(x))
-    return;
-  const int page = static_cast<int>(x / w);
-  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
-    setTabBarIndex(page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void DesignerVC::expandDetailView(bool expand) {

@@ -26,6 +26,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace tavlin {
@@ -63,8 +64,6 @@ class DesignerVC : public kit::ViewController,
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
   static constexpr double kSwipeBounce = 8;
-  // A tab bar indicator snaps to a page this close to it, in points.
-  static constexpr double kSnapDistance = 5;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -175,6 +174,7 @@ class DesignerVC : public kit::ViewController,
   std::vector<std::shared_ptr<kit::View>> hiddenHeaderViews_;
   std::shared_ptr<kit::View> tabBarView_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> infoTableView_;
