@@ -56,6 +56,7 @@ void HomeGlobalSearchVC::viewDidLoad() {
   searchTextfield_ = searchBar_->searchTextfield;
   searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
   searchTextfield_->setPlaceholder("Search items, designers, categories and tags");
+  searchBar_->closeButton->accessibilityIdentifier = kCloseButtonIdentifier;
   searchBar_->closeButton->addTarget(self, &HomeGlobalSearchVC::closeButtonTapped,
                                      kit::ControlEvent::touchUpInside);
   searchBar_->searchButton->addTarget(self, &HomeGlobalSearchVC::searchButtonTapped,
