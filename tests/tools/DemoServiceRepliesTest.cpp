@@ -169,6 +169,8 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"rooms", [](Report r) { OffersService::designerRoomsList("0", "3", reporting(r)); }, 1},
       {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); }, 3},
       {"spotlight", [](Report r) { SpotLightService::SpotlightList("0", reporting(r)); }, 6},
+      {"spotlight from the empty offset",
+       [](Report r) { SpotLightService::SpotlightList("", reporting(r)); }, 6},
       {"contest leaderboard",
        [](Report r) { ContestService::getContestLeaderboard("1", reporting(r)); }, 6},
       {"past winners",
