@@ -16,6 +16,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -34,6 +35,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -268,6 +270,10 @@ void ClothItemDetailVC::buildTitleArea() {
   favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
   favoritedButton_->addTarget(self, &ClothItemDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
+  // Held, the heart offers the item's lookbooks instead of the favourite.
+  auto keepInFolios = std::make_shared<kit::LongPressGestureRecognizer>();
+  keepInFolios->addTarget(self, &ClothItemDetailVC::favoritedButtonLongPressed);
+  favoritedButton_->addGestureRecognizer(keepInFolios);
   titleLabelContainer_->addSubview(favoritedButton_);
   addToFolioButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
@@ -836,6 +842,21 @@ void ClothItemDetailVC::favoritedButtonTapped(kit::Button& sender) {
             NotificationName::didUpdateFavoriteClothItem, nullptr,
             {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(clothItem_)}});
       }));
+}
+
+void ClothItemDetailVC::favoritedButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::began)
+    return;
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+    return;
+  }
+  const auto& make = ScreenSeams::shared().makeQuickOptionsVC;
+  auto sheet = make ? make(clothItem_) : nullptr;
+  if (!sheet)
+    return;
+  sheet->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+  present(sheet, true);
 }
 
 void ClothItemDetailVC::didUpdateFavoriteClothItem(const kit::Notification& notification) {

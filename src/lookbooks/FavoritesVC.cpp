@@ -273,18 +273,27 @@ void FavoritesVC::searchButtonTapped(kit::Button&) {
   const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
   auto drawer = kit::DrawerController::drawerOf(*this);
   auto search = make ? make(false) : nullptr;
-  if (!drawer || !search)
+  if (!search)
     return;
   auto navigation = std::make_shared<kit::NavigationController>(search);
   navigation->setNavigationBarHidden(true, false);
   navigation->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(navigation, true);
+  // Opened from the side menu, the screen lies over the drawer rather than in it.
+  if (drawer)
+    drawer->present(navigation, true);
+  else
+    present(navigation, true);
 }
 
 void FavoritesVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  if (auto drawer = kit::DrawerController::drawerOf(*this);
-      drawer && drawer->openedSide() == kit::DrawerSide::none)
+  auto drawer = kit::DrawerController::drawerOf(*this);
+  if (!drawer) {
+    // Opened from the side menu: the menu is still open beneath.
+    goBack(*this, true);
+    return;
+  }
+  if (drawer->openedSide() == kit::DrawerSide::none)
     drawer->open(kit::DrawerSide::left, true);
 }
 

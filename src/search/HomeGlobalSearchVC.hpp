@@ -45,6 +45,7 @@ class HomeGlobalSearchVC : public kit::ViewController,
   static constexpr char kPrefix[] = "HomeGlobalSearchVC";
   static constexpr char kSearchFieldIdentifier[] = "HomeGlobalSearchVC.searchTextfield";
   static constexpr char kPagesIdentifier[] = "HomeGlobalSearchVC.pageScrollView";
+  static constexpr char kCloseButtonIdentifier[] = "HomeGlobalSearchVC.closeButton";
   static constexpr int itemsPage = 0;
   static constexpr int designersPage = 1;
   static constexpr int categoriesPage = 2;

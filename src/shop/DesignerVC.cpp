@@ -11,6 +11,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
@@ -21,6 +22,8 @@
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/Rooms.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
@@ -184,6 +187,17 @@ void DesignerVC::viewDidLoad() {
   followButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
   followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(followButton_);
+  // The designer's rooms, beside the follow button.
+  roomsButton_ = std::make_shared<RoundedButton>(kit::Rect{width - 96, 138, 80, 34});
+  roomsButton_->accessibilityIdentifier = kRoomsIdentifier;
+  roomsButton_->setTitle(kRoomsTitle, kit::ControlState::normal);
+  roomsButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  roomsButton_->setCornerRadius(4);
+  roomsButton_->setBorderWidth(1);
+  roomsButton_->setBorderColor(kit::Color::white());
+  roomsButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
+  root.addSubview(roomsButton_);
 
   // The tab bar and the pages below it.
   tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, kCollapsedTop, width, kTabBarHeight});
@@ -506,6 +520,19 @@ void DesignerVC::btnSearchTapped(kit::Button&) {
     return;
   if (auto search = make(true))
     pushOrPresent(*this, search, true);
+}
+
+void DesignerVC::roomsButtonTapped(kit::Button&) {
+  auto summary = std::make_shared<Rooms>();
+  summary->room_designer_id = designer_->id;
+  summary->name = designer_->fullName;
+  summary->about = designer_->bio;
+  auto rooms = std::make_shared<DesignerRoomVC>();
+  rooms->designerRoom = std::move(summary);
+  // A stack of its own: the rooms and the room detail show its bar, the page does not.
+  auto stack = std::make_shared<kit::NavigationController>(rooms);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(stack, true);
 }
 
 void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {

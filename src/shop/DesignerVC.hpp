@@ -1,9 +1,10 @@
 #pragma once
-// The page of one designer: a header on the accent colour with the name, "@" and the user name
-// and the follow button, then a tab bar over two side-by-side pages, the profile rows (website,
-// place, about text, social links) and the designer's items as a two-column grid. A bouncing
-// swipe button opens the items in the collection screen. The tab bar and its pages slide up over
-// the header (the detail expanded) on a tap of the current tab or a fast upward flick, and back.
+// The page of one designer: a header on the accent colour with the name, "@" and the user name,
+// the follow button and the designer's rooms, then a tab bar over two side-by-side pages, the
+// profile rows (website, place, about text, social links) and the designer's items as a
+// two-column grid. A bouncing swipe button opens the items in the collection screen. The tab bar
+// and its pages slide up over the header (the detail expanded) on a tap of the current tab or a
+// fast upward flick, and back.
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ class DesignerVC : public kit::ViewController,
   static constexpr char kFollowIdentifier[] = "DesignerVC.followButton";
   static constexpr char kBackIdentifier[] = "DesignerVC.backButton";
   static constexpr char kSearchIdentifier[] = "DesignerVC.btnSearch";
+  static constexpr char kRoomsIdentifier[] = "DesignerVC.roomsButton";
+  static constexpr char kRoomsTitle[] = "ROOMS";
   static constexpr char kSwipeIdentifier[] = "DesignerVC.btnSwipeTheEdit";
   static constexpr char kPagesIdentifier[] = "DesignerVC.pageScrollView";
   static constexpr char kInfoTableIdentifier[] = "DesignerVC.infoTableView";
@@ -117,6 +120,8 @@ class DesignerVC : public kit::ViewController,
   void followButtonTapped(kit::Button& sender);
   void backButtonTapped(kit::Button& sender);
   void btnSearchTapped(kit::Button& sender);
+  // The designer's rooms (DesignerRoomVC), in a stack of their own over the page.
+  void roomsButtonTapped(kit::Button& sender);
   void btnSwipeTheEditClicked(kit::Button& sender);
   void tabBarButtonTapped(kit::Button& sender);
   void didUpdateFollowDesigner(const kit::Notification& notification);
@@ -167,6 +172,7 @@ class DesignerVC : public kit::ViewController,
   std::shared_ptr<kit::ImageView> coverImageView_;
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> searchButton_;
+  std::shared_ptr<RoundedButton> roomsButton_;
   std::shared_ptr<kit::Label> designerNameLabel_;
   std::shared_ptr<kit::Label> hiddenDesignerNameLabel_;
   std::shared_ptr<kit::Label> usernameLabel_;
