@@ -91,6 +91,31 @@ void mergeDesignerList(benchmark::State& state, Before before) {
   kelbrin::Log::setSink(nullptr);
 }
 
+// Sign-out lets go of every cached designer, each of which ends its registration for the
+// designer-follow notification: 20,000 must cost about 10 times 2,000, not 100 times.
+void forgetDesignerList(benchmark::State& state) {
+  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
+  auto& cache = tavlin::Factory::shared();
+  double small = 0;
+  double large = 0;
+  for (auto _ : state) {
+    double times[2] = {0, 0};
+    for (const std::size_t count : {kSmallList, kLargeList}) {
+      cache.allDesignersDidLoad(makeDesignerList(count));
+      const auto start = std::chrono::steady_clock::now();
+      cache.forgetPeople();
+      const auto end = std::chrono::steady_clock::now();
+      times[count == kLargeList ? 1 : 0] = std::chrono::duration<double>(end - start).count();
+    }
+    small += times[0];
+    large += times[1];
+    state.SetIterationTime(times[0] + times[1]);
+  }
+  state.counters["ratio"] = small > 0 ? large / small : 0;
+  kit::resetAll();
+  kelbrin::Log::setSink(nullptr);
+}
+
 BENCHMARK_CAPTURE(mergeDesignerList, firstFill, Before::newProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -100,5 +125,6 @@ BENCHMARK_CAPTURE(mergeDesignerList, afterSignOut, Before::signOut)
 BENCHMARK_CAPTURE(mergeDesignerList, allCached, Before::sameList)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(forgetDesignerList)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
