@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchFrame.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
@@ -47,17 +48,18 @@ constexpr int kVoteItems = 8;
 class FeedBenchService {
  public:
   FeedBenchService() {
-    server_.Post(R"(/apis/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      response.set_content(reply(request.path, request.body).dump(), "application/json");
-    });
-    server_.Get(R"(/img/(\d+)\.png)", [](const httplib::Request& request,
-                                         httplib::Response& response) {
-      const int n = std::stoi(request.matches[1]);
-      const auto png = kit::Image::filled({600, 800},
-                                          {0.3 + 0.02 * (n % 30), 0.5, 0.7 - 0.02 * (n % 20), 1})
-                           ->pngData();
-      response.set_content(std::string(png->begin(), png->end()), "image/png");
-    });
+    server_.Post(
+        R"(/apis/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+          response.set_content(reply(request.path, request.body).dump(), "application/json");
+        });
+    server_.Get(
+        R"(/img/(\d+)\.png)", [](const httplib::Request& request, httplib::Response& response) {
+          const int n = std::stoi(request.matches[1]);
+          const auto png =
+              kit::Image::filled({600, 800}, {0.3 + 0.02 * (n % 30), 0.5, 0.7 - 0.02 * (n % 20), 1})
+                  ->pngData();
+          response.set_content(std::string(png->begin(), png->end()), "image/png");
+        });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running())
@@ -94,8 +96,9 @@ class FeedBenchService {
     if (path == "/apis/textContent") {
       const bool women = json::parse(body, nullptr, false).value("type", "") == "Women";
       return {{"data",
-               {{"designer_text", {{"title", women ? "Her designers" : "His designers"},
-                                   {"text", "Independent labels"}}},
+               {{"designer_text",
+                 {{"title", women ? "Her designers" : "His designers"},
+                  {"text", "Independent labels"}}},
                 {"single_image_top", {{"title", "DESIGNER EDIT"}, {"text", "New this week"}}},
                 {"voting_text", {{"title", "VOTE"}, {"text", "Which should make the cut?"}}},
                 {"single_image", {{"title", "FEATURED"}, {"text", "All categories"}}},
@@ -133,13 +136,16 @@ bool feedBenchPump(kit::Window& window, const std::function<bool()>& done, doubl
 }
 
 // Distinct pictures the views of `view`'s tree hold, in bytes.
-void feedBenchHeldPictures(kit::View& view, std::set<const kit::Image*>& seen, std::uint64_t& bytes) {
+void feedBenchHeldPictures(kit::View& view,
+                           std::set<const kit::Image*>& seen,
+                           std::uint64_t& bytes) {
   if (auto* imageView = dynamic_cast<kit::ImageView*>(&view); imageView && imageView->image()) {
     const auto* image = imageView->image().get();
     if (seen.insert(image).second)
       bytes += std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4;
   }
-  for (const auto& child : view.subviews()) feedBenchHeldPictures(*child, seen, bytes);
+  for (const auto& child : view.subviews())
+    feedBenchHeldPictures(*child, seen, bytes);
 }
 
 void scrollFeed(benchmark::State& state) {
@@ -177,12 +183,14 @@ void scrollFeed(benchmark::State& state) {
       window->layoutIfNeeded();
       auto page = feed->pageView(0);
       kit::Renderer renderer(2);
+      benchframe::BenchFrame frame;
       const auto bottom = [&] { return page->maximumContentOffset().y; };
       // One pass beforehand, so the pictures are in and the timed passes measure the frames.
       for (double y = 0; y <= bottom(); y += step) {
         page->setContentOffset({0, y});
         window->layoutIfNeeded();
-        feedBenchPump(*window, [] { return false; }, 0.03);
+        feedBenchPump(
+            *window, [] { return false; }, 0.03);
       }
       std::int64_t frames = 0;
       for (auto _ : state) {
@@ -190,20 +198,21 @@ void scrollFeed(benchmark::State& state) {
           for (double y = 0; y <= bottom(); y += step) {
             page->setContentOffset({0, direction == 0 ? y : bottom() - y});
             window->layoutIfNeeded();
-            const kit::Surface frame = renderer.render(*window);
-            benchmark::DoNotOptimize(frame.row(0));
+            frame.paint(renderer, *window);
             ++frames;
           }
         }
       }
-      state.counters["frame_ms"] = benchmark::Counter(
-          static_cast<double>(frames) / 1000.0,
-          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      state.counters["frame_ms"] =
+          benchmark::Counter(static_cast<double>(frames) / 1000.0,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
       state.counters["frames_per_pass"] =
           static_cast<double>(frames) / static_cast<double>(state.iterations());
       state.counters["frame_budget_ms"] = kFrameBudgetSeconds * 1000;
       state.counters["shadow_blurs_per_frame"] =
           static_cast<double>(renderer.shadowsBlurred()) / static_cast<double>(frames);
+      state.counters["layers_painted_per_frame"] =
+          static_cast<double>(renderer.layersPainted()) / static_cast<double>(frames);
       // What the pictures hold after the scroll to the end and back.
       kit::MainQueue::main().runFor(1);
       std::set<const kit::Image*> seen;
@@ -215,7 +224,8 @@ void scrollFeed(benchmark::State& state) {
       state.counters["image_views_MB"] = static_cast<double>(held) / (1 << 20);
       state.counters["image_budget_MB"] = static_cast<double>(budget) / (1 << 20);
       // What the renderer keeps to paint them again: converted and resampled pictures, shadows.
-      const auto kept = kit::ImageSurfaces::bytes() + renderer.cachedShadowBytes();
+      const auto kept =
+          kit::ImageSurfaces::bytes() + renderer.cachedShadowBytes() + renderer.cachedLayerBytes();
       state.counters["render_cache_MB"] = static_cast<double>(kept) / (1 << 20);
       if (cached > budget || held > budget)
         state.SkipWithError("the pictures hold more than the image cache's budget");

@@ -72,6 +72,8 @@ void dragAcross(benchmark::State& state) {
     }
   }
   state.counters["views"] = static_cast<double>(renderer.paintedViewCount());
+  state.counters["layers_painted_per_step"] =
+      static_cast<double>(renderer.layersPainted()) / static_cast<double>(state.iterations());
   state.counters["translation"] = card->translation().x;
   window.reset();
   card.reset();

@@ -1,10 +1,14 @@
 #include "platform/render/ControlPainter.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <variant>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
@@ -376,7 +380,153 @@ void paintCellSeparator(cairo_t* cr, TableViewCell& cell, double scale) {
   cairo_fill(cr);
 }
 
+// A pressed button without a look of its own for it fades, as on the phone. (A state without a
+// value of its own falls back to the normal one.)
+bool showsPressedVeil(const Button& button) {
+  return button.buttonType() == ButtonType::custom && button.isHighlighted() &&
+         button.titleColor(ControlState::highlighted) == button.titleColor(ControlState::normal) &&
+         button.image(ControlState::highlighted) == button.image(ControlState::normal) &&
+         button.backgroundImage(ControlState::highlighted) ==
+             button.backgroundImage(ControlState::normal);
+}
+
+void addTextAttributes(DrawingFingerprint& f, const TextAttributes& attributes) {
+  f.add(static_cast<std::uint64_t>(attributes.size()));
+  for (const auto& [key, value] : attributes) {
+    f.add(static_cast<int>(key));
+    f.add(static_cast<std::uint64_t>(value.index()));
+    std::visit(
+        [&f](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, Font>) {
+            f.add(std::string_view(v.name));
+            f.add(v.size);
+          } else if constexpr (std::is_same_v<T, ParagraphStyle>) {
+            f.add(static_cast<int>(v.alignment));
+            f.add(static_cast<int>(v.lineBreakMode));
+            f.add(v.lineSpacing);
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            f.add(std::string_view(v));
+          } else {
+            f.add(v);
+          }
+        },
+        value);
+  }
+}
+
 }  // namespace
+
+bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
+  switch (kindOf(view)) {
+    case Kind::plain:
+    case Kind::navigationBar:
+    case Kind::tabBar:
+      return true;
+    case Kind::imageView: {
+      auto& imageView = static_cast<ImageView&>(view);
+      const auto image = imageView.displayedImage();
+      f.add(image != nullptr);
+      if (image) {
+        f.add(image->pixelsId());
+        f.add(image->pixelWidth());
+        f.add(image->pixelHeight());
+        f.add(image->scale());
+        f.add(static_cast<int>(image->renderingMode()));
+        f.add(static_cast<int>(view.contentMode()));
+        f.add(imageView.templateTint());
+      }
+      return true;
+    }
+    case Kind::label: {
+      auto& label = static_cast<Label&>(view);
+      const auto& attributed = label.attributedText();
+      f.add(attributed.has_value());
+      if (attributed) {
+        f.add(std::string_view(attributed->string()));
+        f.add(static_cast<std::uint64_t>(attributed->runs().size()));
+        for (const auto& run : attributed->runs()) {
+          f.add(static_cast<std::uint64_t>(run.range.location));
+          f.add(static_cast<std::uint64_t>(run.range.length));
+          addTextAttributes(f, run.attributes);
+        }
+      }
+      f.add(std::string_view(label.text()));
+      f.add(std::string_view(label.font().name));
+      f.add(label.font().size);
+      f.add(label.textColor());
+      f.add(label.textRect());
+      f.add(label.numberOfLines());
+      f.add(static_cast<int>(label.lineBreakMode()));
+      f.add(static_cast<int>(label.textAlignment()));
+      return true;
+    }
+    case Kind::pageControl: {
+      auto& control = static_cast<PageControl&>(view);
+      f.add(control.showsDots());
+      f.add(control.numberOfPages());
+      f.add(control.currentPage());
+      f.add(control.pageIndicatorTintColor);
+      f.add(control.currentPageIndicatorTintColor);
+      return true;
+    }
+    case Kind::cell: {
+      auto& cell = static_cast<TableViewCell&>(view);
+      f.add(static_cast<int>(cell.selectionStyle));
+      f.add(cell.isHighlighted());
+      f.add(cell.isSelected());
+      // The separator follows the table the cell is in.
+      const auto table = tableOf(cell);
+      f.add(table != nullptr);
+      if (table) {
+        f.add(table->separatorStyleNone);
+        f.add(table->separatorColor);
+      }
+      f.add(cell.separatorInset.left);
+      f.add(cell.separatorInset.right);
+      return true;
+    }
+    case Kind::button:
+      f.add(showsPressedVeil(static_cast<Button&>(view)));
+      f.add(view.layer().cornerRadius);
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
+  const Rect b = view.bounds();
+  switch (kindOf(view)) {
+    case Kind::plain:
+    case Kind::cell:
+    case Kind::button:
+      return b;
+    case Kind::navigationBar:
+    case Kind::tabBar:
+      // The hairline lies just outside the bar.
+      return b.insetBy(0, -1 / scale);
+    case Kind::imageView: {
+      auto& imageView = static_cast<ImageView&>(view);
+      const auto image = imageView.displayedImage();
+      if (!image)
+        return b;
+      return b.unionWith(imageRect(view.contentMode(), image->size(), b));
+    }
+    case Kind::label: {
+      // Lines are cut 2 points above and below the text's box.
+      const Rect box = static_cast<Label&>(view).textRect();
+      return b.unionWith(Rect(box.minX(), box.minY() - 2, box.width(), box.height() + 4));
+    }
+    case Kind::pageControl: {
+      auto& control = static_cast<PageControl&>(view);
+      const double total = std::max(0, control.numberOfPages()) * PageControl::kDotSpacing;
+      return b.unionWith(Rect(b.midX() - total / 2 - 1, b.midY() - 4.5, total + 2, 9));
+    }
+    default:
+      return std::nullopt;
+  }
+}
 
 Rect ControlPainter::imageRect(ContentMode mode, Size image, const Rect& b) {
   if (image.width <= 0 || image.height <= 0)
@@ -485,12 +635,7 @@ void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
     case Kind::button: {
       // A pressed button without a look of its own for it fades, as on the phone.
       auto& button = static_cast<Button&>(view);
-      // (A state without a value of its own falls back to the normal one.)
-      if (button.buttonType() == ButtonType::custom && button.isHighlighted() &&
-          button.titleColor(ControlState::highlighted) == button.titleColor(ControlState::normal) &&
-          button.image(ControlState::highlighted) == button.image(ControlState::normal) &&
-          button.backgroundImage(ControlState::highlighted) ==
-              button.backgroundImage(ControlState::normal)) {
+      if (showsPressedVeil(button)) {
         const Rect b = button.bounds();
         cairo_save(cr);
         CairoGraphicsContext::roundedRect(cr, b, button.layer().cornerRadius);

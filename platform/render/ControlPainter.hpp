@@ -6,9 +6,11 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/View.hpp"
@@ -30,6 +32,14 @@ class ControlPainter {
   // What the kind paints above its subviews (a cell's separator, a pressed button's veil).
   static void paintOverlay(cairo_t* cr, View& view, double scale);
   static void paintKeyboard(cairo_t* cr, const Rect& frame);
+
+  // What paintContent and paintOverlay paint from, for kinds whose picture follows their state
+  // alone: adds it to `fingerprint` and returns true. Kinds that paint from the clock or from a
+  // data source (spinners, pickers) or that edit text return false: they are painted every frame.
+  static bool addContentState(View& view, DrawingFingerprint& fingerprint);
+  // Where paintContent and paintOverlay may paint, in the view's coordinates (the background's
+  // bounds included), for the kinds addContentState accepts.
+  static std::optional<Rect> contentInk(View& view, double scale);
   // The keys of the keyboard area in `frame`, as painted (the desktop window types them when
   // clicked).
   static std::vector<KeyboardKey> keyboardKeys(const Rect& frame);

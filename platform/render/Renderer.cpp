@@ -11,8 +11,9 @@
 
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/ui/DrawingFingerprint.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Keyboard.hpp"
-#include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
@@ -28,36 +29,6 @@ bool isVisibleColor(const std::optional<Color>& c) {
 bool hasShadow(const View& view) {
   const Layer& layer = view.layer();
   return layer.shadowOpacity > kInvisibleAlpha && isVisibleColor(layer.shadowColor);
-}
-
-// Where a subtree can paint, in its root's coordinates, when that is known: plain views paint
-// inside their bounds (background, border) and labels their lines, cut 2 points above and below
-// their bounds; any other kind, a draw hook or a shadow may paint anywhere.
-std::optional<Rect> inkBounds(View& view) {
-  if (hasShadow(view))
-    return std::nullopt;
-  Rect ink = view.bounds();
-  const std::type_info& type = typeid(view);
-  if (type == typeid(Label))
-    ink = ink.insetBy(0, -2);
-  else if (type != typeid(View))
-    return std::nullopt;
-  const Rect b = view.bounds();
-  for (const auto& child : view.subviews()) {
-    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
-      continue;
-    const auto inner = inkBounds(*child);
-    if (!inner)
-      return std::nullopt;
-    // The child's coordinates in this view's: about its centre, through its transform.
-    const Rect cb = child->bounds();
-    const Point c = child->center();
-    const Rect centred = inner->offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
-    ink = ink.unionWith(child->transform().apply(centred).offsetBy(c.x, c.y));
-  }
-  if (view.clipsToBounds())
-    return ink.intersection(b).value_or(Rect(b.origin, {0, 0}));
-  return ink;
 }
 
 // The part of user space that is painted at all.
@@ -159,6 +130,125 @@ std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
 Renderer::~Renderer() {
   for (const Shadow& shadow : shadows_)
     cairo_surface_destroy(shadow.mask);
+  for (auto& [view, layer] : layers_)
+    cairo_surface_destroy(layer.surface);  // null is ignored
+  if (spare_)
+    cairo_surface_destroy(spare_);
+}
+
+std::size_t Renderer::cachedLayerCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second.surface; }));
+}
+
+void Renderer::dropPixels(ViewLayer& layer) {
+  if (!layer.surface)
+    return;
+  // The last dropped raster is kept blank for the next layer of its size: a layer painted anew
+  // every frame (a card turning as it is dragged) then reuses its memory.
+  if (spare_)
+    cairo_surface_destroy(spare_);
+  spare_ = layer.surface;
+  spareFrame_ = frame_;
+  layer.surface = nullptr;
+  layerBytes_ -= layer.bytes;
+  layer.bytes = 0;
+}
+
+bool Renderer::drawsItself(View& view) {
+  const std::type_index type(typeid(view));
+  if (const auto it = drawsItself_.find(type); it != drawsItself_.end())
+    return it->second;
+  cairo_surface_t* probeSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* probeCr = cairo_create(probeSurface);
+  bool overrides = true;
+  {
+    CairoGraphicsContext probe(probeCr);
+    overrides = view.overridesDraw(probe);
+  }
+  cairo_destroy(probeCr);
+  cairo_surface_destroy(probeSurface);
+  drawsItself_.emplace(type, overrides);
+  return overrides;
+}
+
+std::optional<std::uint64_t> Renderer::fingerprintOf(View& view) {
+  if (const auto it = fingerprints_.find(&view); it != fingerprints_.end())
+    return it->second;
+  std::optional<std::uint64_t> result;
+  DrawingFingerprint f;
+  f.add(static_cast<std::uint64_t>(typeid(view).hash_code()));
+  f.add(view.bounds());
+  f.add(view.backgroundColor());
+  const Layer& layer = view.layer();
+  f.add(layer.cornerRadius);
+  f.add(view.clipsToBounds());
+  f.add(layer.borderWidth);
+  f.add(layer.borderColor);
+  f.add(hasShadow(view));
+  if (hasShadow(view)) {
+    f.add(layer.shadowColor);
+    f.add(layer.shadowOpacity);
+    f.add(layer.shadowOffset.width);
+    f.add(layer.shadowOffset.height);
+    f.add(layer.shadowRadius);
+  }
+  bool known = ControlPainter::addContentState(view, f);
+  if (known && drawsItself(view))
+    known = view.addDrawnState(f);
+  if (known) {
+    for (const auto& child : view.subviews()) {
+      const bool shown = !child->isHidden() && child->alpha() > kInvisibleAlpha;
+      f.add(shown);
+      if (!shown)
+        continue;
+      const auto inner = fingerprintOf(*child);
+      if (!inner) {
+        known = false;
+        break;
+      }
+      f.add(*inner);
+      f.add(child->center().x);
+      f.add(child->center().y);
+      f.add(child->transform());
+      f.add(child->alpha());
+    }
+  }
+  if (known)
+    result = f.value();
+  fingerprints_.emplace(&view, result);
+  return result;
+}
+
+std::optional<Rect> Renderer::inkOf(View& view) {
+  const Rect b = view.bounds();
+  if (hasShadow(view)) {
+    // Everything a shadowed view paints is cut to the shadow's reach (see paintShadowed).
+    const Layer& l = view.layer();
+    const double margin = 2 * l.shadowRadius + 1;
+    return b.insetBy(-margin - std::abs(l.shadowOffset.width),
+                     -margin - std::abs(l.shadowOffset.height));
+  }
+  std::optional<Rect> content = ControlPainter::contentInk(view, scale_);
+  // A kind that draws itself and gives its state draws within its bounds.
+  if (!content || (drawsItself(view) && !fingerprintOf(view)))
+    return std::nullopt;
+  Rect ink = content->unionWith(b);
+  for (const auto& child : view.subviews()) {
+    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
+      continue;
+    const auto inner = inkOf(*child);
+    if (!inner)
+      return std::nullopt;
+    // The child's coordinates in this view's: about its centre, through its transform.
+    const Rect cb = child->bounds();
+    const Point c = child->center();
+    const Rect centred = inner->offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
+    ink = ink.unionWith(child->transform().apply(centred).offsetBy(c.x, c.y));
+  }
+  if (view.clipsToBounds())
+    return ink.intersection(b).value_or(Rect(b.origin, {0, 0}));
+  return ink;
 }
 
 cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma) {
@@ -223,9 +313,57 @@ Surface Renderer::render(View& view) {
 
 void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
+  ++frame_;
+  fingerprints_.clear();
   paintView(cr, view, true);
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
     paintKeyboard(cr);
+  fingerprints_.clear();
+  trimLayers();
+}
+
+void Renderer::trimLayers() {
+  // Layers of views that are gone are dropped; then, over the budget, the least recently used
+  // lose their pixels (those of this frame last).
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (it->second.view.expired()) {
+      dropPixels(it->second);
+      it = layers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // The blank raster waits one frame for a layer of its size.
+  if (spare_ && spareFrame_ < frame_) {
+    cairo_surface_destroy(spare_);
+    spare_ = nullptr;
+  }
+  if (layerBytes_ <= kLayerCacheBytes)
+    return;
+  std::vector<ViewLayer*> kept;
+  for (auto& [view, layer] : layers_) {
+    if (layer.surface)
+      kept.push_back(&layer);
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const ViewLayer* a, const ViewLayer* b) { return a->lastFrame < b->lastFrame; });
+  for (ViewLayer* layer : kept) {
+    if (layerBytes_ <= kLayerCacheBytes)
+      break;
+    dropPixels(*layer);
+  }
+  if (spare_) {
+    cairo_surface_destroy(spare_);
+    spare_ = nullptr;
+  }
+}
+
+std::size_t Renderer::cachedLayerBytes() const {
+  const std::size_t spare =
+      spare_ ? static_cast<std::size_t>(cairo_image_surface_get_stride(spare_)) *
+                   static_cast<std::size_t>(cairo_image_surface_get_height(spare_))
+             : 0;
+  return layerBytes_ + spare;
 }
 
 void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
@@ -260,11 +398,15 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     }
   }
   ++painted_;
+  if (paintFromLayer(cr, view)) {
+    cairo_restore(cr);
+    return;
+  }
   const bool translucent = view.alpha() < 1;
   if (translucent) {
     // The group takes the clip's size; where the subtree is known to paint less, the clip is
     // narrowed to that, with two pixels to spare so that no painted pixel is partly cut.
-    if (const auto ink = inkBounds(view)) {
+    if (const auto ink = inkOf(view)) {
       double mx = 2;
       double my = 0;
       cairo_device_to_user_distance(cr, &mx, &my);
@@ -278,15 +420,152 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     }
     cairo_push_group(cr);
   }
-  if (hasShadow(view))
-    paintShadowed(cr, view);
-  else
-    paintLayerAndContent(cr, view);
+  paintSubtree(cr, view);
   if (translucent) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, view.alpha());
   }
   cairo_restore(cr);
+}
+
+void Renderer::paintSubtree(cairo_t* cr, View& view) {
+  if (hasShadow(view))
+    paintShadowed(cr, view);
+  else
+    paintLayerAndContent(cr, view);
+}
+
+bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e7 ||
+      std::abs(m.y0) > 1e7) {
+    return false;
+  }
+  // Upright: no rotation, skew or flip between the view and the device; its layer is painted at
+  // this scale and phase and copied by whole pixels. Otherwise it is painted upright at the
+  // renderer's scale and resampled by the transform, as the phone composites a moved layer.
+  const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  // A lone rectangle, or a picture that ImageSurfaces already keeps resampled, costs no more to
+  // paint than to copy; where there is no transform to resample through, it is painted.
+  const bool plain = view.subviews().empty() && !hasShadow(view) &&
+                     !(view.clipsToBounds() && view.layer().cornerRadius > 0) &&
+                     (typeid(view) == typeid(View) || dynamic_cast<ImageView*>(&view));
+  const auto print = upright && plain ? std::nullopt : fingerprintOf(view);
+  if (!print) {
+    if (const auto it = layers_.find(&view); it != layers_.end()) {
+      dropPixels(it->second);
+      it->second.lastFrame = 0;
+    }
+    return false;
+  }
+  auto [it, added] = layers_.try_emplace(&view);
+  ViewLayer* layer = &it->second;
+  const auto owner = view.weak_from_this();
+  if (!added && (layer->view.owner_before(owner) || owner.owner_before(layer->view))) {
+    // Another view lived at this address before.
+    dropPixels(*layer);
+    *layer = ViewLayer{};
+  }
+  if (layer->view.expired())
+    layer->view = owner;
+  const double scaleX = upright ? m.xx : scale_;
+  const double scaleY = upright ? m.yy : scale_;
+  const double phaseX = upright ? m.x0 - std::floor(m.x0) : 0;
+  const double phaseY = upright ? m.y0 - std::floor(m.y0) : 0;
+  const bool samePlacement = layer->scaleX == scaleX && layer->scaleY == scaleY &&
+                             layer->phaseX == phaseX && layer->phaseY == phaseY;
+  const bool unchanged = !added && layer->lastFrame != 0 && layer->fingerprint == *print;
+  layer->lastFrame = frame_;
+  if (!unchanged || !samePlacement) {
+    dropPixels(*layer);
+    layer->fingerprint = *print;
+    layer->scaleX = scaleX;
+    layer->scaleY = scaleY;
+    layer->phaseX = phaseX;
+    layer->phaseY = phaseY;
+    // Upright, a subtree seen changed, or moved by a fraction of a pixel, is painted directly; its
+    // layer is made when it is seen again as it was. A shadow is always painted whole through its
+    // layer: blurring only what is on screen would darken a half-visible view's shadow along the
+    // screen's edge.
+    layer->unkept = false;
+    if (upright && !hasShadow(view))
+      return false;
+  }
+  if (layer->unkept)
+    return false;
+  if (!layer->surface) {
+    const auto ink = inkOf(view);
+    if (!ink) {
+      layer->unkept = true;
+      return false;
+    }
+    const double x0 = scaleX * ink->minX() + phaseX;
+    const double y0 = scaleY * ink->minY() + phaseY;
+    const double x1 = scaleX * ink->maxX() + phaseX;
+    const double y1 = scaleY * ink->maxY() + phaseY;
+    if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6))
+      return false;
+    const int left = static_cast<int>(std::floor(x0));
+    const int top = static_cast<int>(std::floor(y0));
+    const int width = static_cast<int>(std::ceil(x1)) - left;
+    const int height = static_cast<int>(std::ceil(y1)) - top;
+    if (width <= 0 || height <= 0)
+      return true;  // nothing to paint
+    if (static_cast<long>(width) * height > kMaxLayerPixels) {
+      layer->unkept = true;
+      return false;
+    }
+    cairo_surface_t* surface = nullptr;
+    if (spare_ && cairo_image_surface_get_width(spare_) == width &&
+        cairo_image_surface_get_height(spare_) == height) {
+      std::swap(surface, spare_);
+      cairo_surface_flush(surface);
+      std::memset(cairo_image_surface_get_data(surface), 0,
+                  static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                      static_cast<std::size_t>(height));
+      cairo_surface_mark_dirty(surface);
+    } else {
+      surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return false;
+    }
+    cairo_t* lc = cairo_create(surface);
+    cairo_matrix_t lm;
+    cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
+    cairo_set_matrix(lc, &lm);
+    // `layer` stays valid: painting the subtree adds entries but erases none.
+    paintSubtree(lc, view);
+    cairo_destroy(lc);
+    cairo_surface_flush(surface);
+    layer->surface = surface;
+    layer->bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                   static_cast<std::size_t>(height);
+    layer->left = left;
+    layer->top = top;
+    layerBytes_ += layer->bytes;
+    ++layersPainted_;
+  }
+  cairo_save(cr);
+  if (upright) {
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, layer->surface, std::floor(m.x0) + layer->left,
+                             std::floor(m.y0) + layer->top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  } else {
+    cairo_scale(cr, 1 / scale_, 1 / scale_);
+    cairo_set_source_surface(cr, layer->surface, layer->left, layer->top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  }
+  if (view.alpha() < 1)
+    cairo_paint_with_alpha(cr, view.alpha());
+  else
+    cairo_paint(cr);
+  cairo_restore(cr);
+  ++layersComposited_;
+  return true;
 }
 
 void Renderer::paintShadowed(cairo_t* cr, View& view) {
@@ -364,8 +643,7 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
   // The list may change while painting calls back into views; paint a copy.
   const auto children = view.subviews();
-  for (const auto& child : children)
-    paintView(cr, *child, false);
+  paintChildren(cr, children);
   ControlPainter::paintOverlay(cr, view, scale_);
   cairo_restore(cr);
   if (layer.borderWidth > 0 && layer.borderColor.alpha > kInvisibleAlpha) {
@@ -377,6 +655,101 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
                                       std::max(0.0, layer.cornerRadius - w / 2));
     cairo_stroke(cr);
   }
+}
+
+void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {
+  // A subview is not painted where a later sibling covers it with an opaque background (a pile of
+  // cards, a page over another). Where that cover falls, on whole device pixels, is cut out of
+  // the clip; only the largest cover of each subview is used.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  if (!upright || children.size() < 2 || children.size() > kMaxOccludingSiblings) {
+    for (const auto& child : children)
+      paintView(cr, *child, false);
+    return;
+  }
+  std::vector<std::optional<Rect>> covers(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const auto cover = opaqueCover(*children[i]);
+    if (!cover)
+      continue;
+    // Inward to whole device pixels.
+    const double x0 = std::ceil(m.xx * cover->minX() + m.x0 - 1e-6);
+    const double y0 = std::ceil(m.yy * cover->minY() + m.y0 - 1e-6);
+    const double x1 = std::floor(m.xx * cover->maxX() + m.x0 + 1e-6);
+    const double y1 = std::floor(m.yy * cover->maxY() + m.y0 + 1e-6);
+    if (x1 - x0 < 8 || y1 - y0 < 8)
+      continue;
+    covers[i] = Rect((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx, (y1 - y0) / m.yy);
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    View& child = *children[i];
+    const Rect frame = child.frame();
+    std::optional<Rect> hole;
+    double area = 0;
+    for (std::size_t j = i + 1; j < children.size(); ++j) {
+      if (!covers[j])
+        continue;
+      const auto overlap = covers[j]->intersection(frame);
+      if (overlap && overlap->width() * overlap->height() > area) {
+        area = overlap->width() * overlap->height();
+        hole = covers[j];
+      }
+    }
+    if (!hole) {
+      paintView(cr, child, false);
+      continue;
+    }
+    cairo_save(cr);
+    const Rect visible = clipExtents(cr).insetBy(-1, -1);
+    cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
+    cairo_rectangle(cr, hole->minX(), hole->minY(), hole->width(), hole->height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    paintView(cr, child, false);
+    cairo_restore(cr);
+  }
+}
+
+std::optional<Rect> Renderer::opaqueCover(View& view) {
+  if (view.isHidden() || view.alpha() < 1 || !view.backgroundColor() ||
+      view.backgroundColor()->alpha < 1) {
+    return std::nullopt;
+  }
+  // Rounded corners leave the rectangle inset by 0.3 of their radius opaque.
+  const Rect b = view.bounds();
+  const double r = std::clamp(view.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+  const Rect inner = b.insetBy(0.3 * r, 0.3 * r);
+  if (inner.width() <= 0 || inner.height() <= 0)
+    return std::nullopt;
+  const AffineTransform t = view.transform();
+  const Point c = view.center();
+  if (t.b == 0 && t.c == 0) {
+    if (t.a <= 0 || t.d <= 0)
+      return std::nullopt;
+    const Rect centred = inner.offsetBy(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2);
+    return t.apply(centred).offsetBy(c.x, c.y);
+  }
+  // A rotation (with one scale): the largest rectangle of the same shape, upright, inside the
+  // turned one, about the same centre.
+  const double scale = std::hypot(t.a, t.b);
+  if (scale <= 0 || std::abs(t.a - t.d) > 1e-9 * scale || std::abs(t.b + t.c) > 1e-9 * scale)
+    return std::nullopt;
+  const double cosine = std::abs(t.a) / scale;
+  const double sine = std::abs(t.b) / scale;
+  const double a = inner.width() / 2;
+  const double h = inner.height() / 2;
+  const double fit = std::min(a / (a * cosine + h * sine), h / (a * sine + h * cosine));
+  // The inner rectangle's centre, turned with the view.
+  const double ox = inner.midX() - b.midX();
+  const double oy = inner.midY() - b.midY();
+  const double cx = c.x + t.a * ox + t.c * oy + t.tx;
+  const double cy = c.y + t.b * ox + t.d * oy + t.ty;
+  const double w = 2 * a * fit * scale;
+  const double hh = 2 * h * fit * scale;
+  return Rect(cx - w / 2, cy - hh / 2, w, hh);
 }
 
 void Renderer::paintKeyboard(cairo_t* cr) {

@@ -5,12 +5,24 @@
 // to the whole subtree. Hidden and fully transparent views are skipped, and so is every subtree
 // that lies outside what is being painted. Snapshots and the desktop window call it; a window
 // also shows the on-screen keyboard while it is up.
-
+//
+// As on the phone, a subtree that did not change since it was last painted is not painted again:
+// its raster (a layer) is composited. Each frame every painted view gets a fingerprint of what its
+// subtree paints from (DrawingFingerprint); a subtree whose fingerprint matches the one it had
+// when last painted is drawn from its layer, made the second time in a row it is seen unchanged.
+// A layer is copied by whole device pixels when its view only moved (pixels identical to painting
+// afresh); under a rotation or flip the subtree is always drawn through a layer painted upright
+// and resampled by the transform. Views whose picture follows more than their fingerprint (a
+// spinner on the clock, a text field being edited, a draw() that declares no state) are painted
+// every frame, and so are their ancestors.
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Surface.hpp"
@@ -46,8 +58,37 @@ class Renderer {
   // The most bytes kept shadows may hold; the least recently used go first.
   static constexpr std::size_t kShadowCacheBytes = 16u << 20;
 
+  // Layers: how many were painted so far, how many times one was composited in place of its
+  // subtree, how many are kept with pixels and the bytes they hold.
+  std::size_t layersPainted() const { return layersPainted_; }
+  std::size_t layersComposited() const { return layersComposited_; }
+  std::size_t cachedLayerCount() const;
+  std::size_t cachedLayerBytes() const;
+  // The most bytes kept layers may hold after a frame; the least recently used go first. (The
+  // raster of a layer dropped in a frame is kept blank into the next, for a layer of its size.)
+  static constexpr std::size_t kLayerCacheBytes = 32u << 20;
+  // A subtree covering more device pixels than this is never kept whole; its parts may be.
+  static constexpr long kMaxLayerPixels = 2'000'000;
+
  private:
   void paintView(cairo_t* cr, View& view, bool isRoot);
+  // Paints what `view` shows in its own coordinates (shadow, layer, content, subviews).
+  void paintSubtree(cairo_t* cr, View& view);
+  // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
+  // painted directly.
+  bool paintFromLayer(cairo_t* cr, View& view);
+  // The fingerprint of `view`'s subtree this frame, or none when it cannot be kept.
+  std::optional<std::uint64_t> fingerprintOf(View& view);
+  // Where `view`'s subtree may paint, in its coordinates, when that is known.
+  std::optional<Rect> inkOf(View& view);
+  bool drawsItself(View& view);
+  void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
+  // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
+  // whatever it shows, when there is one.
+  static std::optional<Rect> opaqueCover(View& view);
+  // Siblings beyond this many are painted without looking for covers.
+  static constexpr std::size_t kMaxOccludingSiblings = 32;
+  void trimLayers();
   void paintLayerAndContent(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
@@ -71,6 +112,34 @@ class Renderer {
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;
   std::vector<unsigned char> coverage_;
+
+  // A kept raster of a view's subtree, painted for one device scale and pixel phase: its pixels
+  // start `left`, `top` device pixels from the pixel the view's origin falls in.
+  struct ViewLayer {
+    std::weak_ptr<Object> view;  // the view it belongs to, to tell a new view at the same address
+    std::uint64_t fingerprint = 0;
+    std::uint64_t lastFrame = 0;
+    double scaleX = 0;
+    double scaleY = 0;
+    double phaseX = 0;
+    double phaseY = 0;
+    int left = 0;
+    int top = 0;
+    // The subtree, as it is, cannot be kept: where it paints is not known, or it is too big.
+    bool unkept = false;
+    cairo_surface_t* surface = nullptr;
+    std::size_t bytes = 0;
+  };
+  void dropPixels(ViewLayer& layer);
+  std::unordered_map<const View*, ViewLayer> layers_;
+  cairo_surface_t* spare_ = nullptr;  // the last raster dropped, blank, for the next frame
+  std::uint64_t spareFrame_ = 0;
+  std::unordered_map<const View*, std::optional<std::uint64_t>> fingerprints_;  // this frame's
+  std::unordered_map<std::type_index, bool> drawsItself_;
+  std::uint64_t frame_ = 0;
+  std::size_t layerBytes_ = 0;
+  std::size_t layersPainted_ = 0;
+  std::size_t layersComposited_ = 0;
 };
 
 }  // namespace kit

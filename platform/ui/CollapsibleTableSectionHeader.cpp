@@ -20,6 +20,8 @@ class Chevron : public View {
     setUserInteractionEnabled(false);
     markInternal();
   }
+  // The chevron follows the bounds alone.
+  bool addDrawnState(DrawingFingerprint&) const override { return true; }
   void draw(GraphicsContext& context, const Rect&) override {
     const Rect b = bounds();
     context.setStrokeColor(Color::gray());

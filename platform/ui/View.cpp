@@ -160,7 +160,26 @@ void View::setContentMode(ContentMode mode) {
   contentMode_ = mode;
 }
 
-void View::draw(GraphicsContext&, const Rect&) {}
+namespace {
+// Set by the base draw(), so that a probe tells the kinds that draw for themselves.
+thread_local bool viewBaseDrawRan = false;
+}  // namespace
+
+void View::draw(GraphicsContext&, const Rect&) {
+  viewBaseDrawRan = true;
+}
+
+bool View::addDrawnState(DrawingFingerprint&) const {
+  return false;
+}
+
+bool View::overridesDraw(GraphicsContext& probe) {
+  viewBaseDrawRan = false;
+  draw(probe, Rect());
+  const bool overridden = !viewBaseDrawRan;
+  viewBaseDrawRan = false;
+  return overridden;
+}
 
 // --- Touches ---
 

@@ -26,6 +26,7 @@
 namespace kit {
 
 class Animation;
+class DrawingFingerprint;
 class GestureRecognizer;
 class GraphicsContext;
 class LayoutConstraint;
@@ -98,8 +99,15 @@ class View : public Responder {
   // --- Drawing ---
   // Paints the view's own content (lines, paths, fills) in its bounds' coordinates, over its
   // background and below its subviews; `rect` is the part of the bounds that is painted. Kinds
-  // that draw themselves override it; plain views draw nothing.
+  // that draw themselves override it (without calling this one); plain views draw nothing.
   virtual void draw(GraphicsContext& context, const Rect& rect);
+  // For a kind that overrides draw(): adds everything its draw() paints from, beyond the view's
+  // bounds, to `fingerprint` and returns true. The default returns false, and a view whose own
+  // draw() gives no state is painted anew every frame rather than kept as a layer.
+  virtual bool addDrawnState(DrawingFingerprint& fingerprint) const;
+  // Whether this view's kind overrides draw(): calls it with `probe` and sees whether the base
+  // version ran. The renderer asks once per kind.
+  bool overridesDraw(GraphicsContext& probe);
 
   // --- Touches ---
   // No touches reach a view that is hidden, not interactive or more transparent than 0.01, nor

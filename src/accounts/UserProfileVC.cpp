@@ -181,6 +181,18 @@ void UserProfileVC::loadView() {
   }
   tabBarIndicator_ = std::make_shared<kit::View>(kit::Rect{0, kTabBarHeight - 2, tabWidth, 2});
   tabBarView_->addSubview(tabBarIndicator_);
+  // Every tap remembers its tab; another tab's tap loads that tab's list for a known person.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_.onCurrentTabTap = [this] { tappedTabBarIndex = tabBarIndex_; };
+  tabFollower_.willScrollToTab = [this](int tab) { tabWillShow(tab); };
+  tabFollower_.tabPageOffset = [](int tab, double) { return tab * shorterSide(); };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    tabBarIndicator_->setFrame(
+        {centre, kTabBarHeight - 2, kWidth / static_cast<double>(tabBarButtons_.size()), 2});
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
 
   auto makeStyleButton = [&](const char* id) {
     auto button = std::make_shared<kit::Button>();
@@ -417,34 +429,23 @@ void UserProfileVC::selectTabBarButton(const std::shared_ptr<kit::Button>& butto
 }
 
 void UserProfileVC::tabBarButtonTapped(kit::Button& sender) {
-  tappedTabBarIndex = sender.tag();
-  if (tappedTabBarIndex == tabBarIndex_)
-    return;
-  if (_user) {
-    if (tappedTabBarIndex == 0)
-      requestFavoriteItems();
-    else if (tappedTabBarIndex == 1)
-      requestDazzoedItems();
-    else if (tappedTabBarIndex == 2 && folioItems.empty())
-      requestFolioItems();
-  }
-  pageScrollView_->setContentOffset({tappedTabBarIndex * shorterSide(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void UserProfileVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
+  tabFollower_.scrolled(scrollView);
+}
+
+void UserProfileVC::tabWillShow(int tab) {
+  tappedTabBarIndex = tab;
+  if (!_user)
     return;
-  const double n = static_cast<double>(tabBarButtons_.size());
-  const double pageWidth = scrollView.frame().size.width / n;
-  const double offset = scrollView.contentOffset().x / n;
-  tabBarIndicatorCenter_ = offset;
-  tabBarIndicator_->setFrame({offset, kTabBarHeight - 2, kWidth / n, 2});
-  // A pager not laid out yet has no pages to rest on.
-  if (!(pageWidth > 0))
-    return;
-  const int index = static_cast<int>(std::trunc(offset / pageWidth));
-  if (std::abs(pageWidth * index - offset) <= 5)
-    setTabBarIndex(index);
+  if (tab == 0)
+    requestFavoriteItems();
+  else if (tab == 1)
+    requestDazzoedItems();
+  else if (tab == 2 && folioItems.empty())
+    requestFolioItems();
 }
 
 void UserProfileVC::setTabBarIndex(int index) {

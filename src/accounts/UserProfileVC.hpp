@@ -30,6 +30,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/User.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace tavlin {
@@ -153,6 +154,8 @@ class UserProfileVC : public kit::ViewController,
   std::shared_ptr<kit::Label> addLabel(kit::Rect frame, double fontSize, bool bold, const char* id);
   void layoutForTabBarTop();
   void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
+  // Before a tap scrolls to another tab: remembers it and loads its list.
+  void tabWillShow(int tab);
   void setViewStyle(const std::shared_ptr<DazzoableView>& view,
                     const std::shared_ptr<kit::Button>& button,
                     ViewStyle style);
@@ -195,6 +198,7 @@ class UserProfileVC : public kit::ViewController,
   std::shared_ptr<kit::View> tabBarView_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::Button> selectedTabBarButton_;
   std::shared_ptr<kit::Button> dazzoedViewStyleButton_;
   std::shared_ptr<kit::Button> folioViewStyleButton_;

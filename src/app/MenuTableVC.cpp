@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kContestRow = 0;
 constexpr int kRewardsRow = 1;
-constexpr std::array<const char*, 2> kSection1Texts{"Contest", "Rewards"};
+constexpr int kFavoritesRow = 2;
+constexpr int kSpotlightRow = 3;
+constexpr std::array<const char*, 4> kSection1Texts{"Contest", "Rewards", "Favorites", "Spotlight"};
 
 std::shared_ptr<kit::TableViewCell> makeMenuCell(const std::string& text,
                                                  const std::string& identifier) {
@@ -130,7 +132,9 @@ std::optional<double> MenuTableVC::heightForRowAt(kit::TableView&, const kit::In
   if (path.section == 0) {
     if (path.row == kContestRow)
       return shouldShowContest() ? kRowHeight : 0;
-    return 0;  // rewards: never shown
+    if (path.row == kRewardsRow)
+      return 0;  // never shown
+    return kRowHeight;
   }
   switch (section2Options_.at(static_cast<std::size_t>(path.row))) {
     case Section2Option::faq:
@@ -150,9 +154,18 @@ std::optional<double> MenuTableVC::heightForFooterInSection(kit::TableView&, int
 void MenuTableVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
   const auto& seams = ScreenSeams::shared();
   if (path.section == 0) {
-    const auto& make = path.row == kRewardsRow ? seams.makeRewardsVC : seams.makeContestVC;
-    if (make)
-      open(make());
+    if (path.row == kFavoritesRow && !currentUser) {
+      // The favourites are the signed-in person's own.
+      kelbrin::AlertStore::okayAlertWithTitle(std::string(kNotSignedInTitle),
+                                              std::string(kNotSignedInMessage), this);
+    } else {
+      const auto& make = path.row == kRewardsRow     ? seams.makeRewardsVC
+                         : path.row == kFavoritesRow ? seams.makeFavoritesVC
+                         : path.row == kSpotlightRow ? seams.makeSpotlightVC
+                                                     : seams.makeContestVC;
+      if (make)
+        open(make());
+    }
   } else {
     switch (section2Options_.at(static_cast<std::size_t>(path.row))) {
       case Section2Option::profile:

@@ -1,5 +1,6 @@
 #pragma once
-// The menu's rows: the contest and the (never shown) rewards in section 0; the profile, FAQ,
+// The menu's rows: the contest, the (never shown) rewards, the signed-in person's favourites
+// (asking a signed-out visitor to sign in) and the article list in section 0; the profile, FAQ,
 // feedback, terms, privacy, settings and log-out rows in section 1. Which rows show depends on
 // the sign-in state when the menu loads, and the contest row on the app settings. A chosen
 // screen opens full screen over the whole drawer; log-out asks first.
@@ -43,6 +44,8 @@ class MenuTableVC : public kit::ViewController,
   static constexpr char kLogInTitle[] = "Log In?";
   static constexpr char kLogInMessage[] = "To do more, log into your account.";
   static constexpr char kLogInText[] = "Log in";
+  static constexpr char kNotSignedInTitle[] = "You are not signed in";
+  static constexpr char kNotSignedInMessage[] = "Please sign into your account to do more.";
 
   MenuTableVC() = default;
 
@@ -80,7 +83,7 @@ class MenuTableVC : public kit::ViewController,
       Section2Option::termOfUse,     Section2Option::privacyPolicy, Section2Option::settings,
       Section2Option::logOut};
   std::shared_ptr<kit::TableView> tableView_;
-  std::array<std::shared_ptr<kit::TableViewCell>, 2> section1Cells_;
+  std::array<std::shared_ptr<kit::TableViewCell>, 4> section1Cells_;
   std::vector<std::shared_ptr<kit::TableViewCell>> section2Cells_;
   std::shared_ptr<kit::Label> logoutLabel_;
   std::shared_ptr<kit::Button> logoutButton_;

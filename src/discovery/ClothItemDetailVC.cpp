@@ -16,6 +16,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -34,6 +35,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -58,7 +60,6 @@ constexpr double kSlideTapBottomMargin = 60;
 // A fling on a page faster than this (points per millisecond) expands or collapses the header.
 constexpr double kFlingVelocity = 1;
 constexpr double kPullDownOffset = -10;
-constexpr double kPageSettleDistance = 5;
 constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"Details", "Comments", "Similar"};
 constexpr kit::Color kClothItemDetailVCLightGray{0.75, 0.75, 0.75, 1};
 
@@ -269,6 +270,10 @@ void ClothItemDetailVC::buildTitleArea() {
   favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
   favoritedButton_->addTarget(self, &ClothItemDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
+  // Held, the heart offers the item's lookbooks instead of the favourite.
+  auto keepInFolios = std::make_shared<kit::LongPressGestureRecognizer>();
+  keepInFolios->addTarget(self, &ClothItemDetailVC::favoritedButtonLongPressed);
+  favoritedButton_->addGestureRecognizer(keepInFolios);
   titleLabelContainer_->addSubview(favoritedButton_);
   addToFolioButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
@@ -337,6 +342,27 @@ void ClothItemDetailVC::buildPages() {
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  // A tap on the current tab opens or closes the detail; another tab's tap shows the comment box
+  // for the comments' page only, and ends editing for the others.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = kPageCount;
+  tabFollower_.onCurrentTabTap = [this] {
+    setDetailViewExpanded(tabBarTop_ != EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE);
+  };
+  tabFollower_.willScrollToTab = [this](int tab) {
+    if (tab != 1)
+      view()->endEditing(true);
+    showCommentBox(tab == 1);
+  };
+  tabFollower_.tabPageOffset = [this](int tab, double) {
+    return PagedTabs::pageOffset(tab, screenSide());
+  };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    const kit::Rect frame = tabBarIndicator_->frame();
+    tabBarIndicator_->setFrame(kit::Rect(centre, frame.origin.y, frame.width(), kIndicatorHeight));
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::shared_ptr<kit::ScrollViewDelegate>(
       std::static_pointer_cast<kit::TableViewDelegate>(self)));
   view()->addSubview(pageScrollView_);
@@ -660,33 +686,11 @@ void ClothItemDetailVC::setTabBarIndex(int index) {
 }
 
 void ClothItemDetailVC::tabBarButtonTapped(kit::Button& sender) {
-  const int tag = sender.tag();
-  if (tag == tabBarIndex_) {
-    setDetailViewExpanded(tabBarTop_ != EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE);
-    return;
-  }
-  if (tag != 1)
-    view()->endEditing(true);
-  showCommentBox(tag == 1);
-  const double page = tag == 1 || tag == 2 ? tag : 0;
-  pageScrollView_->setContentOffset(kit::Point(screenSide() * page, 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void ClothItemDetailVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const double x = scrollView.contentOffset().x;
-  const double width = scrollView.frame().width();
-  const double n = static_cast<double>(kPageCount);
-  tabBarIndicatorCenter_ = x / n;
-  tabBarIndicator_->setFrame(kit::Rect(tabBarIndicatorCenter_, tabBarIndicator_->frame().origin.y,
-                                       tabBarIndicator_->frame().width(), kIndicatorHeight));
-  // A pager without a width yet has no page to settle on.
-  if (width <= 0)
-    return;
-  const int page = static_cast<int>(std::trunc(x / width));
-  if (std::abs(width / n * page - x / n) <= kPageSettleDistance)
-    setTabBarIndex(page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void ClothItemDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
@@ -838,6 +842,21 @@ void ClothItemDetailVC::favoritedButtonTapped(kit::Button& sender) {
             NotificationName::didUpdateFavoriteClothItem, nullptr,
             {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(clothItem_)}});
       }));
+}
+
+void ClothItemDetailVC::favoritedButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::began)
+    return;
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+    return;
+  }
+  const auto& make = ScreenSeams::shared().makeQuickOptionsVC;
+  auto sheet = make ? make(clothItem_) : nullptr;
+  if (!sheet)
+    return;
+  sheet->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+  present(sheet, true);
 }
 
 void ClothItemDetailVC::didUpdateFavoriteClothItem(const kit::Notification& notification) {

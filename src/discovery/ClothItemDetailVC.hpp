@@ -1,6 +1,7 @@
 #pragma once
 // One clothing item on a full screen: its pictures at the top, under them the name, the price,
-// the heart (or, while a lookbook is being edited, the add-to-lookbook button) and "Buy Now",
+// the heart (held: the add-to-lookbooks sheet; while a lookbook is being edited, the
+// add-to-lookbook button in its place) and "Buy Now",
 // then a tab bar over three pages side by side: the item's information and retailers, its
 // comments with a comment box, and similar items. Pushing the header up expands the pages to
 // fill the screen; pulling it down brings it back. Opened only through the shared item opener,
@@ -23,6 +24,7 @@
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ScrollViewDelegate.hpp"
 #include "platform/ui/SwipeGestureRecognizer.hpp"
@@ -38,6 +40,7 @@
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
 namespace tavlin {
@@ -184,6 +187,8 @@ class ClothItemDetailVC : public kit::ViewController,
   void viewStyleButtonTapped(kit::Button& sender);
   void showNowButtonTapped(kit::Button& sender);
   void favoritedButtonTapped(kit::Button& sender);
+  // The add-to-lookbooks sheet for the item (signed in), or the sign-in alert.
+  void favoritedButtonLongPressed(kit::LongPressGestureRecognizer& recognizer);
   void addToFolioButtonTapped(kit::Button& sender);
   void shareButtonTapped(kit::Button& sender);
   void postButtonTapped(kit::Button& sender);
@@ -317,6 +322,7 @@ class ClothItemDetailVC : public kit::ViewController,
   std::shared_ptr<kit::Button> shopNowButton_;
   std::shared_ptr<kit::View> tabBarView_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::Button> selectedTabBarButton_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   double tabBarIndicatorCenter_ = 0;

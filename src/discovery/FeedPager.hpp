@@ -3,14 +3,16 @@
 // indicator under the page titles sits, which page counts as visible, and what the header video of
 // each page does. Plain arithmetic, kept apart from the screen so it can be checked on its own.
 
+#include "src/ui/PagedTabs.hpp"
+
 namespace tavlin {
 
 class FeedPager {
  public:
   // How far a page's visible title may be from the pager's position before the visible page
   // changes: the index settles only when the pager rests within this many indicator points of a
-  // page.
-  static constexpr double kSettleTolerance = 5;
+  // page, as on every paged tab screen.
+  static constexpr double kSettleTolerance = PagedTabs::kSnapDistance;
 
   explicit FeedPager(int pageCount = 2) : pageCount_(pageCount > 0 ? pageCount : 1) {}
 

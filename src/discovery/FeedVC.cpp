@@ -18,6 +18,7 @@
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
@@ -157,6 +158,10 @@ void FeedVC::viewDidLoad() {
   menuButton_->addTarget(self, &FeedVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = barButton(kSearchButtonIdentifier, "Search");
   searchButton_->addTarget(self, &FeedVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
+  // Held, the search button opens the home search.
+  auto homeSearch = std::make_shared<kit::LongPressGestureRecognizer>();
+  homeSearch->addTarget(self, &FeedVC::searchButtonLongPressed);
+  searchButton_->addGestureRecognizer(homeSearch);
 
   buildPostsTable();
   buildPages();
@@ -433,7 +438,15 @@ void FeedVC::menuButtonTapped(kit::Button&) {
 }
 
 void FeedVC::searchButtonTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeCompleteSearchVC;
+  presentSearch(ScreenSeams::shared().makeCompleteSearchVC);
+}
+
+void FeedVC::searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
+  if (recognizer.state() == kit::GestureRecognizer::State::began)
+    presentSearch(ScreenSeams::shared().makeHomeGlobalSearchVC);
+}
+
+void FeedVC::presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make) {
   const auto drawer = kit::DrawerController::drawerOf(*this);
   if (!make || !drawer) return;
   auto search = make();

@@ -9,6 +9,7 @@
 // the screen: set when the screen's view loads, dropped at sign-out.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/CollectionViewDelegateWaterfallLayout.hpp"
 #include "platform/ui/CollectionViewWaterfallLayout.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -153,6 +155,10 @@ class FeedVC : public kit::ViewController,
   void tabBarButtonTapped(kit::Button& button);
   void menuButtonTapped(kit::Button& button);
   void searchButtonTapped(kit::Button& button);
+  // Held, the search button opens the home search in place of the complete search.
+  void searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer);
+  // A search screen made by `make`, in a bar-less stack over the whole drawer.
+  void presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make);
   void selectTab(int page);
   FeedContent::Page pageOf(const kit::CollectionView& collection) const;
   int pageNumber(const kit::CollectionView& collection) const {

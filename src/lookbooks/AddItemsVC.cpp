@@ -86,12 +86,13 @@ void AddItemsVC::viewDidLoad() {
   navBarView_->addSubview(searchButton_);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"FAVORITES", "ALL ITEMS", "TRAY"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &AddItemsVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &AddItemsVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  tabFollower_.tabPageOffset = PagedTabs::pageOffset;
   view()->addSubview(pageScrollView_);
   view()->bringSubviewToFront(*tabBarView_);
 
@@ -158,32 +159,19 @@ void AddItemsVC::viewDidLayoutSubviews() {
 }
 
 void AddItemsVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), addItemsScreenSide()));
+  tabBarView_->selectTab(index, addItemsScreenSide());
 }
 
 void AddItemsVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset(
-      kit::Point(PagedTabs::pageOffset(sender.tag(), pageScrollView_->frame().width()), 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void AddItemsVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 int AddItemsVC::numberOfItemsInSection(kit::CollectionView& collectionView, int) {

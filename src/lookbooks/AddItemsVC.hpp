@@ -127,6 +127,7 @@ class AddItemsVC : public kit::ViewController,
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::CollectionView> favoriteCollectionView_;
   std::shared_ptr<kit::CollapsibleTableViewController> allItemsVC_;

@@ -75,12 +75,16 @@ void FavoritesVC::viewDidLoad() {
     navBarView_->addSubview(button);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"DESIGNERS", "ITEMS", "LOOKBOOKS"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &FavoritesVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &FavoritesVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  tabFollower_.tabPageOffset = [](int tab, double) {
+    return PagedTabs::pageOffset(tab, favoritesScreenSide());
+  };
+  tabFollower_.willScrollToTab = [this](int tab) { tappedTabBarIndex_ = tab; };
   view()->addSubview(pageScrollView_);
   view()->bringSubviewToFront(*tabBarView_);
   designersTableView_ = std::make_shared<kit::TableView>();
@@ -207,33 +211,20 @@ void FavoritesVC::viewStyleButtonTapped(kit::Button& sender) {
 }
 
 void FavoritesVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  tappedTabBarIndex_ = sender.tag();
-  pageScrollView_->setContentOffset(
-      kit::Point(PagedTabs::pageOffset(sender.tag(), favoritesScreenSide()), 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void FavoritesVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void FavoritesVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   selectTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), favoritesScreenSide()));
+  tabBarView_->moveIndicatorToTab(index, favoritesScreenSide());
 }
 
 void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
@@ -282,18 +273,27 @@ void FavoritesVC::searchButtonTapped(kit::Button&) {
   const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
   auto drawer = kit::DrawerController::drawerOf(*this);
   auto search = make ? make(false) : nullptr;
-  if (!drawer || !search)
+  if (!search)
     return;
   auto navigation = std::make_shared<kit::NavigationController>(search);
   navigation->setNavigationBarHidden(true, false);
   navigation->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(navigation, true);
+  // Opened from the side menu, the screen lies over the drawer rather than in it.
+  if (drawer)
+    drawer->present(navigation, true);
+  else
+    present(navigation, true);
 }
 
 void FavoritesVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  if (auto drawer = kit::DrawerController::drawerOf(*this);
-      drawer && drawer->openedSide() == kit::DrawerSide::none)
+  auto drawer = kit::DrawerController::drawerOf(*this);
+  if (!drawer) {
+    // Opened from the side menu: the menu is still open beneath.
+    goBack(*this, true);
+    return;
+  }
+  if (drawer->openedSide() == kit::DrawerSide::none)
     drawer->open(kit::DrawerSide::left, true);
 }
 

@@ -118,6 +118,7 @@ class FavoritesVC : public kit::ViewController,
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   int tappedTabBarIndex_ = 0;
   int tabBarIndex_ = 0;
   std::vector<std::shared_ptr<Designer>> designers_;

@@ -101,11 +101,17 @@ void FolioDetailVC::viewDidLoad() {
   view()->addSubview(detailView_);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"INFO", "ITEMS", "COMMENTS"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &FolioDetailVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  tabBarView_->connect(self, &FolioDetailVC::tabBarButtonTapped);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  // A tap on the current tab opens or closes the detail; the items' tab opens it when reached.
+  tabFollower_.onCurrentTabTap = [this] { expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET); };
+  tabFollower_.willScrollToTab = [this](int tab) { shouldExpandViewOnTabBarTap_ = tab == 1; };
+  tabFollower_.tabPageOffset = [](int tab, double) {
+    return PagedTabs::pageOffset(tab, folioDetailScreenSide());
+  };
   detailView_->addSubview(pageScrollView_);
   detailView_->addSubview(tabBarView_);
   infoTableView_ = std::make_shared<kit::TableView>();
@@ -163,8 +169,7 @@ void FolioDetailVC::viewDidLoad() {
   // 7, 8 The screen opens on the items page, and its tab is the one marked.
   tabBarIndex_ = 1;
   setSelectedTabBarButton(tabBarView_->button(1));
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      1, static_cast<int>(tabBarView_->tabBarButtons().size()), side));
+  tabBarView_->moveIndicatorToTab(1, side);
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   tabBarView_->tabBarIndicator()->setAlpha(0);
   // 10 Collapsed.
@@ -317,38 +322,22 @@ void FolioDetailVC::setSelectedTabBarButton(std::shared_ptr<kit::Button> button)
 }
 
 void FolioDetailVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_->button(index);
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
   if (index == 1 && shouldExpandViewOnTabBarTap_)
     expandDetailView(true);
   setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), folioDetailScreenSide()));
+  tabBarView_->moveIndicatorToTab(index, folioDetailScreenSide());
 }
 
 void FolioDetailVC::tabBarButtonTapped(kit::Button& sender) {
-  const int tag = sender.tag();
-  if (tag == tabBarIndex_) {
-    expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET);
-    return;
-  }
-  shouldExpandViewOnTabBarTap_ = tag == 1;
-  pageScrollView_->setContentOffset(
-      kit::Point(PagedTabs::pageOffset(tag, folioDetailScreenSide()), 0), true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void FolioDetailVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get())
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void FolioDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,

@@ -192,6 +192,7 @@ class FolioDetailVC : public kit::ViewController,
   std::shared_ptr<kit::Label> pageIndicatorLabel_;
   std::shared_ptr<kit::View> detailView_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> infoTableView_;
   std::shared_ptr<kit::CollectionView> itemsCollectionView_;

@@ -4,7 +4,10 @@
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
+#include "src/lookbooks/FavoritesVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/QuickOptionsVC.hpp"
+#include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
 
@@ -20,6 +23,13 @@ void registerLookbookScreens() {
                              const std::shared_ptr<kit::ViewController>& from) {
     if (folio && from)
       pushOrPresent(*from, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::normal), true);
+  };
+  auto& seams = ScreenSeams::shared();
+  seams.makeFavoritesVC = [] { return std::make_shared<FavoritesVC>(); };
+  seams.makeQuickOptionsVC = [](std::shared_ptr<ClothItem> clothItem) {
+    auto sheet = std::make_shared<QuickOptionsVC>();
+    sheet->clothItem = std::move(clothItem);
+    return sheet;
   };
 }
 

@@ -5,6 +5,7 @@
 #include "src/programme/PastWinnersVC.hpp"
 #include "src/programme/RewardsVC.hpp"
 #include "src/programme/SpotlightTabVC.hpp"
+#include "src/programme/SpotlightVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
@@ -14,6 +15,7 @@ void registerProgrammeScreens() {
   seams.makeContestVC = [] { return std::make_shared<ContestVC>(); };
   seams.makeRewardsVC = [] { return std::make_shared<RewardsVC>(); };
   seams.makePastWinnersVC = [] { return std::make_shared<PastWinnersVC>(); };
+  seams.makeSpotlightVC = [] { return std::make_shared<SpotlightVC>(); };
   // The fourth tab of the main tab bar.
   ShellScreens::shared().tabs[3] = [] { return std::make_shared<SpotlightTabVC>(); };
 }

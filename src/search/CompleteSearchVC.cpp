@@ -73,14 +73,6 @@ void CompleteSearchVC::viewDidLoad() {
   kit::View& root = *view();
   searchBar_ = std::make_unique<SearchBar>(root, kPrefix);
   searchTextfield_ = searchBar_->searchTextfield;
-  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
-  searchTextfield_->setPlaceholder("Search categories, brands and items");
-  searchBar_->closeButton->accessibilityIdentifier = kCloseButtonIdentifier;
-  searchBar_->closeButton->addTarget(self, &CompleteSearchVC::closeButtonTapped,
-                                     kit::ControlEvent::touchUpInside);
-  searchBar_->searchButton->accessibilityIdentifier = kSearchButtonIdentifier;
-  searchBar_->searchButton->addTarget(self, &CompleteSearchVC::searchButtonTapped,
-                                      kit::ControlEvent::touchUpInside);
   mainTableView_ = std::make_shared<kit::TableView>();
   mainTableView_->accessibilityIdentifier = kMainTableIdentifier;
   root.insertSubview(mainTableView_, 0);
@@ -100,9 +92,9 @@ void CompleteSearchVC::viewDidLoad() {
                    [](const auto& a, const auto& b) { return a->name < b->name; });
   allCategories_ = categories_;
   // 2, 3 (the history panel of the other search screens is not offered here)
-  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  searchTextfield_->addTarget(self, &CompleteSearchVC::searchTextFieldDidChangeEditing,
-                              kit::ControlEvent::editingChanged);
+  searchBar_->connect(self, "Search categories, brands and items",
+                      &CompleteSearchVC::closeButtonTapped, &CompleteSearchVC::searchButtonTapped,
+                      &CompleteSearchVC::searchTextFieldDidChangeEditing);
   // 5
   mainTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
   mainTableView_->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);

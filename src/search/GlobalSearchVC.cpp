@@ -113,35 +113,22 @@ void GlobalSearchVC::viewDidLoad() {
   closeButton_ = searchBar_->closeButton;
   searchButton_ = searchBar_->searchButton;
   searchTextfield_ = searchBar_->searchTextfield;
-  closeButton_->accessibilityIdentifier = kCloseButtonIdentifier;
-  searchButton_->accessibilityIdentifier = kSearchButtonIdentifier;
-  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
-  searchTextfield_->setPlaceholder("Search designers, items and people");
-  closeButton_->addTarget(self, &GlobalSearchVC::closeButtonTapped,
-                          kit::ControlEvent::touchUpInside);
-  searchButton_->addTarget(self, &GlobalSearchVC::searchButtonTapped,
-                           kit::ControlEvent::touchUpInside);
 
-  tabBarView_ = std::make_shared<PagedTabBarView>(
-      std::vector<std::string>{"DESIGNERS", "ITEMS", "USERS"}, kTabPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &GlobalSearchVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
-  pageScrollView_ = std::make_shared<kit::ScrollView>();
-  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
-  pageScrollView_->isPagingEnabled = true;
-  pageScrollView_->bounces = false;
-  pageScrollView_->showsHorizontalScrollIndicator = false;
   designersTableView_ = std::make_shared<kit::TableView>();
   designersTableView_->accessibilityIdentifier = kDesignersTableIdentifier;
   itemContainer_ = std::make_shared<kit::View>();
   itemContainer_->accessibilityIdentifier = kItemContainerIdentifier;
   usersTableView_ = std::make_shared<kit::TableView>();
   usersTableView_->accessibilityIdentifier = kUsersTableIdentifier;
-  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
-           designersTableView_, itemContainer_, usersTableView_})
-    pageScrollView_->addSubview(page);
-  root.addSubview(pageScrollView_);
-  root.addSubview(tabBarView_);
+  // 5: the first tab is marked.
+  searchTabs_ = std::make_unique<SearchTabs>(
+      root, std::vector<std::string>{"DESIGNERS", "ITEMS", "USERS"}, kTabPrefix,
+      std::vector<std::shared_ptr<kit::View>>{designersTableView_, itemContainer_,
+                                              usersTableView_});
+  tabBarView_ = searchTabs_->tabBarView;
+  tabBarView_->connect(self, &GlobalSearchVC::tabBarButtonTapped);
+  pageScrollView_ = searchTabs_->pageScrollView;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   searchHistoryContainer_ = std::make_shared<kit::View>();
   searchHistoryContainer_->accessibilityIdentifier = kHistoryContainerIdentifier;
   searchHistoryContainer_->setBackgroundColor(kit::Color::white());
@@ -152,9 +139,9 @@ void GlobalSearchVC::viewDidLoad() {
 
   // 1: the bar's strip is as tall as the status bar (laid out below).
   // 2
-  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  searchTextfield_->addTarget(self, &GlobalSearchVC::searchTextFieldDidChangeEditing,
-                              kit::ControlEvent::editingChanged);
+  searchBar_->connect(self, "Search designers, items and people",
+                      &GlobalSearchVC::closeButtonTapped, &GlobalSearchVC::searchButtonTapped,
+                      &GlobalSearchVC::searchTextFieldDidChangeEditing);
   // 3
   applyShadow(*tabBarView_);
   applyShadow(*searchHistoryContainer_);
@@ -162,9 +149,6 @@ void GlobalSearchVC::viewDidLoad() {
   // 4
   tabbarViewHeight_ = hideTabbarView ? 0 : kTabBarHeight;
   tabBarView_->setHidden(hideTabbarView);
-  // 5
-  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
-  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   // 6
   designersTableView_->setTableFooterView(std::make_shared<kit::View>());
   designersTableView_->setDelegate(self);
@@ -205,18 +189,7 @@ void GlobalSearchVC::viewDidLayoutSubviews() {
   const double top = statusBarHeight;
   searchBar_->layout(top, b.width());
   const double tabTop = top + SearchBar::kHeight;
-  tabBarView_->setFrame({0, tabTop, b.width(), tabbarViewHeight_});
-  const double pagesTop = tabTop + tabbarViewHeight_;
-  const double height = std::max(0.0, b.height() - pagesTop);
-  const kit::Point offset = pageScrollView_->contentOffset();
-  const double oldWidth = pageScrollView_->frame().width();
-  pageScrollView_->setFrame({0, pagesTop, b.width(), height});
-  designersTableView_->setFrame({0, 0, b.width(), height});
-  itemContainer_->setFrame({b.width(), 0, b.width(), height});
-  usersTableView_->setFrame({2 * b.width(), 0, b.width(), height});
-  pageScrollView_->setContentSize({3 * b.width(), height});
-  if (oldWidth > 0 && oldWidth != b.width())
-    pageScrollView_->setContentOffset({offset.x / oldWidth * b.width(), 0}, false);
+  searchTabs_->layout(tabTop, tabbarViewHeight_, b);
   if (itemDazzoableView_)
     itemDazzoableView_->setFrame(itemContainer_->bounds());
   searchHistoryContainer_->setFrame({0, tabTop, b.width(), searchHistoryContainerHeight_});
@@ -247,35 +220,23 @@ std::string& GlobalSearchVC::searchTextOfTab(int index) {
 }
 
 void GlobalSearchVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   const int old = tabBarIndex_;
   tabBarIndex_ = index;
   searchTextOfTab(old) = trimmedText();
   searchTextfield_->setText(searchTextOfTab(index));
   updateSearchHistory();
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), globalSearchScreenSide()));
+  tabBarView_->selectTab(index, globalSearchScreenSide());
 }
 
 void GlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void GlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || !tabBarView_)
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Searching ---

@@ -27,6 +27,7 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/search/SearchTabs.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
@@ -177,10 +178,12 @@ class GlobalSearchVC : public kit::ViewController,
   double searchHistoryContainerHeight_ = 0;
 
   std::unique_ptr<SearchBar> searchBar_;
+  std::unique_ptr<SearchTabs> searchTabs_;
   std::shared_ptr<kit::Button> closeButton_;
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> designersTableView_;
   std::shared_ptr<kit::TableView> usersTableView_;

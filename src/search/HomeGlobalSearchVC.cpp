@@ -54,31 +54,19 @@ void HomeGlobalSearchVC::viewDidLoad() {
   kit::View& root = *view();
   searchBar_ = std::make_unique<SearchBar>(root, kPrefix);
   searchTextfield_ = searchBar_->searchTextfield;
-  searchTextfield_->accessibilityIdentifier = kSearchFieldIdentifier;
-  searchTextfield_->setPlaceholder("Search items, designers, categories and tags");
-  searchBar_->closeButton->addTarget(self, &HomeGlobalSearchVC::closeButtonTapped,
-                                     kit::ControlEvent::touchUpInside);
-  searchBar_->searchButton->addTarget(self, &HomeGlobalSearchVC::searchButtonTapped,
-                                      kit::ControlEvent::touchUpInside);
-  tabBarView_ = std::make_shared<PagedTabBarView>(
-      std::vector<std::string>{"ITEMS", "DESIGNERS", "CATEGORIES", "TAGS"}, kPrefix);
-  for (const auto& button : tabBarView_->tabBarButtons())
-    button->addTarget(self, &HomeGlobalSearchVC::tabBarButtonTapped,
-                      kit::ControlEvent::touchUpInside);
-  pageScrollView_ = std::make_shared<kit::ScrollView>();
-  pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
-  pageScrollView_->isPagingEnabled = true;
-  pageScrollView_->bounces = false;
-  pageScrollView_->showsHorizontalScrollIndicator = false;
   itemContainer_ = std::make_shared<kit::View>();
   designersTableView_ = std::make_shared<kit::TableView>();
   categoryTableView_ = std::make_shared<kit::TableView>();
   tagTableView_ = std::make_shared<kit::TableView>();
-  for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
-           itemContainer_, designersTableView_, categoryTableView_, tagTableView_})
-    pageScrollView_->addSubview(page);
-  root.addSubview(pageScrollView_);
-  root.addSubview(tabBarView_);
+  // 6: the first tab is marked.
+  searchTabs_ = std::make_unique<SearchTabs>(
+      root, std::vector<std::string>{"ITEMS", "DESIGNERS", "CATEGORIES", "TAGS"}, kPrefix,
+      std::vector<std::shared_ptr<kit::View>>{itemContainer_, designersTableView_,
+                                              categoryTableView_, tagTableView_});
+  tabBarView_ = searchTabs_->tabBarView;
+  tabBarView_->connect(self, &HomeGlobalSearchVC::tabBarButtonTapped);
+  pageScrollView_ = searchTabs_->pageScrollView;
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
 
   // 1
   auto& factory = Factory::shared();
@@ -89,15 +77,13 @@ void HomeGlobalSearchVC::viewDidLoad() {
                    [](const auto& a, const auto& b) { return a->name < b->name; });
   allCategories_ = categories_;
   // 4
-  searchTextfield_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  searchTextfield_->addTarget(self, &HomeGlobalSearchVC::searchTextFieldDidChangeEditing,
-                              kit::ControlEvent::editingChanged);
+  searchBar_->connect(self, "Search items, designers, categories and tags",
+                      &HomeGlobalSearchVC::closeButtonTapped,
+                      &HomeGlobalSearchVC::searchButtonTapped,
+                      &HomeGlobalSearchVC::searchTextFieldDidChangeEditing);
   // 5 (the search-history panel is not offered here)
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                homeSearchScreenSide(), 4, kit::Color::black());
-  // 6
-  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
-  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
   // 7, 8
   for (const auto& table : {designersTableView_, categoryTableView_, tagTableView_}) {
     table->setTableFooterView(std::make_shared<kit::View>());
@@ -139,20 +125,7 @@ void HomeGlobalSearchVC::viewDidLayoutSubviews() {
   const kit::Rect b = view()->bounds();
   const double top = statusBarHeight;
   searchBar_->layout(top, b.width());
-  const double tabTop = top + SearchBar::kHeight;
-  tabBarView_->setFrame({0, tabTop, b.width(), kTabBarHeight});
-  const double pagesTop = tabTop + kTabBarHeight;
-  const double height = std::max(0.0, b.height() - pagesTop);
-  const kit::Point offset = pageScrollView_->contentOffset();
-  const double oldWidth = pageScrollView_->frame().width();
-  pageScrollView_->setFrame({0, pagesTop, b.width(), height});
-  const std::shared_ptr<kit::View> pages[] = {itemContainer_, designersTableView_,
-                                              categoryTableView_, tagTableView_};
-  for (std::size_t i = 0; i < std::size(pages); ++i)
-    pages[i]->setFrame({b.width() * static_cast<double>(i), 0, b.width(), height});
-  pageScrollView_->setContentSize({b.width() * std::size(pages), height});
-  if (oldWidth > 0 && oldWidth != b.width())
-    pageScrollView_->setContentOffset({offset.x / oldWidth * b.width(), 0}, false);
+  searchTabs_->layout(top + SearchBar::kHeight, kTabBarHeight, b);
   if (itemDazzoableView_)
     itemDazzoableView_->setFrame(itemContainer_->bounds());
 }
@@ -247,31 +220,19 @@ void HomeGlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
 // --- Tabs ---
 
 void HomeGlobalSearchVC::setTabBarIndex(int index) {
-  if (index == tabBarIndex_)
-    return;
   auto button = tabBarView_ ? tabBarView_->button(index) : nullptr;
-  if (!button)
+  if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->setSelectedTabBarButton(button);
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarView_->tabBarButtons().size()), homeSearchScreenSide()));
+  tabBarView_->selectTab(index, homeSearchScreenSide());
 }
 
 void HomeGlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {
-  if (sender.tag() == tabBarIndex_)
-    return;
-  pageScrollView_->setContentOffset({pageScrollView_->frame().width() * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void HomeGlobalSearchVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || !tabBarView_)
-    return;
-  const int tabs = static_cast<int>(tabBarView_->tabBarButtons().size());
-  const double x = scrollView.contentOffset().x;
-  tabBarView_->setIndicatorCenterConstant(PagedTabs::indicatorCentre(x, tabs));
-  if (auto page = PagedTabs::settledPage(x, scrollView.frame().width(), tabs))
-    setTabBarIndex(*page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Tables ---

@@ -25,6 +25,7 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/search/SearchTabs.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace tavlin {
@@ -44,6 +45,7 @@ class HomeGlobalSearchVC : public kit::ViewController,
   static constexpr char kPrefix[] = "HomeGlobalSearchVC";
   static constexpr char kSearchFieldIdentifier[] = "HomeGlobalSearchVC.searchTextfield";
   static constexpr char kPagesIdentifier[] = "HomeGlobalSearchVC.pageScrollView";
+  static constexpr char kCloseButtonIdentifier[] = "HomeGlobalSearchVC.closeButton";
   static constexpr int itemsPage = 0;
   static constexpr int designersPage = 1;
   static constexpr int categoriesPage = 2;
@@ -124,8 +126,10 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::string keyword_;
 
   std::unique_ptr<SearchBar> searchBar_;
+  std::unique_ptr<SearchTabs> searchTabs_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<PagedTabBarView> tabBarView_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::View> itemContainer_;
   std::shared_ptr<kit::TableView> designersTableView_;

@@ -33,6 +33,9 @@ SearchBar::SearchBar(kit::View& root, const std::string& identifierPrefix)
   statusBarSpacer->setBackgroundColor(kit::Color::white());
   topBar->setBackgroundColor(kit::Color::white());
   topBar->accessibilityIdentifier = identifierPrefix + ".topBar";
+  closeButton->accessibilityIdentifier = identifierPrefix + ".closeButton";
+  searchTextfield->accessibilityIdentifier = identifierPrefix + ".searchTextfield";
+  searchButton->accessibilityIdentifier = identifierPrefix + ".searchButton";
   fieldBackground->setBackgroundColor(kit::Color{0.95, 0.95, 0.95, 1});
   fieldBackground->layer().cornerRadius = 6;
   searchTextfield->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));

@@ -11,6 +11,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
@@ -21,6 +22,8 @@
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/Rooms.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
@@ -34,6 +37,11 @@ constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",       "insta
                                           "twitter.com",  "pinterest.com", "linkedin.com",
                                           "tiktok.com"};
 constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
+
+// The page a tab's button shows: the items' for the items' tab, the profile's for any other.
+int designerTabPage(int tab) {
+  return tab == DesignerVC::itemsPage ? DesignerVC::itemsPage : DesignerVC::profilePage;
+}
 
 std::string lowercased(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -179,6 +187,17 @@ void DesignerVC::viewDidLoad() {
   followButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
   followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(followButton_);
+  // The designer's rooms, beside the follow button.
+  roomsButton_ = std::make_shared<RoundedButton>(kit::Rect{width - 96, 138, 80, 34});
+  roomsButton_->accessibilityIdentifier = kRoomsIdentifier;
+  roomsButton_->setTitle(kRoomsTitle, kit::ControlState::normal);
+  roomsButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  roomsButton_->setCornerRadius(4);
+  roomsButton_->setBorderWidth(1);
+  roomsButton_->setBorderColor(kit::Color::white());
+  roomsButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
+  root.addSubview(roomsButton_);
 
   // The tab bar and the pages below it.
   tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, kCollapsedTop, width, kTabBarHeight});
@@ -232,6 +251,22 @@ void DesignerVC::viewDidLoad() {
   followButton_->setBackgroundColor(accentColor);
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
+  // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
+  // items' tab and the profile's for any other; the swipe button shows on the items' page only.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_.onCurrentTabTap = [this] { expandDetailView(!isDetailExpanded()); };
+  tabFollower_.tabPageOffset = [this](int tab, double) {
+    return screenSide() * designerTabPage(tab);
+  };
+  tabFollower_.willScrollToTab = [this](int tab) {
+    btnSwipeTheEdit_->setHidden(designerTabPage(tab) == profilePage);
+  };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   DesignerService::getCollectionItems(
@@ -380,37 +415,17 @@ void DesignerVC::setTabBarIndex(int index) {
     return;
   tabBarIndex_ = index;
   selectTabBarButton(tabBarButtons_[static_cast<std::size_t>(index)]);
-  tabBarIndicatorCenter_ = screenSide() / static_cast<double>(tabBarButtons_.size()) * index;
+  tabBarIndicatorCenter_ = PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarButtons_.size()), screenSide());
   layoutPages();
 }
 
 void DesignerVC::tabBarButtonTapped(kit::Button& sender) {
-  const int tag = sender.tag();
-  if (tag == tabBarIndex_) {
-    expandDetailView(!isDetailExpanded());
-    return;
-  }
-  const int page = tag == itemsPage ? itemsPage : profilePage;
-  btnSwipeTheEdit_->setHidden(page == profilePage);
-  pageScrollView_->setContentOffset({screenSide() * page, 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void DesignerVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
-    return;
-  const double n = static_cast<double>(tabBarButtons_.size());
-  const double x = scrollView.contentOffset().x;
-  const double w = scrollView.frame().size.width;
-  tabBarIndicatorCenter_ = x / n;
-  kit::Rect indicator = tabBarIndicator_->frame();
-  indicator.origin.x = tabBarIndicatorCenter_;
-  tabBarIndicator_->setFrame(indicator);
-  // A page view with no width yet has no page to snap to.
-  if (w <= 0 || !std::isfinite(x))
-    return;
-  const int page = static_cast<int>(x / w);
-  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
-    setTabBarIndex(page);
+  tabFollower_.scrolled(scrollView);
 }
 
 void DesignerVC::expandDetailView(bool expand) {
@@ -505,6 +520,19 @@ void DesignerVC::btnSearchTapped(kit::Button&) {
     return;
   if (auto search = make(true))
     pushOrPresent(*this, search, true);
+}
+
+void DesignerVC::roomsButtonTapped(kit::Button&) {
+  auto summary = std::make_shared<Rooms>();
+  summary->room_designer_id = designer_->id;
+  summary->name = designer_->fullName;
+  summary->about = designer_->bio;
+  auto rooms = std::make_shared<DesignerRoomVC>();
+  rooms->designerRoom = std::move(summary);
+  // A stack of its own: the rooms and the room detail show its bar, the page does not.
+  auto stack = std::make_shared<kit::NavigationController>(rooms);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(stack, true);
 }
 
 void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {

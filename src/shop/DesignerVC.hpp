@@ -1,9 +1,10 @@
 #pragma once
-// The page of one designer: a header on the accent colour with the name, "@" and the user name
-// and the follow button, then a tab bar over two side-by-side pages, the profile rows (website,
-// place, about text, social links) and the designer's items as a two-column grid. A bouncing
-// swipe button opens the items in the collection screen. The tab bar and its pages slide up over
-// the header (the detail expanded) on a tap of the current tab or a fast upward flick, and back.
+// The page of one designer: a header on the accent colour with the name, "@" and the user name,
+// the follow button and the designer's rooms, then a tab bar over two side-by-side pages, the
+// profile rows (website, place, about text, social links) and the designer's items as a
+// two-column grid. A bouncing swipe button opens the items in the collection screen. The tab bar
+// and its pages slide up over the header (the detail expanded) on a tap of the current tab or a
+// fast upward flick, and back.
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace tavlin {
@@ -42,6 +44,8 @@ class DesignerVC : public kit::ViewController,
   static constexpr char kFollowIdentifier[] = "DesignerVC.followButton";
   static constexpr char kBackIdentifier[] = "DesignerVC.backButton";
   static constexpr char kSearchIdentifier[] = "DesignerVC.btnSearch";
+  static constexpr char kRoomsIdentifier[] = "DesignerVC.roomsButton";
+  static constexpr char kRoomsTitle[] = "ROOMS";
   static constexpr char kSwipeIdentifier[] = "DesignerVC.btnSwipeTheEdit";
   static constexpr char kPagesIdentifier[] = "DesignerVC.pageScrollView";
   static constexpr char kInfoTableIdentifier[] = "DesignerVC.infoTableView";
@@ -63,8 +67,6 @@ class DesignerVC : public kit::ViewController,
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
   static constexpr double kSwipeBounce = 8;
-  // A tab bar indicator snaps to a page this close to it, in points.
-  static constexpr double kSnapDistance = 5;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -118,6 +120,8 @@ class DesignerVC : public kit::ViewController,
   void followButtonTapped(kit::Button& sender);
   void backButtonTapped(kit::Button& sender);
   void btnSearchTapped(kit::Button& sender);
+  // The designer's rooms (DesignerRoomVC), in a stack of their own over the page.
+  void roomsButtonTapped(kit::Button& sender);
   void btnSwipeTheEditClicked(kit::Button& sender);
   void tabBarButtonTapped(kit::Button& sender);
   void didUpdateFollowDesigner(const kit::Notification& notification);
@@ -168,6 +172,7 @@ class DesignerVC : public kit::ViewController,
   std::shared_ptr<kit::ImageView> coverImageView_;
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> searchButton_;
+  std::shared_ptr<RoundedButton> roomsButton_;
   std::shared_ptr<kit::Label> designerNameLabel_;
   std::shared_ptr<kit::Label> hiddenDesignerNameLabel_;
   std::shared_ptr<kit::Label> usernameLabel_;
@@ -175,6 +180,7 @@ class DesignerVC : public kit::ViewController,
   std::vector<std::shared_ptr<kit::View>> hiddenHeaderViews_;
   std::shared_ptr<kit::View> tabBarView_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> infoTableView_;

@@ -26,6 +26,7 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/search/GenderCategoryCell.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -143,7 +144,7 @@ void DiscoverVC::viewDidLoad() {
   womenTableView_ = makeTable("DiscoverVC.womenTableView");
   menTableView_ = makeTable("DiscoverVC.menTableView");
   for (const auto& table : {womenTableView_, menTableView_})
-    table->registerCell<kit::TableViewCell>(kGenderCellIdentifier);
+    table->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);
   for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
            womenTableView_, menTableView_, designersPage_, usersTableView_})
     pageScrollView_->addSubview(page);
@@ -163,6 +164,16 @@ void DiscoverVC::viewDidLoad() {
     selectedTabBarButton_ = button;
   }
   tabBarIndicator_->setBackgroundColor(accentColor);
+  // Every tap ends editing and scrolls to its tab's page, the current tab's too.
+  tabFollower_.pages = pageScrollView_;
+  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_.currentTabTapScrolls = true;
+  tabFollower_.willScrollToTab = [this](int) { view()->endEditing(true); };
+  tabFollower_.moveIndicator = [this](double centre) {
+    tabBarIndicatorCenter_ = centre;
+    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
+  };
+  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   auto& factory = Factory::shared();
@@ -396,32 +407,18 @@ void DiscoverVC::setTabBarIndex(int index) {
   button->setTitleColor(accentColor, kit::ControlState::normal);
   selectedTabBarButton_ = button;
   const kit::Rect screen = kit::Screen::main().bounds();
-  tabBarIndicatorCenter_ = std::min(screen.size.width, screen.size.height) /
-                           static_cast<double>(tabBarButtons_.size()) * index;
+  tabBarIndicatorCenter_ =
+      PagedTabs::indicatorCentreForTab(index, static_cast<int>(tabBarButtons_.size()),
+                                       std::min(screen.size.width, screen.size.height));
   viewDidLayoutSubviews();
 }
 
 void DiscoverVC::tabBarButtonTapped(kit::Button& sender) {
-  view()->endEditing(true);
-  pageScrollView_->setContentOffset({pageScrollView_->frame().size.width * sender.tag(), 0}, true);
+  tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
 void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
-  if (&scrollView != pageScrollView_.get() || tabBarButtons_.empty())
-    return;
-  const double n = static_cast<double>(tabBarButtons_.size());
-  const double x = scrollView.contentOffset().x;
-  const double w = scrollView.frame().size.width;
-  tabBarIndicatorCenter_ = x / n;
-  kit::Rect indicator = tabBarIndicator_->frame();
-  indicator.origin.x = tabBarIndicatorCenter_;
-  tabBarIndicator_->setFrame(indicator);
-  // A page view with no width yet has no page to snap to.
-  if (w <= 0 || !std::isfinite(x))
-    return;
-  const int page = static_cast<int>(x / w);
-  if (std::abs((w / n) * page - x / n) <= kSnapDistance)
-    setTabBarIndex(page);
+  tabFollower_.scrolled(scrollView);
 }
 
 // --- Bar ---
@@ -482,10 +479,13 @@ std::shared_ptr<kit::TableViewCell> DiscoverVC::cellForRowAt(kit::TableView& tab
     return cell;
   }
   const auto& tree = &tableView == womenTableView_.get() ? womenCategory_ : menCategory_;
-  auto cell = tableView.dequeueReusableCell(kGenderCellIdentifier, path);
-  if (cell && tree && row < tree->subcategoies.size())
-    cell->textLabel()->setText(tree->subcategoies[row]->name);
-  return cell ? cell : std::make_shared<kit::TableViewCell>();
+  auto cell = std::dynamic_pointer_cast<GenderCategoryCell>(
+      tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier, path));
+  if (!cell)
+    return std::make_shared<kit::TableViewCell>();
+  if (tree && row < tree->subcategoies.size())
+    cell->nameLabel()->setText(tree->subcategoies[row]->name);
+  return cell;
 }
 
 std::optional<double> DiscoverVC::heightForRowAt(kit::TableView& tableView, const kit::IndexPath&) {

@@ -28,6 +28,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 #include "src/shop/DiscoverUserCell.hpp"
+#include "src/ui/PagedTabs.hpp"
 
 namespace tavlin {
 
@@ -49,7 +50,6 @@ class DiscoverVC : public kit::ViewController,
   static constexpr char kMenuIdentifier[] = "DiscoverVC.menuButton";
   static constexpr char kSearchFieldIdentifier[] = "DiscoverVC.designerSearchTextField";
   static constexpr char kPagesIdentifier[] = "DiscoverVC.pageScrollView";
-  static constexpr char kGenderCellIdentifier[] = "GenderCategoryCell";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   // A page this long is full: another may follow.
@@ -58,8 +58,6 @@ class DiscoverVC : public kit::ViewController,
   static constexpr std::size_t kFooterThreshold = 5;
   static constexpr double kRowHeight = 60;
   static constexpr double kTabBarHeight = 40;
-  // A tab bar indicator snaps to a page this close to it, in points.
-  static constexpr double kSnapDistance = 5;
   // The pages, by tab: the tab marked at the start is the brands'.
   static constexpr int womenPage = 0;
   static constexpr int menPage = 1;
@@ -160,6 +158,7 @@ class DiscoverVC : public kit::ViewController,
   std::shared_ptr<kit::Button> btnSearch_;
   std::shared_ptr<kit::View> tabBarView_;
   std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  PagedTabs::Follower tabFollower_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   double tabBarIndicatorCenter_ = 0;
   std::shared_ptr<kit::ScrollView> pageScrollView_;

@@ -1,6 +1,5 @@
 #include "src/shop/ShopSamples.hpp"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/RoomDetailTableCell.hpp"
 #include "src/shop/RoomDetailVC.hpp"
+#include "src/shop/SampleRecords.hpp"
 #include "src/shop/ShopAssets.hpp"
 #include "src/shop/ShopTabVC.hpp"
 #include "src/shop/ShopTableCell.hpp"
@@ -32,31 +32,6 @@
 namespace tavlin {
 
 namespace {
-
-kit::Color sampleHue(double hue) {
-  return {0.45 + 0.35 * std::sin(hue), 0.35 + 0.25 * std::sin(hue + 2),
-          0.45 + 0.35 * std::sin(hue + 4), 1};
-}
-
-// A garment on a plain backdrop, in a hue of its own.
-std::shared_ptr<kit::Image> garment(double hue, kit::Size size = {300, 400}) {
-  kit::BitmapContext bitmap(size, true, 2);
-  kit::GraphicsContext& g = bitmap.context();
-  const double w = size.width, h = size.height;
-  g.setFillColor({0.94, 0.92, 0.9, 1});
-  g.fillRect({0, 0, w, h});
-  g.setFillColor(sampleHue(hue));
-  g.beginPath();
-  g.moveTo({w * 0.38, h * 0.12});
-  g.addLineTo({w * 0.62, h * 0.12});
-  g.addLineTo({w * 0.67, h * 0.37});
-  g.addLineTo({w * 0.87, h * 0.87});
-  g.addLineTo({w * 0.13, h * 0.87});
-  g.addLineTo({w * 0.33, h * 0.37});
-  g.closePath();
-  g.fillPath();
-  return bitmap.image();
-}
 
 // A room: a wall, a floor, a window, a sofa and a lamp.
 std::shared_ptr<kit::Image> roomPicture() {
@@ -91,15 +66,6 @@ std::shared_ptr<ShopCategories> category(const std::string& id, const std::strin
   return c;
 }
 
-template <class T>
-std::shared_ptr<T> findScreen(const std::shared_ptr<kit::ViewController>& root) {
-  if (auto screen = std::dynamic_pointer_cast<T>(root))
-    return screen;
-  if (auto stack = std::dynamic_pointer_cast<kit::NavigationController>(root))
-    return std::dynamic_pointer_cast<T>(stack->topViewController());
-  return nullptr;
-}
-
 std::shared_ptr<Designer> sampleDesigner() {
   auto designer = Designer::make("sample-designer", "maisonorre");
   designer->fullName = "Maison Orre";
@@ -112,21 +78,12 @@ std::shared_ptr<Designer> sampleDesigner() {
 }
 
 std::vector<std::shared_ptr<ClothItem>> sampleGarments(int count) {
-  const char* names[] = {"Slip dress", "Wool coat", "Pleated skirt", "Linen shirt"};
-  const double prices[] = {148, 320, 96, 74};
-  std::vector<std::shared_ptr<ClothItem>> items;
-  for (int i = 0; i < count; ++i) {
-    auto item = std::make_shared<ClothItem>("sample-" + std::to_string(i), "Maison Orre",
-                                            prices[i % 4], "$");
-    item->subtitle = names[i % 4];
-    item->image = garment(0.9 * i);
-    items.push_back(item);
-  }
-  return items;
+  return SampleRecords::garments(count, "sample-", "Maison Orre",
+                                 {"Slip dress", "Wool coat", "Pleated skirt", "Linen shirt"}, 0);
 }
 
 void fillShopTab(kit::Window& window) {
-  auto tab = findScreen<ShopTabVC>(window.rootViewController());
+  auto tab = SampleRecords::screenOf<ShopTabVC>(window.rootViewController());
   if (!tab)
     return;
   tab->pageDidLoad(std::nullopt,
@@ -143,14 +100,14 @@ void fillShopTab(kit::Window& window) {
     if (!shop)
       continue;
     if (!shop->headerImageView()->isHidden())
-      shop->headerImageView()->setImage(garment(2.4, {750, 333}));
+      shop->headerImageView()->setImage(SampleRecords::garmentPicture(2.4, {750, 333}));
     else if (shop->shopTitleLabel()->text() != ShopTabVC::kBrandRowTitle)
-      shop->shopImgV()->setImage(garment(1.1 * row++, {128, 128}));
+      shop->shopImgV()->setImage(SampleRecords::garmentPicture(1.1 * row++, {128, 128}));
   }
 }
 
 void fillRoom(kit::Window& window) {
-  auto room = findScreen<RoomDetailVC>(window.rootViewController());
+  auto room = SampleRecords::screenOf<RoomDetailVC>(window.rootViewController());
   if (!room)
     return;
   std::vector<std::shared_ptr<RoomItemDetails>> items;
@@ -182,23 +139,20 @@ void fillRoom(kit::Window& window) {
   int i = 0;
   for (const auto& cell : room->roomsTableView()->visibleCells()) {
     if (auto row = std::dynamic_pointer_cast<RoomDetailTableCell>(cell))
-      row->roomImageV()->setImage(garment(1.7 * i++, {160, 160}));
+      row->roomImageV()->setImage(SampleRecords::garmentPicture(1.7 * i++, {160, 160}));
   }
 }
 
 void fillDiscovery() {
   auto& factory = Factory::shared();
-  const char* names[][2] = {{"maisonorre", "Maison Orre"},  {"vellatelier", "Vell Atelier"},
-                            {"kansostudio", "Kanso Studio"}, {"lumenandco", "Lumen & Co"},
-                            {"nordlinen", "Nord Linen"},     {"oaklane", "Oak Lane"},
-                            {"piera", "Piera"},              {"quietform", "Quiet Form"}};
-  std::vector<std::shared_ptr<Designer>> designers;
-  for (const auto& name : names) {
-    auto designer = Designer::make(std::string("sample-") + name[0], name[0]);
-    designer->fullName = name[1];
-    designers.push_back(designer);
-  }
-  factory.allDesignersDidLoad(designers);
+  factory.allDesignersDidLoad(SampleRecords::designers("sample-", {{"maisonorre", "Maison Orre"},
+                                                                   {"vellatelier", "Vell Atelier"},
+                                                                   {"kansostudio", "Kanso Studio"},
+                                                                   {"lumenandco", "Lumen & Co"},
+                                                                   {"nordlinen", "Nord Linen"},
+                                                                   {"oaklane", "Oak Lane"},
+                                                                   {"piera", "Piera"},
+                                                                   {"quietform", "Quiet Form"}}));
   for (const char* gender : {"Women", "Men"}) {
     auto tree = std::make_shared<GenderItemCategory>(gender);
     tree->name = gender;
@@ -217,14 +171,10 @@ void registerShopSamples() {
   if (kit::SnapshotCatalog::find("shop-tab"))
     return;
   registerShopAssets();
-  kit::SnapshotCatalog::add({"shop-tab", "the Shop tab: banner, brand row and categories",
-                             [] {
-                               auto stack = std::make_shared<kit::NavigationController>(
-                                   std::make_shared<ShopTabVC>());
-                               stack->setNavigationBarHidden(true, false);
-                               return std::static_pointer_cast<kit::ViewController>(stack);
-                             },
-                             fillShopTab});
+  kit::SnapshotCatalog::add(
+      {"shop-tab", "the Shop tab: banner, brand row and categories",
+       [] { return SampleRecords::inStackWithoutBar(std::make_shared<ShopTabVC>()); },
+       fillShopTab});
   kit::SnapshotCatalog::add({"room", "a designer room with three pins, the lamp's row selected",
                              [] {
                                auto room = std::make_shared<RoomDetailVC>();
@@ -236,7 +186,8 @@ void registerShopSamples() {
   kit::SnapshotCatalog::add({"designer-page", "a designer's page on its items grid",
                              [] { return std::make_shared<DesignerVC>(sampleDesigner()); },
                              [](kit::Window& window) {
-                               auto page = findScreen<DesignerVC>(window.rootViewController());
+                               auto page =
+                                   SampleRecords::screenOf<DesignerVC>(window.rootViewController());
                                if (page)
                                  page->itemsDidLoad(sampleGarments(6));
                                kit::MainQueue::main().runFor(0.5);
@@ -244,7 +195,8 @@ void registerShopSamples() {
   kit::SnapshotCatalog::add({"designer-profile", "a designer's page on its profile rows",
                              [] { return std::make_shared<DesignerVC>(sampleDesigner()); },
                              [](kit::Window& window) {
-                               auto page = findScreen<DesignerVC>(window.rootViewController());
+                               auto page =
+                                   SampleRecords::screenOf<DesignerVC>(window.rootViewController());
                                if (!page)
                                  return;
                                page->itemsDidLoad({});

@@ -1,6 +1,7 @@
 #include "src/ui/PagedTabBarView.hpp"
 
 #include "platform/ui/Font.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "src/model/Globals.hpp"
 
 namespace tavlin {
@@ -43,6 +44,30 @@ std::shared_ptr<kit::Button> PagedTabBarView::button(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= buttons_.size())
     return nullptr;
   return buttons_[static_cast<std::size_t>(index)];
+}
+
+void PagedTabBarView::selectTab(int index, double screenSide) {
+  setSelectedTabBarButton(button(index));
+  moveIndicatorToTab(index, screenSide);
+}
+
+void PagedTabBarView::moveIndicatorToTab(int index, double screenSide) {
+  setIndicatorCenterConstant(
+      PagedTabs::indicatorCentreForTab(index, static_cast<int>(buttons_.size()), screenSide));
+}
+
+PagedTabs::Follower PagedTabBarView::follower(const std::shared_ptr<kit::ScrollView>& pages,
+                                              std::function<void(int tab)> selectTab) {
+  PagedTabs::Follower follower;
+  follower.pages = pages;
+  follower.tabCount = static_cast<int>(buttons_.size());
+  follower.moveIndicator =
+      [weak = std::weak_ptr<PagedTabBarView>(sharedAs<PagedTabBarView>())](double centre) {
+        if (auto strip = weak.lock())
+          strip->setIndicatorCenterConstant(centre);
+      };
+  follower.selectTab = std::move(selectTab);
+  return follower;
 }
 
 void PagedTabBarView::layoutSubviews() {

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/View.hpp"
+#include "src/ui/PagedTabs.hpp"
 
 namespace tavlin {
 
@@ -28,8 +29,22 @@ class PagedTabBarView : public kit::View {
 
   std::shared_ptr<kit::Button> selectedTabBarButton() const { return selected_; }
   void setSelectedTabBarButton(std::shared_ptr<kit::Button> button);
+  // Every tab button sends `tabBarButtonTapped` to the screen (held weakly).
+  template <class Screen>
+  void connect(const std::shared_ptr<Screen>& screen,
+               void (Screen::*tabBarButtonTapped)(kit::Button&)) const {
+    for (const auto& button : buttons_)
+      button->addTarget(screen, tabBarButtonTapped, kit::ControlEvent::touchUpInside);
+  }
   // The button with this index; none past the last.
   std::shared_ptr<kit::Button> button(int index) const;
+  // Marks the tab's button and moves the indicator under it (screenSide / n x index).
+  void selectTab(int index, double screenSide);
+  void moveIndicatorToTab(int index, double screenSide);
+  // The handlers of this strip over `pages`: its indicator follows their scroll, and `selectTab`
+  // hears of the tab they settle on. The screen sets the rest of the follower.
+  PagedTabs::Follower follower(const std::shared_ptr<kit::ScrollView>& pages,
+                               std::function<void(int tab)> selectTab);
 
   void layoutSubviews() override;
   std::string kindName() const override { return "PagedTabBarView"; }

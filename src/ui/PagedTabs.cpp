@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/ScrollView.hpp"
+
 namespace tavlin::PagedTabs {
 
 double indicatorCentre(double x, int tabCount) {
@@ -26,6 +28,43 @@ std::optional<int> settledPage(double x, double width, int tabCount) {
 
 double pageOffset(int tag, double pageWidth) {
   return (tag == 1 || tag == 2) ? pageWidth * tag : 0;
+}
+
+void placeTabWideIndicator(kit::View& indicator, double centre) {
+  kit::Rect frame = indicator.frame();
+  frame.origin.x = centre;
+  indicator.setFrame(frame);
+}
+
+void Follower::tabTapped(int tab, int currentTab) const {
+  if (tab == currentTab && !currentTabTapScrolls) {
+    if (onCurrentTabTap)
+      onCurrentTabTap();
+    return;
+  }
+  auto scrollView = pages.lock();
+  if (!scrollView)
+    return;
+  if (willScrollToTab)
+    willScrollToTab(tab);
+  const double width = scrollView->frame().width();
+  const double x = tabPageOffset ? tabPageOffset(tab, width) : width * tab;
+  scrollView->setContentOffset(kit::Point(x, 0), true);
+}
+
+void Follower::scrolled(const kit::ScrollView& scrollView) const {
+  if (&scrollView != pages.lock().get())
+    return;
+  scrolledTo(scrollView.contentOffset().x, scrollView.frame().width());
+}
+
+void Follower::scrolledTo(double x, double width) const {
+  if (tabCount <= 0)
+    return;
+  if (moveIndicator)
+    moveIndicator(indicatorCentre(x, tabCount));
+  if (auto page = settledPage(x, width, tabCount); page && selectTab)
+    selectTab(*page);
 }
 
 }  // namespace tavlin::PagedTabs

@@ -103,6 +103,17 @@ struct ScreenSeams {
                      std::function<void()> deleted, std::function<void()> saved)>
       showImageTagPrompt;
 
+  // Screens that only the app's own entries open: the signed-in person's favourites
+  // (FavoritesVC) and the stand-alone article list (SpotlightVC) from the side menu, the home
+  // search (HomeGlobalSearchVC) from a long press on the home's search button, and the
+  // add-to-lookbooks sheet (QuickOptionsVC) for `clothItem`, set before the sheet loads, from a
+  // long press on an item screen's heart.
+  std::function<std::shared_ptr<kit::ViewController>()> makeFavoritesVC;
+  std::function<std::shared_ptr<kit::ViewController>()> makeSpotlightVC;
+  std::function<std::shared_ptr<kit::ViewController>()> makeHomeGlobalSearchVC;
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<ClothItem> clothItem)>
+      makeQuickOptionsVC;
+
   static ScreenSeams& shared();
 };
 

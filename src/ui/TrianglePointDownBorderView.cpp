@@ -5,8 +5,7 @@
 
 namespace tavlin {
 
-void TrianglePointDownBorderView::draw(kit::GraphicsContext& context, const kit::Rect& rect) {
-  kit::View::draw(context, rect);
+void TrianglePointDownBorderView::draw(kit::GraphicsContext& context, const kit::Rect&) {
   const kit::Rect box = bounds();
   const double middle = box.size.width / 2;
   const kit::Point left{middle - kNotchHalfWidth, 0};

@@ -18,6 +18,8 @@ class TrianglePointDownBorderView : public kit::View {
   static constexpr std::uint32_t kLineColor = 0xC8C7CC;
 
   void draw(kit::GraphicsContext& context, const kit::Rect& rect) override;
+  // What it draws follows from its bounds alone.
+  bool addDrawnState(kit::DrawingFingerprint&) const override { return true; }
   std::string kindName() const override { return "TrianglePointDownBorderView"; }
 };
 

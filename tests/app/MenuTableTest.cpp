@@ -171,6 +171,8 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     openMenu(*drawer);
     EXPECT_EQ(rowHeight(0, 0), 50) << "the contest shows when nothing is stored";
     EXPECT_EQ(rowHeight(0, 1), 0) << "rewards never show";
+    EXPECT_EQ(rowHeight(0, 2), 50) << "favourites";
+    EXPECT_EQ(rowHeight(0, 3), 50) << "the article list";
     EXPECT_EQ(optionHeight(Option::faq), 0);
     EXPECT_EQ(optionHeight(Option::profile), c.profileAndSettings);
     EXPECT_EQ(optionHeight(Option::settings), c.profileAndSettings);
@@ -236,6 +238,51 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
     back();
   }
   EXPECT_FALSE(table().indexPathForSelectedRow());
+}
+
+TEST_F(MenuTableTest, FavouritesAskAVisitorToSignInAndTheArticleListOpensForEveryone) {
+  int favorites = 0, articles = 0;
+  auto& seams = tavlin::ScreenSeams::shared();
+  seams.makeFavoritesVC = [&] {
+    ++favorites;
+    return std::make_shared<kit::ViewController>();
+  };
+  seams.makeSpotlightVC = [&] {
+    ++articles;
+    return std::make_shared<kit::ViewController>();
+  };
+  auto drawer = showLoginDeck();
+  openMenu(*drawer);
+  auto opened = [&] {
+    auto stack =
+        std::dynamic_pointer_cast<kit::NavigationController>(drawer->presentedViewController());
+    const bool shown = stack && stack->isNavigationBarHidden() &&
+                       stack->modalPresentationStyle == kit::ModalPresentationStyle::fullScreen;
+    drawer->dismiss(false);
+    settle();
+    return shown;
+  };
+
+  driver().tapRow(table(), {0, 2});
+  settle();
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->title(), "You are not signed in");
+  EXPECT_EQ(driver().alert()->message(), "Please sign into your account to do more.");
+  EXPECT_EQ(favorites, 0);
+  driver().tapAlertAction("OK");
+  settle();
+  driver().tapRow(table(), {0, 3});
+  settle();
+  EXPECT_EQ(articles, 1);
+  EXPECT_TRUE(opened());
+
+  signIn("u-1", "ada");
+  drawer = showMainRoot();
+  openMenu(*drawer);
+  driver().tapRow(table(), {0, 2});
+  settle();
+  EXPECT_EQ(favorites, 1);
+  EXPECT_TRUE(opened());
 }
 
 TEST_F(MenuTableTest, LogOutAsksFirstAndSignsOut) {

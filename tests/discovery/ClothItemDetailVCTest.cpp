@@ -492,6 +492,35 @@ TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScre
   EXPECT_FALSE(item->isFavorited);
 }
 
+TEST_F(ClothItemDetailVCTest, HoldingTheHeartOffersTheItemsLookbooksOnceSignedIn) {
+  std::vector<std::shared_ptr<ClothItem>> given;
+  tavlin::ScreenSeams::shared().makeQuickOptionsVC = [&](std::shared_ptr<ClothItem> item) {
+    given.push_back(item);
+    return std::make_shared<kit::ViewController>();
+  };
+  auto item = detailMakeItem();
+  auto detail = open(item);
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  const auto heart = screen().find(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+  screen().longPress(*heart);
+  settle();
+  EXPECT_EQ(alertTitle(), "You are not signed in");
+  EXPECT_TRUE(given.empty());
+  driver().tapAlertAction("OK");
+  settle();
+
+  signIn();
+  screen().longPress(*heart);
+  settle();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given.front(), item);
+  ASSERT_TRUE(detail->presentedViewController());
+  EXPECT_EQ(detail->presentedViewController()->modalPresentationStyle,
+            kit::ModalPresentationStyle::overFullScreen);
+  EXPECT_EQ(server().requestCount(), 1u) << "holding the heart does not favour the item";
+  EXPECT_FALSE(item->isFavorited);
+}
+
 TEST_F(ClothItemDetailVCTest, InLookbookEditModeTheButtonAddsAndRemovesTheItem) {
   auto editor = std::make_shared<DetailFolioEditor>();
   auto item = detailMakeItem();

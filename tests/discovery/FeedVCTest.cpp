@@ -14,6 +14,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -635,6 +636,45 @@ TEST_F(FeedVCTest, TheMenuButtonOpensTheDrawersMenu) {
   queue().runFor(1);
   settle();
   EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::left);
+  window().setRootViewController(nullptr);
+}
+
+TEST_F(FeedVCTest, TheSearchButtonOpensTheCompleteSearchAndHeldTheHomeSearch) {
+  int complete = 0, home = 0;
+  auto& seams = tavlin::ScreenSeams::shared();
+  seams.makeCompleteSearchVC = [&] {
+    ++complete;
+    return std::make_shared<kit::ViewController>();
+  };
+  seams.makeHomeGlobalSearchVC = [&] {
+    ++home;
+    return std::make_shared<kit::ViewController>();
+  };
+  signIn();
+  auto feed = std::make_shared<FeedVC>();
+  auto drawer = std::make_shared<kit::DrawerController>(
+      std::make_shared<kit::NavigationController>(feed), std::make_shared<kit::ViewController>());
+  window().setRootViewController(drawer);
+  settle();
+  const auto searchOverTheDrawer = [&] {
+    auto stack =
+        std::dynamic_pointer_cast<kit::NavigationController>(drawer->presentedViewController());
+    const bool shown = stack && stack->isNavigationBarHidden() &&
+                       stack->modalPresentationStyle == kit::ModalPresentationStyle::fullScreen;
+    drawer->dismiss(false);
+    settle();
+    return shown;
+  };
+  const auto search = screen().find(By::identifier(FeedVC::kSearchButtonIdentifier));
+  screen().tap(*search);
+  settle();
+  EXPECT_EQ(complete, 1);
+  EXPECT_TRUE(searchOverTheDrawer());
+  screen().longPress(*search);
+  settle();
+  EXPECT_EQ(home, 1);
+  EXPECT_EQ(complete, 1) << "the held button does not open the complete search as well";
+  EXPECT_TRUE(searchOverTheDrawer());
   window().setRootViewController(nullptr);
 }
 

@@ -41,6 +41,7 @@
 #include "src/posts/UserPostTableVC.hpp"
 #include "src/programme/SpotlightDetailVC.hpp"
 #include "src/programme/SpotlightTabVC.hpp"
+#include "src/programme/SpotlightVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/OffersViewController.hpp"
 #include "src/shop/ShopTabVC.hpp"
@@ -52,7 +53,9 @@
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/SettingsVC.hpp"
 #include "src/app/WebDisplayVC.hpp"
+#include "src/lookbooks/FavoritesVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/QuickOptionsVC.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/programme/ContestVC.hpp"
@@ -60,7 +63,10 @@
 #include "src/programme/RewardsVC.hpp"
 #include "src/search/CompleteSearchVC.hpp"
 #include "src/search/GlobalSearchVC.hpp"
+#include "src/search/HomeGlobalSearchVC.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/DesignerVC.hpp"
+#include "src/shop/RoomDetailVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
 #include "tests/support/ControllerDriver.hpp"
@@ -183,6 +189,14 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
       return;
     walkTapAwayHints();
     walkTapView(*walkOnScreen(query));
+  }
+  // Holds a finger on the view found by `query` once it shows on screen.
+  void walkHold(const By& query) {
+    if (!walkWait(query.describe() + " to hold", [&] { return walkOnScreen(query) != nullptr; }))
+      return;
+    walkTapAwayHints();
+    screen().longPress(*walkOnScreen(query));
+    walkSettle();
   }
   // Taps a label at the start of its text (a label that reacts only to touches on its text).
   void walkTapText(const std::string& identifier) {
@@ -502,6 +516,47 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
          walkLeave("my lookbooks", folios, MyFoliosVC::kMenuButtonIdentifier);
          walkLeave("the new post screen", newPost, NewPostVC::kCloseIdentifier);
        }},
+      {"the add-to-lookbooks sheet (QuickOptionsVC) from a held heart on an item",
+       [&] {
+         walkHome();
+         walkTapItem("VoteItemSlideCollectionCell.list", 0, 0);
+         auto item = walkArrive<ClothItemDetailVC>("the item screen", [](ClothItemDetailVC& i) {
+           return i.clothItem() && !i.clothItem()->id.empty();
+         });
+         walkHold(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+         auto sheet = walkArrive<QuickOptionsVC>("the add-to-lookbooks sheet", [&](QuickOptionsVC& q) {
+           return item && q.clothItem == item->clothItem();
+         });
+         walkLeave("the add-to-lookbooks sheet", sheet, QuickOptionsVC::kCloseButtonIdentifier);
+         walkLeave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
+       }},
+      {"home search (HomeGlobalSearchVC) from the home's held search button",
+       [&] {
+         walkHome();
+         walkHold(By::identifier(FeedVC::kSearchButtonIdentifier));
+         auto search = walkArrive<HomeGlobalSearchVC>("the home search", [](HomeGlobalSearchVC& h) {
+           return !h.clothItems().empty() && !h.designers().empty();
+         });
+         walkLeave("the home search", search, HomeGlobalSearchVC::kCloseButtonIdentifier);
+       }},
+      {"designer rooms (DesignerRoomVC) and a room (RoomDetailVC) from an offer's designer page",
+       [&] {
+         walkTab(4);
+         // The third offer is from a designer with a showroom.
+         walkTapRow(OffersViewController::kTableIdentifier, 0, 2);
+         auto designer = walkArrive<DesignerVC>("the offer's designer page");
+         walkTap(By::identifier(DesignerVC::kRoomsIdentifier));
+         auto rooms = walkArrive<DesignerRoomVC>("the designer's rooms", [](DesignerRoomVC& r) {
+           return !r.roomsList().empty();
+         });
+         walkTapRow(DesignerRoomVC::kTableIdentifier, 0, 0);
+         auto room = walkArrive<RoomDetailVC>("the room", [](RoomDetailVC& r) {
+           return !r.items().empty();
+         });
+         walkLeave("the room", room, RoomDetailVC::kBackIdentifier);
+         walkLeave("the designer's rooms", rooms, DesignerRoomVC::kBackIdentifier);
+         walkLeave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
+       }},
       {"spotlight tab (SpotlightTabVC) and an article (SpotlightDetailVC)",
        [&] {
          walkTab(3);
@@ -582,6 +637,34 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheSideMenuOpensThroughItsOwnNavigation)
          auto editor = walkArrive<ProfileEditVCContainer>("the profile editor");
          walkLeave("the profile editor", editor, ProfileEditVCContainer::kBackButtonIdentifier);
          walkLeave("the own profile", profile, UserProfileVC::kMenuButtonIdentifier);
+         walkCloseMenu();
+       }},
+      {"favourites (FavoritesVC) and their tabbed search (GlobalSearchVC)",
+       [&] {
+         walkMenuRow(0, 2);
+         auto favorites = walkArrive<FavoritesVC>("the favourites", [](FavoritesVC& f) {
+           return !f.designers().empty() && !f.clothItems().empty();
+         });
+         walkTap(By::identifier(FavoritesVC::kSearchButtonIdentifier));
+         auto search = walkArrive<GlobalSearchVC>("the favourites' tabbed search");
+         walkLeave("the favourites' tabbed search", search, GlobalSearchVC::kCloseButtonIdentifier);
+         // Its menu button leads back to the menu.
+         walkLeave("the favourites", favorites, FavoritesVC::kMenuButtonIdentifier);
+         walkArrive<MenuTableVC>("the side menu again");
+         walkCloseMenu();
+       }},
+      {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
+       [&] {
+         walkMenuRow(0, 3);
+         auto list = walkArrive<SpotlightVC>("the article list", [&](SpotlightVC&) {
+           return walkRows(SpotlightVC::kTableIdentifier) > 0;
+         });
+         walkTapRow(SpotlightVC::kTableIdentifier, 0, 0);
+         auto article = walkArrive<SpotlightDetailVC>("the article", [&](SpotlightDetailVC&) {
+           return walkRows(SpotlightDetailVC::kTableIdentifier) > 0;
+         });
+         walkLeave("the article", article, SpotlightDetailVC::kBackIdentifier);
+         walkLeave("the article list", list, "SpotlightVC.back");
          walkCloseMenu();
        }},
       {"send feedback (SendFeedbackVC)",

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -167,6 +169,55 @@ TEST_F(FavoritesLateReplyTest, RepliesAfterTheScreenIsGoneReachNobody) {
   designers.release();
   items.release();
   queue().runFor(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Opened from the side menu, the screen lies in a bar-less stack presented over the drawer, not
+// in the drawer: the search opens over the screen itself and the menu button leads back to the
+// menu beneath.
+class FavoritesFromMenuTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  std::shared_ptr<FavoritesVC> favoritesOverTheDrawer() {
+    signIn();
+    server().reply("/apis/getFavoriteDesigners", favoritesDesigners());
+    server().reply("/apis/getFavoriteItems", favoritesItems(2));
+    auto favorites = std::make_shared<FavoritesVC>();
+    auto stack = std::make_shared<kit::NavigationController>(favorites);
+    stack->setNavigationBarHidden(true, false);
+    stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+    present(stack);
+    return favorites;
+  }
+};
+
+TEST_F(FavoritesFromMenuTest, TheSearchOpensOverTheScreenAndTheMenuButtonLeadsBack) {
+  int searches = 0;
+  tavlin::ScreenSeams::shared().makeGlobalSearchVC = [&](bool hideTabbarView) {
+    ++searches;
+    EXPECT_FALSE(hideTabbarView);
+    return std::make_shared<kit::ViewController>();
+  };
+  auto favorites = favoritesOverTheDrawer();
+  screen().tap(By::identifier(FavoritesVC::kSearchButtonIdentifier));
+  settle();
+  EXPECT_EQ(searches, 1);
+  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(
+      favorites->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_TRUE(stack->isNavigationBarHidden());
+  EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+  favorites->dismiss(false);
+  settle();
+
+  std::weak_ptr<FavoritesVC> gone = favorites;
+  favorites.reset();
+  screen().tap(By::identifier(FavoritesVC::kMenuButtonIdentifier));
+  settle();
+  EXPECT_FALSE(navigation().presentedViewController());
+  EXPECT_TRUE(released(gone));
 }
 
 }  // namespace

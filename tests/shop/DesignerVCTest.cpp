@@ -6,11 +6,14 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/Rooms.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopAssets.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -84,6 +87,28 @@ TEST_F(DesignerVCTest, ThePageShowsTheDesignerItsRowsAndItsItemsGrid) {
   EXPECT_EQ(designerPageRows(*page),
             (std::vector<std::string>{"https://orre.example", "https://not-a-link.example",
                                       "Linen & <b>wool</b>", "@somebrand", "@tiktok.com"}));
+}
+
+TEST_F(DesignerVCTest, TheRoomsButtonOpensTheDesignersRoomsInAStackOfTheirOwn) {
+  auto page = designerPageShown();
+  server().reply("/apis/rooms", json{{"status", "success"},
+                                     {"data", {{{"room_id", "r-1"}, {"title", "Loft"}}}}});
+  screen().tap(By::identifier(DesignerVC::kRoomsIdentifier));
+  settle();
+  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+  auto rooms = std::dynamic_pointer_cast<tavlin::DesignerRoomVC>(stack->viewControllers().front());
+  ASSERT_TRUE(rooms && rooms->designerRoom);
+  EXPECT_EQ(rooms->designerRoom->room_designer_id, "d-1");
+  EXPECT_EQ(rooms->designerRoom->name, "Maison Orre");
+  waitFor([&] { return rooms->roomsList().size() == 1; });
+  EXPECT_EQ(server().requests().back().json()["room_designer_id"], "d-1");
+  EXPECT_EQ(navigation().topViewController(), page) << "the page's own stack is untouched";
+
+  screen().tap(By::identifier(tavlin::DesignerRoomVC::kBackIdentifier));
+  settle();
+  EXPECT_FALSE(page->presentedViewController());
 }
 
 TEST_F(DesignerVCTest, SocialLinksShowAsTheirProfileName) {

@@ -138,6 +138,10 @@ std::optional<double> Call::optionalNumber(std::string_view key) const {
 }
 
 std::int64_t Call::offset(std::string_view key) const {
+  // The stand-alone article list asks for its first page with an empty offset.
+  auto found = body_.find(key);
+  if (found != body_.end() && found->is_string() && found->get_ref<const std::string&>().empty())
+    return 0;
   return optionalInteger(key).value_or(0);
 }
 

@@ -55,7 +55,7 @@ class Call {
   std::optional<std::int64_t> optionalId(std::string_view key) const;
   // A JSON number or text holding a decimal number.
   std::optional<double> optionalNumber(std::string_view key) const;
-  // The page offset, 0 when missing; never negative.
+  // The page offset, 0 when missing or empty; never negative.
   std::int64_t offset(std::string_view key = "offset") const;
 
   // The files of a multipart form under `name` ("file[]" may repeat).

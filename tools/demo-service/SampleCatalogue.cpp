@@ -202,6 +202,11 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
     }
   }
 
+  // The demo member's favourites: three designers and six items across the catalogue.
+  db.run("INSERT INTO favorite_designers (user_id, designer_id) VALUES (1, 2), (1, 5), (1, 8)");
+  db.run("INSERT INTO favorite_items (user_id, item_id) SELECT 1, id FROM items WHERE id % 37 = 5 "
+         "ORDER BY id LIMIT 6");
+
   // Lookbooks: two for most members, each of three to six items.
   std::int64_t folioID = 1;
   for (std::int64_t user = 2; user <= members; ++user) {

@@ -1,0 +1,379 @@
+// A subtree that did not change is composited from the layer kept of it; one that changed in any
+// way it paints (text, picture, colour, a field of its layer set without a setter, a child added,
+// removed, moved or hidden, a kind's own drawing, an animation's step, a GIF's next frame) is
+// painted again: a frame painted with layers kept equals one painted afresh.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/AnimatedImage.hpp"
+#include "platform/ui/DrawingFingerprint.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Tween.hpp"
+#include "tests/platform/render/RenderTestEnvironment.hpp"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+
+class LayerCacheTest : public rendertest::RenderTestEnvironment {};
+
+// Compositing a layer rounds partly covered pixels in another order than painting them afresh,
+// and so does copying a picture's rendition: by a few steps of 255 where edges cross pixels.
+constexpr int kLayerCacheRounding = 4;
+// The smallest change of one channel a change in the scenes below makes somewhere.
+constexpr int kLayerCacheChangeShows = 16;
+
+int layerCacheLargestDifference(const kit::Surface& a, const kit::Surface& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+    return 256;
+  int worst = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
+        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
+        worst = std::max(worst, std::abs(ca - cb));
+      }
+    }
+  }
+  return worst;
+}
+
+std::shared_ptr<kit::Image> layerCacheStripes(int w, int h, const Color& color, int period) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool band = ((x + y) / period) % 2 == 0;
+      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+      p[0] = static_cast<std::uint8_t>((band ? color.red : 1.0) * 255);
+      p[1] = static_cast<std::uint8_t>((band ? color.green : 1.0) * 255);
+      p[2] = static_cast<std::uint8_t>((band ? color.blue : 1.0) * 255);
+      p[3] = 255;
+    }
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+}
+
+// A swatch painted by its own draw() from a field no setter guards; it declares that field.
+class LayerCacheStatedSwatch : public kit::View {
+ public:
+  using View::View;
+  Color color = Color{0.1, 0.5, 0.9, 1};
+  bool addDrawnState(kit::DrawingFingerprint& fingerprint) const override {
+    fingerprint.add(color);
+    return true;
+  }
+  void draw(kit::GraphicsContext& context, const Rect&) override {
+    context.setFillColor(color);
+    context.fillRect(bounds().insetBy(4, 4));
+  }
+};
+
+// The same without declaring what it paints from: it is painted every frame.
+class LayerCacheUnstatedSwatch : public kit::View {
+ public:
+  using View::View;
+  Color color = Color{0.9, 0.5, 0.1, 1};
+  void draw(kit::GraphicsContext& context, const Rect&) override {
+    context.setFillColor(color);
+    context.fillRect(bounds().insetBy(4, 4));
+  }
+};
+
+struct LayerCacheScene {
+  std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  std::shared_ptr<kit::View> card = std::make_shared<kit::View>(Rect(20, 20, 160, 220));
+  std::shared_ptr<kit::Label> title = std::make_shared<kit::Label>(Rect(10, 8, 140, 24));
+  std::shared_ptr<kit::ImageView> picture = std::make_shared<kit::ImageView>(Rect(10, 36, 140, 90));
+  std::shared_ptr<kit::View> badge = std::make_shared<kit::View>(Rect(110, 132, 36, 36));
+  std::shared_ptr<LayerCacheStatedSwatch> stated =
+      std::make_shared<LayerCacheStatedSwatch>(Rect(10, 132, 36, 36));
+  std::shared_ptr<LayerCacheUnstatedSwatch> unstated =
+      std::make_shared<LayerCacheUnstatedSwatch>(Rect(60, 132, 36, 36));
+  std::shared_ptr<kit::Label> caption = std::make_shared<kit::Label>(Rect(10, 176, 140, 30));
+
+  LayerCacheScene() {
+    root->setBackgroundColor(Color::white());
+    card->setBackgroundColor(Color{0.95, 0.93, 0.9, 1});
+    card->layer().cornerRadius = 10;
+    card->setClipsToBounds(true);
+    title->setText("Linen shirt");
+    title->setFont(kit::Font::boldSystemFont(17));
+    title->setTextColor(Color::black());
+    picture->setImage(layerCacheStripes(120, 80, Color{0.8, 0.1, 0.1, 1}, 6));
+    picture->setContentMode(kit::ContentMode::scaleAspectFill);
+    picture->setClipsToBounds(true);
+    badge->setBackgroundColor(Color{0.2, 0.6, 0.3, 1});
+    badge->layer().cornerRadius = 18;
+    caption->setText("$148");
+    caption->setTextColor(Color::darkGray());
+    for (const auto& view : std::vector<std::shared_ptr<kit::View>>{title, picture, badge, stated})
+      card->addSubview(view);
+    // The caption sits in a plain panel of its own, kept whole while the card changes.
+    auto panel = std::make_shared<kit::View>(Rect(0, 0, 160, 220));
+    panel->addSubview(caption);
+    card->addSubview(panel);
+    root->addSubview(card);
+  }
+
+  kit::Surface fresh() const { return kit::Renderer(2).render(*root); }
+};
+
+// Paints until the layers are made and used; returns the last frame.
+kit::Surface layerCacheWarm(kit::Renderer& renderer, kit::View& root) {
+  const std::size_t composited = renderer.layersComposited();
+  renderer.render(root);
+  renderer.render(root);
+  kit::Surface frame = renderer.render(root);
+  EXPECT_GT(renderer.layersComposited(), composited) << "layers were used before the change";
+  return frame;
+}
+
+TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
+  LayerCacheScene scene;
+  scene.root->addSubview(scene.unstated);  // painted every frame, beside the kept card
+  kit::Renderer renderer(2);
+  const kit::Surface first = renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), 0u) << "a subtree seen once is painted directly";
+  const kit::Surface kept = layerCacheWarm(renderer, *scene.root);
+  EXPECT_GT(renderer.cachedLayerCount(), 0u);
+  EXPECT_GT(renderer.cachedLayerBytes(), 0u);
+  const std::size_t painted = renderer.layersPainted();
+  for (int i = 0; i < 3; ++i)
+    renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), painted) << "a still frame paints no layer again";
+  EXPECT_LE(layerCacheLargestDifference(kept, first), kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
+  struct Change {
+    const char* what;
+    void (*apply)(LayerCacheScene& scene);
+  };
+  const Change changes[] = {
+      {"text", [](LayerCacheScene& s) { s.title->setText("Wool coat"); }},
+      {"text nested in a kept panel", [](LayerCacheScene& s) { s.caption->setText("$990"); }},
+      {"text colour",
+       [](LayerCacheScene& s) {
+         s.title->setTextColor(Color{0.9, 0.1, 0.1, 1});
+       }},
+      {"font", [](LayerCacheScene& s) { s.title->setFont(kit::Font::systemFont(24)); }},
+      {"picture",
+       [](LayerCacheScene& s) {
+         s.picture->setImage(layerCacheStripes(120, 80, Color{0.1, 0.2, 0.8, 1}, 6));
+       }},
+      {"picture of the same colours, other stripes",
+       [](LayerCacheScene& s) {
+         s.picture->setImage(layerCacheStripes(120, 80, Color{0.8, 0.1, 0.1, 1}, 9));
+       }},
+      {"content mode",
+       [](LayerCacheScene& s) { s.picture->setContentMode(kit::ContentMode::scaleAspectFit); }},
+      {"background colour",
+       [](LayerCacheScene& s) {
+         s.card->setBackgroundColor(Color{0.3, 0.3, 0.5, 1});
+       }},
+      {"a child's colour",
+       [](LayerCacheScene& s) {
+         s.badge->setBackgroundColor(Color{0.9, 0.8, 0.1, 1});
+       }},
+      {"hidden", [](LayerCacheScene& s) { s.badge->setHidden(true); }},
+      {"faded", [](LayerCacheScene& s) { s.badge->setAlpha(0.3); }},
+      {"child added",
+       [](LayerCacheScene& s) {
+         auto dot = std::make_shared<kit::View>(Rect(60, 60, 30, 30));
+         dot->setBackgroundColor(Color{0.1, 0.1, 0.1, 1});
+         s.card->addSubview(dot);
+       }},
+      {"child removed", [](LayerCacheScene& s) { s.badge->removeFromSuperview(); }},
+      {"child moved", [](LayerCacheScene& s) { s.badge->setFrame(Rect(60, 60, 36, 36)); }},
+      {"child turned",
+       [](LayerCacheScene& s) { s.title->setTransform(kit::AffineTransform::rotation(0.3)); }},
+      {"child sent behind its siblings",
+       [](LayerCacheScene& s) {
+         s.badge->setFrame(Rect(60, 60, 36, 36));
+         s.card->sendSubviewToBack(*s.badge);
+       }},
+      {"corner radius, a field without a setter",
+       [](LayerCacheScene& s) { s.card->layer().cornerRadius = 40; }},
+      {"border, fields without a setter",
+       [](LayerCacheScene& s) {
+         s.card->layer().borderWidth = 4;
+         s.card->layer().borderColor = Color{0.1, 0.1, 0.9, 1};
+       }},
+      {"shadow", [](LayerCacheScene& s) { s.badge->layer().shadowOpacity = 0.8; }},
+      {"a kind's own drawing, by a field it declares",
+       [](LayerCacheScene& s) {
+         s.stated->color = Color{0.9, 0.1, 0.6, 1};
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    LayerCacheScene scene;
+    kit::Renderer renderer(2);
+    const kit::Surface before = layerCacheWarm(renderer, *scene.root);
+    change.apply(scene);
+    for (int frame = 0; frame < 3; ++frame) {
+      const kit::Surface after = renderer.render(*scene.root);
+      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
+          << "the change shows";
+      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
+          << "never a stale layer, frame " << frame;
+    }
+  }
+}
+
+TEST_F(LayerCacheTest, AKindThatDrawsWithoutDeclaringItsStateIsPaintedEveryFrame) {
+  LayerCacheScene scene;
+  scene.card->addSubview(scene.unstated);
+  kit::Renderer renderer(2);
+  renderer.render(*scene.root);
+  const kit::Surface before = renderer.render(*scene.root);
+  renderer.render(*scene.root);
+  scene.unstated->color = Color{0.2, 0.2, 0.9, 1};
+  const kit::Surface after = renderer.render(*scene.root);
+  EXPECT_GT(layerCacheLargestDifference(after, before), 40);
+  EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, AnimationStepsAndGifFramesArePaintedAsTheClockMoves) {
+  LayerCacheScene scene;
+  std::vector<kit::AnimatedImage::Frame> frames;
+  for (int i = 0; i < 3; ++i)
+    frames.push_back({kit::Image::filled({40, 30}, Color{0.3 * i, 0.8 - 0.3 * i, 0.5, 1}), 0.1});
+  scene.picture->setAnimatedImage(std::make_shared<kit::AnimatedImage>(std::move(frames), 0));
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *scene.root);
+  auto tween = kit::Tween::run(0.5, kit::Tween::Curve::linear, [&scene](double p) {
+    scene.badge->setCenter({128 - 80 * p, 150});
+    scene.badge->setAlpha(1 - 0.5 * p);
+  });
+  kit::Surface previous = renderer.render(*scene.root);
+  int changed = 0;
+  for (int i = 0; i < 36; ++i) {
+    clock().advance(1.0 / 60);
+    kit::Surface frame = renderer.render(*scene.root);
+    ASSERT_LE(layerCacheLargestDifference(frame, scene.fresh()), kLayerCacheRounding)
+        << "frame " << i;
+    changed += layerCacheLargestDifference(frame, previous) > 40;
+    previous = std::move(frame);
+  }
+  EXPECT_GE(changed, 30) << "the badge moved and the picture played on most frames";
+  EXPECT_FALSE(tween->isRunning());
+}
+
+TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAgain) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+  root->setBackgroundColor(Color::white());
+  auto scroll = std::make_shared<kit::ScrollView>(Rect(0, 0, 200, 300));
+  scroll->setContentSize({200, 900});
+  root->addSubview(scroll);
+  for (int i = 0; i < 8; ++i) {
+    auto tile = std::make_shared<kit::View>(Rect(10, 10 + 110.0 * i, 180, 100));
+    tile->setBackgroundColor(Color{0.9, 0.9 - 0.08 * i, 0.8, 1});
+    tile->layer().cornerRadius = 8;
+    tile->layer().shadowOpacity = 0.4;
+    tile->layer().shadowRadius = 3;
+    auto label = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
+    label->setText("Look " + std::to_string(i));
+    tile->addSubview(label);
+    scroll->addSubview(tile);
+  }
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *root);
+  // Scrolled by 20 points (40 pixels) a frame: the tiles on screen from the start are copied.
+  std::size_t painted = renderer.layersPainted();
+  for (int step = 1; step <= 4; ++step) {
+    scroll->setContentOffset({0, 20.0 * step});
+    const kit::Surface frame = renderer.render(*root);
+    EXPECT_LE(layerCacheLargestDifference(frame, kit::Renderer(2).render(*root)),
+              kLayerCacheRounding)
+        << "copied by whole pixels, step " << step;
+  }
+  EXPECT_EQ(renderer.layersPainted(), painted);
+  // A fraction of a pixel: painted afresh, exactly.
+  scroll->setContentOffset({0, 80.25});
+  renderer.render(*root);
+  scroll->setContentOffset({0, 80.5});
+  EXPECT_LE(layerCacheLargestDifference(renderer.render(*root), kit::Renderer(2).render(*root)),
+            kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, ATurnedSubtreeIsResampledFromAnUprightLayerPaintedAgainOnChange) {
+  LayerCacheScene scene;
+  scene.card->setTransform(kit::AffineTransform::rotation(0.12));
+  kit::Renderer renderer(2);
+  renderer.render(*scene.root);
+  EXPECT_GT(renderer.layersComposited(), 0u) << "a turned subtree goes through its layer";
+  const kit::Surface turned = renderer.render(*scene.root);
+  const std::size_t painted = renderer.layersPainted();
+  renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), painted) << "turned again the same: the same layer";
+  scene.card->setTransform(kit::AffineTransform::rotation(0.2));
+  renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), painted) << "turned further: the same layer";
+  scene.title->setText("Wool coat");
+  const kit::Surface after = renderer.render(*scene.root);
+  EXPECT_GT(renderer.layersPainted(), painted);
+  EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding);
+  EXPECT_GT(layerCacheLargestDifference(after, turned), 40);
+}
+
+TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
+  struct Cover {
+    const char* what;
+    double alpha;
+    Color background;
+    bool redShowsAtCentre;
+  };
+  const Cover covers[] = {
+      {"opaque", 1, Color::white(), false},
+      {"faded", 0.5, Color::white(), true},
+      {"translucent background", 1, Color::white(1, 0.5), true},
+  };
+  for (const Cover& cover : covers) {
+    SCOPED_TRACE(cover.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 120));
+    auto under = std::make_shared<kit::View>(Rect(10, 10, 100, 100));
+    under->setBackgroundColor(Color{1, 0, 0, 1});
+    auto over = std::make_shared<kit::View>(Rect(10, 10, 100, 100));
+    over->setBackgroundColor(cover.background);
+    over->setAlpha(cover.alpha);
+    over->layer().cornerRadius = 30;
+    root->addSubview(under);
+    root->addSubview(over);
+    const kit::Surface frame = kit::Renderer(2).render(*root);
+    const auto centre = frame.pixel(120, 120);
+    EXPECT_EQ(centre.green < 0.9, cover.redShowsAtCentre);
+    const auto corner = frame.pixel(22, 22);
+    EXPECT_GT(corner.red, 0.9) << "the rounded corner shows what is below";
+    EXPECT_LT(corner.green, 0.3);
+  }
+}
+
+TEST_F(LayerCacheTest, LayersOfViewsThatAreGoneAreDropped) {
+  auto scene = std::make_unique<LayerCacheScene>();
+  auto root = scene->root;
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *root);
+  ASSERT_GT(renderer.cachedLayerCount(), 0u);
+  scene->card->removeFromSuperview();
+  scene.reset();
+  renderer.render(*root);
+  renderer.render(*root);
+  EXPECT_EQ(renderer.cachedLayerCount(), 0u);
+  EXPECT_EQ(renderer.cachedLayerBytes(), 0u);
+}
+
+}  // namespace
