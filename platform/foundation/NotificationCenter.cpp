@@ -100,6 +100,7 @@ ObserverId NotificationCenter::add(std::string name,
   auto& sweepAt = sweepAt_[name];
   if (registrations.size() >= std::max(sweepAt, kFirstSweep)) {
     sweep(registrations);
+    removedUnswept_.erase(name);
     sweepAt = registrations.size() * 2;
   }
   registrations.push_back(registration);
@@ -126,13 +127,21 @@ void NotificationCenter::removeObserver(ObserverId id) {
   if (list == byName_.end())
     return;
   auto& registrations = list->second;
-  auto found = std::find_if(registrations.begin(), registrations.end(),
-                            [id](const auto& r) { return r->id == id; });
-  if (found == registrations.end())
+  // Ids only grow and registrations are appended, so a list is in the order of its ids.
+  auto found = std::lower_bound(registrations.begin(), registrations.end(), id,
+                                [](const auto& r, ObserverId wanted) { return r->id < wanted; });
+  if (found == registrations.end() || (*found)->id != id)
     return;
   // A post in progress holds its own copy of the list; the flag tells it to skip this one.
   (*found)->removed = true;
-  registrations.erase(found);
+  // Erasing each at once would move every later registration, so that thousands of records
+  // going away together (a cache emptied at sign-out) would take quadratic time: removed
+  // registrations are erased together once they make up half of their list.
+  auto& unswept = removedUnswept_[list->first];
+  if (++unswept * 2 >= registrations.size()) {
+    sweep(registrations);
+    unswept = 0;
+  }
 }
 
 void NotificationCenter::post(const Notification& notification) {
@@ -161,8 +170,10 @@ void NotificationCenter::post(const Notification& notification) {
   }
   if (anyDead) {
     auto current = byName_.find(notification.name);
-    if (current != byName_.end())
+    if (current != byName_.end()) {
       sweep(current->second);
+      removedUnswept_.erase(notification.name);
+    }
   }
 }
 
@@ -186,6 +197,7 @@ void NotificationCenter::removeAllObservers() {
   byName_.clear();
   names_.clear();
   sweepAt_.clear();
+  removedUnswept_.clear();
 }
 
 }  // namespace kit

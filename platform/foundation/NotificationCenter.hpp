@@ -88,6 +88,8 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
   std::unordered_map<std::string, Registrations> byName_;
   std::unordered_map<ObserverId, std::string> names_;
   std::unordered_map<std::string, std::size_t> sweepAt_;
+  // Registrations marked removed but still in their list, by name.
+  std::unordered_map<std::string, std::size_t> removedUnswept_;
 };
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kelbrin/Log.hpp"
 #include "kelbrin/SocialSharing.hpp"
@@ -59,7 +60,7 @@ void prefetchSharedCache() {
   auto& cache = Factory::shared();
   cache.fetchAllDesigners();
   UserService::getUserListByKeyword(
-      0, "", [](auto, auto, bool, auto users) { Factory::shared().usersDidLoad(users); });
+      0, "", [](auto, auto, bool, auto users) { Factory::shared().usersDidLoad(std::move(users)); });
   GenderItemCategoryService::getGenderCategoryItem(
       GenderItemCategoryService::Endpoint::womenCategory, "Women",
       [](auto, auto, auto category) { Factory::shared().womenCategoryDidLoad(category); });

@@ -125,25 +125,30 @@ bool Factory::IndexedList<Record>::append(std::shared_ptr<Record> record) {
 }
 
 template <class Record>
-void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Record>>& loaded) {
-  const std::size_t needed = records_.size() + loaded.size();
-  if (needed > records_.capacity())
-    records_.reserve(std::max(needed, records_.capacity() * 2));
-  sync();
-  grow(entries_ + loaded.size());
-  // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
-  // following one another: a record is fetched (its identifier, and its use count, which sits
-  // just before it when it was made with make_shared and which the append writes) `kAhead`
-  // records before it is hashed, and the table slot its hash leads to is fetched `kAhead`
-  // records before it is appended. Records are still appended in the page's order.
-  constexpr std::size_t kAhead = 8;
+void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& loaded) {
   const std::size_t count = loaded.size();
-  const auto fetchRecord = [&loaded, count](std::size_t i) {
-    if (i >= count || !loaded[i])
-      return;
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loaded[i].get()) - 16), 1);
-    __builtin_prefetch(&loaded[i]->id);
+  sync();
+  grow(entries_ + count);
+  // Into an empty list without the room for it (a first load), the loaded list itself becomes
+  // the list: its records are compacted in place, so no second array is made and filled.
+  const bool adopt = records_.empty() && records_.capacity() < count;
+  if (adopt) {
+    records_.swap(loaded);
+  } else {
+    const std::size_t needed = records_.size() + count;
+    if (needed > records_.capacity())
+      records_.reserve(std::max(needed, records_.capacity() * 2));
+  }
+  std::vector<std::shared_ptr<Record>>& source = adopt ? records_ : loaded;
+  std::size_t kept = 0;  // records kept so far when adopting
+  // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
+  // following one another: a record's identifier is fetched `kAhead` records before it is
+  // hashed, and the table slot its hash leads to `kAhead` records before the record is added.
+  // Records are moved, so the records themselves are only read. They stay in the list's order.
+  constexpr std::size_t kAhead = 8;
+  const auto fetchRecord = [&source, count](std::size_t i) {
+    if (i < count && source[i])
+      __builtin_prefetch(&source[i]->id);
   };
   for (std::size_t i = 0; i < kAhead; ++i)
     fetchRecord(i);
@@ -151,14 +156,43 @@ void Factory::IndexedList<Record>::merge(const std::vector<std::shared_ptr<Recor
   for (std::size_t i = 0; i < count + kAhead; ++i) {
     if (i < count) {
       fetchRecord(i + kAhead);
-      if (loaded[i]) {
-        hashes_[i] = hashOf(loaded[i]->id);
+      if (source[i]) {
+        hashes_[i] = hashOf(source[i]->id);
         __builtin_prefetch(&slots_[home(hashes_[i])]);
       }
     }
-    if (i >= kAhead && loaded[i - kAhead])
-      appendHashed(loaded[i - kAhead], hashes_[i - kAhead]);
+    if (i < kAhead)
+      continue;
+    std::shared_ptr<Record>& record = source[i - kAhead];
+    if (!record)
+      continue;
+    if (!adopt) {
+      appendHashed(std::move(record), hashes_[i - kAhead]);
+    } else if (placeHashed(*record, hashes_[i - kAhead], kept)) {
+      if (kept != i - kAhead)
+        records_[kept] = std::move(record);
+      ++kept;
+    }
   }
+  if (adopt) {
+    records_.resize(kept);
+  } else {
+    loaded.clear();  // what was not taken was already cached
+  }
+}
+
+template <class Record>
+bool Factory::IndexedList<Record>::placeHashed(const Record& record,
+                                               std::uint32_t hash,
+                                               std::size_t position) {
+  // Only the records before `position` are indexed; the table has room for all of them, as the
+  // merge made it before adopting the list.
+  bool stale = false;
+  const std::size_t slot = probe(record.id, hash, stale);
+  if (slots_[slot].position != kEmpty)
+    return false;
+  insert(slot, hash, position);
+  return true;
 }
 
 template <class Record>
@@ -251,22 +285,38 @@ void finishDesignerLoad(std::string_view label, const char* notificationName) {
 }  // namespace
 
 void Factory::allDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  designers_.merge(loaded);
+  allDesignersDidLoad(std::vector<std::shared_ptr<Designer>>(loaded));
+}
+
+void Factory::allDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded) {
+  designers_.merge(std::move(loaded));
   finishDesignerLoad("fetchAllDesigners()", NotificationName::designerListDidFinishLoading);
 }
 
 void Factory::womenDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  womenDesigners_.merge(loaded);
+  womenDesignersDidLoad(std::vector<std::shared_ptr<Designer>>(loaded));
+}
+
+void Factory::womenDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded) {
+  womenDesigners_.merge(std::move(loaded));
   finishDesignerLoad("fetchWomenDesigners()", NotificationName::womenDesignerListDidFinishLoading);
 }
 
 void Factory::menDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded) {
-  menDesigners_.merge(loaded);
+  menDesignersDidLoad(std::vector<std::shared_ptr<Designer>>(loaded));
+}
+
+void Factory::menDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded) {
+  menDesigners_.merge(std::move(loaded));
   finishDesignerLoad("fetchMenDesigners()", NotificationName::menDesignerListDidFinishLoading);
 }
 
 void Factory::usersDidLoad(const std::vector<std::shared_ptr<User>>& loaded) {
-  users_.merge(loaded);
+  usersDidLoad(std::vector<std::shared_ptr<User>>(loaded));
+}
+
+void Factory::usersDidLoad(std::vector<std::shared_ptr<User>>&& loaded) {
+  users_.merge(std::move(loaded));
 }
 
 void Factory::womenCategoryDidLoad(std::shared_ptr<GenderItemCategory> category) {

@@ -58,10 +58,16 @@ class Factory {
 
   // Merge a loaded list (records whose `id` is already cached are skipped, the rest appended in
   // order), log, and post the list's did-finish-loading notification, also for an empty list.
+  // A list handed over with std::move is taken over, its records moved into the cache; the
+  // loads hand theirs over so. A list passed as an lvalue is copied first.
+  void allDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded);
+  void womenDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded);
+  void menDesignersDidLoad(std::vector<std::shared_ptr<Designer>>&& loaded);
   void allDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
   void womenDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
   void menDesignersDidLoad(const std::vector<std::shared_ptr<Designer>>& loaded);
   // The same merge into `users`, without log or notification.
+  void usersDidLoad(std::vector<std::shared_ptr<User>>&& loaded);
   void usersDidLoad(const std::vector<std::shared_ptr<User>>& loaded);
   // Replace the tree, also with none (a failed load clears it).
   void womenCategoryDidLoad(std::shared_ptr<GenderItemCategory> category);
@@ -94,8 +100,8 @@ class Factory {
     std::size_t find(std::string_view id) const;
     // Appends unless the `id` is cached; false when it was.
     bool append(std::shared_ptr<Record> record);
-    // Appends each record of a loaded page whose `id` is not cached yet, in order.
-    void merge(const std::vector<std::shared_ptr<Record>>& loaded);
+    // Appends each record of a loaded list whose `id` is not cached yet, in order, moving it.
+    void merge(std::vector<std::shared_ptr<Record>>&& loaded);
     void addOrReplace(std::shared_ptr<Record> record);
     void keepFirst(std::size_t count);
     // Empties the list and keeps the room it has taken, for the next session's loads.
@@ -119,6 +125,8 @@ class Factory {
     // moves its entries in order, without scattering them.
     std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
     bool appendHashed(std::shared_ptr<Record> record, std::uint32_t hash);
+    // Indexes `record` at `position` unless its `id` is indexed already; false when it was.
+    bool placeHashed(const Record& record, std::uint32_t hash, std::size_t position);
     // Slots that entries may take (a power of two), or 0 before the first.
     std::size_t capacity() const { return slots_.empty() ? 0 : slots_.size() - 1; }
     void insert(std::size_t slot, std::uint32_t hash, std::size_t position) const;
@@ -128,7 +136,7 @@ class Factory {
     mutable std::vector<Slot> slots_;
     mutable std::size_t entries_ = 0;
     mutable int shift_ = 32;
-    std::vector<std::uint32_t> hashes_;  // a page's hashes while it merges
+    std::vector<std::uint32_t> hashes_;  // a list's hashes while it merges
     mutable std::uint64_t revision_ = 0;
   };
 

@@ -195,4 +195,41 @@ TEST_F(NotificationCenterTest, ResetDropsEveryRegistration) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(NotificationCenterTest, ManyRemovalsKeepTheRestDeliveredInOrder) {
+  // Records going away by the thousand remove their registrations in any order, between new
+  // registrations and posts; what stays is delivered once each, in registration order.
+  std::vector<int> calls;
+  std::vector<kit::ObserverToken> tokens;
+  const auto addOne = [&](int number) {
+    tokens.push_back(center().addObserver("didUpdateFollowDesigner", nullptr,
+                                          [&calls, number](const Notification&) {
+                                            calls.push_back(number);
+                                          }));
+  };
+  for (int number = 0; number < 300; ++number)
+    addOne(number);
+  for (int number = 0; number < 150; ++number)
+    tokens[number].remove();  // the oldest first, as a list is emptied
+  for (int number = 299; number >= 250; number -= 2)
+    tokens[number].remove();  // some of the newest, last first
+  tokens[150].remove();
+  tokens[150].remove();  // twice is once
+  addOne(300);
+  center().post("didUpdateFollowDesigner");
+
+  std::vector<int> expected;
+  for (int number = 151; number <= 300; ++number) {
+    if (number < 250 || number == 300 || number % 2 == 0)
+      expected.push_back(number);
+  }
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(center().observerCount("didUpdateFollowDesigner"), expected.size());
+
+  calls.clear();
+  tokens.clear();  // every token releases its registration
+  center().post("didUpdateFollowDesigner");
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(center().observerCount("didUpdateFollowDesigner"), 0u);
+}
+
 }  // namespace
