@@ -12,6 +12,11 @@
 
 namespace {
 
+void swipeWindowShutDownVideo() {
+  while (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The pile of swipe cards in the real desktop window, dragged with the mouse as a finger, on the
 // real clock. Skipped when SDL cannot make a window.
 class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
@@ -20,6 +25,10 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     rendertest::RenderTestEnvironment::SetUp();
     // On SDL's display-less driver, so that no pointer event of a real display server lands in
     // the middle of the drag.
+    // SDL's video stays up for the rest of the process once a window used it, on the driver it
+    // started with: it is shut down around this test, so that the driver is this test's and the
+    // next test's window is back on its own.
+    swipeWindowShutDownVideo();
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
       savedDriver_ = driver;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -42,6 +51,7 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     desktop.reset();
     card.reset();
     window.reset();
+    swipeWindowShutDownVideo();
     if (savedDriver_)
       setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
     else
