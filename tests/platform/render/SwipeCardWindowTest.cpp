@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/render/DesktopWindow.hpp"
@@ -12,26 +11,17 @@
 
 namespace {
 
-void swipeWindowShutDownVideo() {
-  while (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 // The pile of swipe cards in the real desktop window, dragged with the mouse as a finger, on the
 // real clock. Skipped when SDL cannot make a window.
 class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
  protected:
   void SetUp() override {
     rendertest::RenderTestEnvironment::SetUp();
-    // On SDL's display-less driver, so that no pointer event of a real display server lands in
-    // the middle of the drag.
-    // SDL's video stays up for the rest of the process once a window used it, on the driver it
-    // started with: it is shut down around this test, so that the driver is this test's and the
-    // next test's window is back on its own.
-    swipeWindowShutDownVideo();
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
-      savedDriver_ = driver;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
+    // SDL's video stays up for the rest of the process on the driver it started with, so every
+    // window test of a program uses the same rule.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("SDL_VIDEODRIVER", "dummy", 0);
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     window->setRootViewController(kit::SnapshotCatalog::find("swipe-card")->make());
@@ -51,11 +41,6 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     desktop.reset();
     card.reset();
     window.reset();
-    swipeWindowShutDownVideo();
-    if (savedDriver_)
-      setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
-    else
-      unsetenv("SDL_VIDEODRIVER");
     rendertest::RenderTestEnvironment::TearDown();
   }
 
@@ -104,7 +89,6 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
   std::shared_ptr<kit::SwipeCardView> card;
 
  private:
-  std::optional<std::string> savedDriver_;
 };
 
 TEST_F(SwipeCardWindowTest, TheMouseDragsACardBackBelowTheThresholdAndAwayPastIt) {
