@@ -1,29 +1,21 @@
 #pragma once
-// A search tag in the search lists: its label, with a disclosure indicator; the separator runs
-// the full width.
+// A search tag in the search lists: its label in a one-label row.
 
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "platform/ui/Label.hpp"
-#include "platform/ui/TableViewCell.hpp"
+#include "src/search/OneLabelRowCell.hpp"
 
 namespace tavlin {
 
-class ClothItemTagCell : public kit::TableViewCell {
+class ClothItemTagCell : public OneLabelRowCell {
  public:
   static constexpr char kReuseIdentifier[] = "ClothItemTagCell";
-  static constexpr double kRowHeight = 60;
 
-  explicit ClothItemTagCell(std::string reuseIdentifier = kReuseIdentifier);
+  explicit ClothItemTagCell(std::string reuseIdentifier = kReuseIdentifier)
+      : OneLabelRowCell(std::move(reuseIdentifier)) {}
 
-  const std::shared_ptr<kit::Label>& nameLabel() const { return nameLabel_; }
-
-  void layoutSubviews() override;
   std::string kindName() const override { return "ClothItemTagCell"; }
-
- private:
-  std::shared_ptr<kit::Label> nameLabel_;
 };
 
 }  // namespace tavlin

@@ -24,6 +24,7 @@
 #include "src/model/Globals.hpp"
 #include "src/search/ClothItemTagCell.hpp"
 #include "src/search/GenderCategoryCell.hpp"
+#include "src/search/SearchCollections.hpp"
 #include "src/shop/CollectionsCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -444,12 +445,7 @@ void CompleteSearchVC::openCategory(std::size_t row) {
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
       replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
-        auto screen = std::make_shared<CollectionsVC>();
-        screen->collectionType =
-            CollectionVCType{CollectionVCType::Kind::genderItemCategory, category->id};
-        screen->collectionTitle = category->name;
-        screen->clothItems = std::move(items);
-        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        auto screen = makeCategoryItemsScreen(*category, std::move(items));
         showCollection(screen);
       }));
 }
@@ -463,11 +459,7 @@ void CompleteSearchVC::openTag(std::size_t row) {
   FeaturedService::getTagItemList(
       tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
-        auto screen = std::make_shared<CollectionsVC>();
-        screen->collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag->id};
-        screen->collectionTitle = tag->label;
-        screen->clothItems = std::move(items);
-        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        auto screen = makeTagItemsScreen(*tag, std::move(items));
         showCollection(screen);
       }));
 }

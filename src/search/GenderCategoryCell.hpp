@@ -1,29 +1,21 @@
 #pragma once
-// A women's or men's item category in a search or discovery list: its name, with a disclosure
-// indicator; the separator runs the full width.
+// A women's or men's item category in a search or discovery list: its name in a one-label row.
 
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "platform/ui/Label.hpp"
-#include "platform/ui/TableViewCell.hpp"
+#include "src/search/OneLabelRowCell.hpp"
 
 namespace tavlin {
 
-class GenderCategoryCell : public kit::TableViewCell {
+class GenderCategoryCell : public OneLabelRowCell {
  public:
   static constexpr char kReuseIdentifier[] = "GenderCategoryCell";
-  static constexpr double kRowHeight = 60;
 
-  explicit GenderCategoryCell(std::string reuseIdentifier = kReuseIdentifier);
+  explicit GenderCategoryCell(std::string reuseIdentifier = kReuseIdentifier)
+      : OneLabelRowCell(std::move(reuseIdentifier)) {}
 
-  const std::shared_ptr<kit::Label>& nameLabel() const { return nameLabel_; }
-
-  void layoutSubviews() override;
   std::string kindName() const override { return "GenderCategoryCell"; }
-
- private:
-  std::shared_ptr<kit::Label> nameLabel_;
 };
 
 }  // namespace tavlin

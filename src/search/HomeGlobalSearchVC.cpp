@@ -20,6 +20,7 @@
 #include "src/model/Globals.hpp"
 #include "src/search/ClothItemTagCell.hpp"
 #include "src/search/GenderCategoryCell.hpp"
+#include "src/search/SearchCollections.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -302,12 +303,7 @@ void HomeGlobalSearchVC::openCategory(std::size_t row) {
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
       replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
-        auto screen = std::make_shared<CollectionsVC>();
-        screen->collectionType =
-            CollectionVCType{CollectionVCType::Kind::genderItemCategory, category->id};
-        screen->collectionTitle = category->name;
-        screen->clothItems = std::move(items);
-        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        auto screen = makeCategoryItemsScreen(*category, std::move(items));
         pushOrPresent(*this, screen, true);
       }));
 }
@@ -321,11 +317,7 @@ void HomeGlobalSearchVC::openTag(std::size_t row) {
   FeaturedService::getTagItemList(
       tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
-        auto screen = std::make_shared<CollectionsVC>();
-        screen->collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag->id};
-        screen->collectionTitle = tag->label;
-        screen->clothItems = std::move(items);
-        screen->navBarStyle = CollectionsNavBarStyle::feed;
+        auto screen = makeTagItemsScreen(*tag, std::move(items));
         pushOrPresent(*this, screen, true);
       }));
 }

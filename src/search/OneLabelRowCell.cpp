@@ -1,4 +1,4 @@
-#include "src/search/ClothItemTagCell.hpp"
+#include "src/search/OneLabelRowCell.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace tavlin {
 
-ClothItemTagCell::ClothItemTagCell(std::string reuseIdentifier)
+OneLabelRowCell::OneLabelRowCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::default_, std::move(reuseIdentifier)),
       nameLabel_(std::make_shared<kit::Label>()) {
   separatorInset = {0, 0, 0, 0};
@@ -16,7 +16,7 @@ ClothItemTagCell::ClothItemTagCell(std::string reuseIdentifier)
   contentView()->addSubview(nameLabel_);
 }
 
-void ClothItemTagCell::layoutSubviews() {
+void OneLabelRowCell::layoutSubviews() {
   kit::TableViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
   nameLabel_->setFrame({16, 0, std::max(0.0, b.width() - 24), b.height()});
