@@ -9,8 +9,8 @@
 //
 // Two cases: the first fill of a new process (the cache's memory is fresh, so the cost includes
 // the operating system handing out pages), and the refill after a sign-out, when the cache has
-// kept the room it grew to. A third merges the list again into a cache that holds all of it, as
-// every later opening of the main screen does.
+// kept the room that the same list took in the session before. A third merges the list again
+// into a cache that holds all of it, as every later opening of the main screen does.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -55,10 +55,14 @@ double timeOneMerge(std::size_t count, Before before, benchmark::State& state) {
     // through on its next large request: hand the freed memory back, as if it were one.
     malloc_trim(0);
   } else {
-    cache.forgetPeople();
-  }
-  if (before == Before::sameList)
+    // The session before loaded the same list (there is one designer list for everyone), so
+    // the cache kept the room for it.
+    kit::resetAll();
+    kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
     cache.allDesignersDidLoad(makeDesignerList(count));
+    if (before == Before::signOut)
+      cache.forgetPeople();
+  }
   auto list = std::make_unique<DesignerList>(makeDesignerList(count));
   // The load lets go of its list right after the merge, which releases what the cache did not
   // keep: that is part of the time.

@@ -42,11 +42,12 @@ void Factory::IndexedList<Record>::reindex() const {
 }
 
 template <class Record>
-std::size_t Factory::IndexedList<Record>::probe(std::string_view id,
+template <class Id>
+std::size_t Factory::IndexedList<Record>::probe(const Id& id,
                                                 std::uint32_t hash,
                                                 bool& stale) const {
-  const std::size_t mask = capacity() - 1;
-  for (std::size_t i = home(hash);; i = (i + 1) & mask) {
+  const std::size_t last = capacity() - 1;
+  for (std::size_t i = home(hash);; i = i == last ? 0 : i + 1) {
     const Slot& slot = slots_[i];
     if (slot.position == kEmpty)
       return i;
@@ -70,31 +71,25 @@ void Factory::IndexedList<Record>::insert(std::size_t slot,
 
 template <class Record>
 void Factory::IndexedList<Record>::grow(std::size_t entries) const {
-  // At most half full, so probes stay short and always end at an empty slot.
-  if (capacity() != 0 && entries * 2 <= capacity())
+  // At most half full, so probes stay short and always end at an empty slot. The table holds
+  // twice the entries it must take (or twice what it held, when growing one entry at a time),
+  // not the next power of two: a list of 20,000 gets 40,000 slots, not 65,536.
+  if (entries * 2 <= capacity())
     return;
-  std::size_t larger = 16;
-  int bits = 4;
-  while (larger < entries * 2) {
-    larger *= 2;
-    ++bits;
-  }
-  if (larger <= capacity())
-    return;
+  const std::size_t larger = std::max({std::size_t{16}, entries * 2, capacity() * 2});
   // One slot more, past the end, stays empty: the move below sends the old table's empty slots
   // there instead of testing each, a branch that no processor can predict.
   std::vector<Slot> old(larger + 1);
   old.swap(slots_);
-  shift_ = 32 - bits;
   // Entries leave the old table in the order of their home slots (but for a few that wrapped
   // round its end) and so arrive in the new one: the move runs through both tables from start to
   // end instead of scattering.
-  const std::size_t mask = larger - 1;
+  const std::size_t last = larger - 1;
   for (const Slot& slot : old) {
     const std::size_t empty = std::size_t{0} - (slot.position == kEmpty);
     std::size_t i = (home(slot.hash) & ~empty) | (larger & empty);
     while (slots_[i].position != kEmpty)
-      i = (i + 1) & mask;
+      i = i == last ? 0 : i + 1;
     slots_[i] = slot;
   }
 }
@@ -146,19 +141,21 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // hashed, and the table slot its hash leads to `kAhead` records before the record is added.
   // Records are moved, so the records themselves are only read. They stay in the list's order.
   constexpr std::size_t kAhead = 8;
+  std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
       __builtin_prefetch(&source[i]->id);
   };
   for (std::size_t i = 0; i < kAhead; ++i)
     fetchRecord(i);
-  hashes_.resize(count);
   for (std::size_t i = 0; i < count + kAhead; ++i) {
+    const std::size_t ring = i % kAhead;
+    const std::uint32_t hash = hashes[ring];  // the hash of the record `kAhead` before this one
     if (i < count) {
       fetchRecord(i + kAhead);
       if (source[i]) {
-        hashes_[i] = hashOf(source[i]->id);
-        __builtin_prefetch(&slots_[home(hashes_[i])]);
+        hashes[ring] = hashOf(source[i]->id);
+        __builtin_prefetch(&slots_[home(hashes[ring])]);
       }
     }
     if (i < kAhead)
@@ -167,8 +164,8 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
     if (!record)
       continue;
     if (!adopt) {
-      appendHashed(std::move(record), hashes_[i - kAhead]);
-    } else if (placeHashed(*record, hashes_[i - kAhead], kept)) {
+      appendHashed(std::move(record), hash);
+    } else if (placeHashed(*record, hash, kept)) {
       if (kept != i - kAhead)
         records_[kept] = std::move(record);
       ++kept;

@@ -120,14 +120,19 @@ class Factory {
     void reindex() const;
     // The slot holding `id`, or the empty slot where it would go; sets `stale` when an entry
     // was found that no longer matches its record.
-    std::size_t probe(std::string_view id, std::uint32_t hash, bool& stale) const;
-    // The slot where a probe for `hash` starts: the hash's top bits, so that growing the table
-    // moves its entries in order, without scattering them.
-    std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
+    // `id` is taken by reference and read only when an entry's hash matches: a merge passes the
+    // identifier of a record that it does not otherwise touch.
+    template <class Id>
+    std::size_t probe(const Id& id, std::uint32_t hash, bool& stale) const;
+    // The slot where a probe for `hash` starts: the hash scaled to the table, so that growing
+    // the table moves its entries in order, without scattering them.
+    std::size_t home(std::uint32_t hash) const {
+      return static_cast<std::size_t>((std::uint64_t{hash} * capacity()) >> 32);
+    }
     bool appendHashed(std::shared_ptr<Record> record, std::uint32_t hash);
     // Indexes `record` at `position` unless its `id` is indexed already; false when it was.
     bool placeHashed(const Record& record, std::uint32_t hash, std::size_t position);
-    // Slots that entries may take (a power of two), or 0 before the first.
+    // Slots that entries may take, or 0 before the first.
     std::size_t capacity() const { return slots_.empty() ? 0 : slots_.size() - 1; }
     void insert(std::size_t slot, std::uint32_t hash, std::size_t position) const;
     void grow(std::size_t entries) const;
@@ -135,8 +140,6 @@ class Factory {
     std::vector<std::shared_ptr<Record>> records_;
     mutable std::vector<Slot> slots_;
     mutable std::size_t entries_ = 0;
-    mutable int shift_ = 32;
-    std::vector<std::uint32_t> hashes_;  // a list's hashes while it merges
     mutable std::uint64_t revision_ = 0;
   };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -186,6 +189,36 @@ TEST_F(FactoryTest, RecordRenamedByAssignmentFreesItsOldIdWithinALargeMerge) {
   ASSERT_EQ(cache().designers().size(), 1004u);
   EXPECT_EQ(cache().designers()[3]->username, "again");
   EXPECT_EQ(cache().designers()[1003]->id, "n999");
+}
+
+TEST_F(FactoryTest, LoadsOfEverySizeMatchAPlainFirstMatchList) {
+  // Loads of many sizes, each with repeats within itself and of what is cached, some merged one
+  // record at a time: the index grows through many table sizes and its probes wrap round the end.
+  std::mt19937 random(7);
+  std::vector<std::string> expected;
+  std::set<std::string> seen;
+  for (const std::size_t size : {1, 3, 17, 40, 250, 999, 5, 4000}) {
+    std::vector<std::shared_ptr<User>> list;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::string id = std::to_string(random() % 6000);
+      list.push_back(User::make(id, "name" + id));
+      if (seen.insert(id).second)
+        expected.push_back(id);
+    }
+    if (size == 5) {
+      for (auto& record : list)
+        cache().add(std::move(record));
+    } else {
+      cache().usersDidLoad(std::move(list));
+    }
+    ASSERT_EQ(ids(cache().users()), expected) << "after a load of " << size;
+  }
+  for (const std::string& id : expected) {
+    const auto found = cache().userWithID(id);
+    ASSERT_TRUE(found) << id;
+    EXPECT_EQ(found->username, "name" + id);
+  }
+  EXPECT_FALSE(cache().userWithID("6000"));
 }
 
 TEST_F(FactoryTest, RecordTakingACachedIdInPlaceLeavesTheFirstMatchInCharge) {
