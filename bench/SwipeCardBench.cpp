@@ -81,6 +81,7 @@ void dragAcross(benchmark::State& state) {
   kit::MainQueue::install(nullptr);
 }
 
-BENCHMARK(dragAcross)->Unit(benchmark::kMillisecond);
+// Whole drags, so that every run times the same mix of steps.
+BENCHMARK(dragAcross)->Iterations(10 * kSteps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

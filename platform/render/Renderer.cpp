@@ -11,6 +11,7 @@
 
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/TurnedLayer.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -558,6 +559,18 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
     cairo_set_source_surface(cr, layer->surface, layer->left, layer->top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_matrix_t placed;
+    cairo_get_matrix(cr, &placed);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, layer->left, layer->top);
+    cairo_matrix_t layerToDevice;
+    cairo_matrix_multiply(&layerToDevice, &shift, &placed);
+    // Done here where the target allows it; cairo resamples the same way, more slowly.
+    if (compositeTurnedLayer(cr, layer->surface, layerToDevice, view.alpha())) {
+      cairo_restore(cr);
+      ++layersComposited_;
+      return true;
+    }
   }
   if (view.alpha() < 1)
     cairo_paint_with_alpha(cr, view.alpha());
