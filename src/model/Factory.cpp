@@ -140,7 +140,7 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // following one another: a record's identifier is fetched `kAhead` records before it is
   // hashed, and the table slot its hash leads to `kAhead` records before the record is added.
   // Records are moved, so the records themselves are only read. They stay in the list's order.
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
