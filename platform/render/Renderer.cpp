@@ -557,20 +557,17 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
-    cairo_set_source_surface(cr, layer->surface, layer->left, layer->top);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_matrix_t placed;
-    cairo_get_matrix(cr, &placed);
-    cairo_matrix_t shift;
-    cairo_matrix_init_translate(&shift, layer->left, layer->top);
+    cairo_translate(cr, layer->left, layer->top);
     cairo_matrix_t layerToDevice;
-    cairo_matrix_multiply(&layerToDevice, &shift, &placed);
+    cairo_get_matrix(cr, &layerToDevice);
     // Done here where the target allows it; cairo resamples the same way, more slowly.
     if (compositeTurnedLayer(cr, layer->surface, layerToDevice, view.alpha())) {
       cairo_restore(cr);
       ++layersComposited_;
       return true;
     }
+    cairo_set_source_surface(cr, layer->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }
   if (view.alpha() < 1)
     cairo_paint_with_alpha(cr, view.alpha());
