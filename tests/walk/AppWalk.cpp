@@ -1,0 +1,701 @@
+#include "tests/walk/AppWalk.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Label.hpp"
+#include "src/accounts/LoginVC.hpp"
+#include "src/accounts/NewLoginVC.hpp"
+#include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/ResetPasswordVC.hpp"
+#include "src/accounts/SignUpExtraInfoVC.hpp"
+#include "src/accounts/SignUpVC.hpp"
+#include "src/accounts/UserProfileVC.hpp"
+#include "src/accounts/UserTableVC.hpp"
+#include "src/app/MainTabBC.hpp"
+#include "src/app/MenuTableContainer.hpp"
+#include "src/app/MenuTableVC.hpp"
+#include "src/app/SendFeedbackVC.hpp"
+#include "src/app/SettingsVC.hpp"
+#include "src/app/WebDisplayVC.hpp"
+#include "src/discovery/CategoryListVC.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/FeedContent.hpp"
+#include "src/discovery/FeedVC.hpp"
+#include "src/lookbooks/FavoritesVC.hpp"
+#include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/MyFoliosVC.hpp"
+#include "src/lookbooks/QuickOptionsVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/Contest.hpp"
+#include "src/model/CurrentContest.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/User.hpp"
+#include "src/posts/CommentVC.hpp"
+#include "src/posts/EditPostVC.hpp"
+#include "src/posts/MyVrellVC.hpp"
+#include "src/posts/NewPostVC.hpp"
+#include "src/posts/UserPostTableVC.hpp"
+#include "src/programme/ContestVC.hpp"
+#include "src/programme/PastWinnersVC.hpp"
+#include "src/programme/RewardsVC.hpp"
+#include "src/programme/SpotlightDetailVC.hpp"
+#include "src/programme/SpotlightTabVC.hpp"
+#include "src/programme/SpotlightVC.hpp"
+#include "src/search/CompleteSearchVC.hpp"
+#include "src/search/GlobalSearchVC.hpp"
+#include "src/search/HomeGlobalSearchVC.hpp"
+#include "src/shop/DesignerListVC.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
+#include "src/shop/DesignerVC.hpp"
+#include "src/shop/DiscoverVC.hpp"
+#include "src/shop/OffersViewController.hpp"
+#include "src/shop/RoomDetailVC.hpp"
+#include "src/shop/ShopTabVC.hpp"
+
+namespace support {
+
+using namespace tavlin;
+
+AppWalk::AppWalk(std::shared_ptr<kit::Window> window, kit::MainQueue& queue, Reporter fail)
+    : window_(std::move(window)), queue_(queue), fail_(std::move(fail)), driver_(window_) {}
+
+void AppWalk::shows(const std::string& name) {
+  if (onScreen_)
+    onScreen_(name);
+}
+
+void AppWalk::settle() {
+  driver_.settle();
+  queue_.runUntilIdle();
+}
+
+bool AppWalk::wait(const std::string& what,
+                   const std::function<bool()>& predicate,
+                   double timeout) {
+  const bool met = queue_.runUntil(
+      [&] {
+        driver_.settle();
+        return predicate();
+      },
+      timeout);
+  if (!met)
+    fail_((step_.empty() ? "" : "walking to " + step_ + ": ") + "waited in vain for " + what +
+          "\n" + screen().dump());
+  return met;
+}
+
+void AppWalk::tapAwayHints() {
+  for (const char* hint : {"SwipeHintOverlayView", "ContestVC.rules.back"}) {
+    const auto query = By::identifier(hint);
+    if (screen().exists(query)) {
+      screen().tap(*screen().findAll(query).front());
+      settle();
+    }
+  }
+}
+
+std::shared_ptr<kit::View> AppWalk::onScreen(const By& query) {
+  const auto bounds = window().bounds();
+  std::shared_ptr<kit::View> best;
+  double bestY = 0;
+  for (const auto& view : screen().findAll(query)) {
+    const auto frame = ScreenDriver::frameInWindow(*view);
+    const double x = frame.origin.x + frame.size.width / 2;
+    const double y = frame.origin.y + frame.size.height / 2;
+    if (x < 0 || y < 0 || x > bounds.size.width || y > bounds.size.height)
+      continue;
+    if (!best || y < bestY) {
+      best = view;
+      bestY = y;
+    }
+  }
+  return best;
+}
+
+void AppWalk::tap(const By& query) {
+  if (!wait(query.describe() + " to tap", [&] { return onScreen(query) != nullptr; }))
+    return;
+  tapAwayHints();
+  tapView(*onScreen(query));
+}
+
+void AppWalk::hold(const By& query) {
+  if (!wait(query.describe() + " to hold", [&] { return onScreen(query) != nullptr; }))
+    return;
+  tapAwayHints();
+  screen().longPress(*onScreen(query));
+  settle();
+}
+
+void AppWalk::tapText(const std::string& identifier) {
+  const auto query = By::identifier(identifier);
+  if (!wait(identifier + " to tap", [&] { return onScreen(query) != nullptr; }))
+    return;
+  const auto label = onScreen(query);
+  const auto frame = ScreenDriver::frameInWindow(*label);
+  tapAt(*label, {frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
+}
+
+void AppWalk::tapView(const kit::View& target) {
+  const auto frame = ScreenDriver::frameInWindow(target);
+  tapAt(target, {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+}
+
+void AppWalk::tapAt(const kit::View& target, kit::Point point) {
+  auto hit = window().hitTest(point);
+  if (hit && hit.get() != &target && !hit->isDescendantOf(target) && !target.isDescendantOf(*hit)) {
+    const auto cover = ScreenDriver::frameInWindow(*hit);
+    if (cover.size.width >= window().bounds().size.width &&
+        cover.size.height >= window().bounds().size.height * 0.8) {
+      screen().tapAt(point);
+      settle();
+    }
+  }
+  screen().tapAt(point);
+  settle();
+}
+
+int AppWalk::rows(const std::string& table, int section) {
+  auto found = view<kit::TableView>(table);
+  return found && found->numberOfSections() > section ? found->numberOfRowsInSection(section) : 0;
+}
+
+int AppWalk::items(const std::string& collection, int section) {
+  auto found = view<kit::CollectionView>(collection);
+  return found && found->numberOfSections() > section ? found->numberOfItemsInSection(section) : 0;
+}
+
+void AppWalk::tapRow(const std::string& table, int section, int row) {
+  if (!wait(table + " row " + std::to_string(row), [&] { return rows(table, section) > row; }))
+    return;
+  tapAwayHints();
+  driver_.tapRow(*view<kit::TableView>(table), kit::IndexPath::forRow(row, section));
+  settle();
+}
+
+void AppWalk::tapItem(const std::string& collection, int section, int item) {
+  if (!wait(collection + " item " + std::to_string(item),
+            [&] { return items(collection, section) > item; }))
+    return;
+  tapAwayHints();
+  driver_.tapItem(*view<kit::CollectionView>(collection), kit::IndexPath::forItem(item, section));
+  settle();
+}
+
+void AppWalk::eachTab(const std::string& screen,
+                      const std::vector<std::pair<std::string, std::string>>& tabs) {
+  for (const auto& [identifier, tab] : tabs) {
+    tap(By::identifier(identifier));
+    settle();
+    shows(screen + ", " + tab);
+  }
+}
+
+void AppWalk::home() {
+  tab(0);
+  arrive<FeedVC>("the home", [](FeedVC& feed) {
+    return feed.content().isReadyForDisplay() && !feed.isLoadingCoverShown();
+  });
+}
+
+void AppWalk::tab(int index) {
+  tap(By::identifier(MainTabBC::kButtonIdentifiers[static_cast<std::size_t>(index)]));
+}
+
+std::shared_ptr<MenuTableVC> AppWalk::menuRow(int section, int row) {
+  home();
+  tap(By::identifier(FeedVC::kMenuButtonIdentifier));
+  auto menu = arrive<MenuTableVC>("the side menu");
+  tapRow(MenuTableVC::kTableIdentifier, section, row);
+  return menu;
+}
+
+void AppWalk::closeMenu() {
+  tap(By::identifier(MenuTableContainer::kCloseIdentifier));
+  wait("the side menu to close", [&] { return !shown<MenuTableVC>(); });
+}
+
+void AppWalk::signIn(const std::string& name, const std::string& password) {
+  try {
+    signInThroughTheForm(name, password);
+  } catch (const std::exception& error) {
+    fail_("signing in: " + std::string(error.what()));
+  }
+}
+
+void AppWalk::signInThroughTheForm(const std::string& name, const std::string& password) {
+  tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
+  arrive<LoginVC>("the sign-in form");
+  screen().type(By::identifier(LoginVC::kEmailFieldIdentifier), name);
+  screen().type(By::identifier(LoginVC::kPasswordFieldIdentifier), password);
+  settle();
+  tap(By::identifier(LoginVC::kGoButtonIdentifier));
+  wait("the signed-in member", [] { return currentUser != nullptr; });
+  arrive<MainTabBC>("the main tab bar");
+}
+
+void AppWalk::signOut() {
+  try {
+    menuRow(1, 6);
+    driver_.tapAlertAction("Yes");
+  } catch (const std::exception& error) {
+    fail_("signing out: " + std::string(error.what()));
+    return;
+  }
+  settle();
+  wait("the signed-out member", [] { return currentUser == nullptr; });
+  arrive<NewLoginVC>("the landing screen");
+}
+
+void AppWalk::run(std::vector<Step> steps, Start start) {
+  if (const char* only = std::getenv("WALK_ONLY"))
+    std::erase_if(steps,
+                  [&](const Step& step) { return step.screen.find(only) == std::string::npos; });
+  for (const auto& step : steps) {
+    step_ = step.screen;
+    try {
+      step.walk(*this);
+    } catch (const std::exception& error) {
+      fail_("walking to " + step.screen + ": " + error.what());
+    }
+    const bool back = wait("the start again after " + step.screen, [&] {
+      if (start == Start::landing)
+        return !window().rootViewController()->presentedViewController() && shown<NewLoginVC>() &&
+               !shown<LoginVC>() && !shown<MenuTableVC>();
+      return !window().rootViewController()->presentedViewController() && shown<MainTabBC>() &&
+             !shown<MenuTableVC>();
+    });
+    if (!back) {
+      // Start the next step there all the same.
+      window().rootViewController()->dismiss(false);
+      if (auto drawer =
+              std::dynamic_pointer_cast<kit::DrawerController>(window().rootViewController()))
+        drawer->close(false);
+      settle();
+    }
+    step_.clear();
+  }
+}
+
+std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
+  return {
+      {"the sign-in form (LoginVC) and password reset (ResetPasswordVC) from the landing screen",
+       [](AppWalk& w) {
+         w.arrive<NewLoginVC>("the landing screen");
+         w.tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
+         auto form = w.arrive<LoginVC>("the sign-in form");
+         w.tap(By::identifier(LoginVC::kForgetPasswordIdentifier));
+         auto reset = w.arrive<ResetPasswordVC>("password reset");
+         w.leave("password reset", reset, ResetPasswordVC::kBackButtonIdentifier);
+         w.leave("the sign-in form", form, LoginVC::kBackButtonIdentifier);
+       }},
+      {"sign-up (SignUpVC) from the sign-in form",
+       [](AppWalk& w) {
+         w.tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
+         auto form = w.arrive<LoginVC>("the sign-in form");
+         w.tap(By::identifier(LoginVC::kSignUpButtonIdentifier));
+         auto signUp = w.arrive<SignUpVC>("sign-up");
+         w.leave("sign-up", signUp, SignUpVC::kCloseButtonIdentifier);
+         w.leave("the sign-in form", form, LoginVC::kBackButtonIdentifier);
+       }},
+      {"a sign-up from the landing screen and its extras (SignUpExtraInfoVC), then signed out",
+       [](AppWalk& w) {
+         w.tap(By::identifier(NewLoginVC::kEmailSignUpIdentifier));
+         w.arrive<kit::AlertController>("the sign-up choices");
+         w.driver().tapAlertAction("Email Address");
+         w.settle();
+         w.arrive<SignUpVC>("sign-up");
+         w.screen().type(By::identifier(SignUpVC::kEmailFieldIdentifier), "walker@example.com");
+         w.screen().type(By::identifier(SignUpVC::kUsernameFieldIdentifier), "walker");
+         w.screen().type(By::identifier(SignUpVC::kPasswordFieldIdentifier), "walk-2026-pass");
+         w.screen().type(By::identifier(SignUpVC::kConfirmPasswordFieldIdentifier),
+                         "walk-2026-pass");
+         w.settle();
+         w.wait("sign-up's DONE to be enabled", [&] {
+           auto go = w.view<kit::Control>(SignUpVC::kGoButtonIdentifier);
+           return go && go->isEnabled();
+         });
+         w.shows("sign-up filled in");
+         w.tap(By::identifier(SignUpVC::kGoButtonIdentifier));
+         w.arrive<SignUpExtraInfoVC>("sign-up extras");
+         w.tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
+         w.arrive<MainTabBC>("the new member's main tab bar");
+         w.signOut();
+       }},
+      {"the guest's home (FeedVC) from Try It Out, and back to the landing screen from the menu",
+       [](AppWalk& w) {
+         w.tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
+         w.arrive<MainTabBC>("the guest's main tab bar");
+         w.tab(0);
+         w.arrive<FeedVC>("the guest's home", [](FeedVC& feed) {
+           return feed.content().isReadyForDisplay() && !feed.isLoadingCoverShown();
+         });
+         w.tap(By::identifier(FeedVC::kMenuButtonIdentifier));
+         w.arrive<MenuTableVC>("the guest's side menu");
+         w.tapRow(MenuTableVC::kTableIdentifier, 1, 6);
+         // A guest of Try It Out logs out; one of the sign-in form's Explore logs in.
+         const auto& actions = w.driver().alert()->actions();
+         const bool logsOut = std::any_of(actions.begin(), actions.end(), [](const auto& action) {
+           return action->title() == "Yes";
+         });
+         w.driver().tapAlertAction(logsOut ? "Yes" : "Okay");
+         w.settle();
+         w.wait("the landing screen", [&] { return !isGuestSession && w.shown<NewLoginVC>(); });
+       }},
+  };
+}
+
+std::vector<AppWalk::Step> AppWalk::tabSteps() {
+  return {
+      {"home (FeedVC)", [](AppWalk& w) { w.home(); }},
+      {"designer list (DesignerListVC) from the home's designer teaser, and a designer page",
+       [](AppWalk& w) {
+         w.home();
+         w.tap(By::identifier("FeedSectionCollectionCell.container"));
+         auto list = w.arrive<DesignerListVC>("the designer list", [&](DesignerListVC&) {
+           return w.rows(DesignerListVC::kTableIdentifier) > 0;
+         });
+         w.tapRow(DesignerListVC::kTableIdentifier, 0, 0);
+         auto designer = w.arrive<DesignerVC>("the designer page", [](DesignerVC& page) {
+           return page.designer() && !page.designer()->id.empty();
+         });
+         w.eachTab("the designer page",
+                   {{"DesignerVC.tab.ITEMS", "items"}, {"DesignerVC.tab.PROFILE", "profile"}});
+         w.leave("the designer page", designer, DesignerVC::kBackIdentifier);
+         w.leave("the designer list", list, DesignerListVC::kBackIdentifier);
+       }},
+      {"item collection (CollectionsVC) from a featured category, and an item (ClothItemDetailVC) "
+       "with its comments",
+       [](AppWalk& w) {
+         w.home();
+         w.tapItem("FeedVC.page.women", FeedContent::featuredCategoryGrid, 0);
+         auto collection = w.arrive<CollectionsVC>("the item collection", [](CollectionsVC& c) {
+           return c.clothItems && !c.clothItems->empty();
+         });
+         w.leave("the item collection", collection, CollectionsVC::kBackButtonIdentifier);
+         // An item of the home's voting deck.
+         w.tapItem("VoteItemSlideCollectionCell.list", 0, 0);
+         auto item = w.arrive<ClothItemDetailVC>("the item screen", [](ClothItemDetailVC& i) {
+           return i.clothItem() && !i.clothItem()->id.empty();
+         });
+         w.tap(By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) + "1"));
+         w.wait("the item's comments",
+                [&] { return w.rows(ClothItemDetailVC::kCommentTableIdentifier) > 0; });
+         w.shows("the item's comments");
+         w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
+       }},
+      {"shop tab (ShopTabVC), a category list (CategoryListVC) and its items",
+       [](AppWalk& w) {
+         w.tab(1);
+         w.arrive<ShopTabVC>("the shop tab", [&](ShopTabVC&) {
+           return w.rows(ShopTabVC::kTableIdentifier, ShopTabVC::categorySection) > 0;
+         });
+         w.tapRow(ShopTabVC::kTableIdentifier, ShopTabVC::categorySection, 0);
+         auto list = w.arrive<CategoryListVC>("the category list", [&](CategoryListVC&) {
+           return w.rows(CategoryListVC::kTableIdentifier) > 0;
+         });
+         std::vector<std::shared_ptr<kit::ViewController>> opened{list};
+         // Down the category tree to a list of items.
+         for (int depth = 0; depth < 4 && !w.shown<CollectionsVC>(); ++depth) {
+           w.tapRow(CategoryListVC::kTableIdentifier, 0, 0);
+           w.wait("the next category level", [&] {
+             auto top = w.shown<kit::ViewController>();
+             return w.shown<CollectionsVC>() ||
+                    (w.shown<CategoryListVC>() != opened.back() && w.shown<CategoryListVC>() &&
+                     w.rows(CategoryListVC::kTableIdentifier) > 0);
+           });
+           if (auto collection = w.shown<CollectionsVC>())
+             opened.push_back(collection);
+           else
+             opened.push_back(w.shown<CategoryListVC>());
+         }
+         w.arrive<CollectionsVC>("the category's items", [](CollectionsVC& c) {
+           return c.clothItems && !c.clothItems->empty();
+         });
+         for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+           w.driver().goBack();
+           w.settle();
+         }
+         w.arrive<ShopTabVC>("the shop tab again");
+       }},
+      {"complete search (CompleteSearchVC) from the home's search button",
+       [](AppWalk& w) {
+         w.home();
+         w.tap(By::identifier(FeedVC::kSearchButtonIdentifier));
+         auto search = w.arrive<CompleteSearchVC>("the complete search");
+         w.screen().type(By::identifier(CompleteSearchVC::kSearchFieldIdentifier), "Linen");
+         w.tap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
+         w.wait("the complete search's items for \"Linen\"",
+                [&] { return !search->clothItems().empty(); });
+         w.shows("the complete search's results");
+         w.leave("the complete search", search, CompleteSearchVC::kCloseButtonIdentifier);
+       }},
+      {"tabbed search (GlobalSearchVC) from brand discovery's search button",
+       [](AppWalk& w) {
+         w.tab(1);
+         w.tapRow(ShopTabVC::kTableIdentifier, ShopTabVC::brandSection, 0);
+         auto discover = w.arrive<DiscoverVC>("brand discovery");
+         w.tap(By::identifier(DiscoverVC::kSearchIdentifier));
+         auto search = w.arrive<GlobalSearchVC>("the tabbed search");
+         w.wait("the tabbed search's opening items", [&] { return !search->clothItems().empty(); });
+         w.leave("the tabbed search", search, GlobalSearchVC::kCloseButtonIdentifier);
+         w.leave("brand discovery", discover, DiscoverVC::kMenuIdentifier);
+       }},
+      {"brand discovery (DiscoverVC) from the shop tab, and a designer page",
+       [](AppWalk& w) {
+         w.tab(1);
+         w.tapRow(ShopTabVC::kTableIdentifier, ShopTabVC::brandSection, 0);
+         auto discover = w.arrive<DiscoverVC>("brand discovery", [&](DiscoverVC&) {
+           return w.rows("DiscoverVC.designersTableView") > 0;
+         });
+         w.tapRow("DiscoverVC.designersTableView", 0, 0);
+         auto designer = w.arrive<DesignerVC>("the designer page");
+         w.leave("the designer page", designer, DesignerVC::kBackIdentifier);
+         w.leave("brand discovery", discover, DiscoverVC::kMenuIdentifier);
+       }},
+      {"post feed tab (MyVrellVC), an author's profile (UserProfileVC), followers (UserTableVC) "
+       "and the user's posts (UserPostTableVC)",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.arrive<MyVrellVC>("the post feed",
+                             [&](MyVrellVC&) { return w.rows(MyVrellVC::kTableIdentifier) > 0; });
+         w.tap(By::identifier("PostTableCell.username"));
+         auto profile = w.arrive<UserProfileVC>("the author's profile", [&](UserProfileVC&) {
+           return w.screen().exists(By::identifier(UserProfileVC::kFollowerCountIdentifier));
+         });
+         w.tapText(UserProfileVC::kFollowerCountIdentifier);
+         auto followers = w.arrive<UserTableVC>("the followers", [&](UserTableVC& t) {
+           return t.type.kind == UserTableType::Kind::userFollowers;
+         });
+         w.leave("the followers", followers, UserTableVC::kBackButtonIdentifier);
+         w.tapText(UserProfileVC::kPostCountIdentifier);
+         auto posts = w.arrive<UserPostTableVC>(
+             "the user's posts", [&](UserPostTableVC& list) { return !list.posts().empty(); });
+         w.leave("the user's posts", posts, "UserPostTableVC.back");
+         w.eachTab("the author's profile", {{"UserProfileVC.tab1", "dazzoed"},
+                                            {"UserProfileVC.tab2", "favourites"},
+                                            {"UserProfileVC.tab0", "info"}});
+         w.leave("the author's profile", profile, UserProfileVC::kMenuButtonIdentifier);
+       }},
+      {"comments (CommentVC) of a post",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.tap(By::identifier("PostTableCell.comment"));
+         auto comments = w.arrive<CommentVC>("the comments", [&](CommentVC&) {
+           return w.screen().exists(By::identifier(CommentVC::kCaptionIdentifier));
+         });
+         w.leave("the comments", comments, CommentVC::kBackIdentifier);
+       }},
+      {"a post's likers (UserTableVC)",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.wait("a post with likes", [&] {
+           auto label = w.onScreen(By::identifier("PostTableCell.likeLabel"));
+           auto text = std::dynamic_pointer_cast<kit::Label>(label);
+           return text && !text->text().empty();
+         });
+         w.tapText("PostTableCell.likeLabel");
+         auto likers = w.arrive<UserTableVC>("the likers", [&](UserTableVC& t) {
+           return t.type.kind == UserTableType::Kind::postLikers &&
+                  w.rows(UserTableVC::kTableIdentifier) > 0;
+         });
+         w.leave("the likers", likers, UserTableVC::kBackButtonIdentifier);
+       }},
+      {"new post (NewPostVC) and the lookbook list to post from (MyFoliosVC)",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.tap(By::identifier(MyVrellVC::kAddPostIdentifier));
+         auto newPost = w.arrive<NewPostVC>("the new post screen");
+         w.tap(By::identifier(NewPostVC::kFolioButtonIdentifier));
+         auto folios = w.arrive<MyFoliosVC>("my lookbooks", [&](MyFoliosVC&) {
+           return w.screen().exists(By::identifier(MyFoliosVC::kFolioCollectionViewIdentifier));
+         });
+         w.leave("my lookbooks", folios, MyFoliosVC::kMenuButtonIdentifier);
+         w.leave("the new post screen", newPost, NewPostVC::kCloseIdentifier);
+       }},
+      {"the add-to-lookbooks sheet (QuickOptionsVC) from a held heart on an item",
+       [](AppWalk& w) {
+         w.home();
+         w.tapItem("VoteItemSlideCollectionCell.list", 0, 0);
+         auto item = w.arrive<ClothItemDetailVC>("the item screen", [](ClothItemDetailVC& i) {
+           return i.clothItem() && !i.clothItem()->id.empty();
+         });
+         w.hold(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+         auto sheet = w.arrive<QuickOptionsVC>(
+             "the add-to-lookbooks sheet",
+             [&](QuickOptionsVC& q) { return item && q.clothItem == item->clothItem(); });
+         w.leave("the add-to-lookbooks sheet", sheet, QuickOptionsVC::kCloseButtonIdentifier);
+         w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
+       }},
+      {"home search (HomeGlobalSearchVC) from the home's held search button",
+       [](AppWalk& w) {
+         w.home();
+         w.hold(By::identifier(FeedVC::kSearchButtonIdentifier));
+         auto search = w.arrive<HomeGlobalSearchVC>("the home search", [](HomeGlobalSearchVC& h) {
+           return !h.clothItems().empty() && !h.designers().empty();
+         });
+         w.leave("the home search", search, HomeGlobalSearchVC::kCloseButtonIdentifier);
+       }},
+      {"designer rooms (DesignerRoomVC) and a room (RoomDetailVC) from an offer's designer page",
+       [](AppWalk& w) {
+         w.tab(4);
+         // The third offer is from a designer with a showroom.
+         w.tapRow(OffersViewController::kTableIdentifier, 0, 2);
+         auto designer = w.arrive<DesignerVC>("the offer's designer page");
+         w.tap(By::identifier(DesignerVC::kRoomsIdentifier));
+         auto rooms = w.arrive<DesignerRoomVC>(
+             "the designer's rooms", [](DesignerRoomVC& r) { return !r.roomsList().empty(); });
+         w.tapRow(DesignerRoomVC::kTableIdentifier, 0, 0);
+         auto room =
+             w.arrive<RoomDetailVC>("the room", [](RoomDetailVC& r) { return !r.items().empty(); });
+         w.leave("the room", room, RoomDetailVC::kBackIdentifier);
+         w.leave("the designer's rooms", rooms, DesignerRoomVC::kBackIdentifier);
+         w.leave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
+       }},
+      {"spotlight tab (SpotlightTabVC) and an article (SpotlightDetailVC)",
+       [](AppWalk& w) {
+         w.tab(3);
+         w.arrive<SpotlightTabVC>("the spotlight tab", [&](SpotlightTabVC&) {
+           return w.rows(SpotlightTabVC::kTableIdentifier) > 0;
+         });
+         w.tapRow(SpotlightTabVC::kTableIdentifier, 0, 0);
+         auto article = w.arrive<SpotlightDetailVC>("the article", [&](SpotlightDetailVC&) {
+           return w.rows(SpotlightDetailVC::kTableIdentifier) > 0;
+         });
+         w.leave("the article", article, SpotlightDetailVC::kBackIdentifier);
+       }},
+      {"offers tab (OffersViewController) and an offer's designer page",
+       [](AppWalk& w) {
+         w.tab(4);
+         w.arrive<OffersViewController>("the offers", [&](OffersViewController&) {
+           return w.rows(OffersViewController::kTableIdentifier) > 0;
+         });
+         w.tapRow(OffersViewController::kTableIdentifier, 0, 0);
+         auto designer = w.arrive<DesignerVC>("the offer's designer page");
+         w.leave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
+       }},
+  };
+}
+
+std::vector<AppWalk::Step> AppWalk::menuSteps() {
+  return {
+      {"weekly contest (ContestVC), its leaderboard (UserTableVC), past winners (PastWinnersVC), "
+       "a winning lookbook (FolioDetailVC) and the contest's post feed (MyVrellVC)",
+       [](AppWalk& w) {
+         w.menuRow(0, 0);
+         auto contest = w.arrive<ContestVC>("the weekly contest",
+                                            [&](ContestVC&) { return currentContest != nullptr; });
+         w.tap(By::identifier(ContestVC::kLeaderboardIdentifier));
+         auto leaderboard = w.arrive<UserTableVC>("the leaderboard", [](UserTableVC& t) {
+           return t.type.kind == UserTableType::Kind::contestLeaderboard;
+         });
+         w.tap(By::identifier(UserTableVC::kRightButtonIdentifier));
+         auto winners = w.arrive<PastWinnersVC>("past winners", [&](PastWinnersVC&) {
+           return w.items(PastWinnersVC::kCollectionIdentifier) > 0;
+         });
+         w.tapItem(PastWinnersVC::kCollectionIdentifier, 0, 0);
+         auto lookbook = w.arrive<FolioDetailVC>("the winning lookbook");
+         w.leave("the winning lookbook", lookbook, FolioDetailVC::kBackButtonIdentifier);
+         w.leave("past winners", winners, PastWinnersVC::kBackIdentifier);
+         w.leave("the leaderboard", leaderboard, UserTableVC::kBackButtonIdentifier);
+         w.tap(By::identifier(ContestVC::kSubmitIdentifier));
+         auto feed = w.arrive<MyVrellVC>("the contest's post feed", [](MyVrellVC& f) {
+           return f.style() == MyVrellVCStyle::contestNoSubmission;
+         });
+         w.leave("the contest's post feed", feed);
+         w.leave("the weekly contest", contest, ContestVC::kBackIdentifier);
+         w.closeMenu();
+       }},
+      {"rewards (RewardsVC), whose menu row has no height and so is chosen by the menu's table",
+       [](AppWalk& w) {
+         auto menu = w.menuRow(0, 0);
+         auto contest = w.arrive<ContestVC>("the weekly contest");
+         w.leave("the weekly contest", contest, ContestVC::kBackIdentifier);
+         menu->didSelectRowAt(*menu->tableView(), kit::IndexPath::forRow(1, 0));
+         auto rewards = w.arrive<RewardsVC>(
+             "the rewards", [&](RewardsVC&) { return w.rows(RewardsVC::kTableIdentifier) > 0; });
+         w.leave("the rewards", rewards, RewardsVC::kBackIdentifier);
+         w.closeMenu();
+       }},
+      {"own profile (UserProfileVC) and the profile editor (ProfileEditVCContainer)",
+       [](AppWalk& w) {
+         w.menuRow(1, 0);
+         auto profile = w.arrive<UserProfileVC>("the own profile", [&](UserProfileVC&) {
+           return w.onScreen(By::identifier(UserProfileVC::kEditButtonIdentifier)) != nullptr;
+         });
+         w.tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+         w.driver().tapAlertAction("Edit Profile Info");
+         w.settle();
+         auto editor = w.arrive<ProfileEditVCContainer>("the profile editor");
+         w.leave("the profile editor", editor, ProfileEditVCContainer::kBackButtonIdentifier);
+         w.leave("the own profile", profile, UserProfileVC::kMenuButtonIdentifier);
+         w.closeMenu();
+       }},
+      {"favourites (FavoritesVC) and their tabbed search (GlobalSearchVC)",
+       [](AppWalk& w) {
+         w.menuRow(0, 2);
+         auto favorites = w.arrive<FavoritesVC>("the favourites", [](FavoritesVC& f) {
+           return !f.designers().empty() && !f.clothItems().empty();
+         });
+         w.eachTab("the favourites", {{"FavoritesVC.tab1", "items"},
+                                      {"FavoritesVC.tab2", "lookbooks"},
+                                      {"FavoritesVC.tab0", "designers"}});
+         w.tap(By::identifier(FavoritesVC::kSearchButtonIdentifier));
+         auto search = w.arrive<GlobalSearchVC>("the favourites' tabbed search");
+         w.leave("the favourites' tabbed search", search, GlobalSearchVC::kCloseButtonIdentifier);
+         // Its menu button leads back to the menu.
+         w.leave("the favourites", favorites, FavoritesVC::kMenuButtonIdentifier);
+         w.arrive<MenuTableVC>("the side menu again");
+         w.closeMenu();
+       }},
+      {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
+       [](AppWalk& w) {
+         w.menuRow(0, 3);
+         auto list = w.arrive<SpotlightVC>("the article list", [&](SpotlightVC&) {
+           return w.rows(SpotlightVC::kTableIdentifier) > 0;
+         });
+         w.tapRow(SpotlightVC::kTableIdentifier, 0, 0);
+         auto article = w.arrive<SpotlightDetailVC>("the article", [&](SpotlightDetailVC&) {
+           return w.rows(SpotlightDetailVC::kTableIdentifier) > 0;
+         });
+         w.leave("the article", article, SpotlightDetailVC::kBackIdentifier);
+         w.leave("the article list", list, "SpotlightVC.back");
+         w.closeMenu();
+       }},
+      {"send feedback (SendFeedbackVC)",
+       [](AppWalk& w) {
+         w.menuRow(1, 2);
+         auto feedback = w.arrive<SendFeedbackVC>("send feedback");
+         w.leave("send feedback", feedback, SendFeedbackVC::kBackIdentifier);
+         w.closeMenu();
+       }},
+      {"terms of use and privacy policy (WebDisplayVC)",
+       [](AppWalk& w) {
+         for (int row : {3, 4}) {
+           w.menuRow(1, row);
+           auto page = w.arrive<WebDisplayVC>("the legal text");
+           w.leave("the legal text", page, WebDisplayVC::kBackIdentifier);
+           w.closeMenu();
+         }
+       }},
+      {"settings (SettingsVC) and blocked accounts (UserTableVC)",
+       [](AppWalk& w) {
+         w.menuRow(1, 5);
+         auto settings = w.arrive<SettingsVC>("settings");
+         w.tapRow(SettingsVC::kTableIdentifier, 0, 0);
+         auto blocked = w.arrive<UserTableVC>("blocked accounts", [](UserTableVC& t) {
+           return t.type.kind == UserTableType::Kind::blockedList;
+         });
+         w.leave("blocked accounts", blocked, UserTableVC::kBackButtonIdentifier);
+         w.leave("settings", settings, SettingsVC::kBackIdentifier);
+         w.closeMenu();
+       }},
+  };
+}
+
+}  // namespace support
