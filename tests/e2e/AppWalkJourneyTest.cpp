@@ -25,6 +25,7 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
  protected:
   void SetUp() override {
     DemoServiceEnvironment::SetUp();
+    AppWalk::stockMediaLibrary(tempDir() / "Pictures");
     AppHooks::install();
     delegate_ = std::make_shared<AppDelegate>();
     kit::Application::shared().launch(delegate_, {});

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/foundation/Settings.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/MediaPicker.hpp"
+#include "platform/ui/Utf16.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
@@ -37,8 +41,10 @@
 #include "src/model/User.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/posts/EditPostVC.hpp"
+#include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostTableCell.hpp"
 #include "src/posts/UserPostTableVC.hpp"
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/PastWinnersVC.hpp"
@@ -56,6 +62,7 @@
 #include "src/shop/OffersViewController.hpp"
 #include "src/shop/RoomDetailVC.hpp"
 #include "src/shop/ShopTabVC.hpp"
+#include "src/ui/TapOnText.hpp"
 
 namespace support {
 
@@ -194,6 +201,51 @@ void AppWalk::eachTab(const std::string& screen,
     settle();
     shows(screen + ", " + tab);
   }
+}
+
+void AppWalk::tapHashtag() {
+  const auto query = By::identifier(PostTableCell::kCaptionIdentifier);
+  std::shared_ptr<kit::Label> caption;
+  std::size_t hash = std::string::npos;
+  if (!wait("a caption with a hashtag", [&] {
+        for (const auto& view : screen().findAll(query)) {
+          caption = std::dynamic_pointer_cast<kit::Label>(view);
+          hash = caption ? caption->text().find('#') : std::string::npos;
+          const auto frame = ScreenDriver::frameInWindow(*view);
+          if (hash != std::string::npos && frame.maxY() <= window().bounds().height() &&
+              frame.minY() >= 0)
+            return true;
+        }
+        return false;
+      }))
+    return;
+  // The hashtag's characters (UTF-16, as the label counts them) up to the next blank.
+  const std::string& text = caption->text();
+  const std::size_t end = std::min(text.find(' ', hash), text.size());
+  const TapOnText::Range range{kit::Utf16::length(text.substr(0, hash)),
+                               kit::Utf16::length(text.substr(hash, end - hash))};
+  const kit::Size box = caption->bounds().size;
+  for (double y = 2; y < box.height; y += 4)
+    for (double x = 2; x < box.width; x += 3)
+      if (TapOnText::isPointOnText({x, y}, *caption, range)) {
+        tapAt(*caption, caption->convertPointTo({x, y}, nullptr));
+        return;
+      }
+  fail_("no point on the hashtag of \"" + text + "\"");
+}
+
+void AppWalk::stockMediaLibrary(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  kit::Surface picture(600, 600, 1);
+  for (int y = 0; y < picture.pixelHeight(); ++y) {
+    std::uint32_t* row = picture.mutableRow(y);
+    for (int x = 0; x < picture.pixelWidth(); ++x)
+      row[x] = 0xFF000000u | (static_cast<std::uint32_t>(120 + y / 8) << 16) |
+               (static_cast<std::uint32_t>(90 + x / 10) << 8) | 140u;
+  }
+  picture.markDirty();
+  picture.writePng(folder / "look.png");
+  kit::Settings::shared().set(kit::MediaPicker::kSettingFolder, folder.string());
 }
 
 void AppWalk::home() {
@@ -491,6 +543,14 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          });
          w.leave("the comments", comments, CommentVC::kBackIdentifier);
        }},
+      {"a hashtag's posts (HashtagPostVC) from a post's caption",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.tapHashtag();
+         auto posts = w.arrive<HashtagPostVC>(
+             "the hashtag's posts", [](HashtagPostVC& list) { return !list.posts().empty(); });
+         w.leave("the hashtag's posts", posts, "HashtagPostVC.back");
+       }},
       {"a post's likers (UserTableVC)",
        [](AppWalk& w) {
          w.tab(2);
@@ -516,6 +576,22 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
            return w.screen().exists(By::identifier(MyFoliosVC::kFolioCollectionViewIdentifier));
          });
          w.leave("my lookbooks", folios, MyFoliosVC::kMenuButtonIdentifier);
+         w.leave("the new post screen", newPost, NewPostVC::kCloseIdentifier);
+       }},
+      {"the photo picker (MediaPicker) and the post editor (EditPostVC) from a new post",
+       [](AppWalk& w) {
+         w.tab(2);
+         w.tap(By::identifier(MyVrellVC::kAddPostIdentifier));
+         auto newPost = w.arrive<NewPostVC>("the new post screen");
+         w.tap(By::identifier(NewPostVC::kPhotoButtonIdentifier));
+         auto picker = w.arrive<kit::MediaPicker>("the photo picker", [&](kit::MediaPicker&) {
+           return w.rows(kit::MediaPicker::kLibraryTableIdentifier) > 0;
+         });
+         w.tapRow(kit::MediaPicker::kLibraryTableIdentifier, 0, 0);
+         w.tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+         auto editor = w.arrive<EditPostVC>("the post editor");
+         w.leave("the post editor", editor);
+         w.leave("the photo picker", picker, kit::MediaPicker::kCancelIdentifier);
          w.leave("the new post screen", newPost, NewPostVC::kCloseIdentifier);
        }},
       {"the add-to-lookbooks sheet (QuickOptionsVC) from a held heart on an item",
@@ -676,10 +752,11 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"terms of use and privacy policy (WebDisplayVC)",
        [](AppWalk& w) {
-         for (int row : {3, 4}) {
+         for (const auto& [row, name] :
+              {std::pair{3, "the terms of use"}, std::pair{4, "the privacy policy"}}) {
            w.menuRow(1, row);
-           auto page = w.arrive<WebDisplayVC>("the legal text");
-           w.leave("the legal text", page, WebDisplayVC::kBackIdentifier);
+           auto page = w.arrive<WebDisplayVC>(name);
+           w.leave(name, page, WebDisplayVC::kBackIdentifier);
            w.closeMenu();
          }
        }},

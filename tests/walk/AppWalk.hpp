@@ -9,6 +9,7 @@
 //   walk.signIn("demo", password);
 //   walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ class AppWalk {
   static std::vector<Step> tabSteps();
   // The steps of the demo member through the side menu.
   static std::vector<Step> menuSteps();
+
+  // Puts a picture in `folder` and makes it the photo library the new-post steps pick from.
+  static void stockMediaLibrary(const std::filesystem::path& folder);
 
   // Walks each step; each leaves what it opened, so the next starts at `start` too. A failure
   // names the step. WALK_ONLY=<words> in the environment walks only the steps whose name holds
@@ -154,6 +158,8 @@ class AppWalk {
   // Taps a row of the table once the table has it.
   void tapRow(const std::string& table, int section, int row);
   void tapItem(const std::string& collection, int section, int item);
+  // Taps the hashtag in the first caption on screen that has one.
+  void tapHashtag();
   // Taps each of a screen's tabs (identifier, name) in turn, telling onScreen of each as
   // "<screen>, <name>".
   void eachTab(const std::string& screen,

@@ -92,6 +92,7 @@ class Session {
     settings.set(tavlin::ApiConfig::kServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kTokenSetting, options.token);
+    support::AppWalk::stockMediaLibrary(folder_ / "Pictures");
 #ifdef TAVLIN_RESOURCE_DIR
     settings.set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
 #endif
