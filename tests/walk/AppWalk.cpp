@@ -26,9 +26,12 @@
 #include "src/app/WebDisplayVC.hpp"
 #include "src/discovery/CategoryListVC.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeedContent.hpp"
 #include "src/discovery/FeedVC.hpp"
+#include "src/lookbooks/AddItemsVC.hpp"
+#include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FavoritesVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
 #include "src/lookbooks/MyFoliosVC.hpp"
@@ -606,6 +609,52 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
              "the add-to-lookbooks sheet",
              [&](QuickOptionsVC& q) { return item && q.clothItem == item->clothItem(); });
          w.leave("the add-to-lookbooks sheet", sheet, QuickOptionsVC::kCloseButtonIdentifier);
+         w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
+       }},
+      {"the lookbook editor (EditFolioVC) with items, a new lookbook begun from an item's "
+       "add-to-lookbooks sheet and filled from the favourites of the item picker (AddItemsVC)",
+       [](AppWalk& w) {
+         w.home();
+         w.tapItem("VoteItemSlideCollectionCell.list", 0, 0);
+         auto item = w.arrive<ClothItemDetailVC>("the item screen", [](ClothItemDetailVC& i) {
+           return i.clothItem() && !i.clothItem()->id.empty();
+         });
+         w.hold(By::identifier(ClothItemDetailVC::kFavoritedButtonIdentifier));
+         w.arrive<QuickOptionsVC>("the add-to-lookbooks sheet");
+         w.tap(By::identifier(QuickOptionsVC::kCreateNewFolioButtonIdentifier));
+         auto editor = w.arrive<EditFolioVC>("the new lookbook's editor");
+         w.tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+         auto picker = w.arrive<AddItemsVC>(
+             "the item picker", [](AddItemsVC& p) { return !p.favoriteClothItems().empty(); });
+         const auto count = [&] { return editor ? editor->folioItem()->clothItems.size() : 0u; };
+         // Adds items of `grid` with their cards' add buttons, up to ten in the lookbook.
+         const auto addFrom = [&](kit::CollectionView& grid, int available) {
+           for (int i = 0; i < available && count() < 10; ++i) {
+             const auto path = kit::IndexPath::forItem(i, 0);
+             grid.scrollToItem(path, kit::CollectionView::ScrollPosition::centeredVertically,
+                               false);
+             w.settle();
+             auto cell = grid.cellForItem(path);
+             if (auto add = cell ? ScreenDriver(cell).find(
+                                       By::identifier(ClothItemView::kAddToFolioButtonIdentifier))
+                                 : nullptr)
+               w.tapView(*add);
+           }
+         };
+         if (picker) {
+           addFrom(*picker->favoriteCollectionView(),
+                   static_cast<int>(picker->favoriteClothItems().size()));
+           w.wait("the favourites in the lookbook", [&] { return count() > 1; });
+           w.leave("the item picker", picker, AddItemsVC::kBackButtonIdentifier);
+         }
+         w.arrive<EditFolioVC>("the lookbook editor with its items");
+         w.tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+         w.driver().tapAlertAction("Discard");
+         w.settle();
+         w.wait("the lookbook editor to close", [&] { return !w.shown<EditFolioVC>(); });
+         if (w.shown<QuickOptionsVC>())
+           w.leave("the add-to-lookbooks sheet", w.shown<QuickOptionsVC>(),
+                   QuickOptionsVC::kCloseButtonIdentifier);
          w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
        }},
       {"home search (HomeGlobalSearchVC) from the home's held search button",
