@@ -99,8 +99,19 @@ bool AppWalk::wait(const std::string& what,
   return met;
 }
 
+namespace {
+
+constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back"};
+
+}  // namespace
+
+bool AppWalk::hintShows() {
+  return std::any_of(std::begin(kHints), std::end(kHints),
+                     [&](const char* hint) { return screen().exists(By::identifier(hint)); });
+}
+
 void AppWalk::tapAwayHints() {
-  for (const char* hint : {"SwipeHintOverlayView", "ContestVC.rules.back"}) {
+  for (const char* hint : kHints) {
     const auto query = By::identifier(hint);
     if (screen().exists(query)) {
       screen().tap(*screen().findAll(query).front());

@@ -100,7 +100,8 @@ class AppWalk {
     return found;
   }
   // Waits until a screen of type T shows and `ready` holds for it (its content from the
-  // service), then tells onScreen; reports `name` when it does not.
+  // service), then tells onScreen (twice when a first-visit hint lies over it: with the hint,
+  // and once it is tapped away); reports `name` when it does not.
   template <class T>
   std::shared_ptr<T> arrive(
       const std::string& name,
@@ -109,8 +110,14 @@ class AppWalk {
     if (wait(name + " to show with its content", [&] {
           found = shown<T>();
           return found && ready(*found);
-        }))
+        })) {
+      // A one-time hint over it is seen first, then the screen without it.
+      if (hintShows()) {
+        shows(name + " with its first-visit hint");
+        tapAwayHints();
+      }
       shows(name);
+    }
     return found;
   }
   // Leaves `screen` by tapping `back` (or going back in the stack that shows when none) and
@@ -140,6 +147,7 @@ class AppWalk {
   // A one-time hint laid over a screen on its first visit goes with a tap, as a person would
   // tap it away before going on.
   void tapAwayHints();
+  bool hintShows();
   // The first view found by `query` whose centre lies in the window (the first row's, not a
   // row's further down).
   std::shared_ptr<kit::View> onScreen(const By& query);
