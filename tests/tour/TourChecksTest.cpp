@@ -124,6 +124,13 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(button({20, 300, 120, 44}, "Like"));
        },
        {FindingKind::coveredButton}},
+      {"buttons that overlap under a view that takes the touches there",
+       [](kit::View& w) {
+         w.addSubview(button({20, 100, 120, 44}, "Follow"));
+         w.addSubview(button({100, 110, 120, 44}, "Share"));
+         w.addSubview(box({0, 90, 375, 80}, false));
+       },
+       {}},
       {"a view partly outside the window, and one in a scroll view's content",
        [](kit::View& w) {
          w.addSubview(box({300, 100, 100, 40}, true));
@@ -150,6 +157,28 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected) << "found:" << listed;
   }
+}
+
+TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
+  struct Entry {
+    tour::Finding finding;
+    bool meant;
+  };
+  const std::vector<Entry> entries = {
+      {{"side-menu", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, true},
+      {{"home", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, false},
+      {{"side-menu", "FeedVC.view in NavigationController", FindingKind::cutText, ""}, false},
+      {{"favourites", "ClothItemCollectionCell.subtitleLabel_0 in DazzoableView.collectionView",
+        FindingKind::cutText, ""},
+       true},
+      {{"favourites", "ClothItemCollectionCell.subtitleLabel_1 in DazzoableView.collectionView",
+        FindingKind::cutText, ""},
+       false},
+  };
+  for (const auto& entry : entries)
+    EXPECT_EQ(!tour::allowedBecause(entry.finding).empty(), entry.meant)
+        << entry.finding.screen << " / " << entry.finding.view << " / "
+        << tour::kindName(entry.finding.kind);
 }
 
 }  // namespace
