@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/ui/CollapsibleTableViewController.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/MediaPicker.hpp"
@@ -622,8 +623,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          w.leave("the add-to-lookbooks sheet", sheet, QuickOptionsVC::kCloseButtonIdentifier);
          w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
        }},
-      {"the lookbook editor (EditFolioVC) with items, a new lookbook begun from an item's "
-       "add-to-lookbooks sheet and filled from the favourites of the item picker (AddItemsVC)",
+      {"the lookbook editor (EditFolioVC) with ten items, a new lookbook begun from an item's "
+       "add-to-lookbooks sheet and filled through the item picker (AddItemsVC)",
        [](AppWalk& w) {
          w.home();
          w.tapItem("VoteItemSlideCollectionCell.list", 0, 0);
@@ -653,12 +654,25 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
            }
          };
          if (picker) {
+           // The person's favourites first, then a category's items.
            addFrom(*picker->favoriteCollectionView(),
                    static_cast<int>(picker->favoriteClothItems().size()));
-           w.wait("the favourites in the lookbook", [&] { return count() > 1; });
+           if (count() < 10) {
+             w.tap(By::identifier(std::string(AddItemsVC::kTabPrefix) + ".tab1"));
+             w.tap(By::identifier(kit::CollapsibleTableViewController::headerIdentifier(0)));
+             w.tapRow(kit::CollapsibleTableViewController::kTableIdentifier, 0, 0);
+             auto category = w.arrive<CollectionsVC>(
+                 "the item picker's category",
+                 [](CollectionsVC& c) { return c.clothItems && !c.clothItems->empty(); });
+             if (category)
+               addFrom(*category->dazzoableView()->collectionView(),
+                       static_cast<int>(category->clothItems->size()));
+             w.leave("the item picker's category", category);
+           }
+           w.wait("ten items in the lookbook", [&] { return count() >= 10; });
            w.leave("the item picker", picker, AddItemsVC::kBackButtonIdentifier);
          }
-         w.arrive<EditFolioVC>("the lookbook editor with its items");
+         w.arrive<EditFolioVC>("the lookbook editor with ten items");
          w.tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
          w.driver().tapAlertAction("Discard");
          w.settle();
