@@ -282,6 +282,12 @@ std::string reportText(const TourResult& result) {
     }
     out << "    " << kindName(finding.kind) << ": " << finding.detail << "\n";
   }
+  if (!result.allowed.empty()) {
+    out << "\nMeant (the allow-list):\n";
+    for (const auto& [finding, reason] : result.allowed)
+      out << "  " << finding.screen << ": " << finding.view << ": " << kindName(finding.kind)
+          << " (" << reason << ")\n";
+  }
   if (!result.walkFailures.empty()) {
     out << "\nThe walk:\n";
     // The first line of each: the window's dump after it is for the walk's own test.

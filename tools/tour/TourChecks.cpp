@@ -153,8 +153,10 @@ LaidText layOut(const kit::Label& label) {
   return laid;
 }
 
-bool isOpaque(const kit::View& view) {
-  return view.backgroundColor() && view.backgroundColor()->alpha >= 0.99 && view.alpha() >= 0.99;
+// Whether `view` hides what lies under it, seen through ancestors of `opacity` together.
+bool isOpaque(const kit::View& view, double opacity) {
+  return view.backgroundColor() && view.backgroundColor()->alpha >= 0.99 &&
+         opacity * view.alpha() >= 0.99;
 }
 
 // Whether `view` paints anything of its own.
@@ -189,7 +191,7 @@ class Walker {
  public:
   Walker(kit::View& window, std::string screen) : window_(window), screen_(std::move(screen)) {
     windowBounds_ = frameInWindow(window);
-    visit(window, windowBounds_, std::nullopt, false, true);
+    visit(window, windowBounds_, std::nullopt, false, true, 1);
   }
 
   std::vector<Finding> findings() {
@@ -261,19 +263,20 @@ class Walker {
 
   // `clip`: what the window and every clipping ancestor leave showing; `fixedClip`: the same
   // from clipping ancestors that do not scroll (none: nothing clips); `inScroll`: inside a
-  // scroll view's content.
+  // scroll view's content; `opacity`: the ancestors' alpha together.
   void visit(kit::View& view,
              std::optional<kit::Rect> clip,
              std::optional<kit::Rect> fixedClip,
              bool inScroll,
-             bool isWindow) {
+             bool isWindow,
+             double opacity) {
     if (view.isHidden() || view.alpha() <= 0.01 || !clip)
       return;
     const std::size_t order = order_++;
     const kit::Rect frame = frameInWindow(view);
     const auto visible = clip->intersection(frame);
     if (!isWindow && visible) {
-      if (isOpaque(view))
+      if (isOpaque(view, opacity))
         covers_.push_back({&view, order, visible});
       if (dynamic_cast<kit::Button*>(&view))
         buttons_.push_back({&view, order, visible});
@@ -315,10 +318,8 @@ class Walker {
       fixedClip = std::nullopt;
     }
     inScroll = inScroll || scrolls;
-    // Children may be removed while visiting (none are: nothing here lays out), so a copy.
-    const auto children = view.subviews();
-    for (const auto& child : children)
-      visit(*child, clip, fixedClip, inScroll, false);
+    for (const auto& child : view.subviews())
+      visit(*child, clip, fixedClip, inScroll, false, opacity * view.alpha());
   }
 
   kit::View& window_;
