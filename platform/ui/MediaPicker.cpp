@@ -55,6 +55,26 @@ std::shared_ptr<Image> readImage(const std::filesystem::path& path) {
   return Image::decode(bytes);
 }
 
+// The middle square of `image`, the side its shorter side; the image itself when already square.
+std::shared_ptr<Image> middleSquare(const std::shared_ptr<Image>& image) {
+  const int width = image->pixelWidth();
+  const int height = image->pixelHeight();
+  const int side = std::min(width, height);
+  if (width == height || side <= 0)
+    return image;
+  const int left = (width - side) / 2;
+  const int top = (height - side) / 2;
+  const auto& source = image->rgba();
+  std::vector<std::uint8_t> square(static_cast<std::size_t>(side) * side * 4);
+  const auto rowBytes = static_cast<std::size_t>(side) * 4;
+  for (int row = 0; row < side; ++row) {
+    const auto from = (static_cast<std::size_t>(top + row) * width + left) * 4;
+    std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+                square.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
+  }
+  return std::make_shared<Image>(side, side, std::move(square), image->scale());
+}
+
 // The library's list: one row per file, a check mark on the selected ones.
 class MediaLibraryVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
@@ -222,7 +242,8 @@ void MediaPicker::done() {
   // Pictures are read and decoded off the main thread; the handler runs on the main queue.
   std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
   auto queue = MainQueue::shared();
-  BackgroundQueue::shared().async([weak, chosen = std::move(chosen), queue] {
+  const bool square = configuration_.onlySquareImagesFromLibrary;
+  BackgroundQueue::shared().async([weak, chosen = std::move(chosen), queue, square] {
     std::vector<MediaPickerItem> items;
     for (const auto& path : chosen) {
       MediaPickerItem item;
@@ -233,6 +254,8 @@ void MediaPicker::done() {
         item.image = readImage(path);
         if (!item.image)
           continue;
+        if (square)
+          item.image = middleSquare(item.image);
       }
       items.push_back(std::move(item));
     }

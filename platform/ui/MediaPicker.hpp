@@ -30,6 +30,7 @@ struct MediaPickerConfiguration {
   std::vector<std::string> filters;
   Media libraryMediaType = Media::photos;
   int maxNumberOfItems = 1;
+  // Photos are handed over cut to their middle square.
   bool onlySquareImagesFromLibrary = false;
   // Seconds; a longer video is refused.
   double libraryVideoMaximumDuration = 60;

@@ -84,6 +84,9 @@ void registerAccountsSamples() {
          user->numberOfPosts = 128;
          user->numberOfFollowers = 2048;
          user->isVerified = true;
+         user->mainURL = "https://grace.example";
+         user->location = "Arlington, Virginia";
+         user->bio = "Navy rear admiral & compiler writer.\nKeeps a clock that runs backwards.";
          return std::make_shared<UserProfileVC>(user);
        },
        [](kit::Window&) {

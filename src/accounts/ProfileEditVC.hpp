@@ -105,12 +105,14 @@ class ProfileEditVC : public kit::TableViewController,
 
   std::shared_ptr<kit::TextField> usernameTextField() const { return usernameTextField_; }
   std::shared_ptr<kit::TextField> fullNameTextField() const { return fullNameTextField_; }
+  std::shared_ptr<kit::TextField> mainURLTextField() const { return mainURLTextField_; }
   std::shared_ptr<kit::TextField> locationTextField() const { return locationTextField_; }
   std::shared_ptr<KelbrinTextView> bioTextView() const { return bioTextView_; }
   std::shared_ptr<kit::Label> bioCharactersCountLabel() const { return bioCharactersCountLabel_; }
+  // The person being edited (the container's user).
+  std::shared_ptr<User> user() const;
 
  private:
-  std::shared_ptr<User> user() const;
   std::shared_ptr<kit::Button> doneButton() const;
   std::string trimmedText(std::size_t index) const;
   void setTextColor(std::size_t index, kit::Color color);

@@ -37,7 +37,7 @@ class SignUpExtraInfoVC : public kit::ViewController,
   static constexpr char kBirthdayPattern[] = "MM/dd/yyyy";
   static constexpr char kQuestionMarkText[] =
       "Designers wish to know your age and gender to better understand their feedback. Your "
-      "birthday and gender will only be stored in our system and never displayed on the Quorbel "
+      "birthday and gender will only be stored in our system and never displayed on the Tavlin "
       "platform to other users.";
 
   const std::array<std::string, 3> genders{"Male", "Female", "Other"};

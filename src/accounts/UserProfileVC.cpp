@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "kelbrin/AlertStore.hpp"
+#include "kelbrin/ImageResize.hpp"
+#include "kelbrin/LabelExtensions.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "kelbrin/Util.hpp"
@@ -16,35 +18,34 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
-#include "kelbrin/ImageResize.hpp"
-#include "kelbrin/LabelExtensions.hpp"
-#include "src/api/UserService.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/accounts/UserTableVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/UserService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/UserInfoCell.hpp"
 
 namespace tavlin {
 
 std::shared_ptr<UserProfileVC> UserProfileVC::mainTabInstance;
-std::function<void(const std::shared_ptr<kit::ViewController>&,
-                   UserProfileVC::ImagePickerCompletion)>
-    UserProfileVC::presentImagePicker;
 
 namespace {
+
+// The signed-in person's new picture is on its way to the service (shared by every profile).
+bool uploadingPicture = false;
 
 // The previous person's own profile must not stay alive, nor hear updates, after a sign-out.
 [[maybe_unused]] const bool kMainTabInstanceReleased =
     registerSessionEnd([] { UserProfileVC::mainTabInstance = nullptr; });
 [[maybe_unused]] const bool kMainTabInstanceReset = kit::registerReset([] {
   UserProfileVC::mainTabInstance = nullptr;
-  UserProfileVC::presentImagePicker = nullptr;
+  uploadingPicture = false;
 });
 
 constexpr double kWidth = 375;
@@ -100,6 +101,7 @@ void UserProfileVC::loadView() {
   pageScrollView_->accessibilityIdentifier = kPagerIdentifier;
   root->addSubview(pageScrollView_);
   infoTableView_ = std::make_shared<kit::TableView>();
+  infoTableView_->accessibilityIdentifier = kInfoTableIdentifier;
   dazzoedContainer_ = std::make_shared<kit::View>();
   folioContainer_ = std::make_shared<kit::View>();
   for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
@@ -294,8 +296,10 @@ void UserProfileVC::viewDidLoad() {
 
   infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-  infoTableView_->registerCell<kit::TableViewCell>("UserInfoCell");
+  infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
+  infoTableView_->rowHeight = kit::TableView::automaticDimension;
   infoTableView_->estimatedRowHeight = 60;
+  infoTableView_->setTableFooterView(std::make_shared<kit::View>());
 
   updateFollowButton();
   profileImageButton_->setAlpha(0);
@@ -357,7 +361,16 @@ void UserProfileVC::refreshHeader() {
   verifiedBadgeButton_->setHidden(!_user->isVerified);
   followButton_->setSelected(_user->isFollowing);
   followButton_->setAlpha(sameUser(currentUser, _user) ? 0 : 1);
+  fillInfoItems();
+}
+
+void UserProfileVC::fillInfoItems() {
   infoItems.clear();
+  if (_user) {
+    infoItems = {{kit::Image::named(kWebsiteIconName), _user->mainURL},
+                 {kit::Image::named(kLocationIconName), _user->location},
+                 {kit::Image::named(kAboutIconName), _user->bio}};
+  }
   infoTableView_->reloadData();
 }
 
@@ -596,14 +609,12 @@ int UserProfileVC::numberOfRowsInSection(kit::TableView&, int) {
 
 std::shared_ptr<kit::TableViewCell> UserProfileVC::cellForRowAt(kit::TableView& table,
                                                                 const kit::IndexPath& path) {
-  auto cell = table.dequeueReusableCell("UserInfoCell");
-  if (!cell)
-    cell = std::make_shared<kit::TableViewCell>();
-  if (path.row >= 0 && path.row < static_cast<int>(infoItems.size())) {
-    const auto& [icon, text] = infoItems.at(static_cast<std::size_t>(path.row));
-    cell->textLabel()->setText(text.value_or(""));
-    cell->imageView()->setImage(icon);
-  }
+  auto cell = std::dynamic_pointer_cast<UserInfoCell>(
+      table.dequeueReusableCell(UserInfoCell::kReuseIdentifier));
+  if (!cell || path.row < 0 || path.row >= static_cast<int>(infoItems.size()))
+    return std::make_shared<kit::TableViewCell>();
+  const auto& [icon, text] = infoItems.at(static_cast<std::size_t>(path.row));
+  cell->configure(icon, UserInfoCell::htmlForPlainText(text.value_or("")), nullptr);
   return cell;
 }
 
@@ -692,16 +703,40 @@ void UserProfileVC::changeProfileImage() {
     showNotSignedIn();
     return;
   }
-  if (!presentImagePicker) {
-    kelbrin::Log::log("no photo picker on this device", kelbrin::Log::Level::warning,
+  if (uploadingPicture) {
+    kelbrin::Log::log("the last picture is still uploading", kelbrin::Log::Level::trace,
                       "profileImageButtonTapped(_:)");
     return;
   }
+  auto picker = kit::MediaPicker::make(pictureConfiguration());
   std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
-  presentImagePicker(sharedAs<UserProfileVC>(), [weak](std::shared_ptr<kit::Image> photo) {
+  std::weak_ptr<kit::MediaPicker> weakPicker = picker;
+  picker->didFinishPicking([weak, weakPicker](std::vector<kit::MediaPickerItem> items, bool) {
+    std::shared_ptr<kit::Image> photo;
+    if (items.size() == 1 && items.front().kind == kit::MediaPickerItem::Kind::photo)
+      photo = items.front().image;
     if (auto screen = weak.lock(); screen && photo)
       screen->didPickProfileImage(photo);
+    // The upload goes on without the picker.
+    if (auto shown = weakPicker.lock())
+      shown->dismiss(true);
   });
+  picker->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(picker, true);
+}
+
+bool UserProfileVC::isUploadingPicture() {
+  return uploadingPicture;
+}
+
+kit::MediaPickerConfiguration UserProfileVC::pictureConfiguration() {
+  kit::MediaPickerConfiguration configuration;
+  configuration.startOnScreen = kit::MediaPickerConfiguration::Screen::library;
+  configuration.showsPhotoFilters = false;
+  configuration.filters.clear();
+  configuration.libraryMediaType = kit::MediaPickerConfiguration::Media::photos;
+  configuration.onlySquareImagesFromLibrary = true;
+  return configuration;
 }
 
 void UserProfileVC::showPicture(const std::shared_ptr<kit::Image>& image) {
@@ -711,6 +746,8 @@ void UserProfileVC::showPicture(const std::shared_ptr<kit::Image>& image) {
 }
 
 void UserProfileVC::didPickProfileImage(const std::shared_ptr<kit::Image>& photo) {
+  if (!photo || uploadingPicture)
+    return;
   auto image = photo;
   const double width = photo->size().width;
   if (width > 1) {
@@ -732,9 +769,11 @@ void UserProfileVC::didPickProfileImage(const std::shared_ptr<kit::Image>& photo
   const std::string userID = currentUser->id;
   std::weak_ptr<UserProfileVC> weak = sharedAs<UserProfileVC>();
   std::weak_ptr<UserProfileVC> weakOther = other;
+  uploadingPicture = true;
   UserService::uploadImageWith(
       userID, "profile_pic", image, UserService::ImageUploadEndpoint::updateProfilePic,
       [weak, weakOther, before, otherBefore, userID](std::optional<std::string> imageURL) {
+        uploadingPicture = false;
         if (imageURL && currentUser && currentUser->id == userID) {
           currentUser->profileImageURL = *imageURL;
           // The new picture's address survives a restart.
@@ -763,10 +802,29 @@ void UserProfileVC::presentEditor() {
   present(editor, true);
 }
 
-void UserProfileVC::profileEditVCDidSaveUserInfo(ProfileEditVC&) {
-  refreshHeader();
+void UserProfileVC::profileEditVCDidSaveUserInfo(ProfileEditVC& editor) {
+  const auto saved = editor.user();
+  std::vector<UserProfileVC*> screens{this};
   if (mainTabInstance && mainTabInstance.get() != this)
-    mainTabInstance->refreshHeader();
+    screens.push_back(mainTabInstance.get());
+  for (auto* screen : screens) {
+    if (saved)
+      screen->takeSavedProfile(*saved);
+    screen->refreshHeader();
+  }
+}
+
+void UserProfileVC::takeSavedProfile(const User& saved) {
+  if (!_user || _user.get() == &saved || _user->id != saved.id)
+    return;
+  _user->username = saved.username;
+  _user->fullName = saved.fullName;
+  _user->mainURL = saved.mainURL;
+  _user->bio = saved.bio;
+  _user->location = saved.location;
+  _user->fbURL = saved.fbURL;
+  _user->igURL = saved.igURL;
+  _user->twitterURL = saved.twitterURL;
 }
 
 // --- Notifications ---

@@ -20,6 +20,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
@@ -62,15 +63,19 @@ class UserProfileVC : public kit::ViewController,
   // The signed-in user's own profile of the side menu; let go at sign-out.
   static std::shared_ptr<UserProfileVC> mainTabInstance;
 
-  // The photo picker for a new profile picture: opens on the library, photos only, square
-  // output; completes with the one photo picked, or none when the person cancelled. There is no
-  // picker on this machine: the app's settings or tests put one in; without one nothing opens.
-  using ImagePickerCompletion = std::function<void(std::shared_ptr<kit::Image> photo)>;
-  static std::function<void(const std::shared_ptr<kit::ViewController>& presenter,
-                            ImagePickerCompletion completion)>
-      presentImagePicker;
+  static constexpr char kInfoTableIdentifier[] = "UserProfileVC.info";
+  // The info rows' icons: website, location, about.
+  static constexpr char kWebsiteIconName[] = "link";
+  static constexpr char kLocationIconName[] = "location";
+  static constexpr char kAboutIconName[] = "text";
+
+  // The picker's settings for a new profile picture: the library first, one photo, no filters,
+  // square.
+  static kit::MediaPickerConfiguration pictureConfiguration();
   // Pictures wider than this are scaled down before the upload.
   static constexpr double kMaxPictureWidth = 600;
+  // Whether a new profile picture is on its way to the service; no other starts meanwhile.
+  static bool isUploadingPicture();
 
   UserProfileVC() = default;
   // A profile of `user`; none is the signed-in user's own.
@@ -93,6 +98,8 @@ class UserProfileVC : public kit::ViewController,
   // Shows `photo` (scaled to at most 600 wide) as the profile picture and uploads it; a picture
   // the service did not take is replaced by the one shown before.
   void didPickProfileImage(const std::shared_ptr<kit::Image>& photo);
+  // Website, location and about of the shown user, one row each, refreshed with the header.
+  void fillInfoItems();
   std::shared_ptr<kit::Image> shownPicture() const { return coverImageView_->image(); }
   void postsLabelTapped(kit::TapGestureRecognizer& recognizer);
   void followersLabelTapped(kit::TapGestureRecognizer& recognizer);
@@ -170,6 +177,8 @@ class UserProfileVC : public kit::ViewController,
   void applyDragVelocity(double verticalVelocity, double contentOffsetY);
   void showNotSignedIn();
   void changeProfileImage();
+  // Takes what the editor saved when this screen shows the same person through another record.
+  void takeSavedProfile(const User& saved);
   void showPicture(const std::shared_ptr<kit::Image>& image);
   // Whether a count tap ended on the text of its label, for a shown user.
   bool tapHitsText(kit::TapGestureRecognizer& recognizer) const;

@@ -228,9 +228,11 @@ void UserService::uploadImageWith(const std::string& userID,
         kelbrin::Log::log("reponse: " + (reply.value() ? reply.description() : std::string("nil")),
                           Level::trace, label);
         // The profile picture is what was uploaded; a cover picture in the same reply is not it.
+        // A reply that says it failed is a refusal, whatever data came with it.
         const auto* data = reply.object("data");
+        const bool refused = reply.status() && !reply.passesLenientStatusTest();
         std::optional<std::string> address;
-        if (data)
+        if (data && !refused)
           address = textField(*data, "profile_pic", "cover_img");
         done(std::move(address));
       },

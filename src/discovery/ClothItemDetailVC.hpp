@@ -42,6 +42,7 @@
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UserInfoCell.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -92,9 +93,8 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr char kRetailersText[] = "Retailers";
   static constexpr char kAddedTitle[] = "Added";
   static constexpr char kAddImageName[] = "icon_add_white";
-  static constexpr char kLeaveAppTitle[] = "Open on Safari";
-  static constexpr char kLeaveAppMessage[] =
-      "This will launch Safari and leave Quorbel. Are you sure?";
+  static constexpr const auto& kLeaveAppTitle = WebLink::kLeaveAppTitle;
+  static constexpr const auto& kLeaveAppMessage = WebLink::kLeaveAppMessage;
   static constexpr char kNoShopURLMessage[] = "Failed to get shop url";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";

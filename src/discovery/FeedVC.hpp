@@ -27,12 +27,13 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
-#include "src/discovery/ItemSlideCollectionCell.hpp"
-#include "src/ui/ImageSlideView.hpp"
 #include "src/discovery/FeedPager.hpp"
 #include "src/discovery/FeedPostList.hpp"
 #include "src/discovery/FeedSectionCollectionCell.hpp"
+#include "src/discovery/ItemSlideCollectionCell.hpp"
 #include "src/discovery/VoteItemSlideCollectionCell.hpp"
+#include "src/ui/ImageSlideView.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -61,9 +62,8 @@ class FeedVC : public kit::ViewController,
                                                               "FeedVC.page.men"};
   // The slides of a slide-show header repeat this many times, for endless swiping both ways.
   static constexpr int kHeaderSlideLoopMultiplier = 31;
-  static constexpr char kOpenInBrowserTitle[] = "Open on Safari";
-  static constexpr char kOpenInBrowserMessage[] =
-      "This will launch Safari and leave Quorbel. Are you sure?";
+  static constexpr const auto& kOpenInBrowserTitle = WebLink::kLeaveAppTitle;
+  static constexpr const auto& kOpenInBrowserMessage = WebLink::kLeaveAppMessage;
 
   FeedVC() = default;
   ~FeedVC() override;

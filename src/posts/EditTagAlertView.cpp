@@ -116,6 +116,9 @@ void EditTagAlertView::configureOnce() {
       alertTitleLabel_->setText("TAG DETAILS");
       if (kit::Text::trimmingWhitespacesAndNewlines(urlTextField_->text()).empty())
         goButton_->setAlpha(0);
+      // Details are only read here: changing or removing a tag belongs to its post's editor.
+      for (const auto& button : {saveButton_, deleteButton_})
+        button->setHidden(true);
       for (const auto& field : {titleTextField_, urlTextField_, priceTextField_})
         field->setUserInteractionEnabled(false);
       for (const auto& separator : separaters_)
@@ -188,7 +191,7 @@ void EditTagAlertView::closeAlert() {
 }
 
 void EditTagAlertView::saveButtonTapped(kit::Button&) {
-  if (imageTag_) {
+  if (imageTag_ && style_ != AlertStyle::view) {
     imageTag_->title = kit::Text::trimmingWhitespacesAndNewlines(titleTextField_->text());
     imageTag_->url = kit::Text::trimmingWhitespacesAndNewlines(urlTextField_->text());
     imageTag_->price = kit::Text::trimmingWhitespacesAndNewlines(priceTextField_->text());

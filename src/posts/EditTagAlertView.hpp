@@ -1,9 +1,10 @@
 #pragma once
 // The content of the prompt that shows one shop tag of a post's photo, inside the custom alert:
-// `view` shows the title, address and price and can open the address; `edit` changes them or
-// deletes the tag; `new` is the same form titled "NEW TAG" without delete and go. The tag is the
-// photo's own object, so a save changes what the post editor sends. Callers (the photo carousel)
-// set the completions, then show().
+// `view` shows the title, address and price and can open the address, and offers no change;
+// `edit` (only the editor of one's own new post asks for it) changes them or deletes the tag; `new`
+// is the same form titled "NEW TAG" without delete and go. The tag is the photo's own object, so a
+// save changes what the post editor sends. Callers (the photo carousel) set the completions, then
+// show().
 
 #include <functional>
 #include <memory>

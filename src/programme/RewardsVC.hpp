@@ -19,6 +19,7 @@
 #include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Reward.hpp"
 #include "src/programme/RewardTableCell.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -37,9 +38,8 @@ class RewardsVC : public kit::ViewController,
   static constexpr char kViewContestsIdentifier[] = "RewardsVC.viewContests";
   static constexpr char kSpinnerIdentifier[] = "RewardsVC.spinner";
   static constexpr char kBackIdentifier[] = "RewardsVC.back";
-  static constexpr char kRedeemTitle[] = "Open on Safari";
-  static constexpr char kRedeemMessage[] =
-      "This will launch Safari and leave Quorbel. Are you sure?";
+  static constexpr const auto& kRedeemTitle = WebLink::kLeaveAppTitle;
+  static constexpr const auto& kRedeemMessage = WebLink::kLeaveAppMessage;
 
   RewardsVC() = default;
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -28,7 +29,7 @@ class OffersViewController : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "OffersViewController.offersTableView";
   static constexpr char kMenuIdentifier[] = "OffersViewController.menuButton";
   static constexpr char kTitle[] = "Offers";
-  static constexpr char kOpenMessage[] = "This will launch Safari and leave Tavlin. Are you sure?";
+  static constexpr const auto& kOpenMessage = WebLink::kLeaveAppMessage;
   static constexpr double kEstimatedRowHeight = 200;
   // A row is the screen's shorter side divided by this.
   static constexpr double kRowRatio = 1.7;

@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/shop/RoomDetailTableCell.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -36,7 +37,7 @@ class RoomDetailVC : public kit::ViewController,
   static constexpr char kRoomImageIdentifier[] = "RoomDetailVC.roomImageV";
   static constexpr char kBackIdentifier[] = "RoomDetailVC.back";
   static constexpr char kPinImageName[] = "cart_Pin";
-  static constexpr char kOpenMessage[] = "This will launch Safari and leave Dellomar. Are you sure?";
+  static constexpr const auto& kOpenMessage = WebLink::kLeaveAppMessage;
   static constexpr double kRowHeight = 94;
   static constexpr double kEstimatedRowHeight = 200;
   static constexpr double kPinWidth = 64;

@@ -1,7 +1,7 @@
 #pragma once
 // What the shop's screens share for leaving the app and for their bars: which addresses from the
 // service may be handed to the system browser (http and https with a host, nothing else), the
-// "Open on Safari" confirmation that comes before, and the side drawer that holds a tab screen.
+// "Open in Browser" confirmation that comes before, and the side drawer that holds a tab screen.
 
 #include <memory>
 #include <optional>
@@ -10,12 +10,13 @@
 
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
 class ShopLinks {
  public:
-  static constexpr char kOpenTitle[] = "Open on Safari";
+  static constexpr const auto& kOpenTitle = WebLink::kLeaveAppTitle;
   static constexpr char kNoTitle[] = "No";
   static constexpr char kYesTitle[] = "Yes";
 

@@ -48,6 +48,36 @@ void UserInfoCell::configure(std::shared_ptr<kit::Image> icon,
   setNeedsLayout();
 }
 
+std::string UserInfoCell::htmlForPlainText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      case '\n':
+        escaped += "<br>";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
 void UserInfoCell::configure(const std::string& text, std::shared_ptr<kit::Image> extraIcon) {
   iconImageView_->setImage(nullptr);
   html_ = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/HtmlView.hpp"
@@ -44,6 +45,9 @@ class UserInfoCell : public kit::TableViewCell {
                  const std::string& text,
                  std::shared_ptr<kit::Image> extraIcon);
   void configure(const std::string& text, std::shared_ptr<kit::Image> extraIcon);
+  // A person's own words as the HTML text of a row with an icon: shown as typed, line breaks
+  // kept, never read as markup.
+  static std::string htmlForPlainText(std::string_view text);
 
   void setDelegate(std::weak_ptr<UserInfoCellDelegate> delegate) { delegate_ = std::move(delegate); }
 

@@ -11,6 +11,11 @@ namespace tavlin {
 
 class WebLink {
  public:
+  // The confirmation before a link leaves the app for the computer's browser.
+  static constexpr char kLeaveAppTitle[] = "Open in Browser";
+  static constexpr char kLeaveAppMessage[] =
+      "This will open your browser and leave Tavlin. Are you sure?";
+
   // The address to open for `link`, or none when it is not one the app opens.
   static std::optional<std::string> openableURL(std::string_view link);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/render/PangoTextMeasure.hpp"
 #include "src/accounts/AccountsSamples.hpp"
+#include "src/shop/ShopAssets.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -13,6 +14,7 @@ class AccountsSnapshotTest : public support::TestEnvironment {
     TestEnvironment::SetUp();
     kit::PangoTextMeasure::install();
     tavlin::registerAccountsSamples();
+    tavlin::registerShopAssets();  // the app's icons, the profile's info rows' among them
   }
 };
 

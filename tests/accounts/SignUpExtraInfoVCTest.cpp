@@ -54,6 +54,16 @@ TEST_F(SignUpExtraInfoVCTest, SkipSendsNothingAndOpensTheMainScreen) {
   EXPECT_NE(window().rootViewController(), navigation().shared_from_this());
 }
 
+TEST_F(SignUpExtraInfoVCTest, TheQuestionMarkExplainsInTheAppsOwnName) {
+  show();
+  tapField(SignUpExtraInfoVC::kQuestionMarkIdentifier);
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->message(),
+            "Designers wish to know your age and gender to better understand their feedback. Your "
+            "birthday and gender will only be stored in our system and never displayed on the "
+            "Tavlin platform to other users.");
+}
+
 TEST_F(SignUpExtraInfoVCTest, TappingTheRowsFillsThemFromThePickers) {
   show();
   tapField(SignUpExtraInfoVC::kBirthdayFieldIdentifier);

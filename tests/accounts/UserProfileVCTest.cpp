@@ -1,10 +1,15 @@
 #include "src/accounts/UserProfileVC.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/accounts/UserTableVC.hpp"
@@ -12,6 +17,8 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
+#include "src/shop/ShopAssets.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -19,6 +26,8 @@ namespace {
 
 using nlohmann::json;
 using support::By;
+using support::HeldReply;
+using support::LoopbackServer;
 using tavlin::UserProfileVC;
 using ProfileViewStyle = tavlin::DazzoableView::ViewStyle;
 
@@ -43,6 +52,9 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
     server().reply("/apis/getDazzoedItems",
                    json{{"data", {profileItem("i1", "Wool coat"), profileItem("i2", "Shirt")}}});
     server().reply("/apis/getUserFolios", json{{"status", "success"}, {"data", json::array()}});
+    tavlin::registerShopAssets();  // the app's icons, the info rows' among them
+    library = tempDir() / "library";
+    kit::Settings::shared().set(kit::MediaPicker::kSettingFolder, library.string());
   }
   std::shared_ptr<UserProfileVC> open(std::shared_ptr<tavlin::User> user) {
     profile = present(std::make_shared<UserProfileVC>(std::move(user)));
@@ -53,6 +65,42 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
     queue().runUntil([&] { return profile->dazzoedItems.size() == 2; }, 10);
     settle();
   }
+  void writePhoto(const std::string& name, kit::Size size) {
+    std::filesystem::create_directories(library);
+    const auto png = *kit::Image::filled(size, kit::Color::gray())->pngData();
+    std::ofstream(library / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  // "Change Profile Image" from the edit sheet; the picker it opened, if any.
+  std::shared_ptr<kit::MediaPicker> openPicker() {
+    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Change Profile Image");
+    settle();
+    return std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  }
+  // The texts of the info tab's rows, as shown.
+  std::vector<std::string> infoRows() {
+    auto table = screen().find<kit::TableView>(
+        By::identifier(UserProfileVC::kInfoTableIdentifier).includingHidden());
+    table->layoutIfNeeded();
+    std::vector<std::string> rows;
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+      auto cell = std::dynamic_pointer_cast<tavlin::UserInfoCell>(table->cellForRow({0, row}));
+      rows.push_back(cell ? cell->shownText() : "<no row>");
+      if (cell) {
+        EXPECT_TRUE(cell->iconImageView()->image()) << "row " << row;
+      }
+    }
+    return rows;
+  }
+  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
+    std::vector<LoopbackServer::Request> found;
+    for (const auto& request : server().requests())
+      if (request.path == path)
+        found.push_back(request);
+    return found;
+  }
   std::vector<std::string> pathsRequested() {
     std::vector<std::string> paths;
     for (const auto& request : server().requests())
@@ -62,6 +110,7 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
   std::shared_ptr<tavlin::User> me;
   std::shared_ptr<tavlin::User> other;
   std::shared_ptr<UserProfileVC> profile;
+  std::filesystem::path library;
 };
 
 TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
@@ -198,36 +247,57 @@ TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
   EXPECT_EQ(followers->type.id, "u-2");
 }
 
-TEST_F(UserProfileVCTest, ANewPictureIsScaledUploadedAndKeptOnlyWhenTaken) {
+TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhenTaken) {
   struct Case {
-    json reply;
+    const char* name;
+    LoopbackServer::Reply reply;
     bool kept;
   };
   const Case cases[] = {
-      {json{{"status", "success"}, {"data", {{"profile_pic", "https://pics.example/new.jpg"}}}},
+      {"taken",
+       LoopbackServer::Reply::json(
+           {{"status", "success"}, {"data", {{"profile_pic", "https://pics.example/new.jpg"}}}}),
        true},
-      {json{{"status", "fail"}, {"message", "Too big"}}, false},
+      {"refused", LoopbackServer::Reply::json({{"status", "fail"}, {"message", "Too big"}}), false},
+      {"connection lost", LoopbackServer::Reply::drop(), false},
   };
+  writePhoto("me.png", {1200, 900});
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reply.dump());
+    SCOPED_TRACE(c.name);
     server().reply("/apis/updateProfilePic", c.reply);
     me->profileImageURL.reset();
     open(nullptr);
-    UserProfileVC::presentImagePicker = [](const auto&, UserProfileVC::ImagePickerCompletion done) {
-      done(kit::Image::filled({1200, 1200}, kit::Color::white()));
-    };
-    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-    settle();
-    driver().tapAlertAction("Change Profile Image");
-    settle();
-    ASSERT_TRUE(profile->shownPicture());
-    EXPECT_EQ(profile->shownPicture()->size().width, 600) << "scaled to 600 wide";
     const auto before = server().requestCount();
-    queue().runUntil([&] {
-      return server().requestCount() > before &&
-             (me->profileImageURL.has_value() || !profile->shownPicture());
-    }, 10);
-    settle();
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->configuration().startOnScreen,
+              kit::MediaPickerConfiguration::Screen::library);
+    EXPECT_EQ(picker->configuration().libraryMediaType,
+              kit::MediaPickerConfiguration::Media::photos);
+    EXPECT_EQ(picker->configuration().maxNumberOfItems, 1);
+    EXPECT_TRUE(picker->configuration().onlySquareImagesFromLibrary);
+    EXPECT_FALSE(picker->configuration().showsPhotoFilters);
+    picker->toggle(0);
+    picker->done();
+    waitFor([&] {
+      settle();
+      return profile->shownPicture() != nullptr;
+    });
+    ASSERT_TRUE(profile->shownPicture());
+    EXPECT_EQ(profile->shownPicture()->size().width, 600) << "the middle square, 600 wide";
+    EXPECT_EQ(profile->shownPicture()->size().height, 600);
+    EXPECT_EQ(driver().topMostPresented(), profile) << "the picker closes at once";
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    waitFor([&] {
+      settle();
+      return !UserProfileVC::isUploadingPicture();
+    });
+    const auto uploads = requestsTo("/apis/updateProfilePic");
+    ASSERT_FALSE(uploads.empty());
+    const auto& sent = uploads.back();
+    ASSERT_EQ(sent.parts.size(), 2u);
+    EXPECT_EQ(sent.parts[0].name, "profile_pic");
+    EXPECT_EQ(sent.parts[1].bytes, "u-1");
     if (c.kept) {
       EXPECT_EQ(me->profileImageURL, "https://pics.example/new.jpg");
       ASSERT_TRUE(tavlin::loadCurrentUser());
@@ -240,6 +310,99 @@ TEST_F(UserProfileVCTest, ANewPictureIsScaledUploadedAndKeptOnlyWhenTaken) {
     profile->dismiss(false);
     settle();
   }
+}
+
+TEST_F(UserProfileVCTest, NoSecondPictureWhileOneUploadsAndACancelledPickerChangesNothing) {
+  writePhoto("me.png", {300, 300});
+  HeldReply held(
+      json{{"status", "success"}, {"data", {{"profile_pic", "https://pics.example/a.jpg"}}}});
+  server().reply("/apis/updateProfilePic", held.handler());
+  open(nullptr);
+  auto picker = openPicker();
+  ASSERT_TRUE(picker);
+  picker->toggle(0);
+  picker->done();
+  waitFor([&] {
+    settle();
+    return !requestsTo("/apis/updateProfilePic").empty();
+  });
+  const auto first = profile->shownPicture();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size().width, 300) << "a small picture keeps its size";
+  EXPECT_FALSE(openPicker()) << "the first upload is still under way";
+
+  held.release();
+  waitFor([&] {
+    settle();
+    return me->profileImageURL.has_value();
+  });
+  picker = openPicker();
+  ASSERT_TRUE(picker);
+  screen().tap(support::By::identifier(kit::MediaPicker::kCancelIdentifier));
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), profile);
+  EXPECT_EQ(profile->shownPicture(), first);
+  EXPECT_EQ(requestsTo("/apis/updateProfilePic").size(), 1u);
+}
+
+TEST_F(UserProfileVCTest, TheInfoTabShowsWebsiteLocationAndAboutAndFollowsASavedEdit) {
+  server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "ok"}});
+  other->mainURL = "https://grace.example";
+  other->location = "Arlington";
+  other->bio = "Rear admiral <b>& compiler</b>";
+  open(other);
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{"https://grace.example", "Arlington",
+                                                  "Rear admiral <b>& compiler</b>"}));
+  profile->dismiss(false);
+  settle();
+
+  // Nothing filled in still shows the three rows, each with its icon.
+  open(nullptr);
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{"", "", ""}));
+  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Edit Profile Info");
+  settle();
+  auto frame =
+      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
+  ASSERT_TRUE(frame);
+  frame->profileEditVC->mainURLTextField()->setText("ada.example");
+  frame->profileEditVC->locationTextField()->setText("London");
+  frame->profileEditVC->checkUserInfoModified();
+  screen().tap(By::identifier(tavlin::ProfileEditVCContainer::kDoneButtonIdentifier));
+  waitFor([&] {
+    settle();
+    return profile->presentedViewController() == nullptr;
+  });
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{"ada.example", "London", ""}));
+}
+
+TEST_F(UserProfileVCTest, ASavedEditReachesAProfileOpenedWithAnotherRecordOfTheSamePerson) {
+  server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "ok"}});
+  auto fetched = tavlin::User::make("u-1", "ada");  // as a fresh fetch of the profile gives it
+  fetched->fullName = "Ada Lovelace";
+  auto navigation =
+      std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(fetched));
+  present(navigation);
+  profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
+  ASSERT_TRUE(profile);
+  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Edit Profile Info");
+  settle();
+  auto frame = std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(
+      navigation->presentedViewController());
+  ASSERT_TRUE(frame);
+  frame->profileEditVC->fullNameTextField()->setText("Ada King");
+  frame->profileEditVC->locationTextField()->setText("London");
+  frame->profileEditVC->checkUserInfoModified();
+  screen().tap(By::identifier(tavlin::ProfileEditVCContainer::kDoneButtonIdentifier));
+  waitFor([&] {
+    settle();
+    return profile->designerNameLabel()->text() == "Ada King";
+  });
+  EXPECT_EQ(profile->designerNameLabel()->text(), "Ada King");
+  EXPECT_EQ(infoRows()[1], "London");
 }
 
 TEST_F(UserProfileVCTest, APagerWithoutWidthKeepsItsTab) {

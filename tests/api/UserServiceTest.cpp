@@ -259,6 +259,9 @@ TEST_F(UserServiceTest, PictureUploadCompletesWithTheProfilePictureOrWithNone) {
       {"cover only", Reply::json({{"data", {{"cover_img", "https://img/c.jpg"}}}}),
        "https://img/c.jpg"},
       {"neither", Reply::json({{"status", "success"}, {"data", {{"url", "x"}}}}), std::nullopt},
+      {"refused with an address",
+       Reply::json({{"status", "fail"}, {"data", {{"profile_pic", "https://img/p.jpg"}}}}),
+       std::nullopt},
       {"no reply object", Reply::json("done"), std::nullopt},
       {"connection lost", Reply::drop(), std::nullopt},
   };

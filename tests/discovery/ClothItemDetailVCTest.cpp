@@ -389,8 +389,8 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
       EXPECT_EQ(shownAlert(), nullptr);
       driver().tapRow(*detail->infoTableView(), {0, 3});
       settle();
-      EXPECT_EQ(alertTitle(), "Open on Safari");
-      EXPECT_EQ(alertMessage(), "This will launch Safari and leave Quorbel. Are you sure?");
+      EXPECT_EQ(alertTitle(), "Open in Browser");
+      EXPECT_EQ(alertMessage(), "This will open your browser and leave Tavlin. Are you sure?");
       driver().tapAlertAction("Yes");
       settle();
       EXPECT_EQ(kit::Application::shared().openedURLs(),
@@ -409,8 +409,8 @@ TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"https://orre.example/buy", "Open on Safari",
-       "This will launch Safari and leave Quorbel. Are you sure?"},
+      {"https://orre.example/buy", "Open in Browser",
+       "This will open your browser and leave Tavlin. Are you sure?"},
       {std::nullopt, "", "Failed to get shop url"},
       {"javascript:alert(1)", "", "Failed to get shop url"},
       {"orre.example/buy", "", "Failed to get shop url"},

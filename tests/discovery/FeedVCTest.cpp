@@ -266,7 +266,8 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   settle();
   auto alert = feedAlert();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), FeedVC::kOpenInBrowserTitle);
+  EXPECT_EQ(alert->title(), "Open in Browser");
+  EXPECT_EQ(alert->message(), "This will open your browser and leave Tavlin. Are you sure?");
   driver().tapAlertAction("Yes");
   settle();
   EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example.com/spring"});

@@ -272,6 +272,32 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
   settle();
   profile.reset();
 
+  // A new profile picture from the media library, through the member's own profile.
+  profile = journeyOpenProfile(memberID);
+  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+  settle();
+  driver().tapAlertAction("Change Profile Image");
+  settle();
+  auto picturePicker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picturePicker);
+  driver().tapRow(static_cast<kit::TableView&>(
+                      *screen().find(By::identifier(kit::MediaPicker::kLibraryTableIdentifier))),
+                  kit::IndexPath(0, 0));
+  screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+  journeyWait([&] {
+    return currentUser->profileImageURL &&
+           currentUser->profileImageURL->find("/uploads/") != std::string::npos;
+  });
+  // The stored file's name; the service's address changes with its restart below.
+  const std::string pictureFile =
+      currentUser->profileImageURL->substr(currentUser->profileImageURL->rfind('/'));
+  journeyWait(
+      [&] { return !std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented()); });
+  picturePicker.reset();
+  driver().goBack();
+  settle();
+  profile.reset();
+
   // A new lookbook of two items picked from a category.
   auto lookbooks = journeyOpenLookbooks();
   screen().tap(By::identifier(MyFoliosVC::kAddButtonIdentifier));
@@ -398,6 +424,17 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
 
   profile = journeyOpenProfile(followedID);
   EXPECT_TRUE(profile->_user->isFollowing);
+  driver().goBack();
+  settle();
+  profile.reset();
+
+  // The new picture is the member's own, from the service, square as it was picked.
+  profile = journeyOpenProfile(memberID);
+  ASSERT_TRUE(profile->_user->profileImageURL);
+  EXPECT_TRUE(profile->_user->profileImageURL->ends_with(pictureFile));
+  journeyWait([&] { return profile->shownPicture() != nullptr; });
+  EXPECT_EQ(profile->shownPicture()->pixelWidth(), 480);
+  EXPECT_EQ(profile->shownPicture()->pixelHeight(), 480);
   driver().goBack();
   settle();
   profile.reset();

@@ -68,7 +68,7 @@ TEST_F(UIHelpersTest, AConfirmationRunsOnlyTheHandlerOfTheChosenButton) {
   for (const std::string choice : {"No", "Yes"}) {
     std::vector<std::string> ran;
     const auto alert = kelbrin::AlertStore::showConfirmationAlertWithTitle(
-        "Open on Safari", "This will launch Safari and leave Quorbel. Are you sure?", "No",
+        "Open in Browser", "This will open your browser and leave Tavlin. Are you sure?", "No",
         kit::AlertActionStyle::cancel, "Yes", root.get(), [&] { ran.push_back("cancel"); },
         [&] { ran.push_back("confirm"); });
     ASSERT_TRUE(alert);

@@ -146,6 +146,40 @@ TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(MyVrellVCTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheList) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool timesOut;
+  };
+  const Case cases[] = {{"connection lost", Reply::drop(), false},
+                        {"no answer", Reply::hang(), true}};
+  signIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().reply("/apis/getFeed", feedPage(0, 2, 1000));
+    auto feed = showFeed();
+    waitForPosts(*feed, 2);
+    waitFor([&] { return !feed->refreshAllPostsIsLocked(); });
+    const auto before = server().requestCount();
+    server().reply("/apis/getFeed", c.reply);
+    feed->refreshControl()->beginRefreshing();
+    settle();
+    EXPECT_TRUE(feed->refreshControl()->isRefreshing());
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    if (c.timesOut)
+      clock().advance(50);
+    waitFor([&] {
+      settle();
+      return !feed->refreshControl()->isRefreshing();
+    });
+    EXPECT_FALSE(feed->refreshAllPostsIsLocked());
+    EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p0", "p1"}));
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(MyVrellVCTest, ARowsLikeAndVoteChangeTheCountsOnceAndRedrawTheRow) {
   signIn();
   server().reply("/apis/getFeed", feedPage(0, 2, 1000));

@@ -212,6 +212,53 @@ TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageL
   EXPECT_EQ(list->posts().size(), 1u);
 }
 
+TEST_F(PostListScreensTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheRows) {
+  struct List {
+    const char* path;
+    std::function<std::shared_ptr<tavlin::PostListVC>()> make;
+  };
+  struct Failure {
+    const char* name;
+    LoopbackServer::Reply reply;
+    bool timesOut;
+  };
+  const List lists[] = {
+      {"/apis/getFeedForUserId",
+       [] { return std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser); }},
+      {"/apis/hashtagFeeds", [] { return std::make_shared<HashtagPostVC>("#linen"); }},
+  };
+  const Failure failures[] = {
+      {"connection lost", LoopbackServer::Reply::drop(), false},
+      {"service error", LoopbackServer::Reply::json({{"status", "fail"}}, 500), false},
+      {"no answer", LoopbackServer::Reply::hang(), true},
+  };
+  signIn();
+  for (const auto& l : lists) {
+    for (const auto& f : failures) {
+      SCOPED_TRACE(std::string(l.path) + ", " + f.name);
+      server().reply(l.path, postListScreenPage(2, 100));
+      const auto before = requestsTo(l.path).size();
+      auto list = push(l.make());
+      answered(l.path, before + 1, [&] { return !list->refreshAllPostsIsLocked(); });
+      server().reply(l.path, f.reply);
+      pullToRefresh(*list);
+      EXPECT_TRUE(list->refreshControl()->isRefreshing());
+      waitFor([&] { return requestsTo(l.path).size() == before + 2; });
+      if (f.timesOut)
+        clock().advance(50);
+      waitFor([&] {
+        settle();
+        return !list->refreshControl()->isRefreshing();
+      });
+      EXPECT_FALSE(list->refreshControl()->isRefreshing());
+      EXPECT_FALSE(list->refreshAllPostsIsLocked());
+      EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}));
+      driver().goBack();
+      settle();
+    }
+  }
+}
+
 TEST_F(PostListScreensTest, OneRowOfAPushOpensThatPostWithoutPaging) {
   tavlin::registerCommentScreens();
   server().reply("/apis/getFeedById", json{{"status", "success"},

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Label.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/EditTagAlertView.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -186,6 +189,36 @@ TEST_F(PostTableCellTest, TheTagButtonFollowsTheShownPhotosTags) {
   screen().tap(*cell->tagButton());
   settle();
   EXPECT_EQ(page->tagLabels()[0]->alpha(), 0);
+}
+
+TEST_F(PostTableCellTest, ATagOnAPostRowShowsItsDetailsWithNothingToChangeOrDelete) {
+  tavlin::registerPostsScreens();
+  signIn();
+  auto post = postCellSample("p1");
+  auto info = std::make_shared<tavlin::PostImageInfo>();
+  info->image = kit::Image::filled({600, 600}, kit::Color::gray());
+  auto tag = std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.5, 0.5);
+  tag->url = "shop.example/shirt";
+  tag->price = "40";
+  info->tags.push_back(tag);
+  post->imagesInfo.push_back(info);
+  auto cell = showRow(post);
+  auto page = cell->imageSlideView()->cellAt(0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->tagLabels().size(), 1u);
+
+  screen().tap(*page->tagLabels()[0]);
+  settle();
+  ASSERT_TRUE(kit::CustomAlertView::current());
+  EXPECT_TRUE(screen().exists(support::By::text("TAG DETAILS")));
+  EXPECT_TRUE(screen().exists(support::By::text("GO")));
+  EXPECT_FALSE(screen().exists(support::By::text("DELETE")));
+  EXPECT_FALSE(screen().exists(support::By::text("SAVE")));
+  EXPECT_FALSE(screen().exists(support::By::identifier(tavlin::EditTagAlertView::kSaveIdentifier)));
+  EXPECT_FALSE(
+      screen().exists(support::By::identifier(tavlin::EditTagAlertView::kDeleteIdentifier)));
+  EXPECT_EQ(info->tags.size(), 1u);
+  EXPECT_EQ(tag->title, "Linen shirt");
 }
 
 TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeepsItsPlayer) {

@@ -182,9 +182,9 @@ TEST_F(RewardsVCTest, RedeemingLeavesForAWebAddressOnlyAfterAYes) {
   first->redeemButtonTapped(*first->redeemButton());
   settle();
   ASSERT_TRUE(driver().alert());
-  EXPECT_EQ(driver().alert()->title(), "Open on Safari");
+  EXPECT_EQ(driver().alert()->title(), "Open in Browser");
   EXPECT_EQ(driver().alert()->message(),
-            "This will launch Safari and leave Quorbel. Are you sure?");
+            "This will open your browser and leave Tavlin. Are you sure?");
   driver().tapAlertAction("No");
   settle();
   EXPECT_TRUE(application.openedURLs().empty());

@@ -96,9 +96,9 @@ TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForIt
   // A blank designer identifier falls back to the address, after the confirmation.
   offers->didSelectRowAt(table, {0, 1});
   settle();
-  ASSERT_EQ(driver().alert()->alertTitle(), "Open on Safari");
+  ASSERT_EQ(driver().alert()->alertTitle(), "Open in Browser");
   EXPECT_EQ(driver().alert()->message(),
-            "This will launch Safari and leave Tavlin. Are you sure?");
+            "This will open your browser and leave Tavlin. Are you sure?");
   driver().tapAlertAction("No");
   EXPECT_TRUE(app.openedURLs().empty());
   offers->didSelectRowAt(table, {0, 1});

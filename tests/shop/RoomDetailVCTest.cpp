@@ -161,7 +161,7 @@ TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
   room->didSelectRowAt(table, {0, 0});
   settle();
   EXPECT_EQ(*driver().alert()->message(),
-            "This will launch Safari and leave Dellomar. Are you sure?");
+            "This will open your browser and leave Tavlin. Are you sure?");
   driver().tapAlertAction("Yes");
   queue().runFor(1);
   EXPECT_EQ(kit::Application::shared().openedURLs(),

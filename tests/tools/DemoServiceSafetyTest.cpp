@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
 
@@ -47,12 +49,13 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
   }
 
   httplib::Result upload(const httplib::MultipartFormDataItems& form,
-                         const std::string& token = kToken) {
+                         const std::string& token = kToken,
+                         const std::string& path = "/apis/createUserPost") {
     httplib::Client client(service().baseURL());
     httplib::Headers headers;
     if (!token.empty())
       headers.emplace("GlobalToken", token);
-    return client.Post("/apis/createUserPost", headers, form);
+    return client.Post(path, headers, form);
   }
 
   // Sends the head of a request announcing `length` bytes of body without sending them, as a
@@ -193,23 +196,45 @@ TEST_F(DemoServiceSafetyTest, FilesAreServedOnlyFromTheServicesOwnNames) {
 }
 
 TEST_F(DemoServiceSafetyTest, AnUploadIsStoredUnderANameTheServiceChooses) {
-  auto result = upload(postForm("../../../escape.jpg", jpeg()));
-  ASSERT_TRUE(result);
-  ASSERT_EQ(result->status, 200) << result->body;
-  auto body = Json::parse(result->body);
-  ASSERT_EQ(body["status"], "success");
-  const std::string image = body["data"]["tag_images"][0]["image"];
-  EXPECT_EQ(image.find("escape"), std::string::npos);
-  const auto name = image.substr(image.rfind('/') + 1);
-  EXPECT_TRUE(std::filesystem::exists(dataFolder() / "uploads" / name)) << name;
-  EXPECT_FALSE(std::filesystem::exists(tempDir() / "escape.jpg"));
-  EXPECT_FALSE(std::filesystem::exists(dataFolder() / "escape.jpg"));
-  // It is served back with its type.
-  auto served = get(image.substr(service().baseURL().size()));
-  ASSERT_TRUE(served);
-  EXPECT_EQ(served->status, 200);
-  EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
-  EXPECT_EQ(served->body, jpeg());
+  struct Case {
+    const char* path;
+    httplib::MultipartFormDataItems form;
+    // Where the reply gives the stored picture's address.
+    Json::json_pointer image;
+  };
+  const Case cases[] = {
+      {"/apis/createUserPost", postForm("../../../escape.jpg", jpeg()),
+       Json::json_pointer("/data/tag_images/0/image")},
+      {"/apis/updateProfilePic",
+       {{"profile_pic", jpeg(), "../../../escape.jpg", "image/jpg"}, {"user_id", "1", "", ""}},
+       Json::json_pointer("/data/profile_pic")},
+  };
+  std::vector<std::string> stored;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto result = upload(c.form, kToken, c.path);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+    auto body = Json::parse(result->body);
+    ASSERT_EQ(body["status"], "success");
+    const std::string image = body.at(c.image);
+    stored.push_back(image);
+    EXPECT_EQ(image.find("escape"), std::string::npos);
+    const auto name = image.substr(image.rfind('/') + 1);
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / "uploads" / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "escape.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "escape.jpg"));
+    // It is served back with its type.
+    auto served = get(image.substr(service().baseURL().size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(served->body, jpeg());
+  }
+  // The new profile picture is the one the member's profile gives from then on.
+  auto profile = post("/apis/getUserProfile", R"({"user_id":"1","profile_user_id":"1"})");
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(Json::parse(profile->body)["data"]["profile_pic"], stored.back());
 }
 
 TEST_F(DemoServiceSafetyTest, TextThatLooksLikeSqlIsOnlyText) {
