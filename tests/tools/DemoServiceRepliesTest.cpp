@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -109,10 +110,14 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"promo slides", [](Report r) { FeaturedService::getPromoSlides(reporting(r)); }, 3},
       {"category slides", [](Report r) { FeaturedService::getCategorySlides(reporting(r)); }, 6},
       {"featured items of a kind",
-       [](Report r) { FeaturedService::getItemsByCategoryID("1", 0, IL::featuredItems, reporting(r)); },
+       [](Report r) {
+         FeaturedService::getItemsByCategoryID("1", 0, IL::featuredItems, reporting(r));
+       },
        1},
       {"items of a kind",
-       [](Report r) { FeaturedService::getItemsByCategoryID("10", 0, IL::itemsByCategory, reporting(r)); },
+       [](Report r) {
+         FeaturedService::getItemsByCategoryID("10", 0, IL::itemsByCategory, reporting(r));
+       },
        2},
       {"items of a gender",
        [](Report r) {
@@ -123,7 +128,8 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"more vote items",
        [](Report r) { FeaturedService::getMoreVoteItems("women", 0, 0, reporting(r)); }, 16},
       {"voting deck", [](Report r) { FeaturedService::getVoteItems(0, reporting(r)); }, 4},
-      {"items by keyword", [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
+      {"items by keyword",
+       [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
       {"designers",
        [](Report r) {
          DesignerService::getDesignerList(tavlin::DesignerListType::all, 0, true, "",
@@ -140,17 +146,27 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
                                              "1", "10", std::nullopt, 0, reporting(r));
        },
        9},
-      {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); }, 2},
+      {"a designer's items: an empty collection with the designer",
+       [](Report r) {
+         DesignerService::getCollectionItems(
+             DesignerService::CollectionItemsEndpoint::itemsByCollection, "8", "", std::nullopt, 0,
+             reporting(r));
+       },
+       16},
+      {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); },
+       2},
       {"the demo member's favourite items",
        [](Report r) { ClothItemService::getFavoritedItemList("1", reporting(r)); }, 6},
       {"the demo member's favourite designers",
        [](Report r) { DesignerService::getFavoritedDesignerList("1", reporting(r)); }, 3},
       {"members", [](Report r) { UserService::getUserListByKeyword(0, "", reporting(r)); }, 10},
-      {"followers of a member", [](Report r) { FollowService::getFollowersOfUser("2", reporting(r)); }, 1},
+      {"followers of a member",
+       [](Report r) { FollowService::getFollowersOfUser("2", reporting(r)); }, 1},
       {"followers of a designer",
        [](Report r) { FollowService::getFollowersOfDesigner("1", reporting(r)); }, 1},
       {"feed", [](Report r) { PostService::getFeedPostListWith(0, reporting(r)); }, 16},
-      {"hashtag feed", [](Report r) { PostService::getHashtagPostList("spring", reporting(r)); }, 1},
+      {"hashtag feed", [](Report r) { PostService::getHashtagPostList("spring", reporting(r)); },
+       1},
       {"a member's posts",
        [](Report r) { PostService::getFeedPostList("3", false, 0, reporting(r)); }, 1},
       {"a post by its identifier",
@@ -160,14 +176,16 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
        },
        1},
       {"likers of a post", [](Report r) { PostService::getLikersOfPost("1", reporting(r)); }, 1},
-      {"comments of an item", [](Report r) { CommentService::getCommentsForItem("1", reporting(r)); }, 0},
+      {"comments of an item",
+       [](Report r) { CommentService::getCommentsForItem("1", reporting(r)); }, 0},
       {"a member's lookbooks",
        [](Report r) { FolioItemService::getUserFolioList("2", "0", reporting(r)); }, 2},
       {"all lookbooks", [](Report r) { FolioItemService::getAllFolioList(0, reporting(r)); }, 10},
       {"shop categories", [](Report r) { ShopService::ShopList("0", reporting(r)); }, 2},
       {"offers", [](Report r) { OffersService::OffersList("0", reporting(r)); }, 6},
       {"rooms", [](Report r) { OffersService::designerRoomsList("0", "3", reporting(r)); }, 1},
-      {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); }, 3},
+      {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); },
+       3},
       {"spotlight", [](Report r) { SpotLightService::SpotlightList("0", reporting(r)); }, 6},
       {"spotlight from the empty offset",
        [](Report r) { SpotLightService::SpotlightList("", reporting(r)); }, 6},
@@ -180,7 +198,8 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
        },
        1},
       {"rewards", [](Report r) { RewardService::getRewards(reporting(r)); }, 4},
-      {"live streams", [](Report r) { LiveStreamService::getAllLiveStreamWith("1", reporting(r)); }, 0},
+      {"live streams", [](Report r) { LiveStreamService::getAllLiveStreamWith("1", reporting(r)); },
+       0},
       {"search", [](Report r) { SearchService::globalSearchWith("Silk", reporting(r)); }, 0},
   };
   for (const auto& reader : readers) {
@@ -191,6 +210,63 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
     }
     EXPECT_GE(outcome.count, reader.atLeast);
   }
+}
+
+TEST_F(DemoServiceRepliesTest, ADesignersItemsPageFilterAndCountStayThatDesigners) {
+  // Designer 8 makes women's and men's clothes, in two collections.
+  const std::int64_t designerItems =
+      demo::Database(service().databaseFile())
+          .integer("SELECT count(*) FROM items WHERE designer_id = 8")
+          .value_or(0);
+  ASSERT_GT(designerItems, 16);
+  auto page = [&](const std::string& body) {
+    auto reply = post("/apis/getItemsByCollection", body);
+    EXPECT_TRUE(reply && reply->status == 200) << body;
+    return reply ? nlohmann::json::parse(reply->body) : nlohmann::json();
+  };
+  std::set<std::string> seen;
+  for (const char* offset : {"0", "16"}) {
+    SCOPED_TRACE(offset);
+    const auto reply =
+        page(std::string(R"({"collection_id":"","designer_id":"8","offset":)") + offset + "}");
+    EXPECT_EQ(reply["total_items"], designerItems);
+    ASSERT_FALSE(reply["data"].empty());
+    for (const auto& item : reply["data"]) {
+      EXPECT_EQ(item["designer_id"], "8");
+      EXPECT_TRUE(seen.insert(item["item_id"].get<std::string>()).second) << item["item_id"];
+    }
+    std::int64_t counted = 0;
+    std::set<std::string> names;
+    for (const auto& category : reply["categories"]) {
+      counted += category["total"].get<std::int64_t>();
+      // A women's and a men's category of one name say whose they are.
+      EXPECT_TRUE(names.insert(category["name"].get<std::string>()).second) << category["name"];
+    }
+    EXPECT_EQ(counted, designerItems);
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(seen.size()), designerItems);
+
+  // A category filter narrows the designer's list and its count alike.
+  const auto all = page(R"({"collection_id":"","designer_id":"8","offset":0})");
+  const auto& first = all["categories"][0];
+  const auto filtered = page(R"({"collection_id":"","designer_id":"8","offset":0,"category_id":")" +
+                             first["id"].get<std::string>() + "\"}");
+  EXPECT_EQ(filtered["total_items"], first["total"]);
+  EXPECT_EQ(static_cast<std::int64_t>(filtered["data"].size()),
+            std::min<std::int64_t>(first["total"].get<std::int64_t>(), 16));
+}
+
+TEST_F(DemoServiceRepliesTest, SampleItemsAreNamedAsWholeWords) {
+  demo::Database db(service().databaseFile());
+  auto names = db.query("SELECT name FROM items");
+  const std::set<std::string> nouns = {"Dress", "Top",   "Skirt",    "Jacket", "Shoes", "Bag",
+                                       "Suit",  "Shirt", "Trousers", "Coat",   "Scarf"};
+  std::set<std::string> found;
+  while (names->step()) {
+    const auto name = names->text(0);
+    found.insert(name.substr(name.rfind(' ') + 1));
+  }
+  EXPECT_EQ(found, nouns);
 }
 
 TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatTheScreensShow) {

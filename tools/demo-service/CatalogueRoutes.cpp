@@ -387,36 +387,52 @@ void DemoService::catalogueRoutes() {
     return toggled(added, "Favourite designer");
   });
 
+  // The items of one collection or, with an empty collection identifier and a designer, all of
+  // that designer's items; the categories and the total count the same list.
   auto collectionItems = [this](Call& call, Database& db) -> Json {
     const auto user = viewer(call, db);
-    const auto collection = call.id("collection_id");
+    const auto collection = call.optionalId("collection_id");
     const auto offset = call.offset();
     const auto category = call.optionalId("category_id");
     const auto designer = call.optionalId("designer_id");
+    if (!collection && !designer)
+      throw BadRequest("collection_id is missing.", "collection_id");
+    const Value collectionValue = collection ? Value(*collection) : Value(nullptr);
     const Value categoryValue = category ? Value(*category) : Value(nullptr);
     const Value designerValue = designer ? Value(*designer) : Value(nullptr);
-    auto reply = success(
-        "Items", Records(*this, db, user)
-                     .items("SELECT id FROM items WHERE collection_id = ? AND (? IS NULL OR "
-                            "category_id = ?) AND (? IS NULL OR designer_id = ?) ORDER BY id "
-                            "LIMIT ? OFFSET ?",
-                            {collection, categoryValue, categoryValue, designerValue,
-                             designerValue, kPageSize, offset}));
+    const std::string scope =
+        "(? IS NULL OR i.collection_id = ?) AND (? IS NULL OR i.designer_id = ?)";
+    auto reply =
+        success("Items", Records(*this, db, user)
+                             .items("SELECT i.id FROM items i WHERE " + scope +
+                                        " AND (? IS NULL OR i.category_id = ?) ORDER BY i.id "
+                                        "LIMIT ? OFFSET ?",
+                                    {collectionValue, collectionValue, designerValue, designerValue,
+                                     categoryValue, categoryValue, kPageSize, offset}));
+    // A designer of women's and men's clothes has, say, shoes of each: such names say whose.
     Json categories = Json::array();
     auto rows = db.query(
-        "SELECT c.id, c.name, count(*) FROM items i JOIN categories c ON c.id = i.category_id "
-        "WHERE i.collection_id = ? GROUP BY c.id ORDER BY c.position",
-        {collection});
+        "SELECT c.id, c.name, count(*), c.gender, (SELECT count(DISTINCT o.id) FROM items j "
+        "JOIN categories o ON o.id = j.category_id WHERE o.name = c.name AND (? IS NULL OR "
+        "j.collection_id = ?) AND (? IS NULL OR j.designer_id = ?)) FROM items i JOIN "
+        "categories c ON c.id = i.category_id WHERE " +
+            scope + " GROUP BY c.id ORDER BY c.parent_id, c.position",
+        {collectionValue, collectionValue, designerValue, designerValue, collectionValue,
+         collectionValue, designerValue, designerValue});
     while (rows->step()) {
-      categories.push_back(
-          {{"id", idText(rows->integer(0))}, {"name", rows->text(1)}, {"total", rows->integer(2)}});
+      auto name = rows->text(1);
+      if (rows->integer(4) > 1)
+        name = rows->text(3) + "'s " + name;
+      categories.push_back({{"id", idText(rows->integer(0))},
+                            {"name", std::move(name)},
+                            {"total", rows->integer(2)}});
     }
     reply["categories"] = std::move(categories);
-    reply["total_items"] =
-        db.integer("SELECT count(*) FROM items WHERE collection_id = ? AND (? IS NULL OR "
-                   "category_id = ?)",
-                   {collection, categoryValue, categoryValue})
-            .value_or(0);
+    reply["total_items"] = db.integer("SELECT count(*) FROM items i WHERE " + scope +
+                                          " AND (? IS NULL OR i.category_id = ?)",
+                                      {collectionValue, collectionValue, designerValue,
+                                       designerValue, categoryValue, categoryValue})
+                               .value_or(0);
     return reply;
   };
   api("/apis/getItemsByCollection", collectionItems);
