@@ -153,6 +153,11 @@ class AppWalkJourneyTest : public support::DemoServiceEnvironment {
     });
     return shown;
   }
+  // A designer page whose items tab shows the designer's items.
+  static bool walkDesignerPageHasItems(DesignerVC& page) {
+    return page.designer() && !page.designer()->id.empty() && page.dazzoableView() &&
+           page.dazzoableView()->collectionView()->numberOfItemsInSection(0) > 0;
+  }
   // A one-time hint laid over a screen on its first visit goes with a tap, as a person would
   // tap it away before going on.
   void walkTapAwayHints() {
@@ -362,9 +367,15 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
            return walkRows(DesignerListVC::kTableIdentifier) > 0;
          });
          walkTapRow(DesignerListVC::kTableIdentifier, 0, 0);
-         auto designer = walkArrive<DesignerVC>("the designer page", [](DesignerVC& page) {
-           return page.designer() && !page.designer()->id.empty();
+         auto designer =
+             walkArrive<DesignerVC>("the designer page with its items", walkDesignerPageHasItems);
+         // The swipe button opens the same designer's items in the item collection.
+         walkTap(By::identifier(DesignerVC::kSwipeIdentifier));
+         auto swipe = walkArrive<CollectionsVC>("the designer's items", [&](CollectionsVC& c) {
+           return c.clothItems && !c.clothItems->empty() &&
+                  c.designerName == designer->designer()->fullName;
          });
+         walkLeave("the designer's items", swipe, CollectionsVC::kBackButtonIdentifier);
          walkLeave("the designer page", designer, DesignerVC::kBackIdentifier);
          walkLeave("the designer list", list, DesignerListVC::kBackIdentifier);
        }},
@@ -576,7 +587,8 @@ TEST_F(AppWalkJourneyTest, EveryScreenOfTheAppOpensThroughItsOwnNavigation) {
            return walkRows(OffersViewController::kTableIdentifier) > 0;
          });
          walkTapRow(OffersViewController::kTableIdentifier, 0, 0);
-         auto designer = walkArrive<DesignerVC>("the offer's designer page");
+         auto designer = walkArrive<DesignerVC>("the offer's designer page with its items",
+                                                walkDesignerPageHasItems);
          walkLeave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
        }},
   });
