@@ -461,16 +461,20 @@ void DemoService::catalogueRoutes() {
            {"designer_username", rows->text(3)}});
     }
     Json categories = Json::array(), tags = Json::array();
+    // A tag is a kind of clothes; a kind both trees have (shoes) is tagged as whose it is.
     auto kinds = db.query(
-        "SELECT id, name FROM categories WHERE parent_id IS NOT NULL AND name LIKE ? ESCAPE '\\' "
-        "ORDER BY id",
+        "SELECT c.id, c.name, c.gender, (SELECT count(*) FROM categories o WHERE o.name = c.name "
+        "AND o.parent_id IS NOT NULL) FROM categories c WHERE c.parent_id IS NOT NULL AND c.name "
+        "LIKE ? ESCAPE '\\' ORDER BY c.id",
         {pattern});
     while (kinds->step()) {
       auto id = idText(kinds->integer(0));
       categories.push_back({{"category_id", id},
                             {"category_name", kinds->text(1)},
                             {"category_image", records.media("pictures/category-" + id + ".jpg")}});
-      tags.push_back({{"tag_id", id}, {"label", kinds->text(1)}});
+      const auto label =
+          kinds->integer(3) > 1 ? kinds->text(2) + "'s " + kinds->text(1) : kinds->text(1);
+      tags.push_back({{"tag_id", id}, {"label", label}});
     }
     return Json::array(
         {{{"designer", records.designers("SELECT id FROM designers WHERE name LIKE ? ESCAPE '\\' "
