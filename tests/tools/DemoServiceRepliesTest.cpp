@@ -110,14 +110,10 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"promo slides", [](Report r) { FeaturedService::getPromoSlides(reporting(r)); }, 3},
       {"category slides", [](Report r) { FeaturedService::getCategorySlides(reporting(r)); }, 6},
       {"featured items of a kind",
-       [](Report r) {
-         FeaturedService::getItemsByCategoryID("1", 0, IL::featuredItems, reporting(r));
-       },
+       [](Report r) { FeaturedService::getItemsByCategoryID("1", 0, IL::featuredItems, reporting(r)); },
        1},
       {"items of a kind",
-       [](Report r) {
-         FeaturedService::getItemsByCategoryID("10", 0, IL::itemsByCategory, reporting(r));
-       },
+       [](Report r) { FeaturedService::getItemsByCategoryID("10", 0, IL::itemsByCategory, reporting(r)); },
        2},
       {"items of a gender",
        [](Report r) {
@@ -128,8 +124,7 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
       {"more vote items",
        [](Report r) { FeaturedService::getMoreVoteItems("women", 0, 0, reporting(r)); }, 16},
       {"voting deck", [](Report r) { FeaturedService::getVoteItems(0, reporting(r)); }, 4},
-      {"items by keyword",
-       [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
+      {"items by keyword", [](Report r) { ClothItemService::getItemListByKeyword("Linen", reporting(r)); }, 1},
       {"designers",
        [](Report r) {
          DesignerService::getDesignerList(tavlin::DesignerListType::all, 0, true, "",
@@ -148,25 +143,21 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
        9},
       {"a designer's items: an empty collection with the designer",
        [](Report r) {
-         DesignerService::getCollectionItems(
-             DesignerService::CollectionItemsEndpoint::itemsByCollection, "8", "", std::nullopt, 0,
-             reporting(r));
+         DesignerService::getCollectionItems(DesignerService::CollectionItemsEndpoint::itemsByCollection,
+                                             "8", "", std::nullopt, 0, reporting(r));
        },
        16},
-      {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); },
-       2},
+      {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); }, 2},
       {"the demo member's favourite items",
        [](Report r) { ClothItemService::getFavoritedItemList("1", reporting(r)); }, 6},
       {"the demo member's favourite designers",
        [](Report r) { DesignerService::getFavoritedDesignerList("1", reporting(r)); }, 3},
       {"members", [](Report r) { UserService::getUserListByKeyword(0, "", reporting(r)); }, 10},
-      {"followers of a member",
-       [](Report r) { FollowService::getFollowersOfUser("2", reporting(r)); }, 1},
+      {"followers of a member", [](Report r) { FollowService::getFollowersOfUser("2", reporting(r)); }, 1},
       {"followers of a designer",
        [](Report r) { FollowService::getFollowersOfDesigner("1", reporting(r)); }, 1},
       {"feed", [](Report r) { PostService::getFeedPostListWith(0, reporting(r)); }, 16},
-      {"hashtag feed", [](Report r) { PostService::getHashtagPostList("spring", reporting(r)); },
-       1},
+      {"hashtag feed", [](Report r) { PostService::getHashtagPostList("spring", reporting(r)); }, 1},
       {"a member's posts",
        [](Report r) { PostService::getFeedPostList("3", false, 0, reporting(r)); }, 1},
       {"a post by its identifier",
@@ -176,16 +167,14 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
        },
        1},
       {"likers of a post", [](Report r) { PostService::getLikersOfPost("1", reporting(r)); }, 1},
-      {"comments of an item",
-       [](Report r) { CommentService::getCommentsForItem("1", reporting(r)); }, 0},
+      {"comments of an item", [](Report r) { CommentService::getCommentsForItem("1", reporting(r)); }, 0},
       {"a member's lookbooks",
        [](Report r) { FolioItemService::getUserFolioList("2", "0", reporting(r)); }, 2},
       {"all lookbooks", [](Report r) { FolioItemService::getAllFolioList(0, reporting(r)); }, 10},
       {"shop categories", [](Report r) { ShopService::ShopList("0", reporting(r)); }, 2},
       {"offers", [](Report r) { OffersService::OffersList("0", reporting(r)); }, 6},
       {"rooms", [](Report r) { OffersService::designerRoomsList("0", "3", reporting(r)); }, 1},
-      {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); },
-       3},
+      {"room pins", [](Report r) { OffersService::designerRoomsDetails("0", "1", reporting(r)); }, 3},
       {"spotlight", [](Report r) { SpotLightService::SpotlightList("0", reporting(r)); }, 6},
       {"spotlight from the empty offset",
        [](Report r) { SpotLightService::SpotlightList("", reporting(r)); }, 6},
@@ -198,8 +187,7 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
        },
        1},
       {"rewards", [](Report r) { RewardService::getRewards(reporting(r)); }, 4},
-      {"live streams", [](Report r) { LiveStreamService::getAllLiveStreamWith("1", reporting(r)); },
-       0},
+      {"live streams", [](Report r) { LiveStreamService::getAllLiveStreamWith("1", reporting(r)); }, 0},
       {"search", [](Report r) { SearchService::globalSearchWith("Silk", reporting(r)); }, 0},
   };
   for (const auto& reader : readers) {

@@ -129,22 +129,15 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
   };
   const std::vector<Case> cases = {
       {"no token", [&] { return post("/apis/createFolio", lookbook, ""); }, 401},
-      {"a wrong token", [&] { return post("/apis/createFolio", lookbook, std::string(41, 'x')); },
-       401},
+      {"a wrong token", [&] { return post("/apis/createFolio", lookbook, std::string(41, 'x')); }, 401},
       {"a title that is a number",
-       [&] {
-         return post("/apis/createFolio", R"({"user_id":"1","folio_title":7,"items":["1","2"]})");
-       },
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":7,"items":["1","2"]})"); },
        400},
       {"items that are not a list",
-       [&] {
-         return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":"1,2"})");
-       },
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":"1,2"})"); },
        400},
       {"one item is too few",
-       [&] {
-         return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":["1"]})");
-       },
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":["1"]})"); },
        400},
       {"eleven items are too many",
        [&] {
@@ -153,23 +146,16 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
        },
        400},
       {"an item that does not exist",
-       [&] {
-         return post("/apis/createFolio",
-                     R"({"user_id":"1","folio_title":"A","items":["1","99999"]})");
-       },
+       [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":"A","items":["1","99999"]})"); },
        404},
       {"a user that does not exist",
-       [&] {
-         return post("/apis/addCommentForPost",
-                     R"({"user_id":"4242","user_post_id":"1","comment":"hi"})");
-       },
+       [&] { return post("/apis/addCommentForPost", R"({"user_id":"4242","user_post_id":"1","comment":"hi"})"); },
        404},
       {"a collection's items without a collection or a designer",
        [&] { return post("/apis/getItemsByCollection", R"({"collection_id":"","offset":0})"); },
        400},
       {"a missing comment",
-       [&] { return post("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":"1"})"); },
-       400},
+       [&] { return post("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":"1"})"); }, 400},
       {"a missing user",
        [&] { return post("/apis/addRemoveFollowerUser", R"({"following_id":"2"})"); }, 400},
       {"an oversized body",
@@ -178,8 +164,7 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
                                                     std::string(300'000, 'a') + "\"}");
        },
        413},
-      {"a body that is not JSON", [&] { return post("/apis/saveFeedback", "{\"message\": "); },
-       400},
+      {"a body that is not JSON", [&] { return post("/apis/saveFeedback", "{\"message\": "); }, 400},
       {"a body that is a list", [&] { return post("/apis/saveFeedback", "[1, 2]"); }, 400},
       {"a body nested without end",
        [&] { return post("/apis/saveFeedback", std::string(100'000, '[')); }, 400},
@@ -187,8 +172,8 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
       {"photos that are not JPEG",
        [&] { return upload(postForm("a.jpg", "GIF89a not a jpeg at all")); }, 400},
       {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
-      {"an oversized upload", [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); },
-       413},
+      {"an oversized upload",
+       [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
   };
   const auto before = snapshot();
   for (const auto& c : cases) {
