@@ -261,11 +261,11 @@ void CollectionsVC::loadMoreItems() {
       break;
     case CollectionVCType::Kind::collection:
       DesignerService::getCollectionItems(
-          DesignerService::CollectionItemsEndpoint::itemsByCollection, std::nullopt, type.id,
+          DesignerService::CollectionItemsEndpoint::itemsByCollection, type.designerID, type.id,
           filteredCategoryID, offset,
           pages_.wrap([done](std::optional<ApiError> error, std::optional<std::string> message,
-                               bool success, std::vector<std::shared_ptr<ClothItem>> items,
-                               auto&&...) mutable {
+                             bool success, std::vector<std::shared_ptr<ClothItem>> items,
+                             auto&&...) mutable {
             done(error, message, success, std::nullopt, std::move(items));
           }));
       break;

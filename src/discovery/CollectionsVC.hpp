@@ -48,6 +48,9 @@ struct CollectionVCType {
   Kind kind = Kind::featuredCategory;
   std::string id;  // collection, category or tag id; the gender for moreVoteItems
   int position = 0;
+  // For a collection: the designer whose items the empty id stands for, sent with every page and
+  // filter so that they stay that designer's; empty for a collection of its own.
+  std::string designerID{};
 };
 
 enum class CollectionVCMode : int { both = 0, gridViewOnly = 1, dazzoableViewOnly = 2 };

@@ -189,7 +189,7 @@ void CollectionsVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& 
   // The pages of the list before this filter no longer belong to what is shown.
   pages_.invalidate();
   DesignerService::getCollectionItems(
-      DesignerService::CollectionItemsEndpoint::itemsByCollection, std::nullopt,
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
       replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items,
                            auto&&...) { filteredItemsDidLoad(std::move(items)); }));
@@ -219,7 +219,7 @@ void CollectionsVC::loadSortedCollectionList() {
   if (!collectionType || collectionType->kind != CollectionVCType::Kind::collection)
     return;
   DesignerService::getCollectionItems(
-      DesignerService::CollectionItemsEndpoint::itemsByCollectionList, std::nullopt,
+      DesignerService::CollectionItemsEndpoint::itemsByCollectionList, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
       pages_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items,
                          auto&&...) {
@@ -243,7 +243,7 @@ void CollectionsVC::loadMoreCollectionListItems() {
   const auto offset =
       dazzoableView_ ? static_cast<std::int64_t>(dazzoableView_->collectionClothItems().size()) : 0;
   DesignerService::getCollectionItems(
-      DesignerService::CollectionItemsEndpoint::itemsByCollectionList, std::nullopt,
+      DesignerService::CollectionItemsEndpoint::itemsByCollectionList, collectionType->designerID,
       collectionType->id, filteredCategoryID, offset,
       pages_.wrap([this](std::optional<ApiError> error, auto, bool success,
                          std::vector<std::shared_ptr<ClothItem>> items, auto&&...) {

@@ -203,6 +203,8 @@ void EditFolioVC::updateSaveButton() {
 
 void EditFolioVC::refreshFolioView() {
   const auto& items = folioItem()->clothItems;
+  // The count follows every add, removal and discard, as the carousel does.
+  itemCountLabel_->setText(FolioEditSession::itemCountText(items.size()));
   if (folioItemsView_) {
     folioItemsView_->clothItems = items;
     folioItemsView_->reloadData();
@@ -213,8 +215,6 @@ void EditFolioVC::refreshFolioView() {
   folioItemsView_->setBackgroundColor(kit::Color::white());
   folioItemsView_->clothItems = items;
   folioItemsView_->reloadData();
-  // Written once, when the carousel is made.
-  itemCountLabel_->setText(FolioEditSession::itemCountText(items.size()));
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(sharedAs<EditFolioVC>(), &EditFolioVC::slideImagesViewTapped);
   folioItemsView_->addGestureRecognizer(tap);

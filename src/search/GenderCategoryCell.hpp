@@ -1,9 +1,12 @@
 #pragma once
-// A women's or men's item category in a search or discovery list: its name in a one-label row.
+// A women's or men's item category in a search or discovery list: its name in a one-label row,
+// and on the trailing side, where a list mixes both trees, whose category it is ("WOMEN", "MEN").
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/ui/Label.hpp"
 #include "src/search/OneLabelRowCell.hpp"
 
 namespace tavlin {
@@ -12,10 +15,17 @@ class GenderCategoryCell : public OneLabelRowCell {
  public:
   static constexpr char kReuseIdentifier[] = "GenderCategoryCell";
 
-  explicit GenderCategoryCell(std::string reuseIdentifier = kReuseIdentifier)
-      : OneLabelRowCell(std::move(reuseIdentifier)) {}
+  explicit GenderCategoryCell(std::string reuseIdentifier = kReuseIdentifier);
 
   std::string kindName() const override { return "GenderCategoryCell"; }
+
+  // Empty (the default) for a list of one tree only.
+  const std::shared_ptr<kit::Label>& genderLabel() const { return genderLabel_; }
+
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<kit::Label> genderLabel_;
 };
 
 }  // namespace tavlin

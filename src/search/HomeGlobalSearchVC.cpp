@@ -71,15 +71,20 @@ void HomeGlobalSearchVC::viewDidLoad() {
 
   // 1
   auto& factory = Factory::shared();
-  for (const auto& tree : {factory.womenCategory, factory.menCategory})
-    if (tree)
-      categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
+  for (const auto& tree : {factory.womenCategory, factory.menCategory}) {
+    if (!tree)
+      continue;
+    const char* caption = tree == factory.womenCategory ? kWomenCaption : kMenCaption;
+    for (const auto& category : tree->subcategoies)
+      if (category)
+        categoryCaptions_.emplace(category->id, caption);
+    categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
+  }
   std::stable_sort(categories_.begin(), categories_.end(),
                    [](const auto& a, const auto& b) { return a->name < b->name; });
   allCategories_ = categories_;
   // 4
-  searchBar_->connect(self, "Search items, designers, categories and tags",
-                      &HomeGlobalSearchVC::closeButtonTapped,
+  searchBar_->connect(self, kPlaceholder, &HomeGlobalSearchVC::closeButtonTapped,
                       &HomeGlobalSearchVC::searchButtonTapped,
                       &HomeGlobalSearchVC::searchTextFieldDidChangeEditing);
   // 5 (the search-history panel is not offered here)
@@ -264,7 +269,11 @@ std::shared_ptr<kit::TableViewCell> HomeGlobalSearchVC::cellForRowAt(kit::TableV
         tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier));
     if (!cell || row >= categories_.size())
       return std::make_shared<kit::TableViewCell>();
-    cell->nameLabel()->setText(categories_[row]->name);
+    const auto& category = *categories_[row];
+    cell->nameLabel()->setText(category.name);
+    const auto caption = categoryCaptions_.find(category.id);
+    cell->genderLabel()->setText(caption != categoryCaptions_.end() ? caption->second
+                                                                    : std::string());
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<ClothItemTagCell>(

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
@@ -52,6 +53,10 @@ class HomeGlobalSearchVC : public kit::ViewController,
   static constexpr int tagsPage = 3;
   static constexpr double kTabBarHeight = 35;
   static constexpr double kRowHeight = 60;
+  static constexpr char kPlaceholder[] = "Items, designers, categories";
+  // Beside a category's name, whose tree it comes from: both trees have, say, shoes.
+  static constexpr char kWomenCaption[] = "WOMEN";
+  static constexpr char kMenCaption[] = "MEN";
 
   HomeGlobalSearchVC();
   ~HomeGlobalSearchVC() override;
@@ -122,6 +127,8 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::vector<std::shared_ptr<GenderItemSubCategory>> categories_;
   std::vector<std::shared_ptr<GenderItemSubCategory>> allCategories_;
   std::vector<std::shared_ptr<ClothItemTag>> tags_;
+  // The caption of every known category by its identifier; the search replies carry no gender.
+  std::unordered_map<std::string, std::string> categoryCaptions_;
   // The keyword of the latest search: the preloaded items show only while it is empty.
   std::string keyword_;
 

@@ -540,15 +540,26 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
   DesignerService::getCollectionItems(
-      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "",
-      std::nullopt, 0, replies_.wrap([this, button](auto, auto, bool, auto items, auto, auto) {
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
+      0, replies_.wrap([this, button](auto, auto, bool, auto items, auto categories, auto total) {
         auto collection = std::make_shared<CollectionsVC>();
-        collection->collectionType = CollectionVCType{CollectionVCType::Kind::collection, ""};
+        // The empty collection with this designer: every later page and filter asks for the
+        // designer's items again.
+        CollectionVCType type{CollectionVCType::Kind::collection, ""};
+        type.designerID = designer_->id;
+        collection->collectionType = std::move(type);
         collection->clothItems = std::move(items);
+        collection->categories = std::move(categories);
+        collection->totalCount = total;
+        collection->navBarStyle = CollectionsNavBarStyle::feed;
+        collection->useDesingerSortedCollectionItems = false;
         const auto& editor = ItemCardSeams::shared().editorOfCurrentEditFolioNav;
         if (editor && editor())
           collection->collectionMode = CollectionVCMode::gridViewOnly;
-        collection->collectionTitle = designer_->fullName.value_or("");
+        const std::string name = designer_->fullName.value_or("");
+        collection->collectionTitle = name;
+        collection->collectionName = name;
+        collection->designerName = name;
         if (auto b = button.lock())
           b->setUserInteractionEnabled(true);
         pushOrPresent(*this, collection, true);

@@ -248,6 +248,7 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   waitFor([&] { return collections->dazzoableView() != former; });
   auto body = json::parse(server().requests().back().body);
   EXPECT_EQ(body["collection_id"], "col-1");
+  EXPECT_FALSE(body.contains("designer_id"));  // a collection of its own names no designer
   EXPECT_EQ(body["category_id"], "cat-2");
   EXPECT_EQ(body["offset"], 0);
   EXPECT_EQ(collections->dazzoableView()->clothItems.size(), 5u);

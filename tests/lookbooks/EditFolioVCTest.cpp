@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,17 +128,36 @@ TEST_F(EditFolioVCTest, ANewLookbookSavesOnlyFromTwoItemsAndTheBannerCountsThem)
   EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  0 items added.");
   // The banner stays hidden over the editor itself.
   EXPECT_FALSE(screen().exists(By::identifier(EditFolioNav::kEditModeBannerIdentifier)));
-  EXPECT_FALSE(editor->saveButton()->isEnabled());
-  editor->add(editFolioItem("i-1"));
-  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  1 item added.");
-  EXPECT_FALSE(editor->saveButton()->isEnabled());
-  editor->add(editFolioItem("i-2"));
-  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
-  EXPECT_TRUE(editor->saveButton()->isEnabled());
-  editor->remove(editFolioItem("i-2"));
-  EXPECT_FALSE(editor->saveButton()->isEnabled());
-  // The count label is written once, when the carousel is made, and has one form.
-  EXPECT_EQ(editor->itemCountLabel()->text(), "0 ITEMS");
+  // The count, Save and the banner follow every change at once; Save needs two items.
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const char* count;
+    bool canSave;
+    const char* banner;
+  };
+  const Step steps[] = {
+      {"shown", [] {}, "0 ITEMS", false, "Lookbook Edit Mode:  0 items added."},
+      {"one added", [&] { editor->add(editFolioItem("i-1")); }, "1 ITEMS", false,
+       "Lookbook Edit Mode:  1 item added."},
+      {"two added", [&] { editor->add(editFolioItem("i-2")); }, "2 ITEMS", true,
+       "Lookbook Edit Mode:  2 items added."},
+      {"three added", [&] { editor->add(editFolioItem("i-3")); }, "3 ITEMS", true,
+       "Lookbook Edit Mode:  3 items added."},
+      {"two removed",
+       [&] {
+         editor->remove(editFolioItem("i-3"));
+         editor->remove(editFolioItem("i-2"));
+       },
+       "1 ITEMS", false, "Lookbook Edit Mode:  1 item added."},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    EXPECT_EQ(editor->itemCountLabel()->text(), step.count);
+    EXPECT_EQ(editor->saveButton()->isEnabled(), step.canSave);
+    EXPECT_EQ(bannerText(), step.banner);
+  }
 }
 
 TEST_F(EditFolioVCTest, TheTitleMustHaveTextAndIsSavedTrimmed) {
@@ -188,7 +208,11 @@ TEST_F(EditFolioVCTest, ALookbookStartedWithOneItemFromTheSheetIsCreated) {
   auto editor = start(look);
   EXPECT_FALSE(editor->isNewFolio);
   EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  1 item added.");
+  EXPECT_EQ(editor->itemCountLabel()->text(), "1 ITEMS");
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
   editor->add(editFolioItem("i-2"));
+  EXPECT_EQ(editor->itemCountLabel()->text(), "2 ITEMS");
+  EXPECT_TRUE(editor->saveButton()->isEnabled());
   server().reply("/apis/createFolio",
                  json{{"status", "success"}, {"data", {{"folio_id", "f-77"}}}});
   editor->titleTextfield()->setText("Weekend");
@@ -319,6 +343,8 @@ TEST_F(EditFolioVCTest, TheQuickEditorEditsTheSameLookbookAndKeepsTheRootInStep)
   EXPECT_FALSE(quick->saveButton()->isEnabled());
   EXPECT_FALSE(editor->saveButton()->isEnabled());
   EXPECT_EQ(editor->clothItemCollectionView()->numberOfItemsInSection(0), 1);
+  EXPECT_EQ(quick->itemCountLabel()->text(), "1 ITEMS");
+  EXPECT_EQ(editor->itemCountLabel()->text(), "1 ITEMS");
   // Removing in the grid leaves the banner's count as it was.
   EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
   screen().tap(By::identifier(EditFolioVC::kContinueButtonIdentifier));

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
+#include "src/search/GenderCategoryCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -105,6 +107,49 @@ TEST_F(HomeGlobalSearchVCTest, CategoriesNarrowAtOnceAndOnlyTheLatestReplyIsShow
   EXPECT_EQ(screen->clothItems().front()->id, "preloaded");
   EXPECT_EQ(screen->categories().size(), 5u);
   waitFor([&] { return server().requestCount() >= 5; });
+}
+
+TEST_F(HomeGlobalSearchVCTest, CategoriesOfBothTreesSayWhoseTheyAreAndThePlaceholderFits) {
+  // Both trees have shoes and outerwear.
+  auto& factory = tavlin::Factory::shared();
+  for (auto* tree : {&factory.womenCategory, &factory.menCategory}) {
+    const std::string prefix = tree == &factory.womenCategory ? "w-" : "m-";
+    *tree = std::make_shared<tavlin::GenderItemCategory>(prefix);
+    for (const char* name : {"Shoes", "Outerwear"}) {
+      auto sub = std::make_shared<tavlin::GenderItemSubCategory>(prefix + name);
+      sub->name = name;
+      (*tree)->subcategoies.push_back(sub);
+    }
+  }
+  // The reply names the men's shoes only, without a gender.
+  server().reply(
+      kHomeSearchPath,
+      json{{"status", "success"},
+           {"data",
+            {{{"categories", {{{"category_id", "m-Shoes"}, {"category_name", "Shoes"}}}}}}}});
+  auto screen = push(std::make_shared<HomeGlobalSearchVC>());
+  auto& table = *screen->categoryTableView();
+  auto rows = [&] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < screen->numberOfRowsInSection(table, 0); ++row) {
+      auto cell = std::dynamic_pointer_cast<tavlin::GenderCategoryCell>(
+          screen->cellForRowAt(table, {0, row}));
+      shown.push_back(cell ? cell->nameLabel()->text() + " " + cell->genderLabel()->text()
+                           : "<plain>");
+    }
+    return shown;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Outerwear WOMEN", "Outerwear MEN", "Shoes WOMEN",
+                                              "Shoes MEN"}));
+  waitFor([&] { return screen->categories().size() == 1; });
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Shoes MEN"}));
+
+  // The placeholder is read whole in the field.
+  const auto& field = *screen->searchTextfield();
+  kit::Label measure;
+  measure.setFont(field.font());
+  measure.setText(field.placeholder());
+  EXPECT_LE(measure.sizeThatFits({1000, 1000}).width, field.frame().width());
 }
 
 TEST_F(HomeGlobalSearchVCTest, AHalfWayDragMovesTheUnderlineOnlyAndAZeroWidthChangesNothing) {

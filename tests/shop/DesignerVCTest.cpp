@@ -8,6 +8,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/model/ClothItemCategory.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
@@ -227,7 +228,11 @@ TEST_F(DesignerVCTest, FollowNeedsAnAccountAndFollowsTheAppsAnswer) {
 
 TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   auto page = designerPageShown();
-  server().reply(kDesignerItemsPath, designerItems(5));
+  auto firstPage = designerItems(16);
+  firstPage["total_items"] = 20;
+  firstPage["categories"] = json::array({{{"id", "c-1"}, {"name", "Coats"}, {"total", 12}},
+                                         {{"id", "c-2"}, {"name", "Shoes"}, {"total", 8}}});
+  server().reply(kDesignerItemsPath, firstPage);
   page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
   EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
   waitFor([&] {
@@ -236,9 +241,27 @@ TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   });
   auto collection =
       std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
-  EXPECT_EQ(collection->collectionTitle, "Maison Orre");
-  EXPECT_EQ(collection->clothItems->size(), 5u);
   EXPECT_TRUE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+  EXPECT_EQ(collection->clothItems->size(), 16u);
+  EXPECT_EQ(collection->collectionTitle, "Maison Orre");
+  EXPECT_EQ(collection->collectionName, "Maison Orre");
+  EXPECT_EQ(collection->designerName, "Maison Orre");
+  EXPECT_EQ(collection->navBarStyle, tavlin::CollectionsNavBarStyle::feed);
+  EXPECT_FALSE(collection->useDesingerSortedCollectionItems);
+  EXPECT_EQ(collection->totalCount, 20);
+  std::vector<std::string> filter;
+  for (const auto& category : collection->categories)
+    filter.push_back(category->name);
+  EXPECT_EQ(filter, (std::vector<std::string>{"All Items", "Coats", "Shoes"}));
+
+  // The next page is asked for as the designer's items again, not as an empty collection alone.
+  server().reply(kDesignerItemsPath, designerItems(4));
+  collection->loadMoreItems();
+  waitFor([&] { return !collection->loadMoreItemsLocked(); });
+  const auto next = server().requests().back().json();
+  EXPECT_EQ(next["designer_id"], "d-1");
+  EXPECT_EQ(next["collection_id"], "");
+  EXPECT_EQ(next["offset"], 16);
 }
 
 TEST_F(DesignerVCTest, AFailedItemsRequestStillShowsAnEmptyGridAndLateRepliesReachNobody) {

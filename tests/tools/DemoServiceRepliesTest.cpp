@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -140,6 +141,12 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
                                              "1", "10", std::nullopt, 0, reporting(r));
        },
        9},
+      {"a designer's items: an empty collection with the designer",
+       [](Report r) {
+         DesignerService::getCollectionItems(DesignerService::CollectionItemsEndpoint::itemsByCollection,
+                                             "8", "", std::nullopt, 0, reporting(r));
+       },
+       16},
       {"item categories", [](Report r) { FolioItemService::getClothItemCategories(reporting(r)); }, 2},
       {"the demo member's favourite items",
        [](Report r) { ClothItemService::getFavoritedItemList("1", reporting(r)); }, 6},
@@ -191,6 +198,63 @@ TEST_F(DemoServiceRepliesTest, EveryListTheAppReadsComesBackFilledAndReadable) {
     }
     EXPECT_GE(outcome.count, reader.atLeast);
   }
+}
+
+TEST_F(DemoServiceRepliesTest, ADesignersItemsPageFilterAndCountStayThatDesigners) {
+  // Designer 8 makes women's and men's clothes, in two collections.
+  const std::int64_t designerItems =
+      demo::Database(service().databaseFile())
+          .integer("SELECT count(*) FROM items WHERE designer_id = 8")
+          .value_or(0);
+  ASSERT_GT(designerItems, 16);
+  auto page = [&](const std::string& body) {
+    auto reply = post("/apis/getItemsByCollection", body);
+    EXPECT_TRUE(reply && reply->status == 200) << body;
+    return reply ? nlohmann::json::parse(reply->body) : nlohmann::json();
+  };
+  std::set<std::string> seen;
+  for (const char* offset : {"0", "16"}) {
+    SCOPED_TRACE(offset);
+    const auto reply =
+        page(std::string(R"({"collection_id":"","designer_id":"8","offset":)") + offset + "}");
+    EXPECT_EQ(reply["total_items"], designerItems);
+    ASSERT_FALSE(reply["data"].empty());
+    for (const auto& item : reply["data"]) {
+      EXPECT_EQ(item["designer_id"], "8");
+      EXPECT_TRUE(seen.insert(item["item_id"].get<std::string>()).second) << item["item_id"];
+    }
+    std::int64_t counted = 0;
+    std::set<std::string> names;
+    for (const auto& category : reply["categories"]) {
+      counted += category["total"].get<std::int64_t>();
+      // A women's and a men's category of one name say whose they are.
+      EXPECT_TRUE(names.insert(category["name"].get<std::string>()).second) << category["name"];
+    }
+    EXPECT_EQ(counted, designerItems);
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(seen.size()), designerItems);
+
+  // A category filter narrows the designer's list and its count alike.
+  const auto all = page(R"({"collection_id":"","designer_id":"8","offset":0})");
+  const auto& first = all["categories"][0];
+  const auto filtered = page(R"({"collection_id":"","designer_id":"8","offset":0,"category_id":")" +
+                             first["id"].get<std::string>() + "\"}");
+  EXPECT_EQ(filtered["total_items"], first["total"]);
+  EXPECT_EQ(static_cast<std::int64_t>(filtered["data"].size()),
+            std::min<std::int64_t>(first["total"].get<std::int64_t>(), 16));
+}
+
+TEST_F(DemoServiceRepliesTest, SampleItemsAreNamedAsWholeWords) {
+  demo::Database db(service().databaseFile());
+  auto names = db.query("SELECT name FROM items");
+  const std::set<std::string> nouns = {"Dress", "Top",   "Skirt",    "Jacket", "Shoes", "Bag",
+                                       "Suit",  "Shirt", "Trousers", "Coat",   "Scarf"};
+  std::set<std::string> found;
+  while (names->step()) {
+    const auto name = names->text(0);
+    found.insert(name.substr(name.rfind(' ') + 1));
+  }
+  EXPECT_EQ(found, nouns);
 }
 
 TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatTheScreensShow) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "src/api/SearchService.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemTag.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
 
 namespace {
@@ -79,12 +81,15 @@ TEST_F(DemoServiceSearchTest, TheCompleteSearchFillsEveryListAndPagesByItsOffset
 TEST_F(DemoServiceSearchTest, TheHomeSearchAnswersTheEmptyKeywordWithEveryList) {
   bool success = false;
   std::size_t designers = 0, items = 0, categories = 0, tags = 0;
+  std::set<std::string> tagLabels;
   settle([&](auto done) {
     SearchService::globalSearchWith("", [&, done](auto d, auto i, auto c, auto t, bool ok) {
       designers = d.size();
       items = i.size();
       categories = c.size();
       tags = t.size();
+      for (const auto& tag : t)
+        tagLabels.insert(tag->label);
       success = ok;
       done();
     });
@@ -94,6 +99,9 @@ TEST_F(DemoServiceSearchTest, TheHomeSearchAnswersTheEmptyKeywordWithEveryList) 
   EXPECT_GT(items, 0u);
   EXPECT_GT(categories, 0u);
   EXPECT_GT(tags, 0u);
+  // Women's and men's shoes are two tags that read differently.
+  EXPECT_EQ(tagLabels.size(), tags);
+  EXPECT_EQ(tagLabels.count("Women's Shoes") + tagLabels.count("Men's Shoes"), 2u);
 }
 
 }  // namespace

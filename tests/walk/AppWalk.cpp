@@ -417,6 +417,12 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
   };
 }
 
+// A designer page whose items tab shows the designer's items.
+static bool designerPageHasItems(DesignerVC& page) {
+  return page.designer() && !page.designer()->id.empty() && page.dazzoableView() &&
+         page.dazzoableView()->collectionView()->numberOfItemsInSection(0) > 0;
+}
+
 std::vector<AppWalk::Step> AppWalk::tabSteps() {
   return {
       {"home (FeedVC)", [](AppWalk& w) { w.home(); }},
@@ -428,11 +434,17 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
            return w.rows(DesignerListVC::kTableIdentifier) > 0;
          });
          w.tapRow(DesignerListVC::kTableIdentifier, 0, 0);
-         auto designer = w.arrive<DesignerVC>("the designer page", [](DesignerVC& page) {
-           return page.designer() && !page.designer()->id.empty();
-         });
+         auto designer =
+             w.arrive<DesignerVC>("the designer page with its items", designerPageHasItems);
          w.eachTab("the designer page",
                    {{"DesignerVC.tab.ITEMS", "items"}, {"DesignerVC.tab.PROFILE", "profile"}});
+         // The swipe button opens the same designer's items in the item collection.
+         w.tap(By::identifier(DesignerVC::kSwipeIdentifier));
+         auto swipe = w.arrive<CollectionsVC>("the designer's items", [&](CollectionsVC& c) {
+           return c.clothItems && !c.clothItems->empty() &&
+                  c.designerName == designer->designer()->fullName;
+         });
+         w.leave("the designer's items", swipe, CollectionsVC::kBackButtonIdentifier);
          w.leave("the designer page", designer, DesignerVC::kBackIdentifier);
          w.leave("the designer list", list, DesignerListVC::kBackIdentifier);
        }},
@@ -726,7 +738,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
            return w.rows(OffersViewController::kTableIdentifier) > 0;
          });
          w.tapRow(OffersViewController::kTableIdentifier, 0, 0);
-         auto designer = w.arrive<DesignerVC>("the offer's designer page");
+         auto designer = w.arrive<DesignerVC>("the offer's designer page with its items",
+                                              designerPageHasItems);
          w.leave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
        }},
   };

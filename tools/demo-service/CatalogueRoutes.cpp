@@ -387,36 +387,52 @@ void DemoService::catalogueRoutes() {
     return toggled(added, "Favourite designer");
   });
 
+  // The items of one collection or, with an empty collection identifier and a designer, all of
+  // that designer's items; the categories and the total count the same list.
   auto collectionItems = [this](Call& call, Database& db) -> Json {
     const auto user = viewer(call, db);
-    const auto collection = call.id("collection_id");
+    const auto collection = call.optionalId("collection_id");
     const auto offset = call.offset();
     const auto category = call.optionalId("category_id");
     const auto designer = call.optionalId("designer_id");
+    if (!collection && !designer)
+      throw BadRequest("collection_id is missing.", "collection_id");
+    const Value collectionValue = collection ? Value(*collection) : Value(nullptr);
     const Value categoryValue = category ? Value(*category) : Value(nullptr);
     const Value designerValue = designer ? Value(*designer) : Value(nullptr);
-    auto reply = success(
-        "Items", Records(*this, db, user)
-                     .items("SELECT id FROM items WHERE collection_id = ? AND (? IS NULL OR "
-                            "category_id = ?) AND (? IS NULL OR designer_id = ?) ORDER BY id "
-                            "LIMIT ? OFFSET ?",
-                            {collection, categoryValue, categoryValue, designerValue,
-                             designerValue, kPageSize, offset}));
+    const std::string scope =
+        "(? IS NULL OR i.collection_id = ?) AND (? IS NULL OR i.designer_id = ?)";
+    auto reply =
+        success("Items", Records(*this, db, user)
+                             .items("SELECT i.id FROM items i WHERE " + scope +
+                                        " AND (? IS NULL OR i.category_id = ?) ORDER BY i.id "
+                                        "LIMIT ? OFFSET ?",
+                                    {collectionValue, collectionValue, designerValue, designerValue,
+                                     categoryValue, categoryValue, kPageSize, offset}));
+    // A designer of women's and men's clothes has, say, shoes of each: such names say whose.
     Json categories = Json::array();
     auto rows = db.query(
-        "SELECT c.id, c.name, count(*) FROM items i JOIN categories c ON c.id = i.category_id "
-        "WHERE i.collection_id = ? GROUP BY c.id ORDER BY c.position",
-        {collection});
+        "SELECT c.id, c.name, count(*), c.gender, (SELECT count(DISTINCT o.id) FROM items j "
+        "JOIN categories o ON o.id = j.category_id WHERE o.name = c.name AND (? IS NULL OR "
+        "j.collection_id = ?) AND (? IS NULL OR j.designer_id = ?)) FROM items i JOIN "
+        "categories c ON c.id = i.category_id WHERE " +
+            scope + " GROUP BY c.id ORDER BY c.parent_id, c.position",
+        {collectionValue, collectionValue, designerValue, designerValue, collectionValue,
+         collectionValue, designerValue, designerValue});
     while (rows->step()) {
-      categories.push_back(
-          {{"id", idText(rows->integer(0))}, {"name", rows->text(1)}, {"total", rows->integer(2)}});
+      auto name = rows->text(1);
+      if (rows->integer(4) > 1)
+        name = rows->text(3) + "'s " + name;
+      categories.push_back({{"id", idText(rows->integer(0))},
+                            {"name", std::move(name)},
+                            {"total", rows->integer(2)}});
     }
     reply["categories"] = std::move(categories);
-    reply["total_items"] =
-        db.integer("SELECT count(*) FROM items WHERE collection_id = ? AND (? IS NULL OR "
-                   "category_id = ?)",
-                   {collection, categoryValue, categoryValue})
-            .value_or(0);
+    reply["total_items"] = db.integer("SELECT count(*) FROM items i WHERE " + scope +
+                                          " AND (? IS NULL OR i.category_id = ?)",
+                                      {collectionValue, collectionValue, designerValue,
+                                       designerValue, categoryValue, categoryValue})
+                               .value_or(0);
     return reply;
   };
   api("/apis/getItemsByCollection", collectionItems);
@@ -445,16 +461,20 @@ void DemoService::catalogueRoutes() {
            {"designer_username", rows->text(3)}});
     }
     Json categories = Json::array(), tags = Json::array();
+    // A tag is a kind of clothes; a kind both trees have (shoes) is tagged as whose it is.
     auto kinds = db.query(
-        "SELECT id, name FROM categories WHERE parent_id IS NOT NULL AND name LIKE ? ESCAPE '\\' "
-        "ORDER BY id",
+        "SELECT c.id, c.name, c.gender, (SELECT count(*) FROM categories o WHERE o.name = c.name "
+        "AND o.parent_id IS NOT NULL) FROM categories c WHERE c.parent_id IS NOT NULL AND c.name "
+        "LIKE ? ESCAPE '\\' ORDER BY c.id",
         {pattern});
     while (kinds->step()) {
       auto id = idText(kinds->integer(0));
       categories.push_back({{"category_id", id},
                             {"category_name", kinds->text(1)},
                             {"category_image", records.media("pictures/category-" + id + ".jpg")}});
-      tags.push_back({{"tag_id", id}, {"label", kinds->text(1)}});
+      const auto label =
+          kinds->integer(3) > 1 ? kinds->text(2) + "'s " + kinds->text(1) : kinds->text(1);
+      tags.push_back({{"tag_id", id}, {"label", label}});
     }
     return Json::array(
         {{{"designer", records.designers("SELECT id FROM designers WHERE name LIKE ? ESCAPE '\\' "

@@ -61,6 +61,11 @@ constexpr std::array<const char*, 6> kWomenCategories{"Dresses", "Tops",  "Skirt
                                                       "Outerwear", "Shoes", "Bags"};
 constexpr std::array<const char*, 6> kMenCategories{"Suits",     "Shirts", "Trousers",
                                                     "Outerwear", "Shoes",  "Accessories"};
+// What one item of each category above is called, in the same order.
+constexpr std::array<const char*, 6> kWomenItemNouns{"Dress",  "Top",   "Skirt",
+                                                     "Jacket", "Shoes", "Bag"};
+constexpr std::array<const char*, 6> kMenItemNouns{"Suit", "Shirt", "Trousers",
+                                                   "Coat", "Shoes", "Scarf"};
 constexpr std::array<const char*, 12> kAdjectives{
     "Linen", "Silk", "Pleated", "Tailored", "Wrapped", "Belted",
     "Wool",  "Cropped", "Flowing", "Structured", "Embroidered", "Quilted"};
@@ -163,10 +168,8 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
         const bool women = type == "Women" || (type == "Both" && n % 2 == 0);
         const auto& categories = women ? womenCategories : menCategories;
         const auto category = categories[random.below(static_cast<std::int64_t>(categories.size()))];
-        const auto& kinds = women ? kWomenCategories : kMenCategories;
-        std::string kind = kinds[static_cast<std::size_t>(category - (women ? 10 : 16))];
-        if (kind.back() == 's' && kind != "Trousers" && kind != "Accessories")
-          kind.pop_back();
+        const auto& nouns = women ? kWomenItemNouns : kMenItemNouns;
+        const std::string kind = nouns[static_cast<std::size_t>(category - (women ? 10 : 16))];
         const std::string name = std::string(random.pick(kColours)) + " " +
                                  random.pick(kAdjectives) + " " + kind;
         const auto cents = 2900 + random.below(40000);
