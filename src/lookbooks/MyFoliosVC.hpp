@@ -40,6 +40,11 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kAddButtonIdentifier[] = "MyFoliosVC.addButton";
   static constexpr char kMenuButtonIdentifier[] = "MyFoliosVC.menuButton";
   static constexpr char kOverlayIdentifier[] = "MyFoliosVC.newLookBookJourneyOverlay";
+  // The introduction's copy of the add button's "+", shown bright where the button is, and the
+  // arrow that points at it.
+  static constexpr char kOverlayAddIdentifier[] = "MyFoliosVC.overlayAdd";
+  static constexpr char kPointRightIdentifier[] = "MyFoliosVC.pointRightImageView";
+  static constexpr char kOverlayText[] = "Tap + to start your first Lookbook";
   static constexpr char kBackImageName[] = "back_black";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
   static constexpr char kSubmitMessage[] =
@@ -112,6 +117,8 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::CollectionView> folioCollectionView_;
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
+  std::shared_ptr<kit::Label> overlayAddLabel_;
+  std::shared_ptr<kit::Label> pointRightImageView_;
   double pointRightImageViewTop_ = 0;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
