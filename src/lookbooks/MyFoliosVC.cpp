@@ -83,6 +83,14 @@ void MyFoliosVC::viewDidLoad() {
   folioCollectionView_->accessibilityIdentifier = kFolioCollectionViewIdentifier;
   folioCollectionView_->setBackgroundColor(kit::Color::white(0.96));
   view()->addSubview(folioCollectionView_);
+  emptyLabel_ = std::make_shared<kit::Label>();
+  emptyLabel_->accessibilityIdentifier = kEmptyIdentifier;
+  emptyLabel_->setText(kEmptyText);
+  emptyLabel_->setTextColor(kit::Color::gray());
+  emptyLabel_->setTextAlignment(kit::TextAlignment::center);
+  emptyLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 16));
+  emptyLabel_->setHidden(true);
+  view()->addSubview(emptyLabel_);
   view()->bringSubviewToFront(*navBarView_);
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
@@ -170,6 +178,7 @@ void MyFoliosVC::viewDidLayoutSubviews() {
   titleLabel_->setFrame(kit::Rect(56, top, std::max(0.0, b.width() - 112), kNavBarHeight));
   folioCollectionView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
+  emptyLabel_->setFrame(kit::Rect(16, top + kNavBarHeight + 40, b.width() - 32, 24));
   overlay_->setFrame(b);
   const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
   overlayAddLabel_->setFrame(add);
@@ -195,8 +204,11 @@ void MyFoliosVC::viewDidAppear(bool) {
 }
 
 void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios) {
-  if (folios.empty())
+  listAnswered_ = listAnswered_ || success;
+  if (folios.empty()) {
+    reloadFolios();
     return;  // a failure, a time-out or nothing yet: the next appearance asks again
+  }
   loaded_ = success;
   // Lookbooks that arrived by notification meanwhile stay, once.
   for (const auto& held : folioItems_) {
@@ -205,7 +217,7 @@ void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioIt
       folios.push_back(held);
   }
   folioItems_ = std::move(folios);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 void MyFoliosVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
@@ -216,7 +228,7 @@ void MyFoliosVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
     return;
   }
   folioItems_.push_back(folio);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 void MyFoliosVC::reloadCell(const std::string& folioID) {
@@ -237,6 +249,11 @@ void MyFoliosVC::addClothItem(const std::shared_ptr<ClothItem>& item, const std:
   reloadCell(folioID);
 }
 
+void MyFoliosVC::reloadFolios() {
+  emptyLabel_->setHidden(!listAnswered_ || !folioItems_.empty());
+  folioCollectionView_->reloadData();
+}
+
 void MyFoliosVC::didDeleteFolioItem(const kit::Notification& notification) {
   const auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
   if (!folio)
@@ -246,7 +263,7 @@ void MyFoliosVC::didDeleteFolioItem(const kit::Notification& notification) {
   if (found == folioItems_.end())
     return;
   folioItems_.erase(found);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 int MyFoliosVC::numberOfItemsInSection(kit::CollectionView&, int) {

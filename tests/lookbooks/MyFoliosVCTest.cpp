@@ -224,6 +224,28 @@ TEST_F(MyFoliosVCTest, TheAddButtonStartsANewLookbookThatJoinsTheGridWhenCreated
   EXPECT_EQ(screen->folioItems().back()->id, "f-2");
 }
 
+// An empty answer says so; a failed one says nothing (the next appearance asks again); the line
+// goes when a lookbook arrives.
+TEST_F(MyFoliosVCTest, AnEmptyListSaysSoOnlyOnceTheServiceHasAnswered) {
+  signIn();
+  server().reply("/apis/getUserFolios", json{{"status", "success"}}, 500);
+  auto screen = open(MyFoliosVCStyle::folioPost);
+  ASSERT_TRUE(server().waitForRequests(1));
+  settle();
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
+
+  server().reply("/apis/getUserFolios", myFoliosList({}));
+  reappear();
+  ASSERT_TRUE(server().waitForRequests(2));
+  waitFor([&] { return this->screen().exists(By::text(MyFoliosVC::kEmptyText)); });
+  auto folio = tavlin::FolioItem::parseFolioItem(myFoliosEntry("f-9"));
+  ASSERT_TRUE(folio);
+  myFoliosPost(tavlin::NotificationName::didAddNewFolio, folio);
+  settle();
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
+  EXPECT_EQ(screen->folioItems().size(), 1u);
+}
+
 // The introduction shows the "+" it speaks of where the add button is, the arrow pointing at
 // it from the left on the same row; a list without an add button has no introduction.
 TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
