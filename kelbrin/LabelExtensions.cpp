@@ -17,25 +17,13 @@ std::shared_ptr<kit::Label> clone(const kit::Label& label) {
 }
 
 bool textAreaContains(const kit::Label& label, kit::Point point, bool useTextHeight) {
-  const kit::Rect box = label.textRect();
-  const kit::TextLayout layout = label.textLayout();
-  const double textHeight = std::min(layout.size().height, box.height());
-  // A label draws its text centred from top to bottom.
-  const double top = box.minY() + (box.height() - textHeight) / 2;
-  for (const auto& line : layout.lines()) {
-    if (line.width <= 0)
+  const kit::Rect bounds = label.bounds();
+  for (const kit::Rect& line : label.lineRects()) {
+    if (line.width() <= 0 || point.x < line.minX() || point.x >= line.maxX())
       continue;
-    const double x =
-        box.minX() + kit::TextLayout::lineOffset(line.width, box.width(), label.textAlignment());
-    if (point.x < x || point.x >= x + line.width)
-      continue;
-    if (!useTextHeight) {
-      if (point.y >= label.bounds().minY() && point.y < label.bounds().maxY())
-        return true;
-      continue;
-    }
-    const double y = top + line.y;
-    if (point.y >= y && point.y < y + line.height)
+    const double top = useTextHeight ? line.minY() : bounds.minY();
+    const double bottom = useTextHeight ? line.maxY() : bounds.maxY();
+    if (point.y >= top && point.y < bottom)
       return true;
   }
   return false;

@@ -47,14 +47,8 @@ double TextPainter::lineX(int, const PangoRectangle& logical, const Rect& box) c
   // A layout with a width aligns its lines itself; one without is aligned here.
   if (pango_layout_get_width(layout_.get()) > 0)
     return box.minX() + pangoPoints(logical.x);
-  TextAlignment alignment = request_.alignment;
-  if (request_.attributed) {
-    if (auto style =
-            request_.attributed->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0);
-        style && style->alignment != TextAlignment::natural) {
-      alignment = style->alignment;
-    }
-  }
+  const TextAlignment alignment =
+      TextLayout::drawnAlignment(request_.attributed, request_.alignment);
   return box.minX() + TextLayout::lineOffset(pangoPoints(logical.width), box.width(), alignment);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Label.hpp"
 
+#include <algorithm>
+
 namespace kit {
 
 Label::Label() {
@@ -29,6 +31,35 @@ TextLayout Label::textLayout(std::optional<double> width) const {
   if (attributed_)
     return TextLayout(*attributed_, font_, maxWidth, numberOfLines_, mode);
   return TextLayout(text_, font_, maxWidth, numberOfLines_, mode);
+}
+
+Point Label::textOrigin(const TextLayout& layout) const {
+  const Rect box = textRect();
+  const double height = std::min(layout.size().height, box.height());
+  return {box.minX(), box.minY() + (box.height() - height) / 2};
+}
+
+std::vector<Rect> Label::lineRects() const {
+  const TextLayout layout = textLayout();
+  const Point origin = textOrigin(layout);
+  const double box = textRect().width();
+  const TextAlignment alignment =
+      TextLayout::drawnAlignment(attributed_ ? &*attributed_ : nullptr, alignment_);
+  std::vector<Rect> rects;
+  for (const auto& line : layout.lines()) {
+    const double width = std::min(line.width, box);
+    rects.emplace_back(origin.x + TextLayout::lineOffset(width, box, alignment), origin.y + line.y,
+                       width, line.height);
+  }
+  return rects;
+}
+
+std::optional<std::size_t> Label::characterIndex(Point point) const {
+  const TextLayout layout = textLayout();
+  const Point origin = textOrigin(layout);
+  return layout.characterIndex(
+      {point.x - origin.x, point.y - origin.y}, textRect().width(),
+      TextLayout::drawnAlignment(attributed_ ? &*attributed_ : nullptr, alignment_));
 }
 
 Size Label::sizeThatFits(Size size) const {

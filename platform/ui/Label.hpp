@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Font.hpp"
@@ -44,6 +45,13 @@ class Label : public View {
   virtual Rect textRect() const { return bounds(); }
   // The text laid out in a box `width` wide (the text rectangle's width when none is given).
   TextLayout textLayout(std::optional<double> width = std::nullopt) const;
+  // Where the text's lines are drawn, in the label's coordinates, as the renderer paints them:
+  // laid out in the text rectangle, each line aligned across it, the block centred from top to
+  // bottom (a block taller than the rectangle starts at its top). Taps on text go by these.
+  std::vector<Rect> lineRects() const;
+  // The UTF-16 index of the character drawn under `point` (the label's coordinates); none
+  // between or beside the characters.
+  std::optional<std::size_t> characterIndex(Point point) const;
   // The text's size for a box of `size`: single-line labels do not wrap.
   Size sizeThatFits(Size size) const override;
 
@@ -51,6 +59,9 @@ class Label : public View {
   std::string visibleText() const override { return text_; }
 
  private:
+  // The top-left corner, in the label's coordinates, of the box `layout` is drawn from.
+  Point textOrigin(const TextLayout& layout) const;
+
   std::string text_;
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFont(17);

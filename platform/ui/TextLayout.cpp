@@ -167,13 +167,25 @@ double TextLayout::lineOffset(double lineWidth, double boxWidth, TextAlignment a
   }
 }
 
+TextAlignment TextLayout::drawnAlignment(const AttributedString* text,
+                                         TextAlignment viewAlignment) {
+  if (text) {
+    if (auto style = text->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0);
+        style && style->alignment != TextAlignment::natural) {
+      return style->alignment;
+    }
+  }
+  return viewAlignment;
+}
+
 std::optional<std::size_t> TextLayout::characterIndex(Point p,
                                                       double boxWidth,
                                                       TextAlignment alignment) const {
   for (const Line& line : lines_) {
     if (p.y < line.y || p.y >= line.y + line.height)
       continue;
-    double x = lineOffset(line.width, boxWidth, alignment);
+    const double shown = boxWidth > 0 ? std::min(line.width, boxWidth) : line.width;
+    double x = lineOffset(shown, boxWidth, alignment);
     for (const Glyph& g : glyphs_) {
       if (g.index < line.range.location || g.index >= line.range.end())
         continue;

@@ -79,8 +79,12 @@ class TextLayout {
 
   // Where a line starts horizontally in a box `boxWidth` wide.
   static double lineOffset(double lineWidth, double boxWidth, TextAlignment alignment);
+  // The alignment text is drawn with: an attributed text's own paragraph alignment (that of its
+  // first character) wins over the view's, as the renderer applies it.
+  static TextAlignment drawnAlignment(const AttributedString* text, TextAlignment viewAlignment);
   // The UTF-16 index of the character under `p` (text laid out from the box's top-left corner in
-  // a box `boxWidth` wide); none between or outside the glyphs.
+  // a box `boxWidth` wide); none between or outside the glyphs. A line wider than the box starts
+  // at its left edge, where a cut or ellipsized line is drawn.
   std::optional<std::size_t> characterIndex(Point p,
                                             double boxWidth,
                                             TextAlignment alignment) const;

@@ -54,7 +54,8 @@ std::optional<std::size_t> TextView::characterIndex(Point point) const {
   const double width =
       std::max(0.0, bounds().size.width - containerInset_.left - containerInset_.right);
   return textLayout().characterIndex(
-      {point.x - containerInset_.left, point.y - containerInset_.top}, width, alignment_);
+      {point.x - containerInset_.left, point.y - containerInset_.top}, width,
+      TextLayout::drawnAlignment(attributed_ ? &*attributed_ : nullptr, alignment_));
 }
 
 void TextView::updateContentSize() {

@@ -53,8 +53,7 @@ ClothItemCollectionCell::ClothItemCollectionCell(std::string reuseIdentifier)
 
   favoriteButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoriteButton_->accessibilityIdentifier = kFavoriteButtonIdentifier;
-  favoriteButton_->setImage(ClothItemView::heartImage(), kit::ControlState::normal);
-  favoriteButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
+  ClothItemView::showHeartStates(*favoriteButton_);
   favoriteButton_->setTintColor(unfavoritedTintColor);
   // The button and the recognizer belong to this cell and die with it.
   favoriteButton_->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control& sender) {
@@ -207,6 +206,9 @@ void ClothItemCollectionCell::favoriteButtonTapped(kit::Button&) {
       clothItemView_->favoriteButtonTapped(*clothItemView_->favoriteButton());
     return;
   }
+  if (folioFavoriteInFlight_ == folio->id)
+    return;
+  folioFavoriteInFlight_ = folio->id;
   std::weak_ptr<ClothItemCollectionCell> weak =
       std::static_pointer_cast<ClothItemCollectionCell>(shared_from_this());
   FolioItemService::favoriteFolioItem(
@@ -214,6 +216,8 @@ void ClothItemCollectionCell::favoriteButtonTapped(kit::Button&) {
         const auto self = weak.lock();
         if (!self)
           return;
+        if (self->folioFavoriteInFlight_ == folio->id)
+          self->folioFavoriteInFlight_.reset();
         const auto favorite = favoriteAfter(status, self->favoriteButton_->isSelected());
         if (!favorite)
           return;

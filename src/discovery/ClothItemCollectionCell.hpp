@@ -9,6 +9,7 @@
 // itself the carousel's delegate).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/ObserverToken.hpp"
@@ -90,6 +91,8 @@ class ClothItemCollectionCell : public kit::CollectionViewCell, public ImageSlid
   std::shared_ptr<kit::Label> subtitleLabel1_;
   std::shared_ptr<kit::Button> favoriteButton_;
   std::weak_ptr<ClothItem> associatedClothItem_;
+  // The lookbook whose favourite change is on its way: another tap on its heart waits for it.
+  std::optional<std::string> folioFavoriteInFlight_;
   kit::ObserverToken clothItemObserver_;
   kit::ObserverToken folioItemObserver_;
 };

@@ -68,6 +68,24 @@ bool holdsItem(const FolioItem& folio, const std::string& id) {
                      [&](const auto& item) { return item && item->id == id; });
 }
 
+// The light disc behind the icons over the item's pictures (back, share, view style), so that
+// the grey icons stay visible on dark pictures; as large as the buttons, the disc centred.
+std::shared_ptr<kit::Image> iconBacking() {
+  static const auto image = [] {
+    const kit::Size size{44, ClothItemDetailVC::EXPAND_TOP_OFFSET};
+    constexpr double kDiameter = 36;
+    kit::BitmapContext bitmap(size, false, 2);
+    kit::GraphicsContext& g = bitmap.context();
+    g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
+    g.beginPath();
+    g.addEllipse(kit::Rect((size.width - kDiameter) / 2, (size.height - kDiameter) / 2, kDiameter,
+                           kDiameter));
+    g.fillPath();
+    return bitmap.image();
+  }();
+  return image;
+}
+
 // A named picture of the app's resources, or, when the resources have none, a simple line
 // drawing of it in grey (white for the add button).
 std::shared_ptr<kit::Image> iconNamed(const std::string& name) {
@@ -232,6 +250,8 @@ void ClothItemDetailVC::buildViews() {
                           kit::ControlEvent::touchUpInside);
   topBar_->addSubview(shareButton_);
   topBar_->addSubview(viewStyleButton_);
+  for (const auto& button : {backButton_, shareButton_, viewStyleButton_})
+    button->setBackgroundImage(iconBacking(), kit::ControlState::normal);
 
   for (const auto& container : {headerContainer_, titleLabelContainer_}) {
     container->setUserInteractionEnabled(true);
@@ -266,8 +286,7 @@ void ClothItemDetailVC::buildTitleArea() {
 
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoritedButton_->accessibilityIdentifier = kFavoritedButtonIdentifier;
-  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::normal);
-  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
+  ClothItemView::showHeartStates(*favoritedButton_);
   favoritedButton_->addTarget(self, &ClothItemDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
   // Held, the heart offers the item's lookbooks instead of the favourite.

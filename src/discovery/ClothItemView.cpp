@@ -1,6 +1,7 @@
 #include "src/discovery/ClothItemView.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/LabelExtensions.hpp"
@@ -28,6 +29,7 @@ namespace {
 constexpr double kClothItemViewHeartSide = 36;
 constexpr double kHeartInset = 8;
 constexpr double kAddButtonSide = 56;
+constexpr double kAddButtonPadding = 8;
 constexpr double kClothItemViewTextInset = 12;
 constexpr double kPriceWidth = 90;
 constexpr char kAddedTitle[] = "Added";
@@ -45,21 +47,50 @@ bool folioHoldsItem(const FolioItem& folio, const std::string& itemID) {
 
 }  // namespace
 
-std::shared_ptr<kit::Image> ClothItemView::heartImage() {
-  static const auto image = [] {
-    constexpr double s = 24;
-    kit::BitmapContext bitmap({s, s}, false, 2);
-    kit::GraphicsContext& g = bitmap.context();
+namespace {
+
+// A heart 24 points square, filled or drawn as an outline, as a template image.
+std::shared_ptr<kit::Image> drawHeart(bool filled) {
+  constexpr double s = 24;
+  kit::BitmapContext bitmap({s, s}, false, 2);
+  kit::GraphicsContext& g = bitmap.context();
+  // The outline's stroke stays inside the picture: its path is drawn a little smaller.
+  const double k = filled ? 1.0 : 0.86;
+  const auto at = [&](double x, double y) {
+    return kit::Point{s / 2 + (x - 0.5) * s * k, s / 2 + (y - 0.5) * s * k};
+  };
+  g.beginPath();
+  g.moveTo(at(0.5, 0.88));
+  g.addCurveTo(at(-0.15, 0.45), at(0.2, -0.08), at(0.5, 0.27));
+  g.addCurveTo(at(0.8, -0.08), at(1.15, 0.45), at(0.5, 0.88));
+  g.closePath();
+  if (filled) {
     g.setFillColor(kit::Color::black());
-    g.beginPath();
-    g.moveTo({s / 2, s * 0.88});
-    g.addCurveTo({s * -0.15, s * 0.45}, {s * 0.2, s * -0.08}, {s / 2, s * 0.27});
-    g.addCurveTo({s * 0.8, s * -0.08}, {s * 1.15, s * 0.45}, {s / 2, s * 0.88});
-    g.closePath();
     g.fillPath();
-    return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
-  }();
+  } else {
+    g.setStrokeColor(kit::Color::black());
+    g.setLineWidth(2);
+    g.setLineJoin(kit::LineJoin::round);
+    g.strokePath();
+  }
+  return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+}
+
+}  // namespace
+
+std::shared_ptr<kit::Image> ClothItemView::heartImage() {
+  static const auto image = drawHeart(true);
   return image;
+}
+
+std::shared_ptr<kit::Image> ClothItemView::heartOutlineImage() {
+  static const auto image = drawHeart(false);
+  return image;
+}
+
+void ClothItemView::showHeartStates(kit::Button& button) {
+  button.setImage(heartOutlineImage(), kit::ControlState::normal);
+  button.setImage(heartImage(), kit::ControlState::selected);
 }
 
 std::shared_ptr<ClothItemView> ClothItemView::fromNib(const kit::Rect& frame) {
@@ -102,8 +133,7 @@ ClothItemView::ClothItemView(const kit::Rect& frame) : kit::View(frame) {
 
   favoriteButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoriteButton_->accessibilityIdentifier = kFavoriteButtonIdentifier;
-  favoriteButton_->setImage(heartImage(), kit::ControlState::normal);
-  favoriteButton_->setImage(heartImage(), kit::ControlState::selected);
+  showHeartStates(*favoriteButton_);
   favoriteButton_->setTintColor(unfavoritedTintColor);
   addSubview(favoriteButton_);
 }
@@ -152,7 +182,10 @@ void ClothItemView::layoutSubviews() {
       favoriteButtonTrailingConstr_ ? favoriteButtonTrailingConstr_->constant() : kHeartInset;
   favoriteButton_->setFrame(kit::Rect(b.width() - trailing - kClothItemViewHeartSide, top,
                                       kClothItemViewHeartSide, kClothItemViewHeartSide));
-  addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, kAddButtonSide, kAddButtonSide));
+  // Round for "+"; a pill as wide as "Added" needs, so the word is never cut.
+  const double title = addToFolioButton_->titleLabel()->sizeThatFits({0, 0}).width;
+  const double addWidth = std::max(kAddButtonSide, std::ceil(title) + 2 * kAddButtonPadding);
+  addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, addWidth, kAddButtonSide));
 }
 
 void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
@@ -197,6 +230,7 @@ void ClothItemView::showFolioState() {
   addToFolioButton_->setTitle(added ? kAddedTitle : kAddTitle, kit::ControlState::normal);
   addToFolioButton_->titleLabel()->setFont(
       kit::Font::namedOrSystem(kFolioFontName, added ? kAddedFontSize : kAddFontSize));
+  setNeedsLayout();
 }
 
 void ClothItemView::showFavorite(bool favorite) {
@@ -261,8 +295,9 @@ void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
     return;
   }
   const auto item = associatedClothItem();
-  if (!item)
+  if (!item || favoriteInFlight_ == item->id)
     return;
+  favoriteInFlight_ = item->id;
   std::weak_ptr<ClothItemView> weak = std::static_pointer_cast<ClothItemView>(shared_from_this());
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
@@ -271,6 +306,8 @@ void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
         const auto self = weak.lock();
         if (!self)
           return;
+        if (self->favoriteInFlight_ == item->id)
+          self->favoriteInFlight_.reset();
         const auto tapped = button.lock();
         const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
         if (!favorite)

@@ -6,6 +6,7 @@
 // its lookbook button in step with other cards of the same item. The item is held weakly.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kelbrin/DisposeLog.hpp"
@@ -38,8 +39,13 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   static constexpr char kPlaceholderImageName[] = "cloth_placeholder_large";
   static constexpr double kGradientHeight = 76;
 
-  // The favourite heart, drawn as a template so that a button's tint colours it.
+  // The favourite heart, filled and as an outline, drawn as templates so that a button's tint
+  // colours them.
   static std::shared_ptr<kit::Image> heartImage();
+  static std::shared_ptr<kit::Image> heartOutlineImage();
+  // Gives a favourite button its two hearts: the outline when not a favourite (normal), the
+  // filled heart when a favourite (selected).
+  static void showHeartStates(kit::Button& button);
 
   // A card with its parts, its designer tap and its two notifications.
   static std::shared_ptr<ClothItemView> fromNib(const kit::Rect& frame);
@@ -104,6 +110,8 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   std::shared_ptr<kit::LayoutConstraint> favoriteButtonTrailingConstr_;
   std::weak_ptr<ClothItemViewDelegate> delegate_;
   std::weak_ptr<ClothItem> associatedClothItem_;
+  // The item whose favourite change is on its way: another tap on its heart waits for the reply.
+  std::optional<std::string> favoriteInFlight_;
   kit::ObserverToken favoriteObserver_;
   kit::ObserverToken folioObserver_;
 };

@@ -35,6 +35,10 @@ constexpr double kIndicatorSide = 10;
 constexpr double kRefuseDuration = 0.16;
 constexpr double kPanelAnimationDuration = 0.3;
 constexpr double kMargin = 8;
+// The review panel's percentages (16 points) over their words (10 points).
+constexpr double kStatisticLineHeight = 20;
+constexpr double kStatisticCaptionHeight = 13;
+constexpr double kStatisticCaptionFontSize = 10;
 
 std::shared_ptr<kit::Button> makeButton(const char* identifier, const char* title) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -65,7 +69,8 @@ std::shared_ptr<kit::Label> makeLabel(const char* identifier) {
 }
 
 const kit::Color& greenHighlightColor() {
-  static const kit::Color color = kelbrin::HexColor::fromHex(DazzoableView::kGreenHighlightColorHex);
+  static const kit::Color color =
+      kelbrin::HexColor::fromHex(DazzoableView::kGreenHighlightColorHex);
   return color;
 }
 
@@ -121,6 +126,13 @@ DazzoableView::DazzoableView(const kit::Rect& frame) : kit::View(frame) {
   passStatisticLabel_ = makeLabel(kPassStatisticLabelIdentifier);
   passStatisticLabel_->setTextAlignment(kit::TextAlignment::right);
   dazzoStatisticLabel_ = makeLabel(kDazzoStatisticLabelIdentifier);
+  passStatisticCaption_ = makeLabel(kPassStatisticCaptionIdentifier);
+  passStatisticCaption_->setText(kPassText);
+  passStatisticCaption_->setTextAlignment(kit::TextAlignment::right);
+  dazzoStatisticCaption_ = makeLabel(kDazzoStatisticCaptionIdentifier);
+  dazzoStatisticCaption_->setText(kLikeText);
+  for (const auto& caption : {passStatisticCaption_, dazzoStatisticCaption_})
+    caption->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", kStatisticCaptionFontSize));
   passStatisticIndicator_ = makeIndicator(kPassStatisticIndicatorIdentifier, kit::Color::white());
   dazzoStatisticIndicator_ = makeIndicator(kDazzoStatisticIndicatorIdentifier, kit::Color::white());
   reviewImageView_ = std::make_shared<kit::ImageView>();
@@ -128,8 +140,8 @@ DazzoableView::DazzoableView(const kit::Rect& frame) : kit::View(frame) {
   reviewImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
   reviewImageView_->setClipsToBounds(true);
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           passStatisticLabel_, passStatisticIndicator_, reviewImageView_, dazzoStatisticLabel_,
-           dazzoStatisticIndicator_})
+           passStatisticLabel_, passStatisticCaption_, passStatisticIndicator_, reviewImageView_,
+           dazzoStatisticLabel_, dazzoStatisticCaption_, dazzoStatisticIndicator_})
     reviewStatusContainer_->addSubview(view);
 }
 
@@ -176,9 +188,9 @@ void DazzoableView::layoutSubviews() {
   collectionContainer_->setFrame(b);
   collectionView_->setFrame(collectionContainer_->bounds());
   swipeContainer_->setFrame(b);
-  swipeViewStackContainer_->setFrame(
-      kit::Rect(kMargin, kMargin, std::max(0.0, b.width() - 2 * kMargin),
-                std::max(0.0, b.height() - kButtonAreaHeight)));
+  swipeViewStackContainer_->setFrame(kit::Rect(kMargin, kMargin,
+                                               std::max(0.0, b.width() - 2 * kMargin),
+                                               std::max(0.0, b.height() - kButtonAreaHeight)));
   const double row = b.height() - kButtonAreaHeight + kMargin + 12;
   const double mid = row + kSideButtonHeight / 2;
   passButton_->setFrame(kit::Rect(kMargin + 8, row, passButtonWidth_, kSideButtonHeight));
@@ -187,11 +199,11 @@ void DazzoableView::layoutSubviews() {
   passIconButton_->setFrame(kit::Rect(kMargin + 8 + std::max(passButtonWidth_, kIndicatorSide) + 4,
                                       row, kIconButtonWidth, kSideButtonHeight));
   passStatsLabel_->setFrame(passIconButton_->frame());
-  detailsButton_->setFrame(
-      kit::Rect((b.width() - kDetailsButtonWidth) / 2, row, kDetailsButtonWidth, kSideButtonHeight));
+  detailsButton_->setFrame(kit::Rect((b.width() - kDetailsButtonWidth) / 2, row,
+                                     kDetailsButtonWidth, kSideButtonHeight));
   const double right = b.width() - kMargin - 8;
-  dazzoButton_->setFrame(kit::Rect(right - dazzoButtonWidth_, row, dazzoButtonWidth_,
-                                   kSideButtonHeight));
+  dazzoButton_->setFrame(
+      kit::Rect(right - dazzoButtonWidth_, row, dazzoButtonWidth_, kSideButtonHeight));
   dazzoIndicatorButton_->setFrame(
       kit::Rect(right - kIndicatorSide, mid - kIndicatorSide / 2, kIndicatorSide, kIndicatorSide));
   dazzoIconButton_->setFrame(
@@ -201,19 +213,27 @@ void DazzoableView::layoutSubviews() {
 
   const double panelWidth = b.width() - 2 * kMargin;
   reviewStatusContainer_->setFrame(
-      kit::Rect(kMargin, b.height() + reviewStatusContainerBottom_ - kReviewPanelHeight,
-                panelWidth, kReviewPanelHeight));
+      kit::Rect(kMargin, b.height() + reviewStatusContainerBottom_ - kReviewPanelHeight, panelWidth,
+                kReviewPanelHeight));
   const double side = kReviewPanelHeight - 8;
   reviewImageView_->setFrame(kit::Rect((panelWidth - side) / 2, 4, side, side));
-  passStatisticLabel_->setFrame(kit::Rect(0, 0, (panelWidth - side) / 2 - 24, kReviewPanelHeight));
+  // Each percentage over its word, the two lines centred in the panel's height.
+  const double column = std::max(0.0, (panelWidth - side) / 2 - 24);
+  const double percentTop =
+      (kReviewPanelHeight - kStatisticLineHeight - kStatisticCaptionHeight) / 2;
+  const double captionTop = percentTop + kStatisticLineHeight;
+  passStatisticLabel_->setFrame(kit::Rect(0, percentTop, column, kStatisticLineHeight));
+  passStatisticCaption_->setFrame(kit::Rect(0, captionTop, column, kStatisticCaptionHeight));
   passStatisticIndicator_->setFrame(kit::Rect((panelWidth - side) / 2 - 18,
                                               (kReviewPanelHeight - kIndicatorSide) / 2,
                                               kIndicatorSide, kIndicatorSide));
   dazzoStatisticIndicator_->setFrame(kit::Rect((panelWidth + side) / 2 + 8,
                                                (kReviewPanelHeight - kIndicatorSide) / 2,
                                                kIndicatorSide, kIndicatorSide));
-  dazzoStatisticLabel_->setFrame(kit::Rect((panelWidth + side) / 2 + 24, 0,
-                                           (panelWidth - side) / 2 - 24, kReviewPanelHeight));
+  dazzoStatisticLabel_->setFrame(
+      kit::Rect((panelWidth + side) / 2 + 24, percentTop, column, kStatisticLineHeight));
+  dazzoStatisticCaption_->setFrame(
+      kit::Rect((panelWidth + side) / 2 + 24, captionTop, column, kStatisticCaptionHeight));
 }
 
 std::string DazzoableView::percentText(std::int64_t passCount, std::int64_t dazzoCount, bool pass) {
@@ -308,7 +328,8 @@ bool DazzoableView::shouldBeChosen(kit::SwipeCardView& card, kit::SwipeCardDirec
   if (signedOut || !isDazzoable || (dazzoableStyle == DazzoableStyle::noMoreItemCard && atEnd())) {
     const kit::Point front =
         clothSwipeItemStack_ ? clothSwipeItemStack_->placeholderFrames()[0].origin : kit::Point{};
-    std::weak_ptr<kit::View> weakCard = std::static_pointer_cast<kit::View>(card.shared_from_this());
+    std::weak_ptr<kit::View> weakCard =
+        std::static_pointer_cast<kit::View>(card.shared_from_this());
     kit::View::animate(kRefuseDuration, [weakCard, front] {
       auto c = weakCard.lock();
       if (!c)
@@ -348,19 +369,19 @@ void DazzoableView::wasChosen(kit::SwipeCardView&, kit::SwipeCardDirection direc
   } else {
     const ReviewStatus status =
         direction == kit::SwipeCardDirection::left ? ReviewStatus::pass : ReviewStatus::dazzo;
-    auto reply = replies_.wrap([this, item, status](const std::string&, bool success,
-                                                    std::int64_t dazzoCount,
-                                                    std::int64_t passCount) {
-      didReview(item, status, success, dazzoCount, passCount);
-    });
+    auto reply =
+        replies_.wrap([this, item, status](const std::string&, bool success,
+                                           std::int64_t dazzoCount, std::int64_t passCount) {
+          didReview(item, status, success, dazzoCount, passCount);
+        });
     if (auto folio = std::dynamic_pointer_cast<FolioItem>(item))
       FolioItemService::review(folio, status, reply);
     else
       ClothItemService::review(item, status, isFeatured, reply);
   }
   const int n = static_cast<int>(clothItems.size());
-  topItemIndex_ = dazzoableStyle == DazzoableStyle::infinite ? (topItemIndex_ + 1) % n
-                                                             : topItemIndex_ + 1;
+  topItemIndex_ =
+      dazzoableStyle == DazzoableStyle::infinite ? (topItemIndex_ + 1) % n : topItemIndex_ + 1;
   if (std::abs(topItemIndex_ - n) <= kLoadMoreDistance) {
     if (auto d = delegate())
       d->dazzoableViewNeedsMoreItems(*this);
@@ -491,9 +512,9 @@ void DazzoableView::swipeStackTwoFingersTapped(kit::TapGestureRecognizer& recogn
   if (recognizer.state() != kit::GestureRecognizer::State::ended || !clothSwipeItemStack_)
     return;
   const auto front = clothSwipeItemStack_->topSwipeView();
-  const bool wasFill = front && front->clothItemView() &&
-                       front->clothItemView()->imageView()->contentMode() ==
-                           kit::ContentMode::scaleAspectFill;
+  const bool wasFill =
+      front && front->clothItemView() &&
+      front->clothItemView()->imageView()->contentMode() == kit::ContentMode::scaleAspectFill;
   const auto mode = wasFill ? kit::ContentMode::scaleAspectFit : kit::ContentMode::scaleAspectFill;
   for (const auto& card : clothSwipeItemStack_->swipeViewStacks()) {
     if (card->clothItemView())

@@ -56,6 +56,9 @@ class DazzoableView : public kit::View,
   static constexpr char kReviewPanelIdentifier[] = "DazzoableView.reviewStatusContainer";
   static constexpr char kPassStatisticLabelIdentifier[] = "DazzoableView.passStatisticLabel";
   static constexpr char kDazzoStatisticLabelIdentifier[] = "DazzoableView.dazzoStatisticLabel";
+  // The words under the panel's two percentages, saying which is which.
+  static constexpr char kPassStatisticCaptionIdentifier[] = "DazzoableView.passStatisticCaption";
+  static constexpr char kDazzoStatisticCaptionIdentifier[] = "DazzoableView.dazzoStatisticCaption";
   static constexpr char kPassStatisticIndicatorIdentifier[] =
       "DazzoableView.passStatisticIndicator";
   static constexpr char kDazzoStatisticIndicatorIdentifier[] =
@@ -132,6 +135,10 @@ class DazzoableView : public kit::View,
   const std::shared_ptr<kit::View>& reviewStatusContainer() const { return reviewStatusContainer_; }
   const std::shared_ptr<kit::Label>& passStatisticLabel() const { return passStatisticLabel_; }
   const std::shared_ptr<kit::Label>& dazzoStatisticLabel() const { return dazzoStatisticLabel_; }
+  const std::shared_ptr<kit::Label>& passStatisticCaption() const { return passStatisticCaption_; }
+  const std::shared_ptr<kit::Label>& dazzoStatisticCaption() const {
+    return dazzoStatisticCaption_;
+  }
   const std::shared_ptr<kit::Button>& dazzoButton() const { return dazzoButton_; }
   const std::shared_ptr<kit::Button>& passButton() const { return passButton_; }
   const std::shared_ptr<kit::Button>& detailsButton() const { return detailsButton_; }
@@ -182,7 +189,9 @@ class DazzoableView : public kit::View,
                                                             int) override {
     return kGridSpacing;
   }
-  void scrollViewWillEndDragging(kit::ScrollView&, kit::Point velocity, kit::Point& target) override;
+  void scrollViewWillEndDragging(kit::ScrollView&,
+                                 kit::Point velocity,
+                                 kit::Point& target) override;
 
   void layoutSubviews() override;
   std::string kindName() const override { return "DazzoableView"; }
@@ -228,6 +237,8 @@ class DazzoableView : public kit::View,
   std::shared_ptr<kit::Button> passStatisticIndicator_;
   std::shared_ptr<kit::Label> dazzoStatisticLabel_;
   std::shared_ptr<kit::Button> dazzoStatisticIndicator_;
+  std::shared_ptr<kit::Label> passStatisticCaption_;
+  std::shared_ptr<kit::Label> dazzoStatisticCaption_;
   std::shared_ptr<kit::ImageView> reviewImageView_;
 
   std::shared_ptr<ClothItem> reviewedItem_;

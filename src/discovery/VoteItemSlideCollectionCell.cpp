@@ -13,9 +13,9 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
-#include "src/ui/WebAddress.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/WebAddress.hpp"
 
 namespace tavlin {
 
@@ -59,18 +59,7 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
   voteContainer_->accessibilityIdentifier = kVoteContainerIdentifier;
   voteContainer_->setBackgroundColor(kit::Color::white());
   content->addSubview(voteContainer_);
-  const auto half = [&](const char* text, kit::Color color) {
-    auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-    button->setTitle(std::string(text), kit::ControlState::normal);
-    button->setTitleColor(color, kit::ControlState::normal);
-    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
-    button->setUserInteractionEnabled(false);
-    voteContainer_->addSubview(button);
-    return button;
-  };
-  // Each half shows its word; the indicator marks the side that was chosen.
-  half("\u2665", accentColor);
-  half("\u2715", kit::Color::darkGray());
+  // The chosen side's indicator is a disc behind that half's sign, which turns white on it.
   yesIndicatorButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   noIndicatorButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   for (const auto& indicator : {yesIndicatorButton_, noIndicatorButton_}) {
@@ -80,6 +69,19 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
     indicator->setAlpha(0);
     voteContainer_->addSubview(indicator);
   }
+  const auto half = [&](const char* identifier, const char* text, kit::Color color) {
+    auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
+    button->accessibilityIdentifier = identifier;
+    button->setTitle(std::string(text), kit::ControlState::normal);
+    button->setTitleColor(color, kit::ControlState::normal);
+    button->setTitleColor(kit::Color::white(), kit::ControlState::selected);
+    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    button->setUserInteractionEnabled(false);
+    voteContainer_->addSubview(button);
+    return button;
+  };
+  yesMarkButton_ = half(kYesMarkIdentifier, "\u2665", accentColor);
+  noMarkButton_ = half(kNoMarkIdentifier, "\u2715", kit::Color::darkGray());
   yesStatsLabel_ = std::make_shared<kit::Label>();
   noStatsLabel_ = std::make_shared<kit::Label>();
   for (const auto& stats : {yesStatsLabel_, noStatsLabel_}) {
@@ -111,7 +113,8 @@ void VoteItemCollectionCell::configure(const std::shared_ptr<VoteItem>& item) {
   if (item && !item->detailImageURLs.empty() && isWebAddress(item->detailImageURLs.front()))
     picture = item->detailImageURLs.front();
   kit::ImageCache::shared().setImage(itemImageView_, picture);
-  if (!item) return;
+  if (!item)
+    return;
   std::string designer = item->designerUsername.value_or("");
   std::transform(designer.begin(), designer.end(), designer.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -133,6 +136,8 @@ void VoteItemCollectionCell::configure(const std::shared_ptr<VoteItem>& item) {
       noIndicatorButton_->setAlpha(item->reviewStatus == ReviewStatus::pass ? 1 : 0);
       break;
   }
+  yesMarkButton_->setSelected(yesIndicatorButton_->alpha() > 0);
+  noMarkButton_->setSelected(noIndicatorButton_->alpha() > 0);
   // The chosen side shows by its indicator only.
   yesStatsLabel_->setHidden(true);
   noStatsLabel_->setHidden(true);
@@ -143,7 +148,8 @@ ReviewStatus VoteItemCollectionCell::statusForTap(double x, double width) {
 }
 
 void VoteItemCollectionCell::voteContainerTapped(kit::GestureRecognizer& recognizer) {
-  if (recognizer.state() != kit::GestureRecognizer::State::ended || !voteItem_) return;
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !voteItem_)
+    return;
   const double x = recognizer.location(voteContainer_.get()).x;
   const auto status = statusForTap(x, voteContainer_->bounds().width());
   std::cout << (status == ReviewStatus::dazzo ? "first half is tapped" : "second half is tapped")
@@ -161,7 +167,8 @@ void VoteItemCollectionCell::didUpdateVoteItemReviewStatus(const kit::Notificati
                       "didUpdateVoteItemReviewStatus(_:)");
     return;
   }
-  if (voteItem_ && *voteID == voteItem_->voteID) configure(voteItem_);
+  if (voteItem_ && *voteID == voteItem_->voteID)
+    configure(voteItem_);
 }
 
 void VoteItemCollectionCell::layoutSubviews() {
@@ -185,18 +192,13 @@ void VoteItemCollectionCell::layoutSubviews() {
                          textWidth, kVoteItemSlideCollectionCellLineHeight});
   voteContainer_->setFrame({0, area.height() - kVoteAreaHeight, area.width(), kVoteAreaHeight});
   const double half = area.width() / 2;
-  const auto& parts = voteContainer_->subviews();
-  if (parts.size() >= 2) {
-    parts[0]->setFrame({0, 0, half, kVoteAreaHeight});
-    parts[1]->setFrame({half, 0, half, kVoteAreaHeight});
-  }
-  const double indicatorY = (kVoteAreaHeight - kVoteItemSlideCollectionCellIndicatorSide) / 2;
-  yesIndicatorButton_->setFrame({half / 2 - kVoteItemSlideCollectionCellIndicatorSide * 1.5,
-                                 indicatorY, kVoteItemSlideCollectionCellIndicatorSide,
-                                 kVoteItemSlideCollectionCellIndicatorSide});
-  noIndicatorButton_->setFrame({half + half / 2 - kVoteItemSlideCollectionCellIndicatorSide * 1.5,
-                                indicatorY, kVoteItemSlideCollectionCellIndicatorSide,
-                                kVoteItemSlideCollectionCellIndicatorSide});
+  yesMarkButton_->setFrame({0, 0, half, kVoteAreaHeight});
+  noMarkButton_->setFrame({half, 0, half, kVoteAreaHeight});
+  // Each indicator is centred on its half's sign, which the button centres in the half.
+  const double side = kVoteItemSlideCollectionCellIndicatorSide;
+  const double indicatorY = (kVoteAreaHeight - side) / 2;
+  yesIndicatorButton_->setFrame({half / 2 - side / 2, indicatorY, side, side});
+  noIndicatorButton_->setFrame({half + half / 2 - side / 2, indicatorY, side, side});
   loadingContainer_->setFrame(area);
 }
 
@@ -251,7 +253,8 @@ class VoteItemSlideCollectionCell::Cards : public kit::CollectionViewDataSource,
 
   void didSelectItemAt(kit::CollectionView&, const kit::IndexPath& path) override {
     const auto listener = owner_.delegate.lock();
-    if (!listener) return;
+    if (!listener)
+      return;
     const auto& list = owner_.voteItemList_;
     if (path.row >= 0 && static_cast<std::size_t>(path.row) < list.size())
       listener->didSelectVoteItem(list[static_cast<std::size_t>(path.row)]);
@@ -262,7 +265,8 @@ class VoteItemSlideCollectionCell::Cards : public kit::CollectionViewDataSource,
   void voteItemCollectionCellDidVote(VoteItemCollectionCell&,
                                      const std::shared_ptr<VoteItem>& item,
                                      ReviewStatus status) override {
-    if (const auto listener = owner_.delegate.lock()) listener->didVote(item, status);
+    if (const auto listener = owner_.delegate.lock())
+      listener->didVote(item, status);
   }
 
   std::weak_ptr<Cards> self_;
@@ -280,7 +284,8 @@ VoteItemSlideCollectionCell::VoteItemSlideCollectionCell(std::string reuseIdenti
   itemCollectionView_->accessibilityIdentifier = kListIdentifier;
   itemCollectionView_->setBackgroundColor(kCarouselColor);
   itemCollectionView_->showsHorizontalScrollIndicator = false;
-  itemCollectionView_->registerCell<VoteItemCollectionCell>(VoteItemCollectionCell::kReuseIdentifier);
+  itemCollectionView_->registerCell<VoteItemCollectionCell>(
+      VoteItemCollectionCell::kReuseIdentifier);
   itemCollectionView_->registerCell<SeeMoreCollectionCell>(SeeMoreCollectionCell::kReuseIdentifier);
   cards_ = std::make_shared<Cards>(*this);
   cards_->self_ = cards_;

@@ -48,6 +48,8 @@ class VoteItemCollectionCell : public kit::CollectionViewCell,
   static constexpr char kReuseIdentifier[] = "VoteItemCollectionCell";
   static constexpr char kVoteContainerIdentifier[] = "VoteItemCollectionCell.voteContainer";
   static constexpr char kTitleIdentifier[] = "VoteItemCollectionCell.title";
+  static constexpr char kYesMarkIdentifier[] = "VoteItemCollectionCell.yesMark";
+  static constexpr char kNoMarkIdentifier[] = "VoteItemCollectionCell.noMark";
   static constexpr double kVoteAreaHeight = 44;
 
   explicit VoteItemCollectionCell(std::string reuseIdentifier = kReuseIdentifier);
@@ -67,6 +69,9 @@ class VoteItemCollectionCell : public kit::CollectionViewCell,
   const std::shared_ptr<kit::Button>& yesIndicatorButton() const { return yesIndicatorButton_; }
   const std::shared_ptr<kit::Button>& noIndicatorButton() const { return noIndicatorButton_; }
   const std::shared_ptr<kit::View>& voteContainer() const { return voteContainer_; }
+  // The sign each half shows (a heart, a cross); the chosen side's indicator sits behind it.
+  const std::shared_ptr<kit::Button>& yesMarkButton() const { return yesMarkButton_; }
+  const std::shared_ptr<kit::Button>& noMarkButton() const { return noMarkButton_; }
 
   // The status a tap at `x` across a vote area `width` wide stands for: the left half dazzo,
   // the rest (the middle too) pass.
@@ -87,6 +92,8 @@ class VoteItemCollectionCell : public kit::CollectionViewCell,
   std::shared_ptr<kit::Button> yesIndicatorButton_;
   std::shared_ptr<kit::Label> noStatsLabel_;
   std::shared_ptr<kit::Button> noIndicatorButton_;
+  std::shared_ptr<kit::Button> yesMarkButton_;
+  std::shared_ptr<kit::Button> noMarkButton_;
   std::shared_ptr<kit::View> voteContainer_;
   std::shared_ptr<kit::View> loadingContainer_;
   std::shared_ptr<kit::ActivityIndicatorView> loadingIndicatorView_;

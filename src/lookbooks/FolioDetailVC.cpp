@@ -24,21 +24,23 @@
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
-#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
-#include "src/ui/UserInfoCell.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/UserInfoCell.hpp"
 
 namespace tavlin {
 
 namespace {
 
-kit::Size folioDetailScreenSize() { return kit::Screen::main().bounds().size; }
+kit::Size folioDetailScreenSize() {
+  return kit::Screen::main().bounds().size;
+}
 double folioDetailScreenSide() {
   const kit::Size s = folioDetailScreenSize();
   return std::min(s.width, s.height);
@@ -75,8 +77,7 @@ void FolioDetailVC::viewDidLoad() {
   backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoritedButton_->accessibilityIdentifier = kFavoritedButtonIdentifier;
-  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::normal);
-  favoritedButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
+  ClothItemView::showHeartStates(*favoritedButton_);
   favoritedButton_->addTarget(self, &FolioDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
   titleLabel_ = std::make_shared<kit::Label>();
@@ -159,8 +160,8 @@ void FolioDetailVC::viewDidLoad() {
   pageIndicatorLabel_->setClipsToBounds(true);
   pageIndicatorLabel_->setText(pageText(1));
   // 5
-  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side,
-                               4, kit::Color::black());
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
+                               kit::Color::black());
   // 6
   titleLabel_->layer().cornerRadius = 8;
   titleLabel_->setClipsToBounds(true);
@@ -198,7 +199,8 @@ void FolioDetailVC::viewDidLoad() {
   // The items page shows first, with the first tab marked until the pages move.
   pageScrollView_->setContentOffset(kit::Point(side, 0));
   // 9
-  pageScrollView_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
+  pageScrollView_->setDelegate(
+      std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
   // 14
   reloadFolioItem();
 }
@@ -216,7 +218,8 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   pageIndicatorLabel_->setFrame(kit::Rect(b.width() - 62, top + 56, 50, 22));
   titleLabel_->setFrame(kit::Rect(12, top + side - 44, b.width() - 24, 24));
   itemCountLabel_->setFrame(kit::Rect(12, top + side - 20, b.width() - 24, 16));
-  detailView_->setFrame(kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
+  detailView_->setFrame(
+      kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
   tabBarView_->setFrame(kit::Rect(0, 0, b.width(), kTabBarHeight));
   const kit::Point offset = pageScrollView_->contentOffset();
   pageScrollView_->setFrame(kit::Rect(0, kTabBarHeight, b.width(), folioContainerHeight_));
@@ -376,7 +379,8 @@ int FolioDetailVC::numberOfItemsInSection(kit::CollectionView& collectionView, i
 }
 
 std::shared_ptr<kit::CollectionViewCell> FolioDetailVC::cellForItemAt(
-    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
   auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
       collectionView.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
   const auto row = static_cast<std::size_t>(path.item());
@@ -409,8 +413,8 @@ std::optional<kit::EdgeInsets> FolioDetailVC::insetForSectionAt(kit::CollectionV
                                                                 int section) {
   kelbrin::Log::log("section: " + std::to_string(section), kelbrin::Log::Level::trace,
                     "collectionView(_:layout:insetForSectionAt:)");
-  return kit::EdgeInsets{kFolioDetailGridSpacing, kFolioDetailGridSpacing,
-                         kFolioDetailGridSpacing, kFolioDetailGridSpacing};
+  return kit::EdgeInsets{kFolioDetailGridSpacing, kFolioDetailGridSpacing, kFolioDetailGridSpacing,
+                         kFolioDetailGridSpacing};
 }
 
 std::optional<double> FolioDetailVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
@@ -419,8 +423,9 @@ std::optional<double> FolioDetailVC::minimumLineSpacingForSectionAt(kit::Collect
   return kFolioDetailGridSpacing;
 }
 
-std::optional<double> FolioDetailVC::minimumInteritemSpacingForSectionAt(
-    kit::CollectionView&, kit::CollectionViewLayout&, int) {
+std::optional<double> FolioDetailVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                                         kit::CollectionViewLayout&,
+                                                                         int) {
   return kFolioDetailGridSpacing;
 }
 
@@ -521,11 +526,11 @@ void FolioDetailVC::showEditOptions() {
   std::weak_ptr<FolioDetailVC> weak = sharedAs<FolioDetailVC>();
   auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
                                           kit::AlertControllerStyle::actionSheet);
-  sheet->addAction(std::make_shared<kit::AlertAction>(
-      kEditAction, kit::AlertActionStyle::default_, [weak](const kit::AlertAction&) {
-        if (auto self = weak.lock())
-          self->editFolioItem();
-      }));
+  sheet->addAction(std::make_shared<kit::AlertAction>(kEditAction, kit::AlertActionStyle::default_,
+                                                      [weak](const kit::AlertAction&) {
+                                                        if (auto self = weak.lock())
+                                                          self->editFolioItem();
+                                                      }));
   sheet->addAction(std::make_shared<kit::AlertAction>(
       kDeleteAction, kit::AlertActionStyle::destructive, [weak](const kit::AlertAction&) {
         if (auto self = weak.lock())
@@ -542,12 +547,12 @@ void FolioDetailVC::editFolioItem() {
 
 void FolioDetailVC::confirmDeleteFolioItem() {
   std::weak_ptr<FolioDetailVC> weak = sharedAs<FolioDetailVC>();
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kDeleteAction, kDeleteMessage, "Cancel", kit::AlertActionStyle::cancel, "Confirm", this, {},
-      [weak] {
-        if (auto self = weak.lock())
-          self->deleteFolioItem();
-      });
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(kDeleteAction, kDeleteMessage, "Cancel",
+                                                      kit::AlertActionStyle::cancel, "Confirm",
+                                                      this, {}, [weak] {
+                                                        if (auto self = weak.lock())
+                                                          self->deleteFolioItem();
+                                                      });
 }
 
 void FolioDetailVC::deleteFolioItem() {

@@ -26,16 +26,26 @@ namespace {
 // left with two stacked on its right).
 std::vector<int> folioItemsRows(std::size_t count) {
   switch (count) {
-    case 2: return {2};
-    case 3: return {1, 2};
-    case 4: return {2, 2};
-    case 5: return {2, 3};
-    case 6: return {3, 3};
-    case 7: return {3, 4};
-    case 8: return {4, 4};
-    case 9: return {3, 3, 3};
-    case 10: return {3, 4, 3};
-    default: return {1};
+    case 2:
+      return {2};
+    case 3:
+      return {1, 2};
+    case 4:
+      return {2, 2};
+    case 5:
+      return {2, 3};
+    case 6:
+      return {3, 3};
+    case 7:
+      return {3, 4};
+    case 8:
+      return {4, 4};
+    case 9:
+      return {3, 3, 3};
+    case 10:
+      return {3, 4, 3};
+    default:
+      return {1};
   }
 }
 
@@ -48,9 +58,8 @@ std::string FolioItemsView::layoutName(std::size_t pictureCount) {
 std::shared_ptr<FolioItemsView> FolioItemsView::fromNib(const std::shared_ptr<FolioItem>& folioItem,
                                                         bool showOrdinal,
                                                         const kit::Rect& frame) {
-  const std::size_t count =
-      std::clamp<std::size_t>(folioItem ? folioItem->clothItems.size() : 0, 1,
-                              FolioItem::maximumItemCount);
+  const std::size_t count = std::clamp<std::size_t>(folioItem ? folioItem->clothItems.size() : 0, 1,
+                                                    FolioItem::maximumItemCount);
   auto view = std::make_shared<FolioItemsView>(frame, count);
   view->folioItem_ = folioItem;
   if (showOrdinal)
@@ -58,7 +67,9 @@ std::shared_ptr<FolioItemsView> FolioItemsView::fromNib(const std::shared_ptr<Fo
   FolioItemsView* raw = view.get();
   view->favoriteObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
       NotificationName::didUpdateFavoriteFolioItem, nullptr,
-      [raw](const kit::Notification& notification) { raw->didUpdateFavoriteFolioItem(notification); });
+      [raw](const kit::Notification& notification) {
+        raw->didUpdateFavoriteFolioItem(notification);
+      });
   view->configure();
   return view;
 }
@@ -84,8 +95,7 @@ FolioItemsView::FolioItemsView(const kit::Rect& frame, std::size_t pictureCount)
   addSubview(subtitle_);
   favoriteButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoriteButton_->accessibilityIdentifier = kFavoriteButtonIdentifier;
-  favoriteButton_->setImage(ClothItemView::heartImage(), kit::ControlState::normal);
-  favoriteButton_->setImage(ClothItemView::heartImage(), kit::ControlState::selected);
+  ClothItemView::showHeartStates(*favoriteButton_);
   // The button belongs to this view and dies with it.
   favoriteButton_->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control& sender) {
     favoriteButtonTapped(static_cast<kit::Button&>(sender));
@@ -153,9 +163,8 @@ void FolioItemsView::favoriteButtonTapped(kit::Button& sender) {
   const auto folio = folioItem();
   if (!currentUser) {
     if (currentMainTabBC)
-      kelbrin::AlertStore::okayAlertWithTitle(LookbookTexts::kSignedOutTitle,
-                                              LookbookTexts::kSignedOutMessage,
-                                              currentMainTabBC.get());
+      kelbrin::AlertStore::okayAlertWithTitle(
+          LookbookTexts::kSignedOutTitle, LookbookTexts::kSignedOutMessage, currentMainTabBC.get());
     return;
   }
   if (!folio)
@@ -168,10 +177,17 @@ void FolioItemsView::favoriteButtonTapped(kit::Button& sender) {
           return;
         bool favorite = false;
         switch (status) {
-          case AddRemoveStatus::added: favorite = true; break;
-          case AddRemoveStatus::removed: favorite = false; break;
-          case AddRemoveStatus::succeeded: favorite = !wasSelected; break;
-          case AddRemoveStatus::failed: return;
+          case AddRemoveStatus::added:
+            favorite = true;
+            break;
+          case AddRemoveStatus::removed:
+            favorite = false;
+            break;
+          case AddRemoveStatus::succeeded:
+            favorite = !wasSelected;
+            break;
+          case AddRemoveStatus::failed:
+            return;
         }
         folio->isFavorited = favorite;
         kit::NotificationCenter::defaultCenter().post(
@@ -191,8 +207,8 @@ void FolioItemsView::layoutSubviews() {
   const kit::Rect b = bounds();
   const double picturesHeight = std::max(0.0, b.height() - kTextHeight);
   const auto rows = folioItemsRows(imageViews_.size());
-  const double rowHeight =
-      (picturesHeight - kSpacing * static_cast<double>(rows.size() - 1)) / static_cast<double>(rows.size());
+  const double rowHeight = (picturesHeight - kSpacing * static_cast<double>(rows.size() - 1)) /
+                           static_cast<double>(rows.size());
   std::size_t next = 0;
   if (imageViews_.size() == 3) {
     // A large picture on the left, two stacked on its right.

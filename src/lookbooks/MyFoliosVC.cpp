@@ -83,16 +83,40 @@ void MyFoliosVC::viewDidLoad() {
   folioCollectionView_->accessibilityIdentifier = kFolioCollectionViewIdentifier;
   folioCollectionView_->setBackgroundColor(kit::Color::white(0.96));
   view()->addSubview(folioCollectionView_);
+  emptyLabel_ = std::make_shared<kit::Label>();
+  emptyLabel_->accessibilityIdentifier = kEmptyIdentifier;
+  emptyLabel_->setText(kEmptyText);
+  emptyLabel_->setTextColor(kit::Color::gray());
+  emptyLabel_->setTextAlignment(kit::TextAlignment::center);
+  emptyLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 16));
+  emptyLabel_->setHidden(true);
+  view()->addSubview(emptyLabel_);
   view()->bringSubviewToFront(*navBarView_);
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
   overlayLabel_ = std::make_shared<kit::Label>();
-  overlayLabel_->setText("Tap + to start your first Lookbook \u2192");
+  overlayLabel_->setText(kOverlayText);
   overlayLabel_->setTextColor(kit::Color::white());
   overlayLabel_->setTextAlignment(kit::TextAlignment::right);
   overlayLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   overlay_->addSubview(overlayLabel_);
+  // The overlay darkens the bar, so the "+" it talks about is shown again on it, bright, exactly
+  // over the add button, with the arrow pointing at it from the left.
+  overlayAddLabel_ = std::make_shared<kit::Label>();
+  overlayAddLabel_->accessibilityIdentifier = kOverlayAddIdentifier;
+  overlayAddLabel_->setText(addButton_->title(kit::ControlState::normal).value_or("+"));
+  overlayAddLabel_->setFont(addButton_->titleLabel()->font());
+  overlayAddLabel_->setTextColor(kit::Color::white());
+  overlayAddLabel_->setTextAlignment(kit::TextAlignment::center);
+  overlay_->addSubview(overlayAddLabel_);
+  pointRightImageView_ = std::make_shared<kit::Label>();
+  pointRightImageView_->accessibilityIdentifier = kPointRightIdentifier;
+  pointRightImageView_->setText("\u2192");
+  pointRightImageView_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 26));
+  pointRightImageView_->setTextColor(kit::Color::white());
+  pointRightImageView_->setTextAlignment(kit::TextAlignment::right);
+  overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(self, &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);
@@ -105,8 +129,9 @@ void MyFoliosVC::viewDidLoad() {
   }
   if (style == MyFoliosVCStyle::folioPost)
     addButton_->setAlpha(0);
-  // 2, 3, 4
-  overlay_->setAlpha(shouldShowNewLookbookJourney() ? 1 : 0);
+  // 2, 3, 4. The introduction is about the add button: a list without one shows none.
+  const bool hasAddButton = style != MyFoliosVCStyle::folioPost;
+  overlay_->setAlpha(hasAddButton && shouldShowNewLookbookJourney() ? 1 : 0);
   titleLabel_->setTextColor(accentColor);
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                myFoliosScreenSide(), 4, kit::Color::black());
@@ -138,9 +163,9 @@ void MyFoliosVC::viewDidLoad() {
       if (item && folioID)
         addClothItem(item, *folioID);
     }));
-  observers_.push_back(center.addObserver(
-      NotificationName::didDeleteFolioItem, nullptr,
-      [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
+  observers_.push_back(
+      center.addObserver(NotificationName::didDeleteFolioItem, nullptr,
+                         [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
   viewDidLayoutSubviews();
 }
 
@@ -153,7 +178,12 @@ void MyFoliosVC::viewDidLayoutSubviews() {
   titleLabel_->setFrame(kit::Rect(56, top, std::max(0.0, b.width() - 112), kNavBarHeight));
   folioCollectionView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
+  emptyLabel_->setFrame(kit::Rect(16, top + kNavBarHeight + 40, b.width() - 32, 24));
   overlay_->setFrame(b);
+  const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
+  overlayAddLabel_->setFrame(add);
+  // The arrow's top follows the appearance (the bar's middle row once shown), the text under it.
+  pointRightImageView_->setFrame(kit::Rect(add.minX() - 44, pointRightImageViewTop_, 40, 24));
   overlayLabel_->setFrame(kit::Rect(16, pointRightImageViewTop_ + 40, b.width() - 40, 24));
 }
 
@@ -166,16 +196,19 @@ void MyFoliosVC::viewDidAppear(bool) {
   if (!currentUser || loaded_ || loading_)
     return;
   loading_ = true;
-  FolioItemService::getUserFolioList(
-      currentUser->id, "0", replies_.wrap([this](auto, auto, bool success, auto folios) {
-        loading_ = false;
-        foliosDidLoad(success, std::move(folios));
-      }));
+  FolioItemService::getUserFolioList(currentUser->id, "0",
+                                     replies_.wrap([this](auto, auto, bool success, auto folios) {
+                                       loading_ = false;
+                                       foliosDidLoad(success, std::move(folios));
+                                     }));
 }
 
 void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios) {
-  if (folios.empty())
+  listAnswered_ = listAnswered_ || success;
+  if (folios.empty()) {
+    reloadFolios();
     return;  // a failure, a time-out or nothing yet: the next appearance asks again
+  }
   loaded_ = success;
   // Lookbooks that arrived by notification meanwhile stay, once.
   for (const auto& held : folioItems_) {
@@ -184,7 +217,7 @@ void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioIt
       folios.push_back(held);
   }
   folioItems_ = std::move(folios);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 void MyFoliosVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
@@ -195,7 +228,7 @@ void MyFoliosVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
     return;
   }
   folioItems_.push_back(folio);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 void MyFoliosVC::reloadCell(const std::string& folioID) {
@@ -216,6 +249,11 @@ void MyFoliosVC::addClothItem(const std::shared_ptr<ClothItem>& item, const std:
   reloadCell(folioID);
 }
 
+void MyFoliosVC::reloadFolios() {
+  emptyLabel_->setHidden(!listAnswered_ || !folioItems_.empty());
+  folioCollectionView_->reloadData();
+}
+
 void MyFoliosVC::didDeleteFolioItem(const kit::Notification& notification) {
   const auto folio = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
   if (!folio)
@@ -225,7 +263,7 @@ void MyFoliosVC::didDeleteFolioItem(const kit::Notification& notification) {
   if (found == folioItems_.end())
     return;
   folioItems_.erase(found);
-  folioCollectionView_->reloadData();
+  reloadFolios();
 }
 
 int MyFoliosVC::numberOfItemsInSection(kit::CollectionView&, int) {
@@ -233,7 +271,8 @@ int MyFoliosVC::numberOfItemsInSection(kit::CollectionView&, int) {
 }
 
 std::shared_ptr<kit::CollectionViewCell> MyFoliosVC::cellForItemAt(
-    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
   auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
       collectionView.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
   const auto row = static_cast<std::size_t>(path.item());

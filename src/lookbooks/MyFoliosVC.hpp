@@ -40,6 +40,14 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kAddButtonIdentifier[] = "MyFoliosVC.addButton";
   static constexpr char kMenuButtonIdentifier[] = "MyFoliosVC.menuButton";
   static constexpr char kOverlayIdentifier[] = "MyFoliosVC.newLookBookJourneyOverlay";
+  // The introduction's copy of the add button's "+", shown bright where the button is, and the
+  // arrow that points at it.
+  static constexpr char kOverlayAddIdentifier[] = "MyFoliosVC.overlayAdd";
+  static constexpr char kPointRightIdentifier[] = "MyFoliosVC.pointRightImageView";
+  static constexpr char kOverlayText[] = "Tap + to start your first Lookbook";
+  // Shown once the service has answered that the user has no lookbooks.
+  static constexpr char kEmptyIdentifier[] = "MyFoliosVC.emptyLabel";
+  static constexpr char kEmptyText[] = "You have no Lookbooks yet.";
   static constexpr char kBackImageName[] = "back_black";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
   static constexpr char kSubmitMessage[] =
@@ -100,6 +108,8 @@ class MyFoliosVC : public kit::ViewController,
   void contestSubmissionDidFinish(bool success, const std::string& message);
   void reloadCell(const std::string& folioID);
   void didDeleteFolioItem(const kit::Notification& notification);
+  // Reloads the grid, with the empty-state line when the answered list is empty.
+  void reloadFolios();
 
   std::vector<std::shared_ptr<FolioItem>> folioItems_;
   bool viewFirstAppear_ = true;
@@ -112,6 +122,10 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::CollectionView> folioCollectionView_;
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
+  std::shared_ptr<kit::Label> overlayAddLabel_;
+  std::shared_ptr<kit::Label> emptyLabel_;
+  bool listAnswered_ = false;  // the service has sent the list at least once
+  std::shared_ptr<kit::Label> pointRightImageView_;
   double pointRightImageViewTop_ = 0;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a tap fell on a given part of a label's text (a hashtag or a name inside a caption).
-// The text is taken to be centred in the label, as the labels that use this lay it out.
+// Whether a tap fell on a given part of a label's text (a hashtag or a name inside a caption),
+// found where the label draws that text: its alignment, wrapping and margins.
 
 #include <cstddef>
 

@@ -8,14 +8,15 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
-#include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -63,7 +64,8 @@ class ClothItemCollectionCellGridHost : public kit::ViewController,
     cell->configure(items[static_cast<std::size_t>(path.item())]);
     return cell;
   }
-  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&, kit::CollectionViewLayout&,
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&,
+                                         kit::CollectionViewLayout&,
                                          const kit::IndexPath&) override {
     return kit::Size(181.5, 276.725);
   }
@@ -168,15 +170,23 @@ TEST_F(ClothItemCollectionCellTest, SignedOutAnItemsHeartAsksToSignInALookbooksC
 // and both hearts, but not the other cell's copy.
 TEST_F(ClothItemCollectionCellTest, ALookbookFavouriteSetsBothHeartsAndOnlyTheTappedCopy) {
   signIn();
-  server().reply("/apis/addRemoveFavoriteFolio",
-                 json{{"status", "success"}, {"message", "Folio added to favourite"}});
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Folio added to favourite"}});
+  server().reply("/apis/addRemoveFavoriteFolio", reply.handler());
   auto mine = makeFolio("f-1"), theirs = makeFolio("f-1");
   auto tapped = addCell(4), other = addCell(189.5);
   tapped->configure(mine);
   other->configure(theirs);
   window().layoutIfNeeded();
   screen().tap(*tapped->favoriteButton());
+  ASSERT_TRUE(server().waitForRequests(1));
+  screen().tap(*tapped->favoriteButton());  // again while the first is on its way
+  reply.release();
   waitFor([&] { return other->favoriteButton()->isSelected(); });
+  queue().runUntil([] { return false; }, 0.2);
+  std::vector<std::string> paths;
+  for (const auto& request : server().requests())
+    paths.push_back(request.path);
+  EXPECT_EQ(paths, std::vector<std::string>{"/apis/addRemoveFavoriteFolio"});
   EXPECT_TRUE(tapped->favoriteButton()->isSelected());
   EXPECT_TRUE(mine->isFavorited);
   EXPECT_FALSE(theirs->isFavorited);
@@ -191,8 +201,9 @@ namespace {
 // other, also when it has no pictures; a tap on the item's picture opens the item's row.
 TEST_F(ClothItemCollectionCellTest, ATapOnALookbooksCarouselOpensItsRowInTheGrid) {
   auto grid = std::make_shared<ClothItemCollectionCellGridHost>();
-  grid->items = {makeCellItem("i-1"), makeFolio("f-1"),
-                 std::make_shared<FolioItem>("f-2", "Empty", std::vector<std::shared_ptr<ClothItem>>{})};
+  grid->items = {
+      makeCellItem("i-1"), makeFolio("f-1"),
+      std::make_shared<FolioItem>("f-2", "Empty", std::vector<std::shared_ptr<ClothItem>>{})};
   push(grid);
   window().layoutIfNeeded();
   auto lookbook = std::dynamic_pointer_cast<ClothItemCollectionCell>(

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "kelbrin/PopoverVC.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
-#include "src/ui/FeaturedHeaderCollectionCell.hpp"
-#include "kelbrin/PopoverVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
@@ -29,6 +29,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -77,8 +78,10 @@ class DetailFolioEditor : public tavlin::FolioEditor {
         tavlin::NotificationName::didAddClothItemToFolioItem, nullptr, {});
   }
 
-  std::shared_ptr<tavlin::FolioItem> folio = std::make_shared<tavlin::FolioItem>(
-      "f-1", "Weekend", std::vector<std::shared_ptr<ClothItem>>{});
+  std::shared_ptr<tavlin::FolioItem> folio =
+      std::make_shared<tavlin::FolioItem>("f-1",
+                                          "Weekend",
+                                          std::vector<std::shared_ptr<ClothItem>>{});
 };
 
 class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -99,9 +102,8 @@ class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::Api
     return detail;
   }
   std::shared_ptr<kit::Button> tab(int index) {
-    return screen().find<kit::Button>(
-        By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) +
-                       std::to_string(index)));
+    return screen().find<kit::Button>(By::identifier(
+        std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) + std::to_string(index)));
   }
   void tapTab(int index) {
     screen().tap(*tab(index));
@@ -172,10 +174,10 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   ASSERT_NE(slides, nullptr);
   EXPECT_EQ(slides->superview().get(), detail->slideImageContainer().get());
   ASSERT_TRUE(slides->coverImages);
-  EXPECT_EQ(*slides->coverImages, (std::vector<std::shared_ptr<kit::Image>>{plain->image, stock0,
-                                                                            stock2}));
+  EXPECT_EQ(*slides->coverImages,
+            (std::vector<std::shared_ptr<kit::Image>>{plain->image, stock0, stock2}));
   EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
-  EXPECT_EQ(slides->imagePageIndicatorLabel()->alpha(), 0);  // no "1/3" on the item's pictures
+  EXPECT_EQ(slides->imagePageIndicatorLabel()->alpha(), 0);    // no "1/3" on the item's pictures
   EXPECT_EQ(slides->collectionView()->numberOfSections(), 1);  // no video
   EXPECT_EQ(slides->currentImage(), plain->image);
   screen().drag(*slides->collectionView(), {-200, 0}, {-800, 0});
@@ -197,6 +199,31 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   EXPECT_FALSE(slides->coverImages);  // only the detail pictures
   EXPECT_EQ(slides->coverImageURLs, pictured->detailImageURLs);
   EXPECT_EQ(slides->slideCount(), 2);
+}
+
+// On a black picture the grey back and share icons sit on light discs, as drawn.
+TEST_F(ClothItemDetailVCTest, TheTopIconsStayVisibleOnADarkPicture) {
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({300, 400}, kit::Color::black());
+  open(item);
+  kit::Renderer renderer(1);
+  const kit::Surface surface = renderer.render(window());
+  const auto brightness = [&](kit::Point p) {
+    const kit::Color c = surface.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    return (c.red + c.green + c.blue) / 3;
+  };
+  const kit::Rect back = support::ScreenDriver::frameInWindow(
+      *screen().find<kit::View>(By::identifier(ClothItemDetailVC::kBackButtonIdentifier)));
+  EXPECT_LT(brightness({back.maxX() + 60, back.midY()}), 0.1) << "the picture is dark there";
+  for (const char* identifier :
+       {ClothItemDetailVC::kBackButtonIdentifier, ClothItemDetailVC::kShareButtonIdentifier}) {
+    SCOPED_TRACE(identifier);
+    const kit::Rect icon =
+        support::ScreenDriver::frameInWindow(*screen().find<kit::View>(By::identifier(identifier)));
+    // Beside the icon's own lines, inside the disc around it.
+    EXPECT_GT(brightness({icon.midX() - 15, icon.midY()}), 0.7);
+    EXPECT_GT(brightness({icon.midX() + 15, icon.midY()}), 0.7);
+  }
 }
 
 TEST_F(ClothItemDetailVCTest, TheItemVideoFollowsThePicturesAndPlaysOnlyWhileTheHeaderShows) {
@@ -242,7 +269,8 @@ TEST_F(ClothItemDetailVCTest, TheItemVideoFollowsThePicturesAndPlaysOnlyWhileThe
   EXPECT_TRUE(video->videoContainer()->isPlaying());
 }
 
-TEST_F(ClothItemDetailVCTest, TheLookbookDeckTakesSwipesOnlyWhileExpandedAndItsStyleButtonSwitchesIt) {
+TEST_F(ClothItemDetailVCTest,
+       TheLookbookDeckTakesSwipesOnlyWhileExpandedAndItsStyleButtonSwitchesIt) {
   const auto stackImage = kit::Image::filled({20, 20}, kit::Color::black());
   const auto gridImage = kit::Image::filled({20, 20}, kit::Color::white());
   kit::Image::registerNamed(ClothItemDetailVC::kStackImageName, stackImage);
@@ -376,8 +404,7 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
     for (const auto& info : detail->infoItems())
       texts.push_back(info.text.value_or(""));
     EXPECT_EQ(texts, c.texts);
-    EXPECT_EQ(detail->infoTableView()->numberOfRowsInSection(0),
-              static_cast<int>(c.texts.size()));
+    EXPECT_EQ(detail->infoTableView()->numberOfRowsInSection(0), static_cast<int>(c.texts.size()));
     // A row without an address or a cached designer does nothing.
     driver().tapRow(*detail->infoTableView(), {0, 0});
     settle();
@@ -470,6 +497,7 @@ TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScre
   EXPECT_TRUE(detail->favoritedButton()->isSelected());
   EXPECT_EQ(detail->favoritedButton()->tintColor(), tavlin::favoritedTintColor);
   EXPECT_EQ(posted, 1);
+  EXPECT_EQ(detail->favoritedButton()->currentImage(), tavlin::ClothItemView::heartImage());
 
   // A failure changes nothing and frees the heart.
   server().reply(kFavoritePath, json{{"status", "fail"}}, 500);
@@ -490,6 +518,7 @@ TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScre
         {{tavlin::UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(changed)}});
   EXPECT_FALSE(detail->favoritedButton()->isSelected());
   EXPECT_FALSE(item->isFavorited);
+  EXPECT_EQ(detail->favoritedButton()->currentImage(), tavlin::ClothItemView::heartOutlineImage());
 }
 
 TEST_F(ClothItemDetailVCTest, HoldingTheHeartOffersTheItemsLookbooksOnceSignedIn) {
@@ -559,8 +588,8 @@ TEST_F(ClothItemDetailVCTest, SimilarItemsOpenTheItemScreenOrTheLookbook) {
   const auto grid = detail->similarItemsCollectionView();
   ASSERT_EQ(grid->numberOfItemsInSection(0), 2);
   grid->layoutIfNeeded();
-  const auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
-      grid->cellForItem({0, 0}));
+  const auto cell =
+      std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(grid->cellForItem({0, 0}));
   ASSERT_NE(cell, nullptr);
   const double width = (375 - 12) / 2.0;
   EXPECT_DOUBLE_EQ(cell->frame().width(), width);
@@ -574,7 +603,8 @@ TEST_F(ClothItemDetailVCTest, SimilarItemsOpenTheItemScreenOrTheLookbook) {
 
   driver().tapItem(*grid, {0, 0});
   settle();
-  const auto opened = std::dynamic_pointer_cast<ClothItemDetailVC>(navigation().topViewController());
+  const auto opened =
+      std::dynamic_pointer_cast<ClothItemDetailVC>(navigation().topViewController());
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->clothItem(), similar);
 }
@@ -582,13 +612,17 @@ TEST_F(ClothItemDetailVCTest, SimilarItemsOpenTheItemScreenOrTheLookbook) {
 TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   server().reply(
       kCommentsPath,
-      json{{"status", "success"},
-           {"data",
-            {{{"comment_id", "c-3"}, {"user_id", "u-1"}, {"comment", "third"}, {"timestamp", "300"}},
-             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "first"}, {"timestamp", "100"}},
-             {{"comment_id", "c-0"}, {"user_id", "u-2"}, {"comment", "untimed"}},
-             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "again"}, {"timestamp", "100"}},
-             {{"comment_id", "c-1"}, {"user_id", "u-9"}, {"comment", "other"}, {"timestamp", "200"}}}}});
+      json{
+          {"status", "success"},
+          {"data",
+           {{{"comment_id", "c-3"}, {"user_id", "u-1"}, {"comment", "third"}, {"timestamp", "300"}},
+            {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "first"}, {"timestamp", "100"}},
+            {{"comment_id", "c-0"}, {"user_id", "u-2"}, {"comment", "untimed"}},
+            {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "again"}, {"timestamp", "100"}},
+            {{"comment_id", "c-1"},
+             {"user_id", "u-9"},
+             {"comment", "other"},
+             {"timestamp", "200"}}}}});
   auto detail = open(detailMakeItem());
   waitFor([&] { return detail->comments().size() == 4; });
   std::vector<std::string> captions;
@@ -653,7 +687,8 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
   EXPECT_EQ(comment->byName, "Ada Vell");
   EXPECT_EQ(comment->byUserID, "u-42");
   EXPECT_EQ(comment->byUsername, "ada");
-  EXPECT_NEAR(comment->timestamp.value_or(0), std::stod(body["timestamp"].get<std::string>()), 1e-3);
+  EXPECT_NEAR(comment->timestamp.value_or(0), std::stod(body["timestamp"].get<std::string>()),
+              1e-3);
   EXPECT_EQ(box->text(), "");
   EXPECT_FALSE(detail->postButton()->isEnabled());
 }
@@ -682,8 +717,8 @@ TEST_F(ClothItemDetailVCTest, TheCommentBoxKeepsToItsLimitsAndRisesWithTheKeyboa
 }
 
 TEST_F(ClothItemDetailVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
-  support::HeldReply reply(json{{"status", "success"},
-                                {"data", {{{"comment_id", "c-1"}, {"comment", "late"}}}}});
+  support::HeldReply reply(
+      json{{"status", "success"}, {"data", {{{"comment_id", "c-1"}, {"comment", "late"}}}}});
   server().reply(kCommentsPath, reply.handler());
   auto item = detailMakeItem();
   push(std::make_shared<ClothItemDetailVC>(item));

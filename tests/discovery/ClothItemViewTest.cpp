@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/app/MainTabBC.hpp"
@@ -119,6 +120,36 @@ TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbook
   EXPECT_EQ(card->favoriteButton()->tintColor(), kUnfavorited);
 }
 
+// In the app's own font, as drawn: "+" in a round button, "Added" whole in a wider one, on a
+// card as small as a grid tile.
+TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
+  kit::PangoTextMeasure::install();
+  auto editor = std::make_shared<Editor>();
+  editor->folio->clothItems.push_back(makeItem("held"));
+  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  struct Case {
+    const char* id;
+    const char* title;
+    bool round;
+  };
+  for (const Case& c : {Case{"other", "+", true}, Case{"held", "Added", false}}) {
+    SCOPED_TRACE(c.title);
+    auto card = addCard(makeItem(c.id));
+    card->setFrame(kit::Rect(16, 100, 180, 207));
+    card->layoutIfNeeded();
+    auto& button = *card->addToFolioButton();
+    button.layoutIfNeeded();
+    ASSERT_EQ(button.title(kit::ControlState::normal), c.title);
+    const auto& title = *button.titleLabel();
+    EXPECT_GE(title.frame().width(), title.sizeThatFits({0, 0}).width);
+    EXPECT_GE(title.frame().minX(), 0);
+    EXPECT_LE(title.frame().maxX(), button.bounds().width());
+    EXPECT_EQ(button.frame().width() == button.frame().height(), c.round);
+    EXPECT_LE(button.frame().maxX(), card->bounds().width());
+    card->removeFromSuperview();
+  }
+}
+
 // Two cards of one item, each with its own copy of it: the reply's code sets the tapped card's
 // item, and the notification brings the other card and its copy in step.
 TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
@@ -153,17 +184,23 @@ TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
     tapHeart(*tapped);
     EXPECT_EQ(tapped->favoriteButton()->isSelected(), c.before);  // nothing before the reply
     ASSERT_TRUE(server().waitForRequests(requests + 1));
+    tapHeart(*tapped);  // again while the first is on its way: nothing more is sent
     reply.release();
     if (c.after != c.before)
       waitFor([&] { return posted == 1; });
     else
       queue().runUntil([] { return false; }, 0.3);
+    queue().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server().requestCount(), requests + 1);
     EXPECT_EQ(posted, c.after != c.before ? 1 : 0);
     EXPECT_EQ(host->changes, posted);
     for (const auto& [card, item] : {std::pair{tapped, mine}, std::pair{other, theirs}}) {
       EXPECT_EQ(item->isFavorited, c.after);
       EXPECT_EQ(card->favoriteButton()->isSelected(), c.after);
       EXPECT_EQ(card->favoriteButton()->tintColor(), c.after ? kFavorited : kUnfavorited);
+      // The state shows whatever the tints: the app gives both the accent colour.
+      EXPECT_EQ(card->favoriteButton()->currentImage(),
+                c.after ? ClothItemView::heartImage() : ClothItemView::heartOutlineImage());
     }
     tapped->removeFromSuperview();
     other->removeFromSuperview();

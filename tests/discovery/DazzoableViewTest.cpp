@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui/AlertController.hpp"
@@ -57,9 +58,8 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
     ScreenTestEnvironment::SetUp();
     host = push(std::make_shared<DeckHost>());
     tavlin::ShellScreens::shared().showClothItem =
-        [this](const std::shared_ptr<ClothItem>& item, const std::shared_ptr<kit::ViewController>&) {
-          opened.push_back(item->id);
-        };
+        [this](const std::shared_ptr<ClothItem>& item,
+               const std::shared_ptr<kit::ViewController>&) { opened.push_back(item->id); };
   }
 
   std::shared_ptr<DazzoableView> addDeck(Items items) {
@@ -85,7 +85,7 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
     std::vector<std::string> shown;
     for (int p = 0; p < 3; ++p) {
       const auto& item = deck->clothSwipeItemStack()->cardAt(p)->clothItem();
-      shown.push_back(std::dynamic_pointer_cast<tavlin::EmptyClothItem>(item)   ? "end"
+      shown.push_back(std::dynamic_pointer_cast<tavlin::EmptyClothItem>(item)  ? "end"
                       : std::dynamic_pointer_cast<tavlin::NullClothItem>(item) ? "blank"
                                                                                : item->id);
     }
@@ -122,7 +122,7 @@ TEST(DazzoableViewRules, PercentagesRoundThePassShareAndGiveTheRestToDazzo) {
     const char* passText;
     const char* dazzoText;
   };
-  const Case cases[] = {{3, 1, "75% ", "25% "}, {0, 0, "0% ", "0% "}, {1, 7, "13% ", "87% "},
+  const Case cases[] = {{3, 1, "75% ", "25% "}, {0, 0, "0% ", "0% "},   {1, 7, "13% ", "87% "},
                         {1, 1, "50% ", "50% "}, {1, 2, "33% ", "67% "}, {2, 1, "67% ", "33% "},
                         {5, 0, "100% ", "0% "}};
   for (const auto& c : cases) {
@@ -138,8 +138,10 @@ TEST(DazzoableViewRules, GridCellsAreTwoColumnsWithTheirTextLinesBelow) {
     int lines;
     double cellWidth, cellHeight;
   };
-  const Case cases[] = {{375, 3, 181.5, 276.725}, {375, 1, 181.5, 236.725},
-                        {375, 0, 181.5, 208.725}, {320, 2, 154, 225.1}};
+  const Case cases[] = {{375, 3, 181.5, 276.725},
+                        {375, 1, 181.5, 236.725},
+                        {375, 0, 181.5, 208.725},
+                        {320, 2, 154, 225.1}};
   for (const auto& c : cases) {
     const auto size = DazzoableView::gridCellSize(c.width, c.lines);
     EXPECT_DOUBLE_EQ(size.width, c.cellWidth);
@@ -177,6 +179,20 @@ TEST_F(DazzoableViewTest, ADragPastTheThresholdReviewsOnceAndShowsTheVotes) {
   EXPECT_EQ(deck->passStatisticLabel()->text(), "13% ");
   EXPECT_EQ(deck->dazzoStatisticLabel()->text(), "87% ");
   EXPECT_EQ(deck->reviewStatusContainer()->alpha(), 1);
+  // Each percentage has its word right under it.
+  for (const auto& [percent, caption, word] :
+       {std::tuple{deck->passStatisticLabel(), deck->passStatisticCaption(), "PASS"},
+        std::tuple{deck->dazzoStatisticLabel(), deck->dazzoStatisticCaption(), "DAZZO"}}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(caption->text(), word);
+    EXPECT_FALSE(caption->isHidden());
+    const kit::Rect number = support::ScreenDriver::frameInWindow(*percent);
+    const kit::Rect under = support::ScreenDriver::frameInWindow(*caption);
+    EXPECT_EQ(under.minX(), number.minX());
+    EXPECT_DOUBLE_EQ(under.minY(), number.maxY());
+    EXPECT_TRUE(support::ScreenDriver::frameInWindow(*deck->reviewStatusContainer())
+                    .contains(under.unionWith(number)));
+  }
 
   // The pass button swipes left: a pass for the next item, featured when the deck is.
   deck->isFeatured = true;
@@ -325,6 +341,24 @@ TEST_F(DazzoableViewTest, ReloadStartsAtTheGivenItemAndNeverWrapsToTheFirst) {
   deck->reload(0);
   EXPECT_EQ(deck->clothSwipeItemStack(), nullptr);
   EXPECT_FALSE(screen().exists(By::identifier(DazzoableView::kPassButtonIdentifier)));
+}
+
+TEST_F(DazzoableViewTest, TheFrontCardsHeartFavoursItsItemAsTheGridDoesAndOpensNothing) {
+  signIn();
+  server().reply("/apis/addRemoveFavoriteItem",
+                 json{{"status", "success"}, {"message", "Item added to favourite"}});
+  addDeck(makeDeckItems(3));
+  const auto heart = front()->clothItemView()->favoriteButton();
+  EXPECT_EQ(heart->currentImage(), tavlin::ClothItemView::heartOutlineImage());
+  screen().tap(*heart);
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_EQ(lastReview()["item_id"], "i-0");
+  waitFor([&] { return deck->clothItems[0]->isFavorited; });
+  settle();
+  EXPECT_TRUE(heart->isSelected());
+  EXPECT_EQ(heart->currentImage(), tavlin::ClothItemView::heartImage());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(deck->topItemIndex(), 0);
 }
 
 TEST_F(DazzoableViewTest, TapsOpenTheFrontItemAndTheGridOpensOnlyInGridStyle) {

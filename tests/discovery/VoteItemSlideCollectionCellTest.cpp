@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -41,7 +43,8 @@ TEST_F(VoteItemSlideCollectionCellTest, TheLeftHalfVotesDazzoAndTheMiddleAndRigh
     EXPECT_EQ(VoteItemCollectionCell::statusForTap(c.x, 200), c.status) << c.x;
 }
 
-TEST_F(VoteItemSlideCollectionCellTest, AListOfTheSameLengthReplacesTheCardsOnlyWhenItsVotesDiffer) {
+TEST_F(VoteItemSlideCollectionCellTest,
+       AListOfTheSameLengthReplacesTheCardsOnlyWhenItsVotesDiffer) {
   auto carousel = voteCarouselMake();
   carousel->collectionViewBottomPadding = 10;
   EXPECT_DOUBLE_EQ(carousel->cardHeight(), 325);
@@ -76,6 +79,32 @@ TEST_F(VoteItemSlideCollectionCellTest, ACardRedrawsOnlyForItsOwnVote) {
   center.post(name, nullptr, {{tavlin::UserInfoKey::kVoteID, std::string("v-1")}});
   EXPECT_EQ(card->noIndicatorButton()->alpha(), 1);
   EXPECT_TRUE(card->noStatsLabel()->isHidden());
+}
+
+TEST_F(VoteItemSlideCollectionCellTest, TheChosenSidesDiscSitsBehindItsSignAndTheSignShowsOnIt) {
+  struct Case {
+    ReviewStatus status;
+    bool yes;
+  };
+  for (const Case& c : {Case{ReviewStatus::dazzo, true}, Case{ReviewStatus::pass, false}}) {
+    SCOPED_TRACE(c.yes ? "dazzo" : "pass");
+    auto card = std::make_shared<VoteItemCollectionCell>();
+    card->setFrame({0, 0, 200, 325});
+    auto item = voteCarouselItem("1");
+    item->reviewStatus = c.status;
+    card->configure(item);
+    card->layoutIfNeeded();
+    const auto& disc = c.yes ? card->yesIndicatorButton() : card->noIndicatorButton();
+    const auto& sign = c.yes ? card->yesMarkButton() : card->noMarkButton();
+    const auto& other = c.yes ? card->noMarkButton() : card->yesMarkButton();
+    EXPECT_EQ(disc->alpha(), 1);
+    EXPECT_EQ(disc->center(), sign->center());
+    const auto& parts = card->voteContainer()->subviews();
+    const auto at = [&](const auto& view) { return std::find(parts.begin(), parts.end(), view); };
+    EXPECT_LT(at(disc), at(sign)) << "the disc is drawn first, under the sign";
+    EXPECT_EQ(sign->currentTitleColor(), kit::Color::white());
+    EXPECT_FALSE(other->isSelected());
+  }
 }
 
 }  // namespace

@@ -213,6 +213,16 @@ TEST(LabelExtensionsTest, ACloneKeepsTheTextAttributesAndTapsFindTheText) {
   label.setTextAlignment(kit::TextAlignment::right);
   EXPECT_TRUE(kelbrin::textAreaContains(label, {80, 20}, true));
   EXPECT_FALSE(kelbrin::textAreaContains(label, {10, 20}, true));
+
+  // An attributed text's own alignment is the one drawn, whatever the label's.
+  label.setTextAlignment(kit::TextAlignment::left);
+  kit::AttributedString centred("Hello", {{kit::TextAttribute::font, kit::Font::systemFont(10)}});
+  kit::ParagraphStyle style;
+  style.alignment = kit::TextAlignment::center;
+  centred.addAttribute(kit::TextAttribute::paragraphStyle, style, {0, centred.length()});
+  label.setAttributedText(centred);
+  EXPECT_TRUE(kelbrin::textAreaContains(label, {50, 20}, true));
+  EXPECT_FALSE(kelbrin::textAreaContains(label, {10, 20}, true));
 }
 
 TEST(ViewHelpersTest, BordersPaddingAndResizedImages) {

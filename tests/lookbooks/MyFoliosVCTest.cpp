@@ -10,11 +10,11 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
-#include "src/api/FolioItemService.hpp"
-#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/FolioItem.hpp"
@@ -49,14 +49,16 @@ json myFoliosList(std::initializer_list<const char*> ids) {
 
 void myFoliosPost(const char* name, const std::shared_ptr<FolioItem>& folio) {
   kit::NotificationCenter::defaultCenter().post(
-      name, nullptr, {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
+      name, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
 }
 
 class MyFoliosVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+    kit::UserDefaults::standard().set(false,
+                                      tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
   }
   std::shared_ptr<MyFoliosVC> open(MyFoliosVCStyle style = MyFoliosVCStyle::liveInMainTabBC) {
     auto screen = std::make_shared<MyFoliosVC>();
@@ -90,7 +92,8 @@ TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
   EXPECT_EQ(screen->folioItems().back(), created);
   EXPECT_EQ(logged("already contained folio item.", "addNewFolioItem(_:)"), 1);
 
-  auto deleted = std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto deleted =
+      std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didDeleteFolioItem, deleted);
   ASSERT_EQ(screen->folioItems().size(), 2u);
   EXPECT_EQ(screen->folioItems()[0]->id, "f-2");
@@ -112,7 +115,8 @@ TEST_F(MyFoliosVCTest, AListLeftEmptyByAFailedLoadLoadsAgainAndKeepsWhatArrivedM
   ASSERT_TRUE(server().waitForRequests(1));
   clock().advance(50);  // the watchdog: nothing
   settle();
-  auto created = std::make_shared<FolioItem>("f-9", "Fresh", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto created = std::make_shared<FolioItem>("f-9", "Fresh",
+                                             std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
   EXPECT_EQ(screen->folioItems().size(), 1u);
 
@@ -132,7 +136,8 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
     waitFor([&] { return screen->folioItems().size() == 1; });
     settle();
     tapFolio(*screen, 0);
-    auto detail = std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
+    auto detail =
+        std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->type(), tavlin::FolioDetailVCType::edit);
     EXPECT_EQ(detail->folioItem(), screen->folioItems()[0]);
@@ -219,8 +224,69 @@ TEST_F(MyFoliosVCTest, TheAddButtonStartsANewLookbookThatJoinsTheGridWhenCreated
   EXPECT_EQ(screen->folioItems().back()->id, "f-2");
 }
 
+// An empty answer says so; a failed one says nothing (the next appearance asks again); the line
+// goes when a lookbook arrives.
+TEST_F(MyFoliosVCTest, AnEmptyListSaysSoOnlyOnceTheServiceHasAnswered) {
+  signIn();
+  server().reply("/apis/getUserFolios", json{{"status", "success"}}, 500);
+  auto screen = open(MyFoliosVCStyle::folioPost);
+  ASSERT_TRUE(server().waitForRequests(1));
+  settle();
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
+
+  server().reply("/apis/getUserFolios", myFoliosList({}));
+  reappear();
+  ASSERT_TRUE(server().waitForRequests(2));
+  waitFor([&] { return this->screen().exists(By::text(MyFoliosVC::kEmptyText)); });
+  auto folio = tavlin::FolioItem::parseFolioItem(myFoliosEntry("f-9"));
+  ASSERT_TRUE(folio);
+  myFoliosPost(tavlin::NotificationName::didAddNewFolio, folio);
+  settle();
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
+  EXPECT_EQ(screen->folioItems().size(), 1u);
+}
+
+// The introduction shows the "+" it speaks of where the add button is, the arrow pointing at
+// it from the left on the same row; a list without an add button has no introduction.
+TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
+  struct Case {
+    MyFoliosVCStyle style;
+    bool shown;
+  };
+  for (const Case& c :
+       {Case{MyFoliosVCStyle::liveInMainTabBC, true},
+        Case{MyFoliosVCStyle::contestSubmission, true}, Case{MyFoliosVCStyle::folioPost, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    kit::UserDefaults::standard().removeObject(
+        tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+    auto screen = open(c.style);
+    settle();
+    EXPECT_EQ(screen->newLookBookJourneyOverlay()->alpha(), c.shown ? 1 : 0);
+    if (!c.shown)
+      continue;
+    EXPECT_TRUE(this->screen().exists(By::text(MyFoliosVC::kOverlayText)));
+    const auto frame = [&](const char* identifier) {
+      return support::ScreenDriver::frameInWindow(
+          *this->screen().find<kit::View>(By::identifier(identifier)));
+    };
+    const kit::Rect add = frame(MyFoliosVC::kAddButtonIdentifier);
+    const kit::Rect plus = frame(MyFoliosVC::kOverlayAddIdentifier);
+    const kit::Rect arrow = frame(MyFoliosVC::kPointRightIdentifier);
+    EXPECT_EQ(plus, add);
+    EXPECT_EQ(
+        this->screen().find<kit::Label>(By::identifier(MyFoliosVC::kOverlayAddIdentifier))->text(),
+        "+");
+    EXPECT_LE(arrow.maxX(), add.minX());
+    EXPECT_GT(arrow.maxX(), add.minX() - 12) << "right next to it";
+    EXPECT_NEAR(arrow.midY(), add.midY(), 1);
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(MyFoliosVCTest, TheIntroductionShowsUntilTappedAway) {
-  kit::UserDefaults::standard().removeObject(tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+  kit::UserDefaults::standard().removeObject(
+      tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
   auto screen = open();
   EXPECT_EQ(screen->newLookBookJourneyOverlay()->alpha(), 1);
   this->screen().tap(*screen->newLookBookJourneyOverlay());

@@ -13,8 +13,8 @@
 #include "src/posts/CommentScreens.hpp"
 #include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/PostTableCell.hpp"
-#include "src/ui/TapOnText.hpp"
 #include "src/posts/UserPostTableVC.hpp"
+#include "src/ui/TapOnText.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -83,19 +83,25 @@ class PostListScreensTest : public support::ScreenTestEnvironment<support::ApiTe
     return std::dynamic_pointer_cast<tavlin::PostTableCell>(
         list.postTableView()->cellForRow({0, index}));
   }
-  // Taps the caption of `cell` on its hashtag `hashtag`, as a person would.
+  // Taps the caption of `cell` on its hashtag `hashtag`, where a person sees it: the caption's
+  // lines are drawn from its left edge, the block centred in its height.
   void tapHashtag(tavlin::PostTableCell& cell, const std::string& hashtag) {
     const auto& label = *cell.captionLabel();
+    const auto layout = label.textLayout();
+    const double width = label.bounds().width();
+    const double top = (label.bounds().height() - layout.size().height) / 2;
     for (const auto& tag : cell.hashtagRangeAndValueList()) {
       if (tag.hashtag != hashtag)
         continue;
       for (double y = 1; y < label.bounds().height(); y += 2)
-        for (double x = 1; x < label.bounds().width(); x += 2)
-          if (tavlin::TapOnText::isPointOnText({x, y}, label, {tag.location, tag.length})) {
+        for (double x = 1; x < width; x += 2) {
+          const auto index = layout.characterIndex({x, y - top}, width, kit::TextAlignment::left);
+          if (index && *index >= tag.location && *index < tag.location + tag.length) {
             screen().tapAt(label.convertPointTo({x, y}, nullptr));
             settle();
             return;
           }
+        }
     }
     ADD_FAILURE() << "no place on the caption shows " << hashtag;
   }

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "kelbrin/PaddingLabel.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Animation.hpp"
+#include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
@@ -267,21 +271,67 @@ TEST_F(SharedWidgetsTest, HashtagsAreFoundInOrderWithTheirHashSign) {
   }
 }
 
-TEST_F(SharedWidgetsTest, ATapCountsOnlyOnTheCharactersOfTheRange) {
-  kit::Label label({0, 0, 300, 40});
-  label.setText("0123456789");
-  label.setTextAlignment(kit::TextAlignment::center);
-  const auto layout = label.textLayout(300.0);
-  // Where each character is drawn, with the text centred in the label.
-  const double left = (300 - layout.size().width) / 2;
-  const double glyph = layout.size().width / 10;
-  const auto tapOn = [&](int index) { return kit::Point{left + glyph * (index + 0.5), 20}; };
-  const tavlin::TapOnText::Range range{4, 3};
-  EXPECT_FALSE(tavlin::TapOnText::isPointOnText(tapOn(3), label, range));
-  EXPECT_TRUE(tavlin::TapOnText::isPointOnText(tapOn(4), label, range));
-  EXPECT_TRUE(tavlin::TapOnText::isPointOnText(tapOn(6), label, range));
-  EXPECT_FALSE(tavlin::TapOnText::isPointOnText(tapOn(7), label, range));
-  EXPECT_FALSE(tavlin::TapOnText::isPointOnText({2, 20}, label, range)) << "beside the text";
+TEST_F(SharedWidgetsTest, ATapCountsOnlyOnTheCharactersOfTheRangeWhereTheLabelDrawsThem) {
+  // Font size 10: every character 5 points wide, lines 12 high. The range is "#tag" in the
+  // text "ab #tag"; `left` is where "#" is drawn and `top` where its line starts.
+  struct Case {
+    const char* name;
+    kit::TextAlignment alignment;
+    std::optional<kit::TextAlignment> paragraph;  // an attributed text's own alignment
+    kit::EdgeInsets insets;
+    kit::Size size;
+    int lines;
+    const char* text;
+    double left;
+    double top;
+  };
+  const kit::EdgeInsets none{0, 0, 0, 0};
+  const Case cases[] = {
+      {"left", kit::TextAlignment::left, {}, none, {200, 12}, 1, "ab #tag", 15, 0},
+      {"natural", kit::TextAlignment::natural, {}, none, {200, 12}, 1, "ab #tag", 15, 0},
+      // 35 points of text in 200: centred from 82.5, right-aligned from 165.
+      {"centre", kit::TextAlignment::center, {}, none, {200, 12}, 1, "ab #tag", 97.5, 0},
+      {"right", kit::TextAlignment::right, {}, none, {200, 12}, 1, "ab #tag", 180, 0},
+      {"paragraph",
+       kit::TextAlignment::left,
+       kit::TextAlignment::right,
+       none,
+       {200, 12},
+       1,
+       "ab #tag",
+       180,
+       0},
+      // Margins of 4 above and 20 on the left move the text; a taller label centres it.
+      {"margins", kit::TextAlignment::left, {}, {4, 20, 4, 20}, {200, 20}, 1, "ab #tag", 35, 4},
+      {"centred block", kit::TextAlignment::left, {}, none, {200, 40}, 1, "ab #tag", 15, 14},
+      // 40 points wide: "xxxxx xxxxx " fills the first line, "#tag" starts the second.
+      {"wrapped", kit::TextAlignment::left, {}, none, {40, 24}, 0, "xxxxx #tag", 0, 12},
+      {"wrapped right", kit::TextAlignment::right, {}, none, {40, 24}, 0, "xxxxx #tag", 20, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kelbrin::PaddingLabel label(kit::Rect({0, 0}, c.size));
+    label.textInsets = c.insets;
+    label.setFont(kit::Font::systemFont(10));
+    label.setTextAlignment(c.alignment);
+    label.setNumberOfLines(c.lines);
+    kit::AttributedString text(c.text, {{kit::TextAttribute::font, kit::Font::systemFont(10)}});
+    if (c.paragraph) {
+      kit::ParagraphStyle style;
+      style.alignment = *c.paragraph;
+      text.addAttribute(kit::TextAttribute::paragraphStyle, style, {0, text.length()});
+    }
+    label.setAttributedText(text);
+    const std::string_view whole(c.text);
+    const tavlin::TapOnText::Range range{whole.find('#'), 4};
+    const double y = c.top + 6;
+    EXPECT_FALSE(tavlin::TapOnText::isPointOnText({c.left - 2.5, y}, label, range));
+    EXPECT_TRUE(tavlin::TapOnText::isPointOnText({c.left + 2.5, y}, label, range));
+    EXPECT_TRUE(tavlin::TapOnText::isPointOnText({c.left + 17.5, y}, label, range));
+    EXPECT_FALSE(tavlin::TapOnText::isPointOnText({c.left + 22.5, y}, label, range));
+    EXPECT_FALSE(tavlin::TapOnText::isPointOnText({c.left + 2.5, c.top - 1}, label, range))
+        << "above the line";
+  }
 }
 
 }  // namespace

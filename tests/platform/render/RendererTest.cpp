@@ -1,7 +1,9 @@
 #include <cmath>
+#include <string>
 
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/GraphicsContext.hpp"
@@ -240,6 +242,65 @@ TEST_F(RendererTest, MeasuredLayoutMatchesThePaintedLines) {
   const auto& second = layout.lines()[1];
   EXPECT_EQ(layout.characterIndex({1, second.y + 2}, 120, kit::TextAlignment::left),
             second.range.location);
+}
+
+// A label whose text keeps margins from its edges.
+class InsetLabel : public kit::Label {
+ public:
+  using Label::Label;
+  kit::Rect textRect() const override { return bounds().inset({6, 14, 6, 10}); }
+};
+
+// Where a tap finds a character must be where the renderer paints it: every character of labels
+// aligned left, centred and right, wrapped, with margins and in a box taller than the text.
+TEST_F(RendererTest, ATapOnALabelFindsTheCharacterPaintedThere) {
+  struct Case {
+    const char* name;
+    kit::TextAlignment alignment;
+    int lines;
+    bool inset;
+    Rect frame;
+  };
+  const Case cases[] = {
+      {"one line, left", kit::TextAlignment::natural, 1, false, Rect(0, 0, 340, 24)},
+      {"one line, centred", kit::TextAlignment::center, 1, false, Rect(0, 0, 340, 24)},
+      {"one line, right, margins", kit::TextAlignment::right, 1, true, Rect(0, 0, 340, 40)},
+      {"wrapped, left, tall", kit::TextAlignment::natural, 0, false, Rect(0, 0, 150, 160)},
+      {"wrapped, centred, margins", kit::TextAlignment::center, 0, true, Rect(0, 0, 170, 150)},
+      {"wrapped, right", kit::TextAlignment::right, 0, false, Rect(0, 0, 150, 120)},
+  };
+  const std::string text = "Walk in #linen, a #summer_2026 look";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<kit::Label> label =
+        c.inset ? std::make_shared<InsetLabel>(c.frame) : std::make_shared<kit::Label>(c.frame);
+    label->setText(text);
+    label->setFont(kit::Font::systemFont(15));
+    label->setTextAlignment(c.alignment);
+    label->setNumberOfLines(c.lines);
+    const Rect box = label->textRect();
+    // The request the renderer paints a label with.
+    kit::TextRequest request;
+    request.text = label->text();
+    request.font = label->font();
+    request.width = box.width();
+    request.maxLines = label->numberOfLines();
+    request.mode = label->lineBreakMode();
+    request.alignment = label->textAlignment();
+    request.ellipsize = true;
+    const kit::TextPainter painter(request);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ')
+        continue;
+      // A character that starts a line also marks the end of the line before, zero wide.
+      auto rects = painter.selectionRects(i, i + 1, box, true);
+      std::erase_if(rects, [](const Rect& r) { return r.width() <= 0; });
+      ASSERT_EQ(rects.size(), 1u) << i;
+      const kit::Point centre{rects[0].midX(), rects[0].midY()};
+      EXPECT_EQ(label->characterIndex(centre), std::optional<std::size_t>(i))
+          << "'" << text[i] << "' at " << centre.x << "," << centre.y;
+    }
+  }
 }
 
 }  // namespace
