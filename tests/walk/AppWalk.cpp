@@ -436,8 +436,6 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          w.tapRow(DesignerListVC::kTableIdentifier, 0, 0);
          auto designer =
              w.arrive<DesignerVC>("the designer page with its items", designerPageHasItems);
-         w.eachTab("the designer page",
-                   {{"DesignerVC.tab.ITEMS", "items"}, {"DesignerVC.tab.PROFILE", "profile"}});
          // The swipe button opens the same designer's items in the item collection.
          w.tap(By::identifier(DesignerVC::kSwipeIdentifier));
          auto swipe = w.arrive<CollectionsVC>("the designer's items", [&](CollectionsVC& c) {
@@ -445,6 +443,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
                   c.designerName == designer->designer()->fullName;
          });
          w.leave("the designer's items", swipe, CollectionsVC::kBackButtonIdentifier);
+         w.eachTab("the designer page",
+                   {{"DesignerVC.tab.ITEMS", "items"}, {"DesignerVC.tab.PROFILE", "profile"}});
          w.leave("the designer page", designer, DesignerVC::kBackIdentifier);
          w.leave("the designer list", list, DesignerListVC::kBackIdentifier);
        }},
@@ -738,8 +738,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
            return w.rows(OffersViewController::kTableIdentifier) > 0;
          });
          w.tapRow(OffersViewController::kTableIdentifier, 0, 0);
-         auto designer = w.arrive<DesignerVC>("the offer's designer page with its items",
-                                              designerPageHasItems);
+         auto designer =
+             w.arrive<DesignerVC>("the offer's designer page with its items", designerPageHasItems);
          w.leave("the offer's designer page", designer, DesignerVC::kBackIdentifier);
        }},
   };

@@ -355,6 +355,9 @@ constexpr Allowed kAllowed[] = {
     {"", "ClothItemCollectionCell.subtitleLabel_0 *", FindingKind::cutText,
      "an item's name in a two-column grid is cut to its cell's width; the item screen shows it "
      "whole"},
+    {"designer-page", "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
+     FindingKind::coveredButton,
+     "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
     {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer", FindingKind::coveredButton,
      "the cards under the top one of a swipe deck lie beneath it, hearts and all"},
 };
