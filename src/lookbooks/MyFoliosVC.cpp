@@ -84,6 +84,7 @@ void MyFoliosVC::viewDidLoad() {
   folioCollectionView_->setBackgroundColor(kit::Color::white(0.96));
   view()->addSubview(folioCollectionView_);
   view()->bringSubviewToFront(*navBarView_);
+  emptyLine_.attach(*folioCollectionView_, kNoFoliosText, kEmptyIdentifier);
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
@@ -138,9 +139,9 @@ void MyFoliosVC::viewDidLoad() {
       if (item && folioID)
         addClothItem(item, *folioID);
     }));
-  observers_.push_back(center.addObserver(
-      NotificationName::didDeleteFolioItem, nullptr,
-      [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
+  observers_.push_back(
+      center.addObserver(NotificationName::didDeleteFolioItem, nullptr,
+                         [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
   viewDidLayoutSubviews();
 }
 
@@ -166,14 +167,15 @@ void MyFoliosVC::viewDidAppear(bool) {
   if (!currentUser || loaded_ || loading_)
     return;
   loading_ = true;
-  FolioItemService::getUserFolioList(
-      currentUser->id, "0", replies_.wrap([this](auto, auto, bool success, auto folios) {
-        loading_ = false;
-        foliosDidLoad(success, std::move(folios));
-      }));
+  FolioItemService::getUserFolioList(currentUser->id, "0",
+                                     replies_.wrap([this](auto, auto, bool success, auto folios) {
+                                       loading_ = false;
+                                       foliosDidLoad(success, std::move(folios));
+                                     }));
 }
 
 void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios) {
+  emptyLine_.loaded(folioItems_.size() + folios.size());
   if (folios.empty())
     return;  // a failure, a time-out or nothing yet: the next appearance asks again
   loaded_ = success;
@@ -196,6 +198,7 @@ void MyFoliosVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
   }
   folioItems_.push_back(folio);
   folioCollectionView_->reloadData();
+  emptyLine_.rowsChanged(folioItems_.size());
 }
 
 void MyFoliosVC::reloadCell(const std::string& folioID) {
@@ -226,6 +229,7 @@ void MyFoliosVC::didDeleteFolioItem(const kit::Notification& notification) {
     return;
   folioItems_.erase(found);
   folioCollectionView_->reloadData();
+  emptyLine_.rowsChanged(folioItems_.size());
 }
 
 int MyFoliosVC::numberOfItemsInSection(kit::CollectionView&, int) {
@@ -233,7 +237,8 @@ int MyFoliosVC::numberOfItemsInSection(kit::CollectionView&, int) {
 }
 
 std::shared_ptr<kit::CollectionViewCell> MyFoliosVC::cellForItemAt(
-    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
   auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
       collectionView.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
   const auto row = static_cast<std::size_t>(path.item());

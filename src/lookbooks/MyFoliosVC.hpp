@@ -19,6 +19,7 @@
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace kit {
 struct Notification;
@@ -39,6 +40,8 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kFolioCollectionViewIdentifier[] = "MyFoliosVC.folioCollectionView";
   static constexpr char kAddButtonIdentifier[] = "MyFoliosVC.addButton";
   static constexpr char kMenuButtonIdentifier[] = "MyFoliosVC.menuButton";
+  static constexpr char kEmptyIdentifier[] = "MyFoliosVC.empty";
+  static constexpr char kNoFoliosText[] = "No lookbooks yet. Tap + to make one.";
   static constexpr char kOverlayIdentifier[] = "MyFoliosVC.newLookBookJourneyOverlay";
   static constexpr char kBackImageName[] = "back_black";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
@@ -113,6 +116,7 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
   double pointRightImageViewTop_ = 0;
+  EmptyStateLine emptyLine_;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

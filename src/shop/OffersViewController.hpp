@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -28,6 +29,8 @@ class OffersViewController : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "OffersViewController.offersTableView";
   static constexpr char kMenuIdentifier[] = "OffersViewController.menuButton";
   static constexpr char kTitle[] = "Offers";
+  static constexpr char kEmptyIdentifier[] = "OffersViewController.empty";
+  static constexpr char kNoOffersText[] = "No offers right now";
   static constexpr char kOpenMessage[] = "This will launch Safari and leave Tavlin. Are you sure?";
   static constexpr double kEstimatedRowHeight = 200;
   // A row is the screen's shorter side divided by this.
@@ -61,6 +64,7 @@ class OffersViewController : public kit::ViewController,
   void openOffer(const Offers& offer);
 
   std::vector<std::shared_ptr<Offers>> offersList_;
+  EmptyStateLine emptyLine_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::TableView> offersTableView_;
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
