@@ -10,11 +10,11 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "src/api/FolioItemService.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
-#include "src/api/FolioItemService.hpp"
-#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/FolioItem.hpp"
@@ -49,14 +49,16 @@ json myFoliosList(std::initializer_list<const char*> ids) {
 
 void myFoliosPost(const char* name, const std::shared_ptr<FolioItem>& folio) {
   kit::NotificationCenter::defaultCenter().post(
-      name, nullptr, {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
+      name, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
 }
 
 class MyFoliosVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+    kit::UserDefaults::standard().set(false,
+                                      tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
   }
   std::shared_ptr<MyFoliosVC> open(MyFoliosVCStyle style = MyFoliosVCStyle::liveInMainTabBC) {
     auto screen = std::make_shared<MyFoliosVC>();
@@ -90,7 +92,8 @@ TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
   EXPECT_EQ(screen->folioItems().back(), created);
   EXPECT_EQ(logged("already contained folio item.", "addNewFolioItem(_:)"), 1);
 
-  auto deleted = std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto deleted =
+      std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didDeleteFolioItem, deleted);
   ASSERT_EQ(screen->folioItems().size(), 2u);
   EXPECT_EQ(screen->folioItems()[0]->id, "f-2");
@@ -112,9 +115,12 @@ TEST_F(MyFoliosVCTest, AListLeftEmptyByAFailedLoadLoadsAgainAndKeepsWhatArrivedM
   ASSERT_TRUE(server().waitForRequests(1));
   clock().advance(50);  // the watchdog: nothing
   settle();
-  auto created = std::make_shared<FolioItem>("f-9", "Fresh", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  EXPECT_TRUE(this->screen().exists(By::text(MyFoliosVC::kNoFoliosText)));
+  auto created = std::make_shared<FolioItem>("f-9", "Fresh",
+                                             std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
   EXPECT_EQ(screen->folioItems().size(), 1u);
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kNoFoliosText)));
 
   server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
   reappear();
@@ -132,7 +138,8 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
     waitFor([&] { return screen->folioItems().size() == 1; });
     settle();
     tapFolio(*screen, 0);
-    auto detail = std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
+    auto detail =
+        std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->type(), tavlin::FolioDetailVCType::edit);
     EXPECT_EQ(detail->folioItem(), screen->folioItems()[0]);
@@ -220,7 +227,8 @@ TEST_F(MyFoliosVCTest, TheAddButtonStartsANewLookbookThatJoinsTheGridWhenCreated
 }
 
 TEST_F(MyFoliosVCTest, TheIntroductionShowsUntilTappedAway) {
-  kit::UserDefaults::standard().removeObject(tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
+  kit::UserDefaults::standard().removeObject(
+      tavlin::UserDefaultsKey::kShouldShowNewLookbookJourney);
   auto screen = open();
   EXPECT_EQ(screen->newLookBookJourneyOverlay()->alpha(), 1);
   this->screen().tap(*screen->newLookBookJourneyOverlay());
