@@ -105,7 +105,9 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
                                        std::move(headers), std::move(parameters));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url, HttpHeaders headers) {
+std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url,
+                                                     HttpHeaders headers,
+                                                     DataLimits limits) {
   auto exchange =
       std::make_shared<Exchange>(MainQueue::shared(), alive_, Exchange::ReplyKind::data);
   TransferLoop::Outgoing outgoing;
@@ -113,6 +115,9 @@ std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url, HttpHeader
   outgoing.url = url;
   outgoing.headers = headers;
   outgoing.deadline = config_.transferTimeout;
+  if (limits.transferTimeout && limits.transferTimeout->count() > 0)
+    outgoing.deadline = std::min(outgoing.deadline, *limits.transferTimeout);
+  outgoing.maxReplyBytes = limits.maxReplyBytes;
   outgoing.exchange = exchange;
   loop_->start(std::move(outgoing));
   return std::make_shared<HttpRequest>(std::move(exchange), HttpMethod::get, std::move(url),

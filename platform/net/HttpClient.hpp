@@ -70,9 +70,19 @@ class HttpClient {
                                        std::optional<nlohmann::json> parameters,
                                        HttpHeaders headers);
 
-  // A GET whose reply is taken as bytes (responseData): images and other files. The same limits
-  // hold as for request(): connect, stall and transfer timeouts and the maximum reply size.
-  std::shared_ptr<HttpRequest> requestData(std::string url, HttpHeaders headers);
+  // Tighter limits for one data request than the client's own. A limit left empty, or looser
+  // than the client's, leaves the client's in force.
+  struct DataLimits {
+    std::optional<std::uint64_t> maxReplyBytes;
+    std::optional<std::chrono::milliseconds> transferTimeout;
+  };
+
+  // A GET whose reply is taken as bytes (responseData): images, pages and other files. The same
+  // limits hold as for request(): connect, stall and transfer timeouts and the maximum reply size,
+  // tightened by `limits`. A redirect is not followed: the reply names where it leads.
+  std::shared_ptr<HttpRequest> requestData(std::string url,
+                                           HttpHeaders headers,
+                                           DataLimits limits = {});
 
   // Calls `formBuilder` now to fill the form, then encodes it off the main thread: in memory up to
   // `memoryThreshold` bytes, into a temporary file beyond. `encodingCompletion` runs on the main

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -40,6 +41,9 @@ using JsonResult = HttpResult<nlohmann::json>;
 struct DataReply {
   long status = 0;
   Bytes body;
+  // For a redirect (3xx) with a Location header: the absolute address it leads to, as given
+  // (any scheme); empty otherwise.
+  std::string redirectURL;
 
   bool isSuccessStatus() const { return status >= 200 && status < 300; }
 };

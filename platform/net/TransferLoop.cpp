@@ -73,8 +73,9 @@ JsonResult parseReply(const std::string& body) {
   return JsonResult::success(std::move(value));
 }
 
-DataResult dataReply(long status, const std::string& body) {
-  return DataResult::success(DataReply{status, Bytes(body.begin(), body.end())});
+DataResult dataReply(long status, const std::string& body, std::string redirectURL) {
+  return DataResult::success(
+      DataReply{status, Bytes(body.begin(), body.end()), std::move(redirectURL)});
 }
 
 HttpError::Kind kindOf(CURLcode code) {
@@ -214,7 +215,7 @@ struct TransferLoop::Active {
     }
     headerList = curl_slist_append(headerList, "Expect:");
 
-    maxReplyBytes = limits.maxReplyBytes;
+    maxReplyBytes = std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX));
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
       ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -234,7 +235,7 @@ struct TransferLoop::Active {
     set(CURLOPT_MAXAGE_CONN, kMaxIdleSecondsForReuse);
     set(CURLOPT_PREREQFUNCTION, &Active::onSend);
     set(CURLOPT_PREREQDATA, static_cast<void*>(this));
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxReplyBytes));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_HTTPHEADER, headerList);
     set(CURLOPT_ERRORBUFFER, errorBuffer);
@@ -540,14 +541,22 @@ void TransferLoop::collectFinished() {
     } else if (exchange->replyKind() == Exchange::ReplyKind::data) {
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      // libcurl resolves the Location header against the request's address.
+      std::string redirect;
+      char* location = nullptr;
+      if (status >= 300 && status < 400 &&
+          curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+        redirect = location;
+      }
       // The body moves into the reply's own buffer; a large one is copied on the worker.
       if (active->received.size() <= kMainThreadParseLimit) {
-        Exchange::complete(std::move(exchange), dataReply(status, active->received));
+        Exchange::complete(std::move(exchange),
+                           dataReply(status, active->received, std::move(redirect)));
       } else {
-        post(
-            [exchange = std::move(exchange), status, body = std::move(active->received)]() mutable {
-              Exchange::complete(std::move(exchange), dataReply(status, body));
-            });
+        post([exchange = std::move(exchange), status, redirect = std::move(redirect),
+              body = std::move(active->received)]() mutable {
+          Exchange::complete(std::move(exchange), dataReply(status, body, std::move(redirect)));
+        });
       }
     } else if (active->received.size() <= kMainThreadParseLimit) {
       Exchange::complete(std::move(exchange), parseReply(active->received));

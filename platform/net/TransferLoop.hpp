@@ -45,6 +45,8 @@ class TransferLoop final : public MainQueue::Source,
     bool reportsProgress = false;
     // The whole transfer must end within this time.
     std::chrono::milliseconds deadline{0};
+    // A smaller maximum reply size than the loop's own, for this request alone.
+    std::optional<std::uint64_t> maxReplyBytes;
     std::shared_ptr<Exchange> exchange;
   };
 

@@ -58,6 +58,31 @@ std::optional<std::size_t> TextView::characterIndex(Point point) const {
       TextLayout::drawnAlignment(attributed_ ? &*attributed_ : nullptr, alignment_));
 }
 
+Rect TextView::caretLineRect() const {
+  const TextLayout layout = textLayout();
+  const std::size_t caret = selection_.end();
+  double top = 0;
+  double height = TextLayout::lineHeight(font_);
+  // The caret belongs to the last line starting at or before it: at a wrap, the next line's start.
+  for (const TextLayout::Line& line : layout.lines()) {
+    if (line.range.location > caret)
+      break;
+    top = line.y;
+    height = line.height > 0 ? line.height : height;
+  }
+  const double width =
+      std::max(0.0, bounds().size.width - containerInset_.left - containerInset_.right);
+  return Rect(containerInset_.left, containerInset_.top + top, width, height);
+}
+
+void TextView::scrollCaretToVisible() {
+  const Rect line = caretLineRect();
+  // The bottom inset stays below the last line, as it does when the text fits.
+  scrollRectToVisible(Rect(line.minX(), line.minY() - containerInset_.top, line.width(),
+                           line.height() + containerInset_.top + containerInset_.bottom),
+                      false);
+}
+
 void TextView::updateContentSize() {
   const Size text = textLayout().size();
   setContentSize({bounds().size.width, text.height + containerInset_.top + containerInset_.bottom});
@@ -88,6 +113,7 @@ bool TextView::becomeFirstResponder() {
   if (!View::becomeFirstResponder())
     return false;
   selection_ = {Utf16::length(text_), 0};
+  scrollCaretToVisible();
   if (auto d = delegate())
     d->textViewDidBeginEditing(*this);
   return true;
@@ -129,6 +155,7 @@ bool TextView::edit(TextRange range, std::string_view replacement) {
   attributed_.reset();
   selection_ = {range.location + Utf16::length(replacement), 0};
   updateContentSize();
+  scrollCaretToVisible();
   NotificationCenter::defaultCenter().post(std::string(kTextDidChangeNotification),
                                            sharedAs<Object>());
   if (auto d = delegate())

@@ -2,7 +2,8 @@
 // Multi-line text that scrolls, editable or read-only. A tap on an editable one makes it the
 // first responder after asking its delegate; the user's edits go through shouldChangeText, then
 // didChange and the text-did-change notification. Text set by code reports nothing. The content
-// size follows the text, measured with TextLayout inside the text container insets.
+// size follows the text, measured with TextLayout inside the text container insets, and while the
+// person edits, the view scrolls to keep the caret's line in view (with the bottom inset below it).
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ class TextView : public ScrollView, public TextInputTraits {
   TextLayout textLayout() const;
   // The UTF-16 index of the character at `point` (the view's coordinates), or none.
   std::optional<std::size_t> characterIndex(Point point) const;
+  // The line the caret (the selection's end) is on, in content coordinates, as wide as the text.
+  Rect caretLineRect() const;
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool becomeFirstResponder() override;
@@ -81,6 +84,7 @@ class TextView : public ScrollView, public TextInputTraits {
  private:
   bool edit(TextRange range, std::string_view replacement);
   void updateContentSize();
+  void scrollCaretToVisible();
 
   std::string text_;
   std::optional<AttributedString> attributed_;

@@ -3,18 +3,18 @@
 #include <memory>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/SignUpExtraInfoVC.hpp"
+#include "src/accounts/SignUpVC.hpp"
 #include "src/accounts/UserProfileVC.hpp"
 #include "src/accounts/UserTableVC.hpp"
 #include "src/api/ApiConfig.hpp"
-#include "platform/foundation/Settings.hpp"
 #include "src/model/CurrentUser.hpp"
-#include "src/accounts/SignUpExtraInfoVC.hpp"
-#include "src/accounts/SignUpVC.hpp"
 
 namespace tavlin {
 
@@ -25,15 +25,14 @@ void registerAccountsSamples() {
                              "the landing sign-in screen while nobody is signed in",
                              [] { return std::make_shared<NewLoginVC>(); },
                              {}});
-  kit::SnapshotCatalog::add({"login-form-validation",
-                             "the sign-in form sent without a user name",
-                             [] { return std::make_shared<LoginVC>(); },
-                             [](kit::Window& window) {
-                               if (auto form = std::dynamic_pointer_cast<LoginVC>(
-                                       window.rootViewController()))
-                                 form->signIn();
-                               kit::MainQueue::main().runFor(1);
-                             }});
+  kit::SnapshotCatalog::add(
+      {"login-form-validation", "the sign-in form sent without a user name",
+       [] { return std::make_shared<LoginVC>(); },
+       [](kit::Window& window) {
+         if (auto form = std::dynamic_pointer_cast<LoginVC>(window.rootViewController()))
+           form->signIn();
+         kit::MainQueue::main().runFor(1);
+       }});
   kit::SnapshotCatalog::add(
       {"sign-up-validation",
        "the e-mail sign-up form after a too short password, with its warning under the field",
@@ -64,7 +63,8 @@ void registerAccountsSamples() {
          return frame;
        },
        [](kit::Window& window) {
-         auto frame = std::dynamic_pointer_cast<ProfileEditVCContainer>(window.rootViewController());
+         auto frame =
+             std::dynamic_pointer_cast<ProfileEditVCContainer>(window.rootViewController());
          if (!frame || !frame->profileEditVC)
            return;
          frame->profileEditVC->locationTextField()->setText("Paris");
@@ -123,8 +123,22 @@ void registerAccountsSamples() {
          currentUser = nullptr;
          kit::Settings::shared().reload();
        }});
-  kit::SnapshotCatalog::add({"sign-up-extras",
-                             "the sign-up extras with the birthday wheel open",
+  kit::SnapshotCatalog::add(
+      {"blocked-accounts-empty",
+       "the blocked accounts of someone who has blocked nobody: the empty list says so",
+       [] {
+         // The list is asked of a closed port on this machine and comes back empty.
+         kit::Settings::shared().set(ApiConfig::kServiceURLSetting, "http://127.0.0.1:9");
+         currentUser = User::make("u-1", "ada");
+         return std::make_shared<UserTableVC>(UserTableType::blockedList("u-1"));
+       },
+       [](kit::Window&) {
+         // Real time for the refused connection to be reported.
+         kit::MainQueue::main().runUntil([] { return false; }, 1);
+         currentUser = nullptr;
+         kit::Settings::shared().reload();
+       }});
+  kit::SnapshotCatalog::add({"sign-up-extras", "the sign-up extras with the birthday wheel open",
                              [] { return std::make_shared<SignUpExtraInfoVC>(); },
                              [](kit::Window& window) {
                                auto extras = std::dynamic_pointer_cast<SignUpExtraInfoVC>(

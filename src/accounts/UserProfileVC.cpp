@@ -107,6 +107,10 @@ void UserProfileVC::loadView() {
   for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
            infoTableView_, dazzoedContainer_, folioContainer_})
     pageScrollView_->addSubview(page);
+  dazzoedContainer_->setFrame({0, 0, kWidth, 400});
+  folioContainer_->setFrame({0, 0, kWidth, 400});
+  dazzoedEmptyLine_.attach(*dazzoedContainer_, kNoDazzoedText, kDazzoedEmptyIdentifier);
+  folioEmptyLine_.attach(*folioContainer_, kNoFavoritesText, kFavoritesEmptyIdentifier);
 
   coverImageView_ = std::make_shared<kit::ImageView>();
   coverImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
@@ -250,8 +254,7 @@ void UserProfileVC::layoutForTabBarTop() {
   dazzoedContainer_->setFrame({kWidth, 0, kWidth, std::min(height, itemHeight)});
   folioContainer_->setFrame({2 * kWidth, 0, kWidth, std::min(height, itemHeight)});
   const double indicatorWidth = kWidth / 3;
-  tabBarIndicator_->setFrame(
-      {tabBarIndicatorCenter_, kTabBarHeight - 2, indicatorWidth, 2});
+  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, indicatorWidth, 2});
   if (dazzoedDazzoableView_)
     dazzoedDazzoableView_->setFrame(dazzoedContainer_->bounds());
   if (folioDazzoableView_)
@@ -465,14 +468,15 @@ void UserProfileVC::setTabBarIndex(int index) {
   if (index == tabBarIndex_ || index < 0 || index >= static_cast<int>(tabBarButtons_.size()))
     return;
   tabBarIndex_ = index;
-  const auto& itemView = index == 1 ? dazzoedDazzoableView_ : index == 2 ? folioDazzoableView_
-                                                                          : nullptr;
+  const auto& itemView = index == 1   ? dazzoedDazzoableView_
+                         : index == 2 ? folioDazzoableView_
+                                      : nullptr;
   if (itemView && tappedTabBarIndex == index && itemView->viewStyle == ViewStyle::swipeView)
     collapseHeader(true);
   selectTabBarButton(tabBarButtons_.at(static_cast<std::size_t>(index)));
   tabBarIndicatorCenter_ = shorterSide() / static_cast<double>(tabBarButtons_.size()) * index;
-  tabBarIndicator_->setFrame(
-      {tabBarIndicatorCenter_, kTabBarHeight - 2, kWidth / static_cast<double>(tabBarButtons_.size()), 2});
+  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2,
+                              kWidth / static_cast<double>(tabBarButtons_.size()), 2});
 }
 
 void UserProfileVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
@@ -498,9 +502,9 @@ void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
                                  ViewStyle style) {
   itemView->viewStyle = style;
   itemView->applyViewStyle();
-  button->setImage(kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark"
-                                                                        : "grid_dark"),
-                   kit::ControlState::normal);
+  button->setImage(
+      kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark" : "grid_dark"),
+      kit::ControlState::normal);
 }
 
 void UserProfileVC::buildDazzoedView() {
@@ -513,6 +517,7 @@ void UserProfileVC::buildDazzoedView() {
   itemView->setDelegate(sharedAs<UserProfileVC>());
   itemView->isDazzoable = isHeaderCollapsed();
   dazzoedContainer_->addSubview(itemView);
+  dazzoedEmptyLine_.rowsChanged(dazzoedItems.size());
 }
 
 void UserProfileVC::buildFolioView() {
@@ -526,6 +531,7 @@ void UserProfileVC::buildFolioView() {
   setViewStyle(itemView, folioViewStyleButton_, ViewStyle::collectionView);
   itemView->setDelegate(sharedAs<UserProfileVC>());
   folioContainer_->addSubview(itemView);
+  folioEmptyLine_.rowsChanged(folioViewItems_.size());
 }
 
 void UserProfileVC::rebuildDazzoedView() {
@@ -544,6 +550,8 @@ void UserProfileVC::rebuildFolioView() {
 
 void UserProfileVC::refreshFolioView() {
   folioViewItems_.assign(folioItems.begin(), folioItems.end());
+  folioEmptyLine_.setText(kNoLookbooksText);
+  folioEmptyLine_.rowsChanged(folioViewItems_.size());
   if (!folioDazzoableView_)
     return;
   folioDazzoableView_->clothItems = folioViewItems_;
@@ -554,31 +562,38 @@ void UserProfileVC::refreshFolioView() {
 
 void UserProfileVC::requestFavoriteItems() {
   ClothItemService::getFavoritedItemList(
-      _user->id, replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
-        if (items.empty())
-          return;
-        clothItems = std::move(items);
-        folioViewItems_ = clothItems;
-        rebuildFolioView();
+      _user->id,
+      replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
+        if (!items.empty()) {
+          clothItems = std::move(items);
+          folioViewItems_ = clothItems;
+          rebuildFolioView();
+        }
+        folioEmptyLine_.setText(kNoFavoritesText);
+        folioEmptyLine_.loaded(folioViewItems_.size());
       }));
 }
 
 void UserProfileVC::requestDazzoedItems() {
   ClothItemService::getDazzoedItemList(
-      _user->id, replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
+      _user->id,
+      replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
         dazzoedItems = std::move(items);
         rebuildDazzoedView();
+        dazzoedEmptyLine_.loaded(dazzoedItems.size());
       }));
 }
 
 void UserProfileVC::requestFolioItems() {
   FolioItemService::getUserFolioList(
       _user->id, "0", replies_.wrap([this](auto, auto, bool, FolioItemService::FolioList folios) {
-        if (folios.empty())
-          return;
-        folioItems = std::move(folios);
-        folioViewItems_.assign(folioItems.begin(), folioItems.end());
-        rebuildFolioView();
+        if (!folios.empty()) {
+          folioItems = std::move(folios);
+          folioViewItems_.assign(folioItems.begin(), folioItems.end());
+          rebuildFolioView();
+        }
+        folioEmptyLine_.setText(kNoLookbooksText);
+        folioEmptyLine_.loaded(folioViewItems_.size());
       }));
 }
 

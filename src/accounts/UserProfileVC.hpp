@@ -31,6 +31,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/User.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
 
@@ -55,6 +56,11 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kFollowerCountIdentifier[] = "UserProfileVC.followerCount";
   static constexpr char kPagerIdentifier[] = "UserProfileVC.pager";
   static constexpr char kTabBarIdentifier[] = "UserProfileVC.tabBar";
+  static constexpr char kDazzoedEmptyIdentifier[] = "UserProfileVC.dazzoed.empty";
+  static constexpr char kFavoritesEmptyIdentifier[] = "UserProfileVC.favorites.empty";
+  static constexpr char kNoDazzoedText[] = "No Dazzoed items yet";
+  static constexpr char kNoFavoritesText[] = "No favorites yet";
+  static constexpr char kNoLookbooksText[] = "No lookbooks yet";
   static constexpr char kNotSignedInTitle[] = "You are not signed in";
   static constexpr char kNotSignedInMessage[] = "Please sign into your account to do more.";
   static constexpr double tabBarExpandTop = 54;
@@ -219,6 +225,8 @@ class UserProfileVC : public kit::ViewController,
   std::shared_ptr<DazzoableView> folioDazzoableView_;
   // What the tab-2 view shows: the favourite items or the lookbooks, as the last event left it.
   std::vector<std::shared_ptr<ClothItem>> folioViewItems_;
+  EmptyStateLine dazzoedEmptyLine_;
+  EmptyStateLine folioEmptyLine_;
   double tabBarTop_ = 0;
   double tabBarIndicatorCenter_ = 0;
   int tabBarIndex_ = 0;

@@ -71,22 +71,38 @@ void UserTableVC::viewDidLoad() {
   userTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   userTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);
   userTableView_->setTableFooterView(std::make_shared<kit::View>());
+  emptyLine_.attach(*userTableView_, emptyText(), kEmptyIdentifier);
   load();
 }
 
+const char* UserTableVC::emptyText() const {
+  switch (type.kind) {
+    case UserTableType::Kind::postLikers:
+      return kNoLikesText;
+    case UserTableType::Kind::blockedList:
+      return kNoBlockedText;
+    case UserTableType::Kind::contestLeaderboard:
+      return kNoEntriesText;
+    default:
+      return kNoFollowersText;
+  }
+}
+
 void UserTableVC::showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty) {
-  if (list.empty() && !evenEmpty)
-    return;
-  users = std::move(list);
-  userTableView_->reloadData();
+  if (!list.empty() || evenEmpty) {
+    users = std::move(list);
+    userTableView_->reloadData();
+  }
+  emptyLine_.loaded(users.size());
 }
 
 void UserTableVC::load() {
   using Kind = UserTableType::Kind;
   auto onUsers = [this](bool evenEmpty) {
-    return replies_.wrap([this, evenEmpty](auto, auto, bool, std::vector<std::shared_ptr<User>> list) {
-      showUsers(std::move(list), evenEmpty);
-    });
+    return replies_.wrap(
+        [this, evenEmpty](auto, auto, bool, std::vector<std::shared_ptr<User>> list) {
+          showUsers(std::move(list), evenEmpty);
+        });
   };
   switch (type.kind) {
     case Kind::userFollowers:
@@ -119,14 +135,16 @@ void UserTableVC::load() {
       if (ContestService::cachedLeaderboardIsFresh(type.id)) {
         kelbrin::Log::log("cached leaderboard is still refresh, skip network update",
                           kelbrin::Log::Level::trace, "viewDidLoad()");
+        emptyLine_.loaded(contesters.size());
         break;
       }
       ContestService::getContestLeaderboard(
           type.id, replies_.wrap([this](auto, auto, bool, ContestService::Contesters list) {
-            if (list.empty())
-              return;
-            contesters = std::move(list);
-            userTableView_->reloadData();
+            if (!list.empty()) {
+              contesters = std::move(list);
+              userTableView_->reloadData();
+            }
+            emptyLine_.loaded(contesters.size());
           }));
       break;
   }

@@ -18,6 +18,7 @@
 #include "src/accounts/UserTableCell.hpp"
 #include "src/model/Contester.hpp"
 #include "src/model/User.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -36,12 +37,18 @@ struct UserTableType {
   static UserTableType contestLeaderboard(std::string contestID) {
     return {Kind::contestLeaderboard, std::move(contestID)};
   }
-  static UserTableType userFollowers(std::string userID) { return {Kind::userFollowers, std::move(userID)}; }
+  static UserTableType userFollowers(std::string userID) {
+    return {Kind::userFollowers, std::move(userID)};
+  }
   static UserTableType designerFollowers(std::string designerID) {
     return {Kind::designerFollowers, std::move(designerID)};
   }
-  static UserTableType postLikers(std::string postID) { return {Kind::postLikers, std::move(postID)}; }
-  static UserTableType blockedList(std::string userID) { return {Kind::blockedList, std::move(userID)}; }
+  static UserTableType postLikers(std::string postID) {
+    return {Kind::postLikers, std::move(postID)};
+  }
+  static UserTableType blockedList(std::string userID) {
+    return {Kind::blockedList, std::move(userID)};
+  }
 };
 
 class UserTableVC : public kit::ViewController,
@@ -56,6 +63,12 @@ class UserTableVC : public kit::ViewController,
   static constexpr char kRightButtonIdentifier[] = "UserTableVC.right";
   static constexpr char kNotSignedInTitle[] = "You are not signed in";
   static constexpr char kNotSignedInMessage[] = "Please sign into your account to do more.";
+
+  static constexpr char kEmptyIdentifier[] = "UserTableVC.empty";
+  static constexpr char kNoFollowersText[] = "No followers yet";
+  static constexpr char kNoLikesText[] = "No likes yet";
+  static constexpr char kNoBlockedText[] = "No blocked accounts";
+  static constexpr char kNoEntriesText[] = "No entries yet";
 
   explicit UserTableVC(UserTableType type) : type(std::move(type)) {}
 
@@ -83,15 +96,18 @@ class UserTableVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> userTableView() const { return userTableView_; }
   std::shared_ptr<kit::Label> titleLabel() const { return titleLabel_; }
   std::shared_ptr<kit::Button> rightButton() const { return rightButton_; }
+  const EmptyStateLine& emptyLine() const { return emptyLine_; }
 
  private:
   void load();
+  const char* emptyText() const;
   void showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty);
 
   std::shared_ptr<kit::View> navBarView_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::TableView> userTableView_;
   std::shared_ptr<kit::Button> rightButton_;
+  EmptyStateLine emptyLine_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -60,6 +60,10 @@ void WebpageVC::webViewDidFinish(kit::WebView&) {
   webViewLoadIndicator_->stopAnimating();
 }
 
+void WebpageVC::webViewDidFail(kit::WebView&, const std::string&) {
+  webViewLoadIndicator_->stopAnimating();
+}
+
 void WebpageVC::doneButtonTapped() {
   goBack(*this, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A general page viewer: one web address in an embedded web view under a navigation bar with a
-// Done button, with a spinner until the page has loaded. Only http and https addresses load.
+// Done button, with a spinner until the page has loaded or failed (the web view then shows why).
+// Only http and https addresses load.
 
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class WebpageVC : public kit::ViewController,
 
   // kit::WebViewNavigationDelegate
   void webViewDidFinish(kit::WebView& webView) override;
+  void webViewDidFail(kit::WebView& webView, const std::string& error) override;
 
   const std::shared_ptr<kit::WebView>& webView() const { return webView_; }
   const std::shared_ptr<kit::ActivityIndicatorView>& webViewLoadIndicator() const {

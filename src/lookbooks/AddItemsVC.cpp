@@ -17,12 +17,12 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
-#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -81,8 +81,7 @@ void AddItemsVC::viewDidLoad() {
   searchButton_->setTitle("Search", kit::ControlState::normal);
   searchButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
   searchButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
-  searchButton_->addTarget(self, &AddItemsVC::searchButtonTapped,
-                           kit::ControlEvent::touchUpInside);
+  searchButton_->addTarget(self, &AddItemsVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(searchButton_);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"FAVORITES", "ALL ITEMS", "TRAY"}, kTabPrefix);
@@ -119,21 +118,31 @@ void AddItemsVC::viewDidLoad() {
   pageScrollView_->setDelegate(self);
   viewDidLayoutSubviews();
 
+  favoritesEmptyLine_.attach(*favoriteCollectionView_, kNoFavoritesText, kFavoritesEmptyIdentifier);
+  categoriesEmptyLine_.attach(*allItemsVC_->tableView(), kNoCategoriesText,
+                              kCategoriesEmptyIdentifier);
+  trayEmptyLine_.attach(*folioTrayCollectionView_, kEmptyTrayText, kTrayEmptyIdentifier);
+  trayEmptyLine_.loaded(folioTrayClothItems_.size());
+
   // 1.7
   if (currentUser) {
     ClothItemService::getFavoritedItemList(
         currentUser->id, replies_.wrap([this](auto, auto, bool, auto, auto items) {
-          if (items.empty())
-            return;
-          favoriteClothItems_ = std::move(items);
-          favoriteCollectionView_->reloadData();
+          if (!items.empty()) {
+            favoriteClothItems_ = std::move(items);
+            favoriteCollectionView_->reloadData();
+          }
+          favoritesEmptyLine_.loaded(favoriteClothItems_.size());
         }));
+  } else {
+    favoritesEmptyLine_.loaded(favoriteClothItems_.size());
   }
   // 1.8
   FolioItemService::getClothItemCategories(
       replies_.wrap([this](auto, auto, bool, auto categories, auto) {
         clothItemCateories_ = std::move(categories);
         allItemsVC_->reloadTable();
+        categoriesEmptyLine_.loaded(clothItemCateories_.size());
       }));
 }
 
@@ -183,11 +192,12 @@ int AddItemsVC::numberOfItemsInSection(kit::CollectionView& collectionView, int)
 }
 
 std::shared_ptr<kit::CollectionViewCell> AddItemsVC::cellForItemAt(
-    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
   auto cell = std::static_pointer_cast<ClothItemCollectionCell>(
       collectionView.dequeueReusableCell(ClothItemCollectionCell::kReuseIdentifier, path));
-  const auto& items = &collectionView == favoriteCollectionView_.get() ? favoriteClothItems_
-                                                                       : folioTrayClothItems_;
+  const auto& items =
+      &collectionView == favoriteCollectionView_.get() ? favoriteClothItems_ : folioTrayClothItems_;
   const auto row = static_cast<std::size_t>(path.item());
   if (row < items.size())
     cell->configure(items[row]);
@@ -201,8 +211,8 @@ std::shared_ptr<kit::CollectionViewCell> AddItemsVC::cellForItemAt(
 }
 
 void AddItemsVC::didSelectItemAt(kit::CollectionView& collectionView, const kit::IndexPath& path) {
-  const auto& items = &collectionView == favoriteCollectionView_.get() ? favoriteClothItems_
-                                                                       : folioTrayClothItems_;
+  const auto& items =
+      &collectionView == favoriteCollectionView_.get() ? favoriteClothItems_ : folioTrayClothItems_;
   const auto row = static_cast<std::size_t>(path.item());
   if (row < items.size())
     UIUtil::showClothItem(items[row], sharedAs<kit::ViewController>());
@@ -326,6 +336,7 @@ void AddItemsVC::didUpdateFavoriteClothItem(const kit::Notification& notificatio
   else
     return;
   favoriteCollectionView_->reloadData();
+  favoritesEmptyLine_.rowsChanged(favoriteClothItems_.size());
 }
 
 }  // namespace tavlin

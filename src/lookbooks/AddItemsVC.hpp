@@ -22,6 +22,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/ClothItemViewDelegate.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace kit {
@@ -45,9 +46,14 @@ class AddItemsVC : public kit::ViewController,
   static constexpr char kSearchButtonIdentifier[] = "AddItemsVC.searchButton";
   static constexpr char kPageScrollViewIdentifier[] = "AddItemsVC.pageScrollView";
   static constexpr char kFavoriteCollectionViewIdentifier[] = "AddItemsVC.favoriteCollectionView";
-  static constexpr char kFolioTrayCollectionViewIdentifier[] =
-      "AddItemsVC.folioTrayCollectionView";
+  static constexpr char kFolioTrayCollectionViewIdentifier[] = "AddItemsVC.folioTrayCollectionView";
   static constexpr char kCategoryCellIdentifier[] = "Cell";
+  static constexpr char kFavoritesEmptyIdentifier[] = "AddItemsVC.favorites.empty";
+  static constexpr char kCategoriesEmptyIdentifier[] = "AddItemsVC.categories.empty";
+  static constexpr char kTrayEmptyIdentifier[] = "AddItemsVC.tray.empty";
+  static constexpr char kNoFavoritesText[] = "No favorite items yet";
+  static constexpr char kNoCategoriesText[] = "No categories to show";
+  static constexpr char kEmptyTrayText[] = "The tray is empty";
   static constexpr double kNavBarHeight = 44;
   static constexpr double kTabBarHeight = 44;
 
@@ -135,6 +141,9 @@ class AddItemsVC : public kit::ViewController,
   std::vector<std::shared_ptr<FeaturedCategory>> clothItemCateories_;
   std::vector<std::shared_ptr<ClothItem>> favoriteClothItems_;
   std::vector<std::shared_ptr<ClothItem>> folioTrayClothItems_;  // nothing fills the tray
+  EmptyStateLine favoritesEmptyLine_;
+  EmptyStateLine categoriesEmptyLine_;
+  EmptyStateLine trayEmptyLine_;
   int tabBarIndex_ = 0;
   kit::ObserverToken favoriteObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -12,13 +12,13 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
-#include "src/ui/PagedTabs.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/PagedTabs.hpp"
 #include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
@@ -42,7 +42,8 @@ std::shared_ptr<kit::Button> favoritesButton(const char* identifier, const std::
 // Whether `list` holds an entry with this identifier, and where.
 template <class T>
 typename std::vector<std::shared_ptr<T>>::iterator favoritesFind(
-    std::vector<std::shared_ptr<T>>& list, const std::string& id) {
+    std::vector<std::shared_ptr<T>>& list,
+    const std::string& id) {
   return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held->id == id; });
 }
 
@@ -71,7 +72,8 @@ void FavoritesVC::viewDidLoad() {
   folioViewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
   for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_})
     button->addTarget(self, &FavoritesVC::viewStyleButtonTapped, kit::ControlEvent::touchUpInside);
-  for (const auto& button : {menuButton_, searchButton_, itemViewStyleButton_, folioViewStyleButton_})
+  for (const auto& button :
+       {menuButton_, searchButton_, itemViewStyleButton_, folioViewStyleButton_})
     navBarView_->addSubview(button);
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"DESIGNERS", "ITEMS", "LOOKBOOKS"}, kTabPrefix);
@@ -121,27 +123,37 @@ void FavoritesVC::viewDidLoad() {
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
   viewDidLayoutSubviews();
+  designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
+  itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
+  foliosEmptyLine_.attach(*folioContainer_, kNoFoliosText, kFoliosEmptyIdentifier);
+  // Favourite lookbooks arrive only by notification: nothing is loading for them.
+  foliosEmptyLine_.loaded(folioItems_.size());
   // 7
-  if (!currentUser)
+  if (!currentUser) {
+    designersEmptyLine_.loaded(0);
+    itemsEmptyLine_.loaded(0);
     return;
-  DesignerService::getFavoritedDesignerList(
-      currentUser->id, replies_.wrap([this](auto, auto, bool, auto designers) {
-        if (designers.empty())
-          return;
-        designers_ = std::move(designers);
-        designersTableView_->reloadData();
-      }));
-  ClothItemService::getFavoritedItemList(
-      currentUser->id, replies_.wrap([this](auto, auto, bool, auto, auto items) {
-        if (items.empty())
-          return;
-        clothItems_ = std::move(items);
-        if (itemDazzoableView_) {
-          itemDazzoableView_->removeFromSuperview();
-          itemDazzoableView_ = nullptr;
-          setupDazzoableViews();
-        }
-      }));
+  }
+  DesignerService::getFavoritedDesignerList(currentUser->id,
+                                            replies_.wrap([this](auto, auto, bool, auto designers) {
+                                              if (!designers.empty()) {
+                                                designers_ = std::move(designers);
+                                                designersTableView_->reloadData();
+                                              }
+                                              designersEmptyLine_.loaded(designers_.size());
+                                            }));
+  ClothItemService::getFavoritedItemList(currentUser->id,
+                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
+                                           if (!items.empty()) {
+                                             clothItems_ = std::move(items);
+                                             if (itemDazzoableView_) {
+                                               itemDazzoableView_->removeFromSuperview();
+                                               itemDazzoableView_ = nullptr;
+                                               setupDazzoableViews();
+                                             }
+                                           }
+                                           itemsEmptyLine_.loaded(clothItems_.size());
+                                         }));
 }
 
 void FavoritesVC::viewDidLayoutSubviews() {
@@ -172,10 +184,12 @@ void FavoritesVC::viewDidAppear(bool) {
 void FavoritesVC::setupDazzoableViews() {
   const auto self = sharedAs<FavoritesVC>();
   if (!folioDazzoableView_) {
-    folioDazzoableView_ = DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
+    folioDazzoableView_ =
+        DazzoableView::fromNib(folioItems_, std::nullopt, folioContainer_->bounds());
     folioDazzoableView_->numberOfTitleLabel = 2;
     folioDazzoableView_->setDelegate(self);
     folioContainer_->addSubview(folioDazzoableView_);
+    foliosEmptyLine_.rowsChanged(folioItems_.size());
   }
   if (itemDazzoableView_)
     return;
@@ -184,17 +198,19 @@ void FavoritesVC::setupDazzoableViews() {
   itemDazzoableView_->setDelegate(self);
   applyStyle(*itemDazzoableView_, *itemViewStyleButton_, DazzoableView::ViewStyle::collectionView);
   itemContainer_->addSubview(itemDazzoableView_);
+  itemsEmptyLine_.rowsChanged(clothItems_.size());
   pageScrollView_->setContentOffset(kit::Point(favoritesScreenSide(), 0), false);
 }
 
-void FavoritesVC::applyStyle(DazzoableView& deck, kit::Button& button,
+void FavoritesVC::applyStyle(DazzoableView& deck,
+                             kit::Button& button,
                              DazzoableView::ViewStyle style) {
   deck.viewStyle = style;
   deck.applyViewStyle();
-  button.setImage(kit::Image::named(style == DazzoableView::ViewStyle::collectionView
-                                        ? kStackImageName
-                                        : kGridImageName),
-                  kit::ControlState::normal);
+  button.setImage(
+      kit::Image::named(style == DazzoableView::ViewStyle::collectionView ? kStackImageName
+                                                                          : kGridImageName),
+      kit::ControlState::normal);
   button.setTitle(style == DazzoableView::ViewStyle::collectionView ? "Cards" : "Grid",
                   kit::ControlState::normal);
 }
@@ -318,6 +334,7 @@ void FavoritesVC::didUpdateFavoriteDesigner(const kit::Notification& notificatio
   else
     return;
   designersTableView_->reloadData();
+  designersEmptyLine_.rowsChanged(designers_.size());
 }
 
 void FavoritesVC::didUpdateFavoriteClothItem(const kit::Notification& notification) {
@@ -332,6 +349,7 @@ void FavoritesVC::didUpdateFavoriteClothItem(const kit::Notification& notificati
   else
     return;
   refresh(itemDazzoableView_, clothItems_);
+  itemsEmptyLine_.rowsChanged(clothItems_.size());
 }
 
 void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notification) {
@@ -346,6 +364,7 @@ void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notificati
   else
     return;
   refresh(folioDazzoableView_, folioItems_);
+  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
@@ -357,6 +376,7 @@ void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
     return;
   folioItems_.erase(found);
   refresh(folioDazzoableView_, folioItems_);
+  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didUpdateFolioItem(const kit::Notification& notification) {

@@ -20,8 +20,9 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
-#include "src/ui/PagedTabBarView.hpp"
 #include "src/shop/DesignerTableCell.hpp"
+#include "src/ui/EmptyStateLine.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 
 namespace kit {
 struct Notification;
@@ -48,6 +49,12 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kFolioViewStyleButtonIdentifier[] = "FavoritesVC.folioViewStyleButton";
   static constexpr char kSearchButtonIdentifier[] = "FavoritesVC.searchButton";
   static constexpr char kMenuButtonIdentifier[] = "FavoritesVC.menuButton";
+  static constexpr char kDesignersEmptyIdentifier[] = "FavoritesVC.designers.empty";
+  static constexpr char kItemsEmptyIdentifier[] = "FavoritesVC.items.empty";
+  static constexpr char kFoliosEmptyIdentifier[] = "FavoritesVC.folios.empty";
+  static constexpr char kNoDesignersText[] = "No favorite designers yet";
+  static constexpr char kNoItemsText[] = "No favorite items yet";
+  static constexpr char kNoFoliosText[] = "No favorite lookbooks yet";
   static constexpr char kGridImageName[] = "grid_dark";
   static constexpr char kStackImageName[] = "icon_stack_dark";
   static constexpr double kNavBarHeight = 44;
@@ -122,6 +129,9 @@ class FavoritesVC : public kit::ViewController,
   int tappedTabBarIndex_ = 0;
   int tabBarIndex_ = 0;
   std::vector<std::shared_ptr<Designer>> designers_;
+  EmptyStateLine designersEmptyLine_;
+  EmptyStateLine itemsEmptyLine_;
+  EmptyStateLine foliosEmptyLine_;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

@@ -83,15 +83,8 @@ void MyFoliosVC::viewDidLoad() {
   folioCollectionView_->accessibilityIdentifier = kFolioCollectionViewIdentifier;
   folioCollectionView_->setBackgroundColor(kit::Color::white(0.96));
   view()->addSubview(folioCollectionView_);
-  emptyLabel_ = std::make_shared<kit::Label>();
-  emptyLabel_->accessibilityIdentifier = kEmptyIdentifier;
-  emptyLabel_->setText(kEmptyText);
-  emptyLabel_->setTextColor(kit::Color::gray());
-  emptyLabel_->setTextAlignment(kit::TextAlignment::center);
-  emptyLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 16));
-  emptyLabel_->setHidden(true);
-  view()->addSubview(emptyLabel_);
   view()->bringSubviewToFront(*navBarView_);
+  emptyLine_.attach(*folioCollectionView_, kEmptyText, kEmptyIdentifier);
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
@@ -178,7 +171,6 @@ void MyFoliosVC::viewDidLayoutSubviews() {
   titleLabel_->setFrame(kit::Rect(56, top, std::max(0.0, b.width() - 112), kNavBarHeight));
   folioCollectionView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
-  emptyLabel_->setFrame(kit::Rect(16, top + kNavBarHeight + 40, b.width() - 32, 24));
   overlay_->setFrame(b);
   const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
   overlayAddLabel_->setFrame(add);
@@ -204,7 +196,8 @@ void MyFoliosVC::viewDidAppear(bool) {
 }
 
 void MyFoliosVC::foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios) {
-  listAnswered_ = listAnswered_ || success;
+  if (success)  // a failure or a time-out says nothing of the list
+    emptyLine_.loaded(folioItems_.size() + folios.size());
   if (folios.empty()) {
     reloadFolios();
     return;  // a failure, a time-out or nothing yet: the next appearance asks again
@@ -250,7 +243,7 @@ void MyFoliosVC::addClothItem(const std::shared_ptr<ClothItem>& item, const std:
 }
 
 void MyFoliosVC::reloadFolios() {
-  emptyLabel_->setHidden(!listAnswered_ || !folioItems_.empty());
+  emptyLine_.rowsChanged(folioItems_.size());
   folioCollectionView_->reloadData();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace kit {
 struct Notification;
@@ -123,10 +124,9 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
   std::shared_ptr<kit::Label> overlayAddLabel_;
-  std::shared_ptr<kit::Label> emptyLabel_;
-  bool listAnswered_ = false;  // the service has sent the list at least once
   std::shared_ptr<kit::Label> pointRightImageView_;
   double pointRightImageViewTop_ = 0;
+  EmptyStateLine emptyLine_;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

@@ -103,6 +103,7 @@ void CommentVC::viewDidLoad() {
   commentTableView_->rowHeight = kit::TableView::automaticDimension;
   commentTableView_->estimatedRowHeight = 50;
   root.addSubview(commentTableView_);
+  emptyLine_.attach(*commentTableView_, kNoCommentsText, kEmptyIdentifier);
 
   userTableView_ = std::make_shared<kit::TableView>();
   userTableView_->accessibilityIdentifier = kUserTableIdentifier;
@@ -253,6 +254,7 @@ void CommentVC::loadComments() {
                            std::vector<std::shared_ptr<Comment>> comments) {
         for (const auto& comment : comments)
           add(comment);
+        emptyLine_.loaded(comments_.size());
       }));
 }
 
@@ -282,6 +284,7 @@ void CommentVC::add(const std::shared_ptr<Comment>& comment) {
   if (commentTableView_)
     commentTableView_->insertRows({kit::IndexPath{0, static_cast<int>(index)}},
                                   kit::TableView::RowAnimation::none);
+  emptyLine_.rowsChanged(comments_.size());
 }
 
 void CommentVC::resetComposer(bool emptyText) {
@@ -398,6 +401,7 @@ void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
         const int row = static_cast<int>(at - comments_.begin());
         comments_.erase(at);
         commentTableView_->deleteRows({kit::IndexPath{0, row}}, kit::TableView::RowAnimation::none);
+        emptyLine_.rowsChanged(comments_.size());
       }));
 }
 

@@ -30,6 +30,7 @@
 #include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/User.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/RoundedButton.hpp"
 
@@ -65,6 +66,8 @@ class CommentVC : public kit::ViewController,
   static constexpr char kPostButtonIdentifier[] = "CommentVC.post";
   static constexpr char kComposerIdentifier[] = "CommentVC.composer";
   static constexpr char kCommentTableIdentifier[] = "CommentVC.comments";
+  static constexpr char kEmptyIdentifier[] = "CommentVC.empty";
+  static constexpr char kNoCommentsText[] = "No comments yet";
   static constexpr char kUserTableIdentifier[] = "CommentVC.suggestions";
   static constexpr char kAuthorImageIdentifier[] = "CommentVC.authorImage";
   static constexpr char kAuthorNameIdentifier[] = "CommentVC.authorName";
@@ -144,6 +147,7 @@ class CommentVC : public kit::ViewController,
 
   std::shared_ptr<Post> post_;
   std::vector<std::shared_ptr<Comment>> comments_;
+  EmptyStateLine emptyLine_;
   std::vector<std::shared_ptr<User>> suggestUsers_;
   bool firstDidAppear_ = true;
 

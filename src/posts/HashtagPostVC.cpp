@@ -44,6 +44,7 @@ void HashtagPostVC::didLoadHashtagPosts(const std::vector<std::shared_ptr<Post>>
   loadingIndicator_->stopAnimating();
   refreshAllPostsIsLocked_ = false;
   addPage(posts);
+  firstLoadAnswered();
 }
 
 void HashtagPostVC::refreshAllPosts() {
@@ -68,6 +69,7 @@ void HashtagPostVC::didRefreshHashtagPosts(const std::vector<std::shared_ptr<Pos
   // A refresh shows the answer as it came; an empty one keeps the rows.
   if (!posts.empty())
     replacePosts(posts);
+  firstLoadAnswered();
 }
 
 void HashtagPostVC::didUpdatePost(const kit::Notification& notification) {

@@ -17,6 +17,7 @@ namespace tavlin {
 
 class HashtagPostVC : public PostListVC, private kelbrin::DisposeLog<HashtagPostVC> {
  public:
+  static constexpr char kNoPostsText[] = "No posts with this hashtag yet";
   static constexpr char kLoadingIdentifier[] = "HashtagPostVC.loading";
 
   // `hashtag` as the row passes it, number sign included: the title and the search keyword.
@@ -34,6 +35,7 @@ class HashtagPostVC : public PostListVC, private kelbrin::DisposeLog<HashtagPost
 
  protected:
   std::string listTitle() const override { return hashtag_; }
+  std::string emptyText() const override { return kNoPostsText; }
   kit::Color titleColor() const override;
   void loadFirstPage() override;
   void didBlockUser(bool success) override;

@@ -67,6 +67,7 @@ void PostListVC::viewDidLoad() {
   observers_.push_back(center.addObserver(
       NotificationName::didDeletePost, nullptr,
       [this](const kit::Notification& notification) { didDeletePost(notification); }));
+  emptyLine_.attach(*postTableView_, emptyText(), kEmptyIdentifier);
   loadFirstPage();
 }
 
@@ -126,6 +127,7 @@ void PostListVC::add(const std::shared_ptr<Post>& feedPost) {
   if (index && postTableView_)
     postTableView_->insertRows({kit::IndexPath{0, static_cast<int>(*index)}},
                                kit::TableView::RowAnimation::none);
+  emptyLine_.rowsChanged(list_.posts().size());
 }
 
 void PostListVC::removeFeedPost(const std::string& postID) {
@@ -133,6 +135,7 @@ void PostListVC::removeFeedPost(const std::string& postID) {
   if (index && postTableView_)
     postTableView_->deleteRows({kit::IndexPath{0, static_cast<int>(*index)}},
                                kit::TableView::RowAnimation::automatic);
+  emptyLine_.rowsChanged(list_.posts().size());
 }
 
 void PostListVC::update(const std::shared_ptr<Post>& feedPost) {
@@ -161,6 +164,7 @@ void PostListVC::replacePosts(std::vector<std::shared_ptr<Post>> page) {
   list_.replace(std::move(page));
   if (postTableView_)
     postTableView_->reloadData();
+  emptyLine_.rowsChanged(list_.posts().size());
 }
 
 void PostListVC::didDeletePost(const kit::Notification& notification) {

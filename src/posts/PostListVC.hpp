@@ -2,9 +2,9 @@
 // What a user's post list and a hashtag's post list share: a title bar over a table of post
 // rows whose taps PostRowDelegate carries out (like, comments, likers, author, hashtag, share, the
 // more sheet), the list of posts (PostList) behind it, the rows' videos playing only while their
-// rows and the screen are in sight, and rows leaving on the app-wide didDeletePost. The two screens add
-// how they load: UserPostTableVC pages a person's posts or shows one post, HashtagPostVC loads the
-// posts of a hashtag.
+// rows and the screen are in sight, and rows leaving on the app-wide didDeletePost. The two screens
+// add how they load: UserPostTableVC pages a person's posts or shows one post, HashtagPostVC loads
+// the posts of a hashtag.
 
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@
 #include "src/model/Post.hpp"
 #include "src/posts/PostList.hpp"
 #include "src/posts/PostRowDelegate.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -30,6 +31,7 @@ class PostListVC : public kit::ViewController,
  public:
   static constexpr double kEstimatedRowHeight = 480;
   static constexpr double kRefreshTrigger = 80;
+  static constexpr char kEmptyIdentifier[] = "PostListVC.empty";
 
   // The posts, one per row, in row order.
   const std::vector<std::shared_ptr<Post>>& posts() const { return list_.posts(); }
@@ -95,6 +97,9 @@ class PostListVC : public kit::ViewController,
   void update(const std::shared_ptr<Post>& feedPost);
   // Whether the screen's view is in a window (the app's activity then matters to its videos).
   bool isVisible();
+  // The line an empty list shows once its first load (or a refresh) has answered.
+  virtual std::string emptyText() const = 0;
+  void firstLoadAnswered() { emptyLine_.loaded(list_.posts().size()); }
 
   PostList list_;
   bool refreshAllPostsIsLocked_ = false;
@@ -103,6 +108,7 @@ class PostListVC : public kit::ViewController,
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::vector<kit::ObserverToken> observers_;
   std::shared_ptr<PostRowDelegate> rows_;
+  EmptyStateLine emptyLine_;
 
  private:
   void postVisibility(bool appeared);

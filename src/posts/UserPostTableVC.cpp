@@ -54,10 +54,12 @@ void UserPostTableVC::loadFirstPage() {
 void UserPostTableVC::didLoadPost(const std::vector<std::shared_ptr<Post>>& posts) {
   if (!posts.empty())
     replacePosts(posts);
+  firstLoadAnswered();
 }
 
 void UserPostTableVC::didLoadPosts(const std::vector<std::shared_ptr<Post>>& posts) {
   refreshAllPostsIsLocked_ = false;
+  firstLoadAnswered();
   if (posts.empty())
     return;
   list_.countDelivered(posts.size(), true);
@@ -117,6 +119,7 @@ void UserPostTableVC::refreshAllPosts() {
 void UserPostTableVC::didRefreshPosts(const std::vector<std::shared_ptr<Post>>& posts) {
   refreshAllPostsIsLocked_ = false;
   endRefreshing();
+  firstLoadAnswered();
   if (posts.empty())
     return;
   list_.countDelivered(posts.size(), true);

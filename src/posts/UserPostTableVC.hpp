@@ -20,6 +20,8 @@ namespace tavlin {
 
 class UserPostTableVC : public PostListVC, private kelbrin::DisposeLog<UserPostTableVC> {
  public:
+  static constexpr char kNoPostsText[] = "No posts yet";
+  static constexpr char kNoPostText[] = "This post is no longer available";
   static constexpr char kUserTitle[] = "Posts";
   static constexpr char kPostTitle[] = "Post";
   // A first page must hold more than this many posts for further pages to be asked for.
@@ -45,6 +47,7 @@ class UserPostTableVC : public PostListVC, private kelbrin::DisposeLog<UserPostT
 
  protected:
   std::string listTitle() const override { return userID_ ? kUserTitle : kPostTitle; }
+  std::string emptyText() const override { return userID_ ? kNoPostsText : kNoPostText; }
   kit::Color titleColor() const override;
   void loadFirstPage() override;
   void didBlockUser(bool success) override;

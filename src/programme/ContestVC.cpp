@@ -239,6 +239,13 @@ void ContestVC::webViewDidFinish(kit::WebView&) {
   }
 }
 
+void ContestVC::webViewDidFail(kit::WebView&, const std::string&) {
+  if (webViewLoadIndicator_) {
+    webViewLoadIndicator_->stopAnimating();
+    webViewLoadIndicator_->removeFromSuperview();
+  }
+}
+
 void ContestVC::webViewDidTapLink(kit::WebView&, const std::string& address) {
   if (WebLink::openableURL(address) && address.find("://") != std::string::npos)
     UIUtil::openURL(address, sharedAs<ContestVC>());

@@ -77,6 +77,8 @@ class ContestVC : public kit::ViewController,
 
   // kit::WebViewNavigationDelegate
   void webViewDidFinish(kit::WebView& webView) override;
+  // A rules page that fails stops its spinner; the web view shows why.
+  void webViewDidFail(kit::WebView& webView, const std::string& error) override;
   // A link of the rules page opens in the browser when it is a web address.
   void webViewDidTapLink(kit::WebView& webView, const std::string& address) override;
 

@@ -52,14 +52,16 @@ void PastWinnersVC::viewDidLoad() {
   winnerCollectionView_->registerCell<ClothItemCollectionCell>(
       ClothItemCollectionCell::kReuseIdentifier);
   root.insertSubview(winnerCollectionView_, 0);
+  emptyLine_.attach(*winnerCollectionView_, kNoWinnersText, kEmptyIdentifier);
 
   ContestService::getPastContestWinners(
       ContestService::PastWinnersEndpoint::pastWinners,
       replies_.wrap([this](auto, auto, bool, ContestService::Winners winners) {
-        if (winners.empty())
-          return;
-        winners_ = std::move(winners);
-        winnerCollectionView_->reloadData();
+        if (!winners.empty()) {
+          winners_ = std::move(winners);
+          winnerCollectionView_->reloadData();
+        }
+        emptyLine_.loaded(winners_.size());
       }));
 }
 

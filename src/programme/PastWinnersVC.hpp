@@ -16,6 +16,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/app/ScreenTitleBar.hpp"
 #include "src/model/PastContestWinner.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -27,6 +28,8 @@ class PastWinnersVC : public kit::ViewController,
   static constexpr char kTitle[] = "Past Winners";
   static constexpr char kCollectionIdentifier[] = "PastWinnersVC.grid";
   static constexpr char kBackIdentifier[] = "PastWinnersVC.back";
+  static constexpr char kEmptyIdentifier[] = "PastWinnersVC.empty";
+  static constexpr char kNoWinnersText[] = "No past winners yet";
   static constexpr char kMissingLookbookMessage[] =
       "Unable to load Lookbook. Might have been removed.";
   static constexpr double kSpacing = 4;
@@ -73,6 +76,7 @@ class PastWinnersVC : public kit::ViewController,
  private:
   std::optional<ScreenTitleBar> titleBar_;
   std::shared_ptr<kit::CollectionView> winnerCollectionView_;
+  EmptyStateLine emptyLine_;
   std::vector<std::shared_ptr<PastContestWinner>> winners_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

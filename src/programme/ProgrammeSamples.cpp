@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/TableView.hpp"
@@ -83,6 +84,22 @@ void registerProgrammeSamples() {
        [](kit::Window& window) {
          if (auto contest = std::dynamic_pointer_cast<ContestVC>(window.rootViewController()))
            contest->imageView()->setImage(picture(0.4, {375, 240}));
+       }});
+  kit::SnapshotCatalog::add(
+      {"contest-rules-failed",
+       "the contest's official rules when the page cannot be loaded: the reason, no spinner",
+       [] {
+         // The rules page is asked of a closed port on this machine.
+         kit::Settings::shared().set(AppUtil::kProductWebsiteSetting, "http://127.0.0.1:9");
+         AppUtil::userDefaults().set(true, UserDefaultsKey::kShouldShowContestRules);
+         auto contest = std::make_shared<Contest>("sample-contest");
+         contest->title = "Denim, three ways";
+         currentContest = contest;
+         return std::make_shared<ContestVC>();
+       },
+       [](kit::Window&) {
+         kit::MainQueue::main().runUntil([] { return false; }, 1);
+         kit::Settings::shared().reload();
        }});
   kit::SnapshotCatalog::add(
       {"rewards", "the rewards list served from the kept list",

@@ -40,8 +40,8 @@ void OffersViewController::viewDidLoad() {
                             kit::ControlEvent::touchUpInside);
 
   const double top = bar.bottom();
-  offersTableView_ = std::make_shared<kit::TableView>(
-      kit::Rect{0, top, width, root.bounds().size.height - top});
+  offersTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
   offersTableView_->accessibilityIdentifier = kTableIdentifier;
   offersTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                         kit::AutoresizingMask::flexibleHeight);
@@ -51,6 +51,7 @@ void OffersViewController::viewDidLoad() {
   offersTableView_->estimatedRowHeight = kEstimatedRowHeight;
   offersTableView_->registerCell<OffersTableCell>(OffersTableCell::kReuseIdentifier);
   root.insertSubview(offersTableView_, 0);
+  emptyLine_.attach(*offersTableView_, kNoOffersText, kEmptyIdentifier);
 
   loadIndicator_ = std::make_shared<kit::ActivityIndicatorView>();
   loadIndicator_->setFrame({width / 2 - 18, top + 40, 36, 36});
@@ -59,10 +60,11 @@ void OffersViewController::viewDidLoad() {
   // Only the first page is shown.
   OffersService::OffersList("0", replies_.wrap([this](auto, auto, bool, auto offers, auto) {
     loadIndicator_->stopAnimating();
-    if (offers.empty())
-      return;
-    offersList_.insert(offersList_.end(), offers.begin(), offers.end());
-    offersTableView_->reloadData();
+    if (!offers.empty()) {
+      offersList_.insert(offersList_.end(), offers.begin(), offers.end());
+      offersTableView_->reloadData();
+    }
+    emptyLine_.loaded(offersList_.size());
   }));
 }
 
@@ -70,8 +72,8 @@ int OffersViewController::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(offersList_.size());
 }
 
-std::shared_ptr<kit::TableViewCell> OffersViewController::cellForRowAt(
-    kit::TableView& tableView, const kit::IndexPath& path) {
+std::shared_ptr<kit::TableViewCell> OffersViewController::cellForRowAt(kit::TableView& tableView,
+                                                                       const kit::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<OffersTableCell>(
       tableView.dequeueReusableCell(OffersTableCell::kReuseIdentifier));
   if (!cell || path.row < 0 || static_cast<std::size_t>(path.row) >= offersList_.size())
@@ -80,8 +82,7 @@ std::shared_ptr<kit::TableViewCell> OffersViewController::cellForRowAt(
   return cell;
 }
 
-std::optional<double> OffersViewController::heightForRowAt(kit::TableView&,
-                                                           const kit::IndexPath&) {
+std::optional<double> OffersViewController::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
   const kit::Rect screen = kit::Screen::main().bounds();
   return std::min(screen.size.width, screen.size.height) / kRowRatio;
 }

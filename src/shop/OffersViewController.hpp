@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -29,6 +30,8 @@ class OffersViewController : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "OffersViewController.offersTableView";
   static constexpr char kMenuIdentifier[] = "OffersViewController.menuButton";
   static constexpr char kTitle[] = "Offers";
+  static constexpr char kEmptyIdentifier[] = "OffersViewController.empty";
+  static constexpr char kNoOffersText[] = "No offers right now";
   static constexpr const auto& kOpenMessage = WebLink::kLeaveAppMessage;
   static constexpr double kEstimatedRowHeight = 200;
   // A row is the screen's shorter side divided by this.
@@ -62,6 +65,7 @@ class OffersViewController : public kit::ViewController,
   void openOffer(const Offers& offer);
 
   std::vector<std::shared_ptr<Offers>> offersList_;
+  EmptyStateLine emptyLine_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::TableView> offersTableView_;
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;

@@ -22,7 +22,7 @@ class AccountsSnapshotTest : public support::TestEnvironment {
 TEST_F(AccountsSnapshotTest, TheAccountScreensMatchTheirGoldenImages) {
   for (const char* name : {"new-login", "login-form-validation", "sign-up-validation", "sign-up-extras",
                            "profile-editor", "user-profile",
-                           "user-list"}) {
+                           "user-list", "blocked-accounts-empty"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;

@@ -32,8 +32,11 @@ using tavlin::UserProfileVC;
 using ProfileViewStyle = tavlin::DazzoableView::ViewStyle;
 
 json profileItem(const std::string& id, const std::string& name) {
-  return {{"item_id", id}, {"item_name", name}, {"item_designer", "Maren Holt"},
-          {"item_price", "89.5"}, {"item_currency", "€"}};
+  return {{"item_id", id},
+          {"item_name", name},
+          {"item_designer", "Maren Holt"},
+          {"item_price", "89.5"},
+          {"item_currency", "€"}};
 }
 
 class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -174,6 +177,28 @@ TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
   EXPECT_EQ(profile->dazzoedDazzoableView()->viewStyle, ProfileViewStyle::collectionView);
   ASSERT_TRUE(profile->folioDazzoableView()) << "built even with no favourites";
   EXPECT_TRUE(profile->folioDazzoableView()->clothItems.empty());
+  EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
+}
+
+TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {
+  server().reply("/apis/getDazzoedItems", json{{"data", json::array()}});
+  open(other);
+  queue().runUntil(
+      [&] {
+        return screen().exists(By::text(UserProfileVC::kNoDazzoedText)) &&
+               screen().exists(By::text(UserProfileVC::kNoFavoritesText));
+      },
+      10);
+  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
+  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
+
+  // The favourites tab asks for the lookbooks; when none come, it says that instead.
+  screen().tap(By::identifier("UserProfileVC.tab2"));
+  settle();
+  clock().advance(1);
+  queue().runUntil([&] { return screen().exists(By::text(UserProfileVC::kNoLookbooksText)); }, 10);
+  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
+  EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
 }
 
 TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {
@@ -188,10 +213,12 @@ TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {
   EXPECT_FALSE(profile->folioViewStyleButton()->isHidden());
   EXPECT_TRUE(profile->dazzoedViewStyleButton()->isHidden());
   EXPECT_EQ(profile->tabBarIndicator()->frame().origin.x, 250.0);
-  queue().runUntil([&] {
-    const auto paths = pathsRequested();
-    return std::count(paths.begin(), paths.end(), "/apis/getUserFolios") == 1;
-  }, 10);
+  queue().runUntil(
+      [&] {
+        const auto paths = pathsRequested();
+        return std::count(paths.begin(), paths.end(), "/apis/getUserFolios") == 1;
+      },
+      10);
   const auto paths = pathsRequested();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getUserFolios"), 1);
 
@@ -230,7 +257,8 @@ TEST_F(UserProfileVCTest, CardsCollapseTheHeaderAndAPullExpandsIt) {
 }
 
 TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
-  auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
+  auto navigation =
+      std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
   present(navigation);
   profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
   ASSERT_TRUE(profile);
@@ -431,8 +459,8 @@ TEST_F(UserProfileVCTest, ASavedEditRefreshesTheHeader) {
   settle();
   driver().tapAlertAction("Edit Profile Info");
   settle();
-  auto frame = std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(
-      profile->presentedViewController());
+  auto frame =
+      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
   ASSERT_TRUE(frame);
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->checkUserInfoModified();

@@ -1,7 +1,7 @@
 #include "src/accounts/UserTableVC.hpp"
 
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -13,6 +13,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -57,10 +58,11 @@ class UserTableVCTest : public support::ScreenTestEnvironment<support::ApiTestEn
 };
 
 TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
-  server().reply("/apis/getUserFollowers",
-                 json{{"status", "success"},
-                      {"data", {listedUser("u-1", "ada"), listedUser("u-2", "grace"),
-                                listedUser("u-2", "grace")}}});
+  server().reply(
+      "/apis/getUserFollowers",
+      json{{"status", "success"},
+           {"data",
+            {listedUser("u-1", "ada"), listedUser("u-2", "grace"), listedUser("u-2", "grace")}}});
   server().reply("/apis/addRemoveFollowerUser",
                  json{{"status", "success"}, {"message", "You added grace"}});
   open(UserTableType::userFollowers("u-9"));
@@ -102,6 +104,47 @@ TEST_F(UserTableVCTest, EachPeopleListAsksItsOwnSourceAndHasItsTitle) {
     EXPECT_EQ(list->titleLabel()->text(), c.title);
     EXPECT_EQ(list->rightButton()->isHidden(), c.type.kind != UserTableType::Kind::blockedList);
   }
+}
+
+TEST_F(UserTableVCTest, AnEmptyListSaysSoOnlyOnceItsLoadHasAnswered) {
+  struct Case {
+    UserTableType type;
+    std::string path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {UserTableType::userFollowers("u-9"), "/apis/getUserFollowers",
+       UserTableVC::kNoFollowersText},
+      {UserTableType::designerFollowers("d-4"), "/apis/getDesignerFollowers",
+       UserTableVC::kNoFollowersText},
+      {UserTableType::postLikers("p-7"), "/apis/postUserLike", UserTableVC::kNoLikesText},
+      {UserTableType::blockedList("u-1"), "/apis/blockedUserList", UserTableVC::kNoBlockedText},
+      {UserTableType::contestLeaderboard("c-9"), "/apis/contestLeaderboard_new",
+       UserTableVC::kNoEntriesText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    support::HeldReply reply(json{{"status", "success"}, {"data", json::array()}});
+    server().reply(c.path, reply.handler());
+    const auto before = server().requestCount();
+    open(c.type);
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    settle();
+    EXPECT_FALSE(screen().exists(By::text(c.text))) << "not while loading";
+    reply.release();
+    queue().runUntil([&] { return screen().exists(By::text(c.text)); }, 10);
+    EXPECT_TRUE(screen().exists(By::text(c.text)));
+    driver().goBack();
+    settle();
+  }
+
+  // A list with people in it shows them and no line.
+  server().reply(
+      "/apis/blockedUserList",
+      json{{"status", "success"}, {"data", {{{"block_user_id", "u-3"}, {"username", "linus"}}}}});
+  open(UserTableType::blockedList("u-1"));
+  waitForRows(1);
+  EXPECT_FALSE(screen().exists(By::text(UserTableVC::kNoBlockedText)));
 }
 
 TEST_F(UserTableVCTest, AFollowWhileSignedOutAsksToSignIn) {
@@ -150,7 +193,8 @@ TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
   EXPECT_FALSE(row(0)->extraInfoLabel()->isUserInteractionEnabled());
 
   // Another contest never shows this board; its empty answer keeps its own (empty) list.
-  server().reply("/apis/contestLeaderboard_new", json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/contestLeaderboard_new",
+                 json{{"status", "success"}, {"data", json::array()}});
   open(UserTableType::contestLeaderboard("c-2"));
   ASSERT_TRUE(server().waitForRequests(1));
   queue().runFor(1);
@@ -176,9 +220,9 @@ TEST_F(UserTableVCTest, ARowOpensThePersonsProfile) {
 TEST_F(UserTableVCTest, AReusedRowNeverShowsTheEarlierPersonsLateAvatar) {
   const auto serve = [&](const std::string& path, kit::Size size, double delay) {
     const auto png = *kit::Image::filled(size, kit::Color::white())->pngData();
-    server().reply(path, LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200,
-                                                    "image/png")
-                             .after(delay));
+    server().reply(path,
+                   LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png")
+                       .after(delay));
   };
   serve("/img/first.png", {6, 6}, 0.5);
   serve("/img/second.png", {4, 4}, 0);
@@ -189,10 +233,12 @@ TEST_F(UserTableVCTest, AReusedRowNeverShowsTheEarlierPersonsLateAvatar) {
   auto second = tavlin::User::make("u-3", "linus");
   second->profileImageURL = server().url("/img/second.png");
   cell->config(second, false);
-  queue().runUntil([&] {
-    auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
-    return shown && shown->size().width == 4;
-  }, 10);
+  queue().runUntil(
+      [&] {
+        auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
+        return shown && shown->size().width == 4;
+      },
+      10);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first picture is late
   queue().runFor(2);
   settle();

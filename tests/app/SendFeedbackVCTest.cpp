@@ -91,6 +91,33 @@ TEST_F(SendFeedbackVCTest, OnlySpacesAndLineBreaksLeaveNoDraftAndNoSendButton) {
   EXPECT_FALSE(tavlin::feedbackDraft);
 }
 
+TEST_F(SendFeedbackVCTest, TheBoxFollowsTheCaretPastItsLastVisibleLine) {
+  open();
+  kit::TextView& box = textView();
+  const auto caretInView = [&] {
+    const kit::Rect caret = box.caretLineRect();
+    const double top = box.contentOffset().y;
+    return caret.minY() >= top && caret.maxY() <= top + box.bounds().height();
+  };
+  screen().type(box, "First line");
+  for (int line = 2; line <= 30; ++line) {
+    screen().pressReturn(box);
+    screen().type(box, "Line " + std::to_string(line));
+    ASSERT_TRUE(caretInView()) << "after line " << line;
+  }
+  EXPECT_GT(box.contentOffset().y, 0);
+  settle();
+  EXPECT_TRUE(caretInView()) << "layout keeps it there";
+
+  // Leaving and coming back to a long draft puts the caret, at its end, in view again.
+  tap(SendFeedbackVC::kDoneIdentifier);
+  box.setContentOffset({0, 0});
+  screen().tap(box);
+  settle();
+  EXPECT_TRUE(box.isEditing());
+  EXPECT_TRUE(caretInView());
+}
+
 TEST_F(SendFeedbackVCTest, AnUnsentTextIsThereAgainWhenTheScreenReopens) {
   std::weak_ptr<SendFeedbackVC> first = open();
   screen().paste(textView(), "  Love the new lookbooks \n");

@@ -5,6 +5,7 @@
 #include "src/app/WebDisplayVC.hpp"
 #include "src/app/WebpageVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -79,22 +80,35 @@ TEST_F(WebDisplayVCTest, AnAnswerAfterTheScreenIsGoneChangesNothing) {
 }
 
 TEST_F(WebDisplayVCTest, AWebpageLoadsItsAddressOnceAndOnlyWebAddresses) {
-  auto page = push(std::make_shared<tavlin::WebpageVC>("https://example.com/about", "About"));
+  support::HeldReply about(
+      LoopbackServer::Reply::raw("<h1>About us</h1><p>Made with care.</p>", 200, "text/html"));
+  server().reply("/about", about.handler());
+  auto page = push(std::make_shared<tavlin::WebpageVC>(server().url("/about"), "About"));
   ASSERT_TRUE(page->webView());
   ASSERT_TRUE(page->webView()->request());
-  EXPECT_EQ(page->webView()->request()->url, "https://example.com/about");
+  EXPECT_EQ(page->webView()->request()->url, server().url("/about"));
   EXPECT_EQ(page->webView()->request()->timeoutInterval, 10);
   EXPECT_EQ(page->webView()->request()->cachePolicy,
             kit::WebView::CachePolicy::reloadIgnoringLocalCacheData);
   EXPECT_TRUE(page->webViewLoadIndicator()->isAnimating());
-  page->webView()->finishLoading();
-  queue().runUntilIdle();
+  about.release();
+  waitFor([&] { return !page->webView()->isLoading(); });
   EXPECT_FALSE(page->webViewLoadIndicator()->isAnimating());
+  EXPECT_TRUE(screen().exists(By::text("About us Made with care.")));
   driver().goBack();
 
   auto refused = push(std::make_shared<tavlin::WebpageVC>("javascript:alert(1)", "x"));
   EXPECT_FALSE(refused->webView()->request());
   EXPECT_FALSE(refused->webViewLoadIndicator()->isAnimating());
+}
+
+TEST_F(WebDisplayVCTest, AWebpageThatFailsSaysWhyAndStopsItsSpinner) {
+  server().reply("/missing", LoopbackServer::Reply::raw("", 404, "text/html"));
+  auto page = push(std::make_shared<tavlin::WebpageVC>(server().url("/missing"), "Missing"));
+  waitFor([&] { return !page->webView()->isLoading(); });
+  EXPECT_FALSE(page->webViewLoadIndicator()->isAnimating());
+  EXPECT_TRUE(screen().exists(
+      By::text(std::string(kit::WebView::kFailedText) + " The server answered with status 404.")));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ class AddItemsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     auto screen = push(std::make_shared<AddItemsVC>());
     waitFor([&] { return screen->clothItemCateories().size() == 2; });
     if (favorites > 0)
-      waitFor([&] { return screen->favoriteClothItems().size() == static_cast<size_t>(favorites); });
+      waitFor(
+          [&] { return screen->favoriteClothItems().size() == static_cast<size_t>(favorites); });
     settle();
     return screen;
   }
@@ -79,7 +80,8 @@ TEST_F(AddItemsVCTest, FavouritesFollowTheAppAndCardsAddToTheLookbookBeingEdited
   settle();
   waitFor([&] { return screen->favoriteClothItems().size() == 2; });
   settle();
-  EXPECT_TRUE(this->screen().exists(By::identifier(tavlin::EditFolioNav::kEditModeBannerIdentifier)));
+  EXPECT_TRUE(
+      this->screen().exists(By::identifier(tavlin::EditFolioNav::kEditModeBannerIdentifier)));
 
   auto& grid = *screen->favoriteCollectionView();
   auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
@@ -120,12 +122,30 @@ TEST_F(AddItemsVCTest, TabsFollowThePagesAndTheTrayStaysEmpty) {
   EXPECT_EQ(screen->tabBarIndex(), 2);
   EXPECT_EQ(tabs.selectedTabBarButton(), tabs.button(2));
   EXPECT_DOUBLE_EQ(tabs.indicatorCenterConstant(), 250);
-  EXPECT_TRUE(this->screen().exists(By::identifier(AddItemsVC::kFolioTrayCollectionViewIdentifier)));
-  EXPECT_EQ(screen->numberOfItemsInSection(
-                *this->screen().find<kit::CollectionView>(
-                    By::identifier(AddItemsVC::kFolioTrayCollectionViewIdentifier)),
-                0),
+  EXPECT_TRUE(
+      this->screen().exists(By::identifier(AddItemsVC::kFolioTrayCollectionViewIdentifier)));
+  EXPECT_EQ(screen->numberOfItemsInSection(*this->screen().find<kit::CollectionView>(By::identifier(
+                                               AddItemsVC::kFolioTrayCollectionViewIdentifier)),
+                                           0),
             0);
+  EXPECT_TRUE(this->screen().exists(By::text(AddItemsVC::kEmptyTrayText)));
+  EXPECT_FALSE(this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)));
+  EXPECT_FALSE(this->screen().exists(By::text(AddItemsVC::kNoCategoriesText)));
+}
+
+TEST_F(AddItemsVCTest, EmptyFavouritesSaySoAndAFavouriteTakesTheLineAway) {
+  signIn();
+  auto screen = open(0);
+  queue().runUntil([&] { return this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)); },
+                   10);
+  EXPECT_TRUE(this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)));
+  auto item = ClothItem::parse(json{{"item_id", "fav-9"}});
+  item->isFavorited = true;
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didUpdateFavoriteClothItem, nullptr,
+      {{tavlin::UserInfoKey::kClothItem, item}});
+  EXPECT_EQ(screen->favoriteClothItems().size(), 1u);
+  EXPECT_FALSE(this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)));
 }
 
 TEST_F(AddItemsVCTest, ASubCategoryOpensItsItemsInGridOnlyModeWhateverTheReply) {
@@ -147,7 +167,8 @@ TEST_F(AddItemsVCTest, ASubCategoryOpensItsItemsInGridOnlyModeWhateverTheReply) 
   EXPECT_EQ(server().requests().back().path, "/apis/getItemsByCategory");
   EXPECT_EQ(body["category_id"], "s-2");
   EXPECT_EQ(body["offset"], 0);
-  auto collections = std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
+  auto collections =
+      std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
   ASSERT_TRUE(collections);
   EXPECT_EQ(collections->collectionMode, tavlin::CollectionVCMode::gridViewOnly);
   EXPECT_EQ(collections->collectionTitle, "Mini");

@@ -15,6 +15,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -33,10 +34,11 @@ json favoritesItems(int count, int first = 1) {
 }
 
 json favoritesDesigners() {
-  return {{"status", "success"},
-          {"data",
-           {{{"designer_id", "d-1"}, {"designer_username", "orre"}, {"designer_name", "Maison Orre"}},
-            {{"designer_id", "d-2"}, {"designer_username", "vell"}, {"designer_name", "Vell"}}}}};
+  return {
+      {"status", "success"},
+      {"data",
+       {{{"designer_id", "d-1"}, {"designer_username", "orre"}, {"designer_name", "Maison Orre"}},
+        {{"designer_id", "d-2"}, {"designer_username", "vell"}, {"designer_name", "Vell"}}}}};
 }
 
 void favoritesPost(const char* name, const char* key, std::shared_ptr<kit::Object> object) {
@@ -65,7 +67,8 @@ TEST_F(FavoritesVCTest, OpensOnTheItemGridWithTheDesignersListed) {
   EXPECT_EQ(screen->pageScrollView()->contentOffset().x, 375);
   EXPECT_EQ(screen->tabBarIndex(), 1);
   ASSERT_TRUE(screen->itemDazzoableView());
-  EXPECT_EQ(screen->itemDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(screen->itemDazzoableView()->viewStyle,
+            tavlin::DazzoableView::ViewStyle::collectionView);
   EXPECT_EQ(screen->itemDazzoableView()->collectionView()->numberOfItemsInSection(0), 5);
   EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
   EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 2);
@@ -79,7 +82,8 @@ TEST_F(FavoritesVCTest, OpensOnTheItemGridWithTheDesignersListed) {
 TEST_F(FavoritesVCTest, ItemsArrivingLateRebuildTheGridAndAnEmptyReplyKeepsWhatCame) {
   signIn();
   HeldReply items(favoritesItems(3));
-  server().reply("/apis/getFavoriteDesigners", json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteDesigners",
+                 json{{"status", "success"}, {"data", json::array()}});
   server().reply("/apis/getFavoriteItems", items.handler());
   auto screen = push(std::make_shared<FavoritesVC>());
   this->screen().tap(*screen->tabBarView()->button(0));
@@ -91,12 +95,15 @@ TEST_F(FavoritesVCTest, ItemsArrivingLateRebuildTheGridAndAnEmptyReplyKeepsWhatC
   settle();
   EXPECT_NE(screen->itemDazzoableView(), first);
   EXPECT_EQ(screen->pageScrollView()->contentOffset().x, 375);
-  EXPECT_EQ(screen->itemDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(screen->itemDazzoableView()->viewStyle,
+            tavlin::DazzoableView::ViewStyle::collectionView);
 
   auto liked = ClothItem::parse(json{{"item_id", "new"}});
   liked->isFavorited = true;
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem, tavlin::UserInfoKey::kClothItem, liked);
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem, tavlin::UserInfoKey::kClothItem, liked);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem,
+                tavlin::UserInfoKey::kClothItem, liked);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteClothItem,
+                tavlin::UserInfoKey::kClothItem, liked);
   EXPECT_EQ(screen->clothItems().size(), 4u);
   EXPECT_EQ(screen->itemDazzoableView()->collectionView()->numberOfItemsInSection(0), 4);
 }
@@ -105,13 +112,14 @@ TEST_F(FavoritesVCTest, LookbooksAndDesignersFollowTheFavouriteNotifications) {
   auto screen = push(std::make_shared<FavoritesVC>());
   EXPECT_EQ(server().requestCount(), 0u);  // nobody signed in
   auto look = favoritesLookbook("f-1", true);
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem, look);
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem,
-                favoritesLookbook("f-2", true));
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, look);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, favoritesLookbook("f-2", true));
   EXPECT_EQ(screen->folioItems().size(), 2u);
   EXPECT_EQ(screen->folioDazzoableView()->clothItems.size(), 2u);
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem, tavlin::UserInfoKey::kFolioItem,
-                favoritesLookbook("f-2", false));
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, favoritesLookbook("f-2", false));
   favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
                 favoritesLookbook("f-1", false));
   EXPECT_TRUE(screen->folioItems().empty());
@@ -119,12 +127,39 @@ TEST_F(FavoritesVCTest, LookbooksAndDesignersFollowTheFavouriteNotifications) {
 
   auto designer = tavlin::Designer::make("d-7", "kanso");
   designer->isFavorited = true;
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner,
+                designer);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner,
+                designer);
   EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 1);
   designer->isFavorited = false;
-  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner, designer);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteDesigner, tavlin::UserInfoKey::kDesigner,
+                designer);
   EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
+  signIn();
+  support::HeldReply designers(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteDesigners", designers.handler());
+  server().reply("/apis/getFavoriteItems", favoritesItems(0));
+  push(std::make_shared<FavoritesVC>());
+  queue().runUntil([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); }, 10);
+  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoItemsText)));
+  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText))) << "nothing loads them";
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoDesignersText))) << "still loading";
+  designers.release();
+  queue().runUntil([&] { return screen().exists(By::text(FavoritesVC::kNoDesignersText)); }, 10);
+  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoDesignersText)));
+
+  // A favourite arriving by notification takes the line away; losing it brings it back.
+  auto look = favoritesLookbook("f-1", true);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, look);
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
+  favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
+                look);
+  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
 }
 
 TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
@@ -140,7 +175,8 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   EXPECT_TRUE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
   EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
   this->screen().tap(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier));
-  EXPECT_EQ(screen->folioDazzoableView()->viewStyle, tavlin::DazzoableView::ViewStyle::collectionView);
+  EXPECT_EQ(screen->folioDazzoableView()->viewStyle,
+            tavlin::DazzoableView::ViewStyle::collectionView);
   this->screen().tap(*tabs.button(1));
   settle();
   this->screen().wait(0.5);
@@ -152,7 +188,8 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
 
 namespace {
 
-class FavoritesLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+class FavoritesLateReplyTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+};
 
 TEST_F(FavoritesLateReplyTest, RepliesAfterTheScreenIsGoneReachNobody) {
   signIn();
@@ -204,8 +241,8 @@ TEST_F(FavoritesFromMenuTest, TheSearchOpensOverTheScreenAndTheMenuButtonLeadsBa
   screen().tap(By::identifier(FavoritesVC::kSearchButtonIdentifier));
   settle();
   EXPECT_EQ(searches, 1);
-  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(
-      favorites->presentedViewController());
+  auto stack =
+      std::dynamic_pointer_cast<kit::NavigationController>(favorites->presentedViewController());
   ASSERT_TRUE(stack);
   EXPECT_TRUE(stack->isNavigationBarHidden());
   EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);

@@ -119,6 +119,7 @@ TEST_F(MyFoliosVCTest, AListLeftEmptyByAFailedLoadLoadsAgainAndKeepsWhatArrivedM
                                              std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
   EXPECT_EQ(screen->folioItems().size(), 1u);
+  EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
 
   server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
   reappear();

@@ -116,6 +116,14 @@ TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
       screen().find<kit::Button>(By::identifier(CommentVC::kPostButtonIdentifier))->isEnabled());
 }
 
+TEST_F(CommentVCTest, AThreadWithoutCommentsSaysSoUntilOneArrives) {
+  auto thread = open();
+  queue().runUntil([&] { return screen().exists(By::text(CommentVC::kNoCommentsText)); }, 10);
+  EXPECT_TRUE(screen().exists(By::text(CommentVC::kNoCommentsText)));
+  thread->add(std::make_shared<tavlin::Comment>("c-1"));
+  EXPECT_FALSE(screen().exists(By::text(CommentVC::kNoCommentsText)));
+}
+
 TEST_F(CommentVCTest, ASentCommentIsListedOnceTheServiceHasStoredIt) {
   auto me = signIn("u-42", "ada");
   me->fullName = "Ada L";

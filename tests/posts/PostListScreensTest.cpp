@@ -16,6 +16,7 @@
 #include "src/posts/UserPostTableVC.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -113,6 +114,37 @@ class PostListScreensTest : public support::ScreenTestEnvironment<support::ApiTe
     return titles;
   }
 };
+
+TEST_F(PostListScreensTest, AnEmptyListSaysSoOnceItsFirstPageHasAnswered) {
+  signIn();
+  struct Case {
+    std::string path;
+    std::function<std::shared_ptr<tavlin::PostListVC>()> make;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/apis/getFeedForUserId",
+       [] { return std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser); },
+       UserPostTableVC::kNoPostsText},
+      {"/apis/hashtagFeeds", [] { return std::make_shared<HashtagPostVC>("#linen"); },
+       HashtagPostVC::kNoPostsText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    support::HeldReply empty(json{{"status", "success"}, {"data", json::array()}});
+    server().reply(c.path, empty.handler());
+    const auto before = server().requestCount();
+    push(c.make());
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    settle();
+    EXPECT_FALSE(screen().exists(By::text(c.text))) << "not while loading";
+    empty.release();
+    queue().runUntil([&] { return screen().exists(By::text(c.text)); }, 10);
+    EXPECT_TRUE(screen().exists(By::text(c.text)));
+    driver().goBack();
+    settle();
+  }
+}
 
 TEST_F(PostListScreensTest, AUsersPostsPageOnFromWhatTheServiceSent) {
   signIn();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Settings.hpp"
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -11,6 +12,7 @@
 #include "src/programme/ContestVC.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -37,6 +39,8 @@ class ContestVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
+    // The rules page fails at once (nothing listens there) unless a test serves it.
+    kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, "http://127.0.0.1:1");
     auto& seams = tavlin::ScreenSeams::shared();
     seams.makeContestLeaderboardVC = [this](const std::string& contestID) {
       leaderboards.push_back(contestID);
@@ -207,23 +211,29 @@ TEST_F(ContestVCTest, SubmittingAsksForASignInThenOpensTheFeedWithoutEntering) {
 }
 
 TEST_F(ContestVCTest, TheRulesOpenByThemselvesUntilClosedOnceAndLoadTheRulesPage) {
+  kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, server().url("/site"));
+  support::HeldReply page(LoopbackServer::Reply::raw(
+      "<h1>Official Rules</h1><p>One entry a week.</p>", 200, "text/html"));
+  server().reply("/site/official-contest-rules", page.handler());
   auto contest = openAnswered(contestVCReply(contestVCDenim()));
   EXPECT_FALSE(contest->ruleContainer()->isHidden());
   EXPECT_EQ(contest->ruleContainer()->alpha(), 1);
   ASSERT_TRUE(contest->webView());
   ASSERT_TRUE(contest->webView()->request());
   const auto request = *contest->webView()->request();
-  EXPECT_EQ(request.url, "https://tavlin.app/official-contest-rules");
+  EXPECT_EQ(request.url, server().url("/site/official-contest-rules"));
   EXPECT_EQ(request.timeoutInterval, 10);
   EXPECT_EQ(request.cachePolicy, kit::WebView::CachePolicy::reloadRevalidatingCacheData);
   EXPECT_FALSE(contest->webView()->isJavaScriptEnabled());
   ASSERT_TRUE(contest->webViewLoadIndicator());
   EXPECT_TRUE(contest->webViewLoadIndicator()->isAnimating());
-  contest->webView()->finishLoading();
-  queue().runUntilIdle();
+  page.release();
+  waitFor([&] { return !contest->webView()->isLoading(); });
+  settle();
   EXPECT_FALSE(contest->webViewLoadIndicator()->isAnimating());
   EXPECT_FALSE(contest->webViewLoadIndicator()->superview());
   EXPECT_EQ(logged("finished", "web-url"), 1);
+  EXPECT_TRUE(screen().exists(By::text("Official Rules One entry a week.")));
 
   closeRules();
   EXPECT_TRUE(contest->ruleContainer()->isHidden());
@@ -239,11 +249,17 @@ TEST_F(ContestVCTest, TheRulesOpenByThemselvesUntilClosedOnceAndLoadTheRulesPage
   EXPECT_EQ(later->ruleContainer()->alpha(), 1);
 }
 
-TEST_F(ContestVCTest, ARulesPageThatFailsKeepsItsSpinnerAndOnlyWebLinksOpen) {
+TEST_F(ContestVCTest, ARulesPageThatFailsSaysWhyStopsItsSpinnerAndOnlyWebLinksOpen) {
+  kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, server().url(""));
+  server().reply("/official-contest-rules", LoopbackServer::Reply::raw("", 503, "text/html"));
   auto contest = openAnswered(contestVCReply(contestVCDenim()));
-  contest->webView()->failLoading("offline");
-  queue().runUntilIdle();
-  EXPECT_TRUE(contest->webViewLoadIndicator()->isAnimating());
+  waitFor([&] { return !contest->webView()->isLoading(); });
+  settle();
+  EXPECT_FALSE(contest->webViewLoadIndicator()->isAnimating());
+  EXPECT_FALSE(contest->webViewLoadIndicator()->superview());
+  EXPECT_TRUE(screen().exists(
+      By::text(std::string(kit::WebView::kFailedText) + " The server answered with status 503.")));
+  EXPECT_EQ(logged("finished", "web-url"), 0);
 
   for (const char* link : {"javascript:alert(1)", "tel:123", "file:///etc/passwd"}) {
     contest->webViewDidTapLink(*contest->webView(), link);

@@ -18,7 +18,8 @@ class ProgrammeSnapshotTest : public support::TestEnvironment {
 
 // Regenerate with scripts/snapshot --update-goldens and look at the pictures before committing.
 TEST_F(ProgrammeSnapshotTest, TheContestRewardsAndSpotlightScreensMatchTheirGoldenImages) {
-  for (const char* name : {"weekly-contest", "rewards", "spotlight-article", "spotlight-tab"}) {
+  for (const char* name : {"weekly-contest", "contest-rules-failed", "rewards", "spotlight-article",
+                           "spotlight-tab"}) {
     SCOPED_TRACE(name);
     const auto result = rendertest::compareSampleWithGolden(name);
     EXPECT_TRUE(result.matches) << result.message;

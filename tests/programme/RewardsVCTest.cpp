@@ -8,6 +8,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/RewardService.hpp"
+#include "src/app/AppUtil.hpp"
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/RewardTableCell.hpp"
 #include "src/programme/RewardsVC.hpp"
@@ -113,6 +114,8 @@ TEST_F(RewardsVCTest, TheKeptListStandsInForAnHourEitherWay) {
 
 TEST_F(RewardsVCTest, AnEmptyAnswerKeepsTheKeptListAndShowsTheEmptyState) {
   signIn();
+  // The contest screen opened at the end asks for its rules page here, not on the network.
+  kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, server().url(""));
   server().reply("/apis/getRewards", rewardsVCReply(rewardsVCTwo()));
   openSettled();
   driver().goBack();

@@ -12,14 +12,18 @@
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using nlohmann::json;
+using support::By;
+using support::LoopbackServer;
 using tavlin::OffersViewController;
 
-json offersEntry(const std::string& id, std::optional<std::string> designer,
+json offersEntry(const std::string& id,
+                 std::optional<std::string> designer,
                  std::optional<std::string> url) {
   json offer{{"offer_id", id}, {"image", "http://127.0.0.1:9/" + id + ".jpg"}};
   if (designer)
@@ -67,11 +71,17 @@ TEST_F(OffersViewControllerTest, TheFirstPageIsShownOnceAsPictureRows) {
   EXPECT_EQ(server().requestCount(), 1u);
 }
 
-TEST_F(OffersViewControllerTest, AFailedLoadLeavesAnEmptyTable) {
-  server().reply("/apis/offers", json{{"status", "fail"}}, 500);
+TEST_F(OffersViewControllerTest, AFailedLoadLeavesAnEmptyTableThatSaysSo) {
+  support::HeldReply failed(LoopbackServer::Reply::json(json{{"status", "fail"}}, 500));
+  server().reply("/apis/offers", failed.handler());
   auto offers = push(std::make_shared<OffersViewController>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kNoOffersText)))
+      << "not while loading";
+  failed.release();
   waitFor([&] { return !offers->loadIndicator()->isAnimating(); });
   EXPECT_EQ(offers->numberOfRowsInSection(*offers->offersTableView(), 0), 0);
+  EXPECT_TRUE(screen().exists(By::text(OffersViewController::kNoOffersText)));
 }
 
 TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForItsAddress) {
@@ -117,10 +127,10 @@ TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForIt
 }
 
 TEST_F(OffersViewControllerTest, AnUncachedDesignerLoadsUnderTheProgressOverlay) {
-  auto offers = offersShown({offersEntry("o1", "d7", std::nullopt),
-                             offersEntry("o2", "d8", std::nullopt)});
-  HeldReply held(json{{"status", "success"},
-                      {"data", {{"designer_id", "d7"}, {"username", "seven"}}}});
+  auto offers =
+      offersShown({offersEntry("o1", "d7", std::nullopt), offersEntry("o2", "d8", std::nullopt)});
+  HeldReply held(
+      json{{"status", "success"}, {"data", {{"designer_id", "d7"}, {"username", "seven"}}}});
   server().reply("/apis/getDesignerInfo", held.handler());
   offers->didSelectRowAt(*offers->offersTableView(), {0, 0});
   EXPECT_TRUE(tavlin::UIUtil::progressOverlay());

@@ -88,6 +88,12 @@ LoopbackServer::Reply LoopbackServer::Reply::drop() {
   return Reply(Kind::drop, 0, {}, {});
 }
 
+LoopbackServer::Reply LoopbackServer::Reply::redirect(std::string location, int status) {
+  Reply reply(Kind::answer, status, {}, "text/plain");
+  reply.headers_.emplace_back("Location", std::move(location));
+  return reply;
+}
+
 LoopbackServer::Reply LoopbackServer::Reply::after(double seconds) const {
   Reply delayed = *this;
   delayed.delay_ = seconds;
@@ -167,6 +173,8 @@ struct LoopbackServer::Impl {
       }
     }
     res.status = reply.status_;
+    for (const auto& [name, value] : reply.headers_)
+      res.set_header(name, value);
     res.set_content(reply.body_, reply.contentType_.c_str());
   }
 };
@@ -237,8 +245,7 @@ std::size_t LoopbackServer::requestCount() const {
 bool LoopbackServer::waitForRequests(std::size_t count, double timeout) const {
   // The HTTP client sends from the main thread's loop, so the loop's sources keep being served
   // meanwhile; its tasks do not run.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
   for (;;) {
     if (requestCount() >= count)
       return true;

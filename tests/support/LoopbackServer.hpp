@@ -48,6 +48,8 @@ class LoopbackServer {
     static Reply hang();
     // Reads the request and closes the connection without a word.
     static Reply drop();
+    // A redirect to `location`, sent as given in the Location header.
+    static Reply redirect(std::string location, int status = 302);
     // The same reply, sent `seconds` after the request arrived.
     Reply after(double seconds) const;
 
@@ -65,6 +67,7 @@ class LoopbackServer {
     std::string body_;
     std::string contentType_;
     double delay_ = 0.0;
+    std::vector<std::pair<std::string, std::string>> headers_;
   };
 
   using Handler = std::function<Reply(const Request&)>;

@@ -1,8 +1,9 @@
 #pragma once
 // The fixture of the demo service's tests: the test environment with a demo service on a free
 // loopback port, its data folder in the test's temporary folder, and the app's service settings
-// pointing at it. The sample catalogue is made once per test program and copied for each test,
-// so every test starts from the same data without paying for it again.
+// (and the web site whose pages the app opens) pointing at it. The sample catalogue is made once
+// per test program and copied for each test, so every test starts from the same data without
+// paying for it again.
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "src/api/ApiConfig.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -54,6 +56,8 @@ class DemoServiceEnvironment : public TestEnvironment {
     settings.set(tavlin::ApiConfig::kServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kTokenSetting, kToken);
+    // The service also serves the web pages the app opens (the contest rules), as in scripts/run.
+    settings.set(tavlin::AppUtil::kProductWebsiteSetting, service_->baseURL());
   }
   void stopService() { service_.reset(); }
 

@@ -10,8 +10,10 @@ using Reply = support::LoopbackServer::Reply;
 
 class DataReplyTest : public support::TestEnvironment {
  protected:
-  kit::DataResult fetch(kit::HttpClient& client, const std::string& path) {
-    auto request = client.requestData(server().url(path), {});
+  kit::DataResult fetch(kit::HttpClient& client,
+                        const std::string& path,
+                        kit::HttpClient::DataLimits limits = {}) {
+    auto request = client.requestData(server().url(path), {}, limits);
     int calls = 0;
     std::optional<kit::DataResult> result;
     request->responseData([&](const kit::DataResult& r) {
@@ -78,6 +80,47 @@ TEST_F(DataReplyTest, TheClientsLimitsHoldAndAJsonHandlerIsNotLeftWaiting) {
   waitFor([&] { return json.has_value(); });
   ASSERT_FALSE(json->isSuccess());
   EXPECT_EQ(json->error()->kind, kit::HttpError::Kind::invalidRequest);
+}
+
+TEST_F(DataReplyTest, ARedirectIsNotFollowedButNamesWhereItLeads) {
+  server().reply("/moved", Reply::redirect("/site/page.html", 301));
+  server().reply("/away", Reply::redirect("https://elsewhere.example/page?x=1", 307));
+  server().reply("/site/page.html", Reply::raw("<p>here</p>", 200, "text/html"));
+  struct Case {
+    const char* path;
+    long status;
+    std::string redirectURL;
+  };
+  for (const Case& c : {Case{"/moved", 301, server().url("/site/page.html")},
+                        Case{"/away", 307, "https://elsewhere.example/page?x=1"},
+                        Case{"/site/page.html", 200, ""}}) {
+    SCOPED_TRACE(c.path);
+    const kit::DataResult result = fetch(*kit::HttpClient::shared(), c.path);
+    ASSERT_TRUE(result.isSuccess()) << result.error()->description;
+    EXPECT_EQ(result.value()->status, c.status);
+    EXPECT_EQ(result.value()->redirectURL, c.redirectURL);
+  }
+  EXPECT_EQ(server().requestCount(), 3u) << "nothing was followed";
+}
+
+TEST_F(DataReplyTest, LimitsForOneRequestTightenTheClientsOnlyForIt) {
+  kit::HttpClient::Config config;
+  config.maxReplyBytes = 8192;
+  kit::HttpClient client(config);
+  server().reply("/page", Reply::raw(std::string(4096, 'x'), 200, "text/html"));
+  server().reply("/slow", Reply::raw("late", 200, "text/html").after(3));
+
+  const kit::DataResult capped = fetch(client, "/page", {1024, std::nullopt});
+  ASSERT_FALSE(capped.isSuccess());
+  EXPECT_EQ(capped.error()->kind, kit::HttpError::Kind::replyTooLarge);
+  server().reply("/bigger", Reply::raw(std::string(10000, 'x'), 200, "text/html"));
+  const kit::DataResult looser = fetch(client, "/bigger", {1u << 20, std::nullopt});
+  ASSERT_FALSE(looser.isSuccess()) << "a looser limit leaves the client's in force";
+  EXPECT_EQ(looser.error()->kind, kit::HttpError::Kind::replyTooLarge);
+  const kit::DataResult hurried = fetch(client, "/slow", {std::nullopt, std::chrono::seconds(1)});
+  ASSERT_FALSE(hurried.isSuccess());
+  EXPECT_EQ(hurried.error()->kind, kit::HttpError::Kind::timedOut);
+  EXPECT_TRUE(fetch(client, "/page").isSuccess()) << "the next request has the client's limits";
 }
 
 }  // namespace

@@ -132,21 +132,22 @@ TEST_F(ControlsTest, WebViewRecordsWhatItWasGivenAndRunsNothing) {
   EXPECT_EQ(recorder->events, std::vector<std::string>{"finish"});
   EXPECT_EQ(web->html(), "<p>Terms</p><script>alert(1)</script>");
 
-  web->load({"https://example.com/rules",
+  server().reply("/rules", support::LoopbackServer::Reply::hang());
+  web->load({server().url("/rules"),
              kit::WebView::CachePolicy::reloadIgnoringLocalAndRemoteCacheData, 10});
   queue().runUntilIdle();
-  EXPECT_TRUE(web->isLoading());  // addresses are never fetched here
+  EXPECT_TRUE(web->isLoading());  // until the server answers
   EXPECT_FALSE(web->html().has_value());
   EXPECT_EQ(web->request()->timeoutInterval, 10);
-  web->failLoading("offline");
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"finish", "fail offline"}));
+  web->stopLoading();
+  EXPECT_FALSE(web->isLoading());
 
   // A newer load supersedes HTML that has not finished yet.
   web->loadHTMLString("old");
-  web->load({"https://example.com/new"});
+  web->load({server().url("/rules")});
   queue().runUntilIdle();
   EXPECT_TRUE(web->isLoading());
-  EXPECT_EQ(recorder->events.size(), 2u);
+  EXPECT_EQ(recorder->events.size(), 1u);
 }
 
 TEST_F(ControlsTest, ButtonShowsThePresentStatesTitleFallingBackOnNormal) {

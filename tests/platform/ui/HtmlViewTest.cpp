@@ -413,8 +413,8 @@ TEST_F(HtmlViewTest, WebViewShowsHtmlTextAndReportsLinks) {
   queue().runFor(1);
   EXPECT_EQ(recorder->links, std::vector<std::string>{"web https://example.com/data"});
 
-  web->load({"https://example.com/elsewhere"});
-  EXPECT_EQ(web->visibleText(), "");
+  web->load({server().url("/elsewhere")});
+  EXPECT_EQ(web->visibleText(), "") << "the old page goes at once";
 }
 
 }  // namespace

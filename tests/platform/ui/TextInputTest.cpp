@@ -227,4 +227,37 @@ TEST_F(TextInputTest, TextViewReportsUserEditsOnly) {
   EXPECT_EQ(view->contentSize().height, 2 * 12 * 1.2 + 16);
 }
 
+TEST_F(TextInputTest, TextViewKeepsTheCaretsLineInViewAsTheTextGrowsAndShrinks) {
+  auto view = std::make_shared<kit::TextView>(Rect(0, 300, 200, 60));
+  window->addSubview(view);
+  support::ScreenDriver driver(window);
+  const double line = 12 * 1.2;  // the deterministic measure's line at the default font
+  const double insets = 16;
+
+  driver.type(*view, "one");
+  EXPECT_EQ(view->contentOffset().y, 0) << "a line that fits scrolls nothing";
+  for (const char* next : {"two", "three", "four", "five"}) {
+    driver.pressReturn(*view);
+    driver.type(*view, next);
+  }
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 5 * line + insets - 60);
+  EXPECT_LE(view->caretLineRect().maxY() + 8, view->contentOffset().y + 60);
+
+  // A line break at the end opens an empty last line, and the caret goes down with it.
+  driver.pressReturn(*view);
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 6 * line + insets - 60);
+
+  // Typing near the top brings the first line back into view.
+  view->setSelectedRange({1, 0});
+  driver.type(*view, "-");
+  EXPECT_EQ(view->text().substr(0, 4), "o-ne");
+  EXPECT_EQ(view->contentOffset().y, 0);
+
+  // Deleting from the end scrolls back to the caret, never past the text.
+  view->setSelectedRange({kit::Utf16::length(view->text()), 0});
+  driver.deleteBackward(*view, 6);  // the empty line and "five" with its break
+  EXPECT_EQ(view->text(), "o-ne\ntwo\nthree\nfour");
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 4 * line + insets - 60);
+}
+
 }  // namespace

@@ -1,0 +1,72 @@
+#include "src/ui/EmptyStateLine.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/Font.hpp"
+
+namespace tavlin {
+
+void EmptyStateLine::attach(kit::View& host, std::string text, std::string identifier) {
+  if (!label_) {
+    label_ = std::make_shared<kit::Label>();
+    label_->setNumberOfLines(0);
+    label_->setTextAlignment(kit::TextAlignment::center);
+    label_->setFont(kit::Font::systemFont(15));
+    label_->setTextColor(kit::Color::gray());
+    label_->setUserInteractionEnabled(false);
+    label_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
+    label_->setHidden(true);
+  }
+  label_->accessibilityIdentifier = std::move(identifier);
+  label_->removeFromSuperview();
+  host.addSubview(label_);
+  setText(std::move(text));
+}
+
+void EmptyStateLine::setText(std::string text) {
+  if (!label_)
+    return;
+  label_->setText(std::move(text));
+  place();
+}
+
+void EmptyStateLine::place() {
+  const auto host = label_->superview();
+  if (!host)
+    return;
+  // The host may have had no size when the line was put in; it is placed again when shown.
+  const double width = std::max(0.0, host->bounds().width() - 2 * kSideMargin);
+  const double height = std::max(label_->sizeThatFits({width, 0}).height, 20.0);
+  label_->setFrame(kit::Rect(kSideMargin, kTop, width, height));
+}
+
+void EmptyStateLine::loaded(std::size_t rows) {
+  loaded_ = true;
+  show(rows == 0);
+}
+
+void EmptyStateLine::rowsChanged(std::size_t rows) {
+  show(loaded_ && rows == 0);
+}
+
+void EmptyStateLine::hide() {
+  loaded_ = false;
+  show(false);
+}
+
+bool EmptyStateLine::isShowing() const {
+  return label_ && !label_->isHidden() && label_->superview();
+}
+
+void EmptyStateLine::show(bool visible) {
+  if (!label_)
+    return;
+  label_->setHidden(!visible);
+  if (visible) {
+    place();
+    if (auto host = label_->superview())
+      host->bringSubviewToFront(*label_);
+  }
+}
+
+}  // namespace tavlin

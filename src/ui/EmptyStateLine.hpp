@@ -1,0 +1,51 @@
+#pragma once
+// The one short line a list shows once its load has finished with nothing in it ("No blocked
+// accounts"). It lies near the top of the list's view (a table, a grid, or the container of a
+// tab), centred, in grey, and takes no touches. The screen tells it when a load is over and how
+// many rows came; it stays hidden while loading, whenever there are rows, and after a failure
+// that shows its own message (hide()). Every list screen uses this one helper.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Label.hpp"
+#include "platform/ui/View.hpp"
+
+namespace tavlin {
+
+class EmptyStateLine {
+ public:
+  // How far below the top of its view the line sits.
+  static constexpr double kTop = 48;
+  static constexpr double kSideMargin = 24;
+
+  EmptyStateLine() = default;
+  EmptyStateLine(const EmptyStateLine&) = delete;
+  EmptyStateLine& operator=(const EmptyStateLine&) = delete;
+
+  // Puts the (hidden) line into `host` with `text`; `identifier` finds it in tests. Again on a
+  // new host (a tab's view built anew) moves it there.
+  void attach(kit::View& host, std::string text, std::string identifier);
+  void setText(std::string text);
+
+  // A load has finished with `rows` rows in the list: the line shows when there are none.
+  void loaded(std::size_t rows);
+  // The rows changed after the load (an edit, a notification): the line follows them, and stays
+  // hidden when no load has finished yet.
+  void rowsChanged(std::size_t rows);
+  // Loading again, or a failure said so itself: the line goes until the next loaded().
+  void hide();
+
+  bool isShowing() const;
+  const std::shared_ptr<kit::Label>& label() const { return label_; }
+
+ private:
+  void show(bool visible);
+  void place();
+
+  std::shared_ptr<kit::Label> label_;
+  bool loaded_ = false;
+};
+
+}  // namespace tavlin
