@@ -8,11 +8,12 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
-#include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
+#include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -63,7 +64,8 @@ class ClothItemCollectionCellGridHost : public kit::ViewController,
     cell->configure(items[static_cast<std::size_t>(path.item())]);
     return cell;
   }
-  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&, kit::CollectionViewLayout&,
+  std::optional<kit::Size> sizeForItemAt(kit::CollectionView&,
+                                         kit::CollectionViewLayout&,
                                          const kit::IndexPath&) override {
     return kit::Size(181.5, 276.725);
   }
@@ -164,6 +166,50 @@ TEST_F(ClothItemCollectionCellTest, SignedOutAnItemsHeartAsksToSignInALookbooksC
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
+// The grids give a cell room for as many lines as they want shown; the cell shows the lines that
+// fit whole and never one cut by its edge.
+TEST_F(ClothItemCollectionCellTest, ACellShowsTheLinesItsSizeHoldsAndCutsNone) {
+  const auto item = makeCellItem("i-1");
+  const std::string price = item->priceText();
+  const double width = tavlin::DazzoableView::gridCellSize(375, 3).width;
+  struct Case {
+    const char* grid;
+    double height;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"three lines",
+       tavlin::DazzoableView::gridCellSize(375, 3).height,
+       {"Maison Orre", "Slip dress", price}},
+      {"two lines",
+       tavlin::DazzoableView::gridCellSize(375, 2).height,
+       {"Maison Orre", "Slip dress"}},
+      {"one line", tavlin::DazzoableView::gridCellSize(375, 1).height, {"Maison Orre"}},
+      {"no line", tavlin::DazzoableView::gridCellSize(375, 0).height, {}},
+      {"a lookbook's items, 48 under a square", width + 48, {"Maison Orre"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid);
+    auto cell = std::make_shared<ClothItemCollectionCell>();
+    cell->setFrame(kit::Rect(4, 100, width, c.height));
+    host->view()->addSubview(cell);
+    cell->configure(item);
+    window().layoutIfNeeded();
+    const kit::Rect inside = cell->contentView()->bounds();
+    std::vector<std::string> shown;
+    for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()}) {
+      if (label->isHidden())
+        continue;
+      shown.push_back(label->text());
+      const kit::Rect frame = label->frame();
+      EXPECT_TRUE(frame.minY() >= inside.minY() && frame.maxY() <= inside.maxY() + 1e-9)
+          << label->text() << " lies across the cell's edge";
+    }
+    EXPECT_EQ(shown, c.shown);
+    cell->removeFromSuperview();
+  }
+}
+
 // Two cells of one lookbook, each with its own copy: the reply sets the tapped cell's lookbook
 // and both hearts, but not the other cell's copy.
 TEST_F(ClothItemCollectionCellTest, ALookbookFavouriteSetsBothHeartsAndOnlyTheTappedCopy) {
@@ -191,8 +237,9 @@ namespace {
 // other, also when it has no pictures; a tap on the item's picture opens the item's row.
 TEST_F(ClothItemCollectionCellTest, ATapOnALookbooksCarouselOpensItsRowInTheGrid) {
   auto grid = std::make_shared<ClothItemCollectionCellGridHost>();
-  grid->items = {makeCellItem("i-1"), makeFolio("f-1"),
-                 std::make_shared<FolioItem>("f-2", "Empty", std::vector<std::shared_ptr<ClothItem>>{})};
+  grid->items = {
+      makeCellItem("i-1"), makeFolio("f-1"),
+      std::make_shared<FolioItem>("f-2", "Empty", std::vector<std::shared_ptr<ClothItem>>{})};
   push(grid);
   window().layoutIfNeeded();
   auto lookbook = std::dynamic_pointer_cast<ClothItemCollectionCell>(
