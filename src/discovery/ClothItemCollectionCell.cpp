@@ -99,8 +99,11 @@ void ClothItemCollectionCell::layoutSubviews() {
     label->setHidden(line++ >= fitting);
     y += kLineHeight;
   }
-  favoriteButton_->setFrame(
-      kit::Rect(b.width() - kHeartSide - 2, pictureHeight + 2, kHeartSide, kHeartSide));
+  // Beside the first line; where the room under the picture is lower than the heart, the heart
+  // rises over the picture's foot rather than be cut by the cell's edge.
+  favoriteButton_->setFrame(kit::Rect(b.width() - kHeartSide - 2,
+                                      std::min(pictureHeight + 2, b.height() - kHeartSide),
+                                      kHeartSide, kHeartSide));
   if (clothItemView_)
     clothItemView_->setFrame(clothItemContainer_->bounds());
   if (folioItemsView_)

@@ -167,7 +167,7 @@ TEST_F(ClothItemCollectionCellTest, SignedOutAnItemsHeartAsksToSignInALookbooksC
 }
 
 // The grids give a cell room for as many lines as they want shown; the cell shows the lines that
-// fit whole and never one cut by its edge.
+// fit whole, and neither a line nor the heart beside the first is cut by its edge.
 TEST_F(ClothItemCollectionCellTest, ACellShowsTheLinesItsSizeHoldsAndCutsNone) {
   const auto item = makeCellItem("i-1");
   const std::string price = item->priceText();
@@ -206,6 +206,10 @@ TEST_F(ClothItemCollectionCellTest, ACellShowsTheLinesItsSizeHoldsAndCutsNone) {
           << label->text() << " lies across the cell's edge";
     }
     EXPECT_EQ(shown, c.shown);
+    if (!shown.empty()) {
+      EXPECT_LE(cell->favoriteButton()->frame().maxY(), inside.maxY() + 1e-9)
+          << "the heart lies across the cell's edge";
+    }
     cell->removeFromSuperview();
   }
 }
