@@ -119,6 +119,12 @@ void MainTabBC::setupCustomTabBar() {
   const double width = bar->bounds().width();
   const double height = bar->bounds().height();
 
+  // The drawn bar takes the platform bar's place: that one stays, for its frame, which the drawn
+  // bar and the screens above follow, but it shows nothing and takes no touches, so that one
+  // bar of tabs is seen.
+  bar->setAlpha(0);
+  bar->setUserInteractionEnabled(false);
+
   customTabBar_ = std::make_shared<kit::View>();
   customTabBar_->accessibilityIdentifier = kCustomTabBarIdentifier;
   customTabBar_->setBackgroundColor(tabBarBackgroundColor());

@@ -1,6 +1,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr double kTextInset = 8;
 constexpr double kLineHeight = 20;
+constexpr double kTextTopGap = 4;
 constexpr double kHeartSide = 28;
 constexpr kit::Color kInk{0.13, 0.13, 0.15, 1};
 
@@ -85,13 +87,22 @@ void ClothItemCollectionCell::layoutSubviews() {
   clothItemContainer_->setFrame(kit::Rect(0, 0, b.width(), pictureHeight));
   messageLabel_->setFrame(clothItemContainer_->frame().insetBy(kTextInset, kTextInset));
   const double textWidth = std::max(0.0, b.width() - 2 * kTextInset - kHeartSide);
-  double y = pictureHeight + 4;
+  // The host gives room for as many lines as it wants shown: the lines that fit whole are shown,
+  // the rest hidden rather than cut by the cell's edge. The gap above them gives way first.
+  const double below = std::max(0.0, b.height() - pictureHeight);
+  const int fitting = std::min(3, static_cast<int>(std::floor(below / kLineHeight + 1e-6)));
+  double y = pictureHeight + std::min(kTextTopGap, below - fitting * kLineHeight);
+  int line = 0;
   for (const auto& label : {titleLabel_, subtitleLabel0_, subtitleLabel1_}) {
     label->setFrame(kit::Rect(kTextInset, y, textWidth, kLineHeight));
+    label->setHidden(line++ >= fitting);
     y += kLineHeight;
   }
-  favoriteButton_->setFrame(
-      kit::Rect(b.width() - kHeartSide - 2, pictureHeight + 2, kHeartSide, kHeartSide));
+  // Beside the first line; where the room under the picture is lower than the heart, the heart
+  // rises over the picture's foot rather than be cut by the cell's edge.
+  favoriteButton_->setFrame(kit::Rect(b.width() - kHeartSide - 2,
+                                      std::min(pictureHeight + 2, b.height() - kHeartSide),
+                                      kHeartSide, kHeartSide));
   if (clothItemView_)
     clothItemView_->setFrame(clothItemContainer_->bounds());
   if (folioItemsView_)

@@ -92,6 +92,22 @@ TEST_F(MainTabBCTest, TheBarCoversTheBottomInsetAndFollowsTheAccentColour) {
     EXPECT_EQ(button->tintColor(), tavlin::accentColor);
 }
 
+// The drawn bar replaces the platform's: a person sees each tab once, and a touch on the bar
+// reaches the drawn buttons.
+TEST_F(MainTabBCTest, OneBarOfTabsIsSeen) {
+  show();
+  for (const char* title : {"Shop", "Spotlight", "Offers"}) {
+    SCOPED_TRACE(title);
+    const auto found = screen().findAll(By::text(title));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found.front()->isDescendantOf(*tabs->customTabBar()));
+  }
+  screen().tapAt(tabs->tabBar()->convertPointTo(tabs->tabBar()->bounds().center(), nullptr));
+  settle();
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+  EXPECT_TRUE(tabs->tabBarButtons()[2]->isSelected());
+}
+
 TEST_F(MainTabBCTest, AMemoryWarningHalvesTheLongCachedLists) {
   auto& cache = tavlin::Factory::shared();
   for (int i = 0; i < 9; ++i)

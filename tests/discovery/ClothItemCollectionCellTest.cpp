@@ -13,6 +13,7 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
+#include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -164,6 +165,54 @@ TEST_F(ClothItemCollectionCellTest, SignedOutAnItemsHeartAsksToSignInALookbooksC
   settle();
   EXPECT_EQ(driver().alert()->title(), "You are not signed in");
   EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// The grids give a cell room for as many lines as they want shown; the cell shows the lines that
+// fit whole, and neither a line nor the heart beside the first is cut by its edge.
+TEST_F(ClothItemCollectionCellTest, ACellShowsTheLinesItsSizeHoldsAndCutsNone) {
+  const auto item = makeCellItem("i-1");
+  const std::string price = item->priceText();
+  const double width = tavlin::DazzoableView::gridCellSize(375, 3).width;
+  struct Case {
+    const char* grid;
+    double height;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"three lines",
+       tavlin::DazzoableView::gridCellSize(375, 3).height,
+       {"Maison Orre", "Slip dress", price}},
+      {"two lines",
+       tavlin::DazzoableView::gridCellSize(375, 2).height,
+       {"Maison Orre", "Slip dress"}},
+      {"one line", tavlin::DazzoableView::gridCellSize(375, 1).height, {"Maison Orre"}},
+      {"no line", tavlin::DazzoableView::gridCellSize(375, 0).height, {}},
+      {"a lookbook's items, 48 under a square", width + 48, {"Maison Orre"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid);
+    auto cell = std::make_shared<ClothItemCollectionCell>();
+    cell->setFrame(kit::Rect(4, 100, width, c.height));
+    host->view()->addSubview(cell);
+    cell->configure(item);
+    window().layoutIfNeeded();
+    const kit::Rect inside = cell->contentView()->bounds();
+    std::vector<std::string> shown;
+    for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()}) {
+      if (label->isHidden())
+        continue;
+      shown.push_back(label->text());
+      const kit::Rect frame = label->frame();
+      EXPECT_TRUE(frame.minY() >= inside.minY() && frame.maxY() <= inside.maxY() + 1e-9)
+          << label->text() << " lies across the cell's edge";
+    }
+    EXPECT_EQ(shown, c.shown);
+    if (!shown.empty()) {
+      EXPECT_LE(cell->favoriteButton()->frame().maxY(), inside.maxY() + 1e-9)
+          << "the heart lies across the cell's edge";
+    }
+    cell->removeFromSuperview();
+  }
 }
 
 // Two cells of one lookbook, each with its own copy: the reply sets the tapped cell's lookbook

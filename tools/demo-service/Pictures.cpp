@@ -3,10 +3,10 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -36,10 +36,9 @@ bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
 }
 
 std::optional<PictureName> readName(std::string_view name) {
-  static constexpr std::string_view kinds[] = {"item",   "post",     "avatar",    "designer",
-                                               "cover",  "category", "slide",     "spotlight",
-                                               "offer",  "room",     "contest",   "reward",
-                                               "header"};
+  static constexpr std::string_view kinds[] = {
+      "item",      "post",  "avatar", "designer", "cover",  "category", "slide",
+      "spotlight", "offer", "room",   "contest",  "reward", "header"};
   PictureName read;
   if (name.ends_with(".png"))
     read.png = true;
@@ -124,16 +123,22 @@ void drawPortrait(cairo_t* cr, double w, double h, unsigned seed) {
   cairo_fill(cr);
 }
 
-// A row of small dots along the bottom, one to five, so neighbouring pictures differ at a glance.
-// (Shapes only: drawing text would load the system's font configuration for every service.)
+// One to five pleats down the garment's skirt, so neighbouring pictures differ at a glance. They
+// are part of the garment, away from the picture's edges where screens lay their bands, counters
+// and buttons, and nothing like a row of page dots. (Shapes only: drawing text would load the
+// system's font configuration for every service.)
 void drawMarks(cairo_t* cr, double w, double h, unsigned number) {
   const unsigned count = number % 5 + 1;
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  const double side = std::min(w, h);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
+  cairo_set_line_width(cr, side * 0.006);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (unsigned i = 0; i < count; ++i) {
-    cairo_arc(cr, w / 2 + (static_cast<double>(i) - (count - 1) / 2.0) * h * 0.04, h * 0.94,
-              h * 0.012, 0, 2 * M_PI);
-    cairo_fill(cr);
+    const double x = w / 2 + (static_cast<double>(i) - (count - 1) / 2.0) * side * 0.035;
+    cairo_move_to(cr, x, h * 0.64);
+    cairo_line_to(cr, x, h * 0.80);
   }
+  cairo_stroke(cr);
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -213,8 +218,8 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<unsigned char*>(rgb + static_cast<std::size_t>(info.next_scanline) *
-                                                     width * 3);
+    auto* row =
+        const_cast<unsigned char*>(rgb + static_cast<std::size_t>(info.next_scanline) * width * 3);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

@@ -347,8 +347,6 @@ constexpr Allowed kAllowed[] = {
      "the open side menu slides the screen beside it partly out of the window"},
     {"side-menu", "MainTabBC.tabBar *", FindingKind::outsideWindow,
      "the open side menu slides the tab bar with its screen partly out of the window"},
-    {"side-menu", "TabBar in MainTabBC", FindingKind::outsideWindow,
-     "the open side menu slides the tab bar with its screen partly out of the window"},
     {"lookbook", "View in FolioDetailVC", FindingKind::outsideWindow,
      "a lookbook's lists are as tall as the space under their tab bar slid up over the "
      "carousel; while it is down their foot lies below the window"},
