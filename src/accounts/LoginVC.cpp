@@ -72,6 +72,7 @@ std::shared_ptr<kit::TextField> LoginVC::addField(const char* identifier,
 }
 
 void LoginVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   addButton(kBackButtonIdentifier, "Back", {12, 12, 60, kRowHeight}, &LoginVC::menuButtonTapped);
   emailTextField_ =
       addField(kEmailFieldIdentifier, "Username or email", {kFieldLeft, 240, kFieldWidth, kRowHeight});

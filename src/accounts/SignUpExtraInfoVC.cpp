@@ -115,6 +115,7 @@ std::shared_ptr<kit::TextField> SignUpExtraInfoVC::addRow(double top,
 }
 
 void SignUpExtraInfoVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<SignUpExtraInfoVC>();
   signUpTitleLabel_->setTextColor(accentColor);
   skipDoneButton_->setTitleColor(accentColor, kit::ControlState::normal);

@@ -190,6 +190,7 @@ std::shared_ptr<kit::ActivityIndicatorView> SignUpVC::addIndicator(const Row& ro
 }
 
 void SignUpVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<SignUpVC>();
   AuthenticationService::usernameCheckDelegate = self;
   AuthenticationService::emailCheckDelegate = self;

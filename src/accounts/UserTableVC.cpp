@@ -62,6 +62,7 @@ void UserTableVC::loadView() {
 }
 
 void UserTableVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserTableVC>();
   titleLabel_->setTextColor(accentColor);
   const auto screen = kit::Screen::main().bounds().size;

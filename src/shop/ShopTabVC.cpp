@@ -54,6 +54,7 @@ void ShopTabVC::loadView() {
 }
 
 void ShopTabVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<ShopTabVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
