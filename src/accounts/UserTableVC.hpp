@@ -86,6 +86,7 @@ class UserTableVC : public kit::ViewController,
 
  private:
   void load();
+  void fitRightButton();
   void showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty);
 
   std::shared_ptr<kit::View> navBarView_;
