@@ -231,6 +231,12 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   ASSERT_TRUE(tavlin::loadCurrentUser());
   EXPECT_EQ(tavlin::loadCurrentUser()->id, "u-5");
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SignUpExtraInfoVC>(form->presentedViewController()));
+  // The extras cover the form: one Close, and the help badge is a picture, not a lone "?".
+  EXPECT_EQ(screen().findAll(By::text("Close")).size(), 1u);
+  EXPECT_FALSE(screen().exists(By::text("?")));
+  const auto help = screen().find<kit::Button>(
+      By::identifier(tavlin::SignUpExtraInfoVC::kQuestionMarkIdentifier));
+  EXPECT_TRUE(help->image(kit::ControlState::normal));
 }
 
 TEST_F(SignUpVCTest, ASocialSignUpSendsTheIdentifierTokenAndPlaceholderAddress) {
