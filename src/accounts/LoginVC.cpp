@@ -111,8 +111,6 @@ void LoginVC::viewDidLoad() {
   signUpLabel->addGestureRecognizer(tap);
   signUpLabel->setUserInteractionEnabled(true);
   view()->addSubview(signUpLabel);
-  addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
-            &LoginVC::emailSignupButtonTapped);
   const double linkWidth = (kFieldWidth - kSocialGap) / 2;
   for (auto link : {addButton(kTermsIdentifier, "Terms of Use",
                               {kFieldLeft, 752, linkWidth, kLinkHeight},

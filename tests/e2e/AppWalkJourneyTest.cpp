@@ -710,7 +710,8 @@ TEST_F(AppWalkJourneyTest, SigningOutLeadsToTheLandingScreenAndItsForms) {
   walkTap(By::identifier(LoginVC::kForgetPasswordIdentifier));
   auto reset = walkArrive<ResetPasswordVC>("password reset");
   walkLeave("password reset", reset, ResetPasswordVC::kBackButtonIdentifier);
-  walkTap(By::identifier(LoginVC::kSignUpButtonIdentifier));
+  walkTap(By::identifier(LoginVC::kSignUpLabelIdentifier));
+  driver().tapAlertAction("Email Address");
   auto signUp = walkArrive<SignUpVC>("sign-up");
   walkLeave("sign-up", signUp, SignUpVC::kCloseButtonIdentifier);
   walkLeave("the sign-in form", form, LoginVC::kBackButtonIdentifier);
