@@ -6,6 +6,7 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
+#include "platform/ui/ModalPresentationStyle.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -213,7 +214,10 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   server().reply("/apis/checkEmailAddress", json{{"status", "success"}});
   server().reply("/apis/signup", json{{"status", "success"},
                                       {"response", {{"id", "u-5"}, {"username", "ada"}}}});
-  show();
+  // Full screen, as the landing screen opens it.
+  auto opened = std::make_shared<SignUpVC>();
+  opened->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  show(opened);
   fillValidForm();
   ASSERT_TRUE(form->goButton()->isEnabled());
   screen().tap(By::identifier(SignUpVC::kGoButtonIdentifier));

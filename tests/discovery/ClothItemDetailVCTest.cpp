@@ -322,8 +322,9 @@ TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
   screen().drag(*grid, {0, 40}, {0, 800});  // too slow
   settle();
   EXPECT_TRUE(detail->detailViewExpanded());
-  grid->setContentOffset({0, 0});  // back at the top of the grid
-  screen().drag(*grid, {0, 80}, {0, 1500});  // pulled down past the top, fast
+  // Back at the top of the grid, then pulled down past it, fast.
+  grid->setContentOffset({0, 0});
+  screen().drag(*grid, {0, 80}, {0, 1500});
   settle();
   EXPECT_FALSE(detail->detailViewExpanded());
 }
