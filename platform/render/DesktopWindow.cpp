@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -164,6 +165,11 @@ bool DesktopWindow::open() {
     return false;
   }
   videoReady_ = true;
+  // On X11 the window's pixels go to the display server as they are; left to itself SDL would
+  // first load a whole OpenGL stack to upload them, which holds the first frame back by half a
+  // second. Other drivers keep SDL's own choice.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const Rect bounds = window_->bounds();
   zoom_ = options_.zoom;
   if (zoom_ <= 0) {
@@ -173,9 +179,11 @@ bool DesktopWindow::open() {
       zoom_ =
           std::min(options_.scale, std::max(0.5, std::floor(usable.h / bounds.height() * 4) / 4));
   }
-  sdl_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          static_cast<int>(std::lround(bounds.width() * zoom_)),
-                          static_cast<int>(std::lround(bounds.height() * zoom_)), 0);
+  // Hidden until its first frame is painted: the window never shows the display's black.
+  sdl_ =
+      SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(std::lround(bounds.width() * zoom_)),
+                       static_cast<int>(std::lround(bounds.height() * zoom_)), SDL_WINDOW_HIDDEN);
   if (!sdl_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -188,7 +196,12 @@ bool DesktopWindow::open() {
   // Mouse clicks that focus the window also reach the app.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_StopTextInput();
-  dirty_ = true;
+  // The first frame is what the app shows now (its launch screen), painted before anything else
+  // runs; the window comes up with it and it is presented again once the window is mapped.
+  window_->layoutIfNeeded();
+  paint();
+  SDL_ShowWindow(sdl_);
+  present();
   return true;
 }
 

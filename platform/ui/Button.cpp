@@ -1,5 +1,7 @@
 #include "platform/ui/Button.hpp"
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -175,11 +177,21 @@ void Button::layoutSubviews() {
         return content.midY() - height / 2;
     }
   };
-  imageView_->setFrame(
-      Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(imageInsets_));
+  // Edge insets move the image and the title, as the phone's buttons do: each keeps its own size
+  // (no larger than its inset rectangle), centred in that rectangle, so an image is never
+  // stretched into the room the insets make.
+  const auto centredIn = [](const Rect& box, Size size) {
+    const double width = std::min(size.width, std::max(0.0, box.width()));
+    const double height = std::min(size.height, std::max(0.0, box.height()));
+    return Rect(box.midX() - width / 2, box.midY() - height / 2, width, height);
+  };
+  imageView_->setFrame(centredIn(
+      Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(imageInsets_),
+      imageSize));
   titleLabel_->setFrame(
-      Rect(x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height)
-          .inset(titleInsets_));
+      centredIn(Rect(x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height)
+                    .inset(titleInsets_),
+                titleSize));
 }
 
 Size Button::sizeThatFits(Size) const {

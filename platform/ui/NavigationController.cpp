@@ -33,7 +33,7 @@ void NavigationController::loadView() {
     if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
       self->layoutContainer();
   }));
-  bar_->setHidden(barHidden_);
+  bar_->setHidden(isNavigationBarHidden());
   bar_->setBackAction([weak] {
     if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
       self->popViewController(true);
@@ -65,7 +65,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAp
 Rect NavigationController::contentFrame() const {
   const auto container = viewIfLoaded();
   const Rect bounds = container ? container->bounds() : Screen::main().bounds();
-  if (barHidden_)
+  if (isNavigationBarHidden())
     return bounds;
   const double top = topInsetInWindow() + NavigationBar::kHeight;
   return Rect(bounds.minX(), bounds.minY() + top, bounds.width(),
@@ -87,6 +87,7 @@ void NavigationController::layoutContainer() {
 }
 
 void NavigationController::refreshBar() {
+  bar_->setHidden(isNavigationBarHidden());
   if (auto old = barItemOwner_.lock())
     old->navigationItem().setChangeHandler(nullptr);
   barItemOwner_.reset();
@@ -116,9 +117,14 @@ void NavigationController::updateBottomBar() {
     tabs->updateTabBarVisibility();
 }
 
+bool NavigationController::isNavigationBarHidden() const {
+  const auto top = topViewController();
+  return barHidden_ || (top && top->hidesNavigationBar);
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
-  bar_->setHidden(hidden);
+  bar_->setHidden(isNavigationBarHidden());
   layoutContainer();
 }
 
@@ -165,6 +171,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
 
   if (newTop) {
     const auto view = newTop->view();
+    bar_->setHidden(isNavigationBarHidden());  // loading the view may have set hidesNavigationBar
     view->setFrame(contentFrame());
     const auto oldView = oldTop ? oldTop->viewIfLoaded() : nullptr;
     if (oldView && oldView->superview() == container) {

@@ -39,7 +39,9 @@ class NavigationController : public ViewController {
       const std::shared_ptr<ViewController>& controller,
       bool animated);
 
-  bool isNavigationBarHidden() const { return barHidden_; }
+  // Whether the bar is hidden: hidden for the whole stack, or the top screen draws its own bar.
+  bool isNavigationBarHidden() const;
+  // Hides or shows the bar for the whole stack; screens with hidesNavigationBar hide it anyway.
   void setNavigationBarHidden(bool hidden, bool animated);
   const std::shared_ptr<NavigationBar>& navigationBar() const { return bar_; }
 

@@ -119,6 +119,9 @@ class ViewController : public Responder {
   // Pushed on a navigation controller inside a tab bar controller, this screen (and any screen
   // pushed above it) shows without the tab bar.
   bool hidesBottomBarWhenPushed = false;
+  // A screen that draws its own top bar sets this: while it is the top screen of a navigation
+  // controller, that controller's bar is hidden (and shows again for a screen below without it).
+  bool hidesNavigationBar = false;
   // Where a popover points; read when presented with the popover style. A tap beside a popover
   // dismisses it.
   struct PopoverAnchor {

@@ -72,6 +72,7 @@ std::shared_ptr<kit::TextField> LoginVC::addField(const char* identifier,
 }
 
 void LoginVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   addButton(kBackButtonIdentifier, "Back", {12, 12, 60, kRowHeight}, &LoginVC::menuButtonTapped);
   emailTextField_ =
       addField(kEmailFieldIdentifier, "Username or email", {kFieldLeft, 240, kFieldWidth, kRowHeight});
@@ -110,8 +111,6 @@ void LoginVC::viewDidLoad() {
   signUpLabel->addGestureRecognizer(tap);
   signUpLabel->setUserInteractionEnabled(true);
   view()->addSubview(signUpLabel);
-  addButton(kSignUpButtonIdentifier, "Sign Up", {kFieldLeft, 700, kFieldWidth, kRowHeight},
-            &LoginVC::emailSignupButtonTapped);
   const double linkWidth = (kFieldWidth - kSocialGap) / 2;
   for (auto link : {addButton(kTermsIdentifier, "Terms of Use",
                               {kFieldLeft, 752, linkWidth, kLinkHeight},

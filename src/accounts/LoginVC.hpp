@@ -26,7 +26,6 @@ class LoginVC : public kit::ViewController,
   static constexpr char kPasswordFieldIdentifier[] = "LoginVC.password";
   static constexpr char kGoButtonIdentifier[] = "LoginVC.go";
   static constexpr char kExploreButtonIdentifier[] = "LoginVC.explore";
-  static constexpr char kSignUpButtonIdentifier[] = "LoginVC.signUp";
   static constexpr char kBackButtonIdentifier[] = "LoginVC.back";
   static constexpr char kForgetPasswordIdentifier[] = "LoginVC.forgetPassword";
   static constexpr char kSignUpLabelIdentifier[] = "LoginVC.signUpLabel";

@@ -53,6 +53,7 @@ std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,
 }
 
 void NewLoginVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   menuButton_ = addButton(kMenuIdentifier, "Menu", {12, 12, 60, 44}, &NewLoginVC::menuButtonTapped);
   double top = 520;
   const double step = kButtonHeight + 12;

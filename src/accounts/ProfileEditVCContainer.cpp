@@ -56,6 +56,7 @@ void ProfileEditVCContainer::loadView() {
 }
 
 void ProfileEditVCContainer::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto screen = kit::Screen::main().bounds().size;
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                std::min(screen.width, screen.height), 4, kit::Color::black());

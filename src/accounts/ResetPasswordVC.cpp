@@ -28,6 +28,7 @@ void ResetPasswordVC::loadView() {
 }
 
 void ResetPasswordVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<ResetPasswordVC>();
   lightUpColor_ = accentColor;
   dimColor_ = accentColor.withAlphaComponent(kDimAlpha);

@@ -1,6 +1,7 @@
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 
 #include <ctime>
+#include <numbers>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,10 @@
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/Image.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -26,6 +30,33 @@ constexpr double kPickerTop = 560;
 constexpr double kPickerHeight = 216;
 // A fixed locale keeps the Gregorian calendar and Western digits whatever the device uses.
 constexpr char kBirthdayLocale[] = "en_US_POSIX";
+
+constexpr double kQuestionIconSize = 24;
+
+// The help badge beside the rows: a grey ring round a question mark, drawn once.
+std::shared_ptr<kit::Image> questionMarkIcon() {
+  static const std::shared_ptr<kit::Image> icon = [] {
+    kit::BitmapContext bitmap({kQuestionIconSize, kQuestionIconSize}, false, 2);
+    auto& c = bitmap.context();
+    c.setStrokeColor(kit::Color::gray());
+    c.setFillColor(kit::Color::gray());
+    c.setLineWidth(1.5);
+    c.setLineCap(kit::LineCap::round);
+    c.beginPath();
+    c.addEllipse({1.5, 1.5, 21, 21});
+    c.strokePath();
+    // The hook: from the left over the top and round to below the centre, then down a little.
+    c.beginPath();
+    c.addArc({12, 9.5}, 3.25, std::numbers::pi, 2.5 * std::numbers::pi);
+    c.addLineTo({12, 14.5});
+    c.strokePath();
+    c.beginPath();
+    c.addEllipse({11, 16.5, 2, 2});
+    c.fillPath();
+    return bitmap.image();
+  }();
+  return icon;
+}
 
 // Midnight of 1 January 1989 in the device's time zone: where the wheels start.
 double firstBirthdayShown() {
@@ -66,8 +97,7 @@ void SignUpExtraInfoVC::loadView() {
 
   auto question = std::make_shared<kit::Button>();
   question->setFrame({kRowLeft + kRowWidth - 30, 190, 30, 30});
-  question->setTitle("?", kit::ControlState::normal);
-  question->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
+  question->setImage(questionMarkIcon(), kit::ControlState::normal);
   question->accessibilityIdentifier = kQuestionMarkIdentifier;
   question->addTarget(self, &SignUpExtraInfoVC::questionMarkButtonTapped,
                       kit::ControlEvent::touchUpInside);
@@ -115,6 +145,7 @@ std::shared_ptr<kit::TextField> SignUpExtraInfoVC::addRow(double top,
 }
 
 void SignUpExtraInfoVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<SignUpExtraInfoVC>();
   signUpTitleLabel_->setTextColor(accentColor);
   skipDoneButton_->setTitleColor(accentColor, kit::ControlState::normal);

@@ -13,6 +13,7 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/ModalPresentationStyle.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
@@ -190,6 +191,7 @@ std::shared_ptr<kit::ActivityIndicatorView> SignUpVC::addIndicator(const Row& ro
 }
 
 void SignUpVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<SignUpVC>();
   AuthenticationService::usernameCheckDelegate = self;
   AuthenticationService::emailCheckDelegate = self;
@@ -590,7 +592,10 @@ void SignUpVC::signUp() {
     user->fullName = fullName;
     user->profileImageURL = profileImageURL;
     signInAs(user);
-    present(std::make_shared<SignUpExtraInfoVC>(), true);
+    // Full screen: the form stays under it unseen, so its own Close does not show above.
+    auto extras = std::make_shared<SignUpExtraInfoVC>();
+    extras->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+    present(std::move(extras), true);
   });
   AuthenticationService::signUpWith(
       parameters, [onScreen](auto, std::optional<std::string> message, bool success,

@@ -262,6 +262,7 @@ void UserProfileVC::layoutForTabBarTop() {
 }
 
 void UserProfileVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserProfileVC>();
   for (const auto& button : {profileImageButton_, hiddenProfileImageButton_})
     button->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);

@@ -43,7 +43,9 @@ UserTableCell::UserTableCell(std::string reuseIdentifier)
   fullNameLabel_->setTextColor(kit::Color::gray());
   fullNameLabel_->setFrame({kTextLeft, 32, 375 - kTextLeft - kExtraWidth - 24, 20});
   contentView()->addSubview(fullNameLabel_);
-  setUsernameTop(kUsernameTopAlone);
+  // As the row is laid out, the user name sits above the full name; a user row without a full
+  // name moves it down (a leaderboard row keeps this place).
+  setUsernameTop(kUsernameTopWithFullName);
 
   verifiedButton_ = std::make_shared<kit::Button>();
   verifiedButton_->setTitle("\u2713", kit::ControlState::normal);

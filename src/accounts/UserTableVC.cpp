@@ -24,6 +24,9 @@ namespace tavlin {
 namespace {
 
 constexpr double kNavBarHeight = 44;
+constexpr double kBarMargin = 8;
+constexpr double kRightButtonMinWidth = 44;
+constexpr double kRightButtonPadding = 8;
 
 }  // namespace
 
@@ -50,7 +53,8 @@ void UserTableVC::loadView() {
   back->addTarget(self, &UserTableVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);
   rightButton_ = std::make_shared<kit::Button>();
-  rightButton_->setFrame({375 - 52, statusBarHeight, 44, kNavBarHeight});
+  rightButton_->setFrame({375 - kBarMargin - kRightButtonMinWidth, statusBarHeight,
+                          kRightButtonMinWidth, kNavBarHeight});
   rightButton_->accessibilityIdentifier = kRightButtonIdentifier;
   rightButton_->addTarget(self, &UserTableVC::rightButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(rightButton_);
@@ -62,6 +66,7 @@ void UserTableVC::loadView() {
 }
 
 void UserTableVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserTableVC>();
   titleLabel_->setTextColor(accentColor);
   const auto screen = kit::Screen::main().bounds().size;
@@ -86,6 +91,17 @@ const char* UserTableVC::emptyText() const {
     default:
       return kNoFollowersText;
   }
+}
+
+// Widens the right button, from the bar's right margin, to show all of its image and title.
+void UserTableVC::fitRightButton() {
+  const double width =
+      std::max(kRightButtonMinWidth,
+               rightButton_->sizeThatFits({0, kNavBarHeight}).width + 2 * kRightButtonPadding);
+  kit::Rect frame = rightButton_->frame();
+  frame.origin.x = frame.maxX() - width;
+  frame.size.width = width;
+  rightButton_->setFrame(frame);
 }
 
 void UserTableVC::showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty) {
@@ -128,6 +144,7 @@ void UserTableVC::load() {
       rightButton_->setImage(kit::Image::named("icon_history_20"), kit::ControlState::normal);
       rightButton_->setTitle("History", kit::ControlState::normal);
       rightButton_->setTitleColor(accentColor, kit::ControlState::normal);
+      fitRightButton();
       titleLabel_->setText("LEADERBOARD");
       // Only this contest's own board, never another contest's.
       contesters = ContestService::cachedLeaderboard(type.id);

@@ -101,6 +101,7 @@ class UserTableVC : public kit::ViewController,
  private:
   void load();
   const char* emptyText() const;
+  void fitRightButton();
   void showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty);
 
   std::shared_ptr<kit::View> navBarView_;

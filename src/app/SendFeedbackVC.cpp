@@ -47,6 +47,7 @@ void SendFeedbackVC::loadView() {
 }
 
 void SendFeedbackVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   titleBar_.emplace(root, kTitle, "SendFeedbackVC");

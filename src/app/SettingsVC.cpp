@@ -26,6 +26,7 @@ void SettingsVC::loadView() {
 }
 
 void SettingsVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   const kit::Size size = root.bounds().size;
   titleBar_.emplace(root, kTitle, "SettingsVC");

@@ -46,6 +46,7 @@ void WebDisplayVC::loadView() {
 }
 
 void WebDisplayVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   const kit::Size size = root.bounds().size;
   titleBar_.emplace(root, title(style_), "WebDisplayVC");

@@ -23,6 +23,7 @@ namespace tavlin {
 CategoryListVC::~CategoryListVC() = default;
 
 void CategoryListVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = std::static_pointer_cast<CategoryListVC>(shared_from_this());
   view()->setBackgroundColor(kit::Color::white());
   tableView_ = std::make_shared<kit::TableView>();

@@ -164,6 +164,7 @@ double ClothItemDetailVC::collapsedTabBarTop() const {
 }
 
 void ClothItemDetailVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const double side = screenSide();
   // The header shows the main picture at the screen's width, however high that makes it.
   const auto& image = clothItem_ ? clothItem_->image : nullptr;

@@ -31,6 +31,7 @@ CollectionsVC::CollectionsVC() = default;
 CollectionsVC::~CollectionsVC() = default;
 
 void CollectionsVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = std::static_pointer_cast<CollectionsVC>(shared_from_this());
   view()->setBackgroundColor(kit::Color::white());
   dazzoableViewContainer_ = std::make_shared<kit::View>();

@@ -132,6 +132,7 @@ FeedVC::~FeedVC() {
 }
 
 void FeedVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   currentFeedVC = sharedAs<FeedVC>();
   auto root = view();
   root->accessibilityIdentifier = kViewIdentifier;

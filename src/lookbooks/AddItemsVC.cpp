@@ -56,6 +56,7 @@ std::shared_ptr<kit::CollectionView> AddItemsVC::makeGrid(const char* identifier
 }
 
 void AddItemsVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<AddItemsVC>();
   view()->setBackgroundColor(kit::Color::white());
   statusBarView_ = std::make_shared<kit::View>();

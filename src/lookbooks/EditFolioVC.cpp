@@ -66,6 +66,7 @@ void EditFolioVC::loadView() {
 }
 
 void EditFolioVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<EditFolioVC>();
   const double side = editFolioScreenSide();
   statusBarView_ = std::make_shared<kit::View>();

@@ -53,6 +53,7 @@ FavoritesVC::FavoritesVC() = default;
 FavoritesVC::~FavoritesVC() = default;
 
 void FavoritesVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<FavoritesVC>();
   view()->setBackgroundColor(kit::Color::white());
   navBarView_ = std::make_shared<kit::View>();

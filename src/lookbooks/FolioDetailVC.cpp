@@ -57,6 +57,7 @@ FolioDetailVC::FolioDetailVC(std::shared_ptr<FolioItem> folioItem, FolioDetailVC
 FolioDetailVC::~FolioDetailVC() = default;
 
 void FolioDetailVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<FolioDetailVC>();
   const double side = folioDetailScreenSide();
   view()->setBackgroundColor(kit::Color::white());

@@ -62,6 +62,7 @@ bool MyFoliosVC::shouldShowNewLookbookJourney() {
 }
 
 void MyFoliosVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<MyFoliosVC>();
   view()->setBackgroundColor(kit::Color::white(0.96));
   navBarView_ = std::make_shared<kit::View>();

@@ -85,6 +85,7 @@ void CommentVC::loadView() {
 }
 
 void CommentVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<CommentVC>();
 

@@ -57,6 +57,7 @@ void MyVrellVC::loadView() {
 }
 
 void MyVrellVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   (void)registered;
   kit::View& root = *view();
   const double width = root.bounds().size.width;

@@ -121,6 +121,7 @@ void NewPostVC::loadView() {
 }
 
 void NewPostVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{8, statusBarHeight, 44, 44});
   closeButton_->setTitle("\u2715", kit::ControlState::normal);

@@ -19,6 +19,7 @@ void PostListVC::loadView() {
 }
 
 void PostListVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<PostListVC>();
   titleBar_.emplace(root, listTitle(), className());

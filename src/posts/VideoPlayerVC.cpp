@@ -51,6 +51,7 @@ void VideoPlayerVC::loadView() {
 }
 
 void VideoPlayerVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   const kit::Size size = root.bounds().size;
   auto self = sharedAs<VideoPlayerVC>();

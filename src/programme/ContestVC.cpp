@@ -61,6 +61,7 @@ void ContestVC::loadView() {
 }
 
 void ContestVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<ContestVC>();
   auto& defaults = AppUtil::userDefaults();

@@ -30,6 +30,7 @@ void PastWinnersVC::loadView() {
 }
 
 void PastWinnersVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<PastWinnersVC>();
   titleBar_.emplace(root, kTitle, "PastWinnersVC");

@@ -41,6 +41,7 @@ void RewardsVC::loadView() {
 }
 
 void RewardsVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<RewardsVC>();
   const double width = root.bounds().width();

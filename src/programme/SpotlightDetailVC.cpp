@@ -31,6 +31,7 @@ void SpotlightDetailVC::loadView() {
 }
 
 void SpotlightDetailVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<SpotlightDetailVC>();
   titleBar_.emplace(root, kTitle, "SpotlightDetailVC");

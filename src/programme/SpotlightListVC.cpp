@@ -26,6 +26,7 @@ void SpotlightListVC::loadView() {
 }
 
 void SpotlightListVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   auto self = sharedAs<SpotlightListVC>();
   titleBar_.emplace(root, title_, identifierPrefix_);

@@ -70,6 +70,7 @@ void CompleteSearchVC::loadView() {
 }
 
 void CompleteSearchVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<CompleteSearchVC>();
   kit::View& root = *view();
   searchBar_ = std::make_unique<SearchBar>(root, kPrefix);

@@ -106,6 +106,7 @@ void GlobalSearchVC::loadView() {
 }
 
 void GlobalSearchVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<GlobalSearchVC>();
   kit::View& root = *view();
 

@@ -51,6 +51,7 @@ void HomeGlobalSearchVC::loadView() {
 }
 
 void HomeGlobalSearchVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<HomeGlobalSearchVC>();
   kit::View& root = *view();
   searchBar_ = std::make_unique<SearchBar>(root, kPrefix);

@@ -72,6 +72,7 @@ void DesignerListVC::loadView() {
 }
 
 void DesignerListVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<DesignerListVC>();
   if (!countryDesigner_) {
     auto& center = kit::NotificationCenter::defaultCenter();

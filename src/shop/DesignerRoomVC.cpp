@@ -21,9 +21,8 @@ void DesignerRoomVC::loadView() {
 }
 
 void DesignerRoomVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<DesignerRoomVC>();
-  if (auto stack = navigationController())
-    stack->setNavigationBarHidden(false, false);
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   ScreenTitleBar bar(root, designerRoom && designerRoom->name ? *designerRoom->name : "",

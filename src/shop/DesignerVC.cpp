@@ -129,6 +129,7 @@ void DesignerVC::loadView() {
 }
 
 void DesignerVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<DesignerVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
@@ -529,8 +530,9 @@ void DesignerVC::roomsButtonTapped(kit::Button&) {
   summary->about = designer_->bio;
   auto rooms = std::make_shared<DesignerRoomVC>();
   rooms->designerRoom = std::move(summary);
-  // A stack of its own: the rooms and the room detail show its bar, the page does not.
+  // A stack of its own; the rooms and the room detail draw their own bars.
   auto stack = std::make_shared<kit::NavigationController>(rooms);
+  stack->setNavigationBarHidden(true, false);
   stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
   present(stack, true);
 }

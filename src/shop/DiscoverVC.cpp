@@ -85,6 +85,7 @@ std::shared_ptr<kit::TableView> DiscoverVC::makeTable(const char* identifier) {
 }
 
 void DiscoverVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<DiscoverVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;

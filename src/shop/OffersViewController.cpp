@@ -28,6 +28,7 @@ void OffersViewController::loadView() {
 }
 
 void OffersViewController::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<OffersViewController>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;

@@ -91,9 +91,8 @@ void RoomDetailVC::loadView() {
 }
 
 void RoomDetailVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<RoomDetailVC>();
-  if (auto stack = navigationController())
-    stack->setNavigationBarHidden(false, false);
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   ScreenTitleBar bar(root, roomData && roomData->title ? *roomData->title : "", "RoomDetailVC");

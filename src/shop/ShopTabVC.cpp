@@ -54,6 +54,7 @@ void ShopTabVC::loadView() {
 }
 
 void ShopTabVC::viewDidLoad() {
+  hidesNavigationBar = true;  // the screen draws its own bar
   auto self = sharedAs<ShopTabVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
@@ -106,6 +107,11 @@ void ShopTabVC::viewWillAppear(bool animated) {
                                    && !stack->presentingViewController()
                                : !presentingViewController();
   btnClose_->setHidden(isTabRoot);
+  // Search keeps to the bar's right edge, or to the left of Close when Close shows.
+  kit::Rect search = btnSearch_->frame();
+  search.origin.x =
+      (isTabRoot ? navBarView_->bounds().maxX() - 4 : btnClose_->frame().minX()) - search.width();
+  btnSearch_->setFrame(search);
   loadPage(std::to_string(shopList_.size()));
 }
 

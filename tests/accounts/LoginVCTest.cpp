@@ -58,6 +58,12 @@ TEST_F(LoginVCTest, DoneFollowsTheRuleOfTheForm) {
   }
 }
 
+TEST_F(LoginVCTest, TheFormOffersSigningUpOnceThroughItsSignUpLine) {
+  show();
+  EXPECT_TRUE(screen().exists(By::text("New here? Sign up")));
+  EXPECT_FALSE(screen().exists(By::text("Sign Up"))) << "a second way to the same sign-up";
+}
+
 TEST_F(LoginVCTest, SignInSendsTheTrimmedNameAndThePasswordAsTypedAndSignsIn) {
   server().reply("/apis/signin", json{{"status", "success"}, {"response", {{"id", "u-1"}}}});
   show();

@@ -6,6 +6,7 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
+#include "platform/ui/ModalPresentationStyle.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -213,7 +214,10 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   server().reply("/apis/checkEmailAddress", json{{"status", "success"}});
   server().reply("/apis/signup", json{{"status", "success"},
                                       {"response", {{"id", "u-5"}, {"username", "ada"}}}});
-  show();
+  // Full screen, as the landing screen opens it.
+  auto opened = std::make_shared<SignUpVC>();
+  opened->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  show(opened);
   fillValidForm();
   ASSERT_TRUE(form->goButton()->isEnabled());
   screen().tap(By::identifier(SignUpVC::kGoButtonIdentifier));
@@ -231,6 +235,12 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   ASSERT_TRUE(tavlin::loadCurrentUser());
   EXPECT_EQ(tavlin::loadCurrentUser()->id, "u-5");
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SignUpExtraInfoVC>(form->presentedViewController()));
+  // The extras cover the form: one Close, and the help badge is a picture, not a lone "?".
+  EXPECT_EQ(screen().findAll(By::text("Close")).size(), 1u);
+  EXPECT_FALSE(screen().exists(By::text("?")));
+  const auto help = screen().find<kit::Button>(
+      By::identifier(tavlin::SignUpExtraInfoVC::kQuestionMarkIdentifier));
+  EXPECT_TRUE(help->image(kit::ControlState::normal));
 }
 
 TEST_F(SignUpVCTest, ASocialSignUpSendsTheIdentifierTokenAndPlaceholderAddress) {

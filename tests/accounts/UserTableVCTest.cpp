@@ -182,6 +182,7 @@ TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
 TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
   auto contester = std::make_shared<tavlin::Contester>("c-1", "grace");
   contester->dazzoCount = 12345;
+  contester->name = "Grace Hopper";
   tavlin::ContestService::cachedLeaderboards["c-1"] = {{contester}, kit::Date::now()};
   open(UserTableType::contestLeaderboard("c-1"));
   settle();
@@ -191,6 +192,18 @@ TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
   EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_EQ(logged("cached leaderboard is still refresh, skip network update", "viewDidLoad()"), 1);
   EXPECT_FALSE(row(0)->extraInfoLabel()->isUserInteractionEnabled());
+
+  // What a person reads: the user name above the full name, and the whole history button, clear
+  // of the title.
+  const auto username = support::ScreenDriver::frameInWindow(*row(0)->usernameLabel());
+  const auto fullName = support::ScreenDriver::frameInWindow(*row(0)->fullNameLabel());
+  EXPECT_LE(username.maxY(), fullName.minY()) << "the user name overlaps the full name";
+  const auto history = list->rightButton()->titleLabel();
+  list->rightButton()->layoutIfNeeded();
+  EXPECT_EQ(history->text(), "History");
+  EXPECT_FALSE(history->textLayout().isTruncated()) << "the history button's title is cut";
+  EXPECT_LE(support::ScreenDriver::frameInWindow(*list->titleLabel()).maxX(),
+            support::ScreenDriver::frameInWindow(*list->rightButton()).minX());
 
   // Another contest never shows this board; its empty answer keeps its own (empty) list.
   server().reply("/apis/contestLeaderboard_new",

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
@@ -53,6 +54,22 @@ TEST_F(MainTabBCTest, TappingATabSelectsItAndSlidesTheIndicatorUnderIt) {
 
   tapTab(2);
   EXPECT_EQ(tabs->selectedIndex(), 2);
+}
+
+TEST_F(MainTabBCTest, EachIconSitsWholeAboveItsTitleWithRoomBetween) {
+  tavlin::registerAppAssets();
+  show();
+  for (const auto& button : tabs->tabBarButtons()) {
+    SCOPED_TRACE(button->titleLabel()->text());
+    button->layoutIfNeeded();
+    const auto icon = button->imageView()->frame();
+    const auto title = button->titleLabel()->frame();
+    ASSERT_TRUE(button->imageView()->image());
+    EXPECT_EQ(icon.size, button->imageView()->image()->size()) << "the icon is drawn at its size";
+    EXPECT_GE(title.minY() - icon.maxY(), 2) << "the icon touches its title";
+    EXPECT_DOUBLE_EQ(icon.midX(), button->bounds().midX());
+    EXPECT_DOUBLE_EQ(title.midX(), button->bounds().midX());
+  }
 }
 
 TEST_F(MainTabBCTest, ASecondTapOnDiscoverReturnsToItsFirstScreen) {

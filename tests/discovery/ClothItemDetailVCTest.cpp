@@ -338,8 +338,9 @@ TEST_F(ClothItemDetailVCTest, HeaderSwipesExpandAndCollapseOnce) {
 
 TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
   auto item = detailMakeItem();
+  // Enough rows to scroll the grid on the whole screen, so that it can be pulled past its top.
   item->similarItems = {detailMakeItem("i-2"), detailMakeItem("i-3"), detailMakeItem("i-4"),
-                        detailMakeItem("i-5")};
+                        detailMakeItem("i-5"), detailMakeItem("i-6"), detailMakeItem("i-7")};
   auto detail = open(item);
   tapTab(2);
   const auto grid = detail->similarItemsCollectionView();
@@ -349,7 +350,9 @@ TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
   screen().drag(*grid, {0, 40}, {0, 800});  // too slow
   settle();
   EXPECT_TRUE(detail->detailViewExpanded());
-  screen().drag(*grid, {0, 80}, {0, 1500});  // pulled down past the top, fast
+  // Back at the top of the grid, then pulled down past it, fast.
+  grid->setContentOffset({0, 0});
+  screen().drag(*grid, {0, 80}, {0, 1500});
   settle();
   EXPECT_FALSE(detail->detailViewExpanded());
 }

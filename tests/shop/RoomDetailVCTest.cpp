@@ -231,8 +231,12 @@ TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
   summary->name = "Atelier rooms";
   auto list = std::make_shared<DesignerRoomVC>();
   list->designerRoom = summary;
+  ASSERT_FALSE(navigation().isNavigationBarHidden());
   push(list);
   waitFor([&] { return !list->loadIndicator()->isAnimating(); });
+  // The list draws its own bar: the stack's bar hides, and one back button shows.
+  EXPECT_TRUE(navigation().navigationBar()->isHidden());
+  EXPECT_EQ(screen().findAll(support::By::text("Back")).size(), 1u);
   EXPECT_EQ(onlyRequest().json(), (json{{"offset", "0"}, {"room_designer_id", "d-9"}}));
   EXPECT_EQ(list->titleLabel()->text(), "Atelier rooms");
   EXPECT_TRUE(list->lblInfoMessage()->isHidden());
@@ -247,6 +251,8 @@ TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
   auto opened = std::dynamic_pointer_cast<RoomDetailVC>(navigation().topViewController());
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->roomData->room_id, "r-2");
+  EXPECT_TRUE(navigation().navigationBar()->isHidden());
+  EXPECT_EQ(screen().findAll(support::By::text("Back")).size(), 1u) << "two back buttons";
 }
 
 TEST_F(RoomDetailVCTest, ARoomsListWithoutSummaryAsksForDesignerZeroAndSaysWhenEmpty) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ModalPresentationStyle.hpp"
 #include "src/discovery/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopTableCell.hpp"
@@ -177,6 +178,28 @@ TEST_F(ShopTabVCTest, WithoutAStackBrandsOpenNothingAndCategoriesArePresented) {
   tab->didSelectRowAt(table, {2, 1});
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::CategoryListVC>(driver().topMostPresented()));
+}
+
+TEST_F(ShopTabVCTest, SearchSitsAtTheRightOfTheBarOrBesideClose) {
+  server().reply(kShopTabPath, shopTabPage({}, 0));
+  // The tab's own screen: no Close, and Search at the bar's right edge.
+  auto tab = std::make_shared<ShopTabVC>();
+  window().setRootViewController(std::make_shared<kit::NavigationController>(tab));
+  settle();
+  const double right = window().bounds().maxX();
+  const auto search = [&] { return screen().find(By::identifier(ShopTabVC::kSearchIdentifier)); };
+  const auto close = [&] { return screen().find(By::identifier(ShopTabVC::kCloseIdentifier)); };
+  EXPECT_FALSE(screen().exists(By::identifier(ShopTabVC::kCloseIdentifier)));
+  EXPECT_GE(support::ScreenDriver::frameInWindow(*search()).maxX(), right - 8);
+
+  // The copy opened over another screen: Search beside Close, not under it.
+  auto copy = std::make_shared<ShopTabVC>();
+  copy->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(copy);
+  const auto closeFrame = support::ScreenDriver::frameInWindow(*close());
+  const auto searchFrame = support::ScreenDriver::frameInWindow(*search());
+  EXPECT_LE(searchFrame.maxX(), closeFrame.minX());
+  EXPECT_GE(searchFrame.maxX(), closeFrame.minX() - 8);
 }
 
 TEST_F(ShopTabVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {

@@ -365,7 +365,9 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
        [](AppWalk& w) {
          w.tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
          auto form = w.arrive<LoginVC>("the sign-in form");
-         w.tap(By::identifier(LoginVC::kSignUpButtonIdentifier));
+         w.tap(By::identifier(LoginVC::kSignUpLabelIdentifier));
+         w.driver().tapAlertAction("Email Address");
+         w.settle();
          auto signUp = w.arrive<SignUpVC>("sign-up");
          w.leave("sign-up", signUp, SignUpVC::kCloseButtonIdentifier);
          w.leave("the sign-in form", form, LoginVC::kBackButtonIdentifier);

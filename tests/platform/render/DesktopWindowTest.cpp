@@ -198,6 +198,29 @@ TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow
   EXPECT_FALSE(screen->table->indexPathForSelectedRow());
 }
 
+TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
+  desktop.reset();
+  auto first = std::make_shared<kit::ViewController>();
+  first->view()->setBackgroundColor(kit::Color{0.9, 0.3, 0.2, 1});
+  auto app = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+  app->setRootViewController(first);
+  app->makeKeyAndVisible();
+  // The next screen is already waiting on the queue, as a launch screen's successor may be when
+  // start-up was slow: the window still opens on the first one.
+  kit::MainQueue::main().async([app] { app->setRootViewController(nullptr); });
+  desktop = std::make_unique<kit::DesktopWindow>(app, kit::DesktopWindow::Options{"first", 2, 2});
+  ASSERT_TRUE(desktop->open()) << desktop->error();
+  EXPECT_EQ(desktop->paintCount(), 1u);
+  EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(desktop->windowID())) & SDL_WINDOW_SHOWN);
+  const kit::Surface shown = desktop->readPixels();
+  const auto result =
+      rendertest::compare(shown, kit::Renderer(2).render(*app), "first-frame", 2, 0);
+  EXPECT_TRUE(result.matches) << result.message;
+  EXPECT_EQ(app->rootViewController(), first) << "nothing ran before the first frame";
+  desktop->runOnce(0);
+  EXPECT_EQ(app->rootViewController(), nullptr);
+}
+
 TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   const auto paints = desktop->paintCount();
   const double cpu = cpuSeconds();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -300,6 +301,50 @@ TEST_F(RendererTest, ATapOnALabelFindsTheCharacterPaintedThere) {
       EXPECT_EQ(label->characterIndex(centre), std::optional<std::size_t>(i))
           << "'" << text[i] << "' at " << centre.x << "," << centre.y;
     }
+  }
+}
+
+// Every symbol and emoji the app's screens show has a glyph in the installed fonts (no
+// missing-glyph boxes), and emoji paint in their own colours, whatever colour the text has.
+TEST_F(RendererTest, SymbolsAndEmojiHaveGlyphsAndEmojiPaintInColour) {
+  const struct {
+    const char* text;
+    bool emoji;
+  } cases[] = {
+      {"\u2039 \u203A \u2713 \u2714 \u2715 \u2630 \u2192 \u2197 \u2122 \u00a9 \u2022", false},
+      {"\u25BE \u25B4 \u25C9 \u2665 \u2661 \u201C\u201D \u21e7 \u232b", false},
+      {"\U0001F4F7", true},             // photo
+      {"\U0001F3A5", true},             // video
+      {"\U0001F4D6", true},             // lookbook
+      {"\U0001F4CD", true},             // place
+      {"\U0001F507 \U0001F50A", true},  // sound off and on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::TextRequest request;
+    request.text = c.text;
+    request.font = kit::Font::systemFont(24);
+    const auto layout = kit::TextShaper::shared().layout(request);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout.get()), 0) << "missing-glyph boxes";
+    if (!c.emoji)
+      continue;
+    auto label = std::make_shared<kit::Label>();
+    label->setText(c.text);
+    label->setFont(request.font);
+    label->setTextColor(Color::black());
+    label->sizeToFit();
+    const kit::Surface picture = kit::Renderer(2).render(*label);
+    double mostColourful = 0;
+    for (int y = 0; y < picture.pixelHeight(); ++y) {
+      for (int x = 0; x < picture.pixelWidth(); ++x) {
+        const Color p = picture.pixel(x, y);
+        if (p.alpha < 0.5)
+          continue;
+        mostColourful = std::max(
+            mostColourful, std::max({p.red, p.green, p.blue}) - std::min({p.red, p.green, p.blue}));
+      }
+    }
+    EXPECT_GT(mostColourful, 0.3) << "the emoji painted in the text's own black";
   }
 }
 

@@ -484,6 +484,34 @@ TEST_F(ControllerTest, APushedScreenCanHideTheTabBarUntilItIsPopped) {
   EXPECT_LT(withBar, 812 - kit::TabBar::kHeight + 1);
 }
 
+TEST_F(ControllerTest, AScreenWithItsOwnBarHidesTheNavigationBarWhileOnTop) {
+  auto list = std::make_shared<ViewController>();
+  auto nav = std::make_shared<kit::NavigationController>(list);
+  window->setRootViewController(nav);
+  window->layoutIfNeeded();
+  ASSERT_FALSE(nav->isNavigationBarHidden());
+  const double belowBar = list->view()->frame().minY();
+  ASSERT_GT(belowBar, 0);
+
+  auto ownBar = std::make_shared<ViewController>();
+  ownBar->hidesNavigationBar = true;
+  nav->pushViewController(ownBar, true);
+  settle();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(nav->navigationBar()->isHidden());
+  EXPECT_EQ(ownBar->view()->frame(), nav->view()->bounds());
+
+  // Back on a screen without its own bar, the stack's bar shows again.
+  nav->popViewController(true);
+  settle();
+  EXPECT_FALSE(nav->navigationBar()->isHidden());
+  EXPECT_EQ(list->view()->frame().minY(), belowBar);
+
+  // A stack that hides its bar keeps it hidden whatever the top screen.
+  nav->setNavigationBarHidden(true, false);
+  EXPECT_TRUE(nav->navigationBar()->isHidden());
+}
+
 TEST_F(ControllerTest, ScreensHandOutTypedSharedPointersToThemselves) {
   auto screen = std::make_shared<LeavingScreen>();
   const ViewController& base = *screen;

@@ -3,6 +3,7 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/DatePicker.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/PageControl.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
@@ -175,6 +176,30 @@ TEST_F(ControlsTest, ButtonShowsThePresentStatesTitleFallingBackOnNormal) {
   button->setEnabled(true);
   window->addSubview(button);
   EXPECT_EQ(support::ScreenDriver(window).find(support::By::text("FOLLOWING")), button);
+}
+
+TEST_F(ControlsTest, EdgeInsetsMoveAButtonsImageAndTitleWithoutStretchingThem) {
+  // The tab bar's way of putting the image above the title.
+  auto button = std::make_shared<kit::Button>(Rect(0, 0, 75, 40));
+  button->setImage(kit::Image::filled({24, 24}, kit::Color::black()), kit::ControlState::normal);
+  button->setTitle("Shop", kit::ControlState::normal);
+  button->titleLabel()->setFont(kit::Font::systemFont(10));
+  button->layoutIfNeeded();
+  const kit::Size image = button->imageView()->frame().size;
+  const kit::Size title = button->titleLabel()->frame().size;
+  const double total = image.height + title.height + 2;
+  button->setImageEdgeInsets({-(total - image.height), 0, 0, -title.width});
+  button->setTitleEdgeInsets({0, -image.width, -(total - title.height), 0});
+  button->setContentEdgeInsets({0, 0, title.height, 0});
+  button->layoutIfNeeded();
+
+  const Rect imageFrame = button->imageView()->frame();
+  const Rect titleFrame = button->titleLabel()->frame();
+  EXPECT_EQ(imageFrame.size, image) << "the image keeps its size";
+  EXPECT_EQ(titleFrame.size, title) << "the title keeps its size";
+  EXPECT_DOUBLE_EQ(imageFrame.midX(), 37.5);
+  EXPECT_DOUBLE_EQ(titleFrame.midX(), 37.5);
+  EXPECT_DOUBLE_EQ(titleFrame.minY() - imageFrame.maxY(), 2) << "the gap the insets leave";
 }
 
 }  // namespace
