@@ -232,6 +232,7 @@ TEST_F(MyFoliosVCTest, AnEmptyListSaysSoOnlyOnceTheServiceHasAnswered) {
   server().reply("/apis/getUserFolios", json{{"status", "success"}}, 500);
   auto screen = open(MyFoliosVCStyle::folioPost);
   ASSERT_TRUE(server().waitForRequests(1));
+  clock().advance(50);  // the failure has surely been handled by the watchdog's time
   settle();
   EXPECT_FALSE(this->screen().exists(By::text(MyFoliosVC::kEmptyText)));
 
