@@ -47,6 +47,7 @@ constexpr char kTitleFontName[] = "AvenirNext-DemiBold";
 constexpr char kRetailersFontName[] = "AvenirNext-Bold";
 constexpr double kRetailersFontSize = 13;
 constexpr double kTitleFontSize = 17;
+constexpr double kTitleMinimumFontSize = 13;
 constexpr double kSubtitleFontSize = 14;
 constexpr double kTabFontSize = 13;
 constexpr double kShopNowWidth = 96;
@@ -442,6 +443,15 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   const double heartLeft = buttonsLeft - 8 - kClothItemDetailVCHeartSide;
   const double textWidth = std::max(0.0, heartLeft - 8 - kClothItemDetailVCSideInset);
   titleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 14, textWidth, 26));
+  // A long name shrinks to the room beside the heart, down to a size still easily read, before
+  // it is cut.
+  titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
+  const double nameWidth = titleLabel_->sizeThatFits({0, 26}).width;
+  if (nameWidth > textWidth && nameWidth > 0) {
+    const double fitted = std::floor(kTitleFontSize * textWidth / nameWidth * 2) / 2;
+    titleLabel_->setFont(
+        kit::Font::namedOrSystem(kTitleFontName, std::max(kTitleMinimumFontSize, fitted)));
+  }
   subtitleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 42, textWidth, 22));
   const double middle = (TABBAR_HEADER_DISTANCE - kClothItemDetailVCHeartSide) / 2;
   favoritedButton_->setFrame(

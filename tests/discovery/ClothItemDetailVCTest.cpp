@@ -13,6 +13,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -202,6 +203,35 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
 }
 
 // On a black picture the grey back and share icons sit on light discs, as drawn.
+// A name longer than the room beside the heart shrinks to fit it rather than being cut, down to a
+// size still easily read; a short one keeps the title's size.
+TEST_F(ClothItemDetailVCTest, TheItemsNameShrinksToTheRoomBesideTheHeart) {
+  struct Case {
+    const char* name;
+    bool shrinks;
+  };
+  for (const Case& c : {Case{"Slip dress", false}, Case{"Ochre Embroidered Shoes", true},
+                        Case{"Charcoal Embroidered Wide Leg Trousers", true}}) {
+    SCOPED_TRACE(c.name);
+    auto item = detailMakeItem();
+    item->subtitle = c.name;
+    open(item);
+    const auto title =
+        screen().find<kit::Label>(By::identifier(ClothItemDetailVC::kTitleLabelIdentifier));
+    const double size = title->font().size;
+    const double width = title->sizeThatFits({0, 26}).width;
+    if (c.shrinks) {
+      EXPECT_LT(size, 17);
+      EXPECT_GE(size, 13);
+      EXPECT_TRUE(width <= title->bounds().width() || size == 13) << width;
+    } else {
+      EXPECT_EQ(size, 17);
+    }
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(ClothItemDetailVCTest, TheTopIconsStayVisibleOnADarkPicture) {
   auto item = detailMakeItem();
   item->image = kit::Image::filled({300, 400}, kit::Color::black());
