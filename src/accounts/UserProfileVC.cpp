@@ -10,6 +10,7 @@
 #include "kelbrin/UIUtil.hpp"
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
@@ -111,6 +112,7 @@ void UserProfileVC::loadView() {
   folioContainer_->setFrame({0, 0, kWidth, 400});
   dazzoedEmptyLine_.attach(*dazzoedContainer_, kNoDazzoedText, kDazzoedEmptyIdentifier);
   folioEmptyLine_.attach(*folioContainer_, kNoFavoritesText, kFavoritesEmptyIdentifier);
+  infoEmptyLine_.attach(*infoTableView_, kNoInfoText, kInfoEmptyIdentifier);
 
   coverImageView_ = std::make_shared<kit::ImageView>();
   coverImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
@@ -371,11 +373,17 @@ void UserProfileVC::refreshHeader() {
 void UserProfileVC::fillInfoItems() {
   infoItems.clear();
   if (_user) {
-    infoItems = {{kit::Image::named(kWebsiteIconName), _user->mainURL},
-                 {kit::Image::named(kLocationIconName), _user->location},
-                 {kit::Image::named(kAboutIconName), _user->bio}};
+    // Only what the person has filled in: a bare icon reads as a broken row.
+    const auto add = [&](const char* icon, const std::optional<std::string>& text) {
+      if (text && !kit::Text::trimmingWhitespacesAndNewlines(*text).empty())
+        infoItems.emplace_back(kit::Image::named(icon), text);
+    };
+    add(kWebsiteIconName, _user->mainURL);
+    add(kLocationIconName, _user->location);
+    add(kAboutIconName, _user->bio);
   }
   infoTableView_->reloadData();
+  infoEmptyLine_.loaded(infoItems.size());
 }
 
 void UserProfileVC::updateFollowButton() {

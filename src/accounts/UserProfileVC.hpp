@@ -61,6 +61,8 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kNoDazzoedText[] = "No Dazzoed items yet";
   static constexpr char kNoFavoritesText[] = "No favorites yet";
   static constexpr char kNoLookbooksText[] = "No lookbooks yet";
+  static constexpr char kInfoEmptyIdentifier[] = "UserProfileVC.info.empty";
+  static constexpr char kNoInfoText[] = "No website, place or bio yet";
   static constexpr char kNotSignedInTitle[] = "You are not signed in";
   static constexpr char kNotSignedInMessage[] = "Please sign into your account to do more.";
   static constexpr double tabBarExpandTop = 54;
@@ -227,6 +229,7 @@ class UserProfileVC : public kit::ViewController,
   std::vector<std::shared_ptr<ClothItem>> folioViewItems_;
   EmptyStateLine dazzoedEmptyLine_;
   EmptyStateLine folioEmptyLine_;
+  EmptyStateLine infoEmptyLine_;
   double tabBarTop_ = 0;
   double tabBarIndicatorCenter_ = 0;
   int tabBarIndex_ = 0;

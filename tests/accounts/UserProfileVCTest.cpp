@@ -384,9 +384,11 @@ TEST_F(UserProfileVCTest, TheInfoTabShowsWebsiteLocationAndAboutAndFollowsASaved
   profile->dismiss(false);
   settle();
 
-  // Nothing filled in still shows the three rows, each with its icon.
+  // Nothing filled in (or only blanks) shows no bare icons, and says so.
+  me->bio = " \u3000\n";
   open(nullptr);
-  EXPECT_EQ(infoRows(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{}));
+  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoInfoText)));
   screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
   settle();
   driver().tapAlertAction("Edit Profile Info");
@@ -402,7 +404,8 @@ TEST_F(UserProfileVCTest, TheInfoTabShowsWebsiteLocationAndAboutAndFollowsASaved
     settle();
     return profile->presentedViewController() == nullptr;
   });
-  EXPECT_EQ(infoRows(), (std::vector<std::string>{"ada.example", "London", ""}));
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{"ada.example", "London"}));
+  EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoInfoText)));
 }
 
 TEST_F(UserProfileVCTest, ASavedEditReachesAProfileOpenedWithAnotherRecordOfTheSamePerson) {
@@ -430,7 +433,7 @@ TEST_F(UserProfileVCTest, ASavedEditReachesAProfileOpenedWithAnotherRecordOfTheS
     return profile->designerNameLabel()->text() == "Ada King";
   });
   EXPECT_EQ(profile->designerNameLabel()->text(), "Ada King");
-  EXPECT_EQ(infoRows()[1], "London");
+  EXPECT_EQ(infoRows(), (std::vector<std::string>{"London"}));
 }
 
 TEST_F(UserProfileVCTest, APagerWithoutWidthKeepsItsTab) {

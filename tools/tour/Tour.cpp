@@ -32,6 +32,7 @@
 #include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"
+#include "src/app/AppUtil.hpp"
 #include "src/app/SplashScreenVC.hpp"
 #include "tests/walk/AppWalk.hpp"
 #include "tools/demo-service/DemoService.hpp"
@@ -92,6 +93,8 @@ class Session {
     settings.set(tavlin::ApiConfig::kServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service_->baseURL());
     settings.set(tavlin::ApiConfig::kTokenSetting, options.token);
+    // The service also serves the web pages the app opens (the contest rules), as in scripts/run.
+    settings.set(tavlin::AppUtil::kProductWebsiteSetting, service_->baseURL());
     support::AppWalk::stockMediaLibrary(folder_ / "Pictures");
 #ifdef TAVLIN_RESOURCE_DIR
     settings.set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
