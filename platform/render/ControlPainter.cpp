@@ -146,6 +146,14 @@ void paintTextField(cairo_t* cr, TextField& field) {
   request.text = empty ? std::string_view(field.placeholder()) : std::string_view(shown);
   request.font = field.font();
   request.mode = LineBreakMode::byClipping;
+  if (empty) {
+    // A placeholder longer than the field ends in an ellipsis, as a one-line label does; typed
+    // text stays clipped and scrolls instead.
+    request.width = box.width();
+    request.maxLines = 1;
+    request.mode = LineBreakMode::byTruncatingTail;
+    request.ellipsize = true;
+  }
   request.alignment = field.textAlignment();
   const TextPainter painter(request);
   const TextRange selection = field.selectedRange();

@@ -29,7 +29,16 @@ constexpr kit::Color kSystemRed{1.0, 59.0 / 255, 48.0 / 255, 1.0};
 
 // The order in which values are compared and collected: user name, full name, bio, web site,
 // location, Facebook, Instagram, Twitter.
-enum Index : std::size_t { username, fullName, bio, mainURL, location, facebook, instagram, twitter };
+enum Index : std::size_t {
+  username,
+  fullName,
+  bio,
+  mainURL,
+  location,
+  facebook,
+  instagram,
+  twitter
+};
 
 }  // namespace
 
@@ -88,6 +97,8 @@ void ProfileEditVC::viewDidLoad() {
   twitterURLTextField_ = makeField(kTwitterFieldIdentifier, "Twitter address");
   bioTextView_ = std::make_shared<KelbrinTextView>();
   bioTextView_->accessibilityIdentifier = kBioIdentifier;
+  // The bio reads in the same type as the fields above and below it.
+  bioTextView_->setFont(usernameTextField_->font());
   bioTextView_->placeholderLabel()->setText("Tell people about your style");
   bioCharactersCountLabel_ = std::make_shared<kit::Label>();
   bioCharactersCountLabel_->accessibilityIdentifier = kBioCountIdentifier;
@@ -109,7 +120,7 @@ void ProfileEditVC::viewDidLoad() {
     done->setTitleColor(kit::Color::black().withAlphaComponent(kDisabledDoneAlpha),
                         kit::ControlState::disabled);
   const std::shared_ptr<kit::TextField> fields[] = {
-      usernameTextField_,    fullNameTextField_,     mainURLTextField_,  locationTextField_,
+      usernameTextField_,    fullNameTextField_,     mainURLTextField_,   locationTextField_,
       facebookURLTextField_, instagramURLTextField_, twitterURLTextField_};
   for (const auto& field : fields)
     field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
@@ -355,12 +366,12 @@ void ProfileEditVC::backButtonTapped(kit::Button&) {
     return;
   }
   std::weak_ptr<ProfileEditVC> weak = sharedAs<ProfileEditVC>();
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kUnsavedTitle, kUnsavedMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this,
-      [weak] {
-        if (auto screen = weak.lock())
-          screen->leave();
-      });
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(kUnsavedTitle, kUnsavedMessage, "Discard",
+                                                      kit::AlertActionStyle::cancel, "Stay", this,
+                                                      [weak] {
+                                                        if (auto screen = weak.lock())
+                                                          screen->leave();
+                                                      });
 }
 
 void ProfileEditVC::doneButtonTapped(kit::Button&) {
@@ -416,7 +427,8 @@ void ProfileEditVC::doneButtonTapped(kit::Button&) {
 // --- Table ---
 
 int ProfileEditVC::numberOfRowsInSection(kit::TableView&, int section) {
-  return section == 0 ? static_cast<int>(profileCells_.size()) : static_cast<int>(moreCells_.size());
+  return section == 0 ? static_cast<int>(profileCells_.size())
+                      : static_cast<int>(moreCells_.size());
 }
 
 std::shared_ptr<kit::TableViewCell> ProfileEditVC::cellForRowAt(kit::TableView&,

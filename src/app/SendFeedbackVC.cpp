@@ -5,6 +5,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Utf16.hpp"
 #include "src/api/AppService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -131,9 +132,12 @@ void SendFeedbackVC::textViewDidEndEditing(kit::TextView& textView) {
 bool SendFeedbackVC::textViewShouldChangeText(kit::TextView& textView,
                                               kit::TextRange range,
                                               const std::string& replacementText) {
-  const auto current = static_cast<long long>(kit::Text::characterCount(textView.text()));
-  const auto added = static_cast<long long>(kit::Text::characterCount(replacementText));
-  if (current + added - static_cast<long long>(range.length) > CHAR_COUNT_CAP) {
+  // The range is in UTF-16 units and the cap in characters: count the text the edit would leave.
+  const auto after = kit::Utf16::replacing(textView.text(), range, replacementText);
+  const std::size_t count = after ? kit::Text::characterCount(*after)
+                                  : kit::Text::characterCount(textView.text()) +
+                                        kit::Text::characterCount(replacementText);
+  if (count > static_cast<std::size_t>(CHAR_COUNT_CAP)) {
     kelbrin::UIUtil::shake(*charCountLabel_, 10);
     return false;
   }

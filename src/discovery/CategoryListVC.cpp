@@ -1,13 +1,15 @@
 #include "src/discovery/CategoryListVC.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
-#include "platform/ui/Screen.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -20,6 +22,33 @@
 
 namespace tavlin {
 
+namespace {
+
+// A category row: the picture as a square thumbnail of one size whatever the picture's own size,
+// so rows line up, then the name.
+class CategoryRowCell : public kit::TableViewCell {
+ public:
+  static constexpr double kMargin = 15;
+
+  CategoryRowCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
+      : kit::TableViewCell(style, std::move(reuseIdentifier)) {
+    imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
+    imageView()->setClipsToBounds(true);
+  }
+
+  void layoutSubviews() override {
+    kit::TableViewCell::layoutSubviews();
+    const kit::Rect content = contentView()->bounds();
+    const double side = std::min(CategoryListVC::kThumbnailSide, content.height());
+    imageView()->setFrame(kit::Rect(kMargin, (content.height() - side) / 2, side, side));
+    const double x = kMargin + side + kMargin;
+    textLabel()->setFrame(
+        kit::Rect(x, 0, std::max(0.0, content.width() - x - kMargin), content.height()));
+  }
+};
+
+}  // namespace
+
 CategoryListVC::~CategoryListVC() = default;
 
 void CategoryListVC::viewDidLoad() {
@@ -30,7 +59,7 @@ void CategoryListVC::viewDidLoad() {
   tableView_->accessibilityIdentifier = kTableIdentifier;
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->registerCell<kit::TableViewCell>(kCellIdentifier);
+  tableView_->registerCell<CategoryRowCell>(kCellIdentifier);
   view()->addSubview(tableView_);
   tableView_->estimatedRowHeight = 85;
   navBarView_ = std::make_shared<kit::View>();
@@ -81,7 +110,7 @@ std::shared_ptr<kit::TableViewCell> CategoryListVC::cellForRowAt(kit::TableView&
                                                                  const kit::IndexPath& path) {
   auto cell = table.dequeueReusableCell(kCellIdentifier);
   if (!cell)
-    cell = std::make_shared<kit::TableViewCell>();
+    cell = std::make_shared<CategoryRowCell>(kit::TableViewCellStyle::default_, kCellIdentifier);
   const auto row = static_cast<std::size_t>(path.row);
   std::string name;
   std::optional<std::string> imageUrl;
@@ -97,8 +126,7 @@ std::shared_ptr<kit::TableViewCell> CategoryListVC::cellForRowAt(kit::TableView&
   // The category's picture, through the cache; a reused row never shows the previous picture.
   cell->textLabel()->setText(name);
   cell->textLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
-  kit::ImageCache::shared().setImage(cell->imageView(), imageUrl,
-                                     kit::Image::named(kNoImageName));
+  kit::ImageCache::shared().setImage(cell->imageView(), imageUrl, kit::Image::named(kNoImageName));
   return cell;
 }
 

@@ -35,6 +35,8 @@ class CategoryListVC : public kit::ViewController,
   static constexpr char kDefaultTitle[] = "Category";
   static constexpr char kNoImageName[] = "no_image";
   static constexpr double kRowHeight = 95;
+  // Every row's picture is a square of this side, filled and cropped.
+  static constexpr double kThumbnailSide = 64;
   static constexpr double kNavBarHeight = 44;
 
   std::optional<std::string> titleText;

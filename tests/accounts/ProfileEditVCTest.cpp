@@ -59,6 +59,8 @@ TEST_F(ProfileEditVCTest, UnchangedItLeavesWithoutAQuestion) {
   open();
   EXPECT_EQ(editor->usernameTextField()->text(), "ada");
   EXPECT_EQ(editor->bioCharactersCountLabel()->text(), "16/500");
+  EXPECT_EQ(editor->bioTextView()->font(), editor->usernameTextField()->font())
+      << "the bio reads like the fields around it";
   EXPECT_FALSE(frame->doneButton()->isEnabled());
   EXPECT_EQ(colourOf(editor->locationTextField()), kit::Color::black());
   screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
@@ -93,8 +95,8 @@ TEST_F(ProfileEditVCTest, TheUserNameAndFullNameFilters) {
       {ProfileEditVC::kUsernameFieldIdentifier, "ada", "B", "adab", ""},
       {ProfileEditVC::kUsernameFieldIdentifier, "ada", "-", "ada",
        ProfileEditVC::kUsernameCharactersText},
-      {ProfileEditVC::kUsernameFieldIdentifier, std::string(49, 'a'), "b", std::string(49, 'a') + "b",
-       ""},
+      {ProfileEditVC::kUsernameFieldIdentifier, std::string(49, 'a'), "b",
+       std::string(49, 'a') + "b", ""},
       {ProfileEditVC::kUsernameFieldIdentifier, std::string(50, 'a'), "b", std::string(50, 'a'),
        ProfileEditVC::kUsernameLengthText},
       {ProfileEditVC::kFullNameFieldIdentifier, std::string(50, 'x'), "y", std::string(50, 'x'),

@@ -79,6 +79,16 @@ TEST_F(SendFeedbackVCTest, TheCounterTurnsRedAtTheCapAndAnEditPastItIsRefusedWit
   screen().deleteBackward(textView(), 2);
   screen().paste(textView(), "\xF0\x9F\x91\x97");
   EXPECT_EQ(counter(), "999/1000");
+  // Replacing that emoji (two UTF-16 units, one character) with two characters would make 1001.
+  screen().type(textView(), "c");
+  const std::string full = textView().text();
+  textView().setSelectedRange({998, 2});
+  screen().paste(textView(), "xy");
+  EXPECT_EQ(textView().text(), full);
+  EXPECT_EQ(counter(), "1000/1000");
+  screen().paste(textView(), "x");
+  EXPECT_EQ(counter(), "1000/1000") << "one character for one is allowed";
+  EXPECT_NE(textView().text(), full);
 }
 
 TEST_F(SendFeedbackVCTest, OnlySpacesAndLineBreaksLeaveNoDraftAndNoSendButton) {

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
+#include "platform/ui/TableView.hpp"
 #include "src/discovery/CategoryListVC.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
@@ -17,6 +20,7 @@ namespace {
 
 using nlohmann::json;
 using support::By;
+using support::LoopbackServer;
 using tavlin::CategoryListVC;
 
 std::shared_ptr<tavlin::ShopSubCategory> sub(const std::string& id, const std::string& name) {
@@ -60,6 +64,48 @@ TEST_F(CategoryListVCTest, ChildrenOpenTheirSubCategoriesWhichOpenTheirItems) {
   EXPECT_EQ(collections->collectionTitle, "Slip dresses");
   EXPECT_EQ(collections->collectionType->kind, tavlin::CollectionVCType::Kind::genderItemCategory);
   EXPECT_TRUE(collections->clothItems->empty());
+}
+
+TEST_F(CategoryListVCTest, EveryRowShowsItsPictureAsAThumbnailOfOneSize) {
+  struct Picture {
+    const char* name;
+    kit::Size size;
+  };
+  // Larger and smaller than a row, wide and tall: the demo catalogue has all of them.
+  const Picture pictures[] = {{"wide", {400, 200}}, {"tall", {60, 180}}, {"small", {40, 40}}};
+  auto list = std::make_shared<CategoryListVC>();
+  for (const Picture& picture : pictures) {
+    const auto png = *kit::Image::filled(picture.size, kit::Color::white())->pngData();
+    const std::string path = std::string("/img/") + picture.name + ".png";
+    server().reply(
+        path, LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+    auto category = sub(picture.name, picture.name);
+    category->imageUrl = server().url(path);
+    list->subCategoryList.push_back(category);
+  }
+  push(list);
+  waitFor([&] {
+    for (const Picture& picture : pictures)
+      if (!kit::ImageCache::shared().memoryImage(
+              server().url(std::string("/img/") + picture.name + ".png")))
+        return false;
+    return true;
+  });
+  settle();
+
+  const kit::Rect first = list->tableView()->cellForRow({0, 0})->imageView()->frame();
+  EXPECT_EQ(first.size,
+            (kit::Size{CategoryListVC::kThumbnailSide, CategoryListVC::kThumbnailSide}));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(pictures[row].name);
+    auto cell = list->tableView()->cellForRow({0, row});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->imageView()->image());
+    EXPECT_EQ(cell->imageView()->image()->size(), pictures[row].size);
+    EXPECT_EQ(cell->imageView()->frame(), first);
+    EXPECT_GT(cell->textLabel()->frame().minX(), first.maxX()) << "the name beside the picture";
+    EXPECT_TRUE(cell->imageView()->clipsToBounds());
+  }
 }
 
 }  // namespace

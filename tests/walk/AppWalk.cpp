@@ -836,6 +836,19 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        [](AppWalk& w) {
          w.menuRow(1, 2);
          auto feedback = w.arrive<SendFeedbackVC>("send feedback");
+         // Send shows once there is text and editing is done; the walk leaves no draft behind.
+         const std::string text = "Love the new lookbooks";
+         w.screen().type(By::identifier(SendFeedbackVC::kTextViewIdentifier), text);
+         w.tap(By::identifier(SendFeedbackVC::kDoneIdentifier));
+         if (w.wait("the feedback's Send to show", [&] {
+               auto send = w.view<kit::View>(SendFeedbackVC::kSendIdentifier);
+               return send && send->alpha() >= 1;
+             }))
+           w.shows("send feedback with its text");
+         w.screen().deleteBackward(
+             *w.screen().find(By::identifier(SendFeedbackVC::kTextViewIdentifier)),
+             static_cast<int>(text.size()));
+         w.tap(By::identifier(SendFeedbackVC::kDoneIdentifier));
          w.leave("send feedback", feedback, SendFeedbackVC::kBackIdentifier);
          w.closeMenu();
        }},

@@ -10,6 +10,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TableView.hpp"
+#include "platform/ui/TextField.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
@@ -210,6 +211,34 @@ TEST_F(RendererTest, LabelsSizedByLayoutAreNeverCut) {
     const kit::Surface widePicture = kit::Renderer(2).render(*wide);
     const auto result =
         rendertest::compare(narrowPicture, widePicture, std::string("label-") + c.face, 0, 0);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
+// A field's placeholder is painted as a one-line label in the placeholder grey would be: whole when
+// it fits, ending in an ellipsis when it is longer than the field, never cut through a letter.
+TEST_F(RendererTest, AFieldsPlaceholderEndsInAnEllipsisWhenItDoesNotFit) {
+  const Color placeholderGrey{0.78, 0.78, 0.80, 1};
+  for (const char* placeholder : {"Search", "Search designers, items and people"}) {
+    SCOPED_TRACE(placeholder);
+    const Rect frame(0, 0, 200, 36);
+    const kit::Font font = kit::Font::systemFont(15);
+    auto fieldRoot = std::make_shared<kit::View>(frame);
+    fieldRoot->setBackgroundColor(Color::white());
+    auto field = std::make_shared<kit::TextField>(frame);
+    field->setFont(font);
+    field->setPlaceholder(placeholder);
+    fieldRoot->addSubview(field);
+    auto labelRoot = std::make_shared<kit::View>(frame);
+    labelRoot->setBackgroundColor(Color::white());
+    auto label = std::make_shared<kit::Label>(frame);
+    label->setFont(font);
+    label->setText(placeholder);
+    label->setTextColor(placeholderGrey);
+    labelRoot->addSubview(label);
+    const auto result =
+        rendertest::compare(kit::Renderer(2).render(*fieldRoot),
+                            kit::Renderer(2).render(*labelRoot), "field-placeholder", 0, 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
