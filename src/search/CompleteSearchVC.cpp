@@ -19,7 +19,6 @@
 #include "src/model/ClothItemTag.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
-#include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/search/ClothItemTagCell.hpp"
@@ -86,12 +85,8 @@ void CompleteSearchVC::viewDidLoad() {
   itemContainer_->accessibilityIdentifier = kItemContainerIdentifier;
 
   // 1
-  auto& factory = Factory::shared();
-  for (const auto& tree : {factory.womenCategory, factory.menCategory})
-    if (tree)
-      categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
-  std::stable_sort(categories_.begin(), categories_.end(),
-                   [](const auto& a, const auto& b) { return a->name < b->name; });
+  cachedCategories_ = CachedCategories::fromFactory();
+  categories_ = cachedCategories_.all();
   allCategories_ = categories_;
   // 2, 3 (the history panel of the other search screens is not offered here)
   searchBar_->connect(self, "Search categories, brands and items",
@@ -112,7 +107,7 @@ void CompleteSearchVC::viewDidLoad() {
   collectionsView_->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
   collectionsView_->registerCell<CollectionsCell>(CollectionsCell::kReuseIdentifier);
   // 7
-  designers_ = factory.designers();
+  designers_ = Factory::shared().designers();
   viewDidLayoutSubviews();
   // 8
   search(false, false);
@@ -305,7 +300,7 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
           tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier, path));
       if (!cell || row >= categories_.size())
         return std::make_shared<kit::TableViewCell>();
-      cell->nameLabel()->setText(categories_[row]->name);
+      cell->show(*categories_[row], cachedCategories_);
       return cell;
     }
     case tagsSection: {
@@ -457,12 +452,12 @@ void CompleteSearchVC::openTag(std::size_t row) {
   const auto tag = tags_[row];
   auto tabs = tabBarController();
   UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(
-      tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-        UIUtil::hideProgress();
-        auto screen = makeTagItemsScreen(*tag, std::move(items));
-        showCollection(screen);
-      }));
+  FeaturedService::getTagItemList(tag->id, 0,
+                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
+                                    UIUtil::hideProgress();
+                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
+                                    showCollection(screen);
+                                  }));
 }
 
 void CompleteSearchVC::showCollection(std::shared_ptr<kit::ViewController> screen) {

@@ -28,6 +28,7 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/model/ClothItemCollection.hpp"
+#include "src/search/CachedCategories.hpp"
 #include "src/search/SearchBar.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 
@@ -184,6 +185,8 @@ class CompleteSearchVC : public kit::ViewController,
   std::vector<std::shared_ptr<Designer>> designers_;
   std::vector<std::shared_ptr<GenderItemSubCategory>> categories_;
   std::vector<std::shared_ptr<GenderItemSubCategory>> allCategories_;
+  // Whose tree every cached category comes from.
+  CachedCategories cachedCategories_;
   std::vector<std::shared_ptr<ClothItemTag>> tags_;
   std::vector<ClothItemCollection> collections_;
   std::int64_t collectionsOffset_ = 0;

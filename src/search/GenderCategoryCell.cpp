@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/Font.hpp"
+#include "src/model/GenderItemSubCategory.hpp"
+#include "src/search/CachedCategories.hpp"
 
 namespace tavlin {
 
@@ -20,11 +22,18 @@ GenderCategoryCell::GenderCategoryCell(std::string reuseIdentifier)
   contentView()->addSubview(genderLabel_);
 }
 
+void GenderCategoryCell::show(const GenderItemSubCategory& category,
+                              const CachedCategories& cached) {
+  nameLabel()->setText(category.name);
+  genderLabel_->setText(cached.captionOf(category.id));
+  setNeedsLayout();
+}
+
 void GenderCategoryCell::layoutSubviews() {
   OneLabelRowCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  genderLabel_->setFrame({std::max(0.0, b.width() - 8 - kGenderLabelWidth), 0, kGenderLabelWidth,
-                          b.height()});
+  genderLabel_->setFrame(
+      {std::max(0.0, b.width() - 8 - kGenderLabelWidth), 0, kGenderLabelWidth, b.height()});
   // The name stops short of the caption when there is one.
   if (!genderLabel_->text().empty()) {
     auto frame = nameLabel()->frame();

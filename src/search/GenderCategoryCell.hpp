@@ -11,6 +11,9 @@
 
 namespace tavlin {
 
+class CachedCategories;
+class GenderItemSubCategory;
+
 class GenderCategoryCell : public OneLabelRowCell {
  public:
   static constexpr char kReuseIdentifier[] = "GenderCategoryCell";
@@ -21,6 +24,9 @@ class GenderCategoryCell : public OneLabelRowCell {
 
   // Empty (the default) for a list of one tree only.
   const std::shared_ptr<kit::Label>& genderLabel() const { return genderLabel_; }
+
+  // The category's name, and its tree's caption when `cached` knows it.
+  void show(const GenderItemSubCategory& category, const CachedCategories& cached);
 
   void layoutSubviews() override;
 

@@ -15,7 +15,6 @@
 #include "src/model/ClothItemTag.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
-#include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/search/ClothItemTagCell.hpp"
@@ -71,18 +70,8 @@ void HomeGlobalSearchVC::viewDidLoad() {
   tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
 
   // 1
-  auto& factory = Factory::shared();
-  for (const auto& tree : {factory.womenCategory, factory.menCategory}) {
-    if (!tree)
-      continue;
-    const char* caption = tree == factory.womenCategory ? kWomenCaption : kMenCaption;
-    for (const auto& category : tree->subcategoies)
-      if (category)
-        categoryCaptions_.emplace(category->id, caption);
-    categories_.insert(categories_.end(), tree->subcategoies.begin(), tree->subcategoies.end());
-  }
-  std::stable_sort(categories_.begin(), categories_.end(),
-                   [](const auto& a, const auto& b) { return a->name < b->name; });
+  cachedCategories_ = CachedCategories::fromFactory();
+  categories_ = cachedCategories_.all();
   allCategories_ = categories_;
   // 4
   searchBar_->connect(self, kPlaceholder, &HomeGlobalSearchVC::closeButtonTapped,
@@ -103,7 +92,7 @@ void HomeGlobalSearchVC::viewDidLoad() {
   tagTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
   viewDidLayoutSubviews();
   // 9
-  designers_ = factory.designers();
+  designers_ = Factory::shared().designers();
   // 2: with the empty field this restores the local lists and asks for the empty keyword.
   search();
   // 10
@@ -270,11 +259,7 @@ std::shared_ptr<kit::TableViewCell> HomeGlobalSearchVC::cellForRowAt(kit::TableV
         tableView.dequeueReusableCell(GenderCategoryCell::kReuseIdentifier));
     if (!cell || row >= categories_.size())
       return std::make_shared<kit::TableViewCell>();
-    const auto& category = *categories_[row];
-    cell->nameLabel()->setText(category.name);
-    const auto caption = categoryCaptions_.find(category.id);
-    cell->genderLabel()->setText(caption != categoryCaptions_.end() ? caption->second
-                                                                    : std::string());
+    cell->show(*categories_[row], cachedCategories_);
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<ClothItemTagCell>(
@@ -324,12 +309,12 @@ void HomeGlobalSearchVC::openTag(std::size_t row) {
   const auto tag = tags_[row];
   auto tabs = tabBarController();
   UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(
-      tag->id, 0, replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-        UIUtil::hideProgress();
-        auto screen = makeTagItemsScreen(*tag, std::move(items));
-        pushOrPresent(*this, screen, true);
-      }));
+  FeaturedService::getTagItemList(tag->id, 0,
+                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
+                                    UIUtil::hideProgress();
+                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
+                                    pushOrPresent(*this, screen, true);
+                                  }));
 }
 
 }  // namespace tavlin

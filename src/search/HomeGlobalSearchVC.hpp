@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/search/CachedCategories.hpp"
 #include "src/search/SearchBar.hpp"
 #include "src/search/SearchTabs.hpp"
 #include "src/ui/PagedTabBarView.hpp"
@@ -54,9 +54,6 @@ class HomeGlobalSearchVC : public kit::ViewController,
   static constexpr double kTabBarHeight = 35;
   static constexpr double kRowHeight = 60;
   static constexpr char kPlaceholder[] = "Items, designers, categories";
-  // Beside a category's name, whose tree it comes from: both trees have, say, shoes.
-  static constexpr char kWomenCaption[] = "WOMEN";
-  static constexpr char kMenCaption[] = "MEN";
 
   HomeGlobalSearchVC();
   ~HomeGlobalSearchVC() override;
@@ -127,8 +124,8 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::vector<std::shared_ptr<GenderItemSubCategory>> categories_;
   std::vector<std::shared_ptr<GenderItemSubCategory>> allCategories_;
   std::vector<std::shared_ptr<ClothItemTag>> tags_;
-  // The caption of every known category by its identifier; the search replies carry no gender.
-  std::unordered_map<std::string, std::string> categoryCaptions_;
+  // Whose tree every cached category comes from.
+  CachedCategories cachedCategories_;
   // The keyword of the latest search: the preloaded items show only while it is empty.
   std::string keyword_;
 

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -625,6 +627,144 @@ TEST_F(FeedVCTest, ARowsShareWaitsForEachPictureOnceAndShowsOneSheet) {
   ASSERT_TRUE(sheet) << "after the wait the sheet shows what came";
   EXPECT_EQ(sheet->activityItems().size(), 2u) << "one picture and the caption";
 }
+
+// Where a person sees the home's parts, in the window: the bar, the pages, the posts table and
+// the first post row, and where the lists' insets and the posts table's scroll stand.
+struct FeedLayout {
+  kit::Rect bar, pages, posts, firstRow;
+  kit::EdgeInsets pagesInset, postsInset;
+  double postsOffset = 0;
+  bool operator==(const FeedLayout&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FeedLayout& layout) {
+  const auto rect = [&](const char* name, const kit::Rect& r) {
+    out << name << " (" << r.minX() << ", " << r.minY() << ", " << r.width() << " x " << r.height()
+        << ") ";
+  };
+  rect("bar", layout.bar);
+  rect("pages", layout.pages);
+  rect("posts", layout.posts);
+  rect("first row", layout.firstRow);
+  return out << "pages inset top " << layout.pagesInset.top << ", posts inset top "
+             << layout.postsInset.top << ", posts offset " << layout.postsOffset;
+}
+
+// How the service fails while the person pulls.
+enum class FeedOutage { unreachable, emptyReplies };
+
+class FeedVCPullTest : public FeedVCTest, public ::testing::WithParamInterface<FeedOutage> {};
+
+TEST_P(FeedVCPullTest, PullsAndScrollsLeaveTheBarThePagesAndThePostRowWhereTheyWere) {
+  // Enough countries for the pages to scroll.
+  json countries = json::array();
+  for (int i = 0; i < 30; ++i)
+    countries.push_back({{"country", "Country " + std::to_string(i)}});
+  server().reply("/apis/countryDesigners", json{{"data", countries}});
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  auto post = std::make_shared<tavlin::Post>("p-1");
+  post->timestamp = 100;
+  post->byUserID = "u-42";
+  post->byUsername = "maker";
+  post->caption = "Written in this run";
+  feed->add(post);
+  settle();
+  queue().runFor(1);
+  settle();
+
+  if (GetParam() == FeedOutage::unreachable) {
+    server().stop();
+  } else {
+    for (const auto& request : server().requests())
+      server().reply(request.path, LoopbackServer::Reply::raw("", 200));
+  }
+
+  const auto bar = screen().find(By::identifier(FeedVC::kTabButtonIdentifiers[0]))->superview();
+  const auto& pages = feed->pageView(0);
+  const auto& posts = feed->postsTable();
+  const auto layout = [&] {
+    posts->layoutIfNeeded();
+    const auto row = posts->cellForRow({0, 0});
+    return FeedLayout{support::ScreenDriver::frameInWindow(*bar),
+                      support::ScreenDriver::frameInWindow(*pages),
+                      support::ScreenDriver::frameInWindow(*posts),
+                      row ? support::ScreenDriver::frameInWindow(*row) : kit::Rect{},
+                      pages->contentInset(),
+                      posts->contentInset(),
+                      posts->contentOffset().y};
+  };
+  const auto letItSettle = [&] {
+    settle();
+    queue().runFor(2);
+    settle();
+  };
+  const FeedLayout before = layout();
+  ASSERT_GT(before.posts.height(), 0) << "the post row shows above the bar";
+  ASSERT_GE(before.bar.minY(), before.posts.maxY());
+  ASSERT_NE(before.firstRow, kit::Rect{});
+
+  const auto centreOf = [](const std::shared_ptr<kit::View>& view) {
+    const auto frame = support::ScreenDriver::frameInWindow(*view);
+    return kit::Point{frame.midX(), frame.midY()};
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> gestures{
+      {"a pull on the pages",
+       [&] {
+         screen().dragFrom(centreOf(pages), {0, 270});
+       }},
+      {"a flick down on the pages",
+       [&] {
+         screen().dragFrom(centreOf(pages), {0, 270}, {0, 2000});
+       }},
+      {"a pull on the bar",
+       [&] {
+         screen().dragFrom(centreOf(bar), {0, 270});
+       }},
+      {"a pull on the post row",
+       [&] {
+         screen().dragFrom(centreOf(posts), {0, 270});
+       }},
+      {"a pull on the title",
+       [&] {
+         screen().dragFrom(centreOf(screen().find(By::identifier(FeedVC::kTitleIdentifier))),
+                           {0, 270});
+       }},
+      {"a long pull held on the post row",
+       [&] {
+         auto finger = screen().press(*posts);
+         finger.moveTo({0, 150});
+         finger.moveTo({0, 300});
+         queue().runFor(3);
+         finger.lift();
+       }},
+      {"the pages scrolled down then up past the top",
+       [&] {
+         screen().scroll(*pages, {0, 400});
+         screen().scroll(*pages, {0, -700});
+       }},
+      {"the post row scrolled down then up past the top",
+       [&] {
+         screen().scroll(*posts, {0, 200});
+         screen().scroll(*posts, {0, -500});
+       }},
+  };
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    gesture();
+    letItSettle();
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(feed->posts().size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages,
+                         FeedVCPullTest,
+                         ::testing::Values(FeedOutage::unreachable, FeedOutage::emptyReplies),
+                         [](const auto& info) {
+                           return info.param == FeedOutage::unreachable ? "Unreachable"
+                                                                        : "EmptyReplies";
+                         });
 
 TEST_F(FeedVCTest, TheMenuButtonOpensTheDrawersMenu) {
   signIn();

@@ -231,6 +231,46 @@ TEST_F(CompleteSearchVCTest, CategoriesAreFilteredByPrefixUntilTheReplyReplacesT
   held.release();
 }
 
+TEST_F(CompleteSearchVCTest, CategoriesOfBothTreesSayWhoseTheyAreBeforeAndAfterTheReply) {
+  // Both trees have shoes and outerwear.
+  auto& factory = tavlin::Factory::shared();
+  factory.womenCategory = completeSearchTree("w", {"Shoes", "Outerwear"});
+  factory.menCategory = completeSearchTree("m", {"Shoes", "Outerwear"});
+  // The reply names the men's shoes and a category neither tree holds, without a gender.
+  HeldReply held(json{{"status", "success"},
+                      {"data",
+                       {{{"categories",
+                          {{{"category_id", "m-Shoes"}, {"category_name", "Shoes"}},
+                           {{"category_id", "x-Hats"}, {"category_name", "Hats"}}}}}}}});
+  server().reply(kCompleteSearchPath, held.handler());
+  auto screen = push(std::make_shared<CompleteSearchVC>());
+  settle();
+  auto& table = *screen->mainTableView();
+  auto rows = [&] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < screen->numberOfRowsInSection(table, 0); ++row) {
+      auto cell = std::dynamic_pointer_cast<tavlin::GenderCategoryCell>(
+          screen->cellForRowAt(table, {0, row}));
+      if (!cell) {
+        shown.push_back("<plain>");
+        continue;
+      }
+      cell->setFrame({0, 0, table.bounds().width(), 60});
+      cell->layoutIfNeeded();
+      // The name never runs under the caption.
+      if (!cell->genderLabel()->text().empty())
+        EXPECT_LE(cell->nameLabel()->frame().maxX(), cell->genderLabel()->frame().minX());
+      shown.push_back(cell->nameLabel()->text() + "|" + cell->genderLabel()->text());
+    }
+    return shown;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Outerwear|WOMEN", "Outerwear|MEN", "Shoes|WOMEN",
+                                              "Shoes|MEN"}));
+  held.release();
+  waitFor([&] { return screen->categories().size() == 2; });
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Shoes|MEN", "Hats|"}));
+}
+
 TEST_F(CompleteSearchVCTest, ACategoryOpensItsItemsAndTheSeamMakesTheScreen) {
   auto& factory = tavlin::Factory::shared();
   factory.womenCategory = completeSearchTree("w", {"Dresses"});
