@@ -11,6 +11,8 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemTag.hpp"
 #include "src/model/Designer.hpp"
+#include "src/model/Factory.hpp"
+#include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/search/CompleteSearchVC.hpp"
 #include "src/search/GlobalSearchVC.hpp"
@@ -33,17 +35,39 @@ std::vector<std::shared_ptr<Designer>> searchSampleDesigners() {
       {{"nordlinen", "Nord Linen"}, {"linenandloom", "Linen & Loom"}, {"lineaatelier", "Linea"}});
 }
 
+// The search's categories: linen dresses for women, linen shirts in both trees.
+std::vector<std::shared_ptr<GenderItemSubCategory>> searchSampleCategories() {
+  std::vector<std::shared_ptr<GenderItemSubCategory>> categories;
+  for (const char* id : {"search-w-dresses", "search-w-shirts", "search-m-shirts"}) {
+    auto category = std::make_shared<GenderItemSubCategory>(id);
+    category->name = std::string(id).ends_with("dresses") ? "Linen dresses" : "Linen shirts";
+    categories.push_back(category);
+  }
+  return categories;
+}
+
+// The complete search reads the cached trees when it loads: they hold the sample's categories
+// while it does.
+std::shared_ptr<kit::ViewController> makeCompleteSearch() {
+  auto& factory = Factory::shared();
+  factory.womenCategory = std::make_shared<GenderItemCategory>("search-women");
+  factory.menCategory = std::make_shared<GenderItemCategory>("search-men");
+  for (const auto& category : searchSampleCategories())
+    (category->id.starts_with("search-w-") ? factory.womenCategory : factory.menCategory)
+        ->subcategoies.push_back(category);
+  auto screen = std::make_shared<CompleteSearchVC>();
+  screen->loadViewIfNeeded();
+  factory.womenCategory.reset();
+  factory.menCategory.reset();
+  return SampleRecords::inStackWithoutBar(screen);
+}
+
 void fillCompleteSearch(kit::Window& window) {
   auto screen = SampleRecords::screenOf<CompleteSearchVC>(window.rootViewController());
   if (!screen)
     return;
   screen->searchTextfield()->setText("linen");
-  std::vector<std::shared_ptr<GenderItemSubCategory>> categories;
-  for (const char* name : {"Linen dresses", "Linen shirts"}) {
-    auto category = std::make_shared<GenderItemSubCategory>(std::string("search-") + name);
-    category->name = name;
-    categories.push_back(category);
-  }
+  const auto categories = searchSampleCategories();
   std::vector<std::shared_ptr<ClothItemTag>> tags{
       std::make_shared<ClothItemTag>("search-tag", "#summerlinen")};
   std::vector<ClothItemCollection> collections;
@@ -85,12 +109,10 @@ void fillHomeSearch(kit::Window& window) {
 void registerSearchSamples() {
   if (kit::SnapshotCatalog::find("complete-search"))
     return;
-  kit::SnapshotCatalog::add(
-      {"complete-search",
-       "the complete search for linen: categories, a tag, a brand, "
-       "collections and items",
-       [] { return SampleRecords::inStackWithoutBar(std::make_shared<CompleteSearchVC>()); },
-       fillCompleteSearch});
+  kit::SnapshotCatalog::add({"complete-search",
+                             "the complete search for linen: categories, a tag, a brand, "
+                             "collections and items",
+                             makeCompleteSearch, fillCompleteSearch});
   kit::SnapshotCatalog::add(
       {"global-search", "the tabbed search for linen on its designers tab",
        [] { return SampleRecords::inStackWithoutBar(std::make_shared<GlobalSearchVC>()); },
