@@ -315,10 +315,11 @@ TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhen
     EXPECT_EQ(profile->shownPicture()->size().width, 600) << "the middle square, 600 wide";
     EXPECT_EQ(profile->shownPicture()->size().height, 600);
     EXPECT_EQ(driver().topMostPresented(), profile) << "the picker closes at once";
-    ASSERT_TRUE(server().waitForRequests(before + 1));
+    // The picture is encoded on a worker and the upload starts from a main-queue task, so the
+    // queue runs while waiting.
     waitFor([&] {
       settle();
-      return !UserProfileVC::isUploadingPicture();
+      return server().requestCount() > before && !UserProfileVC::isUploadingPicture();
     });
     const auto uploads = requestsTo("/apis/updateProfilePic");
     ASSERT_FALSE(uploads.empty());
