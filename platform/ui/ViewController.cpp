@@ -215,7 +215,16 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
 
   const auto view = viewController->view();
   view->setFrame(viewController->presentedFrame(style, *window));
-  if (style == ModalPresentationStyle::popover) {
+  if (style == ModalPresentationStyle::pageSheet) {
+    // The presenter stays in view above the sheet, dimmed, so that its bar does not read as part
+    // of the sheet; the dimming takes the touches meant for it, as a sheet is dismissed only by
+    // its own controls.
+    auto backdrop = std::make_shared<View>(window->bounds());
+    backdrop->accessibilityIdentifier = kSheetDimmingIdentifier;
+    backdrop->setBackgroundColor(Color::black().withAlphaComponent(kSheetDimmingAlpha));
+    window->addSubview(backdrop);
+    viewController->backdrop_ = std::move(backdrop);
+  } else if (style == ModalPresentationStyle::popover) {
     // The rest of the window stays visible; a tap on it dismisses the popover.
     auto backdrop = std::make_shared<View>(window->bounds());
     std::weak_ptr<ViewController> weakPopover = viewController;
@@ -228,7 +237,7 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
           }
         }));
     window->addSubview(backdrop);
-    viewController->popoverBackdrop_ = std::move(backdrop);
+    viewController->backdrop_ = std::move(backdrop);
   }
   window->addSubview(view);
   view->layoutIfNeeded();
@@ -351,9 +360,9 @@ std::shared_ptr<ViewController> ViewController::topMostPresentedViewController()
 void ViewController::removePresentedViews() {
   if (view_)
     view_->removeFromSuperview();
-  if (popoverBackdrop_) {
-    popoverBackdrop_->removeFromSuperview();
-    popoverBackdrop_.reset();
+  if (backdrop_) {
+    backdrop_->removeFromSuperview();
+    backdrop_.reset();
   }
 }
 

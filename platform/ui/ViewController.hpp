@@ -34,6 +34,9 @@ class ViewController : public Responder {
  public:
   // How long an animated presentation, dismissal, push or pop takes.
   static constexpr double kTransitionDuration = 0.35;
+  // The dimming laid over the presenter of a sheet, and how dark it is.
+  static constexpr char kSheetDimmingIdentifier[] = "kit.sheetDimming";
+  static constexpr double kSheetDimmingAlpha = 0.4;
 
   enum class Appearance { disappeared, appearing, appeared, disappearing };
 
@@ -210,7 +213,8 @@ class ViewController : public Responder {
   bool appearanceAnimated_ = false;
 
   std::shared_ptr<ViewController> presented_;
-  std::shared_ptr<View> popoverBackdrop_;
+  // Under a sheet, the dimming over the presenter; under a popover, the area whose tap dismisses.
+  std::shared_ptr<View> backdrop_;
   std::weak_ptr<ViewController> presenting_;
   ModalPresentationStyle shownStyle_ = ModalPresentationStyle::fullScreen;
   bool beingPresented_ = false;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
@@ -12,8 +13,8 @@
 #include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
+#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
@@ -73,32 +74,37 @@ std::shared_ptr<kit::TextField> LoginVC::addField(const char* identifier,
 
 void LoginVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  addButton(kBackButtonIdentifier, "Back", {12, 12, 60, kRowHeight}, &LoginVC::menuButtonTapped);
-  emailTextField_ =
-      addField(kEmailFieldIdentifier, "Username or email", {kFieldLeft, 240, kFieldWidth, kRowHeight});
+  // Under the hidden status bar's area, where bar buttons sit.
+  addButton(kBackButtonIdentifier, "Back",
+            {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight},
+            &LoginVC::menuButtonTapped);
+  emailTextField_ = addField(kEmailFieldIdentifier, "Username or email",
+                             {kFieldLeft, 240, kFieldWidth, kRowHeight});
   passwordTextField_ =
       addField(kPasswordFieldIdentifier, "Password", {kFieldLeft, 300, kFieldWidth, kRowHeight});
   passwordTextField_->isSecureTextEntry = true;
   goButton_ = addButton(kGoButtonIdentifier, "DONE", {kFieldLeft, 370, kFieldWidth, kRowHeight},
                         &LoginVC::goButtonTapped);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha), kit::ControlState::disabled);
+  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
+                           kit::ControlState::disabled);
   goButton_->setEnabled(false);
-  exploreButton_ = addButton(kExploreButtonIdentifier, "Explore",
-                             {kFieldLeft, 430, kFieldWidth, kRowHeight}, &LoginVC::exploreButtonTapped);
+  exploreButton_ =
+      addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 430, kFieldWidth, kRowHeight},
+                &LoginVC::exploreButtonTapped);
   // Kept in the form but neither seen nor touchable.
   exploreButton_->setAlpha(0);
-  addButton(kForgetPasswordIdentifier, "Forgot password?", {kFieldLeft, 490, kFieldWidth, kRowHeight},
-            &LoginVC::forgetPasswordTapped);
+  addButton(kForgetPasswordIdentifier, "Forgot password?",
+            {kFieldLeft, 490, kFieldWidth, kRowHeight}, &LoginVC::forgetPasswordTapped);
   const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
   addButton(kFacebookIdentifier, "Facebook", {kFieldLeft, 560, socialWidth, kRowHeight},
             &LoginVC::facebookLoginButtonTapped);
   addButton(kGoogleIdentifier, "Google",
             {kFieldLeft + socialWidth + kSocialGap, 560, socialWidth, kRowHeight},
             &LoginVC::googleLoginButtonTapped);
-  appleLoginButton_ = addButton(kAppleIdentifier, "Apple",
-                                {kFieldLeft + 2 * (socialWidth + kSocialGap), 560, socialWidth,
-                                 kRowHeight},
-                                &LoginVC::appleLoginButtonTapped);
+  appleLoginButton_ =
+      addButton(kAppleIdentifier, "Apple",
+                {kFieldLeft + 2 * (socialWidth + kSocialGap), 560, socialWidth, kRowHeight},
+                &LoginVC::appleLoginButtonTapped);
   appleLoginButton_->setHidden(false);
   auto signUpLabel = std::make_shared<kit::Label>();
   signUpLabel->setFrame({kFieldLeft, 640, kFieldWidth, kRowHeight});
@@ -112,12 +118,12 @@ void LoginVC::viewDidLoad() {
   signUpLabel->setUserInteractionEnabled(true);
   view()->addSubview(signUpLabel);
   const double linkWidth = (kFieldWidth - kSocialGap) / 2;
-  for (auto link : {addButton(kTermsIdentifier, "Terms of Use",
-                              {kFieldLeft, 752, linkWidth, kLinkHeight},
-                              &LoginVC::termOfUseButtonTapped),
-                    addButton(kPrivacyIdentifier, "Privacy Policy",
-                              {kFieldLeft + linkWidth + kSocialGap, 752, linkWidth, kLinkHeight},
-                              &LoginVC::privacyButtonTapped)})
+  for (auto link :
+       {addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 752, linkWidth, kLinkHeight},
+                  &LoginVC::termOfUseButtonTapped),
+        addButton(kPrivacyIdentifier, "Privacy Policy",
+                  {kFieldLeft + linkWidth + kSocialGap, 752, linkWidth, kLinkHeight},
+                  &LoginVC::privacyButtonTapped)})
     link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
 }
 
@@ -175,13 +181,12 @@ void LoginVC::signIn() {
       kelbrin::Log::log("user id is nil...", kelbrin::Log::Level::error, "signIn()");
     }
   });
-  AuthenticationService::signInWith(
-      identifier, passwordTextField_->text(),
-      [onScreen](auto, std::optional<std::string> message, bool success,
-                 std::optional<nlohmann::json> record) {
-        UIUtil::hideProgress();
-        onScreen(message, success, record);
-      });
+  AuthenticationService::signInWith(identifier, passwordTextField_->text(),
+                                    [onScreen](auto, std::optional<std::string> message,
+                                               bool success, std::optional<nlohmann::json> record) {
+                                      UIUtil::hideProgress();
+                                      onScreen(message, success, record);
+                                    });
 }
 
 void LoginVC::emailSignupButtonTapped(kit::Button&) {
@@ -236,8 +241,8 @@ void LoginVC::privacyButtonTapped(kit::Button&) {
 }
 
 void LoginVC::presentPage(WebDisplayVC::Style style) {
-  auto stack =
-      std::make_shared<kit::NavigationController>(std::make_shared<WebDisplayVC>(style, std::nullopt));
+  auto stack = std::make_shared<kit::NavigationController>(
+      std::make_shared<WebDisplayVC>(style, std::nullopt));
   stack->setNavigationBarHidden(true, false);
   present(stack, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
@@ -54,7 +55,11 @@ std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,
 
 void NewLoginVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  menuButton_ = addButton(kMenuIdentifier, "Menu", {12, 12, 60, 44}, &NewLoginVC::menuButtonTapped);
+  // The status bar is hidden, yet the top of the screen is not the screen's to use: the menu sits
+  // just under it, where other screens keep their bar buttons.
+  const double barTop = kit::Screen::main().safeAreaInsets().top;
+  menuButton_ =
+      addButton(kMenuIdentifier, "Menu", {12, barTop, 60, 44}, &NewLoginVC::menuButtonTapped);
   double top = 520;
   const double step = kButtonHeight + 12;
   addButton(kTryItOutIdentifier, "Try It Out", {kButtonLeft, top, kButtonWidth, kButtonHeight},
@@ -122,8 +127,9 @@ void NewLoginVC::btnTryItOutClicked(kit::Button& sender) {
     }
   });
   AuthenticationService::signInWithNoUser(
-      identifierForVendor(), [button, onScreen](auto, std::optional<std::string> message,
-                                                bool success, std::optional<nlohmann::json> record) {
+      identifierForVendor(),
+      [button, onScreen](auto, std::optional<std::string> message, bool success,
+                         std::optional<nlohmann::json> record) {
         onScreen(message, success, record);
         setLoading(*button, false);
       });

@@ -1,7 +1,8 @@
 #pragma once
 // The landing screen while nobody is signed in, at the centre of the signed-out drawer: a guest
-// sign-in from the device's vendor identifier, the sign-in form, sign-up ("Sign Up With"), Facebook,
-// Google and Apple sign-in and the menu. A sign-in that works replaces the window's root, which ends this screen.
+// sign-in from the device's vendor identifier, the sign-in form, sign-up ("Sign Up With"),
+// Facebook, Google and Apple sign-in and the menu. A sign-in that works replaces the window's root,
+// which ends this screen.
 
 #include <memory>
 #include <string>

@@ -1,10 +1,12 @@
 #include "src/accounts/UserTableCell.hpp"
 
+#include <algorithm>
+
 #include "kelbrin/LabelExtensions.hpp"
 #include "kelbrin/Util.hpp"
 #include "platform/ui/Font.hpp"
-#include "platform/ui/ImageCache.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -16,6 +18,8 @@ namespace {
 constexpr double kAvatarSize = 44;
 constexpr double kTextLeft = 72;
 constexpr double kExtraWidth = 96;
+constexpr double kVerifiedSize = 18;
+constexpr double kVerifiedGap = 4;
 constexpr kit::Color kDarkText{0.0, 0.0, 0.0, 1.0};
 
 }  // namespace
@@ -43,17 +47,17 @@ UserTableCell::UserTableCell(std::string reuseIdentifier)
   fullNameLabel_->setTextColor(kit::Color::gray());
   fullNameLabel_->setFrame({kTextLeft, 32, 375 - kTextLeft - kExtraWidth - 24, 20});
   contentView()->addSubview(fullNameLabel_);
-  // As the row is laid out, the user name sits above the full name; a user row without a full
-  // name moves it down (a leaderboard row keeps this place).
-  setUsernameTop(kUsernameTopWithFullName);
 
   verifiedButton_ = std::make_shared<kit::Button>();
   verifiedButton_->setTitle("\u2713", kit::ControlState::normal);
   verifiedButton_->setTitleColor(accentColor, kit::ControlState::normal);
   verifiedButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
-  verifiedButton_->setFrame({375 - kExtraWidth - 44, 20, 24, 24});
+  verifiedButton_->accessibilityIdentifier = kVerifiedIdentifier;
   verifiedButton_->setHidden(true);
   contentView()->addSubview(verifiedButton_);
+  // As the row is laid out, the user name sits above the full name; a user row without a full
+  // name moves it down (a leaderboard row keeps this place).
+  setUsernameTop(kUsernameTopWithFullName);
 
   extraInfoLabel_ = std::make_shared<kit::Label>();
   extraInfoLabel_->setFrame({375 - kExtraWidth - 16, (kRowHeight - 30) / 2, kExtraWidth, 30});
@@ -68,6 +72,17 @@ UserTableCell::UserTableCell(std::string reuseIdentifier)
 
 void UserTableCell::setUsernameTop(double top) {
   usernameLabel_->setFrame({kTextLeft, top, 375 - kTextLeft - kExtraWidth - 48, 20});
+  placeVerifiedBadge();
+}
+
+void UserTableCell::placeVerifiedBadge() {
+  // The badge follows the end of the name, so it reads as part of the name and never as a state
+  // of the right-hand label; a name cut to its room puts it at the room's end.
+  const kit::Rect name = usernameLabel_->frame();
+  const double textWidth =
+      std::min(usernameLabel_->sizeThatFits({name.width(), name.height()}).width, name.width());
+  verifiedButton_->setFrame({name.minX() + textWidth + kVerifiedGap,
+                             name.midY() - kVerifiedSize / 2, kVerifiedSize, kVerifiedSize});
 }
 
 void UserTableCell::setAvatar(const std::optional<std::string>& address) {
@@ -85,9 +100,9 @@ void UserTableCell::setAvatar(const std::optional<std::string>& address) {
         if (!self)
           return;
         // The row may show somebody else by now: only their own picture may stay.
-        const auto& wanted = forUser ? (self->user ? self->user->profileImageURL : std::nullopt)
-                                     : (self->contester ? self->contester->profileImageURL
-                                                        : std::nullopt);
+        const auto& wanted =
+            forUser ? (self->user ? self->user->profileImageURL : std::nullopt)
+                    : (self->contester ? self->contester->profileImageURL : std::nullopt);
         if (wanted && *wanted == loaded)
           return;
         self->profileImageButton_->setImage(forUser ? kit::Image::named(kDefaultAvatar) : nullptr,
@@ -104,6 +119,7 @@ void UserTableCell::config(const std::shared_ptr<User>& shown, bool hideFollowLa
   setAvatar(shown->profileImageURL);
   usernameLabel_->setText(shown->username);
   fullNameLabel_->setText(shown->fullName.value_or(""));
+  // Sets the name's place and the badge's beside it.
   setUsernameTop(shown->fullName && !shown->fullName->empty() ? kUsernameTopWithFullName
                                                               : kUsernameTopAlone);
   if (hideFollowLabel)

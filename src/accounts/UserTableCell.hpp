@@ -33,6 +33,7 @@ class UserTableCell : public kit::TableViewCell {
   static constexpr char kReuseIdentifier[] = "UserTableCell";
   static constexpr char kAvatarIdentifier[] = "UserTableCell.avatar";
   static constexpr char kExtraInfoIdentifier[] = "UserTableCell.extraInfo";
+  static constexpr char kVerifiedIdentifier[] = "UserTableCell.verified";
   static constexpr char kDefaultAvatar[] = "default_avatar_user";
   static constexpr double kRowHeight = 64;
   static constexpr double kUsernameTopWithFullName = 9;
@@ -61,6 +62,7 @@ class UserTableCell : public kit::TableViewCell {
   void setAvatar(const std::optional<std::string>& address);
   void didUpdateFollowUser(const kit::Notification& notification);
   void setUsernameTop(double top);
+  void placeVerifiedBadge();
   // The tap on the right-hand label and the follow observation need the row's own reference, so
   // they start with the first configuration.
   void ensureObserving();

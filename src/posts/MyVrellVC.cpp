@@ -1,5 +1,7 @@
 #include "src/posts/MyVrellVC.hpp"
 
+#include <algorithm>
+
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/ArrayHelpers.hpp"
 #include "kelbrin/Log.hpp"
@@ -92,7 +94,8 @@ void MyVrellVC::viewDidLoad() {
   menuButton_->accessibilityIdentifier = kMenuIdentifier;
   menuButton_->setTitle("\u2630", kit::ControlState::normal);
   menuButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
-  titleLabel_ = std::make_shared<kit::Label>(kit::Rect{60, statusBarHeight, width - 120, kBarHeight});
+  titleLabel_ =
+      std::make_shared<kit::Label>(kit::Rect{60, statusBarHeight, width - 120, kBarHeight});
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
   addPostButton_ =
@@ -101,13 +104,13 @@ void MyVrellVC::viewDidLoad() {
   addPostButton_->setTitle("+", kit::ControlState::normal);
   addPostButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   addPostButton_->titleLabel()->setFont(kit::Font::systemFont(28));
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           menuButton_, titleLabel_, addPostButton_})
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<kit::View>>{menuButton_, titleLabel_, addPostButton_})
     navBar_->addSubview(view);
 
   const double top = navBar_->frame().maxY();
-  feedTableView_ = std::make_shared<kit::TableView>(
-      kit::Rect{0, top, width, root.bounds().size.height - top});
+  feedTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
   feedTableView_->accessibilityIdentifier = kTableIdentifier;
   feedTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleHeight |
                                       kit::AutoresizingMask::flexibleWidth);
@@ -118,19 +121,34 @@ void MyVrellVC::viewDidLoad() {
   overlay_ = std::make_shared<kit::View>(root.bounds());
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
-  pointRightImage_ = std::make_shared<kit::Label>(kit::Rect{40, 0, width - 64, 60});
-  pointRightImage_->setText("Share your style: tap + to post \u2197");
+  // The arrow points at the add button from its left, inside the bar; the words sit under the
+  // bar, clear of its title and buttons.
+  pointRightImage_ = std::make_shared<kit::Label>();
+  pointRightImage_->accessibilityIdentifier = kPointRightIdentifier;
+  pointRightImage_->setText("\u2192");
   pointRightImage_->setTextColor(kit::Color::white());
   pointRightImage_->setTextAlignment(kit::TextAlignment::right);
-  pointRightImage_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  pointRightImage_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 26));
   overlay_->addSubview(pointRightImage_);
+  hintLabel_ = std::make_shared<kit::Label>();
+  hintLabel_->accessibilityIdentifier = kHintIdentifier;
+  hintLabel_->setText(kHintText);
+  hintLabel_->setTextColor(kit::Color::white());
+  hintLabel_->setTextAlignment(kit::TextAlignment::center);
+  hintLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  // On a solid pill: the rows under the overlay do not show through the words.
+  hintLabel_->setBackgroundColor(kit::Color::black());
+  hintLabel_->layer().cornerRadius = kHintHeight / 2;
+  hintLabel_->setClipsToBounds(true);
+  overlay_->addSubview(hintLabel_);
+  placeHint(0);
   root.addSubview(overlay_);
 
   // 1. Shadow under the bar; the overlay on first use.
-  kelbrin::UIUtil::addShadowTo(*navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(kit::Screen::main().bounds().size.width,
-                                        kit::Screen::main().bounds().size.height),
-                               4, kit::Color::black());
+  kelbrin::UIUtil::addShadowTo(
+      *navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
+      std::min(kit::Screen::main().bounds().size.width, kit::Screen::main().bounds().size.height),
+      4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
   if (style_ != MyVrellVCStyle::liveInMainTabBC) {
     menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
@@ -178,14 +196,13 @@ void MyVrellVC::viewDidLoad() {
   observers_.push_back(center.addObserver(
       kit::Application::didBecomeActiveNotification, nullptr,
       [this](const kit::Notification&) { notifyTableView(NotificationName::tableViewDidAppear); }));
-  observers_.push_back(center.addObserver(kit::Application::willResignActiveNotification, nullptr,
-                                          [this](const kit::Notification&) {
-                                            notifyTableView(NotificationName::tableViewDidDisappear);
-                                          }));
-  observers_.push_back(center.addObserver(NotificationName::didUpdateAppSettings, nullptr,
-                                          [this](const kit::Notification&) {
-                                            feedTableView_->reloadData();
-                                          }));
+  observers_.push_back(center.addObserver(
+      kit::Application::willResignActiveNotification, nullptr, [this](const kit::Notification&) {
+        notifyTableView(NotificationName::tableViewDidDisappear);
+      }));
+  observers_.push_back(
+      center.addObserver(NotificationName::didUpdateAppSettings, nullptr,
+                         [this](const kit::Notification&) { feedTableView_->reloadData(); }));
 
   menuButton_->addTarget(self, &MyVrellVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   addPostButton_->addTarget(self, &MyVrellVC::addPostButtonTapped,
@@ -195,12 +212,23 @@ void MyVrellVC::viewDidLoad() {
   overlay_->addGestureRecognizer(tap);
 }
 
+void MyVrellVC::placeHint(double arrowTop) {
+  pointRightImageTop_ = arrowTop;
+  const kit::Rect add = addPostButton_->frame();
+  pointRightImage_->setFrame({add.minX() - 44, arrowTop, 40, 24});
+  // The pill ends under the add button and never runs off the screen's left edge.
+  const double room = add.maxX() - kHintMargin;
+  const double width =
+      std::min(room, hintLabel_->sizeThatFits({room, kHintHeight}).width + 2 * kHintPadding);
+  hintLabel_->setFrame({add.maxX() - width, std::max(arrowTop + 40, navBar_->frame().maxY() + 8),
+                        width, kHintHeight});
+}
+
 void MyVrellVC::viewDidAppear(bool animated) {
   kit::ViewController::viewDidAppear(animated);
   if (!firstDidView_) {
     firstDidView_ = true;
-    pointRightImage_->setFrame({40, statusBarHeight + 10, pointRightImage_->frame().size.width,
-                                pointRightImage_->frame().size.height});
+    placeHint(statusBarHeight + 10);
   }
   kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidAppear,
                                                 feedTableView_);
@@ -253,9 +281,8 @@ void MyVrellVC::firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
     if (post && passesLookbookRule(*post))
       add(post);
   if (posts.size() > kPagingThreshold && !loadMoreFooter_) {
-    loadMoreFooter_ = kit::LoadMoreFooter::add(*feedTableView_, replies_.wrap([this] {
-      loadMorePosts();
-    }));
+    loadMoreFooter_ =
+        kit::LoadMoreFooter::add(*feedTableView_, replies_.wrap([this] { loadMorePosts(); }));
     loadMoreFooter_->setNoMoreDataDescription("");
   }
 }

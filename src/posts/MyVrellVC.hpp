@@ -30,7 +30,11 @@
 
 namespace tavlin {
 
-enum class MyVrellVCStyle : int { liveInMainTabBC = 0, contestSubmission = 1, contestNoSubmission = 2 };
+enum class MyVrellVCStyle : int {
+  liveInMainTabBC = 0,
+  contestSubmission = 1,
+  contestNoSubmission = 2
+};
 
 class MyVrellVC : public kit::ViewController,
                   public kit::TableViewDataSource,
@@ -42,6 +46,9 @@ class MyVrellVC : public kit::ViewController,
   static constexpr char kMenuIdentifier[] = "MyVrellVC.menu";
   static constexpr char kAddPostIdentifier[] = "MyVrellVC.addPost";
   static constexpr char kOverlayIdentifier[] = "MyVrellVC.newVrellJourneyOverlay";
+  static constexpr char kPointRightIdentifier[] = "MyVrellVC.pointRightImage";
+  static constexpr char kHintIdentifier[] = "MyVrellVC.hint";
+  static constexpr char kHintText[] = "Share your style: tap + to post";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   // A first page with more posts than this turns paging on.
@@ -49,6 +56,10 @@ class MyVrellVC : public kit::ViewController,
   static constexpr double kEstimatedRowHeight = 480;
   static constexpr double kRefreshTrigger = 80;
   static constexpr double kBarHeight = 44;
+  // The first-use hint's pill: its height, the room around its words and beside it.
+  static constexpr double kHintHeight = 30;
+  static constexpr double kHintPadding = 14;
+  static constexpr double kHintMargin = 8;
 
   explicit MyVrellVC(MyVrellVCStyle style = MyVrellVCStyle::liveInMainTabBC);
   ~MyVrellVC() override;
@@ -78,6 +89,8 @@ class MyVrellVC : public kit::ViewController,
   const std::shared_ptr<kit::Button>& addPostButton() const { return addPostButton_; }
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<kit::View>& newVrellJourneyOverlay() const { return overlay_; }
+  const std::shared_ptr<kit::Label>& pointRightImage() const { return pointRightImage_; }
+  const std::shared_ptr<kit::Label>& hintLabel() const { return hintLabel_; }
   const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return refreshControl_; }
   const std::shared_ptr<kit::LoadMoreFooter>& loadMoreFooter() const { return loadMoreFooter_; }
 
@@ -108,6 +121,8 @@ class MyVrellVC : public kit::ViewController,
                             const kit::IndexPath& path) override;
 
  private:
+  // Lays out the first-use hint: the arrow at `arrowTop`, its words under the bar.
+  void placeHint(double arrowTop);
   void requestPage(int offset, std::function<void(std::vector<std::shared_ptr<Post>>)> handler);
   void firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
   void refreshDidLoad(std::vector<std::shared_ptr<Post>> posts);
@@ -130,6 +145,7 @@ class MyVrellVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> pointRightImage_;
+  std::shared_ptr<kit::Label> hintLabel_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::shared_ptr<kit::LoadMoreFooter> loadMoreFooter_;
   std::shared_ptr<PostRowDelegate> rows_;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -27,15 +29,16 @@ class NewLoginVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void tryItOut() {
     screen().tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
     ASSERT_TRUE(server().waitForRequests(1));
-    queue().runUntil([&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); },
-                     10);
+    queue().runUntil(
+        [&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); }, 10);
     settle();
   }
 };
 
 TEST_F(NewLoginVCTest, GuestSignInSendsTheVendorIdentifierAndSignsTheGuestIn) {
-  server().reply("/guest/apis/guestSignin",
-                 json{{"status", "success"}, {"response", {{"id", "g-1"}, {"username", "guest7"}}}});
+  server().reply(
+      "/guest/apis/guestSignin",
+      json{{"status", "success"}, {"response", {{"id", "g-1"}, {"username", "guest7"}}}});
   show();
   tryItOut();
   const auto sent = server().requests().at(0);
@@ -64,14 +67,15 @@ TEST_F(NewLoginVCTest, AGuestReplyWithoutATextIdentifierOrARefusalShowsTheAlertA
     const auto before = server().requestCount();
     screen().tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
     ASSERT_TRUE(server().waitForRequests(before + 1));
-    queue().runUntil([&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); },
-                     10);
+    queue().runUntil(
+        [&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); }, 10);
     settle();
     EXPECT_FALSE(tavlin::currentUser) << c.reply;
     auto alert = driver().alert();
     ASSERT_TRUE(alert) << c.reply;
     EXPECT_EQ(alert->message().value_or(""), c.message);
-    EXPECT_TRUE(screen().find(By::identifier(NewLoginVC::kTryItOutIdentifier))->isUserInteractionEnabled());
+    EXPECT_TRUE(
+        screen().find(By::identifier(NewLoginVC::kTryItOutIdentifier))->isUserInteractionEnabled());
     alert->dismiss(false);
     settle();
   }
@@ -84,9 +88,25 @@ TEST_F(NewLoginVCTest, SignUpOpensTheEmailFormFromTheSheet) {
   settle();
   driver().tapAlertAction("Email Address");
   settle();
-  auto signUp = std::dynamic_pointer_cast<tavlin::SignUpVC>(window().rootViewController()->presentedViewController());
+  auto signUp = std::dynamic_pointer_cast<tavlin::SignUpVC>(
+      window().rootViewController()->presentedViewController());
   ASSERT_TRUE(signUp);
   EXPECT_EQ(signUp->signUpStyle, tavlin::SignUpVC::SignUpStyle::email);
+}
+
+TEST_F(NewLoginVCTest, TheLandingMenuAndTheFormsBackSitUnderTheStatusBarArea) {
+  show();
+  const double barTop = kit::Screen::main().safeAreaInsets().top;
+  const auto topOf = [](const kit::View& view) {
+    return view.convertRectTo(view.bounds(), nullptr).minY();
+  };
+  EXPECT_GE(topOf(*screen().find(By::identifier(NewLoginVC::kMenuIdentifier))), barTop);
+  screen().tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
+  settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<tavlin::LoginVC>(driver().topMostPresented()));
+  const auto back = screen().find(By::identifier(tavlin::LoginVC::kBackButtonIdentifier));
+  EXPECT_GE(topOf(*back), barTop);
+  EXPECT_TRUE(back->takesTouches());
 }
 
 }  // namespace

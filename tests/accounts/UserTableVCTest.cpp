@@ -1,7 +1,9 @@
 #include "src/accounts/UserTableVC.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -280,6 +282,39 @@ TEST_F(UserTableVCTest, TheNameSitsHigherWhenAFullNameIsShown) {
   cell->config(tavlin::User::make("u-3", "linus"), true);
   EXPECT_EQ(cell->usernameLabelTop(), UserTableCell::kUsernameTopAlone);
   EXPECT_TRUE(cell->extraInfoLabel()->isHidden());
+}
+
+TEST_F(UserTableVCTest, TheVerifiedBadgeFollowsTheNameFarFromTheFollowLabel) {
+  struct Case {
+    std::string username;
+    std::optional<std::string> fullName;
+  };
+  const Case cases[] = {
+      {"ann", std::nullopt},
+      {"noor.styles", "Noor"},
+      {"a.very.long.username.that.is.cut.to.its.room", "Someone"},
+  };
+  auto cell = std::make_shared<UserTableCell>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.username);
+    auto user = tavlin::User::make("u-" + c.username, c.username);
+    user->fullName = c.fullName;
+    user->isVerified = true;
+    cell->config(user, false);
+    const auto name = cell->usernameLabel()->frame();
+    const double nameEnd =
+        name.minX() +
+        std::min(cell->usernameLabel()->sizeThatFits({name.width(), name.height()}).width,
+                 name.width());
+    const auto badge = cell->verifiedButton()->frame();
+    EXPECT_FALSE(cell->verifiedButton()->isHidden());
+    EXPECT_GE(badge.minX(), nameEnd);
+    EXPECT_LE(badge.minX() - nameEnd, 8);
+    EXPECT_DOUBLE_EQ(badge.midY(), name.midY());
+    EXPECT_LT(badge.maxX() + 8, cell->extraInfoLabel()->frame().minX());
+  }
+  cell->config(tavlin::User::make("u-9", "plain"), false);
+  EXPECT_TRUE(cell->verifiedButton()->isHidden());
 }
 
 }  // namespace

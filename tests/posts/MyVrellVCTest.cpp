@@ -1,5 +1,6 @@
 #include "src/posts/MyVrellVC.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ using Reply = support::LoopbackServer::Reply;
 
 // A post of the feed's replies: newer for a larger `stamp`.
 json feedPostJSON(const std::string& id, double stamp, const std::string& author = "u-7") {
-  return {{"post_id", id},           {"post_timestamp", stamp}, {"post_user_id", author},
+  return {{"post_id", id},           {"post_timestamp", stamp},    {"post_user_id", author},
           {"post_username", "mira"}, {"post_title", "Look " + id}, {"total_fav", 5}};
 }
 
@@ -58,8 +59,8 @@ class MyVrellVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
     tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
   }
 
-  std::shared_ptr<MyVrellVC> showFeed(tavlin::MyVrellVCStyle style =
-                                          tavlin::MyVrellVCStyle::liveInMainTabBC) {
+  std::shared_ptr<MyVrellVC> showFeed(
+      tavlin::MyVrellVCStyle style = tavlin::MyVrellVCStyle::liveInMainTabBC) {
     auto feed = push(std::make_shared<MyVrellVC>(style));
     return feed;
   }
@@ -224,7 +225,8 @@ TEST_F(MyVrellVCTest, TheMoreSheetDeletesOwnPostsAndReportsOthers) {
 
   screen().tap(*row(*feed, 1)->moreButton());
   settle();
-  EXPECT_EQ(alertActions(), (std::vector<std::string>{"Block This User", "Report Abuse", "Cancel"}));
+  EXPECT_EQ(alertActions(),
+            (std::vector<std::string>{"Block This User", "Report Abuse", "Cancel"}));
   driver().tapAlertAction("Report Abuse");
   waitFor([&] { return !lastRequestTo("/apis/feedReport").is_null(); });
   EXPECT_EQ(lastRequestTo("/apis/feedReport")["message"], "Report Abuse");
@@ -282,8 +284,8 @@ TEST_F(MyVrellVCTest, ContestSubmissionAsksFirstAndNeedsAContest) {
 TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) {
   signIn();
   json page = feedPage(0, 1, 1000);
-  page["data"][0]["tag_images"] = json::array({json{{"image", server().url("/fast.png")}},
-                                                json{{"image", server().url("/slow.png")}}});
+  page["data"][0]["tag_images"] = json::array(
+      {json{{"image", server().url("/fast.png")}}, json{{"image", server().url("/slow.png")}}});
   server().reply("/apis/getFeed", page);
   const auto png = *kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
   server().reply("/fast.png", Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
@@ -297,16 +299,21 @@ TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) 
     return std::any_of(requests.begin(), requests.end(),
                        [](const auto& request) { return request.path == "/slow.png"; });
   });
-  waitFor([&] { return kit::ImageCache::shared().memoryImage(server().url("/fast.png")) != nullptr; });
+  waitFor(
+      [&] { return kit::ImageCache::shared().memoryImage(server().url("/fast.png")) != nullptr; });
   queue().runUntilIdle();
   clock().advance(5.5);
-  waitFor([&] { return std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()) != nullptr; });
+  waitFor([&] {
+    return std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()) !=
+           nullptr;
+  });
   auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
   EXPECT_EQ(sheet->activityItems().size(), 2u) << "the picture that came, and the caption";
   EXPECT_EQ(kit::Pasteboard::general().string(), "Look p0");
   // The late picture opens no second sheet.
   queue().runFor(2);
-  EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()), sheet);
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
+            sheet);
   EXPECT_FALSE(sheet->presentedViewController());
 }
 
@@ -315,16 +322,18 @@ TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamLis
   server().reply("/apis/getFeed", feedPage(0, 1, 1000));
   server().reply("/live_streams",
                  json{{"status", "success"},
-                      {"data", json::array({json{{"id", "s1"}, {"user_id", "u-8"},
-                                                 {"username", "ana"}, {"title", "Fitting"},
+                      {"data", json::array({json{{"id", "s1"},
+                                                 {"user_id", "u-8"},
+                                                 {"username", "ana"},
+                                                 {"title", "Fitting"},
                                                  {"status", "stopped"},
                                                  {"source_connection_information",
                                                   {{"primary_server", "rtmp://127.0.0.1/live"},
                                                    {"username", "stream"},
                                                    {"password", "secret"},
                                                    {"host_port", 1935}}}}})}});
-  server().reply("/get_recording",
-                 json{{"status", "success"}, {"data", {{"download_url", "http://127.0.0.1:9/r.mp4"}}}});
+  server().reply("/get_recording", json{{"status", "success"},
+                                        {"data", {{"download_url", "http://127.0.0.1:9/r.mp4"}}}});
   std::string opened;
   tavlin::ScreenSeams::shared().makeVideoPlayerVC = [&](const std::string& url,
                                                         const tavlin::LiveStream&) {
@@ -356,6 +365,25 @@ TEST_F(MyVrellVCTest, TheFirstUseOverlayGoesForGoodOnATap) {
   settle();
   EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
   EXPECT_EQ(push(std::make_shared<MyVrellVC>())->newVrellJourneyOverlay()->alpha(), 0);
+}
+
+TEST_F(MyVrellVCTest, TheFirstUseHintPointsAtTheAddButtonAndLeavesTheBarTextClear) {
+  tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
+  auto feed = showFeed();
+  settle();
+  const auto add = feed->addPostButton()->frame();
+  const auto title = feed->titleLabel()->frame();
+  const auto arrow = feed->pointRightImage()->frame();
+  const auto words = feed->hintLabel()->frame();
+  EXPECT_EQ(feed->hintLabel()->text(), MyVrellVC::kHintText);
+  // The arrow sits in the add button's row, just left of it.
+  EXPECT_LE(arrow.maxX(), add.minX());
+  EXPECT_LT(arrow.minY(), add.maxY());
+  EXPECT_GT(arrow.maxY(), add.minY());
+  // The words lie wholly under the bar, so they cross neither its title nor its buttons.
+  EXPECT_GE(words.minY(), std::max(title.maxY(), add.maxY()));
+  EXPECT_GE(words.minX(), 0);
+  EXPECT_LE(words.maxX(), add.maxX());
 }
 
 TEST_F(MyVrellVCTest, SignedOutTheListStaysEmptyAndTheAddButtonAsksToSignIn) {

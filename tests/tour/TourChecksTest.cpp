@@ -1,7 +1,7 @@
 // The tour's checks on small windows: each case lays out a few views and names the kinds of
 // finding it must report, none where what looks suspicious from the frames alone is fine on
 // screen (frames that overlap while their texts do not, text scrolled out of a scroll view,
-// views covered by an opaque view or hidden).
+// views covered by an opaque view, by a sheet's dimming or hidden).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/tour/TourChecks.hpp"
@@ -117,6 +118,14 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(box({0, 90, 375, 60}, true));
        },
        {}},
+      {"a text on a solid ground over part of another, meeting it only there",
+       [](kit::View& w) {
+         w.addSubview(label({20, 100, 200, 24}, "Summer dresses"));
+         auto callout = box({80, 96, 280, 32}, true);
+         callout->addSubview(label({0, 4, 280, 24}, "Winter coats"));
+         w.addSubview(callout);
+       },
+       {}},
       {"buttons covering each other, and a button with a text apart",
        [](kit::View& w) {
          w.addSubview(button({20, 100, 120, 44}, "Follow"));
@@ -129,6 +138,20 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(button({20, 100, 120, 44}, "Follow"));
          w.addSubview(button({100, 110, 120, 44}, "Share"));
          w.addSubview(box({0, 90, 375, 80}, false));
+       },
+       {}},
+      {"a presenter's button and text under a sheet's dimming, meeting the sheet's",
+       [](kit::View& w) {
+         w.addSubview(button({12, 44, 60, 44}, "Back"));
+         w.addSubview(label({20, 100, 200, 24}, "Summer dresses"));
+         auto dimming = std::make_shared<kit::View>(w.bounds());
+         dimming->accessibilityIdentifier = kit::ViewController::kSheetDimmingIdentifier;
+         dimming->setBackgroundColor(kit::Color::black().withAlphaComponent(0.4));
+         w.addSubview(dimming);
+         auto sheet = box({0, 54, 375, 758}, true);
+         sheet->addSubview(button({12, 12, 60, 22}, "Back"));
+         sheet->addSubview(label({60, 50, 200, 24}, "Winter coats"));
+         w.addSubview(sheet);
        },
        {}},
       {"a view partly outside the window, and one in a scroll view's content",

@@ -216,9 +216,13 @@ class Walker {
       if (!how.empty())
         add(*text.owner, FindingKind::cutText, "\"" + clipped(text.label->text()) + "\" " + how);
     }
+    // Where an opaque view painted over the lower of two texts hides it, they do not meet on
+    // screen, as where a callout on a solid ground lies over part of a name.
     for (std::size_t i = 0; i < shown.size(); ++i)
       for (std::size_t j = i + 1; j < shown.size(); ++j)
-        if (overlapsBeyondSlack(*shown[i]->visibleInk, *shown[j]->visibleInk))
+        if (overlapsBeyondSlack(*shown[i]->visibleInk, *shown[j]->visibleInk) &&
+            !covered(*shown[i]->visibleInk->intersection(*shown[j]->visibleInk),
+                     std::min(shown[i]->order, shown[j]->order)))
           add(*shown[i]->owner, FindingKind::overlappingText,
               "\"" + clipped(shown[i]->label->text()) + "\" overlaps " +
                   describe(*shown[j]->owner) + " at " +
@@ -276,7 +280,10 @@ class Walker {
     const kit::Rect frame = frameInWindow(view);
     const auto visible = clip->intersection(frame);
     if (!isWindow && visible) {
-      if (isOpaque(view, opacity))
+      // The dimming under a sheet puts what it covers out of play: it reads as behind the sheet
+      // and takes no touches, so its texts and buttons meet the sheet's without a fault.
+      if (isOpaque(view, opacity) ||
+          view.accessibilityIdentifier == kit::ViewController::kSheetDimmingIdentifier)
         covers_.push_back({&view, order, visible});
       if (dynamic_cast<kit::Button*>(&view))
         buttons_.push_back({&view, order, visible});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -130,6 +131,59 @@ TEST_F(ControllerTest, PresentingAndDismissingKeepTheChainAndTheOrderOfCallbacks
   EXPECT_TRUE(weakFull.expired()) << "a dismissed screen is released";
   EXPECT_TRUE(weakSheet.expired());
   EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(ControllerTest, ASheetDimsItsPresenterWhichTakesNoTouchesUntilTheSheetGoes) {
+  struct Case {
+    kit::ModalPresentationStyle style;
+    bool dims;
+  };
+  const Case cases[] = {
+      {kit::ModalPresentationStyle::automatic, true},
+      {kit::ModalPresentationStyle::pageSheet, true},
+      {kit::ModalPresentationStyle::overFullScreen, false},
+      {kit::ModalPresentationStyle::fullScreen, false},
+  };
+  const auto dimming = [&]() -> std::shared_ptr<kit::View> {
+    for (const auto& view : window->subviews())
+      if (view->accessibilityIdentifier == ViewController::kSheetDimmingIdentifier)
+        return view;
+    return nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    auto root = screen("root");
+    window->setRootViewController(root);
+    // A button in the presenter's top bar, where a sheet leaves the presenter showing.
+    int backTaps = 0;
+    auto back = std::make_shared<kit::Button>(kit::Rect{8, 4, 80, 40});
+    back->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++backTaps; });
+    root->view()->addSubview(back);
+    support::ControllerDriver driver(window);
+
+    auto sheet = screen("sheet");
+    sheet->modalPresentationStyle = c.style;
+    root->present(sheet, false);
+    driver.settle();
+    const auto shade = dimming();
+    EXPECT_EQ(shade != nullptr, c.dims);
+    if (shade) {
+      EXPECT_EQ(shade->frame(), window->bounds());
+      EXPECT_TRUE(sheet->view()->isDescendantOf(*window));
+      EXPECT_TRUE(window->hitTest({200, 400})->isDescendantOf(*sheet->view()))
+          << "the sheet itself takes its touches";
+    }
+    driver.screen().tapAt({40, 24});
+    driver.settle();
+    EXPECT_EQ(backTaps, 0) << "the presenter takes no touches while it presents";
+
+    sheet->dismiss(false);
+    driver.settle();
+    EXPECT_EQ(dimming(), nullptr);
+    driver.screen().tapAt({40, 24});
+    driver.settle();
+    EXPECT_EQ(backTaps, 1);
+  }
 }
 
 TEST_F(ControllerTest, DismissingTwoFullScreenLevelsAtOncePutsThePresenterBackInTheWindow) {
