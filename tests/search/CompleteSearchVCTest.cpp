@@ -258,8 +258,9 @@ TEST_F(CompleteSearchVCTest, CategoriesOfBothTreesSayWhoseTheyAreBeforeAndAfterT
       cell->setFrame({0, 0, table.bounds().width(), 60});
       cell->layoutIfNeeded();
       // The name never runs under the caption.
-      if (!cell->genderLabel()->text().empty())
+      if (!cell->genderLabel()->text().empty()) {
         EXPECT_LE(cell->nameLabel()->frame().maxX(), cell->genderLabel()->frame().minX());
+      }
       shown.push_back(cell->nameLabel()->text() + "|" + cell->genderLabel()->text());
     }
     return shown;
