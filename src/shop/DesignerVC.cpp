@@ -49,23 +49,6 @@ std::string lowercased(std::string text) {
   return text;
 }
 
-// The designer's own words go into the row's HTML as text, never as markup.
-std::string escapedForHTML(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 // The first path part of `text` read as an address ("https://x.com/a/b" gives "a"; "x.com/a",
 // which has no scheme, gives "x.com"); none when it is no address or has no such part.
 std::optional<std::string> firstPathComponent(const std::string& text) {
@@ -581,7 +564,7 @@ std::shared_ptr<kit::TableViewCell> DesignerVC::cellForRowAt(kit::TableView& tab
   const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
   const auto shown = displayText(item.text);
   cell->configure(kit::Image::named(item.iconName),
-                  shown ? escapedForHTML(*shown) : std::string(),
+                  shown ? UserInfoCell::escapedForHTML(*shown) : std::string(),
                   nullptr);
   return cell;
 }

@@ -48,7 +48,7 @@ void UserInfoCell::configure(std::shared_ptr<kit::Image> icon,
   setNeedsLayout();
 }
 
-std::string UserInfoCell::htmlForPlainText(std::string_view text) {
+std::string UserInfoCell::escapedForHTML(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
   for (const char c : text) {
@@ -68,14 +68,24 @@ std::string UserInfoCell::htmlForPlainText(std::string_view text) {
       case '\'':
         escaped += "&#39;";
         break;
-      case '\n':
-        escaped += "<br>";
-        break;
       default:
         escaped += c;
     }
   }
   return escaped;
+}
+
+std::string UserInfoCell::htmlForPlainText(std::string_view text) {
+  const std::string escaped = escapedForHTML(text);
+  std::string html;
+  html.reserve(escaped.size());
+  for (const char c : escaped) {
+    if (c == '\n')
+      html += "<br>";
+    else
+      html += c;
+  }
+  return html;
 }
 
 void UserInfoCell::configure(const std::string& text, std::shared_ptr<kit::Image> extraIcon) {
@@ -128,8 +138,8 @@ double UserInfoCell::textWidth(double width) const {
 
 kit::Size UserInfoCell::sizeThatFits(kit::Size size) const {
   const double width = textWidth(size.width);
-  const double textHeight = html_ ? infoHtml_->contentHeight(width)
-                                  : infoLabel_->sizeThatFits({width, 0}).height;
+  const double textHeight =
+      html_ ? infoHtml_->contentHeight(width) : infoLabel_->sizeThatFits({width, 0}).height;
   const double iconBottom = iconImageView_->image() ? iconTopPaddingConstr + kIconSide : 0;
   const double height =
       std::max(infoTopPaddingConstr + textHeight + infoBottomPaddingConstr, iconBottom);

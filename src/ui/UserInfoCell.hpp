@@ -45,11 +45,15 @@ class UserInfoCell : public kit::TableViewCell {
                  const std::string& text,
                  std::shared_ptr<kit::Image> extraIcon);
   void configure(const std::string& text, std::shared_ptr<kit::Image> extraIcon);
+  // Text for a row's HTML that is shown as written, never read as markup.
+  static std::string escapedForHTML(std::string_view text);
   // A person's own words as the HTML text of a row with an icon: shown as typed, line breaks
   // kept, never read as markup.
   static std::string htmlForPlainText(std::string_view text);
 
-  void setDelegate(std::weak_ptr<UserInfoCellDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<UserInfoCellDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
 
   const std::shared_ptr<kit::Label>& infoLabel() const { return infoLabel_; }
   const std::shared_ptr<kit::HtmlView>& infoHtml() const { return infoHtml_; }
