@@ -95,7 +95,8 @@ TEST_F(WebViewTest, APageIsFetchedFollowingRedirectsAndShownWithItsPicturesAndNo
   // Pictures resolve against the page's own address and arrive after the page: the line that
   // holds them grows to the tall one's height.
   const double withoutPictures = pageHeight();
-  waitFor([&] { return pageHeight() >= withoutPictures + 100; });
+  // Both pictures are asked for at once; either may come back first.
+  waitFor([&] { return pageHeight() >= withoutPictures + 100 && server().requestCount() >= 4; });
   auto paths = pathsAsked();
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"/rules", "/shared/logo.png", "/site/img/badge.png",
