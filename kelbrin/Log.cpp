@@ -1,5 +1,6 @@
 #include "kelbrin/Log.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -58,11 +59,20 @@ void Log::setSink(Sink s) {
 }
 
 void Log::writeToStandardError(const Entry& entry) {
-  std::time_t seconds = static_cast<std::time_t>(entry.time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  // The calendar is worked out here rather than with gmtime_r: the C library
+  // reads TZ from the environment on every call, and this runs on the log's
+  // own thread while others may be changing the environment.
+  using namespace std::chrono;
+  const sys_seconds at{seconds{static_cast<long long>(entry.time)}};
+  const sys_days day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> clock{at - day};
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()));
   const int level = entry.level ? static_cast<int>(*entry.level) : 0;
   std::fprintf(stderr, "%s [%d] %s: %s\n", stamp, level, entry.label.c_str(),
                entry.message.c_str());

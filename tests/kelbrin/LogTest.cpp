@@ -96,6 +96,25 @@ TEST_F(LogTest, ConsoleLinesAreMadeAndPrintedInOrder) {
   EXPECT_EQ(output.text(), expected);
 }
 
+// The stamp is UTC, worked out without the C library's time zone code: that code reads TZ
+// from the environment the first time it runs, on the log's thread, while another thread may
+// be changing the environment (a crash seen once under the sanitizers).
+TEST_F(LogTest, StampIsUtcOnEveryCalendarEdge) {
+  CapturedStream errors(stderr, STDERR_FILENO);
+  for (const double time : {0.0, 951782400.75, 1796947199.0, 4107542400.0}) {
+    Log::Entry entry{};
+    entry.time = time;
+    entry.label = "stamp";
+    entry.message = "m";
+    Log::writeToStandardError(entry);
+  }
+  EXPECT_EQ(errors.text(),
+            "1970-01-01T00:00:00Z [0] stamp: m\n"
+            "2000-02-29T00:00:00Z [0] stamp: m\n"
+            "2026-12-10T23:59:59Z [0] stamp: m\n"
+            "2100-03-01T00:00:00Z [0] stamp: m\n");
+}
+
 TEST_F(LogTest, WithASinkTheEntryIsMadeAtOnce) {
   std::vector<Log::Entry> entries;
   Log::setSink([&](const Log::Entry& entry) { entries.push_back(entry); });

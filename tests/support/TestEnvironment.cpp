@@ -18,6 +18,9 @@ void TestEnvironment::SetUp() {
   if (!mkdtemp(pattern.data()))
     FAIL() << "cannot make a temporary folder";
   tempDir_ = pattern;
+  // The log writes on its own thread; what the last test's fixture logged as it went must be
+  // written before the environment changes under it.
+  kelbrin::Log::flush();
   // Fresh user defaults in the temporary folder. The environment outlives kit::resetAll(), so a
   // test that resets midway still never touches the real store.
   setenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str(),
@@ -37,6 +40,7 @@ void TestEnvironment::TearDown() {
   kelbrin::Log::setSink(nullptr);
   kit::MainQueue::install(nullptr);
   queue_.reset();
+  kelbrin::Log::flush();
   unsetenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str());
   unsetenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str());
   std::error_code ignored;
@@ -48,7 +52,8 @@ void TestEnvironment::waitFor(const std::function<bool()>& predicate, double tim
 }
 
 LoopbackServer& TestEnvironment::server() {
-  if (!server_) server_ = std::make_unique<LoopbackServer>();
+  if (!server_)
+    server_ = std::make_unique<LoopbackServer>();
   return *server_;
 }
 
