@@ -45,6 +45,11 @@ Rect clipExtents(cairo_t* cr) {
 // Three box blurs approximate a Gaussian of standard deviation `sigma` (pixels) on an A8 plane.
 // Rows are blurred in place through `line`; columns are blurred a row at a time from a copy of
 // the plane with running sums per column, so that memory is read in order.
+// The column passes below are loops over whole rows that the compiler vectorizes when asked
+// to (at -O2 it does not, as the width is not known).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
 void blurAlpha(unsigned char* data,
                int width,
                int height,
@@ -53,22 +58,41 @@ void blurAlpha(unsigned char* data,
                std::vector<unsigned char>& scratch) {
   const int radius = std::max(1, static_cast<int>(std::lround(sigma * 0.93)));
   const int window = 2 * radius + 1;
+  // A sum of `window` bytes divided by `window`, as a multiplication and a shift: exact for
+  // every such sum while window < 256 (255 * window^2 < 2^24); a wider window divides.
+  const std::uint32_t reciprocal = (window < 256) ? ((1u << 24) + window - 1) / window : 0;
+  const auto average = [&](std::uint32_t sum) {
+    return static_cast<unsigned char>(reciprocal ? (sum * reciprocal) >> 24
+                                                 : sum / static_cast<std::uint32_t>(window));
+  };
   const auto w = static_cast<std::size_t>(width);
   const auto h = static_cast<std::size_t>(height);
   scratch.resize(w * h + w);
   unsigned char* copy = scratch.data();
   unsigned char* line = copy + w * h;
-  std::vector<int> columnSums(w);
-  int* sums = columnSums.data();
+  std::vector<std::uint32_t> columnSums(w);
+  std::uint32_t* sums = columnSums.data();
   const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
   for (int round = 0; round < 3; ++round) {
     for (int y = 0; y < height; ++y) {
       unsigned char* start = row(y);
-      int sum = 0;
-      for (int i = 0; i <= radius && i < width; ++i)
+      // Only the span from `radius` before the first covered pixel to `radius` after the last
+      // can change; a row with nothing covered stays empty.
+      int first = 0;
+      while (first < width && start[first] == 0)
+        ++first;
+      if (first == width)
+        continue;
+      int last = width - 1;
+      while (start[last] == 0)
+        --last;
+      const int from = std::max(0, first - radius);
+      const int to = std::min(width - 1, last + radius);
+      std::uint32_t sum = 0;
+      for (int i = from; i <= from + radius && i < width; ++i)
         sum += start[i];
-      for (int i = 0; i < width; ++i) {
-        line[i] = static_cast<unsigned char>(sum / window);
+      for (int i = from; i <= to; ++i) {
+        line[i] = average(sum);
         const int out = i - radius;
         const int in = i + radius + 1;
         if (out >= 0)
@@ -76,31 +100,39 @@ void blurAlpha(unsigned char* data,
         if (in < width)
           sum += start[in];
       }
-      std::memcpy(start, line, w);
+      std::memcpy(start + from, line + from, static_cast<std::size_t>(to - from + 1));
     }
     for (int y = 0; y < height; ++y)
       std::memcpy(copy + static_cast<std::size_t>(y) * w, row(y), w);
     const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
-    std::fill(sums, sums + width, 0);
+    std::fill(sums, sums + width, 0u);
     for (int i = 0; i <= radius && i < height; ++i) {
       const unsigned char* in = source(i);
       for (int x = 0; x < width; ++x)
         sums[x] += in[x];
     }
+    static const unsigned char kNothing[1] = {};
     for (int y = 0; y < height; ++y) {
-      unsigned char* target = row(y);
-      for (int x = 0; x < width; ++x)
-        target[x] = static_cast<unsigned char>(sums[x] / window);
-      if (y - radius >= 0) {
-        const unsigned char* out = source(y - radius);
+      unsigned char* __restrict target = row(y);
+      std::uint32_t* __restrict running = sums;
+      // What leaves the window and what enters it; a row of nothing where the plane ends.
+      const bool leaves = y - radius >= 0;
+      const bool enters = y + radius + 1 < height;
+      const unsigned char* __restrict out = leaves ? source(y - radius) : kNothing;
+      const unsigned char* __restrict in = enters ? source(y + radius + 1) : kNothing;
+      if (reciprocal) {
         for (int x = 0; x < width; ++x)
-          sums[x] -= out[x];
-      }
-      if (y + radius + 1 < height) {
-        const unsigned char* in = source(y + radius + 1);
+          target[x] = static_cast<unsigned char>((running[x] * reciprocal) >> 24);
+      } else {
         for (int x = 0; x < width; ++x)
-          sums[x] += in[x];
+          target[x] = average(running[x]);
       }
+      if (leaves)
+        for (int x = 0; x < width; ++x)
+          running[x] -= out[x];
+      if (enters)
+        for (int x = 0; x < width; ++x)
+          running[x] += in[x];
     }
   }
 }
@@ -447,6 +479,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   // this scale and phase and copied by whole pixels. Otherwise it is painted upright at the
   // renderer's scale and resampled by the transform, as the phone composites a moved layer.
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  // Upright, a subtree painted into its ancestor's layer is painted directly: its own layer
+  // would only be copied into that one and kept beside it.
+  if (upright && layerDepth_ > 0)
+    return false;
   // A lone rectangle, or a picture that ImageSurfaces already keeps resampled, costs no more to
   // paint than to copy; where there is no transform to resample through, it is painted.
   const bool plain = view.subviews().empty() && !hasShadow(view) &&
@@ -513,6 +549,23 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     const int height = static_cast<int>(std::ceil(y1)) - top;
     if (width <= 0 || height <= 0)
       return true;  // nothing to paint
+    // Upright, a big subtree partly outside what is painted (a list's content, a page beside
+    // the one shown) is not kept whole, as that would paint what is not seen; its parts on
+    // screen are kept instead. A small one (a row at the list's edge) is kept whole, and so is a
+    // shadowed view, as above.
+    if (upright && !hasShadow(view)) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      const Rect shown = clipExtents(cr);
+      cairo_restore(cr);
+      const double originX = std::floor(m.x0);
+      const double originY = std::floor(m.y0);
+      const bool whollyShown =
+          originX + left >= shown.minX() - 1 && originY + top >= shown.minY() - 1 &&
+          originX + left + width <= shown.maxX() + 1 && originY + top + height <= shown.maxY() + 1;
+      if (!whollyShown && static_cast<double>(width) * height > shown.width() * shown.height() / 4)
+        return false;
+    }
     if (static_cast<long>(width) * height > kMaxLayerPixels) {
       layer->unkept = true;
       return false;
@@ -538,7 +591,9 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
     cairo_set_matrix(lc, &lm);
     // `layer` stays valid: painting the subtree adds entries but erases none.
+    ++layerDepth_;
     paintSubtree(lc, view);
+    --layerDepth_;
     cairo_destroy(lc);
     cairo_surface_flush(surface);
     layer->surface = surface;

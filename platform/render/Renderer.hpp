@@ -137,6 +137,7 @@ class Renderer {
   std::unordered_map<const View*, std::optional<std::uint64_t>> fingerprints_;  // this frame's
   std::unordered_map<std::type_index, bool> drawsItself_;
   std::uint64_t frame_ = 0;
+  int layerDepth_ = 0;  // how many layers are being painted, one inside another
   std::size_t layerBytes_ = 0;
   std::size_t layersPainted_ = 0;
   std::size_t layersComposited_ = 0;

@@ -205,7 +205,7 @@ std::string fileNameOf(const std::string& screen) {
   return out;
 }
 
-TourResult runTour(const std::filesystem::path& outDir) {
+TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& beforePicture) {
   const auto started = std::chrono::steady_clock::now();
   std::filesystem::create_directories(outDir);
   TourResult result;
@@ -232,6 +232,8 @@ TourResult runTour(const std::filesystem::path& outDir) {
         }
         auto& window = *delegate->window;
         window.layoutIfNeeded();
+        if (beforePicture)
+          beforePicture(name, window, renderer);
         const kit::Surface picture = renderer.render(window);
         if (!picture.writePng(outDir / (name + ".png")))
           result.walkFailures.push_back("cannot write " + (outDir / (name + ".png")).string());

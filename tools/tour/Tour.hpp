@@ -7,11 +7,17 @@
 // (contact-sheet.png) and the report (report.txt), both in the output folder.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/tour/TourChecks.hpp"
+
+namespace kit {
+class Renderer;
+class Window;
+}  // namespace kit
 
 namespace tour {
 
@@ -26,9 +32,14 @@ struct TourResult {
   double seconds = 0;
 };
 
+// Called at each screen once its pictures have arrived, before the tour paints it, with the
+// screen's file name, the window and the renderer the tour paints every screen with (as the
+// desktop window keeps one for all its screens).
+using ScreenHook = std::function<void(const std::string& name, kit::Window&, kit::Renderer&)>;
+
 // Tours the app into `outDir` (made when missing). Throws std::runtime_error when the service
 // cannot start.
-TourResult runTour(const std::filesystem::path& outDir);
+TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& beforePicture = {});
 
 // The report: the findings by screen and view, then the walk's failures.
 std::string reportText(const TourResult& result);

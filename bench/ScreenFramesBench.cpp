@@ -1,0 +1,82 @@
+// The frames of every screen the tour reaches, painted as the desktop window paints them: one
+// renderer for all screens at scale 2, into one full-screen frame. At each screen, once its
+// pictures have arrived, the first frame is timed, then two later frames of the unchanged screen
+// (the second makes the layers of what stayed still, the third composites them). The figures are
+// the worst screen's: the goals are 8 ms for a first frame and 4.2 ms (a quarter of a 60 Hz frame)
+// for a later one. The slowest screens are listed on the standard error.
+//
+// The walk runs against an in-process demo service on a fresh temporary folder, so one run takes
+// about as long as the tour (half a minute); it runs once.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchFrame.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Window.hpp"
+#include "tools/tour/Tour.hpp"
+
+namespace {
+
+struct ScreenFrames {
+  std::string screen;
+  double firstMs = 0;
+  double laterMs = 0;
+};
+
+double millisecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+void everyTourScreen(benchmark::State& state) {
+  const auto outDir = std::filesystem::temp_directory_path() / "tavlin-screen-frames-bench";
+  std::vector<ScreenFrames> screens;
+  tour::TourResult result;
+  for (auto _ : state) {
+    screens.clear();
+    benchframe::BenchFrame frame;
+    result = tour::runTour(
+        outDir, [&](const std::string& name, kit::Window& window, kit::Renderer& renderer) {
+          ScreenFrames times{name};
+          times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
+          for (int i = 0; i < 2; ++i)
+            times.laterMs =
+                std::max(times.laterMs, millisecondsOf([&] { frame.paint(renderer, window); }));
+          screens.push_back(times);
+        });
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(outDir, ignored);
+  if (screens.empty() || !result.walkFailures.empty()) {
+    state.SkipWithError("the tour reached no screen or failed on its way");
+    return;
+  }
+  const ScreenFrames worstLater = *std::max_element(
+      screens.begin(), screens.end(),
+      [](const ScreenFrames& a, const ScreenFrames& b) { return a.laterMs < b.laterMs; });
+  std::sort(screens.begin(), screens.end(),
+            [](const ScreenFrames& a, const ScreenFrames& b) { return a.firstMs > b.firstMs; });
+  state.counters["screens"] = static_cast<double>(screens.size());
+  state.counters["first_frame_worst_ms"] = screens.front().firstMs;
+  state.counters["later_frame_worst_ms"] = worstLater.laterMs;
+  std::fprintf(stderr, "%-36s %10s %10s\n", "slowest first frames", "first ms", "later ms");
+  for (std::size_t i = 0; i < std::min<std::size_t>(12, screens.size()); ++i)
+    std::fprintf(stderr, "%-36s %10.2f %10.2f\n", screens[i].screen.c_str(), screens[i].firstMs,
+                 screens[i].laterMs);
+  std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),
+               worstLater.laterMs);
+}
+
+BENCHMARK(everyTourScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
