@@ -1,5 +1,7 @@
 #include "kelbrin/AlertStore.hpp"
 
+#include "platform/foundation/Text.hpp"
+
 namespace kelbrin {
 
 namespace {
@@ -25,6 +27,12 @@ std::shared_ptr<kit::AlertController> AlertStore::show(std::shared_ptr<kit::Aler
   return alert->presentingViewController() ? alert : nullptr;
 }
 
+std::string AlertStore::messageOr(const std::optional<std::string>& message, std::string fallback) {
+  if (!message || kit::Text::trimmingWhitespacesAndNewlines(*message).empty())
+    return fallback;
+  return *message;
+}
+
 std::shared_ptr<kit::AlertController> AlertStore::okayAlertWithTitle(
     std::optional<std::string> title,
     std::optional<std::string> message,
@@ -33,7 +41,9 @@ std::shared_ptr<kit::AlertController> AlertStore::okayAlertWithTitle(
     std::optional<kit::AttributedString> attributedTitle,
     std::optional<kit::Color> tintColor,
     std::function<void()> okayHandler) {
-  auto alert = kit::AlertController::make(std::move(title), std::move(message),
+  // A lost connection or an error without a description must not leave the person with an
+  // alert that says nothing.
+  auto alert = kit::AlertController::make(std::move(title), messageOr(message, kGeneralFailureText),
                                           kit::AlertControllerStyle::alert);
   if (attributedTitle)
     alert->setAttributedTitle(std::move(attributedTitle));

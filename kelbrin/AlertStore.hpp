@@ -2,12 +2,14 @@
 // The in-house alerts every screen uses: a one-button "okay" alert and a two-button
 // confirmation. Each is shown, animated, over the given screen (or over what that screen
 // already presents, so an alert is never lost behind another), and returns the alert shown;
-// none when the screen is not on screen.
+// none when the screen is not on screen. An okay alert never shows an empty message: given none,
+// or only blanks, it says kGeneralFailureText.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/AttributedString.hpp"
@@ -19,6 +21,12 @@ namespace kelbrin {
 class AlertStore {
  public:
   static constexpr const char* kDefaultOkayTitle = "OK";
+  static constexpr const char* kGeneralFailureText =
+      "Something went wrong. Please try again later.";
+
+  // `message` unless it is none or only white space and line breaks; `fallback` then. Screens
+  // pass their own failure text as the fallback for a service message that may be missing.
+  static std::string messageOr(const std::optional<std::string>& message, std::string fallback);
 
   static std::shared_ptr<kit::AlertController> okayAlertWithTitle(
       std::optional<std::string> title,

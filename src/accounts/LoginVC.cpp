@@ -171,7 +171,7 @@ void LoginVC::signIn() {
   UIUtil::showProgress(view());
   auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
                                        const std::optional<nlohmann::json>& record) {
-    const std::string text = message.value_or(kFailureText);
+    const std::string text = kelbrin::AlertStore::messageOr(message, kFailureText);
     if (!success) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;

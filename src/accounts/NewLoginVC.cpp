@@ -116,7 +116,7 @@ void NewLoginVC::btnTryItOutClicked(kit::Button& sender) {
   auto button = sender.sharedAs<kit::Button>();
   auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
                                        const std::optional<nlohmann::json>& record) {
-    const std::string text = message.value_or(kGuestFailureText);
+    const std::string text = kelbrin::AlertStore::messageOr(message, kGuestFailureText);
     if (!success) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;

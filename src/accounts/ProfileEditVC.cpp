@@ -386,7 +386,9 @@ void ProfileEditVC::doneButtonTapped(kit::Button&) {
   UIUtil::showProgress(view());
   auto onScreen = replies_.wrap([this, edited](bool success, const std::string& message) {
     if (!success) {
-      kelbrin::AlertStore::okayAlertWithTitle("Error", message, this);
+      kelbrin::AlertStore::okayAlertWithTitle(
+          "Error", kelbrin::AlertStore::messageOr(message, UserService::kProfileUpdateFailureText),
+          this);
       return;
     }
     kelbrin::Log::log("updated profile: " + message, kelbrin::Log::Level::trace,

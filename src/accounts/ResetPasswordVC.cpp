@@ -115,7 +115,12 @@ void ResetPasswordVC::requestPasswordReset() {
             emailTxtField_->setText("");
             kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
           } else {
-            kelbrin::AlertStore::okayAlertWithTitle(kFailedTitle, message, this);
+            // A lost connection brings no message.
+            kelbrin::AlertStore::okayAlertWithTitle(
+                kFailedTitle,
+                kelbrin::AlertStore::messageOr(message,
+                                               AuthenticationService::kResetPasswordTimeoutText),
+                this);
           }
         }
         updateResetPasswordButton();

@@ -572,7 +572,8 @@ void SignUpVC::signUp() {
   UIUtil::showProgress(view());
   auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
                                        const std::optional<nlohmann::json>& record) {
-    const std::string text = message.value_or(kFailureText);
+    // A lost connection brings no message, a refusal may bring a blank one: the form's own text.
+    const std::string text = kelbrin::AlertStore::messageOr(message, kFailureText);
     if (!success) {
       kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, text, this);
       return;

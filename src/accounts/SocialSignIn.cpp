@@ -55,7 +55,11 @@ void SocialSignIn::googleLoginButtonTapped(const std::shared_ptr<kit::ViewContro
                         kelbrin::Log::Level::error, "googleLoginButtonTapped(_:)");
       UIUtil::hideProgress();
       if (error->code != kGoogleCancelledCode)
-        kelbrin::AlertStore::okayAlertWithTitle("Error", error->localizedDescription, host.get());
+        kelbrin::AlertStore::okayAlertWithTitle(
+            "Error",
+            kelbrin::AlertStore::messageOr(error->localizedDescription,
+                                           AuthenticationService::kSocialFailureText),
+            host.get());
       return;
     }
     UIUtil::showProgress(host->view());
@@ -108,7 +112,10 @@ void SocialSignIn::appleDidFail(const std::shared_ptr<kit::ViewController>& host
   kelbrin::Log::log("Sign in with Apple errored: " + error.localizedDescription,
                     kelbrin::Log::Level::trace, "apple-login");
   const std::string message =
-      error.code == kAppleUnknownCode ? std::string(kAppleUnknownText) : error.localizedDescription;
+      error.code == kAppleUnknownCode
+          ? std::string(kAppleUnknownText)
+          : kelbrin::AlertStore::messageOr(error.localizedDescription,
+                                           AuthenticationService::kSocialFailureText);
   kelbrin::AlertStore::okayAlertWithTitle("Error", message, host.get());
 }
 

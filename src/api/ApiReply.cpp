@@ -7,12 +7,33 @@
 namespace tavlin {
 
 ApiReply::ApiReply(kit::JsonResult result)
-    : result_(std::make_shared<const kit::JsonResult>(std::move(result))) {}
+    : result_(std::make_shared<const kit::JsonResult>(std::move(result))) {
+  readStatus();
+}
 
 ApiReply::ApiReply(std::shared_ptr<const kit::JsonResult> result) : result_(std::move(result)) {
   if (!result_)
     result_ = std::make_shared<const kit::JsonResult>(
         kit::JsonResult::failure({kit::HttpError::Kind::other, 0, "No reply."}));
+  readStatus();
+}
+
+void ApiReply::readStatus() {
+  const auto* parsed = value();
+  if (!parsed || !parsed->is_object())
+    return;
+  auto status = parsed->find("status");
+  if (status == parsed->end() || status->is_null())
+    return;
+  if (status->is_string() && kit::Text::lowercased(kit::Text::trimmingWhitespacesAndNewlines(
+                                 status->get<std::string>())) == "success")
+    return;
+  auto kept = nlohmann::json::object();
+  for (const char* key : {"status", "message", "errors"}) {
+    if (auto found = parsed->find(key); found != parsed->end())
+      kept[key] = *found;
+  }
+  refusal_ = std::make_shared<const nlohmann::json>(std::move(kept));
 }
 
 ApiReply::~ApiReply() {
@@ -26,6 +47,8 @@ std::optional<ApiError> ApiReply::error() const {
 }
 
 const nlohmann::json* ApiReply::envelope() const {
+  if (refusal_)
+    return refusal_.get();
   const auto* parsed = value();
   return parsed && parsed->is_object() ? parsed : nullptr;
 }

@@ -3,6 +3,8 @@
 // failure, a JSON value that is not an object, or the response envelope (an object with `status`,
 // `message`, `data` and, for some calls, `errors`, `response` and `offset`). Gives the envelope's
 // members by type, the status tests, the add-or-remove code, and masked dumps for the log.
+// Whether a request succeeded is the envelope's status alone: a reply whose status says it failed
+// is a refusal, and the records, lists and offsets that came with it are never handed on.
 // Copies share the one parsed value the HTTP client made; a large one is freed off the main
 // thread when the last copy goes.
 
@@ -40,8 +42,13 @@ class ApiReply {
   // The parsed reply whatever its type (a bare number or text included); null on a transport
   // failure.
   const nlohmann::json* value() const { return result_->value(); }
-  // The reply as an object; null on a transport failure or when it is another JSON value.
+  // The reply as an object; null on a transport failure or when it is another JSON value. For a
+  // refusal, only its `status`, `message` and `errors`: what else it carries was not granted.
   const nlohmann::json* envelope() const;
+  // The service said no: the envelope has a `status` (not null) and it is not "success"
+  // (trimmed, any case), whatever data came with it. A reply without status is no refusal; each
+  // request decides what it means.
+  bool isRefusal() const { return refusal_ != nullptr; }
 
   // A member of the envelope of the named type; none (or null) when the envelope is missing, the
   // key is missing, or its value has another type.
@@ -75,8 +82,12 @@ class ApiReply {
   std::function<std::string()> describedLater() const;
 
  private:
+  void readStatus();
+
   // Null only in a moved-from reply.
   std::shared_ptr<const kit::JsonResult> result_;
+  // A refusal's envelope cut down to what may be read of it; null for any other reply.
+  std::shared_ptr<const nlohmann::json> refusal_;
 };
 
 }  // namespace tavlin

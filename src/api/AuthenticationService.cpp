@@ -268,7 +268,9 @@ void AuthenticationService::loginWithFacebook(std::shared_ptr<kit::ViewControlle
       {"public_profile", "email"}, [presenter](std::optional<kit::FacebookLoginResult> result,
                                                std::optional<kit::FacebookError> error) {
         if (error) {
-          showOkayAlert(presenter, "Error", error->localizedDescription);
+          showOkayAlert(
+              presenter, "Error",
+              kelbrin::AlertStore::messageOr(error->localizedDescription, kSocialFailureText));
           hideProgress();
           return;
         }

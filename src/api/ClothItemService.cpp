@@ -116,9 +116,9 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
         kelbrin::Log::log("get item info response: " + reply.resultDescription(), Level::trace,
                           kItemInfoLog);
         const auto* envelope = reply.envelope();
-        if (!envelope) {
-          // Nothing arrived to refresh the item with: a failure, also for a caller that holds
-          // the item already.
+        if (!envelope || reply.isRefusal()) {
+          // Nothing arrived to refresh the item with, or the service refused: a failure, also
+          // for a caller that holds the item already.
           done(std::nullopt, kItemInfoFailureText, false, nullptr);
           return;
         }

@@ -166,8 +166,9 @@ void DesignerService::getFavoritedDesignerList(const std::string& userID,
        .parameters = Parameters::object({{"user_id", userID}}),
        .label = "getFavoritedDesignerList(with:completion:)"},
       [done](const ApiReply& reply) {
-        // The status is not read, but a reply that never arrived is no list of favourites.
-        bool answered = reply.envelope() != nullptr;
+        // A reply that never arrived, or a refusal, is no list of favourites; a reply without
+        // status is.
+        bool answered = reply.envelope() != nullptr && !reply.isRefusal();
         done(std::nullopt, std::nullopt, answered, designersOf(reply));
       },
       [done] { done(std::nullopt, designerListTimeoutText(), false, {}); });
@@ -188,9 +189,10 @@ void DesignerService::getCountryDesignerList(CountryDesignerListCompletion compl
           return;
         }
         kelbrin::Log::log(reply.description(), Level::trace, label);
-        // A reply that is not an object is no list of countries, not an empty one.
+        // A reply that is not an object is no list of countries, not an empty one; nor is a
+        // refusal.
         const auto* envelope = reply.envelope();
-        if (!envelope) {
+        if (!envelope || reply.isRefusal()) {
           done({}, false);
           return;
         }

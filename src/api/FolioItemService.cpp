@@ -72,6 +72,11 @@ void FolioItemService::getUserFolioList(const std::string& profileUserID,
        .gate = UserGate::optionalUser,
        .label = "getUserFolioList(of:offset:completion:)"},
       [done, profileUserID](const ApiReply& reply) {
+        // A refusal leaves what is kept of that person's lookbooks as it was.
+        if (reply.isRefusal()) {
+          done(std::nullopt, reply.message(), false, {});
+          return;
+        }
         auto folios = readFolios(reply);
         const bool parsed = folios.has_value();
         FolioList list = parsed ? std::move(*folios) : FolioList{};

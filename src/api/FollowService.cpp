@@ -35,8 +35,9 @@ void getFollowers(std::string path,
               users.push_back(std::move(user));
           }
         }
-        // The status is not read, but a reply that never arrived is no list of followers.
-        done(std::nullopt, std::nullopt, envelope != nullptr, std::move(users));
+        // A reply that never arrived, or a refusal, is no list of followers.
+        done(std::nullopt, std::nullopt, envelope != nullptr && !reply.isRefusal(),
+             std::move(users));
       },
       [done] { done(std::nullopt, TimeoutText::standard("get user list"), false, {}); });
 }

@@ -47,10 +47,11 @@ Posts postsOf(const Json& list) {
 }
 
 // The posts of a reply's "data" list; with `acceptsSinglePost`, also the one post of a "data"
-// object. None when nothing usable arrived (a failed transfer, a reply that is not an object).
+// object. None when nothing usable arrived (a failed transfer, a reply that is not an object) or
+// the service refused: a refusal is no empty page.
 std::optional<Posts> readPosts(const ApiReply& reply, bool acceptsSinglePost) {
   const auto* envelope = reply.envelope();
-  if (!envelope)
+  if (!envelope || reply.isRefusal())
     return std::nullopt;
   if (const auto* list = objectListField(*envelope, "data"))
     return postsOf(*list);
@@ -223,8 +224,8 @@ void PostService::getLikersOfPost(const std::string& postID, LikersCompletion co
         const auto* envelope = reply.envelope();
         if (envelope)
           std::cout << "get liker of post response\n" << reply.description() << std::endl;
-        // A failed transfer is a failure, not a post that nobody likes.
-        if (!envelope) {
+        // A failed transfer or a refusal is a failure, not a post that nobody likes.
+        if (!envelope || reply.isRefusal()) {
           done(std::nullopt, std::nullopt, false, {});
           return;
         }

@@ -110,8 +110,9 @@ void UserService::getUserListByKeyword(std::int64_t offset,
             user = nullptr;
           return user;
         });
-        // The status is not read, but a reply that never arrived is no list of users.
-        done(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
+        // A reply that never arrived, or a refusal, is no list of users.
+        done(std::nullopt, std::nullopt, reply.envelope() != nullptr && !reply.isRefusal(),
+             std::move(users));
       },
       [done] { done(std::nullopt, userListTimeoutText(), false, {}); });
 }
@@ -174,8 +175,9 @@ void UserService::getBlockedUserListFor(const std::string& userID, UserListCompl
         kelbrin::Log::log("blocked user list response: " + reply.resultDescription(), Level::trace,
                           label);
         auto users = usersOf(reply, &User::parseBlockedUser);
-        // The status is not read, but a reply that never arrived is no list of blocked users.
-        done(std::nullopt, std::nullopt, reply.envelope() != nullptr, std::move(users));
+        // A reply that never arrived, or a refusal, is no list of blocked users.
+        done(std::nullopt, std::nullopt, reply.envelope() != nullptr && !reply.isRefusal(),
+             std::move(users));
       },
       [done] { done(std::nullopt, std::nullopt, false, {}); });
 }
@@ -230,9 +232,8 @@ void UserService::uploadImageWith(const std::string& userID,
         // The profile picture is what was uploaded; a cover picture in the same reply is not it.
         // A reply that says it failed is a refusal, whatever data came with it.
         const auto* data = reply.object("data");
-        const bool refused = reply.status() && !reply.passesLenientStatusTest();
         std::optional<std::string> address;
-        if (data && !refused)
+        if (data && !reply.isRefusal())
           address = textField(*data, "profile_pic", "cover_img");
         done(std::move(address));
       },

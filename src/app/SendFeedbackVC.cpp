@@ -180,8 +180,12 @@ void SendFeedbackVC::answered(bool accepted, const std::optional<std::string>& m
     feedbackDraft.reset();
     hide(*sendButton_);
   }
-  if (message)
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, *message, this);
+  // Feedback taken without a word needs no alert; feedback not taken is always told, a lost
+  // connection (no message) included.
+  if (!accepted || message)
+    kelbrin::AlertStore::okayAlertWithTitle(
+        std::nullopt,
+        kelbrin::AlertStore::messageOr(message, kelbrin::AlertStore::kGeneralFailureText), this);
 }
 
 }  // namespace tavlin

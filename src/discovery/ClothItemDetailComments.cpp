@@ -166,15 +166,21 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
   commentTextView_->setEditable(false);
   CommentService::addCommentToItem(
       clothItem_->id, text, timestamp,
-      replies_.wrap([this, timestamp](auto, auto, bool, std::shared_ptr<Comment> comment) {
-        commentDidPost(comment, timestamp);
+      replies_.wrap([this, timestamp](auto, std::optional<std::string> message, bool success,
+                                      std::shared_ptr<Comment> comment) {
+        // Stored only when the service says so, not when a comment comes back.
+        commentDidPost(success ? comment : nullptr, timestamp, message);
       }));
 }
 
-void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp) {
+void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
+                                       double timestamp,
+                                       const std::optional<std::string>& message) {
   commentTextView_->setEditable(true);
   if (!comment) {
     postButton_->setEnabled(!trimmed(commentTextView_->text()).empty());
+    kelbrin::AlertStore::okayAlertWithTitle(
+        std::nullopt, kelbrin::AlertStore::messageOr(message, kCommentFailedMessage), this);
     return;
   }
   commentTextView_->setText("");

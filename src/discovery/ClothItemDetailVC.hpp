@@ -99,6 +99,8 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   static constexpr char kEmptyCommentMessage[] = "Please enter a comment";
+  static constexpr char kCommentFailedMessage[] =
+      "Your comment could not be posted. Please try again.";
   // The style button's picture: back to the cards from the grid, and to the grid from the cards.
   static constexpr char kStackImageName[] = "icon_stack_dark";
   static constexpr char kGridImageName[] = "grid_dark";
@@ -278,7 +280,11 @@ class ClothItemDetailVC : public kit::ViewController,
   void keyboardWillShow(const kit::Notification& notification);
   void keyboardWillHide(const kit::Notification& notification);
   void didUpdateFavoriteClothItem(const kit::Notification& notification);
-  void commentDidPost(const std::shared_ptr<Comment>& comment, double timestamp);
+  // `comment` is the stored comment, or null when the service did not store it (a refusal,
+  // whatever it carried, or no answer), with the service's `message`.
+  void commentDidPost(const std::shared_ptr<Comment>& comment,
+                      double timestamp,
+                      const std::optional<std::string>& message);
   std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table,
                                                   const kit::IndexPath& path);
   double screenSide() const;

@@ -354,7 +354,9 @@ void MyFoliosVC::contestSubmissionDidFinish(bool success, const std::string& mes
   if (success)
     kelbrin::AlertStore::okayAlertWithTitle("Submitted Successfully", "Thank you very much!", this);
   else
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, message, this);
+    kelbrin::AlertStore::okayAlertWithTitle(
+        std::nullopt, kelbrin::AlertStore::messageOr(message, ContestService::kSubmitFailureText),
+        this);
 }
 
 void MyFoliosVC::addButtonTapped(kit::Button&) {

@@ -224,8 +224,8 @@ void QuickOptionsVC::addsDidFinish() {
                                  kit::TableView::ScrollPosition::none);
   }
   updateDoneButton();
-  kelbrin::AlertStore::okayAlertWithTitle(kAddFailedTitle,
-                                          failureMessage_.value_or(kAddFailedMessage), this);
+  kelbrin::AlertStore::okayAlertWithTitle(
+      kAddFailedTitle, kelbrin::AlertStore::messageOr(failureMessage_, kAddFailedMessage), this);
 }
 
 void QuickOptionsVC::createNewFolioButtonTapped(kit::Button&) {

@@ -471,21 +471,25 @@ void CommentVC::postButtonTapped(kit::Button&) {
   postButton_->setEnabled(false);
   CommentService::addCommentToFeedPost(
       post_ ? post_->id : std::string(), text, timestamp,
-      replies_.wrap([this, text, timestamp](std::optional<ApiError>, std::optional<std::string>,
-                                            bool, std::shared_ptr<Comment> comment) {
-        sent(text, timestamp, comment);
+      replies_.wrap([this, text, timestamp](std::optional<ApiError>,
+                                            std::optional<std::string> message, bool success,
+                                            std::shared_ptr<Comment> comment) {
+        sent(text, timestamp, success ? comment : nullptr, message);
       }));
 }
 
 void CommentVC::sent(const std::string& text,
                      double timestamp,
-                     const std::shared_ptr<Comment>& comment) {
+                     const std::shared_ptr<Comment>& comment,
+                     const std::optional<std::string>& message) {
   if (!comment) {
-    // The comment was not stored: it goes back into the box, ahead of anything typed since.
+    // The comment was not stored: it goes back into the box, ahead of anything typed since,
+    // and the service's reason (or ours) is shown.
     const std::string typed = commentTextView_->text();
     commentTextView_->setText(typed.empty() ? text : text + " " + typed);
     postButton_->setEnabled(true);
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSendFailedMessage, this);
+    kelbrin::AlertStore::okayAlertWithTitle(
+        std::nullopt, kelbrin::AlertStore::messageOr(message, kSendFailedMessage), this);
     return;
   }
   if (!currentUser)

@@ -8,8 +8,9 @@
 // The post lists open it with CommentVC(post) and set shouldShowEditModeOnFirstAppear when the
 // person tapped the comment button, so that the keyboard comes up at once.
 //
-// A comment is listed only once the service has stored it. One that could not be sent goes back
-// into the text box, so nothing typed is lost; selecting a row never empties the text box.
+// A comment is listed only once the service says it stored it (its status, not a comment in the
+// reply). One that could not be sent goes back into the text box, so nothing typed is lost;
+// selecting a row never empties the text box.
 
 #include <memory>
 #include <optional>
@@ -141,7 +142,12 @@ class CommentVC : public kit::ViewController,
   void searchUsers(const std::string& keyword);
   void offerDeletion(const std::shared_ptr<Comment>& comment, const kit::IndexPath& path);
   void deleteComment(const std::shared_ptr<Comment>& comment);
-  void sent(const std::string& text, double timestamp, const std::shared_ptr<Comment>& comment);
+  // Settles a sent comment: `comment` is the stored one, or null when the service did not store
+  // it (a refusal, whatever it carried, or no answer), with the service's `message`.
+  void sent(const std::string& text,
+            double timestamp,
+            const std::shared_ptr<Comment>& comment,
+            const std::optional<std::string>& message);
   void layoutComposer();
   void setComposerBottom(double offset);
 

@@ -233,19 +233,20 @@ void PostFeedActions::didTapSubmitToContest(PostTableCell& cell) {
           AlertStore::okayAlertWithTitle(std::nullopt, kNoContestText, presenter.get());
           return;
         }
-        ContestService::submitPost(post->id, currentContest->id,
-                                   [weak](bool success, std::string message) {
-                                     auto screen = weak.lock();
-                                     if (!screen)
-                                       return;
-                                     if (success)
-                                       AlertStore::okayAlertWithTitle("Submitted Successfully",
-                                                                      "Thank you very much!",
-                                                                      screen.get());
-                                     else
-                                       AlertStore::okayAlertWithTitle(std::nullopt, message,
-                                                                      screen.get());
-                                   });
+        ContestService::submitPost(
+            post->id, currentContest->id, [weak](bool success, std::string message) {
+              auto screen = weak.lock();
+              if (!screen)
+                return;
+              if (success)
+                AlertStore::okayAlertWithTitle("Submitted Successfully", "Thank you very much!",
+                                               screen.get());
+              else
+                AlertStore::okayAlertWithTitle(
+                    std::nullopt,
+                    AlertStore::messageOr(message, ContestService::kSubmitFailureText),
+                    screen.get());
+            });
       });
 }
 

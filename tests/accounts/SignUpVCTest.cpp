@@ -300,6 +300,43 @@ TEST_F(SignUpVCTest, ARefusalShowsTheServicesReasonsAndKeepsTheForm) {
   EXPECT_FALSE(tavlin::currentUser);
 }
 
+TEST_F(SignUpVCTest, AFailureWithoutAReasonShowsTheFormsOwnTextAndKeepsTheForm) {
+  using Reply = support::LoopbackServer::Reply;
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string alert;
+  };
+  const Case cases[] = {
+      {"connection lost", Reply::drop(), SignUpVC::kFailureText},
+      {"not JSON", Reply::raw("<html>busy</html>"), SignUpVC::kFailureText},
+      {"no status", Reply::json({{"response", {{"id", "u-1"}}}}), SignUpVC::kFailureText},
+      {"refused without reasons", Reply::json({{"status", "fail"}}), SignUpVC::kFailureText},
+      {"refused with a blank reason",
+       Reply::json({{"status", "fail"}, {"errors", {{"username", " "}}}}), SignUpVC::kFailureText},
+      {"refused with an account",
+       Reply::json({{"status", "failed"}, {"response", {{"id", "u-1"}}}}), SignUpVC::kFailureText},
+  };
+  show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().reply("/apis/signup", c.reply);
+    form->emailTextField()->setText("ada@example.com");
+    form->usernameTextField()->setText("ada");
+    form->passwordTextField()->setText("secret7");
+    form->confirmPasswordTextField()->setText("secret7");
+    form->signUp();
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message().value_or(""), c.alert);
+    driver().tapAlertAction("OK");
+    settle();
+    EXPECT_EQ(form->usernameTextField()->text(), "ada");
+    EXPECT_EQ(form->emailTextField()->text(), "ada@example.com");
+    EXPECT_FALSE(tavlin::currentUser);
+  }
+}
+
 TEST_F(SignUpVCTest, AnInvalidFormIsNotSent) {
   show();
   form->emailTextField()->setText("ada@example.com");

@@ -60,7 +60,7 @@ class AppServiceTest : public support::ApiTestEnvironment {
 };
 
 TEST_F(AppServiceTest, SettingsApplyTheAccentColourAndPostBothNotifications) {
-  fetchSettings(Reply::json({{"status", "whatever"}, {"data", {{"app_accent_color", "#1A2B3C"}}}}));
+  fetchSettings(Reply::json({{"status", "success"}, {"data", {{"app_accent_color", "#1A2B3C"}}}}));
 
   EXPECT_EQ(onlyRequest().body, "") << "no body";
   const auto expected = kelbrin::HexColor::fromHexString("#1A2B3C");
@@ -126,8 +126,7 @@ TEST_F(AppServiceTest, LegalTextsAreFetchedUntilOneSucceedsThenServedFromMemory)
   server().reply("/apis/termsOfUse", json{{"data", {{"policy", "<p>wrong key</p>"}}}});
   AppService::getTermsOfUse(completion);
   waitFor([&] { return results.size() == 1; });
-  server().reply("/apis/termsOfUse",
-                 json{{"status", "fail"}, {"data", {{"description", "<p>T</p>"}}}});
+  server().reply("/apis/termsOfUse", json{{"data", {{"description", "<p>T</p>"}}}});
   AppService::getTermsOfUse(completion);
   waitFor([&] { return results.size() == 2; });
   AppService::getTermsOfUse(completion);

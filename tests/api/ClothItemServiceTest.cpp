@@ -134,12 +134,16 @@ TEST_F(ClothItemServiceTest, ItemReviewReadsTheReviewReply) {
                     {"dazzo_count", "12a"},
                     {"pass_count", "1.5"}}),
        {"Reviewed", true, 0, 0}},
-      {"refusal with a message and trimmed counts",
+      {"trimmed counts",
+       Reply::json({{"status", "success"}, {"dazzo_count", 4}, {"pass_count", " 5\n"}}),
+       {"", true, 4, 5}},
+      // A refusal hands on its message and none of the counts that came with it.
+      {"refusal with a message and counts",
        Reply::json({{"status", "fail"},
                     {"message", "Already reviewed"},
                     {"dazzo_count", 4},
-                    {"pass_count", " 5\n"}}),
-       {"Already reviewed", false, 4, 5}},
+                    {"pass_count", 5}}),
+       {"Already reviewed", false, 0, 0}},
       {"reply that is not an object", Reply::json(json::array({1, 2})), {"", false, 0, 0}},
       // Not left waiting: a failed transfer completes as a failure.
       {"failed transfer", Reply::drop(), {"", false, 0, 0}},
@@ -305,8 +309,11 @@ TEST_F(ClothItemServiceTest, ItemDetailRefreshesTheKeptItemOrMakesOne) {
     bool refreshed;                       // freshTimestamp set to now
   };
   const Case cases[] = {
-      {"kept item, refusal without data", true, Reply::json({{"status", "fail"}}), true,
-       std::nullopt, std::nullopt, false},
+      {"kept item, answer without data", true, Reply::json(json::object()), true, std::nullopt,
+       std::nullopt, false},
+      // The service said no: the kept item is no success.
+      {"kept item, refusal", true, Reply::json({{"status", "fail"}}), false, kFailure, std::nullopt,
+       false},
       {"kept item, another identifier in the reply", true,
        Reply::json({{"data", {{"item", itemObject("other", "Wool coat")}}}}), true, std::nullopt,
        "Wool coat", true},
@@ -415,7 +422,7 @@ TEST_F(ClothItemServiceTest, FavouriteToggleNeedsAUserAndReadsTheResultCode) {
 TEST_F(ClothItemServiceTest, ItemListsSendTheirParametersAndReadTheirItems) {
   const json twoItems = {
       itemObject("i1", "Wool coat"), {{"item_name", "no id"}}, itemObject("i2", "Linen shirt")};
-  server().reply("/apis/getFavoriteItems", json{{"status", "fail"}, {"data", twoItems}});
+  server().reply("/apis/getFavoriteItems", json{{"data", twoItems}});
   server().reply("/apis/getDazzoedItems", json{{"status", "success"}, {"data", twoItems}});
   server().reply("/apis/getItemsByKeyword", json{{"status", "Success"}, {"data", twoItems}});
   ListCalls favourites, dazzoed, found;

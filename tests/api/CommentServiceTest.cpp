@@ -23,7 +23,8 @@ TEST_F(CommentServiceTest, ListsJudgeTheStatusLenientlyAndKeepReadableComments) 
   const Case cases[] = {
       {{{"status", " SUCCESS\n"}, {"data", comments}}, true, {"c1", "c2"}},
       {{{"status", "success"}}, true, {}},
-      {{{"status", "fail"}, {"message", "Closed"}, {"data", comments}}, false, {"c1", "c2"}},
+      // A refusal hands on none of what came with it.
+      {{{"status", "fail"}, {"message", "Closed"}, {"data", comments}}, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply.dump());

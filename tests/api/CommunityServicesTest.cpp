@@ -385,7 +385,6 @@ std::string standardTimeout(const char* action) {
 }
 
 const json kEmptyFailure = listOutcome(std::nullopt, false, std::vector<int>{});
-const json kEmptySuccess = listOutcome(std::nullopt, true, std::vector<int>{});
 
 const OutcomeCase kOutcomeCases[] = {
     {"DesignerList", "/apis/getDesignersList",
@@ -401,7 +400,7 @@ const OutcomeCase kOutcomeCases[] = {
     {"FavouriteDesigners", "/apis/getFavoriteDesigners",
      [](Done done) { DesignerService::getFavoritedDesignerList("u-9", listCompletion(done)); },
      listOutcome(standardTimeout("get designer list"), false, std::vector<int>{}), kEmptyFailure,
-     kEmptySuccess},
+     kEmptyFailure},
     {"CountryDesigners",
      "/apis/countryDesigners",
      [](Done done) {
@@ -411,7 +410,7 @@ const OutcomeCase kOutcomeCases[] = {
      },
      {{"success", false}, {"count", 0}},
      {{"success", false}, {"count", 0}},
-     {{"success", true}, {"count", 0}}},
+     {{"success", false}, {"count", 0}}},
     {"DesignerProfile", "/apis/getDesignerInfo",
      [](Done done) {
        DesignerService::getDesignerProfileWith("d1", std::nullopt, recordCompletion(done));
@@ -446,11 +445,11 @@ const OutcomeCase kOutcomeCases[] = {
     {"FollowersOfUser", "/apis/getUserFollowers",
      [](Done done) { FollowService::getFollowersOfUser("u-9", listCompletion(done)); },
      listOutcome(standardTimeout("get user list"), false, std::vector<int>{}), kEmptyFailure,
-     kEmptySuccess},
+     kEmptyFailure},
     {"FollowersOfDesigner", "/apis/getDesignerFollowers",
      [](Done done) { FollowService::getFollowersOfDesigner("d1", listCompletion(done)); },
      listOutcome(standardTimeout("get user list"), false, std::vector<int>{}), kEmptyFailure,
-     kEmptySuccess},
+     kEmptyFailure},
     {"FollowUser", "/apis/addRemoveFollowerUser",
      [](Done done) { FollowService::followUser("u-9", toggleCompletion(done)); },
      toggleOutcome(AddRemoveStatus::failed, "Waited too long for response."),
@@ -464,7 +463,7 @@ const OutcomeCase kOutcomeCases[] = {
     {"UserList", "/apis/getUserList",
      [](Done done) { UserService::getUserListByKeyword(0, "", listCompletion(done)); },
      listOutcome(standardTimeout("get user list"), false, std::vector<int>{}), kEmptyFailure,
-     kEmptySuccess},
+     kEmptyFailure},
     {"UserProfile", "/apis/getUserProfile",
      [](Done done) {
        UserService::getUserProfileWith("u-9", std::nullopt, recordCompletion(done));
@@ -490,7 +489,7 @@ const OutcomeCase kOutcomeCases[] = {
      {{"success", false}}},
     {"BlockedUsers", "/apis/blockedUserList",
      [](Done done) { UserService::getBlockedUserListFor("u-9", listCompletion(done)); },
-     kEmptyFailure, kEmptyFailure, kEmptySuccess},
+     kEmptyFailure, kEmptyFailure, kEmptyFailure},
     {"UpdateProfile",
      "/apis/updateProfile",
      [](Done done) {

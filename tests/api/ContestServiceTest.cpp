@@ -95,8 +95,7 @@ TEST_F(ContestServiceTest, EachContestKeepsItsOwnLeaderboard) {
 TEST_F(ContestServiceTest, LeaderboardDropsRefusedEntriesAndTimesOutWithoutTouchingTheCache) {
   const auto [error, message, success, list] = board(
       "c1", Reply::json(
-                {{"status", "fail"},
-                 {"data",
+                {{"data",
                   {contesters("c1", {"ada"})[0], {{"contest_id", "c1"}}, {{"username", "bea"}}}}}));
   EXPECT_EQ(usernames(list), std::vector<std::string>{"ada"});
   EXPECT_FALSE(success);

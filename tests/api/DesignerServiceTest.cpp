@@ -181,7 +181,7 @@ TEST_F(DesignerServiceTest, LaterPageTimingOutEndsTheChainWithTheEarlierPages) {
   EXPECT_EQ(server().requestCount(), 2u);
 }
 
-TEST_F(DesignerServiceTest, KeywordListJudgesTheStatusExactlyButKeepsTheDesigners) {
+TEST_F(DesignerServiceTest, KeywordListJudgesTheStatusExactlyAndARefusalKeepsNoDesigners) {
   for (const char* status : {"fail", "Success", "success"}) {
     auto reply = page({"d1"}, nullptr);
     reply["status"] = status;
@@ -190,7 +190,9 @@ TEST_F(DesignerServiceTest, KeywordListJudgesTheStatusExactlyButKeepsTheDesigner
     DesignerService::getDesignerListByKeyword("coat", record());
     waitFor([&] { return !results.empty(); });
     EXPECT_EQ(results[0].success, std::string(status) == "success") << status;
-    EXPECT_EQ(results[0].ids, std::vector<std::string>{"d1"}) << status;
+    EXPECT_EQ(results[0].ids, std::string(status) == "fail" ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{"d1"})
+        << status;
   }
 }
 
@@ -238,10 +240,9 @@ TEST_F(DesignerServiceTest, ProfileReplacesTheCachedDesignerAndStampsIt) {
   auto cached = Designer::make("d7", "old");
   Factory::shared().add(cached);
   clock().advance(1000);
-  // A status of "fail" does not matter: the reply is judged by its `data`.
-  server().reply(
-      "/apis/getDesignerInfo",
-      json{{"status", "fail"}, {"data", {{"designer_id", "d7"}, {"designer_name", "Vera"}}}});
+  // A reply without status is judged by its `data`.
+  server().reply("/apis/getDesignerInfo",
+                 json{{"data", {{"designer_id", "d7"}, {"designer_name", "Vera"}}}});
   std::shared_ptr<Designer> loaded;
   std::optional<bool> success;
 

@@ -374,11 +374,11 @@ TEST_F(FeaturedServiceTest, ItemListsSendTheirParametersWithNumbersAndTheirPath)
     EXPECT_EQ(call, ListCalls::Values(std::nullopt, std::nullopt, true, std::nullopt, {}));
 }
 
-TEST_F(FeaturedServiceTest, ItemListsReadItemsWhateverTheStatus) {
+TEST_F(FeaturedServiceTest, ItemListsReadItemsWithoutAStatus) {
   const json items = {featuredItemObject("i1", "Trench coat"),
                       {{"item_name", "no identifier"}},
                       featuredItemObject("i2", "Silk scarf")};
-  server().reply("/apis/getFeaturedItems", json{{"status", "fail"}, {"data", items}});
+  server().reply("/apis/getFeaturedItems", json{{"data", items}});
   server().reply("/apis/tagItems", json{{"status", "success"}, {"data", {{"item_id", "x"}}}});
   server().reply("/apis/getItemsByCategory", Reply::drop());
   ListCalls featured, tagged, failed;

@@ -342,8 +342,12 @@ TEST_F(FolioItemChangesTest, ReviewReadsCountsAndReportsEveryFailure) {
        Reply::json({{"status", "success"}, {"dazzo_count", "12a"}}),
        {"", true, 0, 0}},
       {"signed text",
-       Reply::json({{"status", "fail"}, {"dazzo_count", "+5"}, {"pass_count", "-2"}}),
-       {"", false, 5, -2}},
+       Reply::json({{"status", "success"}, {"dazzo_count", "+5"}, {"pass_count", "-2"}}),
+       {"", true, 5, -2}},
+      // A refusal hands on none of what came with it.
+      {"refused with counts",
+       Reply::json({{"status", "fail"}, {"dazzo_count", "5"}, {"pass_count", "2"}}),
+       {"", false, 0, 0}},
       {"beyond 64 bits",
        Reply::json({{"status", "success"}, {"dazzo_count", "99999999999999999999"}}),
        {"", true, 0, 0}},
@@ -368,7 +372,7 @@ TEST_F(FolioItemChangesTest, ReviewReadsCountsAndReportsEveryFailure) {
     successes += entry.message.starts_with("review item response: success(");
     failures += entry.message.starts_with("review item response: failure(");
   }
-  EXPECT_EQ(successes, 5);
+  EXPECT_EQ(successes, 6);
   EXPECT_EQ(failures, 1);
 }
 

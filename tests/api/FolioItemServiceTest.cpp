@@ -109,7 +109,7 @@ TEST_F(FolioItemServiceTest, ReplyThatCannotBeReadIsKeptAsNotLoadedAndAskedAgain
       {"data with a text entry", Reply::json({{"data", {folioObject("f1", {"a", "b"}), "x"}}}),
        false},
       {"lost connection", Reply::drop(), false},
-      {"empty list", Reply::json({{"status", "fail"}, {"data", json::array()}}), true},
+      {"empty list", Reply::json({{"data", json::array()}}), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,11 +162,7 @@ TEST_F(FolioItemServiceTest, AllLookbooksTellAFailedTransferFromAnAnswerWithoutL
       {"lost connection", Reply::drop(), true, false, {}},
       {"bare text", Reply::raw("\"busy\"", 200, "application/json"), true, false, {}},
       {"no data", Reply::json({{"status", "success"}}), false, false, {}},
-      {"list",
-       Reply::json({{"status", "fail"}, {"data", {folioObject("f9", {"a", "b"})}}}),
-       false,
-       true,
-       {"f9"}},
+      {"list", Reply::json({{"data", {folioObject("f9", {"a", "b"})}}}), false, true, {"f9"}},
   };
   signIn("u-42");
   for (const auto& c : cases) {

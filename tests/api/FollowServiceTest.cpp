@@ -90,8 +90,7 @@ TEST_F(FollowServiceTest, DesignerToggleLeavesTheCacheAloneAndLogsTheReply) {
 
 TEST_F(FollowServiceTest, FollowersAreReadWithoutTheUnreadableOnes) {
   server().reply("/apis/getDesignerFollowers",
-                 json{{"status", "fail"},
-                      {"data",
+                 json{{"data",
                        {{{"id", "u-1"}, {"username", "ana"}},
                         {{"username", "nobody"}},
                         {{"follower_id", "u-2"}, {"username", "bo"}}}}});
@@ -105,7 +104,7 @@ TEST_F(FollowServiceTest, FollowersAreReadWithoutTheUnreadableOnes) {
   });
   waitFor([&] { return success.has_value(); });
 
-  EXPECT_TRUE(*success) << "the status is not read";
+  EXPECT_TRUE(*success) << "no status is needed";
   EXPECT_EQ(ids, (std::vector<std::string>{"u-1", "u-2"}));
   EXPECT_TRUE(Factory::shared().users().empty());
 }

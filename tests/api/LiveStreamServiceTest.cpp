@@ -129,8 +129,7 @@ TEST_F(LiveStreamServiceTest, GoLiveRowStandsFirstFromTheStart) {
 }
 
 TEST_F(LiveStreamServiceTest, ListDropsUnreadableStreamsAndNeverShowsTheServerLogin) {
-  server().reply("/live_streams",
-                 json{{"status", "fail"}, {"data", {stream("l1"), {{"id", "l2"}}, stream("l3")}}});
+  server().reply("/live_streams", json{{"data", {stream("l1"), {{"id", "l2"}}, stream("l3")}}});
   ListRecorder recorder;
 
   testing::internal::CaptureStdout();

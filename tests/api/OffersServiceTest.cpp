@@ -20,12 +20,11 @@ constexpr char kTimeoutText[] =
 
 using OffersServiceTest = support::ApiTestEnvironment;
 
-TEST_F(OffersServiceTest, OffersAreReadEntryByEntryWhateverTheStatus) {
+TEST_F(OffersServiceTest, OffersAreReadEntryByEntryWithoutAStatus) {
   signIn();
   const auto [error, message, success, offers, next] = answer<OffersRecorder>(
       "/apis/offers",
-      Reply::json({{"status", "fail"},
-                   {"message", "partial"},
+      Reply::json({{"message", "partial"},
                    {"offset", 12},
                    {"data",
                     {{{"offer_id", "o1"}, {"title", "Sale"}, {"designer_id", "d9"}},

@@ -85,9 +85,8 @@ TEST_F(PostServiceTest, FeedsSendTheirParametersWithOffsetsAsNumbers) {
     EXPECT_EQ(call, ListCalls::Values(std::nullopt, std::nullopt, true, {}));
 }
 
-TEST_F(PostServiceTest, FeedsReadPostsInReplyOrderWhateverTheStatus) {
-  const json page = {{"status", "fail"},
-                     {"data",
+TEST_F(PostServiceTest, FeedsReadPostsInReplyOrderWithoutAStatus) {
+  const json page = {{"data",
                       {postObject("p1", "Linen on linen"),
                        {{"post_title", "no identifier"}},
                        postObject("p2", "Rain-proof")}}};
@@ -279,10 +278,9 @@ TEST_F(PostServiceTest, LikeToggleFindsTheWordsInAnyCase) {
   EXPECT_EQ(calls.calls().back(), (Code{AddRemoveStatus::failed, "Waited too long for response."}));
 }
 
-TEST_F(PostServiceTest, LikersAreReadFromDataAndFailOnlyWithoutAReply) {
+TEST_F(PostServiceTest, LikersAreReadFromDataAndFailWithoutAReplyOrOnARefusal) {
   using Calls = support::CompletionRecorder<PostService::LikersCompletion>;
-  server().reply("/apis/postUserLike", json{{"status", "fail"},
-                                            {"data",
+  server().reply("/apis/postUserLike", json{{"data",
                                              {{{"id", "u-1"}, {"username", "ines"}},
                                               {{"username", "no identifier"}},
                                               {{"id", "u-2"}, {"username", "tomas"}}}}});

@@ -85,7 +85,7 @@ TEST_F(ShopServiceTest, ShopKeepsBrandAndParentCategoriesAndPassesImageOffsetAnd
   EXPECT_EQ(loggedStartingWith("get Spotlight rawData: {", "tmp-log"), 1);
 }
 
-TEST_F(ShopServiceTest, ShopReadsWhateverTheStatusAndFallsBackToOffsetZero) {
+TEST_F(ShopServiceTest, ShopReadsWithoutAStatusAndFallsBackToOffsetZero) {
   struct Case {
     const char* name;
     json reply;
@@ -97,10 +97,9 @@ TEST_F(ShopServiceTest, ShopReadsWhateverTheStatusAndFallsBackToOffsetZero) {
        {{"status", "success"}, {"offset", "40"}, {"image", "i"}, {"data", {bare("x1")}}},
        true,
        {}},
-      {"refused with categories, no offset",
-       {{"status", "fail"}, {"data", {brand("b1")}}},
-       false,
-       {"b1"}},
+      {"no status, no offset", {{"data", {brand("b1")}}}, false, {"b1"}},
+      // A refusal hands on none of what came with it.
+      {"refused with categories", {{"status", "fail"}, {"data", {brand("b1")}}}, false, {}},
       {"data with a text entry", {{"status", "success"}, {"data", {brand("b1"), "x"}}}, true, {}},
   };
   for (const auto& c : cases) {
@@ -131,12 +130,12 @@ TEST_F(ShopServiceTest, ShopFailuresAndTimeOut) {
                                  false, "", {}, 0));
 }
 
-TEST_F(ShopServiceTest, GenderTreeComesFromItsEndpointWithoutBodyWhateverTheStatus) {
+TEST_F(ShopServiceTest, GenderTreeComesFromItsEndpointWithoutBodyOrStatus) {
   const json tree{{"category_id", "w"},
                   {"category_name", "Women"},
                   {"sub_categories", {{{"category_id", "w1"}}}}};
   const auto [message, success, category] =
-      genderTree("/apis/WomenCategory", Reply::json({{"status", "fail"}, {"data", tree}}),
+      genderTree("/apis/WomenCategory", Reply::json({{"data", tree}}),
                  GenderItemCategoryService::Endpoint::womenCategory, "Women");
   const auto men = genderTree("/apis/MenCategory", Reply::json({{"data", tree}}),
                               GenderItemCategoryService::Endpoint::menCategory, "Men");

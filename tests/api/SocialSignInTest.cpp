@@ -187,10 +187,11 @@ TEST_F(SocialSignInTest, KnownAccountSignsInAndStaysSignedInAcrossARestart) {
   }
 }
 
-TEST_F(SocialSignInTest, OnlyThePresenceOfAnAccountDecides) {
+TEST_F(SocialSignInTest, AnAccountComesOnlyWithASuccess) {
+  // A refusal that carries the account signs nobody in and keeps nobody in the cache.
   run(Provider::apple, Reply::json({{"status", "fail"}, {"data", kKnownAccount["data"]}}));
-  ASSERT_TRUE(tavlin::currentUser);
-  EXPECT_EQ(tavlin::currentUser->id, "7");
+  EXPECT_FALSE(tavlin::currentUser);
+  EXPECT_FALSE(tavlin::Factory::shared().userWithID("7"));
 }
 
 TEST_F(SocialSignInTest, UnknownAccountOpensSignUpInTheProvidersStyle) {

@@ -56,10 +56,9 @@ class SpotLightServiceTest : public support::ApiTestEnvironment {
   }
 };
 
-TEST_F(SpotLightServiceTest, ListIsReadWhateverTheStatusAndKeptWithItsTime) {
+TEST_F(SpotLightServiceTest, ListIsReadWithoutAStatusAndKeptWithItsTime) {
   const auto [error, message, success, page, next] = list(
-      Reply::json({{"status", "fail"},
-                   {"message", "partial"},
+      Reply::json({{"message", "partial"},
                    {"offset", 10},
                    {"data", {articles({"s1"})[0], {{"title", "no id"}}, articles({"s2"})[0]}}}));
 

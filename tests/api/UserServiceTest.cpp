@@ -43,9 +43,8 @@ bool isUpperCaseUUID(const std::string& text) {
 
 class UserServiceTest : public support::ApiTestEnvironment {};
 
-TEST_F(UserServiceTest, UserListKeepsNamedUsersInOrderWhateverTheStatus) {
-  server().reply("/apis/getUserList", json{{"status", "fail"},
-                                           {"data",
+TEST_F(UserServiceTest, UserListKeepsNamedUsersInOrderWithoutAStatus) {
+  server().reply("/apis/getUserList", json{{"data",
                                             {{{"id", "u-1"}, {"username", "ana"}},
                                              {{"id", "u-2"}, {"username", " \n"}},
                                              {{"id", "u-3"}},
@@ -67,8 +66,7 @@ TEST_F(UserServiceTest, UserListKeepsNamedUsersInOrderWhateverTheStatus) {
 TEST_F(UserServiceTest, ProfileReplacesTheCachedUserAndStampsIt) {
   Factory::shared().add(User::make("u-9", "old"));
   clock().advance(500);
-  server().reply("/apis/getUserProfile",
-                 json{{"status", "fail"}, {"data", {{"id", "u-9"}, {"username", "ana"}}}});
+  server().reply("/apis/getUserProfile", json{{"data", {{"id", "u-9"}, {"username", "ana"}}}});
   std::shared_ptr<User> loaded;
   std::optional<bool> success;
 
@@ -85,7 +83,7 @@ TEST_F(UserServiceTest, ProfileReplacesTheCachedUserAndStampsIt) {
   ASSERT_EQ(Factory::shared().users().size(), 1u);
   EXPECT_EQ(Factory::shared().users()[0], loaded);
   EXPECT_EQ(logged("get user profile response: "
-                   R"(success({"data":{"id":"u-9","username":"ana"},"status":"fail"}))",
+                   R"(success({"data":{"id":"u-9","username":"ana"}}))",
                    "user-profile-log"),
             1);
 }

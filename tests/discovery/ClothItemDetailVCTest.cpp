@@ -699,7 +699,7 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
   driver().tapAlertAction("OK");
   EXPECT_EQ(server().requestCount(), 1u);
 
-  // A failure keeps the text.
+  // A failure keeps the text and says why, also when the refusal carries the comment.
   box->setText(typed);
   server().reply(kAddCommentPath, json{{"status", "fail"}}, 500);
   screen().tap(*detail->postButton());
@@ -707,6 +707,20 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
   waitFor([&] { return detail->postButton()->isEnabled(); });
   EXPECT_EQ(box->text(), "   Love the cut");
   EXPECT_TRUE(detail->comments().empty());
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->message(), ClothItemDetailVC::kCommentFailedMessage);
+  driver().tapAlertAction("OK");
+  server().reply(kAddCommentPath, json{{"status", "fail"},
+                                       {"message", "Comments are closed."},
+                                       {"data", {{"comment_id", "c-8"}, {"comment", "x"}}}});
+  screen().tap(*detail->postButton());
+  ASSERT_TRUE(server().waitForRequests(3));
+  waitFor([&] { return detail->postButton()->isEnabled(); });
+  EXPECT_EQ(box->text(), "   Love the cut");
+  EXPECT_TRUE(detail->comments().empty());
+  ASSERT_TRUE(driver().alert());
+  EXPECT_EQ(driver().alert()->message(), "Comments are closed.");
+  driver().tapAlertAction("OK");
 
   // Stored: listed under the signed-in user, at the time it was sent, and the box is emptied.
   server().reply(kAddCommentPath,

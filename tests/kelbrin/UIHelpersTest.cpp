@@ -64,6 +64,21 @@ TEST_F(UIHelpersTest, OkayAlertsShowOverWhatTheScreenPresentsAndCallTheirHandler
   EXPECT_FALSE(kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, "Hi", nullptr));
 }
 
+TEST_F(UIHelpersTest, AnOkayAlertNeverShowsAnEmptyMessage) {
+  support::ControllerDriver driver(window);
+  const std::optional<std::string> messages[] = {std::nullopt, "", " \n\t"};
+  for (const auto& message : messages) {
+    SCOPED_TRACE(message.value_or("none"));
+    const auto alert = kelbrin::AlertStore::okayAlertWithTitle("Error", message, root.get());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), kelbrin::AlertStore::kGeneralFailureText);
+    driver.tapAlertAction(kelbrin::AlertStore::kDefaultOkayTitle);
+  }
+  EXPECT_EQ(kelbrin::AlertStore::messageOr(std::nullopt, "Try later."), "Try later.");
+  EXPECT_EQ(kelbrin::AlertStore::messageOr("  ", "Try later."), "Try later.");
+  EXPECT_EQ(kelbrin::AlertStore::messageOr("Name taken", "Try later."), "Name taken");
+}
+
 TEST_F(UIHelpersTest, AConfirmationRunsOnlyTheHandlerOfTheChosenButton) {
   for (const std::string choice : {"No", "Yes"}) {
     std::vector<std::string> ran;

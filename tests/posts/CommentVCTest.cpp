@@ -183,11 +183,25 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
     const char* name;
     LoopbackServer::Reply reply;
     bool timesOut;
+    std::string alert;
   };
   signIn();
   auto thread = open();
-  for (const Case& c : {Case{"refused", LoopbackServer::Reply::json({{"status", "fail"}}), false},
-                        Case{"timed out", LoopbackServer::Reply::hang(), true}}) {
+  const Case cases[] = {
+      {"refused", LoopbackServer::Reply::json({{"status", "fail"}}), false,
+       CommentVC::kSendFailedMessage},
+      // The service answers with the comment all the same: its status says it was not stored.
+      {"refused with the comment",
+       LoopbackServer::Reply::json({{"status", "fail"},
+                                    {"message", "Comments are closed."},
+                                    {"data", commentVCEntry("c-9", "u-42", 1, "Keep this")}}),
+       false, "Comments are closed."},
+      {"connection lost", LoopbackServer::Reply::drop(), false, CommentVC::kSendFailedMessage},
+      {"timed out", LoopbackServer::Reply::hang(), true,
+       "Unable to add comment at the moment, please make sure you have internet connection and "
+       "try later"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server().reply("/apis/addCommentForPost", c.reply);
     const auto before = server().requestCount();
@@ -200,11 +214,14 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
       settle();
       return alertShown();
     });
-    EXPECT_EQ(driver().alert()->message(), CommentVC::kSendFailedMessage);
+    EXPECT_EQ(driver().alert()->message(), c.alert);
     driver().tapAlertAction("OK");
     EXPECT_EQ(textView().text(), "Keep this");
     EXPECT_TRUE(thread->postButton()->isEnabled());
     EXPECT_TRUE(thread->comments().empty());
+    EXPECT_TRUE(post_->comments.empty());
+    EXPECT_EQ(screen().findAll(By::text("Keep this")).size(), 1u)
+        << "shown in the box and listed nowhere";
     textView().setText("");
   }
 }
