@@ -83,6 +83,21 @@ std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
+std::string Text::trimmingLeadingWhitespaces(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t start = 0;
+  while (start < length) {
+    int32_t next = start;
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c))
+      break;
+    start = next;
+  }
+  return std::string(text.substr(start));
+}
+
 namespace {
 
 using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
@@ -121,6 +136,18 @@ std::string Text::lowercased(std::string_view text) {
 
 std::string Text::uppercased(std::string_view text) {
   return mapCase(text, ucasemap_utf8ToUpper);
+}
+
+std::string Text::caseFolded(std::string_view text) {
+  return mapCase(text, ucasemap_utf8FoldCase);
+}
+
+bool Text::hasPrefixIgnoringCase(std::string_view text, std::string_view prefix) {
+  return caseFolded(text).starts_with(caseFolded(prefix));
+}
+
+bool Text::containsIgnoringCase(std::string_view text, std::string_view part) {
+  return caseFolded(text).find(caseFolded(part)) != std::string::npos;
 }
 
 std::optional<std::int64_t> Text::parseInt64(std::string_view text) {

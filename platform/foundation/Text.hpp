@@ -15,12 +15,21 @@ struct Text {
   // no-break space, the Unicode spaces, line and paragraph separators) from both ends. Bytes that
   // are not valid UTF-8 count as text, never as space.
   static std::string trimmingWhitespacesAndNewlines(std::string_view text);
+  // The same white space removed from the start only; the end stays as typed.
+  static std::string trimmingLeadingWhitespaces(std::string_view text);
 
   // Unicode lower case with the root rules (no Turkish or other locale tailoring); ß and other
   // letters with full mappings may change length.
   static std::string lowercased(std::string_view text);
   // Unicode upper case with the root rules, likewise ("ß" becomes "SS").
   static std::string uppercased(std::string_view text);
+
+  // Unicode full case folding, the form two texts are compared in when letter case must not
+  // matter: "Élodie" and "éLODIE" fold alike, and so do "Straße" and "STRASSE".
+  static std::string caseFolded(std::string_view text);
+  // Whether `text` begins with, or holds, `part` when both are case folded.
+  static bool hasPrefixIgnoringCase(std::string_view text, std::string_view prefix);
+  static bool containsIgnoringCase(std::string_view text, std::string_view part);
 
   // An optional '+' or '-' followed by ASCII digits only, nothing else (no white space); none on
   // anything else or when the value leaves the signed 64-bit range.

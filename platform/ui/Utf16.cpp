@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Text.hpp"
+
 namespace kit {
 
 char32_t Utf16::decode(std::string_view s, std::size_t& i) {
@@ -89,6 +91,14 @@ std::optional<std::string> Utf16::replacing(std::string_view s,
   out.append(replacement);
   out.append(s.substr(*to));
   return out;
+}
+
+std::size_t Utf16::characterCountReplacing(std::string_view s,
+                                           TextRange range,
+                                           std::string_view replacement) {
+  if (auto after = replacing(s, clamped(s, range), replacement))
+    return Text::characterCount(*after);
+  return Text::characterCount(s) + Text::characterCount(replacement);
 }
 
 std::optional<std::string> Utf16::substring(std::string_view s, TextRange range) {

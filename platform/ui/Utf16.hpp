@@ -28,6 +28,13 @@ struct Utf16 {
   static std::optional<std::string> replacing(std::string_view utf8,
                                               TextRange range,
                                               std::string_view replacement);
+  // How many user-perceived characters (grapheme clusters) `utf8` holds once `range` is replaced
+  // by `replacement`: what a text limit checks before an edit, in the one unit it counts in. A
+  // range past the end is cut to the text; one that splits a character counts as if nothing were
+  // removed, so such an edit is never let past a limit.
+  static std::size_t characterCountReplacing(std::string_view utf8,
+                                             TextRange range,
+                                             std::string_view replacement);
   static std::optional<std::string> substring(std::string_view utf8, TextRange range);
   // `range` cut down to fit the text (a selection set from outside).
   static TextRange clamped(std::string_view utf8, TextRange range);

@@ -265,9 +265,8 @@ void ProfileEditVC::shakeRow(int row) {
 bool ProfileEditVC::textFieldShouldChangeCharacters(kit::TextField& field,
                                                     kit::TextRange range,
                                                     const std::string& replacementString) {
-  const auto lengthAfter = [&](const std::string& replacement) -> std::size_t {
-    const auto total = kit::Utf16::length(field.text()) + kit::Utf16::length(replacement);
-    return total >= range.length ? total - range.length : 0;
+  const auto lengthAfter = [&](const std::string& replacement) {
+    return kit::Utf16::characterCountReplacing(field.text(), range, replacement);
   };
   if (&field == usernameTextField_.get()) {
     const auto lowered = kit::Text::lowercased(replacementString);
@@ -319,17 +318,16 @@ bool ProfileEditVC::textViewShouldChangeText(kit::TextView& textView,
     textView.resignFirstResponder();
     return false;
   }
-  const auto total = kit::Utf16::length(textView.text()) + kit::Utf16::length(replacementText);
-  const auto after = total >= range.length ? total - range.length : 0;
-  if (after <= static_cast<std::size_t>(bioCharactersLimit))
+  if (kit::Utf16::characterCountReplacing(textView.text(), range, replacementText) <=
+      static_cast<std::size_t>(bioCharactersLimit))
     return true;
   showErrorBanner(kBioLengthText);
   return false;
 }
 
 void ProfileEditVC::textViewDidChange(kit::TextView& textView) {
-  bioCharactersCountLabel_->setText(std::to_string(kit::Utf16::length(textView.text())) + "/" +
-                                    std::to_string(bioCharactersLimit));
+  bioCharactersCountLabel_->setText(std::to_string(kit::Text::characterCount(textView.text())) +
+                                    "/" + std::to_string(bioCharactersLimit));
   checkUserInfoModified();
 }
 

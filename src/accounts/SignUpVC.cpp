@@ -52,7 +52,8 @@ const char* styleTitle(SignUpVC::SignUpStyle style) {
 
 }  // namespace
 
-SignUpVC::SignUpVC() : messageGreen(kelbrin::HexColor::fromHex(kMessageGreen)), messageRed(kWarningRed) {}
+SignUpVC::SignUpVC()
+    : messageGreen(kelbrin::HexColor::fromHex(kMessageGreen)), messageRed(kWarningRed) {}
 
 std::shared_ptr<SignUpVC> SignUpVC::make(SignUpStyle style,
                                          std::optional<std::string> fullName,
@@ -203,10 +204,9 @@ void SignUpVC::viewDidLoad() {
     if (email && !email->empty())
       emailTextField_->setText(*email);
     passwordIconButton_->setImage(nullptr, kit::ControlState::normal);
-    for (const auto& hidden :
-         std::initializer_list<std::shared_ptr<kit::View>>{passwordSeparator_, passwordTextField_,
-                                                            confirmPasswordSeparator_,
-                                                            confirmPasswordTextField_})
+    for (const auto& hidden : std::initializer_list<std::shared_ptr<kit::View>>{
+             passwordSeparator_, passwordTextField_, confirmPasswordSeparator_,
+             confirmPasswordTextField_})
       hidden->setAlpha(0);
     signUpTitleLabel_->setText(styleTitle(signUpStyle));
   }
@@ -220,10 +220,10 @@ void SignUpVC::viewDidLoad() {
   for (const auto& sub : view()->subviews())
     if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
       std::static_pointer_cast<kit::Button>(sub)->addTarget(self, &SignUpVC::closeButtonTapped,
-                                                             kit::ControlEvent::touchUpInside);
+                                                            kit::ControlEvent::touchUpInside);
 
-  for (const auto& field : {emailTextField_, usernameTextField_, passwordTextField_,
-                            confirmPasswordTextField_}) {
+  for (const auto& field :
+       {emailTextField_, usernameTextField_, passwordTextField_, confirmPasswordTextField_}) {
     field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     field->addTarget(self, &SignUpVC::textFieldDidChangeEditing, kit::ControlEvent::editingChanged);
   }
@@ -446,8 +446,7 @@ bool SignUpVC::textFieldShouldChangeCharacters(kit::TextField& field,
     refuseUsernameChange(kUsernameCharactersText);
     return false;
   }
-  const auto length = kit::Utf16::length(field.text()) + kit::Utf16::length(lowered);
-  if (length < range.length || length - range.length > kUsernameMaxLength) {
+  if (kit::Utf16::characterCountReplacing(field.text(), range, lowered) > kUsernameMaxLength) {
     refuseUsernameChange(kUsernameLengthText);
     return false;
   }
@@ -469,8 +468,8 @@ void SignUpVC::showBanner(std::optional<std::string> title,
                           double fontSize) {
   if (banner)
     return;
-  auto made = std::make_shared<kit::Banner>(title.value_or(""), std::move(subtitle),
-                                            backgroundColor);
+  auto made =
+      std::make_shared<kit::Banner>(title.value_or(""), std::move(subtitle), backgroundColor);
   made->detailLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", fontSize));
   made->setTextColor(textColor);
   made->onDismiss = replies_.wrap([this] { banner.reset(); });

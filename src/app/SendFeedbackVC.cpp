@@ -132,11 +132,8 @@ void SendFeedbackVC::textViewDidEndEditing(kit::TextView& textView) {
 bool SendFeedbackVC::textViewShouldChangeText(kit::TextView& textView,
                                               kit::TextRange range,
                                               const std::string& replacementText) {
-  // The range is in UTF-16 units and the cap in characters: count the text the edit would leave.
-  const auto after = kit::Utf16::replacing(textView.text(), range, replacementText);
-  const std::size_t count = after ? kit::Text::characterCount(*after)
-                                  : kit::Text::characterCount(textView.text()) +
-                                        kit::Text::characterCount(replacementText);
+  const std::size_t count =
+      kit::Utf16::characterCountReplacing(textView.text(), range, replacementText);
   if (count > static_cast<std::size_t>(CHAR_COUNT_CAP)) {
     kelbrin::UIUtil::shake(*charCountLabel_, 10);
     return false;

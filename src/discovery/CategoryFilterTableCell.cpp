@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/Globals.hpp"
@@ -36,10 +37,8 @@ void CategoryFilterTableCell::configure(const std::shared_ptr<ClothItemCategory>
   category_ = category;
   if (!category)
     return;
-  std::string name = category->name;
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  categoryNameLabel_->setText(name + " (" + std::to_string(category->itemCountInCollection) + ")");
+  categoryNameLabel_->setText(kit::Text::uppercased(category->name) + " (" +
+                              std::to_string(category->itemCountInCollection) + ")");
 }
 
 void CategoryFilterTableCell::setCurrent(bool current) {

@@ -103,7 +103,7 @@ void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
 }
 
 std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::commentCell(kit::TableView& table,
-                                                                  const kit::IndexPath& path) {
+                                                                   const kit::IndexPath& path) {
   auto cell = table.dequeueReusableCell(kCommentCellIdentifier, path);
   const auto row = static_cast<std::size_t>(path.row);
   if (row >= comments_.size())
@@ -141,9 +141,8 @@ bool ClothItemDetailVC::textViewShouldChangeText(kit::TextView& textView,
     textView.resignFirstResponder();
     return false;
   }
-  const std::size_t length = kit::Utf16::length(textView.text());
-  const std::size_t replaced = std::min(range.length, length);
-  return length - replaced + kit::Utf16::length(replacementText) <= kCommentLimit;
+  return kit::Utf16::characterCountReplacing(textView.text(), range, replacementText) <=
+         kCommentLimit;
 }
 
 // --- Posting ---
@@ -205,8 +204,8 @@ void ClothItemDetailVC::keyboardWillShow(const kit::Notification& notification) 
   const auto frame = kit::Keyboard::frame(notification);
   if (!frame)
     return;
-  const double target = std::max(0.0, frame->height() - enclosingTabBarHeight() -
-                                           view()->safeAreaInsets().bottom);
+  const double target =
+      std::max(0.0, frame->height() - enclosingTabBarHeight() - view()->safeAreaInsets().bottom);
   if (commentSectionBottom_ == target)
     return;
   commentSectionBottom_ = target;

@@ -6,6 +6,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
@@ -32,14 +33,9 @@ constexpr double kFilterAnimationDuration = 0.3;
 // The main tab bar's shop tab.
 constexpr int kShopTabIndex = 1;
 
-std::string upperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 std::string filterText(const ClothItemCategory& category) {
-  return upperCased(category.name) + " (" + std::to_string(category.itemCountInCollection) + ")";
+  return kit::Text::uppercased(category.name) + " (" +
+         std::to_string(category.itemCountInCollection) + ")";
 }
 
 }  // namespace
@@ -109,7 +105,8 @@ void CollectionsVC::buildFilterList() {
   categoryTableView_->setDataSource(self);
   categoryTableView_->setDelegate(self);
   categoryTableView_->setTableFooterView(std::make_shared<kit::View>());
-  categoryTableView_->registerCell<CategoryFilterTableCell>(CategoryFilterTableCell::kReuseIdentifier);
+  categoryTableView_->registerCell<CategoryFilterTableCell>(
+      CategoryFilterTableCell::kReuseIdentifier);
   categoryTableViewContainer_->addSubview(categoryTableView_);
   filterCollapseButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   filterCollapseButton_->accessibilityIdentifier = kFilterCollapseButtonIdentifier;
@@ -131,10 +128,9 @@ void CollectionsVC::layoutFilterList() {
   const auto tabs = tabBarController();
   const double tabBarHeight =
       tabs && tabs->tabBar() ? tabs->tabBar()->frame().height() : kDefaultTabBarHeight;
-  const double height =
-      std::max(0.0, std::min(longSide - tabBarHeight - kFilterListMargin,
-                             kFilterRowHeight * static_cast<double>(categories.size()) +
-                                 kFilterRowHeight));
+  const double height = std::max(
+      0.0, std::min(longSide - tabBarHeight - kFilterListMargin,
+                    kFilterRowHeight * static_cast<double>(categories.size()) + kFilterRowHeight));
   const double width = view()->bounds().width();
   categoryTableViewContainer_->setFrame(
       kit::Rect(0, statusBarHeight + navBarHeight(), width, height));
@@ -158,7 +154,7 @@ int CollectionsVC::numberOfRowsInSection(kit::TableView&, int) {
 }
 
 std::shared_ptr<kit::TableViewCell> CollectionsVC::cellForRowAt(kit::TableView& table,
-                                                               const kit::IndexPath& path) {
+                                                                const kit::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<CategoryFilterTableCell>(
       table.dequeueReusableCell(CategoryFilterTableCell::kReuseIdentifier, path));
   const auto row = static_cast<std::size_t>(path.row);
@@ -186,8 +182,11 @@ void CollectionsVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& 
   categories.erase(categories.begin() + static_cast<std::ptrdiff_t>(row));
   categories.insert(categories.begin(), category);
   table.reloadData();
-  // The pages of the list before this filter no longer belong to what is shown.
+  // The pages of the list before this filter no longer belong to what is shown, and the list
+  // shown takes no next page until the filtered one replaces it (that page would be asked for
+  // with the new filter at the old list's offset).
   pages_.invalidate();
+  loadMoreItemsLocked_ = true;
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
@@ -221,20 +220,20 @@ void CollectionsVC::loadSortedCollectionList() {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollectionList, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
-      pages_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items,
-                         auto&&...) {
-        if (!dazzoableView_)
-          return;
-        const bool longEnough = items.size() >= kSortedFooterMinimum;
-        dazzoableView_->storedCollectionClothItems = std::move(items);
-        const auto grid = dazzoableView_->collectionView();
-        grid->reloadData();
-        if (longEnough && !gridFooter_) {
-          gridFooter_ = kit::LoadMoreFooter::add(
-              *grid, pages_.wrap([this] { loadMoreCollectionListItems(); }));
-          gridFooter_->setNoMoreDataDescription("");
-        }
-      }));
+      pages_.wrap(
+          [this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items, auto&&...) {
+            if (!dazzoableView_)
+              return;
+            const bool longEnough = items.size() >= kSortedFooterMinimum;
+            dazzoableView_->storedCollectionClothItems = std::move(items);
+            const auto grid = dazzoableView_->collectionView();
+            grid->reloadData();
+            if (longEnough && !gridFooter_) {
+              gridFooter_ = kit::LoadMoreFooter::add(
+                  *grid, pages_.wrap([this] { loadMoreCollectionListItems(); }));
+              gridFooter_->setNoMoreDataDescription("");
+            }
+          }));
 }
 
 void CollectionsVC::loadMoreCollectionListItems() {

@@ -6,6 +6,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
@@ -115,10 +116,7 @@ void VoteItemCollectionCell::configure(const std::shared_ptr<VoteItem>& item) {
   kit::ImageCache::shared().setImage(itemImageView_, picture);
   if (!item)
     return;
-  std::string designer = item->designerUsername.value_or("");
-  std::transform(designer.begin(), designer.end(), designer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  titleLabel_->setText(designer);
+  titleLabel_->setText(kit::Text::uppercased(item->designerUsername.value_or("")));
   subtitleLabel_->setText(item->subtitle.value_or(""));
   priceLabel_->setText(item->priceText());
   switch (item->reviewStatus) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
 #include "src/api/UserService.hpp"
 #include "src/app/AppUtil.hpp"
@@ -447,9 +448,8 @@ bool CommentVC::textViewShouldChangeText(kit::TextView& textView,
     textView.resignFirstResponder();
     return false;
   }
-  const auto current = static_cast<long long>(kit::Text::characterCount(textView.text()));
-  const auto added = static_cast<long long>(kit::Text::characterCount(replacementText));
-  return current + added - static_cast<long long>(range.length) <= kMaximumCharacters;
+  return kit::Utf16::characterCountReplacing(textView.text(), range, replacementText) <=
+         static_cast<std::size_t>(kMaximumCharacters);
 }
 
 void CommentVC::postButtonTapped(kit::Button&) {

@@ -316,6 +316,13 @@ void MyVrellVC::refreshDidLoad(std::vector<std::shared_ptr<Post>> posts) {
 void MyVrellVC::loadMorePosts() {
   if (loadMorePostsIsLocked_)
     return;
+  // A refresh on its way replaces the list, so a next page asked for now would land under rows
+  // that are no longer shown; the footer asks again once the refreshed list is there.
+  if (refreshAllPostsIsLocked_) {
+    if (loadMoreFooter_)
+      loadMoreFooter_->stopLoading();
+    return;
+  }
   loadMorePostsIsLocked_ = true;
   // The next page starts after the posts the service sent, whatever the list shows meanwhile.
   requestPage(pageOffset_, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <unicode/uchar.h>
+
 #include "kelbrin/LabelExtensions.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
@@ -15,13 +17,13 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/VideoStartMute.hpp"
 
 namespace tavlin {
 
@@ -193,8 +195,9 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   captionObserver_ = center.addObserver(
       NotificationName::postTableCellDidUpdateCaption, nullptr,
       [this](const kit::Notification& notification) { didUpdateCaption(notification); });
-  muteObserver_ = center.addObserver(NotificationName::didUpdateVideoMute, nullptr,
-                                     [this](const kit::Notification&) { videoPlayerDidUpdateMute(); });
+  muteObserver_ =
+      center.addObserver(NotificationName::didUpdateVideoMute, nullptr,
+                         [this](const kit::Notification&) { videoPlayerDidUpdateMute(); });
   drawLike(false, 0);
 }
 
@@ -320,8 +323,8 @@ void PostTableCell::showPhotos() {
     imageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
     postContentContainer_->addSubview(imageSlideView_);
     postContentContainer_->bringSubviewToFront(*tagButton_);
-    imageSlideView_->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(
-        sharedAs<PostTableCell>());
+    imageSlideView_->delegate =
+        std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<PostTableCell>());
     imageSlideView_->post = post;
     imageSlideView_->isTagEditable = false;
     imageSlideView_->isPinchable = true;
@@ -471,9 +474,8 @@ void PostTableCell::drawCaption() {
     return;
   }
   const kit::Font font = kit::Font::namedOrSystem(kCaptionFont, kCaptionFontSize);
-  kit::AttributedString styled(
-      text, {{kit::TextAttribute::font, font},
-             {kit::TextAttribute::foregroundColor, kit::Color::black()}});
+  kit::AttributedString styled(text, {{kit::TextAttribute::font, font},
+                                      {kit::TextAttribute::foregroundColor, kit::Color::black()}});
   hashtags_ = captionHashtags(text);
   for (const auto& tag : hashtags_)
     styled.addAttribute(kit::TextAttribute::foregroundColor, kit::Color::systemBlue(),
@@ -508,8 +510,8 @@ void PostTableCell::drawVoteArea() {
     (*bar)->setAlpha(1);
     (*bar)->setBackgroundColor(kit::Color::black());
   }
-  passBar_->setFrame({0, side * shares->dazzoPercent / 100.0, kVoteBarWidth,
-                      side * shares->passFraction});
+  passBar_->setFrame(
+      {0, side * shares->dazzoPercent / 100.0, kVoteBarWidth, side * shares->passFraction});
   dazzoBar_->setFrame({side - kVoteBarWidth, side * shares->passPercent / 100.0, kVoteBarWidth,
                        side * shares->dazzoFraction});
   const bool pass = post_->reviewStatus == ReviewStatus::pass;
@@ -646,25 +648,42 @@ void PostTableCell::captionLabelTapped(kit::TapGestureRecognizer& recognizer) {
   }
 }
 
+std::string PostTableCell::wordAround(std::string_view text, std::size_t index) {
+  // Blanks and punctuation of every script end a word, not only ASCII ones.
+  const auto isWord = [](char32_t c) {
+    return c == '_' || (U_GET_GC_MASK(static_cast<UChar32>(c)) &
+                        (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+  };
+  std::size_t start =
+      std::min(kit::Utf16::byteOffset(text, index).value_or(text.size()), text.size());
+  std::size_t end = start;
+  while (start > 0) {
+    std::size_t previous = start - 1;
+    while (previous > 0 && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80)
+      --previous;
+    std::size_t at = previous;
+    if (!isWord(kit::Utf16::decode(text, at)) || at != start)
+      break;
+    start = previous;
+  }
+  while (end < text.size()) {
+    std::size_t next = end;
+    if (!isWord(kit::Utf16::decode(text, next)))
+      break;
+    end = next;
+  }
+  return std::string(text.substr(start, end - start));
+}
+
 void PostTableCell::captionTextViewTapped(kit::TapGestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureRecognizer::State::ended)
     return;
   const auto index = captionTextView_->characterIndex(recognizer.location(captionTextView_.get()));
   if (!index)
     return;
-  // The word around the tapped character: letters, digits, underscores and any non-ASCII text.
-  const std::string& text = captionTextView_->text();
-  const auto offset = kit::Utf16::byteOffset(text, *index);
-  auto isWord = [](unsigned char c) { return c == '_' || std::isalnum(c) || c >= 0x80; };
-  std::size_t start = std::min(offset.value_or(text.size()), text.size());
-  std::size_t end = start;
-  while (start > 0 && isWord(static_cast<unsigned char>(text[start - 1])))
-    --start;
-  while (end < text.size() && isWord(static_cast<unsigned char>(text[end])))
-    ++end;
-  if (start == end)
+  const std::string word = wordAround(captionTextView_->text(), *index);
+  if (word.empty())
     return;
-  const std::string word = text.substr(start, end - start);
   Console::writeLine("tapped word -> " + word);
   const std::string hashtag = "#" + word;
   for (const auto& tag : hashtags_) {

@@ -67,6 +67,11 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   explicit PostTableCell(const std::string& reuseIdentifier = kReuseIdentifier);
   ~PostTableCell() override;
 
+  // The word of `text` around UTF-16 index `index` (letters, marks, digits and underscores of any
+  // script), or the word just before it when the index falls on what ends that word; empty when
+  // there is none.
+  static std::string wordAround(std::string_view text, std::size_t index);
+
   std::weak_ptr<PostTableCellDelegate> delegate;
 
   // Shows `post`, replacing everything the previous post left.

@@ -146,14 +146,15 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
     collections_.clear();
     // Whatever the previous keyword still has on its way is not for this search.
     searches_.invalidate();
+    shownKeyword_ =
+        kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text() : "");
   }
-  const std::string keyword =
-      kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text() : "");
-  const std::string lowered = kit::Text::lowercased(keyword);
+  // A next page belongs to the results on screen: their keyword, not what the field holds now.
+  const std::string keyword = shownKeyword_;
   categories_.clear();
   std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
                [&](const auto& category) {
-                 return kit::Text::lowercased(category->name).starts_with(lowered);
+                 return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
                });
   const std::string collectionOffset = moreCollections ? std::to_string(collectionsOffset_) : "";
   const std::string itemOffset = moreItems ? std::to_string(itemsOffset_) : "";

@@ -191,6 +191,8 @@ class CompleteSearchVC : public kit::ViewController,
   std::vector<ClothItemCollection> collections_;
   std::int64_t collectionsOffset_ = 0;
   std::int64_t itemsOffset_ = 0;
+  // The keyword of the results shown, which "View more..." pages on.
+  std::string shownKeyword_;
   bool hideItemsViewMore_ = false;
   bool hideCollectionsViewMore_ = false;
 

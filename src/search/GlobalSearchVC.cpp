@@ -57,12 +57,10 @@ template <class Person>
 std::vector<std::shared_ptr<Person>> GlobalSearchVC::filterLocally(
     const std::vector<std::shared_ptr<Person>>& people,
     const std::string& keyword) {
-  const std::string key = kit::Text::lowercased(keyword);
   std::vector<std::shared_ptr<Person>> kept;
   for (const auto& person : people) {
-    const bool byUsername = kit::Text::lowercased(person->username).find(key) != std::string::npos;
-    const bool byFullName =
-        kit::Text::lowercased(person->fullName.value_or("")).find(key) != std::string::npos;
+    const bool byUsername = kit::Text::containsIgnoringCase(person->username, keyword);
+    const bool byFullName = kit::Text::containsIgnoringCase(person->fullName.value_or(""), keyword);
     if (byUsername && byFullName)
       kept.push_back(person);
   }

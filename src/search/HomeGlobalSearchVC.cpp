@@ -141,11 +141,10 @@ void HomeGlobalSearchVC::search() {
     tagTableView_->reloadData();
     rebuildItemView();
   }
-  const std::string lowered = kit::Text::lowercased(keyword);
   categories_.clear();
   std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
                [&](const auto& category) {
-                 return kit::Text::lowercased(category->name).starts_with(lowered);
+                 return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
                });
   categoryTableView_->reloadData();
   searches_.invalidate();

@@ -5,6 +5,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
@@ -12,20 +13,6 @@
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
-
-namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
 
 DesignerListVC::DesignerListVC(DesignerListType listType) : designerListType_(listType) {}
 
@@ -59,10 +46,7 @@ const std::vector<std::shared_ptr<Designer>>& DesignerListVC::shownDesigners() c
 }
 
 std::string DesignerListVC::searchKeyword() const {
-  const std::string text = searchField_ ? searchField_->text() : std::string();
-  const auto first = std::find_if(text.begin(), text.end(),
-                                  [](unsigned char c) { return !std::isspace(c); });
-  return std::string(first, text.end());
+  return kit::Text::trimmingLeadingWhitespaces(searchField_ ? searchField_->text() : std::string());
 }
 
 void DesignerListVC::loadView() {
@@ -77,11 +61,13 @@ void DesignerListVC::viewDidLoad() {
   if (!countryDesigner_) {
     auto& center = kit::NotificationCenter::defaultCenter();
     std::weak_ptr<DesignerListVC> weak = self;
-    const auto observe = [&](const char* name, void (DesignerListVC::*handler)(const kit::Notification&)) {
-      observers_.push_back(center.addObserver(name, nullptr, [weak, handler](const kit::Notification& n) {
-        if (auto screen = weak.lock())
-          ((*screen).*handler)(n);
-      }));
+    const auto observe = [&](const char* name,
+                             void (DesignerListVC::*handler)(const kit::Notification&)) {
+      observers_.push_back(
+          center.addObserver(name, nullptr, [weak, handler](const kit::Notification& n) {
+            if (auto screen = weak.lock())
+              ((*screen).*handler)(n);
+          }));
     };
     observe(NotificationName::designerListDidFinishLoading,
             &DesignerListVC::designerListDidFinishLoading);
@@ -144,14 +130,14 @@ void DesignerListVC::backButtonTapped(kit::Button&) {
 }
 
 void DesignerListVC::searchTextDidChange(kit::Control&) {
-  const std::string keyword = lowered(searchKeyword());
+  const std::string keyword = searchKeyword();
   if (keyword.empty()) {
     isSearchingDesigner_ = false;
   } else {
     searchingDesigners_.clear();
     for (const auto& designer : designers()) {
-      if (startsWith(lowered(designer->username), keyword) ||
-          (designer->fullName && startsWith(lowered(*designer->fullName), keyword)))
+      if (kit::Text::hasPrefixIgnoringCase(designer->username, keyword) ||
+          (designer->fullName && kit::Text::hasPrefixIgnoringCase(*designer->fullName, keyword)))
         searchingDesigners_.push_back(designer);
     }
     isSearchingDesigner_ = true;
@@ -199,8 +185,8 @@ std::shared_ptr<kit::TableViewCell> DesignerListVC::cellForRowAt(kit::TableView&
   auto designerCell = std::dynamic_pointer_cast<DesignerTableCell>(cell);
   if (!designerCell || path.row < 0 || static_cast<std::size_t>(path.row) >= list.size())
     return std::make_shared<kit::TableViewCell>();
-  designerCell->delegate = std::static_pointer_cast<DesignerTableCellDelegate>(
-      sharedAs<DesignerListVC>());
+  designerCell->delegate =
+      std::static_pointer_cast<DesignerTableCellDelegate>(sharedAs<DesignerListVC>());
   designerCell->config(list[static_cast<std::size_t>(path.row)]);
   return designerCell;
 }

@@ -25,15 +25,15 @@
 #include "src/model/Rooms.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/ui/UserInfoCell.hpp"
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/UserInfoCell.hpp"
 
 namespace tavlin {
 
 namespace {
 
-constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",       "instagram.com",
+constexpr const char* kSocialDomains[] = {"facebook.com", "fb.com",        "instagram.com",
                                           "twitter.com",  "pinterest.com", "linkedin.com",
                                           "tiktok.com"};
 constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
@@ -41,12 +41,6 @@ constexpr const char* kTabTitles[] = {"PROFILE", "ITEMS"};
 // The page a tab's button shows: the items' for the items' tab, the profile's for any other.
 int designerTabPage(int tab) {
   return tab == DesignerVC::itemsPage ? DesignerVC::itemsPage : DesignerVC::profilePage;
-}
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // The first path part of `text` read as an address ("https://x.com/a/b" gives "a"; "x.com/a",
@@ -86,9 +80,10 @@ DesignerVC::~DesignerVC() = default;
 std::optional<std::string> DesignerVC::displayText(const std::optional<std::string>& text) {
   if (!text)
     return std::nullopt;
-  const std::string lower = lowercased(*text);
-  const bool social = std::any_of(std::begin(kSocialDomains), std::end(kSocialDomains),
-                                  [&](const char* domain) { return lower.find(domain) != std::string::npos; });
+  const std::string lower = kit::Text::lowercased(*text);
+  const bool social =
+      std::any_of(std::begin(kSocialDomains), std::end(kSocialDomains),
+                  [&](const char* domain) { return lower.find(domain) != std::string::npos; });
   if (!social)
     return text;
   if (auto component = firstPathComponent(lower))
@@ -152,8 +147,8 @@ void DesignerVC::viewDidLoad() {
   designerNameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 70, width - 32, 30});
   designerNameLabel_->accessibilityIdentifier = kNameIdentifier;
   designerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Bold", 22));
-  hiddenDesignerNameLabel_ = std::make_shared<kit::Label>(
-      kit::Rect{72, barTop, std::max(0.0, width - 152), 40});
+  hiddenDesignerNameLabel_ =
+      std::make_shared<kit::Label>(kit::Rect{72, barTop, std::max(0.0, width - 152), 40});
   hiddenDesignerNameLabel_->accessibilityIdentifier = kHiddenNameIdentifier;
   hiddenDesignerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 102, width - 32, 20});
@@ -186,8 +181,8 @@ void DesignerVC::viewDidLoad() {
   // The tab bar and the pages below it.
   tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, kCollapsedTop, width, kTabBarHeight});
   tabBarView_->setBackgroundColor(kit::Color::white());
-  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side,
-                               4, kit::Color::black());
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
+                               kit::Color::black());
   const double tabWidth = width / std::size(kTabTitles);
   for (std::size_t i = 0; i < std::size(kTabTitles); ++i) {
     auto button = std::make_shared<kit::Button>(
@@ -254,8 +249,8 @@ void DesignerVC::viewDidLoad() {
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   DesignerService::getCollectionItems(
-      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "",
-      std::nullopt, 0, replies_.wrap([this](auto, auto, bool, auto items, auto, auto) {
+      DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
+      0, replies_.wrap([this](auto, auto, bool, auto items, auto, auto) {
         itemsDidLoad(std::move(items));
       }));
 
@@ -278,9 +273,9 @@ void DesignerVC::viewDidLoad() {
                 {"location", designer_->location, false},
                 {"text", designer_->bio, false}};
   const std::pair<const char*, const std::optional<std::string>*> socials[] = {
-      {"fb_dark", &designer_->fbURL},         {"insta", &designer_->igURL},
-      {"twitter", &designer_->twitterURL},    {"pinterest", &designer_->pinterestURL},
-      {"linkedIn", &designer_->linkedInURL},  {"tiktok", &designer_->tiktokURL}};
+      {"fb_dark", &designer_->fbURL},        {"insta", &designer_->igURL},
+      {"twitter", &designer_->twitterURL},   {"pinterest", &designer_->pinterestURL},
+      {"linkedIn", &designer_->linkedInURL}, {"tiktok", &designer_->tiktokURL}};
   for (const auto& [icon, link] : socials) {
     if (*link && !(*link)->empty())
       infoItems_.push_back({icon, *link, true});
@@ -303,9 +298,8 @@ void DesignerVC::layoutPages() {
   double tabBarHeight = 0;
   if (auto tabs = tabBarController())
     tabBarHeight = tabs->tabBar()->frame().size.height;
-  const double pagesHeight =
-      std::max(side, kit::Screen::main().bounds().size.height) - 54 - statusBarHeight -
-      kTabBarHeight - tabBarHeight;
+  const double pagesHeight = std::max(side, kit::Screen::main().bounds().size.height) - 54 -
+                             statusBarHeight - kTabBarHeight - tabBarHeight;
   tabBarView_->setFrame({0, tabBarTop_, bounds.size.width, kTabBarHeight});
   const double pagesTop = tabBarTop_ + kTabBarHeight;
   pageScrollView_->setFrame({0, pagesTop, bounds.size.width, std::max(0.0, pagesHeight)});
@@ -436,9 +430,7 @@ void DesignerVC::applyFlick(double velocity, double offsetY) {
     expandDetailView(false);
 }
 
-void DesignerVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
-                                           kit::Point,
-                                           kit::Point&) {
+void DesignerVC::scrollViewWillEndDragging(kit::ScrollView& scrollView, kit::Point, kit::Point&) {
   if (&scrollView == pageScrollView_.get())
     return;
   const kit::Point velocity = scrollView.panGestureRecognizer()->velocity(view().get());
@@ -564,8 +556,7 @@ std::shared_ptr<kit::TableViewCell> DesignerVC::cellForRowAt(kit::TableView& tab
   const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
   const auto shown = displayText(item.text);
   cell->configure(kit::Image::named(item.iconName),
-                  shown ? UserInfoCell::escapedForHTML(*shown) : std::string(),
-                  nullptr);
+                  shown ? UserInfoCell::escapedForHTML(*shown) : std::string(), nullptr);
   return cell;
 }
 

@@ -8,6 +8,7 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
@@ -38,31 +39,23 @@ namespace {
 constexpr const char* kDiscoverTabTitles[] = {"WOMEN", "MEN", "BRANDS", "PEOPLE"};
 constexpr double kDiscoverSearchHeight = 52;
 
-std::string discoverLowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 DiscoverVC::DiscoverVC() = default;
 DiscoverVC::~DiscoverVC() = default;
 
 std::string DiscoverVC::searchKeyword() const {
-  const std::string text = designerSearchTextField_ ? designerSearchTextField_->text() : "";
-  const auto first = std::find_if(text.begin(), text.end(),
-                                  [](unsigned char c) { return !std::isspace(c); });
-  return std::string(first, text.end());
+  return kit::Text::trimmingLeadingWhitespaces(
+      designerSearchTextField_ ? designerSearchTextField_->text() : "");
 }
 
 std::vector<std::shared_ptr<Designer>> DiscoverVC::filterDesigners(
-    const std::vector<std::shared_ptr<Designer>>& designers, const std::string& keyword) {
-  const std::string key = discoverLowered(keyword);
+    const std::vector<std::shared_ptr<Designer>>& designers,
+    const std::string& keyword) {
   std::vector<std::shared_ptr<Designer>> found;
   for (const auto& designer : designers) {
-    if (discoverLowered(designer->username).starts_with(key) ||
-        (designer->fullName && discoverLowered(*designer->fullName).starts_with(key)))
+    if (kit::Text::hasPrefixIgnoringCase(designer->username, keyword) ||
+        (designer->fullName && kit::Text::hasPrefixIgnoringCase(*designer->fullName, keyword)))
       found.push_back(designer);
   }
   return found;
@@ -95,8 +88,8 @@ void DiscoverVC::viewDidLoad() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   bar.backButton->accessibilityIdentifier = kMenuIdentifier;
   bar.backButton->addTarget(self, &DiscoverVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
-  btnSearch_ = std::make_shared<kit::Button>(
-      kit::Rect{width - 72, 0, 64, ScreenTitleBar::kBarHeight});
+  btnSearch_ =
+      std::make_shared<kit::Button>(kit::Rect{width - 72, 0, 64, ScreenTitleBar::kBarHeight});
   btnSearch_->accessibilityIdentifier = kSearchIdentifier;
   btnSearch_->setTitle("Search", kit::ControlState::normal);
   btnSearch_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
@@ -249,7 +242,8 @@ void DiscoverVC::viewDidLayoutSubviews() {
   for (std::size_t i = 0; i < std::size(pages); ++i)
     pages[i]->setFrame({w * static_cast<double>(i), 0, w, h});
   designerSearchTextField_->setFrame({16, 8, std::max(0.0, w - 32), 36});
-  designersTableView_->setFrame({0, kDiscoverSearchHeight, w, std::max(0.0, h - kDiscoverSearchHeight)});
+  designersTableView_->setFrame(
+      {0, kDiscoverSearchHeight, w, std::max(0.0, h - kDiscoverSearchHeight)});
   pageScrollView_->setContentSize({w * std::size(pages), h});
   if (oldWidth > 0 && oldWidth != w)
     pageScrollView_->setContentOffset({offset.x / oldWidth * w, 0}, false);
@@ -370,9 +364,7 @@ void DiscoverVC::designerListDidFinishLoading(const kit::Notification&) {
 // --- Filter ---
 
 void DiscoverVC::updateDesignerSearch(const std::string& keyword) {
-  const bool blank = std::all_of(keyword.begin(), keyword.end(),
-                                 [](unsigned char c) { return std::isspace(c); });
-  if (!blank) {
+  if (!kit::Text::trimmingLeadingWhitespaces(keyword).empty()) {
     searchingDesigners_ = filterDesigners(designers_, keyword);
     isSearchingDesigner_ = true;
   } else {
@@ -525,7 +517,8 @@ void DiscoverVC::openGenderCategory(const std::shared_ptr<GenderItemCategory>& t
       replies_.wrap([this, id = sub->id, name = sub->name](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
         auto collection = std::make_shared<CollectionsVC>();
-        collection->collectionType = CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
+        collection->collectionType =
+            CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
         collection->collectionTitle = name;
         collection->clothItems = std::move(items);
         pushOrPresent(*this, collection, true);

@@ -101,6 +101,13 @@ TEST_F(ProfileEditVCTest, TheUserNameAndFullNameFilters) {
        ProfileEditVC::kUsernameLengthText},
       {ProfileEditVC::kFullNameFieldIdentifier, std::string(50, 'x'), "y", std::string(50, 'x'),
        ProfileEditVC::kFullNameLengthText},
+      // The limit counts characters: a flag is one, and so is a letter with its accent.
+      {ProfileEditVC::kFullNameFieldIdentifier, std::string(49, 'x'), "\U0001F1EB\U0001F1F7",
+       std::string(49, 'x') + "\U0001F1EB\U0001F1F7", ""},
+      {ProfileEditVC::kFullNameFieldIdentifier, std::string(49, 'x') + "e", "\u0301",
+       std::string(49, 'x') + "e\u0301", ""},
+      {ProfileEditVC::kFullNameFieldIdentifier, std::string(49, 'x') + "e", "\U0001F600",
+       std::string(49, 'x') + "e", ProfileEditVC::kFullNameLengthText},
   };
   open();
   for (const auto& c : cases) {
@@ -125,6 +132,11 @@ TEST_F(ProfileEditVCTest, TheBioCountsRefusesThe501stCharacterAndReturnEndsEditi
   screen().type(*bio, "d");
   EXPECT_EQ(bio->text().size(), 500u);
   EXPECT_EQ(bannerText(), ProfileEditVC::kBioLengthText);
+  // Characters, not UTF-16 units: a flag typed as the 500th character is taken and counts one.
+  bio->setText(std::string(499, 'b'));
+  screen().type(*bio, "\U0001F1EB\U0001F1F7");
+  EXPECT_EQ(bio->text(), std::string(499, 'b') + "\U0001F1EB\U0001F1F7");
+  EXPECT_EQ(editor->bioCharactersCountLabel()->text(), "500/500");
   bio->setText("short");
   screen().type(*bio, "\n");
   EXPECT_EQ(bio->text(), "short");

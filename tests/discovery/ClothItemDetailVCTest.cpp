@@ -754,6 +754,17 @@ TEST_F(ClothItemDetailVCTest, TheCommentBoxKeepsToItsLimitsAndRisesWithTheKeyboa
   EXPECT_EQ(box->text().size(), 499u);
   screen().type(*box, "bc");
   EXPECT_EQ(box->text().size(), 500u);
+  // The limit counts characters: a flag (four UTF-16 units) is the 500th, and once selected it
+  // gives way to one character but not to two.
+  const std::string flag = "\U0001F1EB\U0001F1F7";
+  box->setText(std::string(499, 'a'));
+  screen().type(*box, flag);
+  EXPECT_EQ(box->text(), std::string(499, 'a') + flag);
+  box->setSelectedRange({499, 4});
+  screen().paste(*box, "bc");
+  EXPECT_EQ(box->text(), std::string(499, 'a') + flag);
+  screen().paste(*box, "b");
+  EXPECT_EQ(box->text(), std::string(499, 'a') + "b");
   EXPECT_LE(detail->commentTextSectionViewHeight(), ClothItemDetailVC::kCommentBoxMaxHeight);
   EXPECT_GT(detail->commentTextSectionViewHeight(), ClothItemDetailVC::kCommentBoxMinHeight);
   screen().pressReturn(*box);  // closes the keyboard, adds no line

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "src/discovery/CategoryFilterTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
@@ -14,7 +15,6 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "kelbrin/UIUtil.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -43,8 +43,8 @@ Items makeItems(int count, int first = 0) {
 json page(int count, int first) {
   json data = json::array();
   for (int i = first; i < first + count; ++i)
-    data.push_back({{"item_id", "i-" + std::to_string(i)}, {"title", "Maison Orre"},
-                    {"is_reviewed", "1"}});
+    data.push_back(
+        {{"item_id", "i-" + std::to_string(i)}, {"title", "Maison Orre"}, {"is_reviewed", "1"}});
   return json{{"status", "success"}, {"data", data}};
 }
 
@@ -55,8 +55,9 @@ class CollectionsVCTest : public support::ScreenTestEnvironment<support::ApiTest
     // The hint has been seen: most tests look at the deck under it.
     kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
   }
-  std::shared_ptr<CollectionsVC> open(Items items,
-                                      tavlin::CollectionVCMode mode = tavlin::CollectionVCMode::both) {
+  std::shared_ptr<CollectionsVC> open(
+      Items items,
+      tavlin::CollectionVCMode mode = tavlin::CollectionVCMode::both) {
     auto screen = std::make_shared<CollectionsVC>();
     screen->collectionType = CollectionVCType{CollectionVCType::Kind::featuredCategory, "c-1"};
     screen->isFeatured = true;
@@ -181,8 +182,8 @@ TEST_F(CollectionsVCTest, AFixedModeHidesTheStyleButtonAndExploreNowGoesBack) {
 }
 
 std::shared_ptr<tavlin::ClothItemCategory> collectionsCategory(const std::string& id,
-                                                                const std::string& name,
-                                                                int count) {
+                                                               const std::string& name,
+                                                               int count) {
   auto category = std::make_shared<tavlin::ClothItemCategory>(id);
   category->name = name;
   category->itemCountInCollection = count;
@@ -222,8 +223,8 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   settle();
   EXPECT_FALSE(collections->categoryTableViewContainer()->isHidden());
   const auto table = collections->categoryTableView();
-  const auto first = std::dynamic_pointer_cast<tavlin::CategoryFilterTableCell>(
-      table->cellForRow({0, 0}));
+  const auto first =
+      std::dynamic_pointer_cast<tavlin::CategoryFilterTableCell>(table->cellForRow({0, 0}));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->categoryNameLabel()->text(), "ALL ITEMS (12)");
   EXPECT_EQ(first->rightButton()->alpha(), 1);
@@ -269,6 +270,36 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   EXPECT_EQ(collections->filterLabel()->text(), "ALL ITEMS (12)");
 }
 
+TEST_F(CollectionsVCTest, TheListShownAsksForNoNextPageWhileAFilterReplacesIt) {
+  auto screen = std::make_shared<CollectionsVC>();
+  screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "col-1"};
+  screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
+  screen->categories = {collectionsCategory("cat-1", "Tops", 4),
+                        collectionsCategory("cat-2", "Dresses", 5)};
+  screen->clothItems = makeItems(16);
+  auto collections = push(screen);
+  settle();
+  constexpr char kFilterPath[] = "/apis/getItemsByCollection";
+  HeldReply dresses(page(5, 100));
+  server().reply(kFilterPath, dresses.handler());
+  const auto former = collections->dazzoableView();
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  driver().tapRow(*collections->categoryTableView(), {0, 2});
+  ASSERT_TRUE(server().waitForRequests(1));
+
+  // The unfiltered grid still shows and runs low: its next page would come from the new filter
+  // at the old list's offset.
+  collections->dazzoableViewNeedsMoreItems(*former);
+  settle();
+  EXPECT_EQ(server().requestCount(), 1u);
+
+  dresses.release();
+  waitFor([&] { return collections->dazzoableView() != former; });
+  EXPECT_EQ(collections->dazzoableView()->clothItems.size(), 5u);
+  EXPECT_FALSE(collections->loadMoreItemsLocked());
+}
+
 TEST_F(CollectionsVCTest, OnlyACollectionIsFiltered) {
   auto collections = open(makeItems(2));
   collections->categories.push_back(collectionsCategory("cat-1", "Tops", 4));
@@ -297,9 +328,7 @@ TEST_F(CollectionsVCTest, SortedModeShowsTheDesignersOrderAndPagesTheGridWithIts
     screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
     screen->clothItems = makeItems(3);
     auto collections = push(screen);
-    waitFor([&] {
-      return collections->dazzoableView()->storedCollectionClothItems.has_value();
-    });
+    waitFor([&] { return collections->dazzoableView()->storedCollectionClothItems.has_value(); });
     const auto deck = collections->dazzoableView();
     EXPECT_EQ(deck->collectionClothItems().size(), static_cast<std::size_t>(c.firstPage));
     EXPECT_EQ(deck->clothItems.size(), 3u);  // the cards keep the opener's items

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Utf16.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/CommentTableCell.hpp"
@@ -350,6 +352,40 @@ TEST_F(CommentVCTest, TheReturnKeyClosesTheKeyboardAndTheTextHoldsAtMost500Chara
   textView().setText(std::string(490, 'x'));
   screen().paste(textView(), std::string(11, 'z'));
   EXPECT_EQ(textView().text().size(), 490u) << "a paste that would pass the limit is refused whole";
+}
+
+// At the 500-character cap an edit is judged by the characters it would leave: a selected emoji
+// or flag (two or four UTF-16 units, one character) gives way to one character, not two, and
+// a combining accent that joins the last letter adds none.
+TEST_F(CommentVCTest, AtTheCapAnEditCountsTheCharactersItWouldLeave) {
+  open(json::array(), true);
+  const std::string flag = "\U0001F1EB\U0001F1F7";
+  const std::string emoji = "\U0001F600";
+  struct Case {
+    std::string before;
+    kit::TextRange selection;
+    std::string pasted;
+    bool taken;
+  };
+  const std::vector<Case> cases{
+      {std::string(499, 'x') + flag, {499, 4}, "ab", false},
+      {std::string(499, 'x') + flag, {499, 4}, "a", true},
+      {std::string(499, 'x') + emoji, {499, 2}, "ab", false},
+      {std::string(499, 'x') + emoji, {499, 2}, flag, true},
+      {std::string(499, 'x'), {499, 0}, flag, true},
+      {std::string(499, 'x') + "e", {500, 0}, "\u0301", true},
+      {std::string(500, 'x'), {500, 0}, "y", false},
+      {std::string(498, 'x') + flag + emoji, {498, 4}, "", true},
+  };
+  for (const auto& c : cases) {
+    textView().setText(c.before);
+    textView().setSelectedRange(c.selection);
+    screen().paste(textView(), c.pasted);
+    const std::string after =
+        c.taken ? *kit::Utf16::replacing(c.before, c.selection, c.pasted) : c.before;
+    EXPECT_EQ(textView().text(), after) << "pasted " << c.pasted << " over " << c.selection.length;
+    EXPECT_LE(kit::Text::characterCount(textView().text()), 500u);
+  }
 }
 
 TEST_F(CommentVCTest, TheComposerRisesWithTheKeyboardAndGrowsWithTheTextUpTo150Points) {

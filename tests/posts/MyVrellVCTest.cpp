@@ -147,6 +147,44 @@ TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(MyVrellVCTest, NoNextPageIsAskedForWhileARefreshReplacesTheList) {
+  signIn();
+  HeldReply refreshed(feedPage(100, 11, 3000));
+  auto refreshHandler = refreshed.handler();
+  int firstPages = 0;
+  server().reply("/apis/getFeed", [&](const support::LoopbackServer::Request& request) {
+    const int offset = request.json()["offset"].get<int>();
+    if (offset == 0)
+      return ++firstPages == 1 ? Reply::json(feedPage(0, 11, 1000)) : refreshHandler(request);
+    return Reply::json(feedPage(offset, 2, 500));
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 11);
+  ASSERT_TRUE(feed->loadMoreFooter());
+
+  const auto feedRequests = [&] {
+    const auto sent = server().requests();
+    return std::count_if(sent.begin(), sent.end(),
+                         [](const auto& request) { return request.path == "/apis/getFeed"; });
+  };
+  feed->refreshAllPosts();
+  waitFor([&] { return feedRequests() == 2; });
+  // The rows shown are about to be replaced: a page after them would land under the new list.
+  feed->loadMorePosts();
+  settle();
+  EXPECT_EQ(feedRequests(), 2);
+  EXPECT_FALSE(feed->loadMorePostsIsLocked());
+  EXPECT_FALSE(feed->loadMoreFooter()->isLoading());
+
+  refreshed.release();
+  waitFor([&] { return !feed->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(feedIDs(*feed).front(), "p100");
+  feed->loadMorePosts();
+  waitForPosts(*feed, 13);
+  EXPECT_EQ(lastRequestTo("/apis/getFeed")["offset"], 11);
+  EXPECT_EQ(feedIDs(*feed).back(), "p12");
+}
+
 TEST_F(MyVrellVCTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheList) {
   struct Case {
     const char* name;

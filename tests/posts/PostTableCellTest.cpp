@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui/CustomAlertView.hpp"
@@ -224,8 +225,8 @@ TEST_F(PostTableCellTest, ATagOnAPostRowShowsItsDetailsWithNothingToChangeOrDele
 TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeepsItsPlayer) {
   auto folio = std::make_shared<Post>("f1");
   folio->postType = PostType::folio;
-  folio->folio = std::make_shared<tavlin::FolioItem>("", "Empty",
-                                                     std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  folio->folio = std::make_shared<tavlin::FolioItem>(
+      "", "Empty", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   auto cell = std::make_shared<PostTableCell>();
   cell->config(folio, false);
   EXPECT_EQ(cell->messageLabel()->alpha(), 1);
@@ -240,6 +241,25 @@ TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeeps
   EXPECT_EQ(cell->videoPlayer(), player) << "the same video keeps its player";
   cell->config(folio, false);
   EXPECT_FALSE(cell->videoUrl());
+}
+
+// A tap on the caption looks up the word around the tapped character; blanks, punctuation and
+// pictographs of any script end it, and letters of any script belong to it.
+TEST(PostTableCellWordTest, TheTappedWordEndsAtBlanksOfEveryScript) {
+  const std::vector<std::tuple<std::string, std::size_t, std::string>> cases{
+      {"#linen\u3000wool", 1, "linen"},
+      {"#linen\u00A0", 3, "linen"},
+      {"#linen\U0001F600", 2, "linen"},
+      {"#\u590F summer", 1, "\u590F"},
+      {"#\u00E9t\u00E9 ok", 2, "\u00E9t\u00E9"},
+      {"#cafe\u0301!", 4, "cafe\u0301"},
+      {"#tag_2024!", 5, "tag_2024"},
+      {"ab cd", 2, "ab"},  // on the blank after a word: that word
+      {"\u3000\u3000", 1, ""},
+      {"", 0, ""},
+  };
+  for (const auto& [text, index, word] : cases)
+    EXPECT_EQ(PostTableCell::wordAround(text, index), word) << text << " at " << index;
 }
 
 }  // namespace

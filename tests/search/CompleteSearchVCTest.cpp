@@ -205,6 +205,40 @@ TEST_F(CompleteSearchVCTest, AFreshSearchDropsAViewMorePageOfTheOldKeyword) {
   EXPECT_EQ(screen->designers().front()->username, "linenbrand");
 }
 
+TEST_F(CompleteSearchVCTest, ViewMoreAsksForTheNextPageOfTheKeywordShownNotTheOneTypedSince) {
+  // The service answers each keyword with its own items, numbered from the offset asked for.
+  server().reply(kCompleteSearchPath, [](const LoopbackServer::Request& request) {
+    const json body = request.json();
+    const std::string keyword = body.value("keyword", "");
+    const int from = std::stoi(body.value("item_offset", "0"));
+    return LoopbackServer::Reply::json(completeSearchReply(keyword, from, 10, 0, from + 10, 0));
+  });
+  auto screen = push(std::make_shared<CompleteSearchVC>());
+  waitFor([&] { return screen->clothItems().size() == 10; });
+  auto& field = *screen->searchTextfield();
+  this->screen().type(field, "linen");
+  this->screen().pressReturn(field);
+  waitFor([&] {
+    return !screen->clothItems().empty() && screen->clothItems().front()->id == "linen-item0";
+  });
+
+  // The person types another word but does not search for it, then asks for more of what shows.
+  this->screen().type(field, " wool");
+  ASSERT_EQ(field.text(), "linen wool");
+  const auto before = completeSearchRequests().size();
+  kit::Button viewMore;
+  viewMore.setTag(CompleteSearchVC::kViewMoreItemsTag);
+  screen->viewMoreItemsAction(viewMore);
+  waitFor([&] { return completeSearchRequests().size() == before + 1; });
+  completeSearchLetRepliesIn();
+  EXPECT_EQ(completeSearchRequests().back(), (json{{"keyword", "linen"}, {"item_offset", "10"}}));
+  ASSERT_EQ(screen->clothItems().size(), 20u);
+  for (const auto& item : screen->clothItems())
+    EXPECT_TRUE(item->id.starts_with("linen-item")) << item->id;
+  EXPECT_EQ(screen->clothItems().back()->id, "linen-item19");
+  EXPECT_EQ(field.text(), "linen wool");
+}
+
 TEST_F(CompleteSearchVCTest, CategoriesAreFilteredByPrefixUntilTheReplyReplacesThem) {
   auto& factory = tavlin::Factory::shared();
   factory.womenCategory = completeSearchTree("w", {"Sundresses", "Dresses", "Coats"});

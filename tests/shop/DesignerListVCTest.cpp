@@ -33,7 +33,8 @@ class DesignerListVCTest : public support::ScreenTestEnvironment<support::ApiTes
     table.layoutIfNeeded();
     const int rows = screen.numberOfRowsInSection(table, 0);
     for (int row = 0; row < rows; ++row) {
-      auto cell = std::dynamic_pointer_cast<DesignerTableCell>(screen.cellForRowAt(table, {0, row}));
+      auto cell =
+          std::dynamic_pointer_cast<DesignerTableCell>(screen.cellForRowAt(table, {0, row}));
       names.push_back(cell ? cell->usernameLabel()->text() : "<plain>");
     }
     return names;
@@ -106,6 +107,28 @@ TEST_F(DesignerListVCTest, TheFilterMatchesPrefixesOfUserOrFullNameAndClears) {
   typeKeyword(*screen, "   ");
   EXPECT_FALSE(screen->isSearchingDesigner());
   EXPECT_EQ(shownUsernames(*screen).size(), 4u);
+}
+
+// Letter case is matched beyond ASCII and any Unicode blank before the keyword is ignored, as a
+// person types them.
+TEST_F(DesignerListVCTest, TheFilterIgnoresCaseAndLeadingBlanksBeyondAscii) {
+  auto country = std::make_shared<tavlin::CountryDesignerItem>("Nordics");
+  country->designerList = {designerListEntry("d1", "atelier_m", "Élodie Marchand"),
+                           designerListEntry("d2", "ørsted", std::nullopt),
+                           designerListEntry("d3", "elan", "Elan Studio")};
+  auto screen = push(std::make_shared<DesignerListVC>(country));
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"él", {"@atelier_m"}},    {"ÉLO", {"@atelier_m"}},
+      {"ør", {"@ørsted"}},       {"ØR", {"@ørsted"}},
+      {"\u3000ør", {"@ørsted"}}, {"\u00A0\u00A0él", {"@atelier_m"}},
+      {"el", {"@elan"}},         {"\u3000\u00A0", {"@atelier_m", "@ørsted", "@elan"}},
+  };
+  auto& field = *screen->designerSearchTextField();
+  for (const auto& [keyword, expected] : cases) {
+    field.setText("");
+    this->screen().type(field, keyword);
+    EXPECT_EQ(shownUsernames(*screen), expected) << "keyword: " << keyword;
+  }
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ std::vector<std::shared_ptr<Designer>> discoverCachedDesigners(int count) {
 json discoverDesignerPage(int first, int count) {
   json data = json::array();
   for (int i = first; i < first + count; ++i)
-    data.push_back({{"designer_id", "d" + std::to_string(i)},
-                    {"username", "brand" + std::to_string(i)}});
+    data.push_back(
+        {{"designer_id", "d" + std::to_string(i)}, {"username", "brand" + std::to_string(i)}});
   return {{"status", "success"}, {"data", data}};
 }
 
@@ -184,6 +184,33 @@ TEST_F(DiscoverVCTest, TheFilterShowsMatchesAndAPageArrivingMeanwhileJoinsIt) {
   EXPECT_EQ(discoverShownIds(*screen).size(), 5u);
 }
 
+TEST_F(DiscoverVCTest, TheFilterIgnoresCaseAndLeadingBlanksBeyondAscii) {
+  auto designers = discoverCachedDesigners(3);
+  designers[0]->username = "atelier_m";
+  designers[0]->fullName = "Élodie Marchand";
+  designers[1]->username = "ørsted";
+  designers[2]->username = "elan";
+  Factory::shared().allDesignersDidLoad(designers);
+  auto screen = discoverShown();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"él", {"d0"}}, {"ÉLO", {"d0"}},      {"ør", {"d1"}},
+      {"ØR", {"d1"}}, {"\u3000ør", {"d1"}}, {"\u00A0\u00A0él", {"d0"}},
+      {"el", {"d2"}},
+  };
+  auto& field = *screen->designerSearchTextField();
+  for (const auto& [keyword, expected] : cases) {
+    field.setText("");
+    this->screen().type(field, keyword);
+    EXPECT_TRUE(screen->isSearchingDesigner()) << "keyword: " << keyword;
+    EXPECT_EQ(discoverShownIds(*screen), expected) << "keyword: " << keyword;
+  }
+  // Blanks alone, Unicode ones included, show the whole list.
+  field.setText("");
+  this->screen().type(field, "\u3000\u00A0");
+  EXPECT_FALSE(screen->isSearchingDesigner());
+  EXPECT_EQ(discoverShownIds(*screen).size(), 3u);
+}
+
 TEST_F(DiscoverVCTest, ACategoryShowsOnePageOfItsOwnDesigners) {
   Factory::shared().allDesignersDidLoad(discoverCachedDesigners(8));
   server().reply(kDiscoverDesignersPath, discoverDesignerPage(40, 3));
@@ -218,10 +245,11 @@ TEST_F(DiscoverVCTest, PeoplePageAndGenderRowsOpenTheirScreens) {
   Factory::shared().usersDidLoad(people);
   auto screen = discoverShown();
   ASSERT_TRUE(screen->usersFooter());
-  server().reply("/apis/getUserList",
-                 json{{"status", "success"},
-                      {"data", {{{"id", "u5"}, {"username", "person5"}},
-                                {{"id", "u6"}, {"username", "person6"}}}}});
+  server().reply(
+      "/apis/getUserList",
+      json{{"status", "success"},
+           {"data",
+            {{{"id", "u5"}, {"username", "person5"}}, {{"id", "u6"}, {"username", "person6"}}}}});
   screen->loadMoreUsers();
   waitFor([&] { return !screen->loadMoreUsersLocked(); });
   EXPECT_EQ(screen->users().size(), 7u);

@@ -49,11 +49,52 @@ TEST(TextTest, LowerCasesWithTheSameRulesInEveryLocale) {
   }
   // Upper case follows the root rules as well: no dotted capital I, and full mappings lengthen.
   for (const auto& [input, expected] : std::vector<std::pair<std::string, std::string>>{
-           {"i", "I"}, {"straße", "STRASSE"}, {"summer edit 2024-05-01", "SUMMER EDIT 2024-05-01"},
+           {"i", "I"},
+           {"straße", "STRASSE"},
+           {"summer edit 2024-05-01", "SUMMER EDIT 2024-05-01"},
            {"", ""}}) {
     EXPECT_EQ(Text::uppercased(input), expected) << "input: " << input;
   }
   uloc_setDefault(previous.c_str(), &status);
+}
+
+TEST(TextTest, TrimsLeadingWhiteSpaceOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"  dress ", "dress "},
+      {"\u3000\u00A0\u2003\nØrsted\u3000", "Ørsted\u3000"},
+      {"\u200Bzero", "\u200Bzero"},  // not white space
+      {"\u00A0 \u3000", ""},
+      {"\xFF x", "\xFF x"},
+      {"", ""},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(Text::trimmingLeadingWhitespaces(input), expected) << "input: " << input;
+  }
+}
+
+// What a person types is matched against names in any letter case, beyond ASCII too.
+TEST(TextTest, MatchesIgnoringCaseByUnicodeCaseFolding) {
+  struct Case {
+    std::string text, part;
+    bool prefix, contains;
+  };
+  const std::vector<Case> cases{
+      {"Élodie", "él", true, true},
+      {"Ørsted", "ør", true, true},
+      {"ørsted", "ØR", true, true},
+      {"Straße", "STRASS", true, true},
+      {"ΣΟΦΊΑ", "σοφ", true, true},
+      {"Iris", "i", true, true},
+      {"Sundresses", "dre", false, true},
+      {"Dresses", "", true, true},
+      {"Élodie", "el", false, false},  // an accent is a different letter, not a case
+      {"", "a", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text::hasPrefixIgnoringCase(c.text, c.part), c.prefix) << c.text << " / " << c.part;
+    EXPECT_EQ(Text::containsIgnoringCase(c.text, c.part), c.contains) << c.text << " / " << c.part;
+  }
+  EXPECT_EQ(Text::caseFolded("ÉLODIE Straße"), "élodie strasse");
 }
 
 TEST(TextTest, ParsesStrictDecimal64BitIntegers) {

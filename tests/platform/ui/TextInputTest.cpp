@@ -194,7 +194,7 @@ class TextViewRecorder : public kit::TextViewDelegate {
                                 TextRange range,
                                 const std::string& text) override {
     // A cap of 5 characters, as a screen with a length limit does.
-    return kit::Utf16::length(v.text()) - range.length + kit::Utf16::length(text) <= 5;
+    return kit::Utf16::characterCountReplacing(v.text(), range, text) <= 5;
   }
   void textViewDidChange(kit::TextView& v) override { changes.push_back(v.text()); }
   std::vector<std::string> changes;

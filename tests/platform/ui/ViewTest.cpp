@@ -11,6 +11,7 @@ namespace {
 
 using kit::Point;
 using kit::Rect;
+using kit::TextRange;
 using kit::View;
 
 class ViewTest : public support::TestEnvironment {};
@@ -178,6 +179,36 @@ TEST_F(ViewTest, AttributedRunsAddressUtf16Ranges) {
   EXPECT_FALSE(text.attribute<kit::Color>(kit::TextAttribute::foregroundColor, 3).has_value());
   EXPECT_EQ(kit::Utf16::replacing("é😀x", {1, 2}, "ab"), "éabx");
   EXPECT_FALSE(kit::Utf16::replacing("é😀x", {2, 1}, "").has_value());  // inside the pair
+}
+
+// Text limits count user-perceived characters of the text an edit would leave, whatever the
+// UTF-16 range the edit replaces.
+TEST_F(ViewTest, CountsTheCharactersAnEditWouldLeave) {
+  const std::string flag = "\U0001F1EB\U0001F1F7";  // two code points, four UTF-16 units
+  const std::string emoji = "\U0001F600";           // two UTF-16 units
+  struct Case {
+    std::string text;
+    TextRange range;
+    std::string replacement;
+    std::size_t expected;
+  };
+  const std::vector<Case> cases{
+      {"abc", {3, 0}, "d", 4},
+      {"abc", {1, 1}, "", 2},
+      {"ab" + emoji, {2, 2}, "x", 3},          // a selected emoji replaced by a letter
+      {"ab" + flag, {2, 4}, "xy", 4},          // a selected flag replaced by two letters
+      {"ab", {2, 0}, flag, 3},                 // a flag typed is one character
+      {"ab" + emoji, {2, 2}, flag + flag, 4},  // an emoji replaced by two flags
+      {"cafe", {4, 0}, "\u0301", 4},           // a combining accent joins the e before it
+      {"e\u0301", {1, 1}, "", 1},              // removing the accent leaves the e
+      {"abc", {2, 9}, "", 2},                  // a range past the end stops at the end
+      {"a" + emoji, {2, 1}, "", 2},            // inside the pair: nothing counted as removed
+      {"", {0, 0}, "", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::Utf16::characterCountReplacing(c.text, c.range, c.replacement), c.expected)
+        << c.text << " [" << c.range.location << "+" << c.range.length << "] " << c.replacement;
+  }
 }
 
 TEST_F(ViewTest, FontsFallBackToTheSystemFace) {
