@@ -52,6 +52,22 @@ void BM_DecodePng(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
+// A 7000 x 7000 camera photo in a full-width row (375 points at scale 3): decoded at an eighth
+// of its size by the codec, then shrunk to the row. "pixel_bytes" is what the row keeps.
+void BM_DecodeHugeJpegForARow(benchmark::State& state) {
+  constexpr int kSide = 7000;
+  std::vector<std::uint8_t> rgba(std::size_t{kSide} * kSide * 4, 255);
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    rgba[i] = static_cast<std::uint8_t>((i / 4) % kSide * 200 / kSide);
+  const auto bytes = *kit::Image(kSide, kSide, std::move(rgba)).jpegData(0.3);
+  std::shared_ptr<kit::Image> decoded;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(decoded = kit::Image::decode(bytes, 1, kit::Size{1125, 1125}));
+  state.counters["pixel_bytes"] =
+      static_cast<double>(decoded->pixelWidth()) * decoded->pixelHeight() * 4;
+}
+BENCHMARK(BM_DecodeHugeJpegForARow)->Unit(benchmark::kMillisecond);
+
 // A cache over a disk folder that already holds `count` pictures of 100 x 100 pixels (as after a
 // restart), on a main queue of its own.
 class Scene {

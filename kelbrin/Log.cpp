@@ -6,6 +6,7 @@
 
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/net/LogRedaction.hpp"
 
 namespace kelbrin {
 
@@ -16,10 +17,17 @@ Log::Sink& sink() {
   return current;
 }
 
+// Members' e-mail addresses never reach the log, whichever message carries them.
+void redact(std::string& message) {
+  if (message.find('@') != std::string::npos)
+    message = kit::emailAddressesRedactedForLog(message);
+}
+
 void write(Log::Entry entry, Log::Formatter message) {
   if (auto& s = sink()) {
     if (message)
       entry.message = message();
+    redact(entry.message);
     s(entry);
     return;
   }
@@ -27,6 +35,7 @@ void write(Log::Entry entry, Log::Formatter message) {
       [entry = std::move(entry), message = std::move(message)]() mutable {
         if (message)
           entry.message = message();
+        redact(entry.message);
         Log::writeToStandardError(entry);
       });
 }
@@ -43,7 +52,8 @@ void Log::logLater(Formatter message, std::optional<Level> level, std::string_vi
 
 void Log::printLater(Formatter line) {
   kit::BackgroundQueue::shared().async([line = std::move(line)] {
-    const std::string text = line ? line() : std::string();
+    std::string text = line ? line() : std::string();
+    redact(text);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

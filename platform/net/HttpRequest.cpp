@@ -35,7 +35,7 @@ std::string HttpRequest::headersForLog() const {
 }
 
 std::string HttpRequest::debugDescription() const {
-  std::string text = std::string(httpMethodName(method_)) + " " + url_ +
+  std::string text = std::string(httpMethodName(method_)) + " " + urlRedactedForLog(url_) +
                      " headers: " + headersForLog() + " body: ";
   text += parameters_ ? redactedForLog(*parameters_)
                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)

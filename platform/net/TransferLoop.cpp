@@ -22,6 +22,10 @@ constexpr std::size_t kMaxReplyDepth = 512;
 // commonly five seconds; a request sent just as the server closes is lost unread, and a POST is
 // never sent twice, so the client lets go of an idle connection well before the server does.
 constexpr long kMaxIdleSecondsForReuse = 1;
+// The most bytes of header lines a reply may send before its header ends. libcurl refuses one
+// line longer than it accepts, but lines that each end while the header block never does would
+// only stop at its own total limit, reported like a dropped connection.
+constexpr std::size_t kMaxReplyHeaderBytes = 100 * 1024;
 // Progress is handed over at most once per percent so that a large upload does not flood the
 // main queue.
 constexpr double kProgressStep = 0.01;
@@ -130,6 +134,8 @@ struct TransferLoop::Active {
   std::uint64_t maxReplyBytes = 0;
   std::string received;
   bool tooLarge = false;
+  std::size_t headerBytes = 0;
+  bool headerTooLarge = false;
   int sends = 0;
   bool resendRefused = false;
   double reportedProgress = 0.0;
@@ -149,6 +155,17 @@ struct TransferLoop::Active {
       return 0;  // less than offered: libcurl ends the transfer with a write error
     }
     self->received.append(data, length);
+    return length;
+  }
+
+  static size_t onHeader(char*, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Active*>(user);
+    const size_t length = size * count;
+    self->headerBytes += length;
+    if (self->headerBytes > kMaxReplyHeaderBytes) {
+      self->headerTooLarge = true;
+      return 0;  // less than offered: libcurl ends the transfer
+    }
     return length;
   }
 
@@ -242,6 +259,8 @@ struct TransferLoop::Active {
     set(CURLOPT_PRIVATE, static_cast<void*>(this));
     set(CURLOPT_WRITEFUNCTION, &Active::onData);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    set(CURLOPT_HEADERFUNCTION, &Active::onHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(this));
 
     const std::string method(httpMethodName(out.method));
     if (out.file) {
@@ -300,7 +319,7 @@ struct TransferLoop::Active {
     }
     // libcurl gives up on a header line longer than it accepts as if memory ran out. Before any
     // byte of the body arrived, that is the server's fault.
-    if (code == CURLE_OUT_OF_MEMORY && received.empty()) {
+    if (headerTooLarge || (code == CURLE_OUT_OF_MEMORY && received.empty())) {
       return JsonResult::failure(
           HttpError{HttpError::Kind::invalidReply, code, "The reply's header is too large."});
     }
@@ -404,6 +423,8 @@ void TransferLoop::recycle(std::unique_ptr<Active> active) {
   if (active->received.capacity() > kMaxKeptReplyBuffer)
     active->received.shrink_to_fit();
   active->tooLarge = false;
+  active->headerBytes = 0;
+  active->headerTooLarge = false;
   active->sends = 0;
   active->resendRefused = false;
   active->reportedProgress = 0.0;

@@ -1,6 +1,7 @@
 #include "platform/net/UploadRequest.hpp"
 
 #include "platform/net/Exchange.hpp"
+#include "platform/net/LogRedaction.hpp"
 
 namespace kit {
 
@@ -17,7 +18,7 @@ void UploadRequest::uploadProgress(ProgressHandler handler) {
 }
 
 std::string UploadRequest::debugDescription() const {
-  std::string text = std::string(httpMethodName(method())) + " " + url() +
+  std::string text = std::string(httpMethodName(method())) + " " + urlRedactedForLog(url()) +
                      " headers: " + headersForLog() + " form:";
   for (const auto& part : parts_) {
     text += " [" + part.name;

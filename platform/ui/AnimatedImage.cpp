@@ -28,6 +28,11 @@ const bool kResourceDefault =
 // Animations are read whole; a resource larger than this is no animation the app ships.
 constexpr std::uintmax_t kMaxResourceBytes = 16u << 20;
 
+// LZW codes are at least two bits long and none stands for more than 4096 pixels, so no byte of
+// a GIF's data holds more than this many pixels: a canvas larger than that times the file is
+// refused before memory is taken for it.
+constexpr std::uint64_t kMaxGifPixelsPerByte = 4 * 4096;
+
 std::int64_t micros(double seconds) {
   return std::llround(seconds * 1e6);
 }
@@ -134,7 +139,8 @@ std::shared_ptr<AnimatedImage> AnimatedImage::decodeGIF(std::span<const std::uin
     return nullptr;
   const int width = gif->SWidth, height = gif->SHeight;
   const std::uint64_t canvasPixels = std::uint64_t(std::max(width, 0)) * std::max(height, 0);
-  if (canvasPixels == 0 || canvasPixels > Image::maxPixels())
+  if (canvasPixels == 0 || canvasPixels > Image::maxPixels() ||
+      canvasPixels > kMaxGifPixelsPerByte * bytes.size())
     return nullptr;
 
   std::vector<std::uint8_t> canvas(canvasPixels * 4, 0);
@@ -189,7 +195,9 @@ std::shared_ptr<AnimatedImage> AnimatedImage::decodeGIF(std::span<const std::uin
             std::uint64_t(std::max(desc.Width, 0)) * std::uint64_t(std::max(desc.Height, 0));
         if (canvasPixels * (frames.size() + 1) > Image::maxPixels())
           return nullptr;  // refused whole, as a still image over the budget is
-        if (!colours || framePixels > canvasPixels || !readRaster(gif.get(), desc, raster)) {
+        if (!colours || framePixels > canvasPixels ||
+            framePixels > kMaxGifPixelsPerByte * (bytes.size() - reader.at) ||
+            !readRaster(gif.get(), desc, raster)) {
           damaged = true;
           break;
         }

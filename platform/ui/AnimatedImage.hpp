@@ -31,8 +31,9 @@ class AnimatedImage {
   // one stays.
   AnimatedImage(std::vector<Frame> frames, int loopCount);
 
-  // Decodes a GIF; none when the bytes are no GIF, are damaged before the first frame, or hold
-  // more pixels over all their frames than Image::maxPixels(). A file cut short after some
+  // Decodes a GIF; none when the bytes are no GIF, are damaged before the first frame, hold
+  // more pixels over all their frames than Image::maxPixels(), or declare a canvas larger than
+  // their data could ever fill (refused before memory is taken for it). A file cut short after some
   // frames keeps those. Delays under 20 ms (often written as 0) count as 100 ms, as browsers
   // show them. Safe on any thread.
   static std::shared_ptr<AnimatedImage> decodeGIF(std::span<const std::uint8_t> bytes,

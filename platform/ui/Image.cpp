@@ -10,7 +10,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <memory>
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -37,9 +39,11 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
          std::uint32_t{p[3]};
 }
 
-// Whether a PNG's compressed image data is large enough to hold the image its header declares:
-// the bytes of its filtered rows (all seven passes when interlaced) at most kMaxDeflateRatio
-// times the bytes of its IDAT chunks. Also false when the header is not where the format puts it.
+// Whether a PNG's chunks fit in its bytes and its compressed image data is large enough to hold
+// the image its header declares: the bytes of its filtered rows (all seven passes when
+// interlaced) at most kMaxDeflateRatio times the bytes of its IDAT chunks. False when a chunk
+// declares more bytes than follow it (the reader would take memory for what never comes), or
+// when the header is not where the format puts it.
 bool pngDataCanHoldImage(std::span<const std::uint8_t> bytes) {
   // Signature (8), then the IHDR chunk: length (4), type (4), 13 bytes of data, CRC (4).
   if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
@@ -87,13 +91,141 @@ bool pngDataCanHoldImage(std::span<const std::uint8_t> bytes) {
   std::uint64_t compressed = 0;
   for (std::size_t at = 8; at + 8 <= bytes.size();) {
     const std::uint64_t length = bigEndian32(bytes.data() + at);
+    if (length + 12 > bytes.size() - at)
+      return false;
     if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0)
-      compressed += std::min<std::uint64_t>(length, bytes.size() - at - 8);  // what is there
+      compressed += length;
     else if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
       break;
-    at += std::min<std::uint64_t>(12 + length, bytes.size());
+    at += 12 + length;
   }
   return raw <= kMaxDeflateRatio * (compressed + 1);
+}
+
+// The size a picture of width x height pixels is decoded at to cover `fitting` (as a picture
+// scaled to fill it would): its own size when that is no larger, else the smallest size of the
+// same proportions whose sides are both at least as long as filling needs.
+std::pair<int, int> coveringSize(int width, int height, std::optional<Size> fitting) {
+  return Image::coveringPixelSize(width, height, fitting);
+}
+
+}  // namespace
+
+std::pair<int, int> Image::coveringPixelSize(int width, int height, std::optional<Size> fitting) {
+  if (!fitting || !(fitting->width > 0) || !(fitting->height > 0))
+    return {width, height};
+  const double factor = std::max(fitting->width / width, fitting->height / height);
+  if (factor >= 1)
+    return {width, height};
+  return {std::clamp(static_cast<int>(std::ceil(width * factor - 1e-9)), 1, width),
+          std::clamp(static_cast<int>(std::ceil(height * factor - 1e-9)), 1, height)};
+}
+
+namespace {
+
+// Shrinks a picture handed over row by row to outWidth x outHeight, each output pixel the
+// average of the input area it covers, weighted by alpha so transparent pixels lend no colour.
+// Keeps one row of sums, never the whole input.
+class RowShrinker {
+ public:
+  RowShrinker(int inWidth, int inHeight, int outWidth, int outHeight)
+      : inHeight_(inHeight),
+        outWidth_(outWidth),
+        outHeight_(outHeight),
+        rowScale_(static_cast<double>(inHeight) / outHeight),
+        area_(rowScale_ * inWidth / outWidth),
+        sums_(static_cast<std::size_t>(outWidth) * 4),
+        row_(static_cast<std::size_t>(outWidth) * 4),
+        out_(static_cast<std::size_t>(outWidth) * outHeight * 4) {
+    const double columnScale = static_cast<double>(inWidth) / outWidth;
+    for (int x = 0; x < outWidth; ++x) {
+      const double from = x * columnScale, to = (x + 1) * columnScale;
+      Span span{static_cast<int>(from), {}};
+      for (int i = span.first; i < inWidth && i < to; ++i)
+        span.weights.push_back(
+            static_cast<float>(std::min<double>(to, i + 1) - std::max(from, double(i))));
+      columns_.push_back(std::move(span));
+    }
+  }
+
+  void addRow(const std::uint8_t* rgba) {
+    // This row, shrunk across: premultiplied sums per output column.
+    for (int x = 0; x < outWidth_; ++x) {
+      const Span& span = columns_[x];
+      float r = 0, g = 0, b = 0, a = 0;
+      const std::uint8_t* p = rgba + static_cast<std::size_t>(span.first) * 4;
+      for (float weight : span.weights) {
+        const float w = weight * p[3];
+        r += w * p[0];
+        g += w * p[1];
+        b += w * p[2];
+        a += w;
+        p += 4;
+      }
+      float* out = &row_[static_cast<std::size_t>(x) * 4];
+      out[0] = r, out[1] = g, out[2] = b, out[3] = a;
+    }
+    // Its share of each output row it overlaps.
+    const double top = inRow_, bottom = inRow_ + 1;
+    ++inRow_;
+    while (outRow_ < outHeight_) {
+      const double from = outRow_ * rowScale_, to = (outRow_ + 1) * rowScale_;
+      const float weight = static_cast<float>(std::min(bottom, to) - std::max(top, from));
+      if (weight > 0) {
+        for (std::size_t i = 0; i < sums_.size(); ++i)
+          sums_[i] += weight * row_[i];
+      }
+      if (to > bottom && inRow_ < inHeight_)
+        break;  // the next input row adds to it too
+      finishRow();
+    }
+  }
+
+  std::vector<std::uint8_t> take() { return std::move(out_); }
+
+ private:
+  struct Span {
+    int first = 0;
+    std::vector<float> weights;
+  };
+
+  void finishRow() {
+    std::uint8_t* out = &out_[static_cast<std::size_t>(outRow_) * outWidth_ * 4];
+    for (int x = 0; x < outWidth_; ++x) {
+      const float* sum = &sums_[static_cast<std::size_t>(x) * 4];
+      const auto channel = [](double v) {
+        return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+      };
+      if (sum[3] > 0) {
+        out[0] = channel(sum[0] / sum[3]);
+        out[1] = channel(sum[1] / sum[3]);
+        out[2] = channel(sum[2] / sum[3]);
+      }
+      out[3] = channel(sum[3] / area_);
+      out += 4;
+    }
+    std::fill(sums_.begin(), sums_.end(), 0.0f);
+    ++outRow_;
+  }
+
+  int inHeight_, outWidth_, outHeight_;
+  double rowScale_;
+  double area_;  // input pixels under one output pixel
+  std::vector<Span> columns_;
+  std::vector<float> sums_, row_;
+  std::vector<std::uint8_t> out_;
+  int inRow_ = 0, outRow_ = 0;
+};
+
+// The decoded picture: as decoded, or shrunk to cover the size asked for. The scale grows as the
+// pixels shrink, so the picture keeps its size in points.
+std::shared_ptr<Image> decoded(int width,
+                               int height,
+                               std::vector<std::uint8_t> rgba,
+                               double scale,
+                               int fullWidth) {
+  return std::make_shared<Image>(width, height, std::move(rgba),
+                                 scale * width / static_cast<double>(fullWidth));
 }
 
 std::map<std::string, std::shared_ptr<Image>, std::less<>>& namedImages() {
@@ -122,7 +254,9 @@ void jpegWarning(j_common_ptr info, int level) {
 void jpegSilence(j_common_ptr, int) {}
 void jpegSilenceOutput(j_common_ptr) {}
 
-std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes, double scale) {
+std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes,
+                                  double scale,
+                                  std::optional<Size> fitting) {
   jpeg_decompress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
@@ -131,11 +265,17 @@ std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes, double sc
   error.manager.output_message = jpegSilenceOutput;
   // Locals touched after setjmp are kept in storage that longjmp does not disturb.
   std::vector<std::uint8_t> rgb;
+  std::unique_ptr<RowShrinker> shrinker;
+  std::vector<std::uint8_t> row;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     return nullptr;
   }
   jpeg_create_decompress(&info);
+  // The codec's own buffers (a progressive image's coefficients, above all) stay within the
+  // bytes the pixel budget allows; past that it fails rather than taking more.
+  info.mem->max_memory_to_use = static_cast<long>(
+      std::min<std::uint64_t>(Image::maxPixels() * 4, std::numeric_limits<long>::max()));
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
       !withinBudget(info.image_width, info.image_height)) {
@@ -143,44 +283,153 @@ std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes, double sc
     return nullptr;
   }
   info.out_color_space = JCS_EXT_RGBA;
+  const int fullWidth = static_cast<int>(info.image_width);
+  const auto [width, height] =
+      coveringSize(fullWidth, static_cast<int>(info.image_height), fitting);
+  // The codec scales by eighths as it decodes: the smallest that still covers the size asked
+  // for, the rest by shrinking its rows.
+  if (width < fullWidth) {
+    for (unsigned eighths = 1; eighths <= 8; ++eighths) {
+      info.scale_num = eighths;
+      info.scale_denom = 8;
+      jpeg_calc_output_dimensions(&info);
+      if (static_cast<int>(info.output_width) >= width &&
+          static_cast<int>(info.output_height) >= height)
+        break;
+    }
+  }
   // A progressive image is read whole here, so its data is checked before its rows are stored.
   jpeg_start_decompress(&info);
   const int w = static_cast<int>(info.output_width);
   const int h = static_cast<int>(info.output_height);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-  const std::size_t total = rowBytes * static_cast<std::size_t>(h);
-  // Rows are stored as they are decoded and the buffer grows with them, so data that ends early
-  // fails after little has been taken.
-  rgb.resize(std::min(total, std::max<std::size_t>(rowBytes * 16, 1 << 20)));
-  while (info.output_scanline < info.output_height) {
-    const std::size_t end = (static_cast<std::size_t>(info.output_scanline) + 1) * rowBytes;
-    if (end > rgb.size())
-      rgb.resize(std::min(total, std::max(end, rgb.size() * 2)));
-    JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.output_scanline) * rowBytes;
-    jpeg_read_scanlines(&info, &row, 1);
+  if (w != width || h != height) {
+    shrinker = std::make_unique<RowShrinker>(w, h, width, height);
+    row.resize(rowBytes);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW into = row.data();
+      jpeg_read_scanlines(&info, &into, 1);
+      shrinker->addRow(row.data());
+    }
+    rgb = shrinker->take();
+  } else {
+    const std::size_t total = rowBytes * static_cast<std::size_t>(h);
+    // Rows are stored as they are decoded and the buffer grows with them, so data that ends
+    // early fails after little has been taken.
+    rgb.resize(std::min(total, std::max<std::size_t>(rowBytes * 16, 1 << 20)));
+    while (info.output_scanline < info.output_height) {
+      const std::size_t end = (static_cast<std::size_t>(info.output_scanline) + 1) * rowBytes;
+      if (end > rgb.size())
+        rgb.resize(std::min(total, std::max(end, rgb.size() * 2)));
+      JSAMPROW into = rgb.data() + static_cast<std::size_t>(info.output_scanline) * rowBytes;
+      jpeg_read_scanlines(&info, &into, 1);
+    }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return std::make_shared<Image>(w, h, std::move(rgb), scale);
+  return decoded(width, height, std::move(rgb), scale, fullWidth);
 }
 
-std::shared_ptr<Image> decodePng(std::span<const std::uint8_t> bytes, double scale) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-    return nullptr;
-  if (!withinBudget(image.width, image.height) || !pngDataCanHoldImage(bytes)) {
-    png_image_free(&image);
+struct PngInput {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+  std::jmp_buf jump;
+};
+
+void pngRead(png_structp png, png_bytep into, png_size_t size) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (size > input->bytes.size() - input->at)
+    png_error(png, "read beyond the data");
+  std::memcpy(into, input->bytes.data() + input->at, size);
+  input->at += size;
+}
+
+void pngFail(png_structp png, png_const_charp) {
+  std::longjmp(static_cast<PngInput*>(png_get_error_ptr(png))->jump, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+// The largest chunk the reader accepts besides image data. It keeps only the transparency chunk
+// (a few hundred bytes) and skips every other unread, but refuses any chunk above this size.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8 << 20;
+
+std::shared_ptr<Image> decodePng(std::span<const std::uint8_t> bytes,
+                                 double scale,
+                                 std::optional<Size> fitting) {
+  // The whole file is checked before the reader sees it: each chunk within the data, the image
+  // within the budget and within what its compressed data can hold.
+  if (bytes.size() < 33 ||
+      !withinBudget(bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20)) ||
+      !pngDataCanHoldImage(bytes)) {
     return nullptr;
   }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
+  PngInput input{bytes, 0, {}};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, pngFail, pngWarning);
+  if (!png)
+    return nullptr;
+  png_infop info = png_create_info_struct(png);
+  // Locals touched after setjmp are kept in storage that longjmp does not disturb.
+  std::vector<std::uint8_t> rgba;
+  std::unique_ptr<RowShrinker> shrinker;
+  std::vector<std::uint8_t> row;
+  if (!info || setjmp(input.jump)) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return nullptr;
   }
-  return std::make_shared<Image>(static_cast<int>(image.width), static_cast<int>(image.height),
-                                 std::move(pixels), scale);
+  png_set_read_fn(png, &input, pngRead);
+  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  png_set_chunk_cache_max(png, 128);
+  // Only what the pixels need is read: every other ancillary chunk is skipped.
+  static const png_byte kTransparency[] = {'t', 'R', 'N', 'S', '\0'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparency, 1);
+  png_read_info(png, info);
+  const int fullWidth = static_cast<int>(png_get_image_width(png, info));
+  const int fullHeight = static_cast<int>(png_get_image_height(png, info));
+  const int colorType = png_get_color_type(png, info);
+  if (png_get_bit_depth(png, info) == 16)
+    png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE)
+    png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+    png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_tRNS_to_alpha(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t rowBytes = static_cast<std::size_t>(fullWidth) * 4;
+  if (png_get_rowbytes(png, info) != rowBytes)
+    png_error(png, "unexpected row layout");
+  const auto [width, height] = coveringSize(fullWidth, fullHeight, fitting);
+  if (passes == 1 && width < fullWidth) {
+    // Rows are shrunk as they come: the whole picture is never held.
+    shrinker = std::make_unique<RowShrinker>(fullWidth, fullHeight, width, height);
+    row.resize(rowBytes);
+    for (int y = 0; y < fullHeight; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      shrinker->addRow(row.data());
+    }
+    rgba = shrinker->take();
+  } else {
+    rgba.resize(rowBytes * static_cast<std::size_t>(fullHeight));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(fullHeight));
+    for (int y = 0; y < fullHeight; ++y)
+      rows[static_cast<std::size_t>(y)] = rgba.data() + rowBytes * static_cast<std::size_t>(y);
+    png_read_image(png, rows.data());
+    if (width < fullWidth) {
+      // Interlaced: the passes fill the whole picture before it can be shrunk.
+      shrinker = std::make_unique<RowShrinker>(fullWidth, fullHeight, width, height);
+      for (png_bytep at : rows)
+        shrinker->addRow(at);
+      rgba = shrinker->take();
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return decoded(width, height, std::move(rgba), scale, fullWidth);
 }
 
 }  // namespace
@@ -202,12 +451,14 @@ std::uint64_t Image::maxPixels() {
   return number && *number > 0 ? static_cast<std::uint64_t>(*number) : kDefaultMaxPixels;
 }
 
-std::shared_ptr<Image> Image::decode(std::span<const std::uint8_t> bytes, double scale) {
+std::shared_ptr<Image> Image::decode(std::span<const std::uint8_t> bytes,
+                                     double scale,
+                                     std::optional<Size> fitting) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0)
-    return decodePng(bytes, scale);
+    return decodePng(bytes, scale, fitting);
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    return decodeJpeg(bytes, scale);
+    return decodeJpeg(bytes, scale, fitting);
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Color.hpp"
@@ -34,10 +35,20 @@ class Image {
 
   // Decodes PNG or JPEG bytes; none when the bytes are neither, are damaged or cut short, or
   // declare more than maxPixels() pixels. Memory for the pixels is taken only once the header is
-  // read and the data can hold them (a PNG's compressed data must be large enough for its size;
-  // a JPEG's rows are stored as they are decoded), so a small file that declares a huge picture
+  // read and the data can hold them (a PNG's chunks must lie within the data and its compressed
+  // data be large enough for its size; a JPEG's rows are stored as they are decoded and the
+  // codec's own buffers stay within the budget), so a small file that declares a huge picture
   // costs nothing. Safe on any thread.
-  static std::shared_ptr<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
+  //
+  // With `fitting` (a size in pixels), a larger picture is decoded no larger than it takes to
+  // cover that size as a picture scaled to fill it would, keeping its proportions: a JPEG at the
+  // codec's nearest eighth above, then its rows shrunk by area averaging as PNG rows are. The
+  // scale grows as the pixels shrink, so size() stays the picture's own.
+  static std::shared_ptr<Image> decode(std::span<const std::uint8_t> bytes,
+                                       double scale = 1,
+                                       std::optional<Size> fitting = std::nullopt);
+  // The size in pixels decode() gives a width x height picture for `fitting`.
+  static std::pair<int, int> coveringPixelSize(int width, int height, std::optional<Size> fitting);
   // One colour over `size` points.
   static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageCache.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <future>
 
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageDiskStore.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/Screen.hpp"
 
 namespace kit {
 
@@ -51,6 +53,14 @@ std::unique_ptr<ImageCache>& sharedCache() {
 }
 
 const bool kSharedReset = registerReset([] { sharedCache().reset(); });
+
+// Names one load: an address and the size asked for, in whole pixels.
+std::string loadKey(const std::string& address, std::optional<Size> fitting) {
+  if (!fitting)
+    return address;
+  return address + '\n' + std::to_string(std::llround(fitting->width)) + 'x' +
+         std::to_string(std::llround(fitting->height));
+}
 
 ImageLoadError undecodable() {
   return {ImageLoadError::Kind::undecodable, "The reply is not an image that can be shown."};
@@ -116,7 +126,16 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
         if (auto view = weak.lock())
           view->setImage(std::move(image));
       },
-      address, std::move(placeholder), std::move(completion));
+      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+      std::move(completion));
+}
+
+Size ImageCache::shownPixelSize(const View* view) {
+  const Screen& screen = Screen::main();
+  Size size = view ? view->bounds().size : Size{};
+  if (!(size.width > 0) || !(size.height > 0))
+    size = screen.bounds().size;  // not laid out yet: no view shows more than the screen
+  return size * screen.scale();
 }
 
 void ImageCache::setImage(const std::shared_ptr<Button>& button,
@@ -133,11 +152,13 @@ void ImageCache::setImage(const std::shared_ptr<Button>& button,
         if (auto button = weak.lock())
           button->setImage(std::move(image), state);
       },
-      address, std::move(placeholder), std::move(completion));
+      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+      std::move(completion));
 }
 
 void ImageCache::bind(BindingKey key,
                       Apply apply,
+                      SizeNow shownSize,
                       const std::optional<std::string>& address,
                       std::shared_ptr<Image> placeholder,
                       Completion completion) {
@@ -156,7 +177,7 @@ void ImageCache::bind(BindingKey key,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, "");
     return;
   }
-  if (auto image = memoryImage(*address)) {
+  if (auto image = memoryImage(*address, shownSize())) {
     apply(image);
     post(std::move(completion), std::move(image), std::nullopt, *address);
     return;
@@ -164,42 +185,73 @@ void ImageCache::bind(BindingKey key,
   apply(std::move(placeholder));
   const std::uint64_t ticket = ++nextTicket_;
   bindings_[key] = Binding{ticket, *address, std::move(completion)};
-  loadImage(*address, [this, key, ticket, apply = std::move(apply)](
-                          std::shared_ptr<Image> image, std::optional<ImageLoadError> error,
-                          const std::string& loaded) {
-    // Runs only while the cache lives (every completion does).
+  // The load starts in a later task, after the layout pass that a view set up with its cell or
+  // screen is waiting for, so that it is decoded for the size the view is given.
+  MainQueue::shared()->async([this, alive = alive_, key, ticket, shownSize = std::move(shownSize),
+                              apply = std::move(apply)]() mutable {
+    if (!*alive)
+      return;
     auto found = bindings_.find(key);
     if (found == bindings_.end() || found->second.ticket != ticket)
       return;  // superseded: its completion has been told
-    Binding binding = std::move(found->second);
-    bindings_.erase(found);
-    if (image)
-      apply(image);
-    if (binding.completion)
-      binding.completion(std::move(image), std::move(error), loaded);
+    const std::string address = found->second.address;
+    const Size fitting = shownSize();
+    auto finish = [this, key, ticket, apply = std::move(apply)](std::shared_ptr<Image> image,
+                                                                std::optional<ImageLoadError> error,
+                                                                const std::string& loaded) {
+      // Runs only while the cache lives (every completion does).
+      auto found = bindings_.find(key);
+      if (found == bindings_.end() || found->second.ticket != ticket)
+        return;  // superseded: its completion has been told
+      Binding binding = std::move(found->second);
+      bindings_.erase(found);
+      if (image)
+        apply(image);
+      if (binding.completion)
+        binding.completion(std::move(image), std::move(error), loaded);
+    };
+    if (auto image = memoryImage(address, fitting)) {
+      finish(std::move(image), std::nullopt, address);
+      return;
+    }
+    loadImage(address, std::move(finish), fitting);
   });
 }
 
 // Memory.
 
-std::shared_ptr<Image> ImageCache::memoryImage(const std::string& address) {
+std::shared_ptr<Image> ImageCache::memoryImage(const std::string& address,
+                                               std::optional<Size> fitting) {
   auto found = memoryIndex_.find(address);
   if (found == memoryIndex_.end())
     return nullptr;
+  const MemoryEntry& entry = *found->second;
+  const auto [width, height] = Image::coveringPixelSize(entry.fullWidth, entry.fullHeight, fitting);
+  if (entry.image->pixelWidth() < width || entry.image->pixelHeight() < height)
+    return nullptr;  // decoded for a smaller view
   memory_.splice(memory_.end(), memory_, found->second);
   return found->second->image;
 }
 
-void ImageCache::remember(const std::string& address, std::shared_ptr<Image> image) {
+std::shared_ptr<Image> ImageCache::remember(const std::string& address,
+                                            std::shared_ptr<Image> image) {
+  // Decoded pictures keep their size in points, which at scale 1 is their own size in pixels.
+  const int fullWidth = static_cast<int>(std::lround(image->size().width));
+  const int fullHeight = static_cast<int>(std::lround(image->size().height));
   if (auto old = memoryIndex_.find(address); old != memoryIndex_.end()) {
+    if (old->second->image->pixelWidth() >= image->pixelWidth() &&
+        old->second->image->pixelHeight() >= image->pixelHeight()) {
+      memory_.splice(memory_.end(), memory_, old->second);
+      return old->second->image;  // serves this one's views too, and they share it
+    }
     memoryBytes_ -= old->second->cost;
     memory_.erase(old->second);
     memoryIndex_.erase(old);
   }
   const std::uint64_t cost = std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4;
   if (cost > config_.memoryBudget)
-    return;  // would push out everything else and still not fit
-  memory_.push_back({address, std::move(image), cost});
+    return image;  // would push out everything else and still not fit
+  memory_.push_back({address, image, cost, fullWidth, fullHeight});
   memoryIndex_[address] = std::prev(memory_.end());
   memoryBytes_ += cost;
   while (memoryBytes_ > config_.memoryBudget) {
@@ -207,6 +259,7 @@ void ImageCache::remember(const std::string& address, std::shared_ptr<Image> ima
     memoryIndex_.erase(memory_.front().address);
     memory_.pop_front();
   }
+  return image;
 }
 
 void ImageCache::clearMemory() {
@@ -235,7 +288,7 @@ void ImageCache::cachedImage(const std::string& address, Completion completion) 
       if (!*alive || !*handOver)
         return;
       if (image) {
-        remember(address, image);
+        image = remember(address, std::move(image));
         (*handOver)(std::move(image), std::nullopt, address);
       } else {
         (*handOver)(nullptr, ImageLoadError{ImageLoadError::Kind::notCached, "Not in the cache."},
@@ -245,72 +298,80 @@ void ImageCache::cachedImage(const std::string& address, Completion completion) 
   });
 }
 
-void ImageCache::loadImage(const std::string& address, Completion completion) {
+void ImageCache::loadImage(const std::string& address,
+                           Completion completion,
+                           std::optional<Size> fitting) {
   if (address.empty()) {
     post(std::move(completion), nullptr,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, address);
     return;
   }
-  if (auto image = memoryImage(address)) {
+  if (auto image = memoryImage(address, fitting)) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
   }
-  auto [load, isNew] = loads_.try_emplace(address);
+  std::string key = loadKey(address, fitting);
+  auto [load, isNew] = loads_.try_emplace(key);
   load->second.push_back(std::move(completion));
   if (!isNew)
     return;
   auto queue = MainQueue::shared();
-  worker_->async([this, disk = disk_.get(), queue, alive = alive_, address] {
+  worker_->async([this, disk = disk_.get(), queue, alive = alive_, address, fitting,
+                  key = std::move(key)]() mutable {
     std::shared_ptr<Image> image;
     if (auto data = disk->read(address)) {
-      image = Image::decode(*data);
+      image = Image::decode(*data, 1, fitting);
       if (!image)
         disk->remove(address);  // fetched again rather than failing from disk for ever
     }
-    queue->async([this, alive, address, image = std::move(image)]() mutable {
-      if (!*alive)
-        return;
-      if (image) {
-        remember(address, image);
-        finishLoad(address, std::move(image), std::nullopt);
-      } else {
-        download(address);
-      }
-    });
+    queue->async(
+        [this, alive, address, fitting, key = std::move(key), image = std::move(image)]() mutable {
+          if (!*alive)
+            return;
+          if (image) {
+            image = remember(address, std::move(image));
+            finishLoad(key, address, std::move(image), std::nullopt);
+          } else {
+            download(address, fitting, std::move(key));
+          }
+        });
   });
 }
 
-void ImageCache::download(const std::string& address) {
+void ImageCache::download(const std::string& address,
+                          std::optional<Size> fitting,
+                          std::string key) {
   downloader_->downloadData(
-      address, [this, alive = alive_, address](std::shared_ptr<const Bytes> data,
-                                               std::optional<ImageLoadError> error) {
+      address, [this, alive = alive_, address, fitting, key = std::move(key)](
+                   std::shared_ptr<const Bytes> data, std::optional<ImageLoadError> error) {
         if (!*alive)
           return;
         if (!data) {
-          finishLoad(address, nullptr, std::move(error));
+          finishLoad(key, address, nullptr, std::move(error));
           return;
         }
         auto queue = MainQueue::shared();
-        worker_->async([this, disk = disk_.get(), queue, alive, address, data] {
-          std::shared_ptr<Image> image = Image::decode(*data);
+        worker_->async([this, disk = disk_.get(), queue, alive, address, fitting, key, data] {
+          std::shared_ptr<Image> image = Image::decode(*data, 1, fitting);
           // Only what decodes is kept, so the disk never serves a broken picture.
           if (image)
             disk->write(address, *data);
-          queue->async([this, alive, address, image = std::move(image)]() mutable {
+          queue->async([this, alive, address, key, image = std::move(image)]() mutable {
             if (!*alive)
               return;
             if (image)
-              remember(address, image);
-            finishLoad(address, image, image ? std::nullopt : std::optional(undecodable()));
+              image = remember(address, std::move(image));
+            finishLoad(key, address, image, image ? std::nullopt : std::optional(undecodable()));
           });
         });
       });
 }
 
-void ImageCache::finishLoad(const std::string& address,
+void ImageCache::finishLoad(const std::string& key,
+                            const std::string& address,
                             std::shared_ptr<Image> image,
                             std::optional<ImageLoadError> error) {
-  auto found = loads_.find(address);
+  auto found = loads_.find(key);
   if (found == loads_.end())
     return;
   auto waiters = std::move(found->second);

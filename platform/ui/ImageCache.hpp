@@ -8,10 +8,12 @@
 //
 // A view that is given another address (or none) before the first one's image arrives never
 // shows that late image; the earlier completion is told it was superseded. A failed load leaves
-// the placeholder. Loads look in memory, then on disk, then download; disk reads, decoding and
-// writes run on one worker thread, and requests for one address share one load. Completions run
-// on the main queue in a later task; a memory hit puts the image on the view at once. Main thread
-// only.
+// the placeholder. Pictures for views are decoded no larger than the view shows them (see
+// setImage), and memory keeps the largest decoded for each address, which serves every view
+// that needs no more. Loads look in memory, then on disk, then download; disk reads, decoding
+// and writes run on one worker thread, and requests for one address at one size share one load.
+// Completions run on the main queue in a later task; a memory hit puts the image on the view at
+// once. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -75,7 +77,9 @@ class ImageCache {
 
   // Shows the image at `address` in `view`: at once from memory, else `placeholder` (none
   // clears the view) until it is loaded. No address shows the placeholder and only cancels.
-  // `completion` gets the image, or the error with the placeholder left in place.
+  // `completion` gets the image, or the error with the placeholder left in place. The picture is
+  // decoded just large enough to fill the view at the screen's scale (the whole screen's size for
+  // a view not laid out yet), so a photo of many megapixels costs what its view shows.
   void setImage(const std::shared_ptr<ImageView>& view,
                 const std::optional<std::string>& address,
                 std::shared_ptr<Image> placeholder = nullptr,
@@ -87,12 +91,21 @@ class ImageCache {
                 std::shared_ptr<Image> placeholder = nullptr,
                 Completion completion = nullptr);
 
-  // The image in memory for `address`, now; none when it is not there.
-  std::shared_ptr<Image> memoryImage(const std::string& address);
-  // Memory, then disk, never the network: a miss completes with `notCached`.
+  // The image in memory for `address`, now; none when it is not there, or when it was decoded
+  // smaller than `fitting` (a size in pixels; none asks for the whole picture) needs.
+  std::shared_ptr<Image> memoryImage(const std::string& address,
+                                     std::optional<Size> fitting = std::nullopt);
+  // Memory, then disk, never the network: a miss completes with `notCached`. The whole picture.
   void cachedImage(const std::string& address, Completion completion);
-  // Memory, then disk, then a download, which is kept in both tiers.
-  void loadImage(const std::string& address, Completion completion);
+  // Memory, then disk, then a download, which is kept in both tiers. The whole picture unless
+  // `fitting` (pixels) asks for less, as Image::decode takes it.
+  void loadImage(const std::string& address,
+                 Completion completion,
+                 std::optional<Size> fitting = std::nullopt);
+
+  // The pixels a picture shown in `view` needs: its size at the screen's scale, or the screen's
+  // when it has no size yet (or is gone).
+  static Size shownPixelSize(const View* view);
   // The bytes at `address`: from disk, else downloaded and kept on disk.
   void loadData(const std::string& address, DataCompletion completion);
 
@@ -116,6 +129,7 @@ class ImageCache {
     std::string address;
     std::shared_ptr<Image> image;
     std::uint64_t cost = 0;
+    int fullWidth = 0, fullHeight = 0;  // the picture's own size in pixels
   };
   // One view (or one state of a button) waiting for an address.
   struct Binding {
@@ -125,15 +139,21 @@ class ImageCache {
   };
   using BindingKey = std::pair<const void*, std::int64_t>;
   using Apply = std::function<void(std::shared_ptr<Image>)>;
+  // The pixels the bound view needs now.
+  using SizeNow = std::function<Size()>;
 
   void bind(BindingKey key,
             Apply apply,
+            SizeNow shownSize,
             const std::optional<std::string>& address,
             std::shared_ptr<Image> placeholder,
             Completion completion);
-  void remember(const std::string& address, std::shared_ptr<Image> image);
-  void download(const std::string& address);
-  void finishLoad(const std::string& address,
+  // Keeps `image` for `address` unless what memory holds is at least as large; returns the one
+  // kept, which the load hands to its waiters so that its views share one picture.
+  std::shared_ptr<Image> remember(const std::string& address, std::shared_ptr<Image> image);
+  void download(const std::string& address, std::optional<Size> fitting, std::string key);
+  void finishLoad(const std::string& key,
+                  const std::string& address,
                   std::shared_ptr<Image> image,
                   std::optional<ImageLoadError> error);
   // Runs `completion` in a later main-queue task while the cache lives.
@@ -152,6 +172,7 @@ class ImageCache {
   std::unordered_map<std::string, std::list<MemoryEntry>::iterator> memoryIndex_;
   std::uint64_t memoryBytes_ = 0;
 
+  // Loads in flight by address and size asked for.
   std::unordered_map<std::string, std::vector<Completion>> loads_;
   std::map<BindingKey, Binding> bindings_;
   std::uint64_t nextTicket_ = 0;

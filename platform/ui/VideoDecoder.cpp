@@ -18,9 +18,11 @@ extern "C" {
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/ui/AudioOutput.hpp"
@@ -165,7 +167,17 @@ class Decoding {
     av_dict_free(&options);
     if (result < 0)
       return "cannot open the video: " + describe(result);
-    if ((result = avformat_find_stream_info(format_, nullptr)) < 0)
+    // Reading the streams' details decodes a few frames: the decoders it opens refuse frames over
+    // the pixel budget, as the decoders opened below do, before taking memory for them.
+    std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
+    const std::string maxPixels = std::to_string(pixelBudget());
+    for (auto& streamOption : streamOptions)
+      av_dict_set(&streamOption, "max_pixels", maxPixels.c_str(), 0);
+    result =
+        avformat_find_stream_info(format_, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (auto& streamOption : streamOptions)
+      av_dict_free(&streamOption);
+    if (result < 0)
       return "cannot read the video: " + describe(result);
     if (format_->start_time != AV_NOPTS_VALUE)
       origin_ = seconds(format_->start_time, AVRational{1, AV_TIME_BASE});
@@ -202,12 +214,20 @@ class Decoding {
     return std::nullopt;
   }
 
+  // The most pixels a frame may have: the image budget, within what the decoders take.
+  static std::int64_t pixelBudget() {
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(Image::maxPixels(), std::numeric_limits<int>::max()));
+  }
+
   static AVCodecContext* openCodec(const AVCodec* codec, const AVCodecParameters* parameters) {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (!context)
       return nullptr;
-    if (avcodec_parameters_to_context(context, parameters) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0) {
+    const bool copied = avcodec_parameters_to_context(context, parameters) >= 0;
+    if (copied)
+      context->max_pixels = pixelBudget();
+    if (!copied || avcodec_open2(context, codec, nullptr) < 0) {
       avcodec_free_context(&context);
       return nullptr;
     }

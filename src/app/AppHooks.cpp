@@ -13,13 +13,13 @@
 #include "src/app/SideDrawerController.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
-#include "src/posts/CommentScreens.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
+#include "src/posts/CommentScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
-#include "src/shop/ShopScreens.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
 #include "src/search/SearchScreens.hpp"
-#include "src/posts/PostsScreens.hpp"
+#include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -81,13 +81,16 @@ void AppHooks::install() {
     return SideDrawerController::make(std::move(centre), std::move(left));
   };
   // Pictures the shared helpers wait for come through the image cache: memory, disk, then the
-  // network; a failed load hands over no picture.
+  // network; a failed load hands over no picture. They open screens, so none is decoded larger
+  // than the screen shows it.
   UIUtil::imageDownloader = [](const std::string& url,
                                std::function<void(std::shared_ptr<kit::Image>)> done) {
     kit::ImageCache::shared().loadImage(
-        url, [done = std::move(done)](std::shared_ptr<kit::Image> image, auto, const auto&) {
+        url,
+        [done = std::move(done)](std::shared_ptr<kit::Image> image, auto, const auto&) {
           done(std::move(image));
-        });
+        },
+        kit::ImageCache::shownPixelSize(nullptr));
   };
   // Items open through the shared opener: refreshed first when stale.
   ShellScreens::shared().showClothItem = [](const std::shared_ptr<ClothItem>& item,

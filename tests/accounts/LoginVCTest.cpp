@@ -142,4 +142,23 @@ TEST_F(LoginVCTest, TheTermsAndPrivacyLinksOpenTheServicesPagesInAStackOfTheirOw
   }
 }
 
+TEST_F(LoginVCTest, SigningInWithAnAddressLeavesItOutOfTheLog) {
+  testing::internal::CaptureStdout();
+  server().reply(
+      "/apis/signin",
+      json{{"status", "success"},
+           {"response", {{"id", "u-1"}, {"username", "ada"}, {"email", "ada@example.com"}}}});
+  show();
+  fill("ada@example.com", "pw");
+  screen().tap(By::identifier(LoginVC::kGoButtonIdentifier));
+  answer();
+  ASSERT_TRUE(tavlin::currentUser);
+  EXPECT_EQ(tavlin::currentUser->email, "ada@example.com");
+  kelbrin::Log::flush();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.find("ada@example.com"), std::string::npos) << console;
+  for (const auto& entry : logEntries())
+    EXPECT_EQ(entry.message.find("ada@example.com"), std::string::npos) << entry.message;
+}
+
 }  // namespace

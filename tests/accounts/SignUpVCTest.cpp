@@ -243,6 +243,27 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   EXPECT_TRUE(help->image(kit::ControlState::normal));
 }
 
+TEST_F(SignUpVCTest, SigningUpLeavesTheAddressOutOfTheLog) {
+  testing::internal::CaptureStdout();
+  server().reply("/apis/checkUsername", json{{"status", "success"}});
+  server().reply("/apis/checkEmailAddress", json{{"status", "success"}});
+  server().reply(
+      "/apis/signup",
+      json{{"status", "success"},
+           {"response", {{"id", "u-5"}, {"username", "ada"}, {"email", "ada@example.com"}}}});
+  show();
+  fillValidForm();
+  screen().tap(By::identifier(SignUpVC::kGoButtonIdentifier));
+  queue().runUntil([&] { return form->presentedViewController() != nullptr; }, 10);
+  settle();
+  ASSERT_TRUE(tavlin::currentUser);
+  kelbrin::Log::flush();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.find("ada@example.com"), std::string::npos) << console;
+  for (const auto& entry : logEntries())
+    EXPECT_EQ(entry.message.find("ada@example.com"), std::string::npos) << entry.message;
+}
+
 TEST_F(SignUpVCTest, ASocialSignUpSendsTheIdentifierTokenAndPlaceholderAddress) {
   server().reply("/apis/checkUsername", json{{"status", "success"}});
   server().reply("/apis/signup", json{{"status", "success"}, {"response", {{"id", "u-6"}}}});

@@ -88,6 +88,25 @@ TEST_F(UserServiceTest, ProfileReplacesTheCachedUserAndStampsIt) {
             1);
 }
 
+TEST_F(UserServiceTest, AProfileLeavesItsAddressOutOfTheLog) {
+  testing::internal::CaptureStdout();
+  server().reply(
+      "/apis/getUserProfile",
+      json{{"status", "success"},
+           {"data", {{"id", "u-9"}, {"username", "ana"}, {"email", "ana@example.com"}}}});
+  std::shared_ptr<User> loaded;
+  UserService::getUserProfileWith("u-9", std::nullopt,
+                                  [&](auto, auto, bool, auto user) { loaded = std::move(user); });
+  waitFor([&] { return loaded != nullptr; });
+
+  kelbrin::Log::flush();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.find("ana@example.com"), std::string::npos) << console;
+  ASSERT_FALSE(logEntries().empty());
+  for (const auto& entry : logEntries())
+    EXPECT_EQ(entry.message.find("ana@example.com"), std::string::npos) << entry.message;
+}
+
 TEST_F(UserServiceTest, ProfileWithoutIdentifierOrNameFailsAtOnce) {
   std::vector<std::tuple<std::optional<std::string>, bool, bool>> calls;
   UserService::getUserProfileWith(

@@ -1,5 +1,6 @@
 #include "platform/net/LogRedaction.hpp"
 
+#include "kelbrin/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -55,6 +56,50 @@ TEST_F(LogRedactionTest, RequestDescriptionsMaskTheTokenHeaderAndPasswords) {
   EXPECT_NE(description.find("ada"), std::string::npos);
   EXPECT_EQ(description.find("SecretApiToken"), std::string::npos) << description;
   EXPECT_EQ(description.find("hunter2"), std::string::npos) << description;
+}
+
+TEST_F(LogRedactionTest, EmailAddressesAreMaskedInTextsFieldsAndQueries) {
+  const std::string r(kit::kRedactedForLog);
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"ada@example.com", r},
+      {"signed in as Ada.King+style@mail.example.co.uk.", "signed in as " + r + "."},
+      {"two: a@b.io, c_d@e-f.org", "two: " + r + ", " + r},
+      {"zoë@exämple.de", r},
+      {"@ada on the feed", "@ada on the feed"},  // a mention is no address
+      {"ada@localhost", "ada@localhost"},
+      {"price @ 20.00", "price @ 20.00"},
+      {"no address here", "no address here"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kit::emailAddressesRedactedForLog(c.text), c.expected) << c.text;
+
+  const nlohmann::json reply = {
+      {"data", {{"email", "ada@example.com"}, {"E-Mail", "x"}, {"username", "ada"}}},
+      {"message", "A mail went to ada@example.com"},
+      {"contact_email", nullptr}};
+  EXPECT_EQ(kit::redactedForLog(reply),
+            (nlohmann::json{{"data", {{"email", r}, {"E-Mail", r}, {"username", "ada"}}},
+                            {"message", "A mail went to " + r},
+                            {"contact_email", r}}));
+
+  EXPECT_EQ(
+      kit::urlRedactedForLog("https://h.test/apis/check?email=ada%40example.com&n=2"
+                             "&user=ada%40example.com&token=t&q=a%20b#top"),
+      "https://h.test/apis/check?email=" + r + "&n=2&user=" + r + "&token=" + r + "&q=a%20b#top");
+  EXPECT_EQ(kit::urlRedactedForLog("https://h.test/p?flag&x="), "https://h.test/p?flag&x=");
+}
+
+TEST_F(LogRedactionTest, TheLogAndTheConsoleNeverShowAnAddress) {
+  kelbrin::Log::log("checked ada@example.com", std::nullopt, "check");
+  EXPECT_EQ(logged("checked " + std::string(kit::kRedactedForLog), "check"), 1);
+  testing::internal::CaptureStdout();
+  kelbrin::Log::printLater([] { return std::string("mailed ada@example.com"); });
+  kelbrin::Log::flush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "mailed " + std::string(kit::kRedactedForLog) + "\n");
 }
 
 }  // namespace

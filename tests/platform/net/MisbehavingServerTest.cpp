@@ -256,22 +256,33 @@ TEST_F(MisbehavingServerTest, AnUploadHasTheLongerDeadline) {
   EXPECT_EQ(*result->value(), std::string(10, 'x'));
 }
 
-TEST_F(MisbehavingServerTest, AHeaderLineOverTheLimitIsABadReply) {
-  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
-    if (connection.readRequest()) {
-      connection.write("HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200 * 1024, 'a') +
-                       "\r\nContent-Length: 2\r\n\r\n{}");
-    }
-  });
-  kit::HttpClient client;
+// A header either with one line longer than any reader takes, or with short lines that go on
+// and on without the blank line that ends the header.
+TEST_F(MisbehavingServerTest, AHeaderOverTheLimitIsABadReply) {
+  const std::string longLine = "X-Padding: " + std::string(200 * 1024, 'a') + "\r\n";
+  std::string endlessLines;
+  for (int i = 0; endlessLines.size() < 1024 * 1024; ++i)
+    endlessLines += "X-Padding-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+  for (const std::string& header : {longLine, endlessLines}) {
+    std::atomic<bool> stop = false;
+    ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
+      if (!connection.readRequest())
+        return;
+      connection.write("HTTP/1.1 200 OK\r\n" + header);
+      // The header's end is never sent while the client listens.
+      while (!stop && connection.write("X-More: a\r\n"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    kit::HttpClient client;
 
-  const kit::JsonResult result = resultOf(
-      client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
+    const kit::JsonResult result = resultOf(
+        client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
+    stop = true;
 
-  ASSERT_FALSE(result.isSuccess());
-  EXPECT_EQ(result.error()->kind, Kind::invalidReply) << result.error()->description;
-  EXPECT_EQ(result.error()->description.find("memory"), std::string::npos)
-      << result.error()->description;
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.error()->kind, Kind::invalidReply) << result.error()->description;
+    EXPECT_EQ(result.error()->description, "The reply's header is too large.");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageCache.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageDiskStore.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/Screen.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -251,6 +253,75 @@ TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk)
   EXPECT_EQ(a->image(), placeholder_);
   waitFor([&] { return none.calls == 1; });
   EXPECT_EQ(none.error->kind, Kind::noAddress);
+}
+
+TEST_F(ImageCacheTest, AViewGetsThePictureAtItsSizeAndMemoryKeepsTheLargestAsked) {
+  server().reply("/wide.png", pngReply(png(400, 200, kBlue)));
+  const std::string address = server().url("/wide.png");
+  ASSERT_EQ(kit::Screen::main().scale(), 3);
+  const auto sized = [](double w, double h) {
+    auto view = std::make_shared<kit::ImageView>();
+    view->setFrame({0, 0, w, h});
+    return view;
+  };
+  auto small = sized(20, 10), large = sized(100, 50);
+  Outcome onSmall, onLarge;
+  cache().setImage(small, address, nullptr, record(onSmall));
+  waitFor([&] { return onSmall.calls == 1; });
+  ASSERT_TRUE(small->image());
+  EXPECT_EQ(small->image()->pixelWidth(), 60);
+  EXPECT_EQ(small->image()->size(), (kit::Size{400, 200})) << "shown as the whole picture";
+  EXPECT_EQ(cache().memoryBytes(), 60u * 30 * 4);
+
+  // A larger view decodes again, from disk; memory keeps the larger, which serves both.
+  cache().setImage(large, address, nullptr, record(onLarge));
+  EXPECT_FALSE(large->image());
+  waitFor([&] { return onLarge.calls == 1; });
+  EXPECT_EQ(large->image()->pixelWidth(), 300);
+  EXPECT_EQ(server().requestCount(), 1u);
+  auto again = sized(20, 10);
+  cache().setImage(again, address);
+  EXPECT_EQ(again->image(), large->image()) << "at once, from memory";
+  EXPECT_EQ(cache().memoryCount(), 1u);
+  EXPECT_EQ(cache().memoryBytes(), 300u * 150 * 4);
+
+  // Asked for without a view, the whole picture.
+  Outcome whole;
+  cache().loadImage(address, record(whole));
+  waitFor([&] { return whole.calls == 1; });
+  EXPECT_EQ(whole.image->pixelWidth(), 400);
+}
+
+TEST_F(ImageCacheTest, AFeedOfHugePhotosInSmallViewsKeepsOnlyWhatIsShown) {
+  // Four photos of 7000 x 7000 pixels (49 megapixels, 196 MB each when decoded whole).
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(std::size_t{7000} * 7000 * 4);
+  for (int y = 0; y < 7000; ++y) {
+    for (int x = 0; x < 7000; ++x)
+      rgba.insert(rgba.end(), {std::uint8_t(x / 28), std::uint8_t(y / 28), 90, 255});
+  }
+  const auto bytes = *kit::Image(7000, 7000, std::move(rgba)).jpegData(0.3);
+  std::vector<std::shared_ptr<kit::ImageView>> views;
+  std::vector<Outcome> outcomes(4);
+  for (int i = 0; i < 4; ++i) {
+    const std::string path = "/photo-" + std::to_string(i) + ".jpg";
+    server().reply(path, Reply::raw(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg"));
+    auto view = std::make_shared<kit::ImageView>();
+    view->setFrame({0, 0, 375, 375});  // a feed row's photo
+    cache().setImage(view, server().url(path), nullptr, record(outcomes[i]));
+    views.push_back(view);
+  }
+  waitFor(
+      [&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.calls == 1; });
+      },
+      60);
+  for (const auto& view : views) {
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 1125);  // 375 points at scale 3
+    EXPECT_EQ(view->image()->pixelHeight(), 1125);
+  }
+  EXPECT_EQ(cache().memoryBytes(), 4u * 1125 * 1125 * 4);  // 20 MB, not 784
 }
 
 TEST_F(ImageCacheTest, ACacheDroppedWithLoadsInFlightCallsNobody) {

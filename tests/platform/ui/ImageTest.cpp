@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -180,6 +183,64 @@ TEST_F(ImageTest, SmallFilesDeclaringHugePicturesAreRefusedWithoutTakingMemory) 
   }
 }
 
+// A chunk as a PNG holds it: length, type, data and checksum; `declared` stands in the length
+// field when given, whatever data follows.
+void appendPngChunk(Bytes& png,
+                    const char* type,
+                    const Bytes& data,
+                    std::optional<std::uint32_t> declared = std::nullopt) {
+  const std::size_t at = png.size();
+  png.resize(at + 8);
+  putBigEndian(png, at, declared.value_or(static_cast<std::uint32_t>(data.size())), 4);
+  std::memcpy(png.data() + at + 4, type, 4);
+  png.insert(png.end(), data.begin(), data.end());
+  const std::uint32_t crc = crc32(png.data() + at + 4, png.size() - at - 4);
+  png.resize(png.size() + 4);
+  putBigEndian(png, png.size() - 4, crc, 4);
+}
+
+TEST_F(ImageTest, AnOptionalChunkDeclaringGigabytesCostsNothing) {
+  // A 1 by 1 picture whose suggested-palette chunk declares 1.7 GB and holds a few bytes.
+  Bytes bomb{0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  appendPngChunk(bomb, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  Bytes palette{'p', 0, 8};
+  for (std::uint8_t i = 0; i < 60; ++i)
+    palette.push_back(i);
+  appendPngChunk(bomb, "sPLT", palette, 1'700'000'000u);
+  ASSERT_LT(bomb.size(), 120u);
+
+  // The same picture with a whole chunk the reader has no use for (2 MB of text) decodes.
+  const Bytes good = *kit::Image::filled({1, 1}, kit::Color{1, 0, 0, 1})->pngData();
+  Bytes padded(good.begin(), good.begin() + 33);  // signature and header
+  appendPngChunk(padded, "tEXt", Bytes(2 << 20, 'a'));
+  padded.insert(padded.end(), good.begin() + 33, good.end());
+
+  std::shared_ptr<kit::Image> decoded;
+  const long growth = residentGrowthKB([&] { decoded = kit::Image::decode(bomb); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 16 * 1024);
+  EXPECT_EQ(kit::Image::decode(bomb), nullptr);
+  auto image = kit::Image::decode(padded);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixel(0, 0), (kit::Color{1, 0, 0, 1}));
+}
+
+TEST_F(ImageTest, AGifWhoseCanvasItsDataCannotFillCostsNothing) {
+  // 1 by 1, two colours, one frame: the smallest whole GIF.
+  const Bytes gif{'G',  'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0, 0, 0xFF, 0xFF,
+                  0xFF, 0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1, 0, 0x3B};
+  ASSERT_TRUE(kit::AnimatedImage::decodeGIF(gif));
+  // Its canvas declared 7000 by 7000 pixels, within the pixel budget.
+  Bytes bomb = gif;
+  bomb[6] = bomb[8] = 7000 & 0xFF;
+  bomb[7] = bomb[9] = 7000 >> 8;
+  std::shared_ptr<kit::AnimatedImage> decoded;
+  const long growth = residentGrowthKB([&] { decoded = kit::AnimatedImage::decodeGIF(bomb); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 16 * 1024);
+  EXPECT_EQ(kit::AnimatedImage::decodeGIF(bomb), nullptr);
+}
+
 // A PNG written by libpng itself at its best compression: grey (`bitDepth` 1 or 8) or RGBA
 // (`bitDepth` 8 and `rgba`), plain or interlaced, every pixel white.
 Bytes whitePng(std::uint32_t width,
@@ -284,6 +345,78 @@ TEST_F(ImageTest, NamedImagesAreResetBetweenTests) {
   EXPECT_EQ(kit::Image::named("icon-feed-active"), nullptr);
   kit::Image::registerNamed("icon-feed-active", kit::Image::filled({4, 4}, kit::Color::white()));
   EXPECT_NE(kit::Image::named("icon-feed-active"), nullptr);
+}
+
+// Two colours side by side, halves of `w` x `h`.
+std::shared_ptr<kit::Image> halves(int w, int h, kit::Color left, kit::Color right) {
+  std::vector<std::uint8_t> rgba;
+  const auto channel = [](double v) { return static_cast<std::uint8_t>(std::lround(v * 255)); };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const kit::Color c = x < w / 2 ? left : right;
+      rgba.insert(rgba.end(),
+                  {channel(c.red), channel(c.green), channel(c.blue), channel(c.alpha)});
+    }
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba));
+}
+
+TEST_F(ImageTest, PicturesAreDecodedJustLargeEnoughToFillTheSizeAsked) {
+  const kit::Color red{1, 0, 0, 1}, clear{0, 0, 1, 0};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    kit::Size fitting;
+    int minWidth, maxWidth, height;  // pixels decoded
+  };
+  const std::vector<Case> cases{
+      // Filling 300 x 300 takes the full height of a 3:2 picture: 450 x 300.
+      {"PNG", whitePng(3000, 2000, 8, true, false), {300, 300}, 450, 450, 300},
+      {"interlaced PNG", whitePng(3000, 2000, 8, true, true), {300, 300}, 450, 450, 300},
+      {"PNG wider than asked", whitePng(3000, 2000, 8, false, false), {600, 100}, 600, 600, 400},
+      {"PNG no larger than asked", whitePng(300, 200, 8, true, false), {600, 600}, 300, 300, 200},
+      {"JPEG", *gradient(1600, 800)->jpegData(0.8), {150, 150}, 300, 300, 150},
+      {"progressive JPEG", progressiveJpeg(*gradient(1600, 800)), {150, 150}, 300, 300, 150},
+  };
+  for (const auto& c : cases) {
+    auto decoded = kit::Image::decode(c.bytes, 1, c.fitting);
+    ASSERT_TRUE(decoded) << c.name;
+    EXPECT_GE(decoded->pixelWidth(), c.minWidth) << c.name;
+    EXPECT_LE(decoded->pixelWidth(), c.maxWidth) << c.name;
+    EXPECT_EQ(decoded->pixelHeight(), c.height) << c.name;
+    // Its size in points is the picture's own.
+    auto whole = kit::Image::decode(c.bytes);
+    EXPECT_NEAR(decoded->size().width, whole->size().width, 1e-6) << c.name;
+    EXPECT_NEAR(decoded->size().height, whole->size().height, 1.0) << c.name;
+  }
+
+  // Shrinking averages what each pixel covers, and transparent pixels lend no colour.
+  auto twoColours = kit::Image::decode(*halves(1000, 100, red, clear)->pngData(), 1, {{10, 1}});
+  ASSERT_TRUE(twoColours);
+  ASSERT_EQ(twoColours->pixelWidth(), 10);
+  EXPECT_EQ(twoColours->pixel(0, 0), red);
+  EXPECT_EQ(twoColours->pixel(4, 0), red);
+  EXPECT_EQ(twoColours->pixel(5, 0).alpha, 0);
+  auto edge = kit::Image::decode(*halves(1000, 300, red, clear)->pngData(), 1, {{3, 0.9}});
+  ASSERT_EQ(edge->pixelWidth(), 3);
+  EXPECT_EQ(edge->pixel(1, 0).red, 1) << "the transparent half darkens nothing";
+  EXPECT_NEAR(edge->pixel(1, 0).alpha, 0.5, 0.01);
+}
+
+TEST_F(ImageTest, AHugePhotoShownSmallTakesTheMemoryOfWhatIsShown) {
+  const Bytes jpeg = *gradient(7000, 7000)->jpegData(0.3);
+  std::shared_ptr<kit::Image> decoded;
+  // A 375-point square at scale 3.
+  const long growth = residentGrowthKB([&] {
+    decoded = kit::Image::decode(jpeg, 1, kit::Size{1125, 1125});
+  });
+  decoded = kit::Image::decode(jpeg, 1, kit::Size{1125, 1125});
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 1125);
+  EXPECT_NEAR(decoded->size().width, 7000, 1e-6);
+  EXPECT_NEAR(decoded->size().height, 7000, 1e-6);
+  // The whole picture would take 196 MB.
+  EXPECT_LT(growth, 40 * 1024);
 }
 
 }  // namespace
