@@ -80,10 +80,16 @@ demo::DemoService& serviceWithComments(std::int64_t comments) {
               "SELECT count(*) FROM comments WHERE post_id IN (SELECT id FROM posts ORDER "
               "BY timestamp DESC, id DESC LIMIT 16)")
             .value_or(0);
+    std::vector<std::int64_t> writers;
+    auto users = db.query("SELECT id FROM users ORDER BY id LIMIT 20");
+    while (users->step())
+      writers.push_back(users->integer(0));
+    users.reset();
     demo::Transaction transaction(db);
     for (std::int64_t n = already; n < comments; ++n) {
       db.run("INSERT INTO comments (user_id, post_id, comment, timestamp) VALUES (?, ?, ?, ?)",
-             {std::int64_t(1 + n % 20), page[static_cast<std::size_t>(n) % page.size()],
+             {writers[static_cast<std::size_t>(n) % writers.size()],
+              page[static_cast<std::size_t>(n) % page.size()],
               std::string("Love the cut of this one"), 1.7e9 + static_cast<double>(n)});
     }
     transaction.commit();
