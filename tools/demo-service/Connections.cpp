@@ -15,7 +15,6 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,13 +31,16 @@ using Clock = std::chrono::steady_clock;
 
 // A request head longer than this is handed on as it is, to be refused.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-// How often the watching thread looks for connections past their time.
+// How often the sweeper looks for connections past their time.
 constexpr auto kSweepInterval = std::chrono::milliseconds(50);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 struct Connection {
   explicit Connection(int socket) : fd(socket) {}
   int fd;
+  std::uint64_t id = 0;
+  // A worker is reading it or running its request.
+  bool busy = false;
   // Received and not yet read by a request.
   std::string buffer;
   std::size_t served = 0;
@@ -230,6 +232,11 @@ class RequestStream : public httplib::Stream {
 
 // The server library's task queue, made when it starts listening: it hands each accepted
 // connection here (through process_and_close_socket) and shuts the queue down when it stops.
+//
+// Every worker waits on one epoll set in which each connection is armed for one event at a time.
+// The worker that hears a connection reads what has come without waiting; when that makes a whole
+// request it runs it and writes the reply right away, and either way arms the connection again
+// and goes back to waiting. A sweeper closes connections past their deadline.
 class Server::Connections : public httplib::TaskQueue {
  public:
   Connections(Server& server, ConnectionLimits limits)
@@ -237,13 +244,14 @@ class Server::Connections : public httplib::TaskQueue {
         limits_(limits),
         epoll_(::epoll_create1(EPOLL_CLOEXEC)),
         wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    // Level-triggered and never read: once written, it wakes every worker to stop.
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = wake_;
+    event.data.u64 = 0;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
-    watcher_ = std::thread([this] { watch(); });
     for (int n = 0; n < std::max(1, limits_.workers); ++n)
       workers_.emplace_back([this] { work(); });
+    sweeper_ = std::thread([this] { sweep(); });
   }
 
   ~Connections() override {
@@ -264,125 +272,105 @@ class Server::Connections : public httplib::TaskQueue {
         return;
       stopping_ = true;
     }
-    wake();
-    watcher_.join();
-    // A worker between looking at the flag and waiting holds this lock: it is waiting once the
-    // lock is had, and hears the call.
-    { std::lock_guard lock(jobsMutex_); }
-    jobsReady_.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto ignored = ::write(wake_, &one, sizeof one);
+    stopped_.notify_all();
     for (auto& worker : workers_)
       worker.join();
+    sweeper_.join();
+    std::lock_guard lock(mutex_);
+    for (auto& [id, connection] : open_)
+      closeSocket(connection->fd);
+    open_.clear();
   }
 
   void adopt(int fd) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!stopping_) {
-        incoming_.push_back(fd);
-        fd = -1;
-      }
-    }
-    if (fd >= 0)
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::lock_guard lock(mutex_);
+    if (stopping_ || open_.size() >= limits_.maxConnections) {
       closeSocket(fd);
-    else
-      wake();
+      return;
+    }
+    auto connection = std::make_unique<Connection>(fd);
+    connection->id = ++lastId_;
+    connection->deadline = Clock::now() + limits_.idleTimeout;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.u64 = connection->id;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
+      closeSocket(fd);
+      return;
+    }
+    open_[connection->id] = std::move(connection);
   }
 
  private:
-  void wake() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto ignored = ::write(wake_, &one, sizeof one);
-  }
-
-  // The watching thread: reads what every connection sends until its request is whole.
-  void watch() {
-    std::vector<epoll_event> events(256);
-    auto lastSweep = Clock::now();
-    for (;;) {
-      std::vector<int> incoming;
-      std::vector<std::unique_ptr<Connection>> returned;
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_)
-          break;
-        incoming.swap(incoming_);
-        returned.swap(returned_);
-      }
-      for (int fd : incoming) {
-        if (watched_.size() + busy_ >= limits_.maxConnections) {
-          closeSocket(fd);
-          continue;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        auto connection = std::make_unique<Connection>(fd);
-        connection->deadline = Clock::now() + limits_.idleTimeout;
-        watchAgain(std::move(connection));
-      }
-      for (auto& connection : returned) {
-        // A next request already sent behind the last one has its deadline from now.
-        connection->deadline =
-            Clock::now() +
-            (connection->buffer.empty() ? limits_.idleTimeout : limits_.requestDeadline);
-        if (!examine(connection))
-          watchAgain(std::move(connection));
-      }
-
-      const int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
-                                     static_cast<int>(kSweepInterval.count()));
-      for (int n = 0; n < ready; ++n) {
-        const int fd = events[static_cast<std::size_t>(n)].data.fd;
-        if (fd == wake_) {
-          std::uint64_t count;
-          [[maybe_unused]] auto ignored = ::read(wake_, &count, sizeof count);
-          continue;
-        }
-        auto found = watched_.find(fd);
-        if (found != watched_.end())
-          receive(found);
-      }
-
-      const auto now = Clock::now();
-      if (now - lastSweep >= kSweepInterval) {
-        lastSweep = now;
-        for (auto it = watched_.begin(); it != watched_.end();) {
-          if (now >= it->second->deadline) {
-            closeSocket(it->first);
-            it = watched_.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      }
-    }
-    for (auto& [fd, connection] : watched_)
-      closeSocket(fd);
-    watched_.clear();
-    std::lock_guard lock(mutex_);
-    for (int fd : incoming_)
-      closeSocket(fd);
-    incoming_.clear();
-    for (auto& connection : returned_)
-      closeSocket(connection->fd);
-    returned_.clear();
-  }
-
-  void watchAgain(std::unique_ptr<Connection> connection) {
+  void work() {
+    // One event at a time, so that no worker holds connections others could serve.
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP;
-    event.data.fd = connection->fd;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->fd, &event) != 0) {
-      closeSocket(connection->fd);
-      return;
+    for (;;) {
+      if (::epoll_wait(epoll_, &event, 1, -1) != 1)
+        continue;
+      if (event.data.u64 == 0)
+        return;
+      serve(event.data.u64);
     }
-    const int fd = connection->fd;
-    watched_[fd] = std::move(connection);
   }
 
-  void receive(std::unordered_map<int, std::unique_ptr<Connection>>::iterator found) {
-    auto connection = std::move(found->second);
-    watched_.erase(found);
+  // Closes connections whose request took too long, or that stayed idle past their time.
+  void sweep() {
+    std::unique_lock lock(mutex_);
+    while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_; })) {
+      const auto now = Clock::now();
+      for (auto it = open_.begin(); it != open_.end();) {
+        if (!it->second->busy && now >= it->second->deadline) {
+          ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+          closeSocket(it->second->fd);
+          it = open_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+
+  // Takes up the connection an event came for, unless it was swept meanwhile.
+  Connection* take(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    auto found = open_.find(id);
+    if (found == open_.end() || found->second->busy)
+      return nullptr;
+    found->second->busy = true;
+    return found->second.get();
+  }
+
+  // Waits for the connection's next bytes again.
+  void rearm(Connection& connection) {
+    std::lock_guard lock(mutex_);
+    connection.busy = false;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.u64 = connection.id;
+    if (stopping_ || ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event) != 0) {
+      closeSocket(connection.fd);
+      open_.erase(connection.id);
+    }
+  }
+
+  void drop(Connection& connection) {
+    std::lock_guard lock(mutex_);
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    closeSocket(connection.fd);
+    open_.erase(connection.id);
+  }
+
+  // Reads what has come on the connection and runs every request it completes.
+  void serve(std::uint64_t id) {
+    Connection* connection = take(id);
+    if (!connection)
+      return;
     const std::size_t cap = limits_.maxBodyBytes + kMaxHeadBytes + 1;
-    char chunk[64 * 1024];
+    char chunk[16 * 1024];
     while (connection->buffer.size() < cap) {
       const auto got = ::recv(connection->fd, chunk, sizeof chunk, 0);
       if (got > 0) {
@@ -398,85 +386,67 @@ class Server::Connections : public httplib::TaskQueue {
       connection->peerClosed = true;
       break;
     }
-    if (examine(connection))
-      return;
-    if (connection->peerClosed) {
-      // Gone, with no request or part of one.
-      ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection->fd, nullptr);
-      closeSocket(connection->fd);
-      return;
+    for (;;) {
+      if (!ready(*connection)) {
+        if (connection->peerClosed)
+          drop(*connection);
+        else
+          rearm(*connection);
+        return;
+      }
+      if (!answer(*connection)) {
+        drop(*connection);
+        return;
+      }
+      // A next request sent behind the last one has its deadline from now.
+      connection->deadline = Clock::now() + (connection->buffer.empty() ? limits_.idleTimeout
+                                                                        : limits_.requestDeadline);
     }
-    const int fd = connection->fd;
-    watched_[fd] = std::move(connection);
   }
 
-  // Hands the connection to a worker when its request is whole, or must be answered before it
-  // is (leaving `connection` empty and returning true); false while more is to come.
-  bool examine(std::unique_ptr<Connection>& connection) {
-    auto& buffer = connection->buffer;
+  // Whether the connection's request is whole, or must be answered before it is (marked to be
+  // closed after); tells a client that asks to go on sending its body.
+  bool ready(Connection& connection) {
+    const auto& buffer = connection.buffer;
     if (buffer.empty())
       return false;
     const auto head = readHead(buffer);
     bool whole = false;
     if (!head) {
       if (buffer.size() > kMaxHeadBytes)
-        connection->closeAfter = true;
+        connection.closeAfter = true;
     } else if (head->badLength || (head->length && *head->length > limits_.maxBodyBytes)) {
       // Refused from its head alone.
-      connection->closeAfter = true;
+      connection.closeAfter = true;
     } else if (head->chunked) {
       const auto chunks = chunkedBody(buffer, head->end);
       whole = chunks == Chunks::whole;
       if (chunks == Chunks::malformed || buffer.size() - head->end > limits_.maxBodyBytes)
-        connection->closeAfter = true;
+        connection.closeAfter = true;
     } else {
       whole = buffer.size() - head->end >= head->length.value_or(0);
     }
-    if (!whole && !connection->closeAfter) {
-      if (connection->peerClosed)
-        return false;
-      if (head && head->expectsContinue && !connection->continueSent) {
-        connection->continueSent = true;
-        ::send(connection->fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      }
-      return false;
+    if (whole || connection.closeAfter) {
+      connection.closeAfter = connection.closeAfter || connection.peerClosed;
+      return true;
     }
-    if (connection->peerClosed)
-      connection->closeAfter = true;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection->fd, nullptr);
-    ++busy_;
+    if (head && head->expectsContinue && !connection.continueSent && !connection.peerClosed) {
+      connection.continueSent = true;
+      ::send(connection.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    return false;
+  }
+
+  // Runs the request at the front of the connection's buffer and writes its reply; false when
+  // the connection is to be closed.
+  bool answer(Connection& connection) {
+    RequestStream stream(connection, Clock::now() + limits_.replyDeadline);
+    bool closeAfter =
+        connection.closeAfter || ++connection.served >= limits_.maxRequestsPerConnection;
     {
-      std::lock_guard lock(jobsMutex_);
-      jobs_.push_back(std::move(connection));
+      std::lock_guard lock(mutex_);
+      closeAfter = closeAfter || stopping_;
     }
-    jobsReady_.notify_one();
-    return true;
-  }
-
-  void work() {
-    for (;;) {
-      std::unique_ptr<Connection> connection;
-      {
-        std::unique_lock lock(jobsMutex_);
-        jobsReady_.wait(lock, [this] { return !jobs_.empty() || stopped(); });
-        if (jobs_.empty())
-          return;
-        connection = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      serve(std::move(connection));
-    }
-  }
-
-  bool stopped() {
-    std::lock_guard lock(mutex_);
-    return stopping_;
-  }
-
-  void serve(std::unique_ptr<Connection> connection) {
-    RequestStream stream(*connection, Clock::now() + limits_.replyDeadline);
-    const bool closeAfter = connection->closeAfter || stopped() ||
-                            ++connection->served >= limits_.maxRequestsPerConnection;
     bool closed = false;
     bool answered = false;
     try {
@@ -484,47 +454,26 @@ class Server::Connections : public httplib::TaskQueue {
     } catch (...) {
       answered = false;
     }
-    if (!answered || closed || closeAfter || stream.failed()) {
-      closeSocket(connection->fd);
-      --busy_;
-      return;
-    }
-    connection->buffer.erase(0, stream.consumed());
-    connection->continueSent = false;
-    --busy_;
-    {
-      std::lock_guard lock(mutex_);
-      if (!stopping_) {
-        returned_.push_back(std::move(connection));
-      }
-    }
-    if (connection)
-      closeSocket(connection->fd);
-    else
-      wake();
+    if (!answered || closed || closeAfter || stream.failed())
+      return false;
+    connection.buffer.erase(0, stream.consumed());
+    connection.continueSent = false;
+    return true;
   }
 
   Server& server_;
   const ConnectionLimits limits_;
   const int epoll_;
   const int wake_;
-  std::thread watcher_;
   std::vector<std::thread> workers_;
+  std::thread sweeper_;
 
-  // Handed between the accepting thread, the workers and the watching thread.
   std::mutex mutex_;
+  std::condition_variable stopped_;
   bool stopping_ = false;
-  std::vector<int> incoming_;
-  std::vector<std::unique_ptr<Connection>> returned_;
-
-  // The watching thread's own.
-  std::unordered_map<int, std::unique_ptr<Connection>> watched_;
-  // Connections with a worker or waiting for one.
-  std::atomic<std::size_t> busy_ = 0;
-
-  std::mutex jobsMutex_;
-  std::condition_variable jobsReady_;
-  std::deque<std::unique_ptr<Connection>> jobs_;
+  std::uint64_t lastId_ = 0;
+  // Every open connection; a worker marks the one it serves busy.
+  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> open_;
 };
 
 Server::Server(ConnectionLimits limits) : limits_(limits) {

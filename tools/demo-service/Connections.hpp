@@ -1,9 +1,8 @@
 #pragma once
-// The service's connections. One thread watches every open connection and reads each request
-// whole, its head and body within a deadline, before a worker sees it; workers only run requests
-// already received and write their replies. A client that sends slowly, or keeps its connection
-// idle, holds no worker, and a connection that takes too long over one request, or stays idle past
-// its time, is closed.
+// The service's connections. A worker reads what a connection has sent only when it has come, and
+// runs a request once it is whole, its head and body within a deadline: a client that sends
+// slowly, or keeps its connection idle, holds no worker, and a connection that takes too long
+// over one request, or stays idle past its time, is closed.
 
 #include <httplib.h>
 
@@ -26,7 +25,7 @@ struct ConnectionLimits {
   std::size_t maxRequestsPerConnection = 1000;
   // Connections held at once; one beyond is closed at once.
   std::size_t maxConnections = 1000;
-  // Requests run at once.
+  // Requests run at once (and threads reading them).
   int workers = 16;
   // How many connections may wait to be accepted.
   int backlog = 1024;
