@@ -104,7 +104,7 @@ void runClients(benchmark::State& state,
                 demo::DemoService& target,
                 int clients,
                 bool keepAlive = true) {
-  const int perClient = std::max(8, 512 / clients);
+  const int perClient = std::max(16, 512 / clients);
   std::vector<std::unique_ptr<httplib::Client>> connections;
   for (int i = 0; i < clients; ++i) {
     connections.push_back(std::make_unique<httplib::Client>(target.baseURL()));
@@ -118,12 +118,20 @@ void runClients(benchmark::State& state,
     connection->Post(path, headers, body, "application/json");
   std::vector<double> latencies;
   std::int64_t failures = 0;
+  std::chrono::duration<double> timed{0};
   for (auto _ : state) {
     std::vector<std::vector<double>> samples(static_cast<std::size_t>(clients));
     std::vector<std::int64_t> failed(static_cast<std::size_t>(clients), 0);
+    // Timed from when every client thread is ready to when the last is done, so that making 64
+    // threads on a busy machine is not counted as the service's time.
+    std::atomic<int> waiting = clients;
+    std::atomic<bool> go = false;
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
       threads.emplace_back([&, i] {
+        --waiting;
+        while (!go)
+          std::this_thread::yield();
         auto& mine = samples[static_cast<std::size_t>(i)];
         mine.reserve(static_cast<std::size_t>(perClient));
         for (int k = 0; k < perClient; ++k) {
@@ -138,8 +146,13 @@ void runClients(benchmark::State& state,
         }
       });
     }
+    while (waiting > 0)
+      std::this_thread::yield();
+    const auto started = std::chrono::steady_clock::now();
+    go = true;
     for (auto& thread : threads)
       thread.join();
+    timed += std::chrono::steady_clock::now() - started;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       latencies.insert(latencies.end(), samples[i].begin(), samples[i].end());
       failures += failed[i];
@@ -152,7 +165,7 @@ void runClients(benchmark::State& state,
                                                   static_cast<std::size_t>(p * latencies.size()))];
   };
   state.counters["requests_per_second"] =
-      benchmark::Counter(static_cast<double>(latencies.size()), benchmark::Counter::kIsRate);
+      timed.count() > 0 ? static_cast<double>(latencies.size()) / timed.count() : 0.0;
   state.counters["p50_ms"] = percentile(0.50);
   state.counters["p99_ms"] = percentile(0.99);
   state.counters["failures"] = static_cast<double>(failures);
