@@ -1,14 +1,25 @@
 // The demo service under concurrent loopback clients: the featured home content (header, featured
 // categories, featured items) and a feed page, each at 1, 8 and 64 clients with kept-alive
-// connections. Reports requests per second and the 50th and 99th percentile of each request's
-// time, which must stay well under what a person notices (99th percentile under 20 ms at 8).
+// connections, and the header with a new connection for every request. Reports requests per
+// second and the 50th and 99th percentile of each request's time: the 99th percentile stays under
+// 20 ms at 64 clients, and 64 clients are served at least as many requests a second as 8.
+//
+// Also a feed page whose posts carry 100 or 250,000 comments (a page costs the same either way),
+// and a normal client's requests while 200 slow clients trickle their request heads (each is
+// answered within 100 ms; "failures" counts those not answered within 2 s).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,58 +30,108 @@ namespace {
 
 constexpr char kToken[] = "DemoServiceBenchToken0123456789abcdefghij";
 
-// One service for the whole program, on a fresh data folder.
-demo::DemoService& service() {
-  static const auto folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("tavlin-demo-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
+std::filesystem::path benchFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("tavlin-demo-bench-" + std::to_string(::getpid())) / name;
+}
+
+demo::DemoService* startService(const std::string& name) {
+  static const bool cleanup = [] {
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("tavlin-demo-bench-" + std::to_string(::getpid())),
-                                  ignored);
+      std::filesystem::remove_all(benchFolder("").parent_path(), ignored);
     });
-    return path;
+    return true;
   }();
-  static demo::DemoService* running = [] {
-    demo::ServiceOptions options;
-    options.dataFolder = folder;
-    options.token = kToken;
-    options.demoPassword = "bench-password";
-    demo::DemoService::keepFreedMemory();
-    auto* made = new demo::DemoService(std::move(options));
-    if (made->bind("127.0.0.1", 0) < 0)
-      std::abort();
-    made->start();
-    return made;
-  }();
+  (void)cleanup;
+  demo::ServiceOptions options;
+  options.dataFolder = benchFolder(name);
+  std::filesystem::remove_all(options.dataFolder);
+  options.token = kToken;
+  options.demoPassword = "bench-password";
+  demo::DemoService::keepFreedMemory();
+  auto* made = new demo::DemoService(std::move(options));
+  if (made->bind("127.0.0.1", 0) < 0)
+    std::abort();
+  made->start();
+  return made;
+}
+
+// One service for the whole program, on a fresh data folder.
+demo::DemoService& service() {
+  static demo::DemoService* running = startService("shared");
   return *running;
 }
 
-void runClients(benchmark::State& state, const char* path, const char* body) {
-  const auto clients = static_cast<int>(state.range(0));
-  const int perClient = std::max(8, 512 / clients);
+// A service of its own whose first feed page's posts carry `comments` comments between them.
+demo::DemoService& serviceWithComments(std::int64_t comments) {
+  static std::map<std::int64_t, demo::DemoService*> made;
+  auto& running = made[comments];
+  if (!running) {
+    running = startService("comments-" + std::to_string(comments));
+    demo::Database db(running->databaseFile());
+    std::vector<std::int64_t> page;
+    auto rows = db.query("SELECT id FROM posts ORDER BY timestamp DESC, id DESC LIMIT 16");
+    while (rows->step())
+      page.push_back(rows->integer(0));
+    rows.reset();
+    const auto already =
+        db.integer(
+              "SELECT count(*) FROM comments WHERE post_id IN (SELECT id FROM posts ORDER "
+              "BY timestamp DESC, id DESC LIMIT 16)")
+            .value_or(0);
+    std::vector<std::int64_t> writers;
+    auto users = db.query("SELECT id FROM users ORDER BY id LIMIT 20");
+    while (users->step())
+      writers.push_back(users->integer(0));
+    users.reset();
+    demo::Transaction transaction(db);
+    for (std::int64_t n = already; n < comments; ++n) {
+      db.run("INSERT INTO comments (user_id, post_id, comment, timestamp) VALUES (?, ?, ?, ?)",
+             {writers[static_cast<std::size_t>(n) % writers.size()],
+              page[static_cast<std::size_t>(n) % page.size()],
+              std::string("Love the cut of this one"), 1.7e9 + static_cast<double>(n)});
+    }
+    transaction.commit();
+  }
+  return *running;
+}
+
+// `clients` clients, each sending its requests one after another.
+void runClients(benchmark::State& state,
+                const char* path,
+                const char* body,
+                demo::DemoService& target,
+                int clients,
+                bool keepAlive = true) {
+  const int perClient = std::max(16, 512 / clients);
   std::vector<std::unique_ptr<httplib::Client>> connections;
   for (int i = 0; i < clients; ++i) {
-    connections.push_back(std::make_unique<httplib::Client>(service().baseURL()));
-    connections.back()->set_keep_alive(true);
+    connections.push_back(std::make_unique<httplib::Client>(target.baseURL()));
+    connections.back()->set_keep_alive(keepAlive);
     connections.back()->set_tcp_nodelay(true);
   }
   const httplib::Headers headers{{"GlobalToken", kToken}};
-  // Connections are opened before timing, one after another: the app keeps its connection
-  // alive, and the server library's short listen queue would otherwise drop some of 64
-  // simultaneous connects for a second.
+  // Kept-alive connections are opened before timing, one after another, as the app keeps its
+  // connection alive.
   for (auto& connection : connections)
     connection->Post(path, headers, body, "application/json");
   std::vector<double> latencies;
   std::int64_t failures = 0;
+  std::chrono::duration<double> timed{0};
   for (auto _ : state) {
     std::vector<std::vector<double>> samples(static_cast<std::size_t>(clients));
     std::vector<std::int64_t> failed(static_cast<std::size_t>(clients), 0);
+    // Timed from when every client thread is ready to when the last is done, so that making 64
+    // threads on a busy machine is not counted as the service's time.
+    std::atomic<int> waiting = clients;
+    std::atomic<bool> go = false;
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
       threads.emplace_back([&, i] {
+        --waiting;
+        while (!go)
+          std::this_thread::yield();
         auto& mine = samples[static_cast<std::size_t>(i)];
         mine.reserve(static_cast<std::size_t>(perClient));
         for (int k = 0; k < perClient; ++k) {
@@ -85,8 +146,13 @@ void runClients(benchmark::State& state, const char* path, const char* body) {
         }
       });
     }
+    while (waiting > 0)
+      std::this_thread::yield();
+    const auto started = std::chrono::steady_clock::now();
+    go = true;
     for (auto& thread : threads)
       thread.join();
+    timed += std::chrono::steady_clock::now() - started;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       latencies.insert(latencies.end(), samples[i].begin(), samples[i].end());
       failures += failed[i];
@@ -99,28 +165,133 @@ void runClients(benchmark::State& state, const char* path, const char* body) {
                                                   static_cast<std::size_t>(p * latencies.size()))];
   };
   state.counters["requests_per_second"] =
-      benchmark::Counter(static_cast<double>(latencies.size()), benchmark::Counter::kIsRate);
+      timed.count() > 0 ? static_cast<double>(latencies.size()) / timed.count() : 0.0;
   state.counters["p50_ms"] = percentile(0.50);
   state.counters["p99_ms"] = percentile(0.99);
   state.counters["failures"] = static_cast<double>(failures);
 }
 
 void BM_FeaturedHeader(benchmark::State& state) {
-  runClients(state, "/apis/getFeaturedHeadSection", "");
+  runClients(state, "/apis/getFeaturedHeadSection", "", service(),
+             static_cast<int>(state.range(0)));
 }
 void BM_FeaturedCategories(benchmark::State& state) {
-  runClients(state, "/apis/getFeatured", "");
+  runClients(state, "/apis/getFeatured", "", service(), static_cast<int>(state.range(0)));
 }
 void BM_FeaturedItems(benchmark::State& state) {
-  runClients(state, "/apis/getFeaturedItems", R"({"category_id":"1","offset":0,"user_id":"1"})");
+  runClients(state, "/apis/getFeaturedItems", R"({"category_id":"1","offset":0,"user_id":"1"})",
+             service(), static_cast<int>(state.range(0)));
 }
 void BM_FeedPage(benchmark::State& state) {
-  runClients(state, "/apis/getFeed", R"({"offset":0,"user_id":"1"})");
+  runClients(state, "/apis/getFeed", R"({"offset":0,"user_id":"1"})", service(),
+             static_cast<int>(state.range(0)));
+}
+
+void BM_FeaturedHeaderNewConnections(benchmark::State& state) {
+  runClients(state, "/apis/getFeaturedHeadSection", "", service(), static_cast<int>(state.range(0)),
+             false);
+}
+// One client reading the first feed page, whose posts carry range(0) comments between them.
+void BM_FeedPageComments(benchmark::State& state) {
+  runClients(state, "/apis/getFeed", R"({"offset":0,"user_id":"1"})",
+             serviceWithComments(state.range(0)), 1);
+}
+
+// A raw connection that sends a request head a few bytes at a time and never finishes it.
+class SlowClient {
+ public:
+  explicit SlowClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    trickle();
+  }
+  ~SlowClient() { ::close(socket_); }
+  SlowClient(const SlowClient&) = delete;
+  SlowClient& operator=(const SlowClient&) = delete;
+
+  // Sends the next few bytes of a head that never ends.
+  void trickle() {
+    static constexpr char head[] = "POST /apis/getFeed HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    if (!connected_)
+      return;
+    if (sent_ < sizeof head - 1) {
+      const auto n = std::min<std::size_t>(4, sizeof head - 1 - sent_);
+      sent_ += static_cast<std::size_t>(
+          std::max<ssize_t>(0, ::send(socket_, head + sent_, n, MSG_NOSIGNAL)));
+    } else {
+      ::send(socket_, "a", 1, MSG_NOSIGNAL);
+    }
+  }
+
+ private:
+  int socket_;
+  bool connected_ = false;
+  std::size_t sent_ = 0;
+};
+
+// A normal client's requests, each on a new connection, while 200 slow clients trickle their
+// request heads every 200 ms.
+void BM_AnsweredBesideSlowClients(benchmark::State& state) {
+  auto& target = service();
+  const int port = std::stoi(target.baseURL().substr(target.baseURL().rfind(':') + 1));
+  std::vector<std::unique_ptr<SlowClient>> slow;
+  for (int i = 0; i < 200; ++i)
+    slow.push_back(std::make_unique<SlowClient>(port));
+  std::atomic<bool> done{false};
+  std::thread trickler([&] {
+    while (!done) {
+      for (auto& client : slow)
+        client->trickle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const httplib::Headers headers{{"GlobalToken", kToken}};
+  std::vector<double> latencies;
+  std::int64_t failures = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 10; ++k) {
+      httplib::Client client(target.baseURL());
+      client.set_connection_timeout(2, 0);
+      client.set_read_timeout(2, 0);
+      const auto start = std::chrono::steady_clock::now();
+      auto result = client.Post("/apis/getFeaturedHeadSection", headers, "", "application/json");
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
+      if (!result || result->status != 200)
+        ++failures;
+      latencies.push_back(took.count());
+    }
+  }
+  done = true;
+  trickler.join();
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["p50_ms"] = latencies[latencies.size() / 2];
+  state.counters["max_ms"] = latencies.back();
+  state.counters["failures"] = static_cast<double>(failures);
 }
 
 BENCHMARK(BM_FeaturedHeader)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FeaturedCategories)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeaturedCategories)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeaturedItems)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedPage)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeaturedHeaderNewConnections)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedPageComments)->Arg(100)->Arg(250000)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Last: the slow clients' connections stay with the service until it times them out.
+BENCHMARK(BM_AnsweredBesideSlowClients)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The app's HTTP client and the demo service over kept-alive connections: requests spaced like
 // the app's own, a few milliseconds to a few tens apart, never meet a connection the service is
-// closing just then (a POST that dies that way is not sent again, and the app reports it).
+// closing just then (a POST that dies that way is not sent again, and the app reports it). Clients
+// that send slowly, or not at all, keep nobody else waiting, and are cut off in time.
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +21,35 @@ namespace support {
 namespace {
 
 class DemoServiceConnectionTest : public DemoServiceEnvironment {};
+
+// A raw connection that sends what it is told, as slowly as it is told.
+class RawClient {
+ public:
+  explicit RawClient(const std::string& baseURL) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port =
+        htons(static_cast<std::uint16_t>(std::stoi(baseURL.substr(baseURL.rfind(':') + 1))));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { ::close(fd_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return connected_; }
+  void send(const std::string& text) { ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL); }
+  // Whether the service still holds the connection: it has neither closed it nor answered.
+  bool heldOpen() const {
+    char byte;
+    const auto got = ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
 
 TEST_F(DemoServiceConnectionTest, PostsSpacedLikeTheAppsAllGetTheirAnswer) {
   // Threads that keep every core busy, as a whole test suite running beside this one does: the
@@ -50,6 +84,67 @@ TEST_F(DemoServiceConnectionTest, PostsSpacedLikeTheAppsAllGetTheirAnswer) {
   for (auto& thread : load)
     thread.join();
   EXPECT_EQ(failures, 0) << firstFailure;
+}
+
+TEST_F(DemoServiceConnectionTest, ClientsThatSendSlowlyKeepNobodyWaiting) {
+  // Far more than the service has workers: some stop in the middle of their head, some in the
+  // middle of their body, some never send a byte.
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int n = 0; n < 200; ++n) {
+    slow.push_back(std::make_unique<RawClient>(service().baseURL()));
+    ASSERT_TRUE(slow.back()->connected());
+    if (n % 3 == 0)
+      slow.back()->send("POST /apis/getFeed HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobal");
+    else if (n % 3 == 1)
+      slow.back()->send(
+          "POST /apis/getFeed HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40"
+          "\r\nContent-Type: application/json\r\n\r\n{\"offset\"");
+  }
+  httplib::Client client(service().baseURL());
+  client.set_read_timeout(60, 0);
+  auto result = client.Post("/apis/getFeaturedHeadSection",
+                            httplib::Headers{{"GlobalToken", kToken}}, "", "application/json");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 200);
+  // Answered while every slow client still held its connection.
+  const auto held = std::count_if(slow.begin(), slow.end(),
+                                  [](const auto& client) { return client->heldOpen(); });
+  EXPECT_EQ(held, 200);
+}
+
+TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAreClosed) {
+  stopService();
+  const auto folder = tempDir() / "short";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
+  demo::ServiceOptions options;
+  options.dataFolder = folder;
+  options.token = kToken;
+  options.demoPassword = kDemoPassword;
+  options.requestSeconds = 1;
+  options.keepAliveSeconds = 1;
+  demo::DemoService shortLived(options);
+  ASSERT_GT(shortLived.bind("127.0.0.1", 0), 0);
+  shortLived.start();
+
+  // One sends a byte of its head every 100 ms, each well within any wait for a single read;
+  // the other sends nothing.
+  RawClient trickling(shortLived.baseURL());
+  RawClient idle(shortLived.baseURL());
+  const std::string head =
+      "POST /apis/getFeed HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(1000, 'a');
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t sent = 0;
+  while ((trickling.heldOpen() || idle.heldOpen()) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    if (sent < head.size())
+      trickling.send(head.substr(sent++, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(trickling.heldOpen());
+  EXPECT_FALSE(idle.heldOpen());
+  // Cut off long before it could finish.
+  EXPECT_LT(sent, head.size());
 }
 
 }  // namespace

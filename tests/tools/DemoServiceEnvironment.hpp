@@ -118,8 +118,7 @@ class DemoServiceEnvironment : public TestEnvironment {
     options.dataFolder = folder;
     options.token = kToken;
     options.demoPassword = kDemoPassword;
-    // Enough for a screen's pictures and requests at once: a connection beyond the workers waits
-    // for one to go idle, as the home's did for seconds with 8.
+    // Enough to run a screen's pictures and requests at once.
     options.workerThreads = 64;
     options.databaseConnections = 4;
     // Small enough that a test can go past it cheaply.

@@ -480,26 +480,78 @@ TEST_F(DemoServiceRepliesTest, SignUpRefusesATakenNameWithEveryReason) {
   EXPECT_EQ(hash->find("long-enough"), std::string::npos);
 }
 
-TEST_F(DemoServiceRepliesTest, AFileOfTheFirstVersionIsUpgradedInPlaceWithItsData) {
-  stopService();
-  std::int64_t posts = 0;
-  {
-    demo::Database db(dataFolder() / "demo.sqlite");
-    db.exec("DROP INDEX post_reviews_by_post; DROP INDEX folio_reviews_by_folio; "
-            "PRAGMA user_version = 1");
-    posts = db.integer("SELECT count(*) FROM posts").value_or(0);
+TEST_F(DemoServiceRepliesTest, AFeedPostCountsItsCommentsAndCarriesTheLatestThreeOldestFirst) {
+  using Json = nlohmann::json;
+  auto feedPost = [&](const std::string& id) -> Json {
+    auto reply = post("/apis/getFeedById", R"({"user_id":"1","user_post_id":")" + id + "\"}");
+    EXPECT_TRUE(reply);
+    return reply ? Json::parse(reply->body)["data"] : Json();
+  };
+  const std::string id = "1";
+  const auto before = feedPost(id)["total_comments"].get<std::int64_t>();
+  std::vector<std::string> added;
+  for (int n = 0; n < 5; ++n) {
+    auto reply =
+        post("/apis/addCommentForPost", R"({"user_id":"2","user_post_id":"1","timestamp":)" +
+                                            std::to_string(2'000'000'000 + n) +
+                                            R"(,"comment":"Number )" + std::to_string(n) + "\"}");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200) << reply->body;
+    added.push_back(Json::parse(reply->body)["data"]["comment_id"]);
   }
-  startService();
+  auto record = feedPost(id);
+  EXPECT_EQ(record["total_comments"], before + 5);
+  std::vector<std::string> shown;
+  for (const auto& entry : record["comments"])
+    shown.push_back(entry["Comment"]["comment"]);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Number 2", "Number 3", "Number 4"}));
 
-  demo::Database db(dataFolder() / "demo.sqlite");
-  EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
-  EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                       "('post_reviews_by_post', 'folio_reviews_by_folio')"),
-            2);
-  EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
-  auto reply = post("/apis/getFeed", R"({"offset":0,"user_id":"1"})");
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->status, 200);
+  // Removing one counts down.
+  auto removed =
+      post("/apis/deleteCommentForPost", R"({"user_id":"2","comment_id":")" + added.back() + "\"}");
+  ASSERT_TRUE(removed);
+  ASSERT_EQ(removed->status, 200) << removed->body;
+  record = feedPost(id);
+  EXPECT_EQ(record["total_comments"], before + 4);
+  EXPECT_EQ(record["comments"].back()["Comment"]["comment"], "Number 3");
+  const auto counted = rows("comments WHERE post_id = 1");
+  EXPECT_EQ(record["total_comments"], counted);
+}
+
+TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsData) {
+  for (int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    stopService();
+    std::int64_t posts = 0;
+    {
+      demo::Database db(dataFolder() / "demo.sqlite");
+      // As an earlier version made it: no comment counts, comments indexed by post alone.
+      db.exec(
+          "DROP TRIGGER comment_added; DROP TRIGGER comment_removed; "
+          "DROP TRIGGER comment_moved; DROP INDEX comments_by_post; "
+          "CREATE INDEX comments_by_post ON comments(post_id); "
+          "ALTER TABLE posts DROP COLUMN comment_count");
+      if (version == 1)
+        db.exec("DROP INDEX post_reviews_by_post; DROP INDEX folio_reviews_by_folio");
+      db.exec("PRAGMA user_version = " + std::to_string(version));
+      posts = db.integer("SELECT count(*) FROM posts").value_or(0);
+    }
+    startService();
+
+    demo::Database db(dataFolder() / "demo.sqlite");
+    EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
+    EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                         "('post_reviews_by_post', 'folio_reviews_by_folio')"),
+              2);
+    EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
+    EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "
+                         "FROM comments WHERE post_id = posts.id)"),
+              0);
+    EXPECT_GT(db.integer("SELECT sum(comment_count) FROM posts").value_or(0), 0);
+    auto reply = post("/apis/getFeed", R"({"offset":0,"user_id":"1"})");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +179,20 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
       {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
       {"an oversized upload",
        [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
+      {"a form's tags nested without end",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         form.back().content = std::string(100'000, '[');
+         return upload(form);
+       },
+       400},
+      {"a form's text fields larger than a body may be",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         form.push_back({"location", std::string(300'000, 'a'), "", ""});
+         return upload(form);
+       },
+       413},
   };
   const auto before = snapshot();
   for (const auto& c : cases) {
@@ -184,6 +200,136 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
     expectFailureEnvelope(c.send(), c.status);
   }
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, NumbersThatAreNotFiniteAreRefusedBeforeAnythingIsStored) {
+  struct Case {
+    const char* name;
+    std::function<httplib::Result(const std::string&)> send;
+  };
+  const std::vector<Case> cases = {
+      {"a comment's time",
+       [&](const std::string& value) {
+         return post(
+             "/apis/addCommentForPost",
+             R"({"user_id":"1","user_post_id":"1","comment":"hi","timestamp":)" + value + "}");
+       }},
+      {"a lookbook's time",
+       [&](const std::string& value) {
+         return post(
+             "/apis/createFolio",
+             R"({"user_id":"1","folio_title":"A","items":["1","2"],"timestamp":)" + value + "}");
+       }},
+      {"a new post's longitude",
+       [&](const std::string& value) {
+         auto form = postForm("a.jpg", jpeg());
+         // A form's fields are all text.
+         const bool quoted = value.front() == '"';
+         form.push_back({"longitude", quoted ? value.substr(1, value.size() - 2) : value, "", ""});
+         return upload(form);
+       }},
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    for (const std::string value :
+         {R"("nan")", R"("NaN")", R"("inf")", R"("-inf")", R"("infinity")", "1e400", "-1e400"}) {
+      SCOPED_TRACE(c.name + (" " + value));
+      expectFailureEnvelope(c.send(value), 400);
+    }
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, PicturesAreDrawnOnlyForNamesTheCatalogueShows) {
+  const auto pictures = dataFolder() / "pictures";
+  auto drawn = [&] {
+    return std::distance(std::filesystem::directory_iterator(pictures),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = drawn();
+  for (const char* path :
+       {"/pictures/item-999999-0.jpg", "/pictures/item-1-99.jpg", "/pictures/avatar-123456789.png",
+        "/pictures/designer-1.jpg", "/pictures/slide-3.jpg", "/pictures/post-999999-0.jpg",
+        "/pictures/category-424242.jpg"}) {
+    SCOPED_TRACE(path);
+    expectFailureEnvelope(get(path), 404);
+  }
+  EXPECT_EQ(drawn(), before);
+
+  for (const char* path :
+       {"/pictures/item-1-0.jpg", "/pictures/designer-1.png", "/pictures/category-1.jpg",
+        "/pictures/slide-10.jpg", "/pictures/avatar-1.png", "/pictures/post-1-0.jpg"}) {
+    SCOPED_TRACE(path);
+    auto result = get(path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_FALSE(result->body.empty());
+  }
+}
+
+TEST_F(DemoServiceSafetyTest, TheDataFolderIsItsOwnersOnly) {
+  namespace fs = std::filesystem;
+  // A folder and files made open to others, as a first start of an older service left them.
+  stopService();
+  fs::permissions(dataFolder(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  fs::permissions(dataFolder() / "demo.sqlite", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+  startService();
+  ASSERT_EQ(upload(postForm("a.jpg", jpeg()))->status, 200);
+  ASSERT_EQ(get("/pictures/item-2-0.jpg")->status, 200);
+
+  EXPECT_EQ(fs::status(dataFolder()).permissions(), fs::perms::owner_all);
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dataFolder())) {
+    SCOPED_TRACE(entry.path().string());
+    if (entry.is_directory()) {
+      EXPECT_EQ(entry.status().permissions(), fs::perms::owner_all);
+    } else {
+      ++files;
+      EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+  // The database, its log, an upload and a drawn picture at least.
+  EXPECT_GE(files, 4);
+
+  // A service on a folder nobody made yet.
+  const auto fresh = tempDir() / "fresh" / "data";
+  {
+    demo::ServiceOptions options;
+    options.dataFolder = fresh;
+    options.token = kToken;
+    options.demoPassword = kDemoPassword;
+    demo::DemoService made(options);
+  }
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(fresh / "demo.sqlite").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DemoServiceSafetyTest, WhatAStoppedServiceLeftHalfDoneIsSweptAtStart) {
+  auto result = upload(postForm("a.jpg", jpeg()));
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200);
+  const std::string kept = Json::parse(result->body)["data"]["tag_images"][0]["image"];
+  const auto keptName = kept.substr(kept.rfind('/') + 1);
+  stopService();
+  const auto uploads = dataFolder() / "uploads";
+  // An upload stored before its post was, and files cut off while being written.
+  const std::vector<std::filesystem::path> leftovers = {
+      uploads / "00112233445566778899aabbccddeeff.jpg",
+      uploads / "00112233445566778899aabbccddeeff.mp4.part",
+      dataFolder() / "pictures" / "item-3-0.jpg.part"};
+  for (const auto& path : leftovers)
+    std::ofstream(path) << "cut off";
+  startService();
+  for (const auto& path : leftovers)
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(uploads / keptName));
+  auto served = get("/uploads/" + keptName);
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
 }
 
 TEST_F(DemoServiceSafetyTest, FilesAreServedOnlyFromTheServicesOwnNames) {

@@ -1,6 +1,7 @@
 #include "tools/demo-service/Call.hpp"
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/foundation/JsonDepth.hpp"
 
@@ -38,6 +39,12 @@ Json failure(std::string_view message, std::string_view field) {
   return {{"status", "fail"}, {"message", message}, {"errors", std::move(errors)}};
 }
 
+Json parseClientJson(std::string_view text) {
+  if (kit::jsonTextDepth(text, kMaxDepth) > kMaxDepth)
+    throw BadRequest("The request nests too deeply.");
+  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
 Call::Call(const httplib::Request& request) : request_(request), body_(Json::object()) {
   if (request.is_multipart_form_data()) {
     for (const auto& [name, part] : request.files) {
@@ -48,9 +55,7 @@ Call::Call(const httplib::Request& request) : request_(request), body_(Json::obj
   }
   if (request.body.find_first_not_of(" \t\r\n") == std::string::npos)
     return;
-  if (kit::jsonTextDepth(request.body, kMaxDepth) > kMaxDepth)
-    throw BadRequest("The request nests too deeply.");
-  auto parsed = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+  auto parsed = parseClientJson(request.body);
   if (parsed.is_discarded())
     throw BadRequest("The request is not JSON.");
   if (!parsed.is_object())
@@ -125,16 +130,21 @@ std::optional<double> Call::optionalNumber(std::string_view key) const {
   auto found = body_.find(key);
   if (found == body_.end() || found->is_null())
     return std::nullopt;
-  if (found->is_number())
-    return found->get<double>();
-  if (found->is_string()) {
+  std::optional<double> value;
+  if (found->is_number()) {
+    value = found->get<double>();
+  } else if (found->is_string()) {
     const auto& text = found->get_ref<const std::string&>();
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    double read = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (!text.empty() && error == std::errc() && end == text.data() + text.size())
-      return value;
+      value = read;
   }
-  throw BadRequest(std::string(key) + " must be a number.", std::string(key));
+  // "inf" and "nan" read as numbers, and a JSON number too large for a double reads as infinite;
+  // none of them is a time or a place.
+  if (!value || !std::isfinite(*value))
+    throw BadRequest(std::string(key) + " must be a number.", std::string(key));
+  return value;
 }
 
 std::int64_t Call::offset(std::string_view key) const {

@@ -35,6 +35,10 @@ Json success(std::string_view message, Json data = nullptr);
 // {"status": "fail", "message": ..., "errors": {field: message}}.
 Json failure(std::string_view message, std::string_view field = {});
 
+// Parses JSON text a client sent, a body or a form field holding JSON: refused (BadRequest) when
+// it nests deeper than any request may; a discarded value when it is not JSON.
+Json parseClientJson(std::string_view text);
+
 class Call {
  public:
   // A JSON body must be an object (an empty body counts as {}); a multipart form gives its text
@@ -53,7 +57,7 @@ class Call {
   // A record's identifier: text (or a JSON integer) of digits naming a row; refused otherwise.
   std::int64_t id(std::string_view key) const;
   std::optional<std::int64_t> optionalId(std::string_view key) const;
-  // A JSON number or text holding a decimal number.
+  // A JSON number or text holding a decimal number; refused when it is not finite.
   std::optional<double> optionalNumber(std::string_view key) const;
   // The page offset, 0 when missing or empty; never negative.
   std::int64_t offset(std::string_view key = "offset") const;

@@ -1,5 +1,7 @@
 #include "tools/demo-service/Database.hpp"
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -100,8 +102,10 @@ Database::Database(const std::filesystem::path& file) {
 }
 
 Database::~Database() {
-  for (auto& [sql, cached] : cache_)
-    sqlite3_finalize(cached->statement);
+  for (auto& [sql, copies] : cache_) {
+    for (auto& copy : copies)
+      sqlite3_finalize(copy->statement);
+  }
   sqlite3_close(db_);
 }
 
@@ -117,21 +121,22 @@ void Database::exec(std::string_view sql) {
 
 std::unique_ptr<Statement> Database::query(std::string_view sql,
                                            std::initializer_list<Value> values) {
-  std::unique_ptr<Statement> statement;
-  auto& cached = cache_[std::string(sql)];
-  if (!cached) {
+  auto found = cache_.find(sql);
+  if (found == cache_.end())
+    found = cache_.emplace(std::string(sql), std::vector<std::unique_ptr<Cached>>()).first;
+  auto& copies = found->second;
+  auto idle =
+      std::find_if(copies.begin(), copies.end(), [](const auto& copy) { return !copy->busy; });
+  if (idle == copies.end()) {
     auto fresh = std::make_unique<Cached>();
-    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
-                           SQLITE_PREPARE_PERSISTENT, &fresh->statement, nullptr) != SQLITE_OK) {
-      cache_.erase(std::string(sql));
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &fresh->statement, nullptr) != SQLITE_OK) {
       fail(db_, "prepare");
     }
-    cached = std::move(fresh);
+    copies.push_back(std::move(fresh));
+    idle = copies.end() - 1;
   }
-  if (cached->busy)
-    statement = std::make_unique<Statement>(db_, sql);
-  else
-    statement = std::make_unique<Statement>(db_, cached->statement, &cached->busy);
+  auto statement = std::make_unique<Statement>(db_, (*idle)->statement, &(*idle)->busy);
   int index = 1;
   for (const auto& value : values)
     statement->bind(index++, value);

@@ -70,7 +70,8 @@ class Database {
                                       std::initializer_list<Value> values = {});
   std::optional<std::string> text(std::string_view sql, std::initializer_list<Value> values = {});
   // A prepared statement with `values` bound, ready to step. Statements are prepared once per
-  // connection and kept; one still in use (a nested query of the same text) gets a fresh copy.
+  // connection and kept; while one is still in use (a nested query of the same text), another
+  // copy is prepared and kept beside it.
   std::unique_ptr<Statement> query(std::string_view sql, std::initializer_list<Value> values = {});
 
   std::int64_t lastInsertId() const;
@@ -82,8 +83,16 @@ class Database {
     sqlite3_stmt* statement = nullptr;
     bool busy = false;
   };
+  // Looked up by the text's view, without making a string of it for every query.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
+  std::unordered_map<std::string, std::vector<std::unique_ptr<Cached>>, TextHash, std::equal_to<>>
+      cache_;
 };
 
 // Commits on commit(), rolls back when left without it (an exception or an early return).

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <unordered_set>
 
+#include "tools/demo-service/Connections.hpp"
+#include "tools/demo-service/Files.hpp"
 #include "tools/demo-service/SampleCatalogue.hpp"
 #include "tools/demo-service/Schema.hpp"
 
@@ -61,10 +64,11 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
     throw std::runtime_error("libsodium could not start");
   if (options_.token.empty())
     throw std::runtime_error("no API token configured");
-  std::filesystem::create_directories(options_.dataFolder);
   databaseFile_ = options_.dataFolder / "demo.sqlite";
   uploadsFolder_ = options_.dataFolder / "uploads";
-  std::filesystem::create_directories(uploadsFolder_);
+  keepPrivate(options_.dataFolder, {"uploads", "pictures"});
+  // The write-ahead log and its index are made with the database's own permissions.
+  makePrivateFile(databaseFile_);
   {
     Database db(databaseFile_);
     if (!prepareSchema(db)) {
@@ -73,20 +77,25 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
     }
     if (!db.integer("SELECT 1 FROM users LIMIT 1"))
       makeSampleCatalogue(db, options_.demoPassword);
+    sweepLeftovers(db);
   }
   pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);
   pictures_ = std::make_unique<Pictures>(options_.dataFolder / "pictures");
 
-  server_ = std::make_unique<httplib::Server>();
-  const int workers = options_.workerThreads;
-  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  ConnectionLimits limits;
+  limits.maxBodyBytes = options_.maxUploadBytes;
+  limits.requestDeadline = std::chrono::seconds(options_.requestSeconds);
+  limits.replyDeadline = std::chrono::seconds(options_.requestSeconds);
+  limits.idleTimeout = std::chrono::seconds(options_.keepAliveSeconds);
+  limits.maxRequestsPerConnection = 1000;
+  limits.workers = options_.workerThreads;
+  server_ = std::make_unique<Server>(limits);
   server_->set_payload_max_length(options_.maxUploadBytes);
   // Replies are written in pieces; without this each waits for the client's delayed ACK.
   server_->set_tcp_nodelay(true);
-  server_->set_keep_alive_max_count(1000);
+  // Told to the client in each reply's head; the connections themselves keep to `limits`.
+  server_->set_keep_alive_max_count(limits.maxRequestsPerConnection);
   server_->set_keep_alive_timeout(options_.keepAliveSeconds);
-  server_->set_read_timeout(10, 0);
-  server_->set_write_timeout(10, 0);
   registerRoutes();
 }
 
@@ -98,6 +107,8 @@ int DemoService::bind(const std::string& host, int port) {
   const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port)
                                                                        ? port
                                                                        : -1);
+  if (bound > 0)
+    server_->widenBacklog();
   if (bound > 0)
     baseURL_ = "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                std::to_string(bound);
@@ -154,15 +165,7 @@ std::string DemoService::storeUpload(const std::string& bytes, const std::string
     name += hex[byte & 0xf];
   }
   name += "." + extension;
-  const auto path = uploadsFolder_ / name;
-  const auto partial = uploadsFolder_ / (name + ".part");
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush())
-      throw std::runtime_error("could not store an upload");
-  }
-  std::filesystem::rename(partial, path);
+  storeWhole(uploadsFolder_ / name, bytes);
   return "uploads/" + name;
 }
 
@@ -177,6 +180,99 @@ void DemoService::removeUpload(const std::string& stored) {
   std::filesystem::remove(uploadsFolder_ / name, ignored);
 }
 
+void DemoService::sweepLeftovers(Database& db) {
+  // Every text column of every table may name an upload; those named are kept.
+  std::unordered_set<std::string> named;
+  std::vector<std::pair<std::string, std::string>> columns;
+  auto tables = db.query(
+      "SELECT m.name, c.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+      "WHERE m.type = 'table' AND upper(c.type) = 'TEXT'");
+  while (tables->step())
+    columns.emplace_back(tables->text(0), tables->text(1));
+  tables.reset();
+  for (const auto& [table, column] : columns) {
+    auto quoted = [](const std::string& name) {
+      std::string out = "\"";
+      for (char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+      return out + "\"";
+    };
+    // The names are the schema's own, quoted as identifiers.
+    auto rows = db.query("SELECT " + quoted(column) + " FROM " + quoted(table) + " WHERE " +
+                         quoted(column) + " LIKE 'uploads/%'");
+    while (rows->step())
+      named.insert(rows->text(0).substr(8));
+  }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(uploadsFolder_, error)) {
+    const auto name = entry.path().filename().string();
+    std::error_code ignored;
+    if (name.ends_with(".part") || (isUploadName(name) && !named.contains(name)))
+      std::filesystem::remove(entry.path(), ignored);
+  }
+  for (const auto& entry :
+       std::filesystem::directory_iterator(options_.dataFolder / "pictures", error)) {
+    std::error_code ignored;
+    if (entry.path().filename().string().ends_with(".part"))
+      std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+bool DemoService::inCatalogue(std::string_view pictureName) {
+  const auto name = Pictures::readName(pictureName);
+  if (!name)
+    return false;
+  const auto& kind = name->kind;
+  // Each kind comes in one format.
+  const bool png = kind == "avatar" || kind == "designer" || kind == "offer" || kind == "reward";
+  if (name->png != png)
+    return false;
+  const std::int64_t number = name->number;
+  if (kind == "slide") {
+    static constexpr unsigned slides[] = {1, 2, 10, 11, 12, 20, 21, 22, 30};
+    return std::find(std::begin(slides), std::end(slides), name->number) != std::end(slides);
+  }
+  auto lease = pool_->lease();
+  auto& db = *lease;
+  auto row = [&](const char* table, std::int64_t id) {
+    // The table name is one of the literals below.
+    return db.integer(std::string("SELECT 1 FROM ") + table + " WHERE id = ?", {id}).has_value();
+  };
+  if (kind == "item") {
+    return db
+        .integer("SELECT 1 FROM items WHERE id = ? AND ? < image_count",
+                 {number, std::int64_t(name->index)})
+        .has_value();
+  }
+  if (kind == "post") {
+    return db
+        .integer("SELECT 1 FROM post_images WHERE post_id = ? AND image = ?",
+                 {number, "pictures/" + std::string(pictureName)})
+        .has_value();
+  }
+  if (kind == "avatar")
+    return number < 40 || row("users", number);
+  if (kind == "cover") {
+    return row("designers", number) || row("live_streams", number) ||
+           (number >= 100 && row("users", number - 100));
+  }
+  if (kind == "designer" || kind == "header")
+    return row("designers", number);
+  if (kind == "category")
+    return row("categories", number);
+  if (kind == "spotlight")
+    return row("spotlights", number) || (number >= 100 && row("spotlights", number - 100));
+  if (kind == "offer")
+    return row("offers", number);
+  if (kind == "room")
+    return row("rooms", number);
+  if (kind == "contest")
+    return row("contests", number);
+  if (kind == "reward")
+    return row("rewards", number);
+  return false;
+}
+
 void DemoService::api(const std::string& path, Route route) {
   server_->Post(path, [this, route = std::move(route)](const httplib::Request& request,
                                                        httplib::Response& response) {
@@ -185,6 +281,14 @@ void DemoService::api(const std::string& path, Route route) {
       if (!tokenMatches(request.get_header_value(kTokenHeader), options_.token))
         throw BadRequest("The API token is missing or wrong.", kTokenHeader, 401);
       if (!request.is_multipart_form_data() && request.body.size() > options_.maxJsonBytes)
+        throw BadRequest("The request is too large.", {}, 413);
+      // A form's files keep the upload limit; its other fields together get a JSON body's.
+      std::size_t fields = 0;
+      for (const auto& [name, part] : request.files) {
+        if (part.filename.empty())
+          fields += name.size() + part.content.size();
+      }
+      if (fields > options_.maxJsonBytes)
         throw BadRequest("The request is too large.", {}, 413);
       Call call(request);
       auto lease = pool_->lease();
@@ -202,7 +306,11 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
   const std::string folder = request.matches[1];
   const std::string name = request.matches[2];
   if (folder == "pictures") {
-    if (auto bytes = pictures_->bytes(name)) {
+    // Drawn only for what the catalogue shows, so made-up names leave nothing behind.
+    auto bytes = pictures_->stored(name);
+    if (!bytes && inCatalogue(name))
+      bytes = pictures_->bytes(name);
+    if (bytes) {
       response.set_content(std::move(*bytes), Pictures::contentType(name));
       return;
     }

@@ -14,12 +14,9 @@
 #include <thread>
 
 #include "tools/demo-service/Call.hpp"
+#include "tools/demo-service/Connections.hpp"
 #include "tools/demo-service/Database.hpp"
 #include "tools/demo-service/Pictures.hpp"
-
-namespace httplib {
-class Server;
-}
 
 namespace demo {
 
@@ -33,11 +30,15 @@ struct ServiceOptions {
   std::size_t maxJsonBytes = 256 * 1024;
   std::size_t maxUploadBytes = 32 * 1024 * 1024;
   int databaseConnections = 8;
-  int workerThreads = 72;
-  // How long an idle kept-alive connection stays open; stopping waits for it. Each open connection
-  // holds one worker, so a connection kept idle longer than the app would reuse it (1 s) only
-  // keeps a worker from a client that is waiting to connect.
+  // Requests run at once. A connection holds a worker only while its request, received whole,
+  // runs: sending it slowly or keeping the connection idle holds none.
+  int workerThreads = 16;
+  // How long an idle kept-alive connection stays open: a little longer than the app waits before
+  // reusing one (1 s).
   int keepAliveSeconds = 2;
+  // The head and body of one request must come within this time of its first byte, and its reply
+  // be taken within it; a connection that takes longer is closed.
+  int requestSeconds = 15;
 };
 
 class DemoService {
@@ -91,6 +92,11 @@ class DemoService {
   std::string storeUpload(const std::string& bytes, const std::string& extension);
   // Removes what storeUpload() stored ("uploads/<name>"); anything else is left alone.
   void removeUpload(const std::string& stored);
+  // Removes what a stopped service left half done: uploads no record names (stored, then the
+  // service stopped before their post was) and files still being written.
+  void sweepLeftovers(Database& db);
+  // Whether the sample catalogue shows the picture of that name, so that it may be drawn.
+  bool inCatalogue(std::string_view pictureName);
 
   friend class Records;
 
@@ -99,7 +105,7 @@ class DemoService {
   std::filesystem::path uploadsFolder_;
   std::unique_ptr<DatabasePool> pool_;
   std::unique_ptr<Pictures> pictures_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<Server> server_;
   std::string baseURL_;
   std::thread thread_;
   // Password hashes take much memory each; a few at a time keeps a burst of sign-ins bounded.

@@ -1,5 +1,7 @@
 #include "tools/demo-service/Pictures.hpp"
 
+#include "tools/demo-service/Files.hpp"
+
 #include <cairo.h>
 #include <jpeglib.h>
 
@@ -15,14 +17,6 @@ namespace demo {
 
 namespace {
 
-// A picture name taken apart: "item-12-0.jpg" is kind "item", number 12, index 0, "jpg".
-struct PictureName {
-  std::string kind;
-  unsigned number = 0;
-  unsigned index = 0;
-  bool png = false;
-};
-
 bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
   if (text.empty() || text.size() > maxLength)
     return false;
@@ -35,7 +29,7 @@ bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
   return true;
 }
 
-std::optional<PictureName> readName(std::string_view name) {
+std::optional<PictureName> parseName(std::string_view name) {
   static constexpr std::string_view kinds[] = {
       "item",      "post",  "avatar", "designer", "cover",  "category", "slide",
       "spotlight", "offer", "room",   "contest",  "reward", "header"};
@@ -230,37 +224,59 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
 }
 
 Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {
-  std::filesystem::create_directories(folder_);
+  makePrivateFolder(folder_);
 }
 
-bool Pictures::isPictureName(std::string_view name) {
-  return readName(name).has_value();
+std::optional<PictureName> Pictures::readName(std::string_view name) {
+  return parseName(name);
 }
 
 const char* Pictures::contentType(std::string_view name) {
   return name.ends_with(".png") ? "image/png" : "image/jpeg";
 }
 
+std::optional<std::string> Pictures::stored(std::string_view name) const {
+  if (!readName(name))
+    return std::nullopt;
+  std::ifstream file(folder_ / std::string(name), std::ios::binary);
+  if (!file)
+    return std::nullopt;
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
 std::optional<std::string> Pictures::bytes(std::string_view name) {
   const auto read = readName(name);
   if (!read)
     return std::nullopt;
-  const auto path = folder_ / std::string(name);
-  std::lock_guard lock(drawing_);
-  if (std::ifstream file(path, std::ios::binary); file) {
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  auto drawn = drawPicture(read->kind, read->number, read->index, read->png);
-  // Written beside and renamed, so a reader never sees half a picture.
-  const auto partial = path.string() + ".part";
+  if (auto kept = stored(name))
+    return kept;
   {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+    std::unique_lock lock(drawing_);
+    drawn_.wait(lock, [&] { return !inProgress_.contains(name); });
+    // Drawn by another request while this one waited.
+    if (auto kept = stored(name))
+      return kept;
+    inProgress_.emplace(name);
   }
-  std::error_code ignored;
-  std::filesystem::rename(partial, path, ignored);
+  struct Done {
+    Pictures& pictures;
+    std::string_view name;
+    ~Done() {
+      {
+        std::lock_guard lock(pictures.drawing_);
+        pictures.inProgress_.erase(pictures.inProgress_.find(name));
+      }
+      pictures.drawn_.notify_all();
+    }
+  } done{*this, name};
+  auto drawn = drawPicture(read->kind, read->number, read->index, read->png);
+  try {
+    storeWhole(folder_ / std::string(name), drawn);
+  } catch (const std::runtime_error&) {
+    // Served all the same, and drawn again next time.
+  }
   return drawn;
 }
 

@@ -43,7 +43,12 @@ std::vector<std::vector<Tag>> readTags(const Call& call, std::size_t photos) {
   const auto text = call.optionalText("tags");
   if (!text || text->empty())
     return tags;
-  auto parsed = Json::parse(*text, nullptr, false);
+  Json parsed;
+  try {
+    parsed = parseClientJson(*text);
+  } catch (const BadRequest&) {
+    throw BadRequest("tags nest too deeply.", "tags");
+  }
   if (parsed.is_discarded() || !parsed.is_array() || parsed.size() > photos)
     throw BadRequest("tags must list the tags of each photo.", "tags");
   for (std::size_t p = 0; p < parsed.size(); ++p) {

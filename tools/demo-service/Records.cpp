@@ -294,7 +294,7 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
       "p.location, p.longitude, p.latitude, p.post_type, p.video, p.folio_id, "
       "(SELECT count(*) FROM post_likes WHERE post_id = p.id), "
       "EXISTS(SELECT 1 FROM post_likes WHERE user_id = ?1 AND post_id = p.id), "
-      "(SELECT count(*) FROM comments WHERE post_id = p.id), "
+      "p.comment_count, "
       "(SELECT status FROM post_reviews WHERE user_id = ?1 AND post_id = p.id), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 1), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 2) "
@@ -370,29 +370,28 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
   }
 
   // The latest few comments of each post, oldest first, each wrapped in an object as the feed
-  // lists them.
-  auto latest = db_.query(
-      "SELECT post_id, id, user_id, username, name, profile_pic, comment, timestamp FROM ("
-      "SELECT c.post_id, c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
-      "c.timestamp, row_number() OVER (PARTITION BY c.post_id ORDER BY c.timestamp DESC, "
-      "c.id DESC) AS latest FROM comments c JOIN users u ON u.id = c.user_id "
-      "WHERE c.post_id IN (SELECT value FROM json_each(?))) WHERE latest <= 3 "
-      "ORDER BY post_id, timestamp, id",
-      {set});
-  while (latest->step()) {
-    const auto post = latest->integer(0);
-    auto record = records.find(post);
-    if (record == records.end())
-      continue;
-    record->second["comments"].push_back({{"Comment",
-                                           {{"comment_id", idText(latest->integer(1))},
-                                            {"user_id", idText(latest->integer(2))},
-                                            {"user_username", latest->text(3)},
-                                            {"user_name", latest->text(4)},
-                                            {"user_profile_pic", media(latest->text(5))},
-                                            {"comment", latest->text(6)},
-                                            {"timestamp", latest->real(7)},
-                                            {"user_post_id", idText(post)}}}});
+  // lists them: a few rows read from the end of each post's comments, however many it has.
+  for (auto& [post, record] : records) {
+    auto latest = db_.query(
+        "SELECT c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, c.timestamp "
+        "FROM comments c JOIN users u ON u.id = c.user_id WHERE c.post_id = ? "
+        "ORDER BY c.timestamp DESC, c.id DESC LIMIT 3",
+        {post});
+    Json newestFirst = Json::array();
+    while (latest->step()) {
+      newestFirst.push_back({{"Comment",
+                              {{"comment_id", idText(latest->integer(0))},
+                               {"user_id", idText(latest->integer(1))},
+                               {"user_username", latest->text(2)},
+                               {"user_name", latest->text(3)},
+                               {"user_profile_pic", media(latest->text(4))},
+                               {"comment", latest->text(5)},
+                               {"timestamp", latest->real(6)},
+                               {"user_post_id", idText(post)}}}});
+    }
+    auto& comments = record["comments"];
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+      comments.push_back(std::move(*it));
   }
   return records;
 }
@@ -403,14 +402,18 @@ Json Records::post(std::int64_t id) const {
 }
 
 Json Records::category(std::int64_t id) const {
-  auto row = db_.query("SELECT name FROM categories WHERE id = ?", {id});
-  if (!row->step())
-    return nullptr;
+  std::string name;
+  {
+    auto row = db_.query("SELECT name FROM categories WHERE id = ?", {id});
+    if (!row->step())
+      return nullptr;
+    name = row->text(0);
+  }
   Json children = Json::array();
   for (auto child : ids("SELECT id FROM categories WHERE parent_id = ? ORDER BY position", {id}))
     children.push_back(category(child));
   return {{"category_id", idText(id)},
-          {"category_name", row->text(0)},
+          {"category_name", std::move(name)},
           {"category_image", media("pictures/category-" + idText(id) + ".jpg")},
           {"sub_categories", std::move(children)}};
 }

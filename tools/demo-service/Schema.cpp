@@ -127,7 +127,8 @@ CREATE TABLE posts (
   latitude REAL,
   post_type INTEGER NOT NULL,
   video TEXT,
-  folio_id INTEGER REFERENCES folios(id) ON DELETE SET NULL
+  folio_id INTEGER REFERENCES folios(id) ON DELETE SET NULL,
+  comment_count INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX posts_by_user ON posts(user_id);
 CREATE TABLE post_images (
@@ -174,7 +175,6 @@ CREATE TABLE comments (
   comment TEXT NOT NULL,
   timestamp REAL NOT NULL
 );
-CREATE INDEX comments_by_post ON comments(post_id);
 CREATE INDEX comments_by_item ON comments(item_id);
 CREATE TABLE votes (
   id INTEGER PRIMARY KEY,
@@ -258,17 +258,54 @@ CREATE TABLE live_streams (
 );
 )sql";
 
+// A post's comments in the order its latest are read, and their number kept on the post, so that
+// a page of posts costs the same however many comments they have.
+constexpr char kComments[] = R"sql(
+CREATE INDEX IF NOT EXISTS comments_by_post ON comments(post_id, timestamp, id);
+CREATE TRIGGER IF NOT EXISTS comment_added AFTER INSERT ON comments WHEN NEW.post_id IS NOT NULL
+BEGIN
+  UPDATE posts SET comment_count = comment_count + 1 WHERE id = NEW.post_id;
+END;
+CREATE TRIGGER IF NOT EXISTS comment_removed AFTER DELETE ON comments
+WHEN OLD.post_id IS NOT NULL
+BEGIN
+  UPDATE posts SET comment_count = comment_count - 1 WHERE id = OLD.post_id;
+END;
+CREATE TRIGGER IF NOT EXISTS comment_moved AFTER UPDATE OF post_id ON comments
+BEGIN
+  UPDATE posts SET comment_count = comment_count - 1 WHERE id = OLD.post_id;
+  UPDATE posts SET comment_count = comment_count + 1 WHERE id = NEW.post_id;
+END;
+)sql";
+
+bool hasColumn(Database& db, const char* table, const char* column) {
+  // Both names are the service's own literals.
+  return db
+      .integer(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = '" +
+               column + "'")
+      .has_value();
+}
+
 }  // namespace
 
 bool prepareSchema(Database& db) {
   const auto version = db.integer("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion)
     return true;
-  if (version == 1) {
-    // Version 2 counts a post's and a lookbook's votes through an index of their own.
+  if (version == 1 || version == 2) {
     Transaction transaction(db);
-    db.exec("CREATE INDEX folio_reviews_by_folio ON folio_reviews(folio_id);"
-            "CREATE INDEX post_reviews_by_post ON post_reviews(post_id);");
+    // Version 2 counts a post's and a lookbook's votes through an index of their own.
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS folio_reviews_by_folio ON folio_reviews(folio_id);"
+        "CREATE INDEX IF NOT EXISTS post_reviews_by_post ON post_reviews(post_id);");
+    // Version 3 reads a post's latest comments and their number without going through them all.
+    db.exec("DROP INDEX IF EXISTS comments_by_post");
+    if (!hasColumn(db, "posts", "comment_count"))
+      db.exec("ALTER TABLE posts ADD COLUMN comment_count INTEGER NOT NULL DEFAULT 0");
+    db.exec(kComments);
+    db.exec(
+        "UPDATE posts SET comment_count = (SELECT count(*) FROM comments WHERE post_id = "
+        "posts.id)");
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
     return true;
@@ -278,6 +315,7 @@ bool prepareSchema(Database& db) {
     return false;
   Transaction transaction(db);
   db.exec(kTables);
+  db.exec(kComments);
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
   return true;

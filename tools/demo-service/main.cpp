@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/demo-service/DemoService.hpp"
+#include "tools/demo-service/Files.hpp"
 
 namespace {
 
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     std::cerr << "demo-service: warning: listening on " << host
               << " lets other computers reach the service\n";
   try {
-    std::filesystem::create_directories(folder);
+    demo::makePrivateFolder(folder);
     if (reset)
       demo::DemoService::resetDataFolder(folder);
     demo::ServiceOptions options;
