@@ -12,6 +12,9 @@ namespace kelbrin {
 
 namespace {
 
+// Where the calling thread's entries go instead of the log while Log::holding runs.
+thread_local Log::HeldEntries* tHeld = nullptr;
+
 Log::Sink& sink() {
   static Log::Sink current;
   return current;
@@ -23,7 +26,7 @@ void redact(std::string& message) {
     message = kit::emailAddressesRedactedForLog(message);
 }
 
-void write(Log::Entry entry, Log::Formatter message) {
+void writeEntry(Log::Entry entry, Log::Formatter message) {
   if (auto& s = sink()) {
     if (message)
       entry.message = message();
@@ -43,11 +46,38 @@ void write(Log::Entry entry, Log::Formatter message) {
 }  // namespace
 
 void Log::log(std::string_view message, std::optional<Level> level, std::string_view label) {
-  write({kit::Date::now(), level, std::string(label), std::string(message)}, nullptr);
+  if (tHeld) {
+    tHeld->emplace_back(Entry{0.0, level, std::string(label), std::string(message)}, nullptr);
+    return;
+  }
+  writeEntry({kit::Date::now(), level, std::string(label), std::string(message)}, nullptr);
 }
 
 void Log::logLater(Formatter message, std::optional<Level> level, std::string_view label) {
-  write({kit::Date::now(), level, std::string(label), {}}, std::move(message));
+  if (tHeld) {
+    tHeld->emplace_back(Entry{0.0, level, std::string(label), {}}, std::move(message));
+    return;
+  }
+  writeEntry({kit::Date::now(), level, std::string(label), {}}, std::move(message));
+}
+
+Log::HeldEntries Log::holding(const std::function<void()>& work) {
+  HeldEntries held;
+  HeldEntries* outer = tHeld;
+  tHeld = &held;
+  struct Restore {
+    HeldEntries* outer;
+    ~Restore() { tHeld = outer; }
+  } restore{outer};
+  work();
+  return held;
+}
+
+void Log::write(HeldEntries entries) {
+  for (auto& [entry, message] : entries) {
+    entry.time = kit::Date::now();
+    writeEntry(std::move(entry), std::move(message));
+  }
 }
 
 void Log::printLater(Formatter line) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelbrin {
 
@@ -38,6 +40,15 @@ class Log {
   // A line for the console (standard output), made and written off the caller's thread, in order
   // with the log's own entries.
   static void printLater(Formatter line);
+  // Entries held back from the log: what a piece of work logged off the main thread on the main
+  // thread's behalf, in order, each with the formatter of a logLater() call (or none).
+  using HeldEntries = std::vector<std::pair<Entry, Formatter>>;
+  // Runs `work` on the calling thread with everything it logs there held back instead of written
+  // (no sink is called, no clock read), and returns the entries. For work such as reading a reply
+  // on the HTTP client's worker thread, whose log lines belong to the main thread.
+  static HeldEntries holding(const std::function<void()>& work);
+  // Writes held entries in their order, timed now, as log() and logLater() would.
+  static void write(HeldEntries entries);
   // Blocks until everything logged or printed so far is written.
   static void flush();
 

@@ -2,6 +2,8 @@
 
 #include "platform/net/ReplyRelease.hpp"
 
+#include <utility>
+
 namespace kit {
 
 namespace {
@@ -57,17 +59,33 @@ void Exchange::scheduleDelivery() {
   queue_->async([self = shared_from_this()] { self->deliverResult(); });
 }
 
+void Exchange::setReader(Reader reader) {
+  std::lock_guard lock(mutex_);
+  reader_ = std::move(reader);
+}
+
 void Exchange::setProgressHandler(ProgressHandler handler) {
   progress_ = std::move(handler);
 }
 
 void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
+  Reader reader;
+  std::shared_ptr<const JsonResult> made;
   {
     std::lock_guard lock(self->mutex_);
     if (self->result_ || self->data_)
       return;
     self->result_ = std::make_shared<const JsonResult>(std::move(result));
+    if (self->reader_ && self->kind_ == ReplyKind::json) {
+      reader = std::exchange(self->reader_, nullptr);
+      made = self->result_;
+    }
   }
+  // Read here, on the thread that made the result, so the main queue gets finished work.
+  if (reader && self->clientAlive_->load())
+    reader(made);
+  reader = nullptr;
+  made.reset();
   auto queue = self->queue_;
   queue->async([self = std::move(self)] { self->deliverResult(); });
 }
@@ -99,11 +117,13 @@ void Exchange::deliverResult() {
   std::vector<DataHandler> dataHandlers;
   std::shared_ptr<const JsonResult> result;
   std::shared_ptr<const DataResult> data;
+  Reader reader;
   bool alive;
   {
     std::lock_guard lock(mutex_);
     if (!result_ && !data_)
       return;
+    reader = std::exchange(reader_, nullptr);
     handlers.swap(handlers_);
     dataHandlers.swap(dataHandlers_);
     alive = clientAlive_->load();
@@ -117,6 +137,10 @@ void Exchange::deliverResult() {
   progress_ = nullptr;
   if (!alive)
     return;
+  // A reader set after the result came in reads it here, before the handlers.
+  if (reader && result)
+    reader(result);
+  reader = nullptr;
   if (!result && !handlers.empty())
     result = std::make_shared<const JsonResult>(JsonResult::failure(wrongKind()));
   for (auto& handler : handlers) {

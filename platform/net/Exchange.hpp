@@ -23,6 +23,9 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
   using DataHandler = std::function<void(const DataResult&)>;
   using ProgressHandler = std::function<void(double)>;
+  // Reads a JSON result where it is made, before it is delivered. It must own what it reads and
+  // touch nothing of the main thread's: it may run on the client's worker thread.
+  using Reader = std::function<void(const std::shared_ptr<const JsonResult>&)>;
   // How the body is handed over: parsed as JSON, or as the bytes that came with the status.
   enum class ReplyKind { json, data };
 
@@ -44,6 +47,11 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // Main queue. The same for a data exchange. A handler of the other kind than the exchange's
   // is not left waiting: it gets a failure saying the reply was asked for in the other form.
   void addDataHandler(DataHandler handler);
+  // Main queue. Runs `reader` once with the JSON result: on the thread that completes the exchange
+  // (the worker thread that parsed a large reply) before the delivery is queued, or, when the
+  // result is in already, on the main queue just before the handlers. Nothing runs once the
+  // client has shut down, nor for a data exchange.
+  void setReader(Reader reader);
   // Main queue. Replaces the handler that receives upload progress.
   void setProgressHandler(ProgressHandler handler);
 
@@ -69,6 +77,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // Made once on the transfer thread and then only read: every handler shares it.
   std::shared_ptr<const JsonResult> result_;
   std::vector<SharedJsonHandler> handlers_;
+  Reader reader_;
   std::shared_ptr<const DataResult> data_;
   std::vector<DataHandler> dataHandlers_;
 

@@ -26,6 +26,10 @@ void HttpRequest::responseSharedJSON(SharedJsonHandler handler) {
   exchange_->addJsonHandler(std::move(handler));
 }
 
+void HttpRequest::readJSON(Reader reader) {
+  exchange_->setReader(std::move(reader));
+}
+
 void HttpRequest::responseData(DataHandler handler) {
   exchange_->addDataHandler(std::move(handler));
 }

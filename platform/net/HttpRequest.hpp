@@ -22,6 +22,7 @@ class HttpRequest {
   using JsonHandler = std::function<void(const JsonResult&)>;
   using SharedJsonHandler = std::function<void(std::shared_ptr<const JsonResult>)>;
   using DataHandler = std::function<void(const DataResult&)>;
+  using Reader = std::function<void(const std::shared_ptr<const JsonResult>&)>;
 
   HttpRequest(std::shared_ptr<Exchange> exchange,
               HttpMethod method,
@@ -36,6 +37,11 @@ class HttpRequest {
   void responseJSON(JsonHandler handler);
   // responseJSON() for a handler that keeps the result: it shares the one parsed value.
   void responseSharedJSON(SharedJsonHandler handler);
+  // Runs `reader` once with the result before any response handler, where the result is made
+  // when it can: on the client's worker thread for a reply parsed there, so that the main queue
+  // is handed finished work. It must own what it reads and touch nothing of the main thread's.
+  // Call it before responseJSON()/responseSharedJSON().
+  void readJSON(Reader reader);
   // For a request made with HttpClient::requestData: calls `handler` once on the main queue with
   // the status and body bytes (any status; the caller decides what a 404 means) or the failure.
   void responseData(DataHandler handler);

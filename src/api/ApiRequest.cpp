@@ -62,6 +62,13 @@ void ApiRequest::setHttpClient(std::shared_ptr<kit::HttpClient> client) {
 }
 
 bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout) {
+  return sendWithReader(std::move(description), nullptr, std::move(onReply), std::move(onTimeout));
+}
+
+bool ApiRequest::sendWithReader(Description description,
+                                ReplyHandler read,
+                                ReplyHandler onReply,
+                                TimeoutHandler onTimeout) {
   auto& parameters = description.parameters;
   if (description.gate != UserGate::none) {
     if (currentUser) {
@@ -97,23 +104,35 @@ bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHand
 
   auto request = httpClient()->request(std::move(description.url), kit::HttpMethod::post,
                                        std::move(parameters), tokenHeader());
-  request->responseSharedJSON([exchange](std::shared_ptr<const kit::JsonResult> result) {
-    if (exchange->timedOut) {
-      kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
-      return;
-    }
-    exchange->responded = true;
-    // The watchdog would find `responded` and do nothing; cancelling it only frees it sooner.
-    exchange->watchdog.cancel();
-    auto handler = std::move(exchange->onReply);
-    exchange->onTimeout = nullptr;
-    if (sessionEnded(exchange->session)) {
-      kelbrin::Log::log(kEndedSessionText, Level::trace, exchange->label);
-      return;
-    }
-    if (handler)
-      handler(ApiReply(std::move(result)));
-  });
+  // What the reader logged, written when the reply is handled; none when there is no reader.
+  std::shared_ptr<kelbrin::Log::HeldEntries> readerLog;
+  if (read) {
+    readerLog = std::make_shared<kelbrin::Log::HeldEntries>();
+    request->readJSON(
+        [readerLog, read = std::move(read)](const std::shared_ptr<const kit::JsonResult>& result) {
+          *readerLog = kelbrin::Log::holding([&] { read(ApiReply(result)); });
+        });
+  }
+  request->responseSharedJSON(
+      [exchange, readerLog = std::move(readerLog)](std::shared_ptr<const kit::JsonResult> result) {
+        if (exchange->timedOut) {
+          kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);
+          return;
+        }
+        exchange->responded = true;
+        // The watchdog would find `responded` and do nothing; cancelling it only frees it sooner.
+        exchange->watchdog.cancel();
+        auto handler = std::move(exchange->onReply);
+        exchange->onTimeout = nullptr;
+        if (sessionEnded(exchange->session)) {
+          kelbrin::Log::log(kEndedSessionText, Level::trace, exchange->label);
+          return;
+        }
+        if (readerLog)
+          kelbrin::Log::write(std::move(*readerLog));
+        if (handler)
+          handler(ApiReply(std::move(result)));
+      });
   return true;
 }
 

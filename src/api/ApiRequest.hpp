@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -75,6 +76,35 @@ class ApiRequest {
   // Main queue only.
   static bool send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout);
 
+  // send() for a reply that is read into finished records before it reaches the main queue: the
+  // main thread then only hands them on. `read` runs once the reply is parsed, on the HTTP
+  // client's worker thread for a large reply; it must read nothing but the reply and what it
+  // owns (no `currentUser`, no shared cache: such steps belong in `onRecords`), and what it logs
+  // is written when the reply is handled. `onRecords` runs as `onReply` of send() would, with the
+  // reply and what `read` returned; the reply rules are the same (a refusal, a transport failure,
+  // a late reply, an ended session). `read` may run for a reply that is then dropped.
+  template <class Read, class OnRecords>
+  static bool sendReading(Description description,
+                          Read read,
+                          OnRecords onRecords,
+                          TimeoutHandler onTimeout) {
+    using Records = std::decay_t<std::invoke_result_t<Read&, const ApiReply&>>;
+    struct Reading {
+      Read read;
+      std::optional<Records> records{};
+    };
+    auto reading = std::make_shared<Reading>(Reading{std::move(read)});
+    return sendWithReader(
+        std::move(description),
+        [reading](const ApiReply& reply) { reading->records.emplace(reading->read(reply)); },
+        [reading, onRecords = std::move(onRecords)](const ApiReply& reply) mutable {
+          if (!reading->records)
+            reading->records.emplace(reading->read(reply));
+          onRecords(reply, std::move(*reading->records));
+        },
+        std::move(onTimeout));
+  }
+
   // send() for a report whose only answer is whether the service took it: prints the reply,
   // logs "successfully report post." or "failed to repor post." under the label and completes
   // with true only for a reply that passes the lenient status test (false on time-out).
@@ -132,6 +162,14 @@ class ApiRequest {
   // kit::resetAll() goes back to the shared client. Main queue only.
   static std::shared_ptr<kit::HttpClient> httpClient();
   static void setHttpClient(std::shared_ptr<kit::HttpClient> client);
+
+ private:
+  // send() with `read` run on the reply where it was parsed, always before `onReply` (which runs
+  // only when `read` has).
+  static bool sendWithReader(Description description,
+                             ReplyHandler read,
+                             ReplyHandler onReply,
+                             TimeoutHandler onTimeout);
 };
 
 }  // namespace tavlin

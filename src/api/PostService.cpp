@@ -37,10 +37,13 @@ const char* feedPath(PostService::FeedEndpoint endpoint) {
   return "/apis/getFeedById";
 }
 
+// Read off the main thread: Post::parseReplyOnly leaves the signed-in user's picture to
+// givePicturesOfTheSignedInUser on the main thread.
 Posts postsOf(const Json& list) {
   Posts posts;
+  posts.reserve(list.size());
   for (const auto& entry : list) {
-    if (auto post = Post::parse(entry))
+    if (auto post = Post::parseReplyOnly(entry))
       posts.push_back(std::move(post));
   }
   return posts;
@@ -48,7 +51,8 @@ Posts postsOf(const Json& list) {
 
 // The posts of a reply's "data" list; with `acceptsSinglePost`, also the one post of a "data"
 // object. None when nothing usable arrived (a failed transfer, a reply that is not an object) or
-// the service refused: a refusal is no empty page.
+// the service refused: a refusal is no empty page. Reads nothing but the reply, so it runs where
+// the reply was parsed.
 std::optional<Posts> readPosts(const ApiReply& reply, bool acceptsSinglePost) {
   const auto* envelope = reply.envelope();
   if (!envelope || reply.isRefusal())
@@ -57,11 +61,19 @@ std::optional<Posts> readPosts(const ApiReply& reply, bool acceptsSinglePost) {
     return postsOf(*list);
   if (acceptsSinglePost) {
     if (const auto* object = reply.object("data")) {
-      if (auto post = Post::parse(*object))
+      if (auto post = Post::parseReplyOnly(*object))
         return Posts{std::move(post)};
     }
   }
   return Posts{};
+}
+
+// Main thread: what the posts take from the signed-in user, as Post::parse would have given.
+void givePicturesOfTheSignedInUser(Posts& posts) {
+  if (!currentUser)
+    return;
+  for (const auto& post : posts)
+    post->takeSignedInUserPicture();
 }
 
 void sendPostList(std::string path,
@@ -72,20 +84,23 @@ void sendPostList(std::string path,
                   bool acceptsSinglePost,
                   PostService::PostListCompletion completion) {
   auto done = once(std::move(completion));
-  ApiRequest::send(
+  ApiRequest::sendReading(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
        .gate = gate,
        .label = std::move(label),
        .skipWarning = kNoUserFeedWarning},
-      [done, isMainFeed, acceptsSinglePost](const ApiReply& reply) {
+      // The posts are read on the HTTP client's worker thread: the main queue only hands them on.
+      [acceptsSinglePost](const ApiReply& reply) { return readPosts(reply, acceptsSinglePost); },
+      [done, isMainFeed](const ApiReply& reply, std::optional<Posts> posts) {
         // The whole page, printed off the main thread: it is the app's largest reply.
         if (isMainFeed && reply.envelope()) {
           kelbrin::Log::printLater([describe = reply.describedLater()] {
             return "my vrell posts response start\n" + describe() + "\nmy vrell posts response end";
           });
         }
-        auto posts = readPosts(reply, acceptsSinglePost);
+        if (posts)
+          givePicturesOfTheSignedInUser(*posts);
         // A failed transfer is a failure, not an empty page: the list keeps what it shows.
         done(std::nullopt, std::nullopt, posts.has_value(), std::move(posts).value_or(Posts{}));
       },

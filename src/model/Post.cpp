@@ -15,17 +15,34 @@ namespace tavlin {
 Post::Post(std::string id) : id(std::move(id)) {}
 
 std::shared_ptr<Post> Post::parse(const nlohmann::json& object) {
+  return parseWith(object, true);
+}
+
+std::shared_ptr<Post> Post::parseReplyOnly(const nlohmann::json& object) {
+  return parseWith(object, false);
+}
+
+std::shared_ptr<Post> Post::parseWith(const nlohmann::json& object, bool withSignedInUser) {
   auto id = textField(object, "post_id", "id");
   if (!id || id->empty()) {
     kelbrin::Log::log("id is empty", kelbrin::Log::Level::warning, "parse(with:)");
     return nullptr;
   }
   auto post = std::make_shared<Post>(std::move(*id));
-  post->update(object);
+  post->read(object, withSignedInUser);
   return post;
 }
 
+void Post::takeSignedInUserPicture() {
+  if (!byUserImageURL && currentUser && byUserID && *byUserID == currentUser->id)
+    byUserImageURL = currentUser->profileImageURL;
+}
+
 void Post::update(const nlohmann::json& object) {
+  read(object, true);
+}
+
+void Post::read(const nlohmann::json& object, bool withSignedInUser) {
   if (auto value = textField(object, "post_id", "id"); value && !value->empty()) {
     id = std::move(*value);
   }
@@ -76,7 +93,8 @@ void Post::update(const nlohmann::json& object) {
   }
   if (auto value = textField(object, "use_profile_image_url", "user_profile_image_url")) {
     byUserImageURL = std::move(value);
-  } else if (currentUser && byUserID && *byUserID == currentUser->id && !byUserImageURL) {
+  } else if (withSignedInUser && currentUser && byUserID && *byUserID == currentUser->id &&
+             !byUserImageURL) {
     // The signed-in user's own post shows the user's picture when the reply gives none.
     byUserImageURL = currentUser->profileImageURL;
   }

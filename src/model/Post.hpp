@@ -34,6 +34,12 @@ class Post : public kit::Object {
   // A new post, or null with the warning "id is empty" when neither "post_id" nor "id" gives a
   // non-empty identifier text. A "post_id" holding empty text is not replaced by "id".
   static std::shared_ptr<Post> parse(const nlohmann::json& object);
+  // parse() for a reply read off the main thread: it reads nothing but the object, so a post of
+  // the signed-in user's that the reply gives no picture for is left without one until
+  // takeSignedInUserPicture() runs on the main thread.
+  static std::shared_ptr<Post> parseReplyOnly(const nlohmann::json& object);
+  // Main thread. The signed-in user's picture for a post of theirs that has none, as parse() gives.
+  void takeSignedInUserPicture();
 
   // Fills the fields the object gives; the others keep their values. Photos and comments are
   // added to those the post holds.
@@ -65,6 +71,8 @@ class Post : public kit::Object {
   std::int64_t dazzoCount = 0;
 
  private:
+  static std::shared_ptr<Post> parseWith(const nlohmann::json& object, bool withSignedInUser);
+  void read(const nlohmann::json& object, bool withSignedInUser);
   void readComments(const nlohmann::json& list);
 };
 

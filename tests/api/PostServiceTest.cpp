@@ -1,8 +1,10 @@
 #include "src/api/PostService.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
+#include "kelbrin/Log.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
 
@@ -447,6 +449,57 @@ TEST_F(PostServiceTest, LookbookPostSendsTheTimeStampAsTextAndReadsTheUserPost) 
                                                       {"title", "My edit"},
                                                       {"timestamp", "1700000000.25"},
                                                       {"user_id", "u-42"}}));
+}
+
+// A page above the HTTP client's main-thread parse limit is read into posts on its worker thread;
+// the main thread only adds what comes from the signed-in user, and what the reading logged is
+// written there.
+TEST_F(PostServiceTest, ALargeFeedPageIsReadOffTheMainThreadAsASmallOneIs) {
+  json posts = json::array();
+  for (int n = 0; n < 120; ++n)
+    posts.push_back(postObject("p" + std::to_string(n), std::string(200, 'c')));
+  posts[1]["post_user_id"] = "u-42";  // the signed-in user's own, without a picture
+  posts[2]["post_user_id"] = "u-42";
+  posts[2]["user_profile_image_url"] = "https://cdn/given.jpg";
+  posts.push_back({{"post_title", "no identifier"}});
+  ASSERT_GT(json({{"data", posts}}).dump().size(), 16u * 1024);
+  server().reply("/apis/getFeed", json{{"status", "success"}, {"data", posts}});
+  auto user = signIn("u-42");
+  user->profileImageURL = "https://cdn/me.jpg";
+  int warnings = 0;
+  int loggedOffTheMainThread = 0;
+  kelbrin::Log::setSink([&](const kelbrin::Log::Entry& entry) {
+    loggedOffTheMainThread += queue().isMainThread() ? 0 : 1;
+    warnings += entry.message == "id is empty" && entry.label == "parse(with:)" ? 1 : 0;
+  });
+  ListCalls feed;
+
+  PostService::getFeedPostListWith(0, feed.callback());
+  waitFor([&] { return feed.count() == 1; });
+
+  const auto& [error, message, success, page] = feed.only();
+  EXPECT_TRUE(success);
+  ASSERT_EQ(page.size(), 120u);
+  EXPECT_EQ(page[119]->id, "p119");
+  EXPECT_EQ(page[0]->byUserImageURL, std::nullopt);
+  EXPECT_EQ(page[1]->byUserImageURL, "https://cdn/me.jpg");
+  EXPECT_EQ(page[2]->byUserImageURL, "https://cdn/given.jpg");
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(loggedOffTheMainThread, 0);
+}
+
+TEST_F(PostServiceTest, ALargeRefusedFeedPageIsAFailureWithNoPosts) {
+  json posts = json::array();
+  for (int n = 0; n < 120; ++n)
+    posts.push_back(postObject("p" + std::to_string(n), std::string(200, 'c')));
+  server().reply("/apis/getFeed", json{{"status", "fail"}, {"data", posts}});
+  signIn("u-42");
+  ListCalls feed;
+
+  PostService::getFeedPostListWith(0, feed.callback());
+  waitFor([&] { return feed.count() == 1; });
+
+  EXPECT_EQ(feed.only(), ListCalls::Values(std::nullopt, std::nullopt, false, {}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/Resets.hpp"
@@ -252,6 +253,52 @@ TEST_F(HttpClientTest, TheSharedClientIsReplacedByAReset) {
   EXPECT_EQ(kit::HttpClient::shared(), first);
   kit::resetAll();
   EXPECT_NE(kit::HttpClient::shared(), first);
+}
+
+TEST_F(HttpClientTest, AReaderReadsTheReplyBeforeItsHandlerAndALargeOneOffTheMainThread) {
+  // Replies above the client's main-thread parse limit (16 KB) are parsed and read on its worker.
+  const nlohmann::json small = {{"status", "success"}, {"data", "x"}};
+  const nlohmann::json large = {{"status", "success"}, {"data", std::string(40'000, 'x')}};
+  const std::vector<std::tuple<std::string, nlohmann::json, bool>> cases = {
+      {"/small", small, true}, {"/large", large, false}};
+  for (const auto& [path, reply, readOnMain] : cases) {
+    SCOPED_TRACE(path);
+    server().reply(path, reply);
+    auto request = client().request(server().url(path), kit::HttpMethod::post, std::nullopt, {});
+    int reads = 0;
+    bool wasMainThread = false;
+    std::optional<nlohmann::json> read;
+    request->readJSON([&](const std::shared_ptr<const kit::JsonResult>& result) {
+      ++reads;
+      wasMainThread = queue().isMainThread();
+      read = *result->value();
+    });
+    int readsBeforeHandler = -1;
+    request->responseJSON([&](const kit::JsonResult&) { readsBeforeHandler = reads; });
+    waitFor([&] { return readsBeforeHandler >= 0; });
+    queue().runUntilIdle();
+    EXPECT_EQ(readsBeforeHandler, 1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(wasMainThread, readOnMain);
+    EXPECT_EQ(read, reply);
+  }
+}
+
+TEST_F(HttpClientTest, AReaderSetAfterTheReplyCameReadsItOnTheMainQueueBeforeTheHandler) {
+  server().reply("/apis/getUser", {{"status", "success"}});
+  auto request =
+      client().request(server().url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {});
+  ASSERT_TRUE(resultOf(request).isSuccess());
+
+  std::vector<std::string> order;
+  request->readJSON([&](const std::shared_ptr<const kit::JsonResult>& result) {
+    EXPECT_TRUE(queue().isMainThread());
+    EXPECT_TRUE(result->isSuccess());
+    order.push_back("read");
+  });
+  request->responseJSON([&](const kit::JsonResult&) { order.push_back("handled"); });
+  queue().runUntilIdle();
+  EXPECT_EQ(order, (std::vector<std::string>{"read", "handled"}));
 }
 
 }  // namespace
