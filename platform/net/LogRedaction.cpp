@@ -112,6 +112,25 @@ nlohmann::json redactedForLog(const nlohmann::json& value) {
   return value;
 }
 
+bool needsRedactionForLog(const nlohmann::json& value) {
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (isSecretForLog(key) || needsRedactionForLog(item))
+        return true;
+    }
+    return false;
+  }
+  if (value.is_array()) {
+    return std::any_of(value.begin(), value.end(),
+                       [](const nlohmann::json& item) { return needsRedactionForLog(item); });
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    return text.find('@') != std::string::npos && emailAddressesRedactedForLog(text) != text;
+  }
+  return false;
+}
+
 HttpHeaders redactedForLog(const HttpHeaders& headers) {
   HttpHeaders copy;
   for (const auto& [name, value] : headers) {

@@ -25,6 +25,9 @@ bool isSecretForLog(std::string_view name);
 // A copy of `value` in which the value of every secret key, at any depth, is replaced, and so is
 // every e-mail address inside a text.
 nlohmann::json redactedForLog(const nlohmann::json& value);
+// Whether redactedForLog would change anything in `value`: when not, the value itself can be
+// dumped, without the copy.
+bool needsRedactionForLog(const nlohmann::json& value);
 HttpHeaders redactedForLog(const HttpHeaders& headers);
 // `text` with every e-mail address in it (name@domain.tld) replaced.
 std::string emailAddressesRedactedForLog(std::string_view text);

@@ -107,8 +107,13 @@ AddRemoveResult ApiReply::addRemoveResult() const {
 std::string ApiReply::description() const {
   if (const auto* error = transportError())
     return error->description;
-  return kit::redactedForLog(*value()).dump(-1, ' ', false,
-                                            nlohmann::json::error_handler_t::replace);
+  // A large reply (a feed page) mostly has nothing to mask: it is then dumped as it is, without
+  // the masked copy.
+  const auto& parsed = *value();
+  constexpr auto kReplaceInvalidUTF8 = nlohmann::json::error_handler_t::replace;
+  if (!kit::needsRedactionForLog(parsed))
+    return parsed.dump(-1, ' ', false, kReplaceInvalidUTF8);
+  return kit::redactedForLog(parsed).dump(-1, ' ', false, kReplaceInvalidUTF8);
 }
 
 std::function<std::string()> ApiReply::describedLater() const {

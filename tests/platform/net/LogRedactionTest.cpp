@@ -1,5 +1,7 @@
 #include "platform/net/LogRedaction.hpp"
 
+#include <vector>
+
 #include "kelbrin/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -100,6 +102,25 @@ TEST_F(LogRedactionTest, TheLogAndTheConsoleNeverShowAnAddress) {
   kelbrin::Log::flush();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "mailed " + std::string(kit::kRedactedForLog) + "\n");
+}
+
+// Whether a value can be dumped as it is: only when masking it would change nothing.
+TEST_F(LogRedactionTest, AValueNeedsMaskingOnlyWhenTheMaskedCopyDiffers) {
+  using nlohmann::json;
+  const std::vector<json> values = {
+      json{{"status", "success"}, {"data", {{{"post_id", "p1"}, {"tags", {"@ines", 3}}}}}},
+      json{{"data", {{{"user", {{"password", "x"}}}}}}},
+      json{{"data", {1, {"see ada@example.com"}}}},
+      json{{"device_token", nullptr}},
+      json{{"note", "mail me at @ines or ada at example dot com"}},
+      json::array({"x@y.com"}),
+      json("plain"),
+      json(7),
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(value.dump());
+    EXPECT_EQ(kit::needsRedactionForLog(value), kit::redactedForLog(value) != value);
+  }
 }
 
 }  // namespace
