@@ -3,9 +3,13 @@
 #include "platform/foundation/JsonDepth.hpp"
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/net/Exchange.hpp"
 
@@ -140,6 +144,17 @@ struct TransferLoop::Active {
   bool resendRefused = false;
   double reportedProgress = 0.0;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  // What the handle is set up for, kept from its last transfer: a plain request to the same
+  // address with the same headers and limits only needs its body set again.
+  struct Setup {
+    HttpMethod method = HttpMethod::post;
+    std::string url;
+    HttpHeaders headers;
+    bool hasBody = false;
+    std::chrono::milliseconds deadline{0};
+    std::uint64_t maxReplyBytes = 0;
+  };
+  std::optional<Setup> setup;
 
   ~Active() {
     if (easy)
@@ -213,6 +228,45 @@ struct TransferLoop::Active {
       return;
     reportedProgress = fraction;
     outgoing->exchange->reportProgress(fraction);
+  }
+
+  // Whether the handle's last setup serves `outgoing` as it is: an in-memory or absent body, no
+  // progress, and the same method, address, headers and limits.
+  bool keepsSetup(const Limits& limits) const {
+    const Outgoing& out = *outgoing;
+    return setup && !out.file && !out.reportsProgress && setup->method == out.method &&
+           setup->hasBody == out.body.has_value() && setup->deadline == out.deadline &&
+           setup->maxReplyBytes ==
+               std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX)) &&
+           setup->url == out.url && setup->headers == out.headers;
+  }
+
+  // Readies the handle for `outgoing`: a handle set up for the same kind of request only gets the
+  // new body; any other is reset and set up in full. False when libcurl refuses an option or a
+  // header is malformed.
+  bool prepare(const Limits& limits) {
+    if (keepsSetup(limits)) {
+      if (!outgoing->body)
+        return true;
+      const std::string& body = *outgoing->body;
+      return curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                              static_cast<curl_off_t>(body.size())) == CURLE_OK &&
+             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
+    }
+    if (setup) {
+      curl_easy_reset(easy);
+      curl_slist_free_all(headerList);
+      headerList = nullptr;
+      setup.reset();
+    }
+    if (!configure(limits))
+      return false;
+    const Outgoing& out = *outgoing;
+    if (!out.file && !out.reportsProgress && out.method != HttpMethod::get) {
+      setup = Setup{out.method,           out.url,      out.headers,
+                    out.body.has_value(), out.deadline, maxReplyBytes};
+    }
+    return true;
   }
 
   // Sets every option; false when libcurl refuses one or a header is malformed.
@@ -335,16 +389,16 @@ struct TransferLoop::Callbacks {
     auto* self = static_cast<TransferLoop*>(user);
     switch (what) {
       case CURL_POLL_REMOVE:
-        self->sockets_.erase(socket);
+        self->watch(socket, 0);
         break;
       case CURL_POLL_IN:
-        self->sockets_[socket] = POLLIN;
+        self->watch(socket, POLLIN);
         break;
       case CURL_POLL_OUT:
-        self->sockets_[socket] = POLLOUT;
+        self->watch(socket, POLLOUT);
         break;
       default:
-        self->sockets_[socket] = POLLIN | POLLOUT;
+        self->watch(socket, POLLIN | POLLOUT);
         break;
     }
     return 0;
@@ -373,6 +427,8 @@ constexpr std::size_t kMainThreadParseLimit = 16 * 1024;
 constexpr std::size_t kMaxIdleHandles = 64;
 // A reply buffer that grew beyond this is not kept with its idle handle.
 constexpr std::size_t kMaxKeptReplyBuffer = 1 << 20;
+// Ready sockets taken from the epoll set in one turn of the main loop.
+constexpr int kReadyBatch = 128;
 
 }  // namespace
 
@@ -384,6 +440,7 @@ TransferLoop::TransferLoop(Limits limits) : limits_(limits) {
   curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Callbacks::onTimer);
   curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, static_cast<void*>(this));
   curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
 }
 
 TransferLoop::~TransferLoop() {
@@ -416,9 +473,16 @@ void TransferLoop::recycle(std::unique_ptr<Active> active) {
   active->outgoing.reset();
   if (!active->easy || stopped_ || idle_.size() >= kMaxIdleHandles)
     return;
-  curl_easy_reset(active->easy);
-  curl_slist_free_all(active->headerList);
-  active->headerList = nullptr;
+  if (active->setup) {
+    // The handle keeps its options (and the header list they point to) for a next request of
+    // the same kind; Active::prepare resets it for any other. Only the body it pointed to is gone.
+    if (active->setup->hasBody)
+      curl_easy_setopt(active->easy, CURLOPT_POSTFIELDS, "");
+  } else {
+    curl_easy_reset(active->easy);
+    curl_slist_free_all(active->headerList);
+    active->headerList = nullptr;
+  }
   active->received.clear();
   if (active->received.capacity() > kMaxKeptReplyBuffer)
     active->received.shrink_to_fit();
@@ -438,7 +502,7 @@ void TransferLoop::start(Outgoing outgoing) {
   attach();
   auto active = takeIdle();
   active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
-  if (!active->easy || !active->configure(limits_) ||
+  if (!active->easy || !active->prepare(limits_) ||
       curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
     Exchange::fail(
@@ -449,8 +513,9 @@ void TransferLoop::start(Outgoing outgoing) {
   }
   void* key = active->easy;
   active_.emplace(key, std::move(active));
-  // Sends the request now rather than on the loop's next turn.
-  act(CURL_SOCKET_TIMEOUT, 0);
+  // libcurl sends it when it next acts: at the start of the loop's next turn, which does not
+  // wait, together with every other request started before then.
+  startPending_ = true;
 }
 
 bool TransferLoop::post(std::function<void()> job) {
@@ -501,12 +566,46 @@ void TransferLoop::stop() {
   curl_multi_cleanup(multi_);
   multi_ = nullptr;
   sockets_.clear();
+  if (epoll_ >= 0)
+    close(epoll_);
+  epoll_ = -1;
   timerDue_.reset();
+  startPending_ = false;
+}
+
+void TransferLoop::watch(int socket, short events) {
+  auto known = sockets_.find(socket);
+  if (events == 0) {
+    if (known == sockets_.end())
+      return;
+    sockets_.erase(known);
+    // libcurl may have closed the socket already, which took it out of the set.
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    return;
+  }
+  if (known != sockets_.end() && known->second == events)
+    return;
+  epoll_event event{};
+  event.events = ((events & POLLIN) ? EPOLLIN : 0u) | ((events & POLLOUT) ? EPOLLOUT : 0u);
+  event.data.fd = socket;
+  // A socket number libcurl closed and opened again is no longer in the set, whatever the map
+  // says; one it never told us about may be.
+  const int first = known == sockets_.end() ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+  if (epoll_ctl(epoll_, first, socket, &event) != 0) {
+    if (errno == ENOENT)
+      epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event);
+    else if (errno == EEXIST)
+      epoll_ctl(epoll_, EPOLL_CTL_MOD, socket, &event);
+  }
+  sockets_[socket] = events;
 }
 
 std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(std::vector<pollfd>& fds) {
-  for (const auto& [socket, events] : sockets_)
-    fds.push_back({socket, events, 0});
+  // One descriptor stands for every socket, however many transfers are in flight.
+  if (!sockets_.empty())
+    fds.push_back({epoll_, POLLIN, 0});
+  if (startPending_)
+    return std::chrono::steady_clock::duration::zero();
   if (!timerDue_)
     return std::nullopt;
   return std::max(std::chrono::steady_clock::duration::zero(),
@@ -516,20 +615,31 @@ std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(std::ve
 void TransferLoop::dispatch(std::span<const pollfd> fds) {
   if (stopped_)
     return;
-  for (const auto& fd : fds) {
-    if (fd.revents == 0)
-      continue;
-    int events = 0;
-    if (fd.revents & POLLIN)
-      events |= CURL_CSELECT_IN;
-    if (fd.revents & POLLOUT)
-      events |= CURL_CSELECT_OUT;
-    if (fd.revents & (POLLERR | POLLHUP | POLLNVAL))
-      events |= CURL_CSELECT_ERR;
-    act(fd.fd, events);
+  if (!fds.empty() && fds.front().revents != 0) {
+    // One look per turn: the set is level-triggered, so a socket left out stays ready for the
+    // next turn, and tasks are not held up behind a long run of transfers.
+    std::array<epoll_event, kReadyBatch> ready;
+    const int count = epoll_wait(epoll_, ready.data(), kReadyBatch, 0);
+    for (int i = 0; i < count && !stopped_; ++i) {
+      const std::uint32_t got = ready[static_cast<std::size_t>(i)].events;
+      int events = 0;
+      if (got & EPOLLIN)
+        events |= CURL_CSELECT_IN;
+      if (got & EPOLLOUT)
+        events |= CURL_CSELECT_OUT;
+      if (got & (EPOLLERR | EPOLLHUP))
+        events |= CURL_CSELECT_ERR;
+      act(ready[static_cast<std::size_t>(i)].data.fd, events);
+    }
   }
-  if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
+  if (stopped_)
+    return;
+  const bool timerFell = timerDue_ && std::chrono::steady_clock::now() >= *timerDue_;
+  if (timerFell)
     timerDue_.reset();
+  // Due timers and the requests started since the last turn, all in one action.
+  if (timerFell || startPending_) {
+    startPending_ = false;
     act(CURL_SOCKET_TIMEOUT, 0);
   }
 }

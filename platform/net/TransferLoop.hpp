@@ -1,9 +1,11 @@
 #pragma once
 // The HTTP client's engine: libcurl's multi interface driven from the main run loop, so that any
 // number of transfers are in flight at once on the main thread, with no thread hand-off on the
-// way out or back. It is a MainQueue source: the loop polls the transfers' sockets together with
-// its tasks and lets libcurl act on whichever is ready. Results leave through each transfer's
-// Exchange as main-queue tasks. Encoding upload forms runs on a worker thread of its own.
+// way out or back. It is a MainQueue source: the transfers' sockets sit in an epoll set the loop
+// keeps as libcurl asks, the main loop polls that one descriptor together with its tasks, and
+// libcurl acts on whichever socket is ready. Requests started during one turn are sent together
+// on the next. Results leave through each transfer's Exchange as main-queue tasks. Encoding
+// upload forms runs on a worker thread of its own.
 
 #include <chrono>
 #include <condition_variable>
@@ -55,8 +57,9 @@ class TransferLoop final : public MainQueue::Source,
   TransferLoop(const TransferLoop&) = delete;
   TransferLoop& operator=(const TransferLoop&) = delete;
 
-  // Main thread. Starts sending at once on the current main queue, which from then on drives the
-  // transfer. Once the loop has stopped, drops what it was given without a word.
+  // Main thread. Starts the transfer on the current main queue, which from then on drives it: it
+  // is sent on the queue's next turn, which does not wait. Once the loop has stopped, drops what
+  // it was given without a word.
   void start(Outgoing outgoing);
   // Any thread. Runs `job` on the worker thread; returns false, dropping it, once stopped.
   bool post(std::function<void()> job);
@@ -86,11 +89,18 @@ class TransferLoop final : public MainQueue::Source,
   void runJobs();
 
   Limits limits_;
+  // Asks epoll to watch `socket` for `events` (POLLIN/POLLOUT), or stops watching it (0).
+  void watch(int socket, short events);
+
   void* multi_;  // CURLM
   bool stopped_ = false;
   std::weak_ptr<MainQueue> queue_;
-  // What libcurl asked to watch: socket to poll events, and when its timers fall due.
+  // The sockets libcurl asked to watch, kept in an epoll set across turns, and when its timers
+  // fall due.
+  int epoll_ = -1;
   std::unordered_map<int, short> sockets_;
+  // Requests were started since libcurl last acted: it acts once, on the loop's next turn.
+  bool startPending_ = false;
   std::optional<std::chrono::steady_clock::time_point> timerDue_;
   std::unordered_map<void*, std::unique_ptr<Active>> active_;
   // Finished transfers kept with their easy handles, so the next ones skip setting up a handle.

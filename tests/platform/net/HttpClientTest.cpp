@@ -301,4 +301,43 @@ TEST_F(HttpClientTest, AReaderSetAfterTheReplyCameReadsItOnTheMainQueueBeforeThe
   EXPECT_EQ(order, (std::vector<std::string>{"read", "handled"}));
 }
 
+// Handles are kept between transfers; one set up for the same kind of request only gets its new
+// body. Each request must still go out exactly as given, whatever the handle did before.
+TEST_F(HttpClientTest, ReusedConnectionsAndHandlesSendEachRequestAsGiven) {
+  server().reply("/a", {{"status", "success"}});
+  server().reply("/b", {{"status", "success"}});
+  struct Case {
+    std::string path;
+    kit::HttpMethod method;
+    std::optional<nlohmann::json> body;
+    kit::HttpHeaders headers;
+  };
+  const kit::HttpHeaders one = {{"GlobalToken", "one"}};
+  const std::vector<Case> cases = {
+      {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 1}}, one},
+      {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 22}}, one},
+      {"/a", kit::HttpMethod::post, std::nullopt, one},
+      {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 333}}, one},
+      {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 4}}, one},
+      {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 4}}, {{"GlobalToken", "two"}}},
+      {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 5}}, {}},
+      {"/b", kit::HttpMethod::put, nlohmann::json{{"n", 6}}, {}},
+      {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 7}}, {}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(
+        resultOf(client().request(server().url(c.path), c.method, c.body, c.headers)).isSuccess());
+    const auto sent = server().requests();
+    ASSERT_EQ(sent.size(), i + 1);
+    EXPECT_EQ(sent[i].method, c.method == kit::HttpMethod::put ? "PUT" : "POST");
+    EXPECT_EQ(sent[i].path, c.path);
+    EXPECT_EQ(sent[i].body, c.body ? c.body->dump() : "");
+    const auto token = c.headers.find("GlobalToken");
+    EXPECT_EQ(sent[i].header("GlobalToken"),
+              token == c.headers.end() ? std::nullopt : std::optional(token->second));
+  }
+}
+
 }  // namespace
