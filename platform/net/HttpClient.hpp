@@ -62,7 +62,8 @@ class HttpClient {
 
   const Config& config() const { return config_; }
 
-  // Starts the request at once. `parameters` become the whole body as compact JSON with
+  // Starts the request: it goes out on the main queue's next turn, which does not wait, with
+  // the others started before it. `parameters` become the whole body as compact JSON with
   // Content-Type application/json; without them a POST carries no body at all. `headers` are sent
   // as given. Redirects are not followed: a redirect reply is read like any other.
   std::shared_ptr<HttpRequest> request(std::string url,
