@@ -18,6 +18,7 @@
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -52,7 +53,8 @@ const char* styleTitle(SignUpVC::SignUpStyle style) {
 
 }  // namespace
 
-SignUpVC::SignUpVC() : messageGreen(kelbrin::HexColor::fromHex(kMessageGreen)), messageRed(kWarningRed) {}
+SignUpVC::SignUpVC()
+    : messageGreen(kelbrin::HexColor::fromHex(kMessageGreen)), messageRed(kWarningRed) {}
 
 std::shared_ptr<SignUpVC> SignUpVC::make(SignUpStyle style,
                                          std::optional<std::string> fullName,
@@ -203,10 +205,9 @@ void SignUpVC::viewDidLoad() {
     if (email && !email->empty())
       emailTextField_->setText(*email);
     passwordIconButton_->setImage(nullptr, kit::ControlState::normal);
-    for (const auto& hidden :
-         std::initializer_list<std::shared_ptr<kit::View>>{passwordSeparator_, passwordTextField_,
-                                                            confirmPasswordSeparator_,
-                                                            confirmPasswordTextField_})
+    for (const auto& hidden : std::initializer_list<std::shared_ptr<kit::View>>{
+             passwordSeparator_, passwordTextField_, confirmPasswordSeparator_,
+             confirmPasswordTextField_})
       hidden->setAlpha(0);
     signUpTitleLabel_->setText(styleTitle(signUpStyle));
   }
@@ -220,10 +221,10 @@ void SignUpVC::viewDidLoad() {
   for (const auto& sub : view()->subviews())
     if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
       std::static_pointer_cast<kit::Button>(sub)->addTarget(self, &SignUpVC::closeButtonTapped,
-                                                             kit::ControlEvent::touchUpInside);
+                                                            kit::ControlEvent::touchUpInside);
 
-  for (const auto& field : {emailTextField_, usernameTextField_, passwordTextField_,
-                            confirmPasswordTextField_}) {
+  for (const auto& field :
+       {emailTextField_, usernameTextField_, passwordTextField_, confirmPasswordTextField_}) {
     field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     field->addTarget(self, &SignUpVC::textFieldDidChangeEditing, kit::ControlEvent::editingChanged);
   }
@@ -469,8 +470,8 @@ void SignUpVC::showBanner(std::optional<std::string> title,
                           double fontSize) {
   if (banner)
     return;
-  auto made = std::make_shared<kit::Banner>(title.value_or(""), std::move(subtitle),
-                                            backgroundColor);
+  auto made =
+      std::make_shared<kit::Banner>(title.value_or(""), std::move(subtitle), backgroundColor);
   made->detailLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", fontSize));
   made->setTextColor(textColor);
   made->onDismiss = replies_.wrap([this] { banner.reset(); });
@@ -569,6 +570,11 @@ void SignUpVC::signUp() {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, *message, this);
     return;
   }
+  // One sign-up at a time: the go button and the keyboard's return send nothing while one is on
+  // its way.
+  auto mark = InFlight::begin("sign-up");
+  if (!mark)
+    return;
   UIUtil::showProgress(view());
   auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
                                        const std::optional<nlohmann::json>& record) {
@@ -598,8 +604,9 @@ void SignUpVC::signUp() {
     present(std::move(extras), true);
   });
   AuthenticationService::signUpWith(
-      parameters, [onScreen](auto, std::optional<std::string> message, bool success,
-                             std::optional<nlohmann::json> record) {
+      parameters, [onScreen, mark](auto, std::optional<std::string> message, bool success,
+                                   std::optional<nlohmann::json> record) {
+        mark->end();
         UIUtil::hideProgress();
         onScreen(message, success, record);
       });
