@@ -5,6 +5,7 @@
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Text.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
 
@@ -107,24 +108,32 @@ void ResetPasswordVC::requestPasswordReset() {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kInvalidEmailText, this);
     return;
   }
+  // The return key, or the button after an edit, sends nothing while a reset is on its way.
+  auto mark = InFlight::begin("reset-password");
+  if (!mark)
+    return;
   resetPasswordButton_->setEnabled(false);
+  auto onScreen = replies_.wrap([this](bool success, std::optional<std::string> message) {
+    if (view()->window()) {
+      if (success) {
+        emailTxtField_->setText("");
+        kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
+      } else {
+        // A lost connection brings no message.
+        kelbrin::AlertStore::okayAlertWithTitle(
+            kFailedTitle,
+            kelbrin::AlertStore::messageOr(message,
+                                           AuthenticationService::kResetPasswordTimeoutText),
+            this);
+      }
+    }
+    updateResetPasswordButton();
+  });
   AuthenticationService::resetPassword(
-      address, replies_.wrap([this](bool success, std::optional<std::string> message) {
-        if (view()->window()) {
-          if (success) {
-            emailTxtField_->setText("");
-            kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
-          } else {
-            // A lost connection brings no message.
-            kelbrin::AlertStore::okayAlertWithTitle(
-                kFailedTitle,
-                kelbrin::AlertStore::messageOr(message,
-                                               AuthenticationService::kResetPasswordTimeoutText),
-                this);
-          }
-        }
-        updateResetPasswordButton();
-      }));
+      address, [mark, onScreen](bool success, std::optional<std::string> message) {
+        mark->end();
+        onScreen(success, std::move(message));
+      });
 }
 
 }  // namespace tavlin

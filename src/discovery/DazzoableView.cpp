@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
@@ -369,15 +370,25 @@ void DazzoableView::wasChosen(kit::SwipeCardView&, kit::SwipeCardDirection direc
   } else {
     const ReviewStatus status =
         direction == kit::SwipeCardDirection::left ? ReviewStatus::pass : ReviewStatus::dazzo;
-    auto reply =
-        replies_.wrap([this, item, status](const std::string&, bool success,
-                                           std::int64_t dazzoCount, std::int64_t passCount) {
-          didReview(item, status, success, dazzoCount, passCount);
-        });
-    if (auto folio = std::dynamic_pointer_cast<FolioItem>(item))
-      FolioItemService::review(folio, status, reply);
-    else
-      ClothItemService::review(item, status, isFeatured, reply);
+    const auto folio = std::dynamic_pointer_cast<FolioItem>(item);
+    // An item whose review is still on its way (a deck that came round to it again, or another
+    // deck showing it) is not reviewed a second time.
+    if (auto mark = InFlight::begin((folio ? "review-folio:" : "review-item:") + item->id)) {
+      auto onScreen =
+          replies_.wrap([this, item, status](const std::string&, bool success,
+                                             std::int64_t dazzoCount, std::int64_t passCount) {
+            didReview(item, status, success, dazzoCount, passCount);
+          });
+      auto reply = [mark, onScreen](const std::string& message, bool success,
+                                    std::int64_t dazzoCount, std::int64_t passCount) {
+        mark->end();
+        onScreen(message, success, dazzoCount, passCount);
+      };
+      if (folio)
+        FolioItemService::review(folio, status, reply);
+      else
+        ClothItemService::review(item, status, isFeatured, reply);
+    }
   }
   const int n = static_cast<int>(clothItems.size());
   topItemIndex_ =

@@ -81,6 +81,52 @@ TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
   EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
 }
 
+TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
+  server().reply("/apis/getUserFollowers",
+                 json{{"status", "success"},
+                      {"data", {listedUser("u-2", "grace"), listedUser("u-2", "grace")}}});
+  support::HeldReply reply(json{{"status", "success"}, {"message", "You added grace"}});
+  server().reply("/apis/addRemoveFollowerUser", reply.handler());
+  open(UserTableType::userFollowers("u-9"));
+  waitForRows(2);
+  tapLabel(0);
+  ASSERT_TRUE(server().waitForRequests(2));
+  tapLabel(0);
+  tapLabel(1);  // another row of the same person
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the toggle would flip the follow back";
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "FOLLOW") << "nothing shown before the answer";
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()))
+      << "no unfollow question either";
+
+  reply.release();
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
+  // Answered, a tap means what the label shows: the person is followed, so it asks to unfollow.
+  tapLabel(0);
+  auto sheet = driver().alert();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->alertTitle(), "Unfollow grace");
+  EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(UserTableVCTest, ASecondTapWhileAnUnblockIsOnItsWaySendsNothing) {
+  const json blocked = {{"block_user_id", "u-3"}, {"username", "linus"}};
+  server().reply("/apis/blockedUserList", json{{"status", "success"}, {"data", {blocked}}});
+  support::HeldReply reply(json{{"status", "success"}});
+  server().reply("/apis/unBlocked", reply.handler());
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  open(UserTableType::blockedList("u-1"));
+  waitForRows(1);
+  tapLabel(0);
+  ASSERT_TRUE(server().waitForRequests(2));
+  tapLabel(0);
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "a block would follow the unblock";
+  reply.release();
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
+  EXPECT_EQ(server().requests().back().path, "/apis/unBlocked");
+}
+
 TEST_F(UserTableVCTest, EachPeopleListAsksItsOwnSourceAndHasItsTitle) {
   struct Case {
     UserTableType type;
