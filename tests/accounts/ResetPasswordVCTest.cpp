@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/api/AuthenticationService.hpp"
@@ -48,6 +49,18 @@ TEST_F(ResetPasswordVCTest, ASuccessSendsTheTrimmedAddressEmptiesTheFieldAndDisa
   EXPECT_FALSE(reset->resetPasswordButton()->isEnabled());
 }
 
+TEST_F(ResetPasswordVCTest, ATapBesideTheFieldEndsEditingAndShowsTheAddressTrimmed) {
+  show();
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "  ada@example.com ");
+  settle();
+  screen().tapAt({187, 150});  // above the field, where nothing else takes a tap
+  settle();
+  EXPECT_FALSE(reset->emailTxtField()->isEditing());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+}
+
 TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) {
   server().reply("/apis/forgotPassword", json{{"status", "fail"}});
   show();
@@ -56,7 +69,8 @@ TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) 
   send(1);
   auto alert = driver().alert();
   EXPECT_EQ(alert->title(), ResetPasswordVC::kFailedTitle);
-  EXPECT_EQ(alert->message().value_or(""), tavlin::AuthenticationService::kResetPasswordRefusalText);
+  EXPECT_EQ(alert->message().value_or(""),
+            tavlin::AuthenticationService::kResetPasswordRefusalText);
   EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
   EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
 }
