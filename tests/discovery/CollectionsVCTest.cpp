@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "src/discovery/CategoryFilterTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
@@ -14,7 +15,6 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "kelbrin/UIUtil.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -43,8 +43,8 @@ Items makeItems(int count, int first = 0) {
 json page(int count, int first) {
   json data = json::array();
   for (int i = first; i < first + count; ++i)
-    data.push_back({{"item_id", "i-" + std::to_string(i)}, {"title", "Maison Orre"},
-                    {"is_reviewed", "1"}});
+    data.push_back(
+        {{"item_id", "i-" + std::to_string(i)}, {"title", "Maison Orre"}, {"is_reviewed", "1"}});
   return json{{"status", "success"}, {"data", data}};
 }
 
@@ -55,8 +55,9 @@ class CollectionsVCTest : public support::ScreenTestEnvironment<support::ApiTest
     // The hint has been seen: most tests look at the deck under it.
     kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
   }
-  std::shared_ptr<CollectionsVC> open(Items items,
-                                      tavlin::CollectionVCMode mode = tavlin::CollectionVCMode::both) {
+  std::shared_ptr<CollectionsVC> open(
+      Items items,
+      tavlin::CollectionVCMode mode = tavlin::CollectionVCMode::both) {
     auto screen = std::make_shared<CollectionsVC>();
     screen->collectionType = CollectionVCType{CollectionVCType::Kind::featuredCategory, "c-1"};
     screen->isFeatured = true;
@@ -169,6 +170,14 @@ TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimate
   EXPECT_EQ(collections->collectionMode, tavlin::CollectionVCMode::dazzoableViewOnly);
 }
 
+TEST_F(CollectionsVCTest, TheScreenIsPortraitOnlyAsIsTheStackThatShowsIt) {
+  auto collections = open(makeItems(2));
+  EXPECT_EQ(collections->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+  EXPECT_EQ(collections->preferredInterfaceOrientationForPresentation(),
+            kit::InterfaceOrientation::portrait);
+  EXPECT_EQ(navigation().supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+}
+
 TEST_F(CollectionsVCTest, AFixedModeHidesTheStyleButtonAndExploreNowGoesBack) {
   auto collections = open(makeItems(0), tavlin::CollectionVCMode::gridViewOnly);
   EXPECT_FALSE(screen().exists(By::identifier(CollectionsVC::kViewStyleButtonIdentifier)));
@@ -181,8 +190,8 @@ TEST_F(CollectionsVCTest, AFixedModeHidesTheStyleButtonAndExploreNowGoesBack) {
 }
 
 std::shared_ptr<tavlin::ClothItemCategory> collectionsCategory(const std::string& id,
-                                                                const std::string& name,
-                                                                int count) {
+                                                               const std::string& name,
+                                                               int count) {
   auto category = std::make_shared<tavlin::ClothItemCategory>(id);
   category->name = name;
   category->itemCountInCollection = count;
@@ -222,8 +231,8 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   settle();
   EXPECT_FALSE(collections->categoryTableViewContainer()->isHidden());
   const auto table = collections->categoryTableView();
-  const auto first = std::dynamic_pointer_cast<tavlin::CategoryFilterTableCell>(
-      table->cellForRow({0, 0}));
+  const auto first =
+      std::dynamic_pointer_cast<tavlin::CategoryFilterTableCell>(table->cellForRow({0, 0}));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->categoryNameLabel()->text(), "ALL ITEMS (12)");
   EXPECT_EQ(first->rightButton()->alpha(), 1);
@@ -297,9 +306,7 @@ TEST_F(CollectionsVCTest, SortedModeShowsTheDesignersOrderAndPagesTheGridWithIts
     screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
     screen->clothItems = makeItems(3);
     auto collections = push(screen);
-    waitFor([&] {
-      return collections->dazzoableView()->storedCollectionClothItems.has_value();
-    });
+    waitFor([&] { return collections->dazzoableView()->storedCollectionClothItems.has_value(); });
     const auto deck = collections->dazzoableView();
     EXPECT_EQ(deck->collectionClothItems().size(), static_cast<std::size_t>(c.firstPage));
     EXPECT_EQ(deck->clothItems.size(), 3u);  // the cards keep the opener's items
