@@ -63,6 +63,10 @@ void ResetPasswordVC::viewDidLoad() {
   resetPasswordButton_->addTarget(self, &ResetPasswordVC::resetPasswordBtnTapped,
                                   kit::ControlEvent::touchUpInside);
   view()->addSubview(resetPasswordButton_);
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(self, &ResetPasswordVC::viewTapped);
+  tap->cancelsTouchesInView = false;  // the buttons still get their taps
+  view()->addGestureRecognizer(tap);
   updateResetPasswordButton();
 }
 
@@ -90,6 +94,11 @@ bool ResetPasswordVC::textFieldShouldReturn(kit::TextField& field) {
   if (!kit::Text::trimmingWhitespacesAndNewlines(field.text()).empty())
     requestPasswordReset();
   return false;
+}
+
+void ResetPasswordVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() == kit::GestureRecognizer::State::ended)
+    view()->endEditing(true);
 }
 
 void ResetPasswordVC::backBtnTapped(kit::Button&) {

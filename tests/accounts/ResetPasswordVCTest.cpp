@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/api/AuthenticationService.hpp"
@@ -66,6 +67,18 @@ TEST_F(ResetPasswordVCTest, NeitherTheButtonNorReturnSendsAgainWhileAResetIsOnIt
   reply.release();
   queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
   EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(ResetPasswordVCTest, ATapBesideTheFieldEndsEditingAndShowsTheAddressTrimmed) {
+  show();
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "  ada@example.com ");
+  settle();
+  screen().tapAt({187, 150});  // above the field, where nothing else takes a tap
+  settle();
+  EXPECT_FALSE(reset->emailTxtField()->isEditing());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
 }
 
 TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) {
