@@ -612,19 +612,22 @@ void TableView::apply(const IndexPathUpdates& updates) {
       newCounts.push_back(fresh.back().rows);
     }
   }
-  const auto moves = updates.map(oldCounts, newCounts);
+  const auto moves = updates.rowMap(oldCounts, newCounts);
   if (!moves) {
     // The data source does not match the changes announced: start again from its answers.
     reloadData();
     return;
   }
+  // Rows that stay keep the heights their cells gave (a reloaded row is measured again), so that
+  // a change to a long list measures only the rows it brings, not every row in view again.
+  keepMeasuredHeights(*moves, fresh);
   // Cells of rows that stay move to their new places; the others leave view.
-  visible_.follow(*moves,
+  visible_.follow([&](const IndexPath& path) { return moves->find(path); },
                   [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
   std::set<IndexPath> selection;
   for (const IndexPath& path : selected_) {
-    if (const auto moved = moves->find(path); moved != moves->end())
-      selection.insert(moved->second);
+    if (const auto moved = moves->find(path))
+      selection.insert(*moved);
   }
   selected_ = std::move(selection);
   // Headers and footers are asked for again.
@@ -641,6 +644,41 @@ void TableView::apply(const IndexPathUpdates& updates) {
   setNeedsLayout();
   if (tiling_)
     retile_ = true;
+}
+
+void TableView::keepMeasuredHeights(const IndexPathUpdates::RowMap& moves,
+                                    std::vector<Section>& fresh) const {
+  for (std::size_t os = 0; os < sections_.size() && os < moves.rows.size(); ++os) {
+    const Section& before = sections_[os];
+    const int ns = moves.sections[os];
+    if (!before.automaticRows || ns < 0 || ns >= static_cast<int>(fresh.size()))
+      continue;
+    Section& after = fresh[static_cast<std::size_t>(ns)];
+    if (!after.automaticRows)
+      continue;
+    const std::vector<int>& rows = moves.rows[os];
+    bool changed = false;
+    // The heights of the new section, row by row, then its tops summed again.
+    std::vector<double> heights(static_cast<std::size_t>(after.rows));
+    for (std::size_t r = 0; r < heights.size(); ++r)
+      heights[r] = after.rowTops[r + 1] - after.rowTops[r];
+    for (std::size_t r = 0; r < rows.size() && r < before.measured.size(); ++r) {
+      const int to = rows[r];
+      if (to < 0 || !before.measured[r] || after.measured[static_cast<std::size_t>(to)])
+        continue;
+      heights[static_cast<std::size_t>(to)] = before.rowTops[r + 1] - before.rowTops[r];
+      after.measured[static_cast<std::size_t>(to)] = true;
+      changed = true;
+    }
+    if (!changed)
+      continue;
+    double y = 0;
+    for (std::size_t r = 0; r < heights.size(); ++r) {
+      after.rowTops[r] = y;
+      y += heights[r];
+    }
+    after.rowTops.back() = y;
+  }
 }
 
 // --- Scrolling ---

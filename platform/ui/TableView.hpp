@@ -185,6 +185,10 @@ class TableView : public ScrollView {
                        const std::shared_ptr<TableViewDataSource>& source,
                        const std::shared_ptr<TableViewDelegate>& delegate);
   void positionSections(std::size_t from);
+  // Gives the rows of `fresh` (the sections after a batch of changes) that stay the heights their
+  // cells gave before it.
+  void keepMeasuredHeights(const IndexPathUpdates::RowMap& moves,
+                           std::vector<Section>& fresh) const;
   double contentHeight() const;
   void updateContentSize();
   bool validPath(const IndexPath& path) const;
