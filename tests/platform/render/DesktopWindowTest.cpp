@@ -87,8 +87,10 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
   void SetUp() override {
     rendertest::RenderTestEnvironment::SetUp();
     // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
+    // The driver is named by SDL's hint, not written to the environment, which other threads
+    // read; like the variable it would have set, the hint yields to one the environment gives.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
     // The window runs the app on the real clock.
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     screen = std::make_shared<SampleScreen>();
