@@ -110,13 +110,15 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
   if (!view)
     return;
   std::weak_ptr<ImageView> weak = view;
-  bind(
-      {view.get(), -1},
-      [weak](std::shared_ptr<Image> image) {
-        if (auto view = weak.lock())
-          view->setImage(std::move(image));
-      },
-      address, std::move(placeholder), std::move(completion));
+  Target target{[weak](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto view = weak.lock())
+                    view->setImage(std::move(image), std::move(shownFor));
+                },
+                [weak]() -> std::optional<std::string> {
+                  auto view = weak.lock();
+                  return view ? view->imageAddress() : std::nullopt;
+                }};
+  bind({view.get(), -1}, std::move(target), address, std::move(placeholder), std::move(completion));
 }
 
 void ImageCache::setImage(const std::shared_ptr<Button>& button,
@@ -127,17 +129,20 @@ void ImageCache::setImage(const std::shared_ptr<Button>& button,
   if (!button)
     return;
   std::weak_ptr<Button> weak = button;
-  bind(
-      {button.get(), static_cast<std::int64_t>(state)},
-      [weak, state](std::shared_ptr<Image> image) {
-        if (auto button = weak.lock())
-          button->setImage(std::move(image), state);
-      },
-      address, std::move(placeholder), std::move(completion));
+  Target target{[weak, state](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto button = weak.lock())
+                    button->setImage(std::move(image), state, std::move(shownFor));
+                },
+                [weak, state]() -> std::optional<std::string> {
+                  auto button = weak.lock();
+                  return button ? button->imageAddress(state) : std::nullopt;
+                }};
+  bind({button.get(), static_cast<std::int64_t>(state)}, std::move(target), address,
+       std::move(placeholder), std::move(completion));
 }
 
 void ImageCache::bind(BindingKey key,
-                      Apply apply,
+                      Target target,
                       const std::optional<std::string>& address,
                       std::shared_ptr<Image> placeholder,
                       Completion completion) {
@@ -151,20 +156,20 @@ void ImageCache::bind(BindingKey key,
          std::move(superseded.address));
   }
   if (!address || address->empty()) {
-    apply(std::move(placeholder));
+    target.show(std::move(placeholder), std::nullopt);
     post(std::move(completion), nullptr,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, "");
     return;
   }
   if (auto image = memoryImage(*address)) {
-    apply(image);
+    target.show(image, *address);
     post(std::move(completion), std::move(image), std::nullopt, *address);
     return;
   }
-  apply(std::move(placeholder));
+  target.show(std::move(placeholder), *address);
   const std::uint64_t ticket = ++nextTicket_;
   bindings_[key] = Binding{ticket, *address, std::move(completion)};
-  loadImage(*address, [this, key, ticket, apply = std::move(apply)](
+  loadImage(*address, [this, key, ticket, target = std::move(target)](
                           std::shared_ptr<Image> image, std::optional<ImageLoadError> error,
                           const std::string& loaded) {
     // Runs only while the cache lives (every completion does).
@@ -173,8 +178,20 @@ void ImageCache::bind(BindingKey key,
       return;  // superseded: its completion has been told
     Binding binding = std::move(found->second);
     bindings_.erase(found);
+    // The view went, or was given another image meanwhile: this load is no longer its business,
+    // whether it brought a picture or a failure.
+    if (target.shownAddress() != loaded) {
+      if (binding.completion) {
+        binding.completion(nullptr,
+                           ImageLoadError{ImageLoadError::Kind::superseded,
+                                          "The view was given another image before this one "
+                                          "arrived."},
+                           loaded);
+      }
+      return;
+    }
     if (image)
-      apply(image);
+      target.show(image, loaded);
     if (binding.completion)
       binding.completion(std::move(image), std::move(error), loaded);
   });

@@ -15,13 +15,13 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/VideoStartMute.hpp"
 
 namespace tavlin {
 
@@ -193,8 +193,9 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   captionObserver_ = center.addObserver(
       NotificationName::postTableCellDidUpdateCaption, nullptr,
       [this](const kit::Notification& notification) { didUpdateCaption(notification); });
-  muteObserver_ = center.addObserver(NotificationName::didUpdateVideoMute, nullptr,
-                                     [this](const kit::Notification&) { videoPlayerDidUpdateMute(); });
+  muteObserver_ =
+      center.addObserver(NotificationName::didUpdateVideoMute, nullptr,
+                         [this](const kit::Notification&) { videoPlayerDidUpdateMute(); });
   drawLike(false, 0);
 }
 
@@ -295,20 +296,9 @@ void PostTableCell::drawAvatar() {
   const auto wanted = address(post_->byUserImageURL);
   if (!wanted)
     return;
-  std::weak_ptr<PostTableCell> weak = sharedAs<PostTableCell>();
-  kit::ImageCache::shared().setImage(
-      profileImageButton_, kit::ControlState::normal, wanted, placeholder,
-      [weak](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError> error,
-             const std::string& loaded) {
-        auto self = weak.lock();
-        if (!self || error)
-          return;
-        // A row reused for another author never shows this one's picture.
-        const auto now = self->post_ ? address(self->post_->byUserImageURL) : std::nullopt;
-        if (now != loaded)
-          self->profileImageButton_->setImage(kit::Image::named(kAvatarPlaceholder),
-                                              kit::ControlState::normal);
-      });
+  // The placeholder set above already turns away a load still running for the earlier author.
+  kit::ImageCache::shared().setImage(profileImageButton_, kit::ControlState::normal, wanted,
+                                     placeholder);
 }
 
 void PostTableCell::showPhotos() {
@@ -320,8 +310,8 @@ void PostTableCell::showPhotos() {
     imageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
     postContentContainer_->addSubview(imageSlideView_);
     postContentContainer_->bringSubviewToFront(*tagButton_);
-    imageSlideView_->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(
-        sharedAs<PostTableCell>());
+    imageSlideView_->delegate =
+        std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<PostTableCell>());
     imageSlideView_->post = post;
     imageSlideView_->isTagEditable = false;
     imageSlideView_->isPinchable = true;
@@ -340,19 +330,7 @@ void PostTableCell::showPhotos() {
   const auto wanted = address(post->imageURL);
   if (!wanted)
     return;
-  const auto placeholder = kit::Image::named(kPhotoPlaceholder);
-  std::weak_ptr<PostTableCell> weak = sharedAs<PostTableCell>();
-  kit::ImageCache::shared().setImage(
-      postImageView_, wanted, placeholder,
-      [weak](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError> error,
-             const std::string& loaded) {
-        auto self = weak.lock();
-        if (!self || error)
-          return;
-        const auto now = self->post_ ? address(self->post_->imageURL) : std::nullopt;
-        if (now != loaded)
-          self->postImageView_->setImage(kit::Image::named(kPhotoPlaceholder));
-      });
+  kit::ImageCache::shared().setImage(postImageView_, wanted, kit::Image::named(kPhotoPlaceholder));
 }
 
 void PostTableCell::detachVideo() {
@@ -471,9 +449,8 @@ void PostTableCell::drawCaption() {
     return;
   }
   const kit::Font font = kit::Font::namedOrSystem(kCaptionFont, kCaptionFontSize);
-  kit::AttributedString styled(
-      text, {{kit::TextAttribute::font, font},
-             {kit::TextAttribute::foregroundColor, kit::Color::black()}});
+  kit::AttributedString styled(text, {{kit::TextAttribute::font, font},
+                                      {kit::TextAttribute::foregroundColor, kit::Color::black()}});
   hashtags_ = captionHashtags(text);
   for (const auto& tag : hashtags_)
     styled.addAttribute(kit::TextAttribute::foregroundColor, kit::Color::systemBlue(),
@@ -508,8 +485,8 @@ void PostTableCell::drawVoteArea() {
     (*bar)->setAlpha(1);
     (*bar)->setBackgroundColor(kit::Color::black());
   }
-  passBar_->setFrame({0, side * shares->dazzoPercent / 100.0, kVoteBarWidth,
-                      side * shares->passFraction});
+  passBar_->setFrame(
+      {0, side * shares->dazzoPercent / 100.0, kVoteBarWidth, side * shares->passFraction});
   dazzoBar_->setFrame({side - kVoteBarWidth, side * shares->passPercent / 100.0, kVoteBarWidth,
                        side * shares->dazzoFraction});
   const bool pass = post_->reviewStatus == ReviewStatus::pass;
