@@ -120,14 +120,17 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
   if (!view)
     return;
   std::weak_ptr<ImageView> weak = view;
-  bind(
-      {view.get(), -1},
-      [weak](std::shared_ptr<Image> image) {
-        if (auto view = weak.lock())
-          view->setImage(std::move(image));
-      },
-      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
-      std::move(completion));
+  Target target{[weak](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto view = weak.lock())
+                    view->setImage(std::move(image), std::move(shownFor));
+                },
+                [weak]() -> std::optional<std::string> {
+                  auto view = weak.lock();
+                  return view ? view->imageAddress() : std::nullopt;
+                }};
+  bind({view.get(), -1}, std::move(target),
+       [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+       std::move(completion));
 }
 
 Size ImageCache::shownPixelSize(const View* view) {
@@ -146,18 +149,21 @@ void ImageCache::setImage(const std::shared_ptr<Button>& button,
   if (!button)
     return;
   std::weak_ptr<Button> weak = button;
-  bind(
-      {button.get(), static_cast<std::int64_t>(state)},
-      [weak, state](std::shared_ptr<Image> image) {
-        if (auto button = weak.lock())
-          button->setImage(std::move(image), state);
-      },
-      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
-      std::move(completion));
+  Target target{[weak, state](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto button = weak.lock())
+                    button->setImage(std::move(image), state, std::move(shownFor));
+                },
+                [weak, state]() -> std::optional<std::string> {
+                  auto button = weak.lock();
+                  return button ? button->imageAddress(state) : std::nullopt;
+                }};
+  bind({button.get(), static_cast<std::int64_t>(state)}, std::move(target),
+       [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+       std::move(completion));
 }
 
 void ImageCache::bind(BindingKey key,
-                      Apply apply,
+                      Target target,
                       SizeNow shownSize,
                       const std::optional<std::string>& address,
                       std::shared_ptr<Image> placeholder,
@@ -172,23 +178,23 @@ void ImageCache::bind(BindingKey key,
          std::move(superseded.address));
   }
   if (!address || address->empty()) {
-    apply(std::move(placeholder));
+    target.show(std::move(placeholder), std::nullopt);
     post(std::move(completion), nullptr,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, "");
     return;
   }
   if (auto image = memoryImage(*address, shownSize())) {
-    apply(image);
+    target.show(image, *address);
     post(std::move(completion), std::move(image), std::nullopt, *address);
     return;
   }
-  apply(std::move(placeholder));
+  target.show(std::move(placeholder), *address);
   const std::uint64_t ticket = ++nextTicket_;
   bindings_[key] = Binding{ticket, *address, std::move(completion)};
   // The load starts in a later task, after the layout pass that a view set up with its cell or
   // screen is waiting for, so that it is decoded for the size the view is given.
   MainQueue::shared()->async([this, alive = alive_, key, ticket, shownSize = std::move(shownSize),
-                              apply = std::move(apply)]() mutable {
+                              target = std::move(target)]() mutable {
     if (!*alive)
       return;
     auto found = bindings_.find(key);
@@ -196,17 +202,29 @@ void ImageCache::bind(BindingKey key,
       return;  // superseded: its completion has been told
     const std::string address = found->second.address;
     const Size fitting = shownSize();
-    auto finish = [this, key, ticket, apply = std::move(apply)](std::shared_ptr<Image> image,
-                                                                std::optional<ImageLoadError> error,
-                                                                const std::string& loaded) {
+    auto finish = [this, key, ticket, target = std::move(target)](
+                      std::shared_ptr<Image> image, std::optional<ImageLoadError> error,
+                      const std::string& loaded) {
       // Runs only while the cache lives (every completion does).
       auto found = bindings_.find(key);
       if (found == bindings_.end() || found->second.ticket != ticket)
         return;  // superseded: its completion has been told
       Binding binding = std::move(found->second);
       bindings_.erase(found);
+      // The view went, or was given another image meanwhile: this load is no longer its
+      // business, whether it brought a picture or a failure.
+      if (target.shownAddress() != loaded) {
+        if (binding.completion) {
+          binding.completion(nullptr,
+                             ImageLoadError{ImageLoadError::Kind::superseded,
+                                            "The view was given another image before this one "
+                                            "arrived."},
+                             loaded);
+        }
+        return;
+      }
       if (image)
-        apply(image);
+        target.show(image, loaded);
       if (binding.completion)
         binding.completion(std::move(image), std::move(error), loaded);
     };

@@ -324,7 +324,15 @@ std::shared_ptr<ClothItem> DazzoableView::frontItem() const {
                                       : clothItems[static_cast<std::size_t>(topItemIndex_)];
 }
 
+bool DazzoableView::isFrontCard(const kit::SwipeCardView& card) const {
+  const auto front = clothSwipeItemStack_ ? clothSwipeItemStack_->topSwipeView() : nullptr;
+  return front.get() == &card;
+}
+
 bool DazzoableView::shouldBeChosen(kit::SwipeCardView& card, kit::SwipeCardDirection) {
+  // Only the front card stands for the item under review; a card behind it never goes.
+  if (!isFrontCard(card))
+    return false;
   const bool signedOut = !currentUser;
   if (signedOut || !isDazzoable || (dazzoableStyle == DazzoableStyle::noMoreItemCard && atEnd())) {
     const kit::Point front =
@@ -356,9 +364,9 @@ bool DazzoableView::shouldBeChosen(kit::SwipeCardView& card, kit::SwipeCardDirec
   return true;
 }
 
-void DazzoableView::wasChosen(kit::SwipeCardView&, kit::SwipeCardDirection direction) {
+void DazzoableView::wasChosen(kit::SwipeCardView& card, kit::SwipeCardDirection direction) {
   swipeContainer_->setUserInteractionEnabled(true);
-  if (!clothSwipeItemStack_)
+  if (!clothSwipeItemStack_ || !isFrontCard(card))
     return;
   clothSwipeItemStack_->recycleTopCard(
       slotItem(clothItems, dazzoableStyle, static_cast<std::size_t>(topItemIndex_) + 3));
