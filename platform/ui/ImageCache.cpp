@@ -62,6 +62,34 @@ std::string loadKey(const std::string& address, std::optional<Size> fitting) {
          std::to_string(std::llround(fitting->height));
 }
 
+// Whether `image` holds every pixel of its picture (decoded at scale 1, its size in points is
+// the picture's size in pixels).
+bool isWhole(const Image& image) {
+  return image.pixelWidth() >= std::lround(image.size().width) &&
+         image.pixelHeight() >= std::lround(image.size().height);
+}
+
+// The address and size asked for that loadKey() put in a key.
+std::pair<std::string, std::optional<Size>> splitLoadKey(const std::string& key) {
+  const auto newline = key.find('\n');
+  if (newline == std::string::npos)
+    return {key, std::nullopt};
+  const std::string size = key.substr(newline + 1);
+  const auto x = size.find('x');
+  return {key.substr(0, newline),
+          Size{std::stod(size.substr(0, x)), std::stod(size.substr(x + 1))}};
+}
+
+// Whether `image` is as large as `fitting` needs (the whole picture when none).
+bool covers(const Image& image, std::optional<Size> fitting) {
+  if (!fitting)
+    return isWhole(image);
+  const auto [width, height] =
+      Image::coveringPixelSize(static_cast<int>(std::lround(image.size().width)),
+                               static_cast<int>(std::lround(image.size().height)), fitting);
+  return image.pixelWidth() >= width && image.pixelHeight() >= height;
+}
+
 ImageLoadError undecodable() {
   return {ImageLoadError::Kind::undecodable, "The reply is not an image that can be shown."};
 }
@@ -245,7 +273,7 @@ std::shared_ptr<Image> ImageCache::memoryImage(const std::string& address,
     return nullptr;
   const MemoryEntry& entry = *found->second;
   const auto [width, height] = Image::coveringPixelSize(entry.fullWidth, entry.fullHeight, fitting);
-  if (entry.image->pixelWidth() < width || entry.image->pixelHeight() < height)
+  if (fitting && (entry.image->pixelWidth() < width || entry.image->pixelHeight() < height))
     return nullptr;  // decoded for a smaller view
   memory_.splice(memory_.end(), memory_, found->second);
   return found->second->image;
@@ -289,7 +317,7 @@ void ImageCache::clearMemory() {
 // Loading.
 
 void ImageCache::cachedImage(const std::string& address, Completion completion) {
-  if (auto image = memoryImage(address)) {
+  if (auto image = memoryImage(address); image && isWhole(*image)) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
   }
@@ -324,7 +352,7 @@ void ImageCache::loadImage(const std::string& address,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, address);
     return;
   }
-  if (auto image = memoryImage(address, fitting)) {
+  if (auto image = memoryImage(address, fitting); image && (fitting || isWhole(*image))) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
   }
@@ -394,6 +422,18 @@ void ImageCache::finishLoad(const std::string& key,
     return;
   auto waiters = std::move(found->second);
   loads_.erase(found);
+  // Other loads of the address that this picture serves (one decoded whole, small enough for
+  // every view) end with it too.
+  for (auto other = loads_.begin(); image && other != loads_.end();) {
+    const auto [otherAddress, fitting] = splitLoadKey(other->first);
+    if (otherAddress == address && covers(*image, fitting)) {
+      for (auto& waiter : other->second)
+        waiters.push_back(std::move(waiter));
+      other = loads_.erase(other);
+    } else {
+      ++other;
+    }
+  }
   const auto alive = alive_;
   for (auto& waiter : waiters) {
     if (!*alive)

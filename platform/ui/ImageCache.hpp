@@ -93,8 +93,8 @@ class ImageCache {
                 std::shared_ptr<Image> placeholder = nullptr,
                 Completion completion = nullptr);
 
-  // The image in memory for `address`, now; none when it is not there, or when it was decoded
-  // smaller than `fitting` (a size in pixels; none asks for the whole picture) needs.
+  // The image in memory for `address`, now, at whatever size it was decoded; none when it is not
+  // there, or when it is smaller than `fitting` (a size in pixels) needs.
   std::shared_ptr<Image> memoryImage(const std::string& address,
                                      std::optional<Size> fitting = std::nullopt);
   // Memory, then disk, never the network: a miss completes with `notCached`. The whole picture.
