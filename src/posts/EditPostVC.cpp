@@ -501,11 +501,12 @@ void EditPostVC::saveCaption(const std::string& caption) {
         auto self = weak.lock();
         if (!self)
           return;
-        self->isSending_ = false;
         if (success) {
+          // The editor is leaving: it sends nothing more.
           goBack(*self, false);
           return;
         }
+        self->isSending_ = false;
         // The typed caption stays in the editor for another try.
         AlertStore::okayAlertWithTitle(
             kCaptionNotSavedTitle,

@@ -302,6 +302,9 @@ TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsT
   settle();
   EXPECT_EQ(post->caption, "New #linen");
   EXPECT_EQ(driver().topMostPresented(), navigation().sharedAs<kit::ViewController>());
+  // The saved editor is on its way out: a late tap sends the caption no more.
+  editor->postButtonTapped();
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the caption would be sent again";
 }
 
 TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {

@@ -242,7 +242,9 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   EXPECT_EQ(desktop->paintCount(), paints);
   if (displayServer) {
     EXPECT_LE(waits, 5) << "the loop sleeps until its limit";
-    EXPECT_LT(cpuSeconds() - cpu, 0.05);
+    // A loop that spins burns the whole second; a quarter of it leaves room for a loaded
+    // machine and the sanitizers' own threads.
+    EXPECT_LT(cpuSeconds() - cpu, 0.25);
   }
 
   // A task posted from another thread while the loop sleeps wakes it at once (on a display
