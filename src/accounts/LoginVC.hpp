@@ -42,6 +42,12 @@ class LoginVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void goButtonTapped(kit::Button& sender);
   void textFieldDidChangeEditing(kit::TextField& field);

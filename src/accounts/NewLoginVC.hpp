@@ -36,6 +36,12 @@ class NewLoginVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void btnTryItOutClicked(kit::Button& sender);
   void btnExistingUserTapped(kit::Button& sender);

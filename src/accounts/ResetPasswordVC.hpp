@@ -30,6 +30,12 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void emailTextFieldDidChangeText(kit::TextField& field);
   void textFieldDidBeginEditing(kit::TextField& field) override;

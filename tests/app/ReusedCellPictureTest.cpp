@@ -303,8 +303,9 @@ TEST_F(ReusedCellPictureTest, AReusedCellKeepsWhatItShowsWhenTheEarlierRecordsPi
         cell.show(nextHasPicture ? Address(loadedAddress) : std::nullopt);
         settle();
         const auto reused = cell.shown();
-        if (nextHasPicture)
+        if (nextHasPicture) {
           EXPECT_EQ(reused, loaded);
+        }
 
         bool ended = false;
         cache.loadImage(lateAddress, [&](auto, auto, const std::string&) { ended = true; });

@@ -281,7 +281,8 @@ TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsT
   server().reply("/apis/editMyVrell", [&calls](const Request&) {
     return Reply::json(++calls == 1 ? json{{"status", "fail"}} : json{{"status", "success"}});
   });
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, true));
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, true));
   present(stack);
   auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
   EXPECT_EQ(editor->captionTextView()->text(), "Old");
@@ -311,7 +312,8 @@ TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {
   signIn();
   auto draft = std::make_shared<Post>("D-1");
   draft->postType = tavlin::PostType::video;  // a video draft whose file is missing
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
   present(stack);
   auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
   editor->captionTextView()->becomeFirstResponder();
