@@ -1,11 +1,11 @@
 // Merging the whole designer list into the shared cache, as the load-all designer request hands
-// it over: every page read into designers first, then one merge of the whole list. The merge of
-// 20,000 designers must cost at most 12 times the merge of 2,000.
+// it over: every page read into designers first, then one merge of the whole list. The cost per
+// designer must not grow by more than 1.3 times from 2,000 designers to 200,000.
 //
-// Both sizes run side by side in every iteration, so that the load of the machine falls on both
-// alike; `ratio` is the 20,000 merge's time over the 2,000 merge's. Only the merge call is timed:
-// the list is made just before it, as the request's reading would have left it, and is handed
-// over the way the load does.
+// The three sizes (2,000, 20,000 and 200,000) run side by side in every iteration, so that the
+// load of the machine falls on all alike; `growth` is the cost per designer at 200,000 over the
+// cost per designer at 2,000. Only the merge call is timed: the list is made just before it, as
+// the request's reading would have left it, and is handed over the way the load does.
 //
 // Two cases: the first fill of a new process (the cache's memory is fresh, so the cost includes
 // the operating system handing out pages), and the refill after a sign-out, when the cache has
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,8 +34,19 @@ enum class Before { newProcess, signOut, sameList };
 
 using DesignerList = std::vector<std::shared_ptr<tavlin::Designer>>;
 
-constexpr std::size_t kSmallList = 2000;
-constexpr std::size_t kLargeList = 20000;
+constexpr std::size_t kSizes[] = {2000, 20000, 200000};
+constexpr std::size_t kSizeCount = std::size(kSizes);
+
+// Reports the cost per designer at each size and its growth from the smallest to the largest.
+void report(benchmark::State& state, const double (&seconds)[kSizeCount]) {
+  const auto iterations = static_cast<double>(state.iterations());
+  double perDesigner[kSizeCount];
+  for (std::size_t i = 0; i < kSizeCount; ++i) {
+    perDesigner[i] = seconds[i] * 1e9 / (iterations * static_cast<double>(kSizes[i]));
+    state.counters["ns_per_designer_" + std::to_string(kSizes[i])] = perDesigner[i];
+  }
+  state.counters["growth"] = perDesigner[0] > 0 ? perDesigner[kSizeCount - 1] / perDesigner[0] : 0;
+}
 
 DesignerList makeDesignerList(std::size_t count) {
   DesignerList list;
@@ -78,44 +90,41 @@ double timeOneMerge(std::size_t count, Before before, benchmark::State& state) {
 
 void mergeDesignerList(benchmark::State& state, Before before) {
   kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
-  double small = 0;
-  double large = 0;
+  double seconds[kSizeCount] = {};
   for (auto _ : state) {
-    const double smallTime = timeOneMerge(kSmallList, before, state);
-    const double largeTime = timeOneMerge(kLargeList, before, state);
-    small += smallTime;
-    large += largeTime;
-    state.SetIterationTime(smallTime + largeTime);
+    double total = 0;
+    for (std::size_t i = 0; i < kSizeCount; ++i) {
+      const double time = timeOneMerge(kSizes[i], before, state);
+      seconds[i] += time;
+      total += time;
+    }
+    state.SetIterationTime(total);
   }
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["ns_per_designer_2000"] = small * 1e9 / (iterations * kSmallList);
-  state.counters["ns_per_designer_20000"] = large * 1e9 / (iterations * kLargeList);
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  report(state, seconds);
   kit::resetAll();
   kelbrin::Log::setSink(nullptr);
 }
 
 // Sign-out lets go of every cached designer, each of which ends its registration for the
-// designer-follow notification: 20,000 must cost about 10 times 2,000, not 100 times.
+// designer-follow notification: the cost per designer must not grow with the list.
 void forgetDesignerList(benchmark::State& state) {
   kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
   auto& cache = tavlin::Factory::shared();
-  double small = 0;
-  double large = 0;
+  double seconds[kSizeCount] = {};
   for (auto _ : state) {
-    double times[2] = {0, 0};
-    for (const std::size_t count : {kSmallList, kLargeList}) {
-      cache.allDesignersDidLoad(makeDesignerList(count));
+    double total = 0;
+    for (std::size_t i = 0; i < kSizeCount; ++i) {
+      cache.allDesignersDidLoad(makeDesignerList(kSizes[i]));
       const auto start = std::chrono::steady_clock::now();
       cache.forgetPeople();
       const auto end = std::chrono::steady_clock::now();
-      times[count == kLargeList ? 1 : 0] = std::chrono::duration<double>(end - start).count();
+      const double time = std::chrono::duration<double>(end - start).count();
+      seconds[i] += time;
+      total += time;
     }
-    small += times[0];
-    large += times[1];
-    state.SetIterationTime(times[0] + times[1]);
+    state.SetIterationTime(total);
   }
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  report(state, seconds);
   kit::resetAll();
   kelbrin::Log::setSink(nullptr);
 }

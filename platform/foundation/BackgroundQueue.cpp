@@ -8,7 +8,7 @@ BackgroundQueue& BackgroundQueue::shared() {
   // Leaked on purpose: static destructors of other objects may still post while the process ends.
   static BackgroundQueue* const queue = [] {
     auto* made = new BackgroundQueue();
-    std::atexit([] { BackgroundQueue::shared().waitUntilIdle(); });
+    std::atexit([] { BackgroundQueue::shared().finish(); });
     return made;
   }();
   return *queue;
@@ -17,18 +17,31 @@ BackgroundQueue& BackgroundQueue::shared() {
 BackgroundQueue::BackgroundQueue() : worker_([this] { run(); }) {}
 
 BackgroundQueue::~BackgroundQueue() {
+  finish();
+}
+
+void BackgroundQueue::finish() {
   {
     std::lock_guard lock(mutex_);
+    if (finished_)
+      return;
     stopping_ = true;
   }
   wake_.notify_one();
-  worker_.join();
+  // A task that ends the process runs this on the worker, which stops after it.
+  if (worker_.joinable() && !isWorkerThread())
+    worker_.join();
 }
 
 void BackgroundQueue::async(Task task) {
   bool wasEmpty;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (finished_) {
+      lock.unlock();
+      task();
+      return;
+    }
     wasEmpty = tasks_.empty();
     tasks_.push_back(std::move(task));
   }
@@ -52,8 +65,12 @@ void BackgroundQueue::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-    if (tasks_.empty())
-      return;  // stopping, and everything has run
+    if (tasks_.empty()) {
+      // Stopping, and everything has run: from now on posts run where they are made.
+      finished_ = true;
+      idle_.notify_all();
+      return;
+    }
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
     busy_ = true;

@@ -16,8 +16,9 @@ class BackgroundQueue {
  public:
   using Task = std::function<void()>;
 
-  // Made on first use and never destroyed; what is still queued when the process exits is run
-  // first, so no log line is lost.
+  // Made on first use and never destroyed. When the process exits, what is still queued is run
+  // and the worker is joined (finish()), so that no log line is lost and no thread of it is still
+  // running while the process ends; what is posted after that runs at once.
   static BackgroundQueue& shared();
 
   BackgroundQueue();
@@ -26,6 +27,7 @@ class BackgroundQueue {
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
 
+  // Queues `task`; once the queue has finished, runs it at once on the caller's thread.
   void async(Task task);
   // Lets go of `object` on the worker, so that freeing it costs the caller nothing. On the worker
   // itself it is let go at once.
@@ -33,6 +35,8 @@ class BackgroundQueue {
   // Blocks until every task posted before the call has run. Not from the worker.
   void waitUntilIdle();
   bool isWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
+  // Runs what is queued, then stops and joins the worker. Not from the worker.
+  void finish();
 
  private:
   void run();
@@ -43,6 +47,8 @@ class BackgroundQueue {
   std::deque<Task> tasks_;
   bool busy_ = false;
   bool stopping_ = false;
+  // The worker has stopped: tasks run on the thread that posts them.
+  bool finished_ = false;
   std::thread worker_;
 };
 

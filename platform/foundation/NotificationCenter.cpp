@@ -20,7 +20,9 @@ constexpr std::size_t kFirstSweep = 16;
 }  // namespace
 
 ObserverToken::ObserverToken(ObserverToken&& other) noexcept
-    : center_(std::move(other.center_)), id_(other.id_) {
+    : center_(std::move(other.center_)),
+      id_(other.id_),
+      registration_(std::move(other.registration_)) {
   other.id_ = 0;
 }
 
@@ -29,6 +31,7 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     remove();
     center_ = std::move(other.center_);
     id_ = other.id_;
+    registration_ = std::move(other.registration_);
     other.id_ = 0;
   }
   return *this;
@@ -37,9 +40,14 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
 void ObserverToken::remove() {
   if (id_ == 0)
     return;
-  if (auto center = center_.lock())
-    center->removeObserver(id_);
+  if (auto center = center_.lock()) {
+    if (registration_)
+      center->remove(*static_cast<NotificationCenter::Registration*>(registration_.get()));
+    else
+      center->removeObserver(id_);
+  }
   center_.reset();
+  registration_.reset();
   id_ = 0;
 }
 
@@ -76,72 +84,79 @@ std::shared_ptr<NotificationCenter> NotificationCenter::create() {
 ObserverToken NotificationCenter::addObserver(std::string name,
                                               const std::shared_ptr<Object>& object,
                                               Block block) {
-  const ObserverId id = add(std::move(name), object, false, {}, std::move(block));
-  return ObserverToken(weak_from_this(), id);
+  std::shared_ptr<Registration> made;
+  const ObserverId id = add(std::move(name), object, false, {}, std::move(block), &made);
+  ObserverToken token(weak_from_this(), id);
+  token.registration_ = std::move(made);
+  return token;
 }
 
 ObserverId NotificationCenter::add(std::string name,
                                    const std::shared_ptr<Object>& object,
                                    bool hasOwner,
                                    std::weak_ptr<const void> owner,
-                                   Block block) {
+                                   Block block,
+                                   std::shared_ptr<Registration>* made) {
   auto registration = std::make_shared<Registration>();
   registration->id = nextId();
-  registration->name = name;
   registration->objectFilter = object.get();
   registration->objectFilterRef = object;
   registration->hasOwner = hasOwner;
   registration->owner = std::move(owner);
   registration->block = std::move(block);
 
-  auto& registrations = byName_[name];
+  Channel& channel = byName_[std::move(name)];
   // Observers that die without removing themselves are swept here now and then, so records made
   // and dropped by the thousand leave no trail.
-  auto& sweepAt = sweepAt_[name];
-  if (registrations.size() >= std::max(sweepAt, kFirstSweep)) {
-    sweep(registrations);
-    removedUnswept_.erase(name);
-    sweepAt = registrations.size() * 2;
+  if (channel.registrations.size() >= std::max(channel.sweepAt, kFirstSweep)) {
+    sweep(channel);
+    channel.sweepAt = channel.registrations.size() * 2;
   }
-  registrations.push_back(registration);
-  names_.emplace(registration->id, std::move(name));
-  return registration->id;
+  registration->channel = &channel;
+  channel.registrations.push_back(registration);
+  // A token finds its registration itself; only the observer-keyed registrations, removed by
+  // id, are indexed by it.
+  if (!made) {
+    registration->byId = true;
+    ids_.emplace(registration->id, registration.get());
+  }
+  const ObserverId id = registration->id;
+  if (made)
+    *made = std::move(registration);
+  return id;
 }
 
-void NotificationCenter::sweep(Registrations& registrations) {
-  std::erase_if(registrations, [this](const std::shared_ptr<Registration>& r) {
+void NotificationCenter::sweep(Channel& channel) {
+  std::erase_if(channel.registrations, [this](const std::shared_ptr<Registration>& r) {
     if (r->isAlive())
       return false;
+    if (!r->removed && r->byId)
+      ids_.erase(r->id);
     r->removed = true;
-    names_.erase(r->id);
+    r->channel = nullptr;
     return true;
   });
+  channel.removedUnswept = 0;
 }
 
 void NotificationCenter::removeObserver(ObserverId id) {
-  auto name = names_.find(id);
-  if (name == names_.end())
+  const auto found = ids_.find(id);
+  if (found == ids_.end())
     return;
-  auto list = byName_.find(name->second);
-  names_.erase(name);
-  if (list == byName_.end())
-    return;
-  auto& registrations = list->second;
-  // Ids only grow and registrations are appended, so a list is in the order of its ids.
-  auto found = std::lower_bound(registrations.begin(), registrations.end(), id,
-                                [](const auto& r, ObserverId wanted) { return r->id < wanted; });
-  if (found == registrations.end() || (*found)->id != id)
+  Registration& registration = *found->second;
+  remove(registration);
+}
+
+void NotificationCenter::remove(Registration& registration) {
+  if (registration.removed)
     return;
   // A post in progress holds its own copy of the list; the flag tells it to skip this one.
-  (*found)->removed = true;
-  // Erasing each at once would move every later registration, so that thousands of records
-  // going away together (a cache emptied at sign-out) would take quadratic time: removed
-  // registrations are erased together once they make up half of their list.
-  auto& unswept = removedUnswept_[list->first];
-  if (++unswept * 2 >= registrations.size()) {
-    sweep(registrations);
-    unswept = 0;
-  }
+  registration.removed = true;
+  if (registration.byId)
+    ids_.erase(registration.id);
+  Channel& channel = *registration.channel;
+  if (++channel.removedUnswept * 2 >= channel.registrations.size())
+    sweep(channel);
 }
 
 void NotificationCenter::post(const Notification& notification) {
@@ -150,7 +165,7 @@ void NotificationCenter::post(const Notification& notification) {
     return;
   // Deliver to the observers registered when the post began: blocks may add or remove observers
   // (even themselves) or post again without disturbing this delivery.
-  const Registrations snapshot = list->second;
+  const Registrations snapshot = list->second.registrations;
   bool anyDead = false;
   for (const auto& registration : snapshot) {
     if (!registration->isAlive()) {
@@ -170,10 +185,8 @@ void NotificationCenter::post(const Notification& notification) {
   }
   if (anyDead) {
     auto current = byName_.find(notification.name);
-    if (current != byName_.end()) {
+    if (current != byName_.end())
       sweep(current->second);
-      removedUnswept_.erase(notification.name);
-    }
   }
 }
 
@@ -185,19 +198,20 @@ std::size_t NotificationCenter::observerCount(std::string_view name) const {
   auto list = byName_.find(std::string(name));
   if (list == byName_.end())
     return 0;
-  return static_cast<std::size_t>(std::count_if(list->second.begin(), list->second.end(),
+  const Registrations& registrations = list->second.registrations;
+  return static_cast<std::size_t>(std::count_if(registrations.begin(), registrations.end(),
                                                 [](const auto& r) { return r->isAlive(); }));
 }
 
 void NotificationCenter::removeAllObservers() {
-  for (auto& [name, registrations] : byName_) {
-    for (auto& r : registrations)
+  for (auto& [name, channel] : byName_) {
+    for (auto& r : channel.registrations) {
       r->removed = true;
+      r->channel = nullptr;
+    }
   }
   byName_.clear();
-  names_.clear();
-  sweepAt_.clear();
-  removedUnswept_.clear();
+  ids_.clear();
 }
 
 }  // namespace kit

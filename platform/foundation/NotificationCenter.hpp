@@ -47,7 +47,8 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
                });
   }
 
-  // Unregisters; unknown or already removed ids are ignored. An observer removed while a
+  // Unregisters what the observer-keyed addObserver() registered (a token's registration goes
+  // with its token); unknown or already removed ids are ignored. An observer removed while a
   // notification is being delivered is not called for it any more.
   void removeObserver(ObserverId id);
   void removeObserver(ObserverToken& token) { token.remove(); }
@@ -61,35 +62,51 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
   void removeAllObservers();
 
  private:
+  friend class ObserverToken;
+  struct Channel;
   struct Registration {
     ObserverId id;
-    std::string name;
+    // The list of its name, while it is in it (until a sweep takes it out).
+    Channel* channel = nullptr;
     const Object* objectFilter;
     std::weak_ptr<Object> objectFilterRef;
     bool hasOwner;
     std::weak_ptr<const void> owner;
     Block block;
     bool removed = false;
+    // Found by its id in ids_ (registered by the observer-keyed addObserver()).
+    bool byId = false;
 
     bool isAlive() const;
     bool matches(const Notification& notification) const;
   };
   using Registrations = std::vector<std::shared_ptr<Registration>>;
+  // The registrations for one name, in the order they were made.
+  struct Channel {
+    Registrations registrations;
+    // The list's length at which adding sweeps it next.
+    std::size_t sweepAt = 0;
+    // Registrations marked removed but still in the list.
+    std::size_t removedUnswept = 0;
+  };
 
   NotificationCenter() = default;
   ObserverId add(std::string name,
                  const std::shared_ptr<Object>& object,
                  bool hasOwner,
                  std::weak_ptr<const void> owner,
-                 Block block);
-  // Drops the registrations whose observer or object filter is gone.
-  void sweep(Registrations& registrations);
+                 Block block,
+                 std::shared_ptr<Registration>* made = nullptr);
+  // Marks a registration removed. Removed registrations are erased together once they make up
+  // half of their list: erasing each at once would move every later one, and thousands of
+  // records going away together (a cache emptied at sign-out) would take quadratic time.
+  void remove(Registration& registration);
+  // Drops the registrations whose observer or object filter is gone, or that were removed.
+  void sweep(Channel& channel);
 
-  std::unordered_map<std::string, Registrations> byName_;
-  std::unordered_map<ObserverId, std::string> names_;
-  std::unordered_map<std::string, std::size_t> sweepAt_;
-  // Registrations marked removed but still in their list, by name.
-  std::unordered_map<std::string, std::size_t> removedUnswept_;
+  // Channels are never moved (the map's nodes stay put), so registrations can point at theirs.
+  std::unordered_map<std::string, Channel> byName_;
+  std::unordered_map<ObserverId, Registration*> ids_;
 };
 
 }  // namespace kit

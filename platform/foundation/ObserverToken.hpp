@@ -30,8 +30,13 @@ class [[nodiscard]] ObserverToken {
   explicit operator bool() const { return id_ != 0; }
 
  private:
+  friend class NotificationCenter;
+
   std::weak_ptr<NotificationCenter> center_;
   ObserverId id_ = 0;
+  // The registration itself, when the centre made the token: removing it then looks nothing up,
+  // so that records made and dropped by the ten thousand each end theirs in constant time.
+  std::shared_ptr<void> registration_;
 };
 
 }  // namespace kit

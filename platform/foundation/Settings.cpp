@@ -33,6 +33,8 @@ std::optional<std::string> Settings::value(std::string_view key) const {
   std::lock_guard lock(mutex_);
   if (auto found = overrides_.find(key); found != overrides_.end())
     return found->second;
+  if (auto found = pinned_.find(key); found != pinned_.end())
+    return found->second;
   if (const char* env = std::getenv(environmentVariable(key).c_str()))
     return std::string(env);
   if (auto found = file_.find(key); found != file_.end())
@@ -49,6 +51,17 @@ std::string Settings::string(std::string_view key) const {
 void Settings::set(std::string key, std::string value) {
   std::lock_guard lock(mutex_);
   overrides_[std::move(key)] = std::move(value);
+}
+
+void Settings::pin(std::string key, std::string value) {
+  std::lock_guard lock(mutex_);
+  pinned_[std::move(key)] = std::move(value);
+}
+
+void Settings::unpin(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  if (auto found = pinned_.find(key); found != pinned_.end())
+    pinned_.erase(found);
 }
 
 std::string Settings::environmentVariable(std::string_view key) {

@@ -24,21 +24,29 @@ class Settings {
   // Returns true so it can initialise a static.
   bool registerDefault(std::string key, std::string value);
 
-  // The value of `key`, from the first that has it: a value set with set(), the environment
-  // variable environmentVariable(key), the settings file, the registered default. None when
-  // none has it. Numbers and flags in the file read as their JSON text ("30", "true").
+  // The value of `key`, from the first that has it: a value set with set(), a value pinned with
+  // pin(), the environment variable environmentVariable(key), the settings file, the registered
+  // default. None when none has it. Numbers and flags in the file read as their JSON text ("30",
+  // "true").
   std::optional<std::string> value(std::string_view key) const;
   // The same, or empty text.
   std::string string(std::string_view key) const;
 
   // Overrides `key` for this run (tests, command-line tools); cleared by kit::resetAll().
   void set(std::string key, std::string value);
+  // Overrides `key` until unpin(), through every kit::resetAll(): for a harness that gives each of
+  // its runs a setting of its own (the test fixture's and the tour's temporary folders). This,
+  // not the process environment, is how such code hands settings over: other threads read the
+  // environment (the C library does, for time zones and locales), and writing it while they do
+  // is a data race.
+  void pin(std::string key, std::string value);
+  void unpin(std::string_view key);
 
   // "api.token" is read from TAVLIN_API_TOKEN: ASCII letters upper-cased, every other character
   // but digits turned into '_', prefixed with TAVLIN_.
   static std::string environmentVariable(std::string_view key);
 
-  // Drops set() values and reads the settings file again.
+  // Drops set() values (pinned ones stay) and reads the settings file again.
   void reload();
   // What went wrong reading the settings file the last time, or empty text.
   std::string fileProblem() const;
@@ -50,6 +58,7 @@ class Settings {
   std::map<std::string, std::string, std::less<>> defaults_;
   std::map<std::string, std::string, std::less<>> file_;
   std::map<std::string, std::string, std::less<>> overrides_;
+  std::map<std::string, std::string, std::less<>> pinned_;
   std::string fileProblem_;
 };
 

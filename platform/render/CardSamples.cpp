@@ -137,6 +137,8 @@ std::shared_ptr<ViewController> swipeCardSample() {
                Font::namedOrSystem("AvenirNext-DemiBold", 15))
           ->setTextAlignment(TextAlignment::right);
       card->insertSubviewBelow(caption, *card->likeOverlay());
+      // Only the front card is dragged; the two behind follow it.
+      card->setDraggable(i == 0);
       pile->addSubview(card);
       pile->sendSubviewToBack(*card);
       cards->push_back(card);

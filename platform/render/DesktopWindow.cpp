@@ -144,7 +144,8 @@ int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
 }
 
 std::optional<std::string> DesktopWindow::displayProblem() {
-  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  // Chosen in the environment (SDL_VIDEODRIVER) or by the hint of that name.
+  const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
   if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     return std::string("neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

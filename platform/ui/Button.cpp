@@ -75,16 +75,32 @@ std::optional<Color> Button::titleColor(ControlState state) const {
 }
 
 void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
+  setImage(std::move(image), state, std::nullopt);
+}
+
+void Button::setImage(std::shared_ptr<Image> image,
+                      ControlState state,
+                      std::optional<std::string> address) {
   if (image) {
     images_[state] = std::move(image);
   } else {
     images_.erase(state);
+  }
+  if (address) {
+    imageAddresses_[state] = std::move(*address);
+  } else {
+    imageAddresses_.erase(state);
   }
   refresh();
 }
 
 std::shared_ptr<Image> Button::image(ControlState state) const {
   return lookup(images_, state).value_or(nullptr);
+}
+
+std::optional<std::string> Button::imageAddress(ControlState state) const {
+  const auto found = imageAddresses_.find(state);
+  return found == imageAddresses_.end() ? std::nullopt : std::optional(found->second);
 }
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state) {

@@ -30,8 +30,16 @@ class Button : public Control {
   std::optional<std::string> title(ControlState state) const;
   void setTitleColor(std::optional<Color> color, ControlState state);
   std::optional<Color> titleColor(ControlState state) const;
+  // Clears the state's image address.
   void setImage(std::shared_ptr<Image> image, ControlState state);
+  // Shows `image` in `state` as the picture (or the placeholder) of `address`; the image cache
+  // does this.
+  void setImage(std::shared_ptr<Image> image,
+                ControlState state,
+                std::optional<std::string> address);
   std::shared_ptr<Image> image(ControlState state) const;
+  // The address whose picture `state` shows or waits for, while nothing else was set for it.
+  std::optional<std::string> imageAddress(ControlState state) const;
   void setBackgroundImage(std::shared_ptr<Image> image, ControlState state);
   std::shared_ptr<Image> backgroundImage(ControlState state) const;
 
@@ -73,6 +81,7 @@ class Button : public Control {
   std::map<ControlState, std::string> titles_;
   std::map<ControlState, Color> titleColors_;
   std::map<ControlState, std::shared_ptr<Image>> images_;
+  std::map<ControlState, std::string> imageAddresses_;
   std::map<ControlState, std::shared_ptr<Image>> backgroundImages_;
   std::shared_ptr<ImageView> backgroundView_;
   std::shared_ptr<ImageView> imageView_;

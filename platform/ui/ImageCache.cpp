@@ -62,6 +62,34 @@ std::string loadKey(const std::string& address, std::optional<Size> fitting) {
          std::to_string(std::llround(fitting->height));
 }
 
+// Whether `image` holds every pixel of its picture (decoded at scale 1, its size in points is
+// the picture's size in pixels).
+bool isWhole(const Image& image) {
+  return image.pixelWidth() >= std::lround(image.size().width) &&
+         image.pixelHeight() >= std::lround(image.size().height);
+}
+
+// The address and size asked for that loadKey() put in a key.
+std::pair<std::string, std::optional<Size>> splitLoadKey(const std::string& key) {
+  const auto newline = key.find('\n');
+  if (newline == std::string::npos)
+    return {key, std::nullopt};
+  const std::string size = key.substr(newline + 1);
+  const auto x = size.find('x');
+  return {key.substr(0, newline),
+          Size{std::stod(size.substr(0, x)), std::stod(size.substr(x + 1))}};
+}
+
+// Whether `image` is as large as `fitting` needs (the whole picture when none).
+bool covers(const Image& image, std::optional<Size> fitting) {
+  if (!fitting)
+    return isWhole(image);
+  const auto [width, height] =
+      Image::coveringPixelSize(static_cast<int>(std::lround(image.size().width)),
+                               static_cast<int>(std::lround(image.size().height)), fitting);
+  return image.pixelWidth() >= width && image.pixelHeight() >= height;
+}
+
 ImageLoadError undecodable() {
   return {ImageLoadError::Kind::undecodable, "The reply is not an image that can be shown."};
 }
@@ -120,14 +148,17 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view,
   if (!view)
     return;
   std::weak_ptr<ImageView> weak = view;
-  bind(
-      {view.get(), -1},
-      [weak](std::shared_ptr<Image> image) {
-        if (auto view = weak.lock())
-          view->setImage(std::move(image));
-      },
-      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
-      std::move(completion));
+  Target target{[weak](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto view = weak.lock())
+                    view->setImage(std::move(image), std::move(shownFor));
+                },
+                [weak]() -> std::optional<std::string> {
+                  auto view = weak.lock();
+                  return view ? view->imageAddress() : std::nullopt;
+                }};
+  bind({view.get(), -1}, std::move(target),
+       [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+       std::move(completion));
 }
 
 Size ImageCache::shownPixelSize(const View* view) {
@@ -146,18 +177,21 @@ void ImageCache::setImage(const std::shared_ptr<Button>& button,
   if (!button)
     return;
   std::weak_ptr<Button> weak = button;
-  bind(
-      {button.get(), static_cast<std::int64_t>(state)},
-      [weak, state](std::shared_ptr<Image> image) {
-        if (auto button = weak.lock())
-          button->setImage(std::move(image), state);
-      },
-      [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
-      std::move(completion));
+  Target target{[weak, state](std::shared_ptr<Image> image, std::optional<std::string> shownFor) {
+                  if (auto button = weak.lock())
+                    button->setImage(std::move(image), state, std::move(shownFor));
+                },
+                [weak, state]() -> std::optional<std::string> {
+                  auto button = weak.lock();
+                  return button ? button->imageAddress(state) : std::nullopt;
+                }};
+  bind({button.get(), static_cast<std::int64_t>(state)}, std::move(target),
+       [weak] { return shownPixelSize(weak.lock().get()); }, address, std::move(placeholder),
+       std::move(completion));
 }
 
 void ImageCache::bind(BindingKey key,
-                      Apply apply,
+                      Target target,
                       SizeNow shownSize,
                       const std::optional<std::string>& address,
                       std::shared_ptr<Image> placeholder,
@@ -172,23 +206,23 @@ void ImageCache::bind(BindingKey key,
          std::move(superseded.address));
   }
   if (!address || address->empty()) {
-    apply(std::move(placeholder));
+    target.show(std::move(placeholder), std::nullopt);
     post(std::move(completion), nullptr,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, "");
     return;
   }
   if (auto image = memoryImage(*address, shownSize())) {
-    apply(image);
+    target.show(image, *address);
     post(std::move(completion), std::move(image), std::nullopt, *address);
     return;
   }
-  apply(std::move(placeholder));
+  target.show(std::move(placeholder), *address);
   const std::uint64_t ticket = ++nextTicket_;
   bindings_[key] = Binding{ticket, *address, std::move(completion)};
   // The load starts in a later task, after the layout pass that a view set up with its cell or
   // screen is waiting for, so that it is decoded for the size the view is given.
   MainQueue::shared()->async([this, alive = alive_, key, ticket, shownSize = std::move(shownSize),
-                              apply = std::move(apply)]() mutable {
+                              target = std::move(target)]() mutable {
     if (!*alive)
       return;
     auto found = bindings_.find(key);
@@ -196,17 +230,29 @@ void ImageCache::bind(BindingKey key,
       return;  // superseded: its completion has been told
     const std::string address = found->second.address;
     const Size fitting = shownSize();
-    auto finish = [this, key, ticket, apply = std::move(apply)](std::shared_ptr<Image> image,
-                                                                std::optional<ImageLoadError> error,
-                                                                const std::string& loaded) {
+    auto finish = [this, key, ticket, target = std::move(target)](
+                      std::shared_ptr<Image> image, std::optional<ImageLoadError> error,
+                      const std::string& loaded) {
       // Runs only while the cache lives (every completion does).
       auto found = bindings_.find(key);
       if (found == bindings_.end() || found->second.ticket != ticket)
         return;  // superseded: its completion has been told
       Binding binding = std::move(found->second);
       bindings_.erase(found);
+      // The view went, or was given another image meanwhile: this load is no longer its
+      // business, whether it brought a picture or a failure.
+      if (target.shownAddress() != loaded) {
+        if (binding.completion) {
+          binding.completion(nullptr,
+                             ImageLoadError{ImageLoadError::Kind::superseded,
+                                            "The view was given another image before this one "
+                                            "arrived."},
+                             loaded);
+        }
+        return;
+      }
       if (image)
-        apply(image);
+        target.show(image, loaded);
       if (binding.completion)
         binding.completion(std::move(image), std::move(error), loaded);
     };
@@ -227,7 +273,7 @@ std::shared_ptr<Image> ImageCache::memoryImage(const std::string& address,
     return nullptr;
   const MemoryEntry& entry = *found->second;
   const auto [width, height] = Image::coveringPixelSize(entry.fullWidth, entry.fullHeight, fitting);
-  if (entry.image->pixelWidth() < width || entry.image->pixelHeight() < height)
+  if (fitting && (entry.image->pixelWidth() < width || entry.image->pixelHeight() < height))
     return nullptr;  // decoded for a smaller view
   memory_.splice(memory_.end(), memory_, found->second);
   return found->second->image;
@@ -271,7 +317,7 @@ void ImageCache::clearMemory() {
 // Loading.
 
 void ImageCache::cachedImage(const std::string& address, Completion completion) {
-  if (auto image = memoryImage(address)) {
+  if (auto image = memoryImage(address); image && isWhole(*image)) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
   }
@@ -306,7 +352,7 @@ void ImageCache::loadImage(const std::string& address,
          ImageLoadError{ImageLoadError::Kind::noAddress, "No address given."}, address);
     return;
   }
-  if (auto image = memoryImage(address, fitting)) {
+  if (auto image = memoryImage(address, fitting); image && (fitting || isWhole(*image))) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
   }
@@ -376,6 +422,18 @@ void ImageCache::finishLoad(const std::string& key,
     return;
   auto waiters = std::move(found->second);
   loads_.erase(found);
+  // Other loads of the address that this picture serves (one decoded whole, small enough for
+  // every view) end with it too.
+  for (auto other = loads_.begin(); image && other != loads_.end();) {
+    const auto [otherAddress, fitting] = splitLoadKey(other->first);
+    if (otherAddress == address && covers(*image, fitting)) {
+      for (auto& waiter : other->second)
+        waiters.push_back(std::move(waiter));
+      other = loads_.erase(other);
+    } else {
+      ++other;
+    }
+  }
   const auto alive = alive_;
   for (auto& waiter : waiters) {
     if (!*alive)

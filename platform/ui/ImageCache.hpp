@@ -6,14 +6,16 @@
 //   ImageCache::shared().setImage(cell->imageView(), item.imageURL, placeholder,
 //                                 [](auto image, auto error, const std::string& address) {...});
 //
-// A view that is given another address (or none) before the first one's image arrives never
-// shows that late image; the earlier completion is told it was superseded. A failed load leaves
-// the placeholder. Pictures for views are decoded no larger than the view shows them (see
-// setImage), and memory keeps the largest decoded for each address, which serves every view
-// that needs no more. Loads look in memory, then on disk, then download; disk reads, decoding
-// and writes run on one worker thread, and requests for one address at one size share one load.
-// Completions run on the main queue in a later task; a memory hit puts the image on the view at
-// once. Main thread only.
+// A view remembers the address it was given (ImageView::imageAddress). A view that is given
+// another address (or none), or another image by any other means, before the first address's
+// image arrives never shows that late image, and the earlier completion is told it was
+// superseded, whether the load ended with a picture or a failure. A failed load leaves the
+// placeholder. Pictures for views are decoded no larger than the view shows them (see setImage),
+// and memory keeps the largest decoded for each address, which serves every view that needs no
+// more. Loads look in memory, then on disk, then download; disk reads, decoding and writes run on
+// one worker thread, and requests for one address at one size share one load. Completions run on
+// the main queue in a later task; a memory hit puts the image on the view at once. Main thread
+// only.
 
 #include <cstdint>
 #include <filesystem>
@@ -91,8 +93,8 @@ class ImageCache {
                 std::shared_ptr<Image> placeholder = nullptr,
                 Completion completion = nullptr);
 
-  // The image in memory for `address`, now; none when it is not there, or when it was decoded
-  // smaller than `fitting` (a size in pixels; none asks for the whole picture) needs.
+  // The image in memory for `address`, now, at whatever size it was decoded; none when it is not
+  // there, or when it is smaller than `fitting` (a size in pixels) needs.
   std::shared_ptr<Image> memoryImage(const std::string& address,
                                      std::optional<Size> fitting = std::nullopt);
   // Memory, then disk, never the network: a miss completes with `notCached`. The whole picture.
@@ -138,12 +140,18 @@ class ImageCache {
     Completion completion;
   };
   using BindingKey = std::pair<const void*, std::int64_t>;
-  using Apply = std::function<void(std::shared_ptr<Image>)>;
+  // The view (or button state) a binding shows its image on.
+  struct Target {
+    // Shows an image as the one for an address (none: an image of no address).
+    std::function<void(std::shared_ptr<Image>, std::optional<std::string>)> show;
+    // The address the view shows or waits for now; none once it is gone or shows other images.
+    std::function<std::optional<std::string>()> shownAddress;
+  };
   // The pixels the bound view needs now.
   using SizeNow = std::function<Size()>;
 
   void bind(BindingKey key,
-            Apply apply,
+            Target target,
             SizeNow shownSize,
             const std::optional<std::string>& address,
             std::shared_ptr<Image> placeholder,

@@ -23,8 +23,13 @@ ImageView::~ImageView() {
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
+  setImage(std::move(image), std::nullopt);
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image, std::optional<std::string> address) {
   stopAnimating();
   image_ = std::move(image);
+  imageAddress_ = std::move(address);
 }
 
 void ImageView::stopAnimating() {
@@ -36,6 +41,7 @@ void ImageView::stopAnimating() {
 void ImageView::setAnimatedImage(std::shared_ptr<AnimatedImage> animation) {
   stopAnimating();
   image_.reset();
+  imageAddress_.reset();
   if (!animation)
     return;
   animation_ = std::move(animation);

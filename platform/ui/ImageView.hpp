@@ -4,6 +4,8 @@
 // turns user interaction on.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/AnimatedImage.hpp"
@@ -21,8 +23,13 @@ class ImageView : public View {
   ~ImageView() override;
 
   const std::shared_ptr<Image>& image() const { return image_; }
-  // Also stops an animation.
+  // Also stops an animation, and clears the image address.
   void setImage(std::shared_ptr<Image> image);
+  // Shows `image` as the picture (or the placeholder) of `address`; the image cache does this.
+  void setImage(std::shared_ptr<Image> image, std::optional<std::string> address);
+  // The address whose picture the view shows or waits for, while nothing else was set on it: a
+  // load that ends for another address, or after another image was set, changes nothing.
+  const std::optional<std::string>& imageAddress() const { return imageAddress_; }
 
   // Plays `animation` from its first frame, each frame shown as image() for its delay, until it
   // has played its loops (the last frame stays) or another image is set. None stops and clears.
@@ -49,6 +56,7 @@ class ImageView : public View {
   void showFrame();
 
   std::shared_ptr<Image> image_;
+  std::optional<std::string> imageAddress_;
   std::shared_ptr<Image> highlightedImage_;
   bool highlighted_ = false;
   std::shared_ptr<AnimatedImage> animation_;

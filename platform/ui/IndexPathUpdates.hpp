@@ -24,9 +24,27 @@ struct IndexPathUpdates {
            insertedSections.empty() && reloadedSections.empty() && moved.empty();
   }
 
+  // Where each row that stays goes: an array per section rather than a node per row, so that
+  // following one change to a long list costs a pass over plain integers.
+  struct RowMap {
+    // For each old section, its new section, or -1 (deleted).
+    std::vector<int> sections;
+    // For each old section, for each of its rows, the new row in the section's new place, or -1
+    // (deleted, moved, reloaded, or in a deleted or reloaded section).
+    std::vector<std::vector<int>> rows;
+    // The moved rows, from their old paths to their new ones.
+    std::map<IndexPath, IndexPath> moved;
+
+    // The new path of an old row; none when it does not stay.
+    std::optional<IndexPath> find(const IndexPath& old) const;
+  };
+
   // Where each row that stays goes, from the row counts per section before and after; reloaded
   // rows and the rows of reloaded sections are left out (their cells are made again). None when
   // the counts do not add up with the changes.
+  std::optional<RowMap> rowMap(const std::vector<int>& oldCounts,
+                               const std::vector<int>& newCounts) const;
+  // The same as a map from each old path that stays to its new path.
   std::optional<std::map<IndexPath, IndexPath>> map(const std::vector<int>& oldCounts,
                                                     const std::vector<int>& newCounts) const;
 };

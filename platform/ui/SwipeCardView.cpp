@@ -82,12 +82,23 @@ SwipeCardView::SwipeCardView(const Rect& frame, SwipeCardOptions options)
   // The recognizer belongs to this view and dies with it, so it may call back through `this`.
   auto pan = std::make_shared<PanGestureRecognizer>(
       [this](GestureRecognizer& r) { handlePan(static_cast<PanGestureRecognizer&>(r)); });
+  pan_ = pan;
   addGestureRecognizer(std::move(pan));
 }
 
 SwipeCardView::~SwipeCardView() {
   if (timer_)
     timer_->invalidate();
+}
+
+bool SwipeCardView::isDraggable() const {
+  const auto pan = pan_.lock();
+  return pan && pan->isEnabled();
+}
+
+void SwipeCardView::setDraggable(bool draggable) {
+  if (const auto pan = pan_.lock())
+    pan->setEnabled(draggable);
 }
 
 void SwipeCardView::layoutSubviews() {

@@ -67,6 +67,11 @@ class SwipeCardView : public View {
   // Moves the card to its threshold in `direction` and decides as a released drag would.
   // Returns false, doing nothing, for none or while a finger or another swipe moves the card.
   bool swipe(SwipeCardDirection direction);
+  // Whether a finger may drag the card (yes at first). A pile lets only its front card be dragged,
+  // so that a finger on the strip of a card behind moves nothing; the cards behind follow the
+  // front one. Turned off during a drag, the card springs back as if the drag were cancelled.
+  bool isDraggable() const;
+  void setDraggable(bool draggable);
   // Whether a finger, a spring-back or a swipe is moving the card.
   bool isMoving() const { return phase_ != Phase::idle; }
   // The card's translation from rest (its transform's offset).
@@ -111,6 +116,8 @@ class SwipeCardView : public View {
   std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<View> likeOverlay_;
   std::shared_ptr<View> passOverlay_;
+  // Owned by the card's list of recognizers, like any recognizer of a view.
+  std::weak_ptr<PanGestureRecognizer> pan_;
   Phase phase_ = Phase::idle;
   bool ignoringPan_ = false;
   Point dragBase_;

@@ -599,6 +599,8 @@ void TableView::reloadSections(const std::vector<int>& sections, RowAnimation) {
 void TableView::apply(const IndexPathUpdates& updates) {
   const auto keepAlive = sharedAs<TableView>();
   ensureModel();
+  if (spliceRows(updates))
+    return;
   std::vector<int> oldCounts, newCounts;
   for (const Section& s : sections_)
     oldCounts.push_back(s.rows);
@@ -612,19 +614,22 @@ void TableView::apply(const IndexPathUpdates& updates) {
       newCounts.push_back(fresh.back().rows);
     }
   }
-  const auto moves = updates.map(oldCounts, newCounts);
+  const auto moves = updates.rowMap(oldCounts, newCounts);
   if (!moves) {
     // The data source does not match the changes announced: start again from its answers.
     reloadData();
     return;
   }
+  // Rows that stay keep the heights their cells gave (a reloaded row is measured again), so that
+  // a change to a long list measures only the rows it brings, not every row in view again.
+  keepMeasuredHeights(*moves, fresh);
   // Cells of rows that stay move to their new places; the others leave view.
-  visible_.follow(*moves,
+  visible_.follow([&](const IndexPath& path) { return moves->find(path); },
                   [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
   std::set<IndexPath> selection;
   for (const IndexPath& path : selected_) {
-    if (const auto moved = moves->find(path); moved != moves->end())
-      selection.insert(moved->second);
+    if (const auto moved = moves->find(path))
+      selection.insert(*moved);
   }
   selected_ = std::move(selection);
   // Headers and footers are asked for again.
@@ -641,6 +646,156 @@ void TableView::apply(const IndexPathUpdates& updates) {
   setNeedsLayout();
   if (tiling_)
     retile_ = true;
+}
+
+bool TableView::spliceRows(const IndexPathUpdates& updates) {
+  // Only rows inserted and deleted in the sections there are, in a table whose rows size
+  // themselves: the rows that stay keep what they had, as they would in a rebuild.
+  if (rowHeight != automaticDimension || !updates.moved.empty() || !updates.reloaded.empty() ||
+      !updates.deletedSections.empty() || !updates.insertedSections.empty() ||
+      !updates.reloadedSections.empty())
+    return false;
+  const auto source = dataSource_.lock();
+  if (!source || source->numberOfSections(*this) != static_cast<int>(sections_.size()))
+    return false;
+  const auto delegate = delegate_.lock();
+  // Each section's new count must add up with its changes.
+  std::map<int, std::pair<std::vector<int>, std::vector<int>>> changes;  // deleted, inserted
+  for (const IndexPath& path : updates.deleted)
+    changes[path.section].first.push_back(path.row);
+  for (const IndexPath& path : updates.inserted)
+    changes[path.section].second.push_back(path.row);
+  for (const auto& [section, rows] : changes) {
+    if (section < 0 || section >= static_cast<int>(sections_.size()))
+      return false;
+  }
+  for (std::size_t index = 0; index < sections_.size(); ++index) {
+    const Section& s = sections_[index];
+    const int section = static_cast<int>(index);
+    const int count = source->numberOfRowsInSection(*this, section);
+    const auto found = changes.find(section);
+    if (found == changes.end()) {
+      if (count != s.rows)
+        return false;
+      continue;
+    }
+    const auto& [deleted, inserted] = found->second;
+    if (count != s.rows - static_cast<int>(deleted.size()) + static_cast<int>(inserted.size()))
+      return false;
+    if (!deleted.empty() && (deleted.front() < 0 || deleted.back() >= s.rows))
+      return false;
+    if (!inserted.empty() && (inserted.front() < 0 || inserted.back() >= count))
+      return false;
+  }
+  // Where an old row goes: the k-th row that stays takes the k-th new row not inserted.
+  const auto follow = [&](const IndexPath& path) -> std::optional<IndexPath> {
+    const auto found = changes.find(path.section);
+    if (found == changes.end())
+      return path;
+    const auto& [deleted, inserted] = found->second;
+    if (std::binary_search(deleted.begin(), deleted.end(), path.row))
+      return std::nullopt;
+    int row =
+        path.row - static_cast<int>(std::lower_bound(deleted.begin(), deleted.end(), path.row) -
+                                    deleted.begin());
+    for (const int added : inserted) {
+      if (added <= row)
+        ++row;
+    }
+    return IndexPath{path.section, row};
+  };
+  visible_.follow(follow,
+                  [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
+  std::set<IndexPath> selection;
+  for (const IndexPath& path : selected_) {
+    if (const auto moved = follow(path))
+      selection.insert(*moved);
+  }
+  selected_ = std::move(selection);
+  for (auto* shown : {&headers_, &footers_}) {
+    auto views = std::move(*shown);
+    shown->clear();
+    for (const auto& [index, view] : views)
+      recycleHeaderFooter(view);
+  }
+  const double estimate =
+      estimatedRowHeight > 0 ? estimatedRowHeight : TableViewCell::kDefaultHeight;
+  for (const auto& [section, rows] : changes) {
+    Section& s = sections_[static_cast<std::size_t>(section)];
+    const auto& [deleted, inserted] = rows;
+    // Deleted rows leave from the last up, inserted ones arrive from the first down; the tops
+    // below each change move by its height, so a row appended moves nothing.
+    for (auto row = deleted.rbegin(); row != deleted.rend(); ++row) {
+      const auto r = static_cast<std::size_t>(*row);
+      const double height = s.rowTops[r + 1] - s.rowTops[r];
+      s.rowTops.erase(s.rowTops.begin() + static_cast<std::ptrdiff_t>(r));
+      s.measured.erase(s.measured.begin() + static_cast<std::ptrdiff_t>(r));
+      for (std::size_t after = r; after < s.rowTops.size(); ++after)
+        s.rowTops[after] -= height;
+      --s.rows;
+    }
+    for (const int row : inserted) {
+      const auto r = static_cast<std::size_t>(row);
+      double height = rowHeight;
+      if (delegate) {
+        if (auto asked = delegate->heightForRowAt(*this, IndexPath{section, row}))
+          height = *asked;
+      }
+      const bool automatic = height < 0;
+      if (automatic) {
+        s.automaticRows = true;
+        height = estimate;
+      }
+      s.rowTops.insert(s.rowTops.begin() + static_cast<std::ptrdiff_t>(r), s.rowTops[r]);
+      s.measured.insert(s.measured.begin() + static_cast<std::ptrdiff_t>(r), !automatic);
+      for (std::size_t after = r + 1; after < s.rowTops.size(); ++after)
+        s.rowTops[after] += height;
+      ++s.rows;
+    }
+  }
+  positionSections(changes.empty() ? sections_.size()
+                                   : static_cast<std::size_t>(changes.begin()->first));
+  modelValid_ = true;
+  updateContentSize();
+  setNeedsLayout();
+  if (tiling_)
+    retile_ = true;
+  return true;
+}
+
+void TableView::keepMeasuredHeights(const IndexPathUpdates::RowMap& moves,
+                                    std::vector<Section>& fresh) const {
+  for (std::size_t os = 0; os < sections_.size() && os < moves.rows.size(); ++os) {
+    const Section& before = sections_[os];
+    const int ns = moves.sections[os];
+    if (!before.automaticRows || ns < 0 || ns >= static_cast<int>(fresh.size()))
+      continue;
+    Section& after = fresh[static_cast<std::size_t>(ns)];
+    if (!after.automaticRows)
+      continue;
+    const std::vector<int>& rows = moves.rows[os];
+    bool changed = false;
+    // The heights of the new section, row by row, then its tops summed again.
+    std::vector<double> heights(static_cast<std::size_t>(after.rows));
+    for (std::size_t r = 0; r < heights.size(); ++r)
+      heights[r] = after.rowTops[r + 1] - after.rowTops[r];
+    for (std::size_t r = 0; r < rows.size() && r < before.measured.size(); ++r) {
+      const int to = rows[r];
+      if (to < 0 || !before.measured[r] || after.measured[static_cast<std::size_t>(to)])
+        continue;
+      heights[static_cast<std::size_t>(to)] = before.rowTops[r + 1] - before.rowTops[r];
+      after.measured[static_cast<std::size_t>(to)] = true;
+      changed = true;
+    }
+    if (!changed)
+      continue;
+    double y = 0;
+    for (std::size_t r = 0; r < heights.size(); ++r) {
+      after.rowTops[r] = y;
+      y += heights[r];
+    }
+    after.rowTops.back() = y;
+  }
 }
 
 // --- Scrolling ---

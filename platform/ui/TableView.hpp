@@ -185,6 +185,14 @@ class TableView : public ScrollView {
                        const std::shared_ptr<TableViewDataSource>& source,
                        const std::shared_ptr<TableViewDelegate>& delegate);
   void positionSections(std::size_t from);
+  // A batch of rows inserted into and deleted from the sections there are, in a table whose rows
+  // size themselves, applied to the rows in place: the cost is that of the changes, not of the
+  // table. False, having changed nothing, for any other batch.
+  bool spliceRows(const IndexPathUpdates& updates);
+  // Gives the rows of `fresh` (the sections after a batch of changes) that stay the heights their
+  // cells gave before it.
+  void keepMeasuredHeights(const IndexPathUpdates::RowMap& moves,
+                           std::vector<Section>& fresh) const;
   double contentHeight() const;
   void updateContentSize();
   bool validPath(const IndexPath& path) const;

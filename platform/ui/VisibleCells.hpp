@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,12 +68,24 @@ class VisibleCells {
   // handed to `leave`.
   template <class Leave>
   void follow(const std::map<IndexPath, IndexPath>& moves, Leave leave) {
+    follow(
+        [&moves](const IndexPath& path) -> std::optional<IndexPath> {
+          const auto moved = moves.find(path);
+          if (moved == moves.end())
+            return std::nullopt;
+          return moved->second;
+        },
+        leave);
+  }
+  // The same, with `where` giving the new path of a row that stays and none for one that goes.
+  template <class Where, class Leave>
+  requires std::is_invocable_r_v < std::optional<IndexPath>, Where,
+  const IndexPath& > void follow(Where where, Leave leave) {
     for (const auto& [path, cell] : takeAll()) {
-      const auto moved = moves.find(path);
-      if (moved == moves.end())
-        leave(path, cell);
+      if (const std::optional<IndexPath> moved = where(path))
+        cells_[*moved] = cell;
       else
-        cells_[moved->second] = cell;
+        leave(path, cell);
     }
   }
 

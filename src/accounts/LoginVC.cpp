@@ -88,6 +88,10 @@ void LoginVC::viewDidLoad() {
   goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
                            kit::ControlState::disabled);
   goButton_->setEnabled(false);
+  auto viewTap = std::make_shared<kit::TapGestureRecognizer>();
+  viewTap->addTarget(sharedAs<LoginVC>(), &LoginVC::viewTapped);
+  viewTap->cancelsTouchesInView = false;  // the buttons still get their taps
+  view()->addGestureRecognizer(viewTap);
   exploreButton_ =
       addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 430, kFieldWidth, kRowHeight},
                 &LoginVC::exploreButtonTapped);
@@ -207,6 +211,11 @@ void LoginVC::signUpLabelTapped(kit::TapGestureRecognizer& recognizer) {
     if (auto screen = weak.lock())
       screen->presentKeptSignUp();
   });
+}
+
+void LoginVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() == kit::GestureRecognizer::State::ended)
+    view()->endEditing(true);
 }
 
 void LoginVC::facebookLoginButtonTapped(kit::Button&) {

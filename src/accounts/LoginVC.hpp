@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in form: a user name or e-mail address and a password, DONE enabled while the form is
-// complete, the explore button that opens the main screen with nobody signed in, Google, Facebook and
-// Apple sign-in, the ways to sign-up, and the terms of use and privacy policy. Opened full screen by the landing screen; a sign-in replaces the window's root.
+// complete, the explore button that opens the main screen with nobody signed in, Google, Facebook
+// and Apple sign-in, the ways to sign-up, and the terms of use and privacy policy. Opened full
+// screen by the landing screen; a sign-in replaces the window's root.
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ class LoginVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void goButtonTapped(kit::Button& sender);
   void textFieldDidChangeEditing(kit::TextField& field);
@@ -51,6 +58,8 @@ class LoginVC : public kit::ViewController,
   void exploreButtonTapped(kit::Button& sender);
   void menuButtonTapped(kit::Button& sender);
   void signUpLabelTapped(kit::TapGestureRecognizer& recognizer);
+  // A tap beside the fields ends editing, which hides the keyboard.
+  void viewTapped(kit::TapGestureRecognizer& recognizer);
   void facebookLoginButtonTapped(kit::Button& sender);
   void googleLoginButtonTapped(kit::Button& sender);
   void appleLoginButtonTapped(kit::Button& sender);

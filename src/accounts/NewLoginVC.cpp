@@ -168,4 +168,17 @@ void NewLoginVC::menuButtonTapped(kit::Button&) {
   kit::NotificationCenter::defaultCenter().post(NotificationName::didOpenMenu);
 }
 
+bool NewLoginVC::drawerWillOpen(kit::DrawerController&, kit::DrawerSide) {
+  view()->endEditing(true);
+  return true;
+}
+
+void NewLoginVC::drawerDidOpen(kit::DrawerController&, kit::DrawerSide) {
+  kit::NotificationCenter::defaultCenter().post(NotificationName::didOpenMenu);
+}
+
+void NewLoginVC::drawerDidClose(kit::DrawerController&, kit::DrawerSide) {
+  kit::NotificationCenter::defaultCenter().post(NotificationName::didCloseMenu);
+}
+
 }  // namespace tavlin

@@ -2,7 +2,8 @@
 // The landing screen while nobody is signed in, at the centre of the signed-out drawer: a guest
 // sign-in from the device's vendor identifier, the sign-in form, sign-up ("Sign Up With"),
 // Facebook, Google and Apple sign-in and the menu. A sign-in that works replaces the window's root,
-// which ends this screen.
+// which ends this screen. As the drawer's delegate it ends editing before the menu opens and tells
+// the app when the menu has opened or closed.
 
 #include <memory>
 #include <string>
@@ -11,11 +12,14 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/DrawerControllerDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
 
-class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLoginVC> {
+class NewLoginVC : public kit::ViewController,
+                   public kit::DrawerControllerDelegate,
+                   private kelbrin::DisposeLog<NewLoginVC> {
  public:
   static constexpr char kTryItOutIdentifier[] = "NewLoginVC.tryItOut";
   static constexpr char kExistingUserIdentifier[] = "NewLoginVC.existingUser";
@@ -32,6 +36,12 @@ class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLo
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void btnTryItOutClicked(kit::Button& sender);
   void btnExistingUserTapped(kit::Button& sender);
@@ -40,6 +50,11 @@ class NewLoginVC : public kit::ViewController, private kelbrin::DisposeLog<NewLo
   void googleLoginButtonTapped(kit::Button& sender);
   void appleLoginButtonTapped(kit::Button& sender);
   void menuButtonTapped(kit::Button& sender);
+
+  // kit::DrawerControllerDelegate
+  bool drawerWillOpen(kit::DrawerController& drawer, kit::DrawerSide side) override;
+  void drawerDidOpen(kit::DrawerController& drawer, kit::DrawerSide side) override;
+  void drawerDidClose(kit::DrawerController& drawer, kit::DrawerSide side) override;
 
   // The identifier the service makes the guest account from: stable for this install.
   static std::string identifierForVendor();

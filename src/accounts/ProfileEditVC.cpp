@@ -9,6 +9,7 @@
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -187,19 +188,43 @@ namespace {
 struct Field {
   const char* key;
   std::optional<std::string> (*read)(const User&);
+  void (*write)(User&, std::string);
 };
 
 // The values in comparison order, each with the key it is sent under.
 const Field kFields[] = {
-    {"username", [](const User& u) { return std::optional(u.username); }},
-    {"name", [](const User& u) { return u.fullName; }},
-    {"about", [](const User& u) { return u.bio; }},
-    {"url", [](const User& u) { return u.mainURL; }},
-    {"location", [](const User& u) { return u.location; }},
-    {"facebook_profile_URL", [](const User& u) { return u.fbURL; }},
-    {"instagram_profile_URL", [](const User& u) { return u.igURL; }},
-    {"twitter_profile_URL", [](const User& u) { return u.twitterURL; }},
+    {"username", [](const User& u) { return std::optional(u.username); },
+     [](User& u, std::string v) { u.username = std::move(v); }},
+    {"name", [](const User& u) { return u.fullName; },
+     [](User& u, std::string v) { u.fullName = std::move(v); }},
+    {"about", [](const User& u) { return u.bio; },
+     [](User& u, std::string v) { u.bio = std::move(v); }},
+    {"url", [](const User& u) { return u.mainURL; },
+     [](User& u, std::string v) { u.mainURL = std::move(v); }},
+    {"location", [](const User& u) { return u.location; },
+     [](User& u, std::string v) { u.location = std::move(v); }},
+    {"facebook_profile_URL", [](const User& u) { return u.fbURL; },
+     [](User& u, std::string v) { u.fbURL = std::move(v); }},
+    {"instagram_profile_URL", [](const User& u) { return u.igURL; },
+     [](User& u, std::string v) { u.igURL = std::move(v); }},
+    {"twitter_profile_URL", [](const User& u) { return u.twitterURL; },
+     [](User& u, std::string v) { u.twitterURL = std::move(v); }},
 };
+
+// The in-flight key of a profile save: one at a time per person, whichever editor sends it.
+std::string saveKey(const std::string& userID) {
+  return "update-profile:" + userID;
+}
+
+// Writes into `user` the values the service accepted: only the keys that were sent, as sent. A
+// field left out (unchanged, or a user name that broke its rule) keeps what the user had.
+void writeAccepted(User& user, const nlohmann::json& sent) {
+  for (const auto& field : kFields) {
+    const auto value = sent.find(field.key);
+    if (value != sent.end() && value->is_string())
+      field.write(user, value->get<std::string>());
+  }
+}
 
 }  // namespace
 
@@ -375,14 +400,22 @@ void ProfileEditVC::backButtonTapped(kit::Button&) {
 void ProfileEditVC::doneButtonTapped(kit::Button&) {
   view()->endEditing(true);
   auto edited = user();
+  // The done button sits in the container's bar, above the progress overlay: while the profile
+  // is on its way, or once it was accepted and the editor is leaving, a tap does nothing.
+  if (saved_ || (edited && InFlight::contains(saveKey(edited->id))))
+    return;
   if (updateUserInfo.empty() || !edited) {
     kelbrin::Log::log("update user info is empty", kelbrin::Log::Level::warning,
                       "doneButtonTapped(_:)");
     leave();
     return;
   }
+  auto mark = InFlight::begin(saveKey(edited->id));
+  if (!mark)
+    return;
   UIUtil::showProgress(view());
-  auto onScreen = replies_.wrap([this, edited](bool success, const std::string& message) {
+  const nlohmann::json sent = updateUserInfo;
+  auto onScreen = replies_.wrap([this, edited, sent](bool success, const std::string& message) {
     if (!success) {
       kelbrin::AlertStore::okayAlertWithTitle(
           "Error", kelbrin::AlertStore::messageOr(message, UserService::kProfileUpdateFailureText),
@@ -391,37 +424,23 @@ void ProfileEditVC::doneButtonTapped(kit::Button&) {
     }
     kelbrin::Log::log("updated profile: " + message, kelbrin::Log::Level::trace,
                       "doneButtonTapped(_:)");
-    edited->username = trimmedText(username);
-    edited->fullName = trimmedText(fullName);
-    edited->mainURL = trimmedText(mainURL);
-    edited->bio = trimmedText(bio);
-    edited->location = trimmedText(location);
-    edited->fbURL = trimmedText(facebook);
-    edited->igURL = trimmedText(instagram);
-    edited->twitterURL = trimmedText(twitter);
+    saved_ = true;
+    writeAccepted(*edited, sent);
     // The accepted profile survives a restart.
     if (currentUser && currentUser->id == edited->id) {
-      if (currentUser != edited) {
-        currentUser->username = edited->username;
-        currentUser->fullName = edited->fullName;
-        currentUser->mainURL = edited->mainURL;
-        currentUser->bio = edited->bio;
-        currentUser->location = edited->location;
-        currentUser->fbURL = edited->fbURL;
-        currentUser->igURL = edited->igURL;
-        currentUser->twitterURL = edited->twitterURL;
-      }
+      if (currentUser != edited)
+        writeAccepted(*currentUser, sent);
       saveCurrentUser(currentUser);
     }
     if (auto told = delegate.lock())
       told->profileEditVCDidSaveUserInfo(*this);
     leave();
   });
-  UserService::updateProfile(edited->id, updateUserInfo,
-                             [onScreen](bool success, std::string message) {
-                               UIUtil::hideProgress();
-                               onScreen(success, message);
-                             });
+  UserService::updateProfile(edited->id, sent, [onScreen, mark](bool success, std::string message) {
+    mark->end();
+    UIUtil::hideProgress();
+    onScreen(success, message);
+  });
 }
 
 // --- Table ---

@@ -2,8 +2,9 @@
 // Edits the signed-in user's public profile: user name, full name, bio, web site, location and
 // the Facebook, Instagram and Twitter addresses. Embedded by ProfileEditVCContainer, whose back
 // and done buttons call backButtonTapped and doneButtonTapped. Changed fields turn green and are
-// collected in `updateUserInfo`; saving sends only those, writes the texts into the user, stores
-// the signed-in user and tells the delegate. Leaving with unsaved changes asks first.
+// collected in `updateUserInfo`; saving sends only those, once at a time, writes what the service
+// accepted into the user, stores the signed-in user and tells the delegate. Leaving with unsaved
+// changes asks first.
 
 #include <array>
 #include <memory>
@@ -134,6 +135,7 @@ class ProfileEditVC : public kit::TableViewController,
   std::shared_ptr<kit::Label> bioCharactersCountLabel_;
   std::array<std::shared_ptr<kit::TableViewCell>, 3> profileCells_;
   std::array<std::shared_ptr<kit::TableViewCell>, 5> moreCells_;
+  bool saved_ = false;          // the service accepted the profile; the editor is leaving
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

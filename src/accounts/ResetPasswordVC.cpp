@@ -5,6 +5,7 @@
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Text.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
 
@@ -62,6 +63,10 @@ void ResetPasswordVC::viewDidLoad() {
   resetPasswordButton_->addTarget(self, &ResetPasswordVC::resetPasswordBtnTapped,
                                   kit::ControlEvent::touchUpInside);
   view()->addSubview(resetPasswordButton_);
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(self, &ResetPasswordVC::viewTapped);
+  tap->cancelsTouchesInView = false;  // the buttons still get their taps
+  view()->addGestureRecognizer(tap);
   updateResetPasswordButton();
 }
 
@@ -91,6 +96,11 @@ bool ResetPasswordVC::textFieldShouldReturn(kit::TextField& field) {
   return false;
 }
 
+void ResetPasswordVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() == kit::GestureRecognizer::State::ended)
+    view()->endEditing(true);
+}
+
 void ResetPasswordVC::backBtnTapped(kit::Button&) {
   view()->endEditing(true);
   goBack(*this, true);
@@ -107,24 +117,32 @@ void ResetPasswordVC::requestPasswordReset() {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kInvalidEmailText, this);
     return;
   }
+  // The return key, or the button after an edit, sends nothing while a reset is on its way.
+  auto mark = InFlight::begin("reset-password");
+  if (!mark)
+    return;
   resetPasswordButton_->setEnabled(false);
+  auto onScreen = replies_.wrap([this](bool success, std::optional<std::string> message) {
+    if (view()->window()) {
+      if (success) {
+        emailTxtField_->setText("");
+        kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
+      } else {
+        // A lost connection brings no message.
+        kelbrin::AlertStore::okayAlertWithTitle(
+            kFailedTitle,
+            kelbrin::AlertStore::messageOr(message,
+                                           AuthenticationService::kResetPasswordTimeoutText),
+            this);
+      }
+    }
+    updateResetPasswordButton();
+  });
   AuthenticationService::resetPassword(
-      address, replies_.wrap([this](bool success, std::optional<std::string> message) {
-        if (view()->window()) {
-          if (success) {
-            emailTxtField_->setText("");
-            kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
-          } else {
-            // A lost connection brings no message.
-            kelbrin::AlertStore::okayAlertWithTitle(
-                kFailedTitle,
-                kelbrin::AlertStore::messageOr(message,
-                                               AuthenticationService::kResetPasswordTimeoutText),
-                this);
-          }
-        }
-        updateResetPasswordButton();
-      }));
+      address, [mark, onScreen](bool success, std::optional<std::string> message) {
+        mark->end();
+        onScreen(success, std::move(message));
+      });
 }
 
 }  // namespace tavlin

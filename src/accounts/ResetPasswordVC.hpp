@@ -10,6 +10,7 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -29,11 +30,19 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void emailTextFieldDidChangeText(kit::TextField& field);
   void textFieldDidBeginEditing(kit::TextField& field) override;
   void textFieldDidEndEditing(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
+  // A tap beside the field ends editing, which hides the keyboard.
+  void viewTapped(kit::TapGestureRecognizer& recognizer);
   void backBtnTapped(kit::Button& sender);
   void resetPasswordBtnTapped(kit::Button& sender);
 

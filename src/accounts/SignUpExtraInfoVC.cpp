@@ -15,6 +15,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -71,7 +72,8 @@ double firstBirthdayShown() {
 }  // namespace
 
 std::string SignUpExtraInfoVC::birthdayText(double secondsSince1970) {
-  return kit::DateFormatter(kBirthdayPattern, std::string(kBirthdayLocale)).string(secondsSince1970);
+  return kit::DateFormatter(kBirthdayPattern, std::string(kBirthdayLocale))
+      .string(secondsSince1970);
 }
 
 void SignUpExtraInfoVC::loadView() {
@@ -295,11 +297,14 @@ void SignUpExtraInfoVC::skipDoneButtonTapped(kit::Button&) {
   if (auto text = kit::Text::trimmingWhitespacesAndNewlines(blogURLTextField_->text());
       !text.empty())
     parameters["url"] = text;
-  if (!parameters.empty()) {
+  // Done on the way out, while the details are on their way, sends them no second time.
+  auto mark = parameters.empty() ? nullptr : InFlight::begin("sign-up-extras:" + currentUser->id);
+  if (mark) {
     parameters["user_id"] = currentUser->id;
     const auto sent = parameters;
     AuthenticationService::saveSignUpExtraInfo(
-        parameters, [sent](bool success, std::optional<std::string> message) {
+        parameters, [sent, mark](bool success, std::optional<std::string> message) {
+          mark->end();
           kelbrin::Log::log("save sign up extra message : " + message.value_or("nil"),
                             kelbrin::Log::Level::trace, "skipDoneButtonTapped(_:)");
           if (!success || !currentUser || currentUser->id != sent.at("user_id"))

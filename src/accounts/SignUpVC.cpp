@@ -18,6 +18,7 @@
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -568,6 +569,11 @@ void SignUpVC::signUp() {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, *message, this);
     return;
   }
+  // One sign-up at a time: the go button and the keyboard's return send nothing while one is on
+  // its way.
+  auto mark = InFlight::begin("sign-up");
+  if (!mark)
+    return;
   UIUtil::showProgress(view());
   auto onScreen = replies_.wrap([this](std::optional<std::string> message, bool success,
                                        const std::optional<nlohmann::json>& record) {
@@ -598,8 +604,9 @@ void SignUpVC::signUp() {
     present(std::move(extras), true);
   });
   AuthenticationService::signUpWith(
-      parameters, [onScreen](auto, std::optional<std::string> message, bool success,
-                             std::optional<nlohmann::json> record) {
+      parameters, [onScreen, mark](auto, std::optional<std::string> message, bool success,
+                                   std::optional<nlohmann::json> record) {
+        mark->end();
         UIUtil::hideProgress();
         onScreen(message, success, record);
       });

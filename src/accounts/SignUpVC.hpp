@@ -20,8 +20,8 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/TextField.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/api/Availability.hpp"
@@ -100,6 +100,12 @@ class SignUpVC : public kit::ViewController,
   void viewDidLoad() override;
   void viewDidDisappear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   // Shows the error banner unless one is on show already.
   void showBanner(std::optional<std::string> title,

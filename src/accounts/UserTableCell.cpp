@@ -86,28 +86,13 @@ void UserTableCell::placeVerifiedBadge() {
 }
 
 void UserTableCell::setAvatar(const std::optional<std::string>& address) {
-  const auto placeholder = kit::Image::named(kDefaultAvatar);
-  profileImageButton_->setImage(placeholder, kit::ControlState::normal);
-  if (!address || address->empty())
-    return;
-  std::weak_ptr<UserTableCell> weak = sharedAs<UserTableCell>();
-  const bool forUser = user != nullptr;
-  kit::ImageCache::shared().setImage(
-      profileImageButton_, kit::ControlState::normal, address, placeholder,
-      [weak, forUser](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError>,
-                      const std::string& loaded) {
-        auto self = weak.lock();
-        if (!self)
-          return;
-        // The row may show somebody else by now: only their own picture may stay.
-        const auto& wanted =
-            forUser ? (self->user ? self->user->profileImageURL : std::nullopt)
-                    : (self->contester ? self->contester->profileImageURL : std::nullopt);
-        if (wanted && *wanted == loaded)
-          return;
-        self->profileImageButton_->setImage(forUser ? kit::Image::named(kDefaultAvatar) : nullptr,
-                                            kit::ControlState::normal);
-      });
+  // Always through the cache, which shows the placeholder until the picture comes: a row given
+  // another person meanwhile never shows the earlier person's late picture, and that late load,
+  // with a picture or a failure, never takes the new person's picture away.
+  const bool usable = address && !address->empty();
+  kit::ImageCache::shared().setImage(profileImageButton_, kit::ControlState::normal,
+                                     usable ? address : std::nullopt,
+                                     kit::Image::named(kDefaultAvatar));
 }
 
 void UserTableCell::config(const std::shared_ptr<User>& shown, bool hideFollowLabel) {

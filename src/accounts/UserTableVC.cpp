@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ContestService.hpp"
 #include "src/api/FollowService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/PostService.hpp"
 #include "src/api/UserService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -238,13 +239,22 @@ void UserTableVC::userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
   if (!user || type.kind == UserTableType::Kind::contestLeaderboard)
     return;
   if (type.kind == UserTableType::Kind::blockedList) {
+    // One block or unblock of a person at a time: the label shows the state before the tap until
+    // the answer, and the tap means that state.
+    auto mark = InFlight::begin(InFlight::blockUserKey(user->id));
+    if (!mark)
+      return;
     const bool unblock = user->isBlocked;
-    auto done = replies_.wrap([this, user, unblock](bool success) {
+    auto onScreen = replies_.wrap([this, user, unblock](bool success) {
       if (!success)
         return;
       user->isBlocked = !unblock;
       userTableView_->reloadData();
     });
+    auto done = [mark, onScreen](bool success) {
+      mark->end();
+      onScreen(success);
+    };
     if (unblock)
       UserService::unblockUserWith(user->id, done);
     else

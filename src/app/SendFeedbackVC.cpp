@@ -7,6 +7,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/api/AppService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -158,16 +159,22 @@ void SendFeedbackVC::sendButtonTapped(kit::Button&) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, std::string(kSignedOutText), this);
     return;
   }
+  // One feedback at a time: Send does nothing while the text is on its way.
+  auto mark = InFlight::begin("send-feedback:" + currentUser->id);
+  if (!mark)
+    return;
   UIUtil::showProgress(view());
   // The overlay goes whatever happens; the rest only while the screen is there.
   auto scoped = replies_.wrap([this](bool accepted, const std::optional<std::string>& message) {
     answered(accepted, message);
   });
-  AppService::sendFeedback(text, currentUser->id,
-                           [scoped](bool accepted, std::optional<std::string> message) mutable {
-                             UIUtil::hideProgress();
-                             scoped(accepted, message);
-                           });
+  AppService::sendFeedback(
+      text, currentUser->id,
+      [scoped, mark](bool accepted, std::optional<std::string> message) mutable {
+        mark->end();
+        UIUtil::hideProgress();
+        scoped(accepted, message);
+      });
 }
 
 void SendFeedbackVC::answered(bool accepted, const std::optional<std::string>& message) {

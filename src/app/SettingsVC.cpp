@@ -2,6 +2,7 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/SettingsTableCell.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -109,9 +110,14 @@ void SettingsVC::deleteAccount() {
   // Signed out since the confirmation showed: there is no account to delete.
   if (!currentUser)
     return;
+  // Confirming again while the deletion is on its way sends nothing more.
+  auto mark = InFlight::begin("delete-account:" + currentUser->id);
+  if (!mark)
+    return;
   auto self = sharedAs<SettingsVC>();
   AuthenticationService::deletAccount(
-      currentUser->id, [self](bool success, std::optional<std::string> message) {
+      currentUser->id, [self, mark](bool success, std::optional<std::string> message) {
+        mark->end();
         if (success) {
           AuthenticationService::signOut();
           goBack(*self, true);

@@ -6,8 +6,6 @@
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/ui/Font.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
@@ -18,36 +16,10 @@
 #include "src/model/Globals.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shop/ShopCategoryTableCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
-
-namespace {
-
-// A category row: the picture as a square thumbnail of one size whatever the picture's own size,
-// so rows line up, then the name.
-class CategoryRowCell : public kit::TableViewCell {
- public:
-  static constexpr double kMargin = 15;
-
-  CategoryRowCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
-      : kit::TableViewCell(style, std::move(reuseIdentifier)) {
-    imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
-    imageView()->setClipsToBounds(true);
-  }
-
-  void layoutSubviews() override {
-    kit::TableViewCell::layoutSubviews();
-    const kit::Rect content = contentView()->bounds();
-    const double side = std::min(CategoryListVC::kThumbnailSide, content.height());
-    imageView()->setFrame(kit::Rect(kMargin, (content.height() - side) / 2, side, side));
-    const double x = kMargin + side + kMargin;
-    textLabel()->setFrame(
-        kit::Rect(x, 0, std::max(0.0, content.width() - x - kMargin), content.height()));
-  }
-};
-
-}  // namespace
 
 CategoryListVC::~CategoryListVC() = default;
 
@@ -59,7 +31,7 @@ void CategoryListVC::viewDidLoad() {
   tableView_->accessibilityIdentifier = kTableIdentifier;
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->registerCell<CategoryRowCell>(kCellIdentifier);
+  tableView_->registerCell<ShopCategoryTableCell>(kCellIdentifier);
   view()->addSubview(tableView_);
   tableView_->estimatedRowHeight = 85;
   navBarView_ = std::make_shared<kit::View>();
@@ -108,25 +80,17 @@ int CategoryListVC::numberOfRowsInSection(kit::TableView&, int) {
 
 std::shared_ptr<kit::TableViewCell> CategoryListVC::cellForRowAt(kit::TableView& table,
                                                                  const kit::IndexPath& path) {
-  auto cell = table.dequeueReusableCell(kCellIdentifier);
+  auto cell = std::dynamic_pointer_cast<ShopCategoryTableCell>(
+      table.dequeueReusableCell(kCellIdentifier, path));
   if (!cell)
-    cell = std::make_shared<CategoryRowCell>(kit::TableViewCellStyle::default_, kCellIdentifier);
+    return std::make_shared<kit::TableViewCell>();
   const auto row = static_cast<std::size_t>(path.row);
-  std::string name;
-  std::optional<std::string> imageUrl;
   if (!childCategoryList.empty()) {
-    if (row < childCategoryList.size() && childCategoryList[row]) {
-      name = childCategoryList[row]->name;
-      imageUrl = childCategoryList[row]->imageUrl;
-    }
+    if (row < childCategoryList.size() && childCategoryList[row])
+      cell->configure(*childCategoryList[row]);
   } else if (row < subCategoryList.size() && subCategoryList[row]) {
-    name = subCategoryList[row]->name;
-    imageUrl = subCategoryList[row]->imageUrl;
+    cell->configure(*subCategoryList[row]);
   }
-  // The category's picture, through the cache; a reused row never shows the previous picture.
-  cell->textLabel()->setText(name);
-  cell->textLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
-  kit::ImageCache::shared().setImage(cell->imageView(), imageUrl, kit::Image::named(kNoImageName));
   return cell;
 }
 
@@ -143,8 +107,10 @@ void CategoryListVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath&
     pushOrPresent(next);
     return;
   }
-  if (row >= subCategoryList.size())
+  // A second tap while the items load would open a second collection over the first.
+  if (row >= subCategoryList.size() || loadingItems_)
     return;
+  loadingItems_ = true;
   const auto subCategory = subCategoryList[row];
   FeaturedService::getItemsByCategoryID(
       subCategory->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
@@ -156,6 +122,7 @@ void CategoryListVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath&
 
 void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCategory,
                                   std::vector<std::shared_ptr<ClothItem>> items) {
+  loadingItems_ = false;
   UIUtil::hideProgress();
   auto collections = std::make_shared<CollectionsVC>();
   collections->collectionType =

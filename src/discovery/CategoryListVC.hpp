@@ -1,7 +1,8 @@
 #pragma once
 // The lower levels of the shop's category tree: a top category's children, or a child's
 // sub-categories. A child opens another list of its sub-categories; a sub-category loads its
-// items and opens them in the item collection screen (an empty one when the load fails).
+// items and opens them in the item collection screen (an empty one when the load fails); other
+// sub-categories wait until those items have come.
 
 #include <memory>
 #include <optional>
@@ -33,10 +34,7 @@ class CategoryListVC : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "CategoryListVC.shopTabelView";
   static constexpr char kCellIdentifier[] = "ShopCategoryTableCell";
   static constexpr char kDefaultTitle[] = "Category";
-  static constexpr char kNoImageName[] = "no_image";
   static constexpr double kRowHeight = 95;
-  // Every row's picture is a square of this side, filled and cropped.
-  static constexpr double kThumbnailSide = 64;
   static constexpr double kNavBarHeight = 44;
 
   std::optional<std::string> titleText;
@@ -50,6 +48,12 @@ class CategoryListVC : public kit::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
   void btnBackClicked(kit::Button& sender);
 
   int numberOfRowsInSection(kit::TableView&, int) override;
@@ -68,6 +72,7 @@ class CategoryListVC : public kit::ViewController,
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::TableView> tableView_;
+  bool loadingItems_ = false;   // a sub-category's items are being loaded
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

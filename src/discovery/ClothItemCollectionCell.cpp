@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/FavoriteResult.hpp"
 #include "src/model/ClothItem.hpp"
@@ -219,11 +220,16 @@ void ClothItemCollectionCell::favoriteButtonTapped(kit::Button&) {
   }
   if (folioFavoriteInFlight_ == folio->id)
     return;
+  // Shared with every other view of the lookbook, so a second cell showing it cannot send either.
+  auto mark = InFlight::begin(InFlight::favoriteFolioKey(folio->id));
+  if (!mark)
+    return;
   folioFavoriteInFlight_ = folio->id;
   std::weak_ptr<ClothItemCollectionCell> weak =
       std::static_pointer_cast<ClothItemCollectionCell>(shared_from_this());
   FolioItemService::favoriteFolioItem(
-      folio->id, [weak, folio](AddRemoveStatus status, std::optional<std::string>) {
+      folio->id, [weak, folio, mark](AddRemoveStatus status, std::optional<std::string>) {
+        mark->end();
         const auto self = weak.lock();
         if (!self)
           return;

@@ -21,6 +21,7 @@
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/ClothItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -856,22 +857,29 @@ void ClothItemDetailVC::favoritedButtonTapped(kit::Button& sender) {
   }
   if (favoritedButtonLocked_)
     return;
+  // Shared with every other heart of the item (the cards it came from).
+  auto mark = InFlight::begin(InFlight::favoriteItemKey(clothItem_->id));
+  if (!mark)
+    return;
   favoritedButtonLocked_ = true;
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
+  auto onScreen = replies_.wrap([this, button](AddRemoveStatus status) {
+    favoritedButtonLocked_ = false;
+    const auto tapped = button.lock();
+    const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
+    if (!favorite)
+      return;
+    clothItem_->isFavorited = *favorite;
+    kit::NotificationCenter::defaultCenter().post(
+        NotificationName::didUpdateFavoriteClothItem, nullptr,
+        {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(clothItem_)}});
+  });
   ClothItemService::favoriteClothItem(
-      clothItem_->id,
-      replies_.wrap([this, button](AddRemoveStatus status, std::optional<std::string>) {
-        favoritedButtonLocked_ = false;
-        const auto tapped = button.lock();
-        const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
-        if (!favorite)
-          return;
-        clothItem_->isFavorited = *favorite;
-        kit::NotificationCenter::defaultCenter().post(
-            NotificationName::didUpdateFavoriteClothItem, nullptr,
-            {{UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(clothItem_)}});
-      }));
+      clothItem_->id, [mark, onScreen](AddRemoveStatus status, std::optional<std::string>) {
+        mark->end();
+        onScreen(status);
+      });
 }
 
 void ClothItemDetailVC::favoritedButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/FavoriteResult.hpp"
 #include "src/discovery/ItemCardSeams.hpp"
@@ -297,12 +298,17 @@ void ClothItemView::favoriteButtonTapped(kit::Button& sender) {
   const auto item = associatedClothItem();
   if (!item || favoriteInFlight_ == item->id)
     return;
+  // Shared with every other heart of the item (another card, the item screen).
+  auto mark = InFlight::begin(InFlight::favoriteItemKey(item->id));
+  if (!mark)
+    return;
   favoriteInFlight_ = item->id;
   std::weak_ptr<ClothItemView> weak = std::static_pointer_cast<ClothItemView>(shared_from_this());
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
   ClothItemService::favoriteClothItem(
-      item->id, [weak, button, item](AddRemoveStatus status, std::optional<std::string>) {
+      item->id, [weak, button, item, mark](AddRemoveStatus status, std::optional<std::string>) {
+        mark->end();
         const auto self = weak.lock();
         if (!self)
           return;

@@ -78,8 +78,7 @@ class CollectionsVC : public kit::ViewController,
   static constexpr char kFilterButtonIdentifier[] = "CollectionsVC.filterButton";
   static constexpr char kDiscoverViewStyleButtonIdentifier[] =
       "CollectionsVC.discoverViewStyleButton";
-  static constexpr char kCategoryContainerIdentifier[] =
-      "CollectionsVC.categoryTableViewContainer";
+  static constexpr char kCategoryContainerIdentifier[] = "CollectionsVC.categoryTableViewContainer";
   static constexpr char kCategoryTableIdentifier[] = "CollectionsVC.categoryTableView";
   static constexpr char kFilterCollapseButtonIdentifier[] = "CollectionsVC.filterCollapseButton";
   // The pseudo category that stands for the whole collection.
@@ -130,6 +129,12 @@ class CollectionsVC : public kit::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void loadMoreItems();
   void loadMoreCollectionListItems();

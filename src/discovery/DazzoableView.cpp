@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
@@ -323,7 +324,15 @@ std::shared_ptr<ClothItem> DazzoableView::frontItem() const {
                                       : clothItems[static_cast<std::size_t>(topItemIndex_)];
 }
 
+bool DazzoableView::isFrontCard(const kit::SwipeCardView& card) const {
+  const auto front = clothSwipeItemStack_ ? clothSwipeItemStack_->topSwipeView() : nullptr;
+  return front.get() == &card;
+}
+
 bool DazzoableView::shouldBeChosen(kit::SwipeCardView& card, kit::SwipeCardDirection) {
+  // Only the front card stands for the item under review; a card behind it never goes.
+  if (!isFrontCard(card))
+    return false;
   const bool signedOut = !currentUser;
   if (signedOut || !isDazzoable || (dazzoableStyle == DazzoableStyle::noMoreItemCard && atEnd())) {
     const kit::Point front =
@@ -355,9 +364,9 @@ bool DazzoableView::shouldBeChosen(kit::SwipeCardView& card, kit::SwipeCardDirec
   return true;
 }
 
-void DazzoableView::wasChosen(kit::SwipeCardView&, kit::SwipeCardDirection direction) {
+void DazzoableView::wasChosen(kit::SwipeCardView& card, kit::SwipeCardDirection direction) {
   swipeContainer_->setUserInteractionEnabled(true);
-  if (!clothSwipeItemStack_)
+  if (!clothSwipeItemStack_ || !isFrontCard(card))
     return;
   clothSwipeItemStack_->recycleTopCard(
       slotItem(clothItems, dazzoableStyle, static_cast<std::size_t>(topItemIndex_) + 3));
@@ -369,15 +378,25 @@ void DazzoableView::wasChosen(kit::SwipeCardView&, kit::SwipeCardDirection direc
   } else {
     const ReviewStatus status =
         direction == kit::SwipeCardDirection::left ? ReviewStatus::pass : ReviewStatus::dazzo;
-    auto reply =
-        replies_.wrap([this, item, status](const std::string&, bool success,
-                                           std::int64_t dazzoCount, std::int64_t passCount) {
-          didReview(item, status, success, dazzoCount, passCount);
-        });
-    if (auto folio = std::dynamic_pointer_cast<FolioItem>(item))
-      FolioItemService::review(folio, status, reply);
-    else
-      ClothItemService::review(item, status, isFeatured, reply);
+    const auto folio = std::dynamic_pointer_cast<FolioItem>(item);
+    // An item whose review is still on its way (a deck that came round to it again, or another
+    // deck showing it) is not reviewed a second time.
+    if (auto mark = InFlight::begin((folio ? "review-folio:" : "review-item:") + item->id)) {
+      auto onScreen =
+          replies_.wrap([this, item, status](const std::string&, bool success,
+                                             std::int64_t dazzoCount, std::int64_t passCount) {
+            didReview(item, status, success, dazzoCount, passCount);
+          });
+      auto reply = [mark, onScreen](const std::string& message, bool success,
+                                    std::int64_t dazzoCount, std::int64_t passCount) {
+        mark->end();
+        onScreen(message, success, dazzoCount, passCount);
+      };
+      if (folio)
+        FolioItemService::review(folio, status, reply);
+      else
+        ClothItemService::review(item, status, isFeatured, reply);
+    }
   }
   const int n = static_cast<int>(clothItems.size());
   topItemIndex_ =

@@ -197,6 +197,7 @@ class DazzoableView : public kit::View,
   std::string kindName() const override { return "DazzoableView"; }
 
  private:
+  bool isFrontCard(const kit::SwipeCardView& card) const;
   void setupViews();
   void buildSwipeStack();
   void refreshStatistics();

@@ -4,9 +4,11 @@
 // the front while the front card is dragged, and after each accepted swipe puts the card that
 // left back at the rear showing the next item. However long the deck, only three cards exist.
 //
-// What a swipe means and which item comes next are the delegate's business; what a card shows is
-// the card's. A subclass names the item and card types and puts an item on a card (configure).
-// A card that cannot be made leaves its slot empty: every lookup of a card may give none.
+// Only the front card takes a finger's drag: a drag that starts on the strip of a card behind
+// moves nothing. What a swipe means and which item comes next are the delegate's business; what
+// a card shows is the card's. A subclass names the item and card types and puts an item on a card
+// (configure). A card that cannot be made leaves its slot empty: every lookup of a card may give
+// none.
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +91,7 @@ class SwipeItemStackView : public kit::View {
       });
     }
     topSwipeIndex_ = (topSwipeIndex_ + 1) % kCardCount;
+    letOnlyTheFrontCardBeDragged();
   }
 
   // Moves the middle and back cards towards the next slot by the drag's progress `ratio`
@@ -139,18 +142,19 @@ class SwipeItemStackView : public kit::View {
     std::weak_ptr<Self> weak = self;
     options.onPan = [weak](const kit::SwipeCardPanState& state) {
       auto stack = weak.lock();
-      if (!stack || !state.view)
+      // The cards behind follow the front card only.
+      if (!stack || !state.view || state.view != stack->topSwipeView())
         return;
       stack->followPan(state.thresholdRatio);
       if (auto d = stack->delegate())
         d->swipeItemStackViewDidPan(*stack, state);
     };
     for (int e = 0; e < kCardCount; ++e) {
-      auto card = kit::SwipeCardView::make<Card>(placeholderFrames_[static_cast<std::size_t>(e)],
-                                                 options);
+      auto card =
+          kit::SwipeCardView::make<Card>(placeholderFrames_[static_cast<std::size_t>(e)], options);
       if (!card) {
-        kelbrin::Log::log("unable to create swipe to choose view...",
-                          kelbrin::Log::Level::warning, "initializeSwipeViews(_:options:)");
+        kelbrin::Log::log("unable to create swipe to choose view...", kelbrin::Log::Level::warning,
+                          "initializeSwipeViews(_:options:)");
         continue;
       }
       card->setTag(e);
@@ -169,9 +173,16 @@ class SwipeItemStackView : public kit::View {
       if (e != 0)
         sendSubviewToBack(*card);
     }
+    letOnlyTheFrontCardBeDragged();
   }
 
  private:
+  void letOnlyTheFrontCardBeDragged() {
+    const auto front = topSwipeView();
+    for (const auto& card : cards_)
+      card->setDraggable(card == front);
+  }
+
   std::weak_ptr<SwipeItemStackViewDelegate> delegate_;
   int topSwipeIndex_ = 0;
   std::vector<kit::Rect> placeholderFrames_;

@@ -19,6 +19,7 @@
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
@@ -479,11 +480,19 @@ void FolioDetailVC::favoritedButtonTapped(kit::Button& sender) {
     showEditOptions();
     return;
   }
+  // One heart change of the lookbook at a time, from this screen or any view showing it.
+  auto mark = InFlight::begin(InFlight::favoriteFolioKey(folioItem_->id));
+  if (!mark)
+    return;
   const bool wasSelected = sender.isSelected();
-  FolioItemService::favoriteFolioItem(
-      folioItem_->id, replies_.wrap([this, wasSelected](AddRemoveStatus status, auto) {
-        favoriteDidChange(static_cast<int>(status), wasSelected);
-      }));
+  auto onScreen = replies_.wrap([this, wasSelected](AddRemoveStatus status) {
+    favoriteDidChange(static_cast<int>(status), wasSelected);
+  });
+  FolioItemService::favoriteFolioItem(folioItem_->id,
+                                      [mark, onScreen](AddRemoveStatus status, auto) {
+                                        mark->end();
+                                        onScreen(status);
+                                      });
 }
 
 void FolioDetailVC::favoriteDidChange(int code, bool wasSelected) {
@@ -559,12 +568,17 @@ void FolioDetailVC::confirmDeleteFolioItem() {
 void FolioDetailVC::deleteFolioItem() {
   if (!isOwnLookbook())
     return;
+  // Confirming again while the delete is on its way sends nothing more.
+  auto mark = InFlight::begin("delete-folio:" + folioItem_->id);
+  if (!mark)
+    return;
   const auto navigation = navigationController();
   UIUtil::showProgress(navigation ? navigation->view() : view());
   // The screen stays until the service has answered.
   auto self = sharedAs<FolioDetailVC>();
   FolioItemService::deleteFoilo(folioItem_->id,
-                                [self](bool success, std::optional<std::string> message) {
+                                [self, mark](bool success, std::optional<std::string> message) {
+                                  mark->end();
                                   self->folioDidDelete(success, std::move(message));
                                 });
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
@@ -169,10 +170,16 @@ void FolioItemsView::favoriteButtonTapped(kit::Button& sender) {
   }
   if (!folio)
     return;
+  // One heart change of a lookbook at a time, from whichever view shows it.
+  auto mark = InFlight::begin(InFlight::favoriteFolioKey(folio->id));
+  if (!mark)
+    return;
   const bool wasSelected = sender.isSelected();
   std::weak_ptr<bool> alive = alive_;
   FolioItemService::favoriteFolioItem(
-      folio->id, [alive, folio, wasSelected](AddRemoveStatus status, std::optional<std::string>) {
+      folio->id,
+      [alive, folio, wasSelected, mark](AddRemoveStatus status, std::optional<std::string>) {
+        mark->end();
         if (alive.expired())
           return;
         bool favorite = false;

@@ -15,6 +15,7 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -344,10 +345,17 @@ void MyFoliosVC::submitFolioItemToContest(const std::shared_ptr<FolioItem>& foli
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kNoContestMessage, this);
     return;
   }
+  // One entry of the lookbook at a time, however often Submit is confirmed meanwhile.
+  auto mark = InFlight::begin("submit-folio:" + folio->id);
+  if (!mark)
+    return;
+  auto onScreen = replies_.wrap(
+      [this](bool success, std::string message) { contestSubmissionDidFinish(success, message); });
   ContestService::submit(folio->id, contest->id,
-                         replies_.wrap([this](bool success, std::string message) {
-                           contestSubmissionDidFinish(success, message);
-                         }));
+                         [mark, onScreen](bool success, std::string message) {
+                           mark->end();
+                           onScreen(success, std::move(message));
+                         });
 }
 
 void MyFoliosVC::contestSubmissionDidFinish(bool success, const std::string& message) {

@@ -138,9 +138,12 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   std::size_t kept = 0;  // records kept so far when adopting
   // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
   // following one another: a record's identifier is fetched `kAhead` records before it is
-  // hashed, and the table slot its hash leads to `kAhead` records before the record is added.
+  // hashed, and the table slot its hash leads to `kAhead` records before the record is added;
+  // halfway there, when that slot names a cached record of the same hash (the record is most
+  // likely cached already), the cached record's identifier is fetched too, for the comparison.
   // Records are moved, so the records themselves are only read. They stay in the list's order.
   constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kHalfway = kAhead / 2;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
@@ -157,6 +160,12 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
         hashes[ring] = hashOf(source[i]->id);
         __builtin_prefetch(&slots_[home(hashes[ring])]);
       }
+    }
+    if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
+      const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
+      const Slot& slot = slots_[home(halfway)];
+      if (slot.position != kEmpty && slot.hash == halfway)
+        __builtin_prefetch(&records_[slot.position]->id);
     }
     if (i < kAhead)
       continue;
@@ -262,7 +271,6 @@ void Factory::forgetPeople() {
   womenDesigners_.clear();
   menDesigners_.clear();
   users_.clear();
-  allDesignersAreFetched = false;
 }
 
 void Factory::trimForMemoryWarning() {

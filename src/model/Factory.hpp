@@ -53,7 +53,8 @@ class Factory {
   // Keeps the first half of `designers` and of `users`, each when it holds 10 or more records.
   void trimForMemoryWarning();
   // Drops every cached person (designers and users), whose follow and favourite marks belong to
-  // the user who loaded them; the category trees stay. Sign-out calls it.
+  // the user who loaded them; the category trees and `allDesignersAreFetched` stay. Sign-out
+  // calls it.
   void forgetPeople();
 
   // Merge a loaded list (records whose `id` is already cached are skipped, the rest appended in
@@ -90,8 +91,9 @@ class Factory {
   // A list with an index from `id` to the first position holding it, so that merging n records
   // costs O(n), not a scan of the list per record. The index is a flat open-addressing table of
   // (hash, position) pairs that compares the records' own identifiers, so it holds no copies of
-  // them. A record's `id` can change in place (User::update); the index is rebuilt when
-  // User::identityRevision() moves on, and also when an entry is found out of step.
+  // them. A record's `id` can change in place (every change of a RecordID is counted); the index
+  // is rebuilt when User::identityRevision() moves on, and also when an entry is found out of
+  // step.
   template <class Record>
   class IndexedList {
    public:

@@ -1,5 +1,7 @@
 #include "src/model/User.hpp"
 
+#include <ostream>
+
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/KeyedArchiver.hpp"
 #include "platform/foundation/KeyedUnarchiver.hpp"
@@ -100,7 +102,7 @@ void User::encode(kit::KeyedArchiver& coder) const {
     if (text)
       coder.encode(*text, key);
   };
-  coder.encode(id, "id");
+  coder.encode(id.str(), "id");
   coder.encode(username, "username");
   encodeText(email, "email");
   encodeText(fullName, "fullName");
@@ -209,15 +211,24 @@ namespace {
 std::uint64_t identityChanges = 0;
 }  // namespace
 
+RecordID& RecordID::assign(std::string text) {
+  if (text != text_) {
+    text_ = std::move(text);
+    ++identityChanges;
+  }
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const RecordID& id) {
+  return out << id.str();
+}
+
 std::uint64_t User::identityRevision() {
   return identityChanges;
 }
 
 void User::update(const User& other) {
-  if (id != other.id) {
-    id = other.id;
-    ++identityChanges;
-  }
+  id = other.id;
   username = other.username;
   email = other.email;
   fullName = other.fullName;

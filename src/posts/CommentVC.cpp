@@ -18,6 +18,7 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -391,20 +392,28 @@ void CommentVC::offerDeletion(const std::shared_ptr<Comment>& comment, const kit
 }
 
 void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
+  // A comment whose delete is on its way stays listed until the answer; deleting it again from
+  // its row meanwhile sends nothing.
+  auto mark = InFlight::begin("delete-comment:" + comment->id);
+  if (!mark)
+    return;
+  auto onScreen = replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
+    if (!success)
+      return;
+    const auto at = std::find_if(comments_.begin(), comments_.end(),
+                                 [&](const auto& listed) { return listed->id == id; });
+    if (at == comments_.end())
+      return;
+    const int row = static_cast<int>(at - comments_.begin());
+    comments_.erase(at);
+    commentTableView_->deleteRows({kit::IndexPath{0, row}}, kit::TableView::RowAnimation::none);
+    emptyLine_.rowsChanged(comments_.size());
+  });
   CommentService::deleteFeedPostComment(
-      comment->id,
-      replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
-        if (!success)
-          return;
-        const auto at = std::find_if(comments_.begin(), comments_.end(),
-                                     [&](const auto& listed) { return listed->id == id; });
-        if (at == comments_.end())
-          return;
-        const int row = static_cast<int>(at - comments_.begin());
-        comments_.erase(at);
-        commentTableView_->deleteRows({kit::IndexPath{0, row}}, kit::TableView::RowAnimation::none);
-        emptyLine_.rowsChanged(comments_.size());
-      }));
+      comment->id, [mark, onScreen](bool success, std::optional<std::string> message) {
+        mark->end();
+        onScreen(success, std::move(message));
+      });
 }
 
 void CommentVC::textViewDidChange(kit::TextView& textView) {

@@ -21,7 +21,6 @@
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/PostService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -30,6 +29,7 @@
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/VideoStartMute.hpp"
 
 namespace tavlin {
 
@@ -78,9 +78,8 @@ void EditPostVC::buildViews() {
   postButton_->setTitle("POST", kit::ControlState::normal);
   postButton_->setTitleColor(kPostItemColor, kit::ControlState::normal);
   postButton_->accessibilityIdentifier = kPostIdentifier;
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{closeButton_,
-                                                                              titleLabel_,
-                                                                              postButton_})
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<kit::View>>{closeButton_, titleLabel_, postButton_})
     header_->addSubview(view);
 
   mediaArea_ = std::make_shared<kit::View>();
@@ -174,16 +173,16 @@ void EditPostVC::viewDidLoad() {
   // 1. The header: the screen's own on the lookbook route (no bar), else the navigation bar's.
   auto stack = navigationController();
   if (stack && stack->isNavigationBarHidden()) {
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-             postButton_, closeButton_, titleLabel_})
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{postButton_, closeButton_, titleLabel_})
       view->setAlpha(1);
   } else {
-    auto postItem = std::make_shared<kit::BarButtonItem>(
-        isInEditMode_ ? "Save" : "Post", kit::BarButtonItem::Style::plain,
-        [weak](kit::BarButtonItem&) {
-          if (auto screen = weak.lock())
-            screen->postButtonTapped();
-        });
+    auto postItem = std::make_shared<kit::BarButtonItem>(isInEditMode_ ? "Save" : "Post",
+                                                         kit::BarButtonItem::Style::plain,
+                                                         [weak](kit::BarButtonItem&) {
+                                                           if (auto screen = weak.lock())
+                                                             screen->postButtonTapped();
+                                                         });
     postItem->tintColor = kPostItemColor;
     navigationItem().setRightBarButtonItem(postItem);
     if (isInEditMode_) {
@@ -196,8 +195,8 @@ void EditPostVC::viewDidLoad() {
     } else {
       navigationItem().setTitle("Photo");
     }
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-             postButton_, closeButton_, titleLabel_})
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{postButton_, closeButton_, titleLabel_})
       view->setAlpha(0);
   }
   postButton_->addAction(kit::ControlEvent::touchUpInside, [weak](kit::Control&) {
@@ -268,8 +267,9 @@ void EditPostVC::viewDidLoad() {
   keyboardShowObserver_ = center.addObserver(
       kit::Keyboard::willShowNotification, nullptr,
       [this](const kit::Notification& notification) { keyboardWillShow(notification); });
-  keyboardHideObserver_ = center.addObserver(kit::Keyboard::willHideNotification, nullptr,
-                                             [this](const kit::Notification&) { keyboardWillHide(); });
+  keyboardHideObserver_ =
+      center.addObserver(kit::Keyboard::willHideNotification, nullptr,
+                         [this](const kit::Notification&) { keyboardWillHide(); });
   layoutForm();
 }
 
@@ -336,9 +336,9 @@ void EditPostVC::keyboardWillShow(const kit::Notification& notification) {
     return;
   const auto tabs = tabBarController();
   const double tabBarHeight = tabs && tabs->tabBar() ? tabs->tabBar()->frame().size.height : 0;
-  const double overlap = captionTextView_->frame().maxY() -
-                         (bottomView_->frame().maxY() - (frame->size.height - tabBarHeight) +
-                          bottomSafeAreaInset);
+  const double overlap =
+      captionTextView_->frame().maxY() -
+      (bottomView_->frame().maxY() - (frame->size.height - tabBarHeight) + bottomSafeAreaInset);
   if (overlap <= 0)
     return;
   mediaHeight_ = screenSide() - overlap;
@@ -427,7 +427,8 @@ void EditPostVC::locationContainerTapped(kit::TapGestureRecognizer& recognizer) 
   if (recognizer.state() != kit::GestureRecognizer::State::ended || isInEditMode_)
     return;
   auto search = std::make_shared<kit::PlaceAutocompleteViewController>();
-  search->delegate = std::static_pointer_cast<kit::PlaceAutocompleteDelegate>(sharedAs<EditPostVC>());
+  search->delegate =
+      std::static_pointer_cast<kit::PlaceAutocompleteDelegate>(sharedAs<EditPostVC>());
   present(search, true);
 }
 
@@ -501,11 +502,12 @@ void EditPostVC::saveCaption(const std::string& caption) {
         auto self = weak.lock();
         if (!self)
           return;
-        self->isSending_ = false;
         if (success) {
+          // The editor is leaving: it sends nothing more.
           goBack(*self, false);
           return;
         }
+        self->isSending_ = false;
         // The typed caption stays in the editor for another try.
         AlertStore::okayAlertWithTitle(
             kCaptionNotSavedTitle,

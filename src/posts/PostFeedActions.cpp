@@ -6,6 +6,7 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/SocialSharing.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Pasteboard.hpp"
 #include "platform/ui/AlertAction.hpp"
 #include "platform/ui/AlertController.hpp"
@@ -13,6 +14,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/ContestService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/api/PostService.hpp"
 #include "src/api/UserService.hpp"
@@ -29,7 +31,6 @@
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebAddress.hpp"
-#include "platform/foundation/NotificationCenter.hpp"
 
 namespace tavlin {
 
@@ -133,12 +134,12 @@ void PostFeedActions::didTapMore(PostTableCell& cell, kit::Button&) {
           auto presenter = weak.lock();
           if (!presenter)
             return;
-          AlertStore::showConfirmationAlertWithTitle(
-              kDeleteTitle, "Are you sure?", "Cancel", kit::AlertActionStyle::cancel, "Yes",
-              presenter.get(), {}, [this, weak, post] {
-                if (weak.lock())
-                  deleteFeedPost(post);
-              });
+          AlertStore::showConfirmationAlertWithTitle(kDeleteTitle, "Are you sure?", "Cancel",
+                                                     kit::AlertActionStyle::cancel, "Yes",
+                                                     presenter.get(), {}, [this, weak, post] {
+                                                       if (weak.lock())
+                                                         deleteFeedPost(post);
+                                                     });
         }));
     sheet->addAction(std::make_shared<kit::AlertAction>(
         "Edit Post", kit::AlertActionStyle::default_, [weak, post](kit::AlertAction&) {
@@ -158,7 +159,11 @@ void PostFeedActions::didTapMore(PostTableCell& cell, kit::Button&) {
         }));
     sheet->addAction(std::make_shared<kit::AlertAction>(
         "Report Abuse", kit::AlertActionStyle::default_, [post](kit::AlertAction&) {
-          PostService::reportPostWith(post->id, "Report Abuse", [](bool reported) {
+          auto mark = InFlight::begin("report-post:" + post->id);
+          if (!mark)
+            return;
+          PostService::reportPostWith(post->id, "Report Abuse", [mark](bool reported) {
+            mark->end();
             Log::log(std::string("reported: ") + (reported ? "true" : "false"), Log::Level::trace,
                      "postTableCell(_:didTapMore:)");
           });
@@ -180,20 +185,26 @@ void PostFeedActions::deleteFeedPost(const std::shared_ptr<Post>& post) {
     Log::log("no post found.", Log::Level::warning, "delete(feedPost:)");
     return;
   }
+  // The post's delete is asked once: another row or screen showing it sends nothing meanwhile.
+  auto mark = InFlight::begin("delete-post:" + post->id);
+  if (!mark)
+    return;
   auto from = screen();
   if (from)
     UIUtil::showProgress(from->view());
   std::weak_ptr<kit::ViewController> weak = host_.screen;
-  PostService::deleteFeedPost(post->id, [weak, post](bool success, std::optional<std::string>) {
-    UIUtil::hideProgress();
-    auto presenter = weak.lock();
-    if (!presenter)
-      return;
-    if (success)
-      kit::NotificationCenter::defaultCenter().post(NotificationName::didDeletePost, post);
-    else
-      AlertStore::okayAlertWithTitle("", kDeleteFailedText, presenter.get());
-  });
+  PostService::deleteFeedPost(
+      post->id, [weak, post, mark](bool success, std::optional<std::string>) {
+        mark->end();
+        UIUtil::hideProgress();
+        auto presenter = weak.lock();
+        if (!presenter)
+          return;
+        if (success)
+          kit::NotificationCenter::defaultCenter().post(NotificationName::didDeletePost, post);
+        else
+          AlertStore::okayAlertWithTitle("", kDeleteFailedText, presenter.get());
+      });
 }
 
 void PostFeedActions::blockAuthor(const std::shared_ptr<Post>& post) {
@@ -207,9 +218,13 @@ void PostFeedActions::blockAuthor(const std::shared_ptr<Post>& post) {
   // A post without an author has nobody to block; the service is not asked.
   if (!post->byUserID || post->byUserID->empty())
     return;
+  auto mark = InFlight::begin(InFlight::blockUserKey(*post->byUserID));
+  if (!mark)
+    return;
   std::weak_ptr<kit::ViewController> weak = host_.screen;
   auto answered = host_.didBlockUser;
-  UserService::blockUserWith(*post->byUserID, [weak, answered](bool success) {
+  UserService::blockUserWith(*post->byUserID, [weak, answered, mark](bool success) {
+    mark->end();
     if (weak.lock() && answered)
       answered(success);
   });
@@ -224,8 +239,8 @@ void PostFeedActions::didTapSubmitToContest(PostTableCell& cell) {
     return;
   std::weak_ptr<kit::ViewController> weak = from;
   AlertStore::showConfirmationAlertWithTitle(
-      kContestTitle, kContestMessage, "Cancel", kit::AlertActionStyle::cancel, "Submit",
-      from.get(), {}, [weak, post] {
+      kContestTitle, kContestMessage, "Cancel", kit::AlertActionStyle::cancel, "Submit", from.get(),
+      {}, [weak, post] {
         auto presenter = weak.lock();
         if (!presenter)
           return;
@@ -233,8 +248,13 @@ void PostFeedActions::didTapSubmitToContest(PostTableCell& cell) {
           AlertStore::okayAlertWithTitle(std::nullopt, kNoContestText, presenter.get());
           return;
         }
+        // One entry of the post at a time, however often Submit is confirmed meanwhile.
+        auto mark = InFlight::begin("submit-post:" + post->id);
+        if (!mark)
+          return;
         ContestService::submitPost(
-            post->id, currentContest->id, [weak](bool success, std::string message) {
+            post->id, currentContest->id, [weak, mark](bool success, std::string message) {
+              mark->end();
               auto screen = weak.lock();
               if (!screen)
                 return;
@@ -309,26 +329,24 @@ void PostFeedActions::share(const std::shared_ptr<Post>& post,
     }
   };
   for (const auto& url : addresses) {
-    kit::ImageCache::shared().cachedImage(
-        url, [job, arrived](std::shared_ptr<kit::Image> image,
-                            std::optional<kit::ImageLoadError>, const std::string& address) {
-          if (image) {
-            arrived(std::move(image));
-            return;
-          }
-          if (!job->progressShown && !job->opened) {
-            job->progressShown = true;
-            if (auto screen = job->screen.lock())
-              UIUtil::showProgress(screen->navigationController()
-                                       ? screen->navigationController()->view()
-                                       : screen->view());
-          }
-          kit::ImageCache::shared().loadImage(
-              address, [arrived](std::shared_ptr<kit::Image> loaded,
-                                 std::optional<kit::ImageLoadError>, const std::string&) {
-                arrived(loaded);
-              });
-        });
+    kit::ImageCache::shared().cachedImage(url, [job, arrived](std::shared_ptr<kit::Image> image,
+                                                              std::optional<kit::ImageLoadError>,
+                                                              const std::string& address) {
+      if (image) {
+        arrived(std::move(image));
+        return;
+      }
+      if (!job->progressShown && !job->opened) {
+        job->progressShown = true;
+        if (auto screen = job->screen.lock())
+          UIUtil::showProgress(screen->navigationController()
+                                   ? screen->navigationController()->view()
+                                   : screen->view());
+      }
+      kit::ImageCache::shared().loadImage(
+          address, [arrived](std::shared_ptr<kit::Image> loaded, std::optional<kit::ImageLoadError>,
+                             const std::string&) { arrived(loaded); });
+    });
   }
 }
 

@@ -6,7 +6,9 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/PostService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 
@@ -40,6 +42,8 @@ std::unordered_map<std::string, PendingLikes>& pendingLikes() {
 }
 
 const bool postRowActionsResetRegistered = kit::registerReset([] { pendingLikes().clear(); });
+// A like of an ended session is never answered: its post must not stay locked for the next user.
+const bool postRowActionsSessionEnd = registerSessionEnd([] { pendingLikes().clear(); });
 
 }  // namespace
 
@@ -52,6 +56,11 @@ void PostRowActions::favorite(const std::shared_ptr<Post>& post,
     Log::log("skip, post has foo prefix id", Log::Level::trace, "favoritePost(_:)");
     return;
   }
+  // While the post's like is on its way a tap does nothing, in this row or any other showing the
+  // post: the heart already shows the tap's state, and the service flips the like per request.
+  (void)postRowActionsSessionEnd;
+  if (pendingLikes().contains(post->id))
+    return;
   const bool before = post->isFavorited;
   const std::int64_t countBefore = post->likeCount;
   auto [entry, fresh] = pendingLikes().try_emplace(post->id);
@@ -118,10 +127,15 @@ void PostRowActions::vote(const std::shared_ptr<Post>& post,
       message(alreadyVotedText(statusBarHeight));
     return;
   }
+  // The post's vote is cast once, from whichever row shows it.
+  auto mark = InFlight::begin("review-post:" + post->id);
+  if (!mark)
+    return;
   *locked_ = true;
   PostService::reviewPost(post, status,
-                          [locked = locked_, post, status, message](
+                          [locked = locked_, post, status, message, mark](
                               std::string, bool success, std::int64_t dazzo, std::int64_t pass) {
+                            mark->end();
                             *locked = false;
                             if (!success) {
                               if (message)

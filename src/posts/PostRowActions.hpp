@@ -31,11 +31,12 @@ class PostRowActions {
   // Identifiers of posts made on the device, which the service does not know.
   static constexpr char kLocalPostPrefix[] = "foo-kelbrin-";
 
-  // Asks for the favorite state `wanted`. Nothing for no post, a post already in that state or a
-  // local post. Otherwise `show` gets the tap's state at once and the service settles it: the
-  // post's flag and count are set once and "PostTableCell.didUpdateFavorite" is posted with the
-  // post under "kFeedPost". A refused like puts the flag back and posts the same notification, so
-  // every row shows the state of before the tap again.
+  // Asks for the favorite state `wanted`. Nothing for no post, a post already in that state, a
+  // local post or a post whose like is still on its way (from any row). Otherwise `show` gets the
+  // tap's state at once and the service settles it: the post's flag and count are set once and
+  // "PostTableCell.didUpdateFavorite" is posted with the post under "kFeedPost". A refused like
+  // puts the flag back and posts the same notification, so every row shows the state of before the
+  // tap again.
   static void favorite(const std::shared_ptr<Post>& post, bool wanted, const ShowLike& show);
 
   // For a row's observer of "PostTableCell.didUpdateFavorite": when the notified post has the
@@ -45,10 +46,10 @@ class PostRowActions {
                                const kit::Notification& notification);
 
   // Votes pass or dazzo on `post`. Nothing for no post, an undetermined status or while this
-  // row's vote runs; a post already voted gets the "already voted" message. On success the
-  // post takes the status and the counts of the reply and didUpdatePost is posted with it; on
-  // failure the message says so and the post is unchanged. The lock is released by every reply,
-  // the immediate one given when nobody is signed in included.
+  // row's vote, or any vote on the post, runs; a post already voted gets the "already voted"
+  // message. On success the post takes the status and the counts of the reply and didUpdatePost is
+  // posted with it; on failure the message says so and the post is unchanged. The lock is released
+  // by every reply, the immediate one given when nobody is signed in included.
   void vote(const std::shared_ptr<Post>& post, ReviewStatus status, const ShowMessage& message);
 
   bool reviewButtonsLocked() const { return *locked_; }

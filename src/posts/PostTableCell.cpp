@@ -298,20 +298,9 @@ void PostTableCell::drawAvatar() {
   const auto wanted = address(post_->byUserImageURL);
   if (!wanted)
     return;
-  std::weak_ptr<PostTableCell> weak = sharedAs<PostTableCell>();
-  kit::ImageCache::shared().setImage(
-      profileImageButton_, kit::ControlState::normal, wanted, placeholder,
-      [weak](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError> error,
-             const std::string& loaded) {
-        auto self = weak.lock();
-        if (!self || error)
-          return;
-        // A row reused for another author never shows this one's picture.
-        const auto now = self->post_ ? address(self->post_->byUserImageURL) : std::nullopt;
-        if (now != loaded)
-          self->profileImageButton_->setImage(kit::Image::named(kAvatarPlaceholder),
-                                              kit::ControlState::normal);
-      });
+  // The placeholder set above already turns away a load still running for the earlier author.
+  kit::ImageCache::shared().setImage(profileImageButton_, kit::ControlState::normal, wanted,
+                                     placeholder);
 }
 
 void PostTableCell::showPhotos() {
@@ -343,19 +332,7 @@ void PostTableCell::showPhotos() {
   const auto wanted = address(post->imageURL);
   if (!wanted)
     return;
-  const auto placeholder = kit::Image::named(kPhotoPlaceholder);
-  std::weak_ptr<PostTableCell> weak = sharedAs<PostTableCell>();
-  kit::ImageCache::shared().setImage(
-      postImageView_, wanted, placeholder,
-      [weak](std::shared_ptr<kit::Image>, std::optional<kit::ImageLoadError> error,
-             const std::string& loaded) {
-        auto self = weak.lock();
-        if (!self || error)
-          return;
-        const auto now = self->post_ ? address(self->post_->imageURL) : std::nullopt;
-        if (now != loaded)
-          self->postImageView_->setImage(kit::Image::named(kPhotoPlaceholder));
-      });
+  kit::ImageCache::shared().setImage(postImageView_, wanted, kit::Image::named(kPhotoPlaceholder));
 }
 
 void PostTableCell::detachVideo() {

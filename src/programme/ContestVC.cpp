@@ -276,8 +276,10 @@ void ContestVC::fillLabels() {
   prizeLabel_->setText(contest_->prize.value_or(""));
   startDateLabel_->setText(dateLine("Starts ", contest_->startDate));
   endDateLabel_->setText(dateLine("Ends ", contest_->endDate));
-  if (contest_->imageULR && WebLink::openableURL(*contest_->imageULR))
-    kit::ImageCache::shared().setImage(imageView_, *contest_->imageULR);
+  // Always through the cache, so that a refreshed contest without a picture never gets the
+  // earlier one's late picture.
+  const bool usable = contest_->imageULR && WebLink::openableURL(*contest_->imageULR);
+  kit::ImageCache::shared().setImage(imageView_, usable ? contest_->imageULR : std::nullopt);
   submitAFolioButton_->setAlpha(1);
   layoutContent();
 }

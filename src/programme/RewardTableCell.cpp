@@ -56,18 +56,8 @@ void RewardTableCell::configure(const std::shared_ptr<Reward>& reward) {
   std::optional<std::string> address;
   if (reward && reward->imageURL && !reward->imageURL->empty())
     address = reward->imageURL;
-  std::weak_ptr<RewardTableCell> weak = sharedAs<RewardTableCell>();
-  kit::ImageCache::shared().setImage(
-      rewardImageView_, address, nullptr,
-      [weak](std::shared_ptr<kit::Image>, auto, const std::string& loaded) {
-        auto cell = weak.lock();
-        if (!cell)
-          return;
-        // The row was given another reward while this picture loaded.
-        const auto& current = cell->reward_ ? cell->reward_->imageURL : std::nullopt;
-        if (current != std::optional<std::string>(loaded))
-          cell->rewardImageView_->setImage(nullptr);
-      });
+  // The cache never shows, nor lets clear, a picture of the reward the row showed before.
+  kit::ImageCache::shared().setImage(rewardImageView_, address);
   titleLabel_->setText(reward ? reward->title.value_or("") : "");
   subtitleLabel_->setText(reward ? reward->subtitle.value_or("") : "");
 }

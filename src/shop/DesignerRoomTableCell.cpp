@@ -37,10 +37,9 @@ void DesignerRoomTableCell::configure(const DesignerRooms& room) {
                             &DesignerRoomTableCell::btnViewRoomClicked,
                             kit::ControlEvent::touchUpInside);
   }
-  if (!room.roomImageURL)
-    return;
-  if (auto address = ShopLinks::webAddress(*room.roomImageURL))
-    kit::ImageCache::shared().setImage(roomImageV_, *address);
+  // Always through the cache: a room without a picture shows none, never the row's earlier one.
+  kit::ImageCache::shared().setImage(
+      roomImageV_, room.roomImageURL ? ShopLinks::webAddress(*room.roomImageURL) : std::nullopt);
 }
 
 void DesignerRoomTableCell::btnViewRoomClicked(kit::Button& sender) {

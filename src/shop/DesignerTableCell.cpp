@@ -7,6 +7,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/api/DesignerService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -140,24 +141,40 @@ std::shared_ptr<kit::ViewController> DesignerTableCell::delegateViewController()
   return std::dynamic_pointer_cast<kit::ViewController>(delegate.lock());
 }
 
+namespace {
+
+std::string favoriteKey(const Designer& designer) {
+  return "favorite-designer:" + designer.id;
+}
+
+}  // namespace
+
 void DesignerTableCell::favoritedButtonTapped(kit::Button& sender) {
   if (!currentUser) {
     if (auto presenter = delegateViewController())
       kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, presenter.get());
     return;
   }
+  // While the designer's heart is on its way (from this row or another showing the designer) a
+  // tap does nothing: the service flips the mark per request.
+  if (designer_ && InFlight::contains(favoriteKey(*designer_)))
+    return;
   if (auto owner = delegate.lock())
     owner->designerTableCellDidTapFavorite(*this, sender);
   auto designer = designer_;
   if (!designer)
+    return;
+  auto mark = InFlight::begin(favoriteKey(*designer));
+  if (!mark)
     return;
   // The heart follows the service's answer: a failed change leaves it as it was and says so.
   const bool wasFavorited = designer->isFavorited;
   std::weak_ptr<DesignerTableCell> weak =
       std::static_pointer_cast<DesignerTableCell>(shared_from_this());
   DesignerService::favoriteDesigner(
-      designer->id, [designer, wasFavorited, weak](AddRemoveStatus status,
-                                                   std::optional<std::string> message) {
+      designer->id, [designer, wasFavorited, weak, mark](AddRemoveStatus status,
+                                                         std::optional<std::string> message) {
+        mark->end();
         bool favorited = wasFavorited;
         switch (status) {
           case AddRemoveStatus::added:

@@ -57,20 +57,20 @@ void RoomDetailTableCell::configure(const RoomItemDetails& item, int row) {
 
   const kit::Font nameFont = kit::Font::boldSystemFont(11);
   lblItemDesigner_->setFont(nameFont);
-  kit::AttributedString text(
-      kSeeMorePrefix, {{kit::TextAttribute::foregroundColor, kit::Color::black()},
-                       {kit::TextAttribute::font, kit::Font::systemFont(10)}});
-  text.append(kit::AttributedString(
-      item.designer_name.value_or(""),
-      {{kit::TextAttribute::foregroundColor, kit::Color::black()},
-       {kit::TextAttribute::font, nameFont}}));
+  kit::AttributedString text(kSeeMorePrefix,
+                             {{kit::TextAttribute::foregroundColor, kit::Color::black()},
+                              {kit::TextAttribute::font, kit::Font::systemFont(10)}});
+  text.append(kit::AttributedString(item.designer_name.value_or(""),
+                                    {{kit::TextAttribute::foregroundColor, kit::Color::black()},
+                                     {kit::TextAttribute::font, nameFont}}));
   lblItemDesigner_->setAttributedText(text);
   lblItemDesigner_->setUserInteractionEnabled(true);
 
-  if (item.item_Images && !item.item_Images->empty()) {
-    if (auto address = ShopLinks::webAddress(item.item_Images->front()))
-      kit::ImageCache::shared().setImage(roomImageV_, *address);
-  }
+  // Always through the cache: an item without a picture shows none, never the row's earlier one.
+  std::optional<std::string> address;
+  if (item.item_Images && !item.item_Images->empty())
+    address = ShopLinks::webAddress(item.item_Images->front());
+  kit::ImageCache::shared().setImage(roomImageV_, address);
 }
 
 void RoomDetailTableCell::btnShopNowClicked(kit::Button& sender) {

@@ -66,8 +66,11 @@ void ShopTableCell::configure(const ShopCategories& category) {
 void ShopTableCell::configureHeader(const std::optional<std::string>& imageURL) {
   headerImageView_->setHidden(false);
   const auto address = imageURL ? ShopLinks::webAddress(*imageURL) : std::nullopt;
-  if (!address)
+  if (!address) {
+    // Turns away a banner still loading for the row's earlier use.
+    kit::ImageCache::shared().setImage(headerImageView_, std::nullopt);
     return;
+  }
   std::weak_ptr<ShopTableCell> weak = std::static_pointer_cast<ShopTableCell>(shared_from_this());
   kit::ImageCache::shared().setImage(
       headerImageView_, *address, nullptr,
@@ -86,9 +89,9 @@ void ShopTableCell::layoutSubviews() {
   const kit::Rect bounds = contentView()->bounds();
   // The banner is as tall as its picture, within the row.
   headerImageView_->setFrame(
-      {0, 0, bounds.size.width, std::min(bounds.size.height, headerImageVHeight_ > 0
-                                                                 ? headerImageVHeight_
-                                                                 : bounds.size.height)});
+      {0, 0, bounds.size.width,
+       std::min(bounds.size.height,
+                headerImageVHeight_ > 0 ? headerImageVHeight_ : bounds.size.height)});
   shopImgV_->setFrame({16, (bounds.size.height - kLogoSize) / 2, kLogoSize, kLogoSize});
   shopTitleLabel_->setFrame({96, 0, std::max(0.0, bounds.size.width - 136), bounds.size.height});
   disclosureImage_->setFrame({bounds.size.width - 32, 0, 20, bounds.size.height});

@@ -16,6 +16,7 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FollowService.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
@@ -308,8 +309,18 @@ std::optional<FollowOutcome> outcomeOf(AddRemoveStatus status,
   return std::nullopt;
 }
 
+// The in-flight key of a follow toggle: one per person or designer, whichever screen or row
+// shows them, since the service flips the follow on every request it gets.
+std::string followKey(const User& target, bool isDesigner) {
+  return (isDesigner ? "follow-designer:" : "follow-user:") + target.id;
+}
+
 void sendFollow(const std::shared_ptr<User>& target, bool isDesigner, FollowRequest request) {
-  auto answered = [target, request, isDesigner](AddRemoveStatus status, auto) {
+  auto mark = InFlight::begin(followKey(*target, isDesigner));
+  if (!mark)
+    return;
+  auto answered = [target, request, isDesigner, mark](AddRemoveStatus status, auto) {
+    mark->end();
     const auto outcome = outcomeOf(status, request, isDesigner);
     if (!outcome)
       return;
@@ -333,7 +344,9 @@ void toggle(const std::shared_ptr<User>& target,
             bool isDesigner,
             const std::shared_ptr<kit::View>& sourceView,
             const std::shared_ptr<kit::ViewController>& presenter) {
-  if (!target)
+  // While a toggle of this person is on its way a tap does nothing: the label still shows the
+  // state before it, and a second request would flip the follow back.
+  if (!target || InFlight::contains(followKey(*target, isDesigner)))
     return;
   if (!target->isFollowing) {
     sendFollow(target, isDesigner, FollowRequest::follow);
@@ -346,7 +359,10 @@ void toggle(const std::shared_ptr<User>& target,
                                           kit::AlertControllerStyle::actionSheet);
   sheet->addAction(std::make_shared<kit::AlertAction>(
       "Unfollow", kit::AlertActionStyle::destructive, [target, isDesigner](kit::AlertAction&) {
-        sendFollow(target, isDesigner, FollowRequest::unfollow);
+        // The tap asked to unfollow the person it showed as followed; when that changed while
+        // the sheet was up, sending would follow them again.
+        if (target->isFollowing)
+          sendFollow(target, isDesigner, FollowRequest::unfollow);
       }));
   sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
   if (sourceView)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -47,14 +48,15 @@ TEST_F(LoginVCTest, DoneFollowsTheRuleOfTheForm) {
     bool enabled;
   };
   const Case cases[] = {
-      {"", "", false}, {"   ", "secret", false}, {"ada", "", false},
-      {"ada", " ", true},  // a blank password counts as typed
+      {"", "", false},         {"   ", "secret", false},
+      {"ada", "", false},      {"ada", " ", true},  // a blank password counts as typed
       {"ada", "secret", true},
   };
   for (const auto& c : cases) {
     show();
     fill(c.name, c.password);
-    EXPECT_EQ(form->goButton()->isEnabled(), c.enabled) << "'" << c.name << "' '" << c.password << "'";
+    EXPECT_EQ(form->goButton()->isEnabled(), c.enabled)
+        << "'" << c.name << "' '" << c.password << "'";
   }
 }
 
@@ -79,7 +81,8 @@ TEST_F(LoginVCTest, SignInSendsTheTrimmedNameAndThePasswordAsTypedAndSignsIn) {
 }
 
 TEST_F(LoginVCTest, ARefusalShowsTheServicesMessageAndKeepsTheForm) {
-  server().reply("/apis/signin", json{{"status", "fail"}, {"errors", {{"password", "Wrong password"}}}});
+  server().reply("/apis/signin",
+                 json{{"status", "fail"}, {"errors", {{"password", "Wrong password"}}}});
   show();
   fill("ada", "pw");
   screen().tap(By::identifier(LoginVC::kGoButtonIdentifier));
@@ -97,6 +100,21 @@ TEST_F(LoginVCTest, ABlankUserNameIsClearedWhenEditingEnds) {
   settle();
   EXPECT_EQ(form->emailTextField()->text(), "");
   EXPECT_FALSE(form->goButton()->isEnabled());
+}
+
+TEST_F(LoginVCTest, ATapBesideTheFieldsEndsEditingAndATapOnAFieldMovesToIt) {
+  show();
+  fill("   ", "");
+  ASSERT_TRUE(form->emailTextField()->isEditing());
+  screen().tap(By::identifier(LoginVC::kPasswordFieldIdentifier));
+  settle();
+  EXPECT_TRUE(form->passwordTextField()->isEditing()) << "the field, not the view, takes its tap";
+  EXPECT_EQ(form->emailTextField()->text(), "") << "the blank user name ended editing";
+
+  screen().tapAt({187, 150});  // above the fields, where nothing else takes a tap
+  settle();
+  EXPECT_FALSE(form->passwordTextField()->isEditing());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 TEST_F(LoginVCTest, ExploreOpensTheMainScreenWithNobodySignedIn) {
@@ -127,7 +145,8 @@ TEST_F(LoginVCTest, TheTermsAndPrivacyLinksOpenTheServicesPagesInAStackOfTheirOw
     SCOPED_TRACE(c.link);
     screen().tap(By::identifier(c.link));
     settle();
-    auto stack = std::dynamic_pointer_cast<kit::NavigationController>(form->presentedViewController());
+    auto stack =
+        std::dynamic_pointer_cast<kit::NavigationController>(form->presentedViewController());
     ASSERT_TRUE(stack);
     EXPECT_TRUE(stack->isNavigationBarHidden());
     auto page = std::dynamic_pointer_cast<tavlin::WebDisplayVC>(stack->viewControllers().front());

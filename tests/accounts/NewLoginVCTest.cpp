@@ -3,12 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/TextField.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -107,6 +111,73 @@ TEST_F(NewLoginVCTest, TheLandingMenuAndTheFormsBackSitUnderTheStatusBarArea) {
   const auto back = screen().find(By::identifier(tavlin::LoginVC::kBackButtonIdentifier));
   EXPECT_GE(topOf(*back), barTop);
   EXPECT_TRUE(back->takesTouches());
+}
+
+// The landing screen at the centre of a drawer with a menu on its left, as the signed-out root
+// holds it, with a field being edited on it; counts the menu's notifications.
+class NewLoginVCDrawerTest : public NewLoginVCTest {
+ protected:
+  void SetUp() override {
+    NewLoginVCTest::SetUp();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    opened_ = center.addObserver(tavlin::NotificationName::didOpenMenu, nullptr,
+                                 [this](const auto&) { ++openedNotes; });
+    closed_ = center.addObserver(tavlin::NotificationName::didCloseMenu, nullptr,
+                                 [this](const auto&) { ++closedNotes; });
+    landing = std::make_shared<NewLoginVC>();
+    auto menu = std::make_shared<kit::ViewController>();
+    menu->preferredContentSize = {270, 812};
+    drawer = std::make_shared<kit::DrawerController>(landing, menu);
+    drawer->setPanningEnabled(false);
+    drawer->setDelegate(landing);
+    window().setRootViewController(drawer);
+    settle();
+    field = std::make_shared<kit::TextField>(kit::Rect{40, 200, 295, 44});
+    landing->view()->addSubview(field);
+    screen().type(*field, "ada");
+    ASSERT_TRUE(field->isEditing());
+  }
+
+  std::shared_ptr<NewLoginVC> landing;
+  std::shared_ptr<kit::DrawerController> drawer;
+  std::shared_ptr<kit::TextField> field;
+  int openedNotes = 0;
+  int closedNotes = 0;
+
+ private:
+  kit::ObserverToken opened_;
+  kit::ObserverToken closed_;
+};
+
+TEST_F(NewLoginVCDrawerTest, OpeningTheMenuEndsEditingAndEachOpeningAndClosingIsPosted) {
+  // However the side opens (here not by the menu button), editing ends first.
+  drawer->open(kit::DrawerSide::left, true);
+  settle();
+  ASSERT_EQ(drawer->openedSide(), kit::DrawerSide::left);
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(openedNotes, 1);
+  EXPECT_EQ(closedNotes, 0);
+
+  drawer->close(true);
+  settle();
+  EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::none);
+  EXPECT_EQ(openedNotes, 1);
+  EXPECT_EQ(closedNotes, 1);
+}
+
+TEST_F(NewLoginVCDrawerTest,
+       TheMenuButtonOpensTheMenuAndPostsOnceItselfAndOnceAsTheDrawersDelegate) {
+  screen().tap(By::identifier(NewLoginVC::kMenuIdentifier));
+  settle();
+  ASSERT_EQ(drawer->openedSide(), kit::DrawerSide::left);
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(openedNotes, 2);
+
+  // With the side already open the button posts nothing more.
+  landing->menuButtonTapped(*landing->menuButton());
+  settle();
+  EXPECT_EQ(openedNotes, 2);
+  EXPECT_EQ(closedNotes, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/model/User.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -178,12 +179,56 @@ TEST_F(ProfileEditVCTest, SaveSendsTheChangesWritesAllTextsAndStoresTheUser) {
   EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
   EXPECT_EQ(recorder->saves, 1);
   EXPECT_EQ(user->fullName, "Ada King");
-  EXPECT_EQ(user->location, "London") << "every text is written back, trimmed";
-  EXPECT_EQ(user->twitterURL, "") << "all eight texts are written";
+  EXPECT_EQ(user->location, "London");
+  EXPECT_EQ(user->twitterURL, std::nullopt) << "a field that was not sent is left as it was";
   ASSERT_TRUE(tavlin::loadCurrentUser());
   EXPECT_EQ(tavlin::loadCurrentUser()->fullName, "Ada King") << "kept across a restart";
   EXPECT_FALSE(editorShown());
   EXPECT_EQ(logged("updated profile: Updated", "doneButtonTapped(_:)"), 1);
+}
+
+TEST_F(ProfileEditVCTest, AUserNameLeftOutForItsRuleIsNotStoredWithTheAcceptedRest) {
+  server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "Updated"}});
+  // The signed-in user is another object than the one edited, as after a restart.
+  tavlin::currentUser = tavlin::User::make("u-1", "ada");
+  tavlin::currentUser->fullName = "Ada Lovelace";
+  tavlin::currentUser->bio = " Engines ";
+  open();
+  editor->usernameTextField()->setText("ada lace");  // pasted: a space breaks the rule
+  editor->fullNameTextField()->setText("Ada King");
+  editor->checkUserInfoModified();
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  settle();
+  EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
+  for (const auto& stored : {user, tavlin::currentUser, tavlin::loadCurrentUser()}) {
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->username, "ada") << "the user name was never sent";
+    EXPECT_EQ(stored->fullName, "Ada King");
+  }
+  EXPECT_EQ(tavlin::currentUser->bio, " Engines ") << "what was not sent is not copied over";
+}
+
+TEST_F(ProfileEditVCTest, ASecondDoneWhileTheProfileIsOnItsWaySendsNothing) {
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Updated"}});
+  server().reply("/apis/updateProfile", reply.handler());
+  open();
+  editor->fullNameTextField()->setText("Ada King");
+  editor->checkUserInfoModified();
+  // Done sits in the container's bar, above the editor's progress overlay.
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  ASSERT_TRUE(tavlin::UIUtil::progressOverlay());
+  screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
+  settle();
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the profile would be sent twice";
+  reply.release();
+  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  frame->doneButtonTapped(*frame->doneButton());  // a tap while it leaves
+  settle();
+  EXPECT_EQ(recorder->saves, 1);
+  EXPECT_EQ(server().requestCount(), 1u);
+  EXPECT_FALSE(editorShown());
 }
 
 TEST_F(ProfileEditVCTest, AFailedSaveKeepsTheEditsAndAnEmptyIdentifierLeavesNoOverlay) {

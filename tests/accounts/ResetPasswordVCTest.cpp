@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -48,6 +50,37 @@ TEST_F(ResetPasswordVCTest, ASuccessSendsTheTrimmedAddressEmptiesTheFieldAndDisa
   EXPECT_FALSE(reset->resetPasswordButton()->isEnabled());
 }
 
+TEST_F(ResetPasswordVCTest, NeitherTheButtonNorReturnSendsAgainWhileAResetIsOnItsWay) {
+  support::HeldReply reply(json{{"status", "success"}});
+  server().reply("/apis/forgotPassword", reply.handler());
+  show();
+  const auto field = By::identifier(ResetPasswordVC::kEmailFieldIdentifier);
+  screen().type(field, "ada@example.com");
+  screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  screen().type(field, "m");  // an edit lights the button up again
+  settle();
+  screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
+  screen().pressReturn(*screen().find(field));
+  settle();
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "a second reset mail would go out";
+  reply.release();
+  queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(ResetPasswordVCTest, ATapBesideTheFieldEndsEditingAndShowsTheAddressTrimmed) {
+  show();
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "  ada@example.com ");
+  settle();
+  screen().tapAt({187, 150});  // above the field, where nothing else takes a tap
+  settle();
+  EXPECT_FALSE(reset->emailTxtField()->isEditing());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+}
+
 TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) {
   server().reply("/apis/forgotPassword", json{{"status", "fail"}});
   show();
@@ -56,7 +89,8 @@ TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) 
   send(1);
   auto alert = driver().alert();
   EXPECT_EQ(alert->title(), ResetPasswordVC::kFailedTitle);
-  EXPECT_EQ(alert->message().value_or(""), tavlin::AuthenticationService::kResetPasswordRefusalText);
+  EXPECT_EQ(alert->message().value_or(""),
+            tavlin::AuthenticationService::kResetPasswordRefusalText);
   EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
   EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
 }

@@ -145,6 +145,25 @@ TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
   EXPECT_TRUE(other->isFollowing);
 }
 
+TEST_F(UserProfileVCTest, ASecondFollowTapWhileTheFirstIsOnItsWaySendsNothing) {
+  HeldReply reply(json{{"status", "success"}, {"message", "You added grace"}});
+  server().reply("/apis/addRemoveFollowerUser", reply.handler());
+  open(other);
+  loadLists();
+  screen().tap(*profile->followButton());
+  queue().runUntil([&] { return requestsTo("/apis/addRemoveFollowerUser").size() == 1; }, 10);
+  ASSERT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u);
+  screen().tap(*profile->followButton());
+  settle();
+  EXPECT_FALSE(server().waitForRequests(server().requestCount() + 1, 0.5));
+  EXPECT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u)
+      << "a second toggle would unfollow the person again";
+  reply.release();
+  queue().runUntil([&] { return other->isFollowing; }, 10);
+  settle();
+  EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOWING");
+}
+
 TEST_F(UserProfileVCTest, TheOwnProfileIsKeptForTheMenuUntilSignOut) {
   std::weak_ptr<UserProfileVC> weak;
   {

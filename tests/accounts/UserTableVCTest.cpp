@@ -1,14 +1,13 @@
 #include "src/accounts/UserTableVC.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/UserProfileVC.hpp"
 #include "src/api/ContestService.hpp"
@@ -79,6 +78,52 @@ TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
   queue().runUntil([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
   EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
+}
+
+TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
+  server().reply("/apis/getUserFollowers",
+                 json{{"status", "success"},
+                      {"data", {listedUser("u-2", "grace"), listedUser("u-2", "grace")}}});
+  support::HeldReply reply(json{{"status", "success"}, {"message", "You added grace"}});
+  server().reply("/apis/addRemoveFollowerUser", reply.handler());
+  open(UserTableType::userFollowers("u-9"));
+  waitForRows(2);
+  tapLabel(0);
+  ASSERT_TRUE(server().waitForRequests(2));
+  tapLabel(0);
+  tapLabel(1);  // another row of the same person
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the toggle would flip the follow back";
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "FOLLOW") << "nothing shown before the answer";
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()))
+      << "no unfollow question either";
+
+  reply.release();
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
+  // Answered, a tap means what the label shows: the person is followed, so it asks to unfollow.
+  tapLabel(0);
+  auto sheet = driver().alert();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->alertTitle(), "Unfollow grace");
+  EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(UserTableVCTest, ASecondTapWhileAnUnblockIsOnItsWaySendsNothing) {
+  const json blocked = {{"block_user_id", "u-3"}, {"username", "linus"}};
+  server().reply("/apis/blockedUserList", json{{"status", "success"}, {"data", {blocked}}});
+  support::HeldReply reply(json{{"status", "success"}});
+  server().reply("/apis/unBlocked", reply.handler());
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  open(UserTableType::blockedList("u-1"));
+  waitForRows(1);
+  tapLabel(0);
+  ASSERT_TRUE(server().waitForRequests(2));
+  tapLabel(0);
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "a block would follow the unblock";
+  reply.release();
+  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
+  EXPECT_EQ(server().requests().back().path, "/apis/unBlocked");
 }
 
 TEST_F(UserTableVCTest, EachPeopleListAsksItsOwnSourceAndHasItsTitle) {
@@ -232,43 +277,53 @@ TEST_F(UserTableVCTest, ARowOpensThePersonsProfile) {
   EXPECT_EQ(profile->_user->id, "u-2");
 }
 
+// A row reused for another person shows that person's picture, already loaded, at once; the
+// earlier person's load, ending later with a picture or a failure, changes nothing. A person
+// without a picture keeps the placeholder.
 TEST_F(UserTableVCTest, AReusedRowNeverShowsTheEarlierPersonsLateAvatar) {
-  const auto serve = [&](const std::string& path, kit::Size size, double delay) {
-    const auto png = *kit::Image::filled(size, kit::Color::white())->pngData();
-    server().reply(path,
-                   LoopbackServer::Reply::raw(std::string(png.begin(), png.end()), 200, "image/png")
-                       .after(delay));
+  const auto png = [](kit::Size size) {
+    const auto bytes = *kit::Image::filled(size, kit::Color::white())->pngData();
+    return LoopbackServer::Reply::raw(std::string(bytes.begin(), bytes.end()), 200, "image/png");
   };
-  serve("/img/first.png", {6, 6}, 0.5);
-  serve("/img/second.png", {4, 4}, 0);
-  auto cell = std::make_shared<UserTableCell>();
-  auto first = tavlin::User::make("u-2", "grace");
-  first->profileImageURL = server().url("/img/first.png");
-  cell->config(first, false);
-  auto second = tavlin::User::make("u-3", "linus");
-  second->profileImageURL = server().url("/img/second.png");
-  cell->config(second, false);
-  queue().runUntil(
-      [&] {
-        auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
-        return shown && shown->size().width == 4;
-      },
-      10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first picture is late
-  queue().runFor(2);
-  settle();
-  auto shown = cell->profileImageButton()->image(kit::ControlState::normal);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->size().width, 4) << "the later person's picture stays";
+  auto& cache = kit::ImageCache::shared();
+  server().reply("/img/second.png", png({4, 4}));
+  const std::string secondAddress = server().url("/img/second.png");
+  std::shared_ptr<kit::Image> second;
+  cache.loadImage(secondAddress, [&](auto image, auto, const std::string&) { second = image; });
+  waitFor([&] { return second != nullptr; });
+  const auto placeholder = kit::Image::named(UserTableCell::kDefaultAvatar);
 
-  // A person without a picture shows the placeholder, whatever was loading before.
-  cell->config(first, false);
-  cell->config(tavlin::User::make("u-4", "nopic"), false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  queue().runFor(2);
-  settle();
-  EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal),
-            kit::Image::named(UserTableCell::kDefaultAvatar));
+  int round = 0;
+  for (const bool withSecondPicture : {true, false}) {
+    for (const bool lateSucceeds : {true, false}) {
+      SCOPED_TRACE(std::string(withSecondPicture ? "another picture" : "no picture") +
+                   (lateSucceeds ? ", late picture" : ", late failure"));
+      const std::string path = "/img/first" + std::to_string(++round) + ".png";
+      support::HeldReply late(lateSucceeds ? png({6, 6})
+                                           : LoopbackServer::Reply::raw("gone", 404, "text/plain"));
+      server().reply(path, late.handler());
+      auto cell = std::make_shared<UserTableCell>();
+      auto first = tavlin::User::make("u-2", "grace");
+      first->profileImageURL = server().url(path);
+      cell->config(first, false);
+      EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal), placeholder);
+
+      auto next = tavlin::User::make("u-3", "linus");
+      if (withSecondPicture)
+        next->profileImageURL = secondAddress;
+      cell->config(next, false);
+      settle();
+      const auto expected = withSecondPicture ? second : placeholder;
+      EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal), expected);
+
+      bool ended = false;
+      cache.loadImage(server().url(path), [&](auto, auto, const std::string&) { ended = true; });
+      late.release();
+      waitFor([&] { return ended; });
+      settle();
+      EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal), expected);
+    }
+  }
 }
 
 TEST_F(UserTableVCTest, TheNameSitsHigherWhenAFullNameIsShown) {

@@ -12,8 +12,8 @@
 #include "src/app/AppHooks.hpp"
 #include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
-#include "src/app/SendFeedbackVC.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/SendFeedbackVC.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
@@ -64,6 +64,7 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   designer->isFavorited = true;
   tavlin::Factory::shared().allDesignersDidLoad({designer});
   tavlin::Factory::shared().womenDesignersDidLoad({designer});
+  tavlin::Factory::shared().allDesignersAreFetched = true;
 
   AuthenticationService::signOut();
 
@@ -90,6 +91,7 @@ TEST_F(SignOutTest, ClearsEverythingKeptForTheUserAndShowsTheSignedOutRoot) {
   EXPECT_TRUE(tavlin::Factory::shared().users().empty());
   EXPECT_TRUE(tavlin::Factory::shared().designers().empty());
   EXPECT_TRUE(tavlin::Factory::shared().womenDesigners().empty());
+  EXPECT_TRUE(tavlin::Factory::shared().allDesignersAreFetched) << "stays true once set";
   auto root = signedOutRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(root->viewControllers().front(), root->orderedViewControllers().front());

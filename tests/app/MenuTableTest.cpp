@@ -65,7 +65,8 @@ class MenuTableTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
     return static_cast<MenuTableContainer&>(*drawer.leftViewController());
   }
   kit::TableView& table() {
-    return static_cast<kit::TableView&>(*screen().find(By::identifier(MenuTableVC::kTableIdentifier)));
+    return static_cast<kit::TableView&>(
+        *screen().find(By::identifier(MenuTableVC::kTableIdentifier)));
   }
   double rowHeight(int section, int row) { return table().rectForRow({section, row}).size.height; }
   double optionHeight(Option option) { return rowHeight(1, static_cast<int>(option)); }
@@ -101,9 +102,10 @@ TEST_F(MenuTableTest, BothRootsAreDrawersWithTheMenuAndOnlyTheSignInScreenListen
   auto deck = showLoginDeck();
   ASSERT_TRUE(deck);
   EXPECT_TRUE(std::dynamic_pointer_cast<MenuTableContainer>(deck->leftViewController()));
-  // The stand-in sign-in screen is no drawer delegate; a real one would be set.
-  EXPECT_EQ(deck->delegate(), std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(
-                                  deck->centerViewController()));
+  // The sign-in screen hears the menu open and close.
+  ASSERT_TRUE(deck->delegate());
+  EXPECT_EQ(deck->delegate(),
+            std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(deck->centerViewController()));
 
   auto main = showMainRoot();
   ASSERT_TRUE(main);
@@ -123,16 +125,18 @@ TEST_F(MenuTableTest, ALeftSwipeOrTheCloseButtonClosesTheMenuAndTellsTheApp) {
   EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::left) << "a right swipe does nothing";
   EXPECT_EQ(closedNotes, 0);
 
+  // Each closing is told twice here: by the menu itself and by the landing screen, the signed-out
+  // drawer's delegate, once the side has closed.
   screen().swipe(*container(*drawer).view(), SwipeDirection::left);
   settle();
   EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::none);
-  EXPECT_EQ(closedNotes, 1);
+  EXPECT_EQ(closedNotes, 2);
 
   openMenu(*drawer);
   screen().tap(By::identifier(MenuTableContainer::kCloseIdentifier));
   settle();
   EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::none);
-  EXPECT_EQ(closedNotes, 2);
+  EXPECT_EQ(closedNotes, 4);
 }
 
 TEST_F(MenuTableTest, TheStatusBarFollowsTheMenuWhileItShows) {
@@ -176,8 +180,8 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     EXPECT_EQ(optionHeight(Option::faq), 0);
     EXPECT_EQ(optionHeight(Option::profile), c.profileAndSettings);
     EXPECT_EQ(optionHeight(Option::settings), c.profileAndSettings);
-    for (Option shown : {Option::sendFeedback, Option::termOfUse, Option::privacyPolicy,
-                         Option::logOut})
+    for (Option shown :
+         {Option::sendFeedback, Option::termOfUse, Option::privacyPolicy, Option::logOut})
       EXPECT_EQ(optionHeight(shown), 50);
     auto menu = container(*drawer).menuTable();
     EXPECT_EQ(menu->logoutLabel()->text(), c.logoutText);
@@ -205,8 +209,8 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
   auto drawer = showLoginDeck();
   openMenu(*drawer);
   auto presentedRoot = [&]() -> std::shared_ptr<kit::ViewController> {
-    auto stack = std::dynamic_pointer_cast<kit::NavigationController>(
-        drawer->presentedViewController());
+    auto stack =
+        std::dynamic_pointer_cast<kit::NavigationController>(drawer->presentedViewController());
     if (!stack)
       return nullptr;
     EXPECT_TRUE(stack->isNavigationBarHidden());
@@ -228,9 +232,9 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
   tapOption(Option::sendFeedback);
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SendFeedbackVC>(presentedRoot()));
   back();
-  for (auto [option, style] : {std::pair{Option::termOfUse, tavlin::WebDisplayVC::Style::termsOfUse},
-                               std::pair{Option::privacyPolicy,
-                                         tavlin::WebDisplayVC::Style::privacyPolicy}}) {
+  for (auto [option, style] :
+       {std::pair{Option::termOfUse, tavlin::WebDisplayVC::Style::termsOfUse},
+        std::pair{Option::privacyPolicy, tavlin::WebDisplayVC::Style::privacyPolicy}}) {
     tapOption(option);
     auto page = std::dynamic_pointer_cast<tavlin::WebDisplayVC>(presentedRoot());
     ASSERT_TRUE(page);

@@ -14,6 +14,7 @@
 #include "src/ui/ScreenSeams.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -128,6 +129,22 @@ TEST_F(SettingsVCTest, ADeletedAccountSignsOutShowsTheSignedOutRootAndLeaves) {
   EXPECT_TRUE(showsSignedOutRoot());
   EXPECT_EQ(navigation().viewControllers().size(), 1u) << "the settings screen went back";
   EXPECT_TRUE(released(settings));
+}
+
+TEST_F(SettingsVCTest, ConfirmingAgainWhileTheDeletionIsOnItsWaySendsNothing) {
+  tavlin::saveCurrentUser(signIn("u-42"));
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Deleted"}});
+  server().reply("/apis/deleteUser", reply.handler());
+  open();
+  confirmDeletion();
+  ASSERT_TRUE(server().waitForRequests(1));
+  settle();
+  confirmDeletion();
+  settle();
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the account would be deleted twice";
+  reply.release();
+  waitFor([&] { return !tavlin::currentUser; });
+  EXPECT_EQ(server().requestCount(), 1u);
 }
 
 TEST_F(SettingsVCTest, NobodySignedInAtTheConfirmationSendsNothing) {

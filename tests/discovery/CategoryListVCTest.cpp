@@ -13,7 +13,9 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shop/ShopCategoryTableCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -66,6 +68,37 @@ TEST_F(CategoryListVCTest, ChildrenOpenTheirSubCategoriesWhichOpenTheirItems) {
   EXPECT_TRUE(collections->clothItems->empty());
 }
 
+TEST_F(CategoryListVCTest, TapsWhileItemsLoadOpenNothingMore) {
+  support::HeldReply reply(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getItemsByMenWomenCategory", reply.handler());
+  auto list = std::make_shared<CategoryListVC>();
+  list->subCategoryList = {sub("s-1", "Slip dresses"), sub("s-2", "Maxi dresses")};
+  push(list);
+  const auto depth = navigation().viewControllers().size();
+  screen().tap(By::text("Slip dresses"));
+  ASSERT_TRUE(server().waitForRequests(1));
+  screen().tap(By::text("Slip dresses"));
+  screen().tap(By::text("Maxi dresses"));
+  settle();
+  reply.release();
+  waitFor([&] { return navigation().viewControllers().size() > depth; });
+  settle();
+  EXPECT_EQ(server().requestCount(), 1u);
+  EXPECT_EQ(navigation().viewControllers().size(), depth + 1);
+  auto collections =
+      std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
+  ASSERT_TRUE(collections);
+  EXPECT_EQ(collections->collectionTitle, "Slip dresses");
+
+  // Once they have come, the list opens again.
+  driver().goBack();
+  settle();
+  screen().tap(By::text("Maxi dresses"));
+  ASSERT_TRUE(server().waitForRequests(2));
+  waitFor([&] { return navigation().viewControllers().size() > depth; });
+  EXPECT_EQ(json::parse(server().requests()[1].body)["category_id"], "s-2");
+}
+
 TEST_F(CategoryListVCTest, EveryRowShowsItsPictureAsAThumbnailOfOneSize) {
   struct Picture {
     const char* name;
@@ -93,19 +126,38 @@ TEST_F(CategoryListVCTest, EveryRowShowsItsPictureAsAThumbnailOfOneSize) {
   });
   settle();
 
-  const kit::Rect first = list->tableView()->cellForRow({0, 0})->imageView()->frame();
-  EXPECT_EQ(first.size,
-            (kit::Size{CategoryListVC::kThumbnailSide, CategoryListVC::kThumbnailSide}));
+  const auto cellAt = [&](int row) {
+    return std::dynamic_pointer_cast<tavlin::ShopCategoryTableCell>(
+        list->tableView()->cellForRow({0, row}));
+  };
+  ASSERT_TRUE(cellAt(0));
+  const kit::Rect first = cellAt(0)->shopImgV()->frame();
+  const double side = tavlin::ShopCategoryTableCell::kImageSide;
+  EXPECT_EQ(first.size, (kit::Size{side, side}));
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(pictures[row].name);
-    auto cell = list->tableView()->cellForRow({0, row});
+    auto cell = cellAt(row);
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(cell->imageView()->image());
-    EXPECT_EQ(cell->imageView()->image()->size(), pictures[row].size);
-    EXPECT_EQ(cell->imageView()->frame(), first);
-    EXPECT_GT(cell->textLabel()->frame().minX(), first.maxX()) << "the name beside the picture";
-    EXPECT_TRUE(cell->imageView()->clipsToBounds());
+    ASSERT_TRUE(cell->shopImgV()->image());
+    EXPECT_EQ(cell->shopImgV()->image()->size(), pictures[row].size);
+    EXPECT_EQ(cell->shopImgV()->frame(), first);
+    EXPECT_EQ(cell->shopTitleLabel()->text(), pictures[row].name);
+    EXPECT_GT(cell->shopTitleLabel()->frame().minX(), first.maxX())
+        << "the name beside the picture";
+    EXPECT_TRUE(cell->shopImgV()->clipsToBounds());
+    EXPECT_FALSE(cell->disclosureImage()->isHidden());
   }
+}
+
+TEST_F(CategoryListVCTest, TheListIsPortraitOnlyAsIsTheStackThatShowsIt) {
+  auto list = std::make_shared<CategoryListVC>();
+  list->subCategoryList = {sub("s-1", "Slip dresses")};
+  push(list);
+  EXPECT_EQ(list->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+  EXPECT_EQ(list->preferredInterfaceOrientationForPresentation(),
+            kit::InterfaceOrientation::portrait);
+  EXPECT_EQ(driver().visibleNavigationController()->supportedInterfaceOrientations(),
+            kit::InterfaceOrientationMask::portrait);
 }
 
 }  // namespace

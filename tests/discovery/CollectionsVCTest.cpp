@@ -170,6 +170,14 @@ TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimate
   EXPECT_EQ(collections->collectionMode, tavlin::CollectionVCMode::dazzoableViewOnly);
 }
 
+TEST_F(CollectionsVCTest, TheScreenIsPortraitOnlyAsIsTheStackThatShowsIt) {
+  auto collections = open(makeItems(2));
+  EXPECT_EQ(collections->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+  EXPECT_EQ(collections->preferredInterfaceOrientationForPresentation(),
+            kit::InterfaceOrientation::portrait);
+  EXPECT_EQ(navigation().supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+}
+
 TEST_F(CollectionsVCTest, AFixedModeHidesTheStyleButtonAndExploreNowGoesBack) {
   auto collections = open(makeItems(0), tavlin::CollectionVCMode::gridViewOnly);
   EXPECT_FALSE(screen().exists(By::identifier(CollectionsVC::kViewStyleButtonIdentifier)));

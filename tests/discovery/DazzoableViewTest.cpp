@@ -214,6 +214,49 @@ TEST_F(DazzoableViewTest, ADragPastTheThresholdReviewsOnceAndShowsTheVotes) {
   EXPECT_EQ(deck->clothItems[2]->reviewStatus, ReviewStatus::pass);
 }
 
+// The two cards behind show as strips above the front card; a finger there moves nothing.
+TEST_F(DazzoableViewTest, OnlyTheFrontCardIsDraggedAndTheStripsBehindItMoveNothing) {
+  signIn();
+  replyCounts(7, 1);
+  addDeck(makeDeckItems(10));
+  const auto stack = deck->clothSwipeItemStack();
+  const kit::Rect pile = support::ScreenDriver::frameInWindow(*stack);
+  const auto dragStrips = [&] {
+    const std::vector<kit::Rect> before = {stack->cardAt(0)->frame(), stack->cardAt(1)->frame(),
+                                           stack->cardAt(2)->frame()};
+    for (const double y : {5.0, 15.0}) {  // the back card's strip, then the middle card's
+      SCOPED_TRACE(y);
+      screen().dragFrom({pile.midX(), pile.minY() + y}, {200, 0}, {900, 0});
+      screen().wait(1);
+      for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(stack->cardAt(p)->frame(), before[static_cast<std::size_t>(p)]) << p;
+        EXPECT_TRUE(stack->cardAt(p)->transform().isIdentity()) << p;
+      }
+    }
+    for (const auto& card : stack->swipeViewStacks())
+      EXPECT_EQ(card->superview(), stack);
+  };
+
+  dragStrips();
+  EXPECT_EQ(deck->topItemIndex(), 0);
+  EXPECT_EQ(cardsShow(), (std::vector<std::string>{"i-0", "i-1", "i-2"}));
+  EXPECT_EQ(server().requestCount(), 0u);
+
+  // The front card still goes, and the one that comes to the front takes the finger next.
+  dragFront(160, 900);
+  ASSERT_TRUE(server().waitForRequests(1));
+  EXPECT_EQ(lastReview()["item_id"], "i-0");
+  EXPECT_EQ(cardsShow(), (std::vector<std::string>{"i-1", "i-2", "i-3"}));
+  dragStrips();
+  EXPECT_EQ(deck->topItemIndex(), 1);
+  dragFront(-160, -900);
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_EQ(lastReview()["item_id"], "i-1");
+  EXPECT_EQ(lastReview()["status"], "1");
+  EXPECT_EQ(deck->topItemIndex(), 2);
+  EXPECT_EQ(server().requestCount(), 2u);
+}
+
 TEST_F(DazzoableViewTest, MoreItemsAreAskedForFromTheEighthLastOn) {
   signIn();
   auto items = makeDeckItems(10);

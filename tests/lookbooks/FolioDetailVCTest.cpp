@@ -11,6 +11,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/model/ClothItem.hpp"
@@ -18,8 +19,8 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
-#include "src/ui/UserInfoCell.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -72,11 +73,11 @@ TEST_F(FolioDetailVCTest, TheFavouriteCodesSetTheLookbookOnlyWhenTheServiceAnswe
     int posts;
   };
   const Case cases[] = {
-      {{{"status", "success"}, {"message", "Folio added"}}, false, true, 1},           // 0
-      {{{"status", "success"}, {"message", "Folio removed"}}, true, false, 1},         // 1
-      {{{"status", "failure"}, {"message", "No"}}, false, false, 0},                   // 2
-      {{{"status", " Success "}, {"message", "done"}}, true, false, 1},                // 3: invert
-      {{{"status", "success"}, {"message", "done"}}, false, true, 1},                  // 3: invert
+      {{{"status", "success"}, {"message", "Folio added"}}, false, true, 1},    // 0
+      {{{"status", "success"}, {"message", "Folio removed"}}, true, false, 1},  // 1
+      {{{"status", "failure"}, {"message", "No"}}, false, false, 0},            // 2
+      {{{"status", " Success "}, {"message", "done"}}, true, false, 1},         // 3: invert
+      {{{"status", "success"}, {"message", "done"}}, false, true, 1},           // 3: invert
   };
   signIn();
   for (const auto& c : cases) {
@@ -94,6 +95,9 @@ TEST_F(FolioDetailVCTest, TheFavouriteCodesSetTheLookbookOnlyWhenTheServiceAnswe
     const auto before = server().requestCount();
     reply.release();
     ASSERT_TRUE(server().waitForRequests(before));
+    // Answered: the lookbook's heart may be sent again (the next case's screen shows it too).
+    waitFor(
+        [&] { return !tavlin::InFlight::contains(tavlin::InFlight::favoriteFolioKey(look->id)); });
     waitFor([&] { return favoritePosts_ == c.posts; });
     queue().runFor(0.2);
     EXPECT_EQ(look->isFavorited, c.favoriteAfter);
@@ -119,6 +123,25 @@ TEST_F(FolioDetailVCTest, AFavouriteAnswerAfterTheScreenIsGoneReachesNobody) {
   queue().runFor(1);
   EXPECT_FALSE(look->isFavorited);
   EXPECT_EQ(favoritePosts_, 0);
+}
+
+TEST_F(FolioDetailVCTest, ASecondHeartTapWhileTheFirstIsOnItsWaySendsNothing) {
+  signIn();
+  auto look = folioDetailLookbook(2);
+  HeldReply reply(json{{"status", "success"}, {"message", "done"}});  // flips what was tapped
+  server().reply("/apis/addRemoveFavoriteFolio", reply.handler());
+  open(look, FolioDetailVCType::normal);
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  ASSERT_TRUE(server().waitForRequests(1));
+  screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+  settle();
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the mark per request";
+  reply.release();
+  waitFor([&] { return favoritePosts_ == 1; });
+  queue().runFor(0.2);
+  EXPECT_TRUE(look->isFavorited) << "the one tap meant what the heart showed: add";
+  EXPECT_EQ(favoritePosts_, 1);
+  EXPECT_EQ(server().requestCount(), 1u);
 }
 
 TEST_F(FolioDetailVCTest, SignedOutTheButtonAsksToSignIn) {

@@ -199,6 +199,31 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
   }
 }
 
+TEST_F(MyFoliosVCTest, SubmittingAgainWhileTheEntryIsOnItsWaySendsNothing) {
+  signIn();
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1"}));
+  auto contest = std::make_shared<tavlin::Contest>("c-5");
+  tavlin::ScreenSeams::shared().currentContest = [contest] { return contest; };
+  HeldReply reply(json{{"status", "success"}, {"message", "ok"}});
+  server().reply("/apis/saveContestEntries", reply.handler());
+  auto screen = open(MyFoliosVCStyle::contestSubmission);
+  waitFor([&] { return screen->folioItems().size() == 1; });
+  settle();
+  tapFolio(*screen, 0);
+  driver().tapAlertAction("Submit");
+  ASSERT_TRUE(server().waitForRequests(2));
+  settle();
+  tapFolio(*screen, 0);
+  driver().tapAlertAction("Submit");
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the lookbook would be entered twice";
+  reply.release();
+  waitFor([&] {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->title() == std::optional<std::string>("Submitted Successfully");
+  });
+  EXPECT_EQ(server().requestCount(), 2u);
+}
+
 TEST_F(MyFoliosVCTest, TheAddButtonStartsANewLookbookThatJoinsTheGridWhenCreated) {
   auto screen = open();
   this->screen().tap(By::identifier(MyFoliosVC::kAddButtonIdentifier));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 
@@ -181,7 +182,7 @@ TEST_F(FactoryTest, RecordWhoseIdChangedInPlaceIsFoundByItsNewIdOnly) {
 TEST_F(FactoryTest, RecordRenamedByAssignmentFreesItsOldIdWithinALargeMerge) {
   auto small = designers({"a", "b", "c"});
   cache().allDesignersDidLoad(small);
-  small[0]->id = "z";  // not through update(): the index learns of it when it meets the old entry
+  small[0]->id = "z";  // a plain assignment: the index learns of it all the same
   std::vector<std::shared_ptr<Designer>> page{Designer::make("a", "again")};
   for (int i = 0; i < 1000; ++i)
     page.push_back(Designer::make("n" + std::to_string(i), ""));
@@ -189,6 +190,54 @@ TEST_F(FactoryTest, RecordRenamedByAssignmentFreesItsOldIdWithinALargeMerge) {
   ASSERT_EQ(cache().designers().size(), 1004u);
   EXPECT_EQ(cache().designers()[3]->username, "again");
   EXPECT_EQ(cache().designers()[1003]->id, "n999");
+}
+
+// However a cached record's identifier is written (an assignment, another record's identifier,
+// update(), a reply read into it), the cache sees the change at once: a later merge of that
+// identifier adds no second record, and a look-up answers the first record holding it.
+TEST_F(FactoryTest, AnIdentifierWrittenInPlaceIsSeenByTheNextMergeAndLookup) {
+  const std::vector<std::pair<const char*, std::function<void(User&)>>> writes{
+      {"assignment", [](User& user) { user.id = "b"; }},
+      {"another record's identifier", [](User& user) { user.id = User::make("b", "")->id; }},
+      {"update", [](User& user) { user.update(*User::make("b", "first")); }},
+  };
+  for (const auto& [how, write] : writes) {
+    kit::resetAll();
+    auto first = User::make("a", "first");
+    cache().usersDidLoad({first, User::make("x", "other")});
+    write(*first);
+    cache().usersDidLoad({User::make("b", "loaded"), User::make("a", "again")});
+    EXPECT_EQ(ids(cache().users()), (std::vector<std::string>{"b", "x", "a"})) << how;
+    EXPECT_EQ(cache().userWithID("b"), first) << how;
+    ASSERT_TRUE(cache().userWithID("a")) << how;
+    EXPECT_EQ(cache().userWithID("a")->username, "again") << how;
+  }
+
+  // A designer reply read into a cached record gives it the reply's identifier.
+  kit::resetAll();
+  auto designer = Designer::make("a", "first");
+  cache().allDesignersDidLoad({designer, Designer::make("x", "other")});
+  designer->parse(nlohmann::json{{"designer_id", "b"}});
+  cache().allDesignersDidLoad(designers({"b", "a"}));
+  EXPECT_EQ(ids(cache().designers()), (std::vector<std::string>{"b", "x", "a"}));
+  auto replacement = Designer::make("b", "replacement");
+  cache().addOrReplace(replacement);
+  EXPECT_EQ(cache().designers()[0], replacement);
+  EXPECT_EQ(cache().designers().size(), 3u);
+}
+
+TEST_F(FactoryTest, ForgettingPeopleKeepsTheTreesAndTheAllDesignersFlag) {
+  cache().allDesignersAreFetched = true;
+  cache().womenCategoryDidLoad(std::make_shared<GenderItemCategory>("women"));
+  cache().allDesignersDidLoad(designers({"1", "2"}));
+  cache().usersDidLoad({User::make("u", "")});
+  cache().forgetPeople();
+  EXPECT_TRUE(cache().designers().empty());
+  EXPECT_TRUE(cache().users().empty());
+  EXPECT_TRUE(cache().womenCategory);
+  EXPECT_TRUE(cache().allDesignersAreFetched) << "stays true once set";
+  cache().allDesignersDidLoad(designers({"2", "1"}));
+  EXPECT_EQ(ids(cache().designers()), (std::vector<std::string>{"2", "1"}));
 }
 
 TEST_F(FactoryTest, LoadsOfEverySizeMatchAPlainFirstMatchList) {

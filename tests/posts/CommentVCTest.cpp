@@ -12,6 +12,7 @@
 #include "src/posts/CommentTableCell.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -313,6 +314,27 @@ TEST_F(CommentVCTest, OnlyOnesOwnCommentOffersDeletionAndAHalfWrittenCommentStay
   EXPECT_EQ(requestsTo("/apis/deleteCommentForPost").front().json()["comment_id"], "c-2");
   EXPECT_FALSE(screen().exists(By::text("mine")));
   EXPECT_EQ(textView().text(), "half written");
+}
+
+TEST_F(CommentVCTest, DeletingAgainWhileTheDeleteIsOnItsWaySendsNothing) {
+  signIn("u-42", "ada");
+  support::HeldReply reply(json{{"status", "success"}});
+  server().reply("/apis/deleteCommentForPost", reply.handler());
+  auto thread = open(json::array({commentVCEntry("c-2", "u-42", kit::Date::now() - 60, "mine")}));
+  waitForComments(*thread, 1);
+  const auto deleteFromItsRow = [&] {
+    screen().tap(By::text("mine"));  // still listed until the answer
+    settle();
+    driver().tapAlertAction(CommentVC::kDeleteTitle);
+    settle();
+  };
+  deleteFromItsRow();
+  ASSERT_TRUE(server().waitForRequests(2));
+  deleteFromItsRow();
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the comment would be deleted twice";
+  reply.release();
+  waitForComments(*thread, 0);
+  EXPECT_EQ(requestsTo("/apis/deleteCommentForPost").size(), 1u);
 }
 
 TEST_F(CommentVCTest, AFailedDeleteKeepsTheRowAndSignedOutRowsOnlyDeselect) {

@@ -281,7 +281,8 @@ TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsT
   server().reply("/apis/editMyVrell", [&calls](const Request&) {
     return Reply::json(++calls == 1 ? json{{"status", "fail"}} : json{{"status", "success"}});
   });
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, true));
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, true));
   present(stack);
   auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
   EXPECT_EQ(editor->captionTextView()->text(), "Old");
@@ -302,13 +303,17 @@ TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsT
   settle();
   EXPECT_EQ(post->caption, "New #linen");
   EXPECT_EQ(driver().topMostPresented(), navigation().sharedAs<kit::ViewController>());
+  // The saved editor is on its way out: a late tap sends the caption no more.
+  editor->postButtonTapped();
+  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the caption would be sent again";
 }
 
 TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {
   signIn();
   auto draft = std::make_shared<Post>("D-1");
   draft->postType = tavlin::PostType::video;  // a video draft whose file is missing
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
   present(stack);
   auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
   editor->captionTextView()->becomeFirstResponder();

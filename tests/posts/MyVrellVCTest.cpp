@@ -20,6 +20,7 @@
 #include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -249,6 +250,39 @@ TEST_F(MyVrellVCTest, ARowsLikeAndVoteChangeTheCountsOnceAndRedrawTheRow) {
   for (const auto& request : server().requests())
     votes += request.path == "/apis/addRemoveReviewPost";
   EXPECT_EQ(votes, 1u);
+}
+
+TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
+  signIn("u-7");
+  json page = feedPage(0, 1, 1000);
+  page["data"][0]["post_user_id"] = "u-other";
+  server().reply("/apis/getFeed", page);
+  support::HeldReply report(json{{"status", "success"}});
+  support::HeldReply block(json{{"status", "success"}});
+  server().reply("/apis/feedReport", report.handler());
+  server().reply("/apis/blockUser", block.handler());
+  auto feed = showFeed();
+  waitForPosts(*feed, 1);
+  const auto sent = [&](const std::string& path) {
+    std::size_t count = 0;
+    for (const auto& request : server().requests())
+      count += request.path == path;
+    return count;
+  };
+  for (const char* action : {"Report Abuse", "Block This User"}) {
+    SCOPED_TRACE(action);
+    const std::string path =
+        std::string(action) == "Report Abuse" ? "/apis/feedReport" : "/apis/blockUser";
+    for (int tap = 0; tap < 2; ++tap) {
+      screen().tap(*row(*feed, 0)->moreButton());
+      settle();
+      driver().tapAlertAction(action);
+      settle();
+      waitFor([&] { return sent(path) == 1; });
+    }
+    EXPECT_FALSE(server().waitForRequests(server().requestCount() + 1, 0.5));
+    EXPECT_EQ(sent(path), 1u);
+  }
 }
 
 TEST_F(MyVrellVCTest, TheMoreSheetDeletesOwnPostsAndReportsOthers) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 
 namespace {
 
@@ -123,6 +124,45 @@ TEST_F(PostRowActionsTest, AVoteLocksTheRowUntilItsReplyAndUpdatesThePostOnce) {
   row.vote(post, ReviewStatus::dazzo, message);
   EXPECT_EQ(messages.back(), "You already voted on this post.");
   EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(PostRowActionsTest, TapsWhileALikeIsOnItsWaySendNothingFromAnyRow) {
+  signIn();
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Post ADDED to favourites"}});
+  server().reply("/apis/addRemoveFavoritePost", reply.handler());
+  auto post = std::make_shared<Post>("p1");
+  post->likeCount = 5;
+  auto sameIdElsewhere = std::make_shared<Post>("p1");
+  sameIdElsewhere->likeCount = 5;
+  std::vector<std::pair<bool, std::int64_t>> shown;
+  const auto show = [&](bool on, std::int64_t count) { shown.emplace_back(on, count); };
+  PostRowActions::favorite(post, true, show);
+  ASSERT_TRUE(server().waitForRequests(1));
+  PostRowActions::favorite(post, false, show);  // the heart shows liked: a second tap unlikes
+  PostRowActions::favorite(sameIdElsewhere, true, show);  // another row of the post
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the like per request";
+  EXPECT_EQ(shown.size(), 1u) << "the ignored taps draw nothing";
+  reply.release();
+  waitFor([&] { return !favoriteNotes.empty(); });
+  EXPECT_TRUE(post->isFavorited);
+  EXPECT_EQ(post->likeCount, 6);
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(PostRowActionsTest, TwoRowsOfOnePostCastOneVote) {
+  signIn();
+  support::HeldReply reply(json{{"status", "success"}, {"dazzo_count", 3}, {"pass_count", 1}});
+  server().reply("/apis/addRemoveReviewPost", reply.handler());
+  auto post = std::make_shared<Post>("p1");
+  PostRowActions feedRow, homeRow;
+  feedRow.vote(post, ReviewStatus::pass, {});
+  ASSERT_TRUE(server().waitForRequests(1));
+  homeRow.vote(post, ReviewStatus::dazzo, {});
+  EXPECT_FALSE(server().waitForRequests(2, 0.5));
+  reply.release();
+  waitFor([&] { return postUpdates == 1; });
+  EXPECT_EQ(post->reviewStatus, ReviewStatus::pass);
+  EXPECT_FALSE(homeRow.reviewButtonsLocked());
 }
 
 TEST(PostRowActionsText, MessagesBreakTheLineBelowATallStatusBar) {

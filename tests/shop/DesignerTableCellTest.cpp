@@ -8,6 +8,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -20,7 +21,9 @@ using tavlin::DesignerTableCell;
 // A screen showing designer rows, recording the taps the rows report.
 class DesignerRowScreen : public kit::ViewController, public tavlin::DesignerTableCellDelegate {
  public:
-  void designerTableCellDidTapFavorite(DesignerTableCell&, kit::Button&) override { ++favoriteTaps; }
+  void designerTableCellDidTapFavorite(DesignerTableCell&, kit::Button&) override {
+    ++favoriteTaps;
+  }
   void designerTableCellDidTapFollow(DesignerTableCell&, kit::Button&) override { ++followTaps; }
   int favoriteTaps = 0;
   int followTaps = 0;
@@ -109,6 +112,23 @@ TEST_F(DesignerTableCellTest, AFavouriteFollowsTheServiceAnswerOnEveryRowOfThatD
   EXPECT_EQ(onlyRequest().json()["designer_id"], "d1");
 }
 
+TEST_F(DesignerTableCellTest, TapsWhileTheDesignersHeartIsOnItsWaySendNothingFromAnyRow) {
+  signIn();
+  support::HeldReply reply(json{{"status", "success"}, {"message", "Designer added"}});
+  server().reply("/apis/addRemoveFavoriteDesigner", reply.handler());
+  auto tapped = makeCell(designerRowDesigner("d1"));
+  auto twin = makeCell(designerRowDesigner("d1"));
+  tapped->favoritedButton()->sendActions(kit::ControlEvent::touchUpInside);
+  ASSERT_TRUE(server().waitForRequests(1));
+  tapped->favoritedButton()->sendActions(kit::ControlEvent::touchUpInside);
+  twin->favoritedButton()->sendActions(kit::ControlEvent::touchUpInside);
+  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the mark per request";
+  reply.release();
+  waitFor([&] { return tapped->favoritedButton()->isSelected(); });
+  EXPECT_TRUE(twin->favoritedButton()->isSelected());
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
 TEST_F(DesignerTableCellTest, AFailedFavouriteSaysSoAndKeepsTheStateItHad) {
   signIn();
   server().reply("/apis/addRemoveFavoriteDesigner",
@@ -168,10 +188,9 @@ TEST_F(DesignerTableCellTest, ALateAvatarNeverShowsAfterTheRowIsReused) {
 
   cell->config(designerRowDesigner("d2"));
   bool loaded = false;
-  kit::ImageCache::shared().loadImage(server().url("/img/late.png"),
-                                      [&](auto image, auto, const std::string&) {
-                                        loaded = image != nullptr;
-                                      });
+  kit::ImageCache::shared().loadImage(
+      server().url("/img/late.png"),
+      [&](auto image, auto, const std::string&) { loaded = image != nullptr; });
   waitFor([&] { return loaded; });
   settle();
 

@@ -70,7 +70,7 @@ class DiscoverVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     for (int row = 0; row < screen.numberOfRowsInSection(table, 0); ++row) {
       auto cell = std::dynamic_pointer_cast<tavlin::DesignerTableCell>(
           screen.cellForRowAt(table, {0, row}));
-      ids.push_back(cell ? cell->designer()->id : "<plain>");
+      ids.push_back(cell ? cell->designer()->id.str() : std::string("<plain>"));
     }
     return ids;
   }

@@ -18,16 +18,12 @@ void TestEnvironment::SetUp() {
   if (!mkdtemp(pattern.data()))
     FAIL() << "cannot make a temporary folder";
   tempDir_ = pattern;
-  // The log writes on its own thread; what the last test's fixture logged as it went must be
-  // written before the environment changes under it.
-  kelbrin::Log::flush();
-  // Fresh user defaults in the temporary folder. The environment outlives kit::resetAll(), so a
-  // test that resets midway still never touches the real store.
-  setenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str(),
-         (tempDir_ / "UserDefaults.json").c_str(), 1);
-  // The image cache's files too.
-  setenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str(),
-         (tempDir_ / "ImageCache").c_str(), 1);
+  // Fresh user defaults in the temporary folder, pinned so that a test that resets midway still
+  // never touches the real store; and the image cache's files there too. They are pinned in the
+  // settings, never written to the process environment, which other threads read.
+  auto& settings = kit::Settings::shared();
+  settings.pin(kit::UserDefaults::kFileSetting, (tempDir_ / "UserDefaults.json").string());
+  settings.pin(kit::ImageCache::kDirectorySetting, (tempDir_ / "ImageCache").string());
 
   kelbrin::Log::setSink([this](const kelbrin::Log::Entry& entry) { log_.push_back(entry); });
   kit::resetAll();
@@ -40,9 +36,8 @@ void TestEnvironment::TearDown() {
   kelbrin::Log::setSink(nullptr);
   kit::MainQueue::install(nullptr);
   queue_.reset();
-  kelbrin::Log::flush();
-  unsetenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str());
-  unsetenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str());
+  kit::Settings::shared().unpin(kit::UserDefaults::kFileSetting);
+  kit::Settings::shared().unpin(kit::ImageCache::kDirectorySetting);
   std::error_code ignored;
   std::filesystem::remove_all(tempDir_, ignored);
 }

@@ -70,10 +70,11 @@ class Session {
     clock_ = std::make_shared<kit::VirtualClock>();
     queue_ = std::make_shared<kit::MainQueue>(clock_);
     kit::MainQueue::install(queue_);
-    setenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str(),
-           (folder_ / "UserDefaults.json").c_str(), 1);
-    setenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str(),
-           (folder_ / "ImageCache").c_str(), 1);
+    // Pinned in the settings rather than written to the environment, which other threads read.
+    kit::Settings::shared().pin(kit::UserDefaults::kFileSetting,
+                                (folder_ / "UserDefaults.json").string());
+    kit::Settings::shared().pin(kit::ImageCache::kDirectorySetting,
+                                (folder_ / "ImageCache").string());
     kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
     kit::resetAll();
     kit::PangoTextMeasure::install();
@@ -108,8 +109,8 @@ class Session {
     kelbrin::Log::setSink(nullptr);
     kit::MainQueue::install(nullptr);
     queue_.reset();
-    unsetenv(kit::Settings::environmentVariable(kit::UserDefaults::kFileSetting).c_str());
-    unsetenv(kit::Settings::environmentVariable(kit::ImageCache::kDirectorySetting).c_str());
+    kit::Settings::shared().unpin(kit::UserDefaults::kFileSetting);
+    kit::Settings::shared().unpin(kit::ImageCache::kDirectorySetting);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }

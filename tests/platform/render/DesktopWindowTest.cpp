@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -86,8 +87,10 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
   void SetUp() override {
     rendertest::RenderTestEnvironment::SetUp();
     // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
+    // The driver is named by SDL's hint, not written to the environment, which other threads
+    // read; like the variable it would have set, the hint yields to one the environment gives.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
     // The window runs the app on the real clock.
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     screen = std::make_shared<SampleScreen>();
@@ -222,6 +225,10 @@ TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
 }
 
 TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
+  // Only a display server lets SDL sleep in its wait: a display-less driver's wait is cut into
+  // short slices, so there the loop's waits and time are not measured, only what it paints.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const bool displayServer = driver == "x11" || driver == "wayland";
   const auto paints = desktop->paintCount();
   const double cpu = cpuSeconds();
   // A stray event from the display server may end one wait early; the loop is idle for a second
@@ -232,25 +239,33 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
     desktop->runOnce(1.0 - waited);
     waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  EXPECT_LE(waits, 5) << "the loop sleeps until its limit";
   EXPECT_EQ(desktop->paintCount(), paints);
-  // Only a display server lets SDL sleep in its wait; the display-less drivers poll.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver == "x11" || driver == "wayland") {
-    EXPECT_LT(cpuSeconds() - cpu, 0.05);
+  if (displayServer) {
+    EXPECT_LE(waits, 5) << "the loop sleeps until its limit";
+    // A loop that spins burns the whole second; a quarter of it leaves room for a loaded
+    // machine and the sanitizers' own threads.
+    EXPECT_LT(cpuSeconds() - cpu, 0.25);
   }
 
-  // A task posted from another thread while the loop sleeps wakes it at once, and what the task
-  // changed is painted.
+  // A task posted from another thread while the loop sleeps wakes it at once (on a display
+  // server, the one wait ends early), and what the task changed is painted.
   const auto woken = std::chrono::steady_clock::now();
-  std::thread poster([this] {
+  const auto since = [&woken] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - woken).count();
+  };
+  std::atomic<bool> posted = false;
+  std::thread poster([this, &posted] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kit::MainQueue::main().async([this] { screen->label->setText("From afar"); });
+    posted = true;
   });
-  desktop->runOnce(5.0);
+  do {
+    desktop->runOnce(5.0);
+  } while (!displayServer && !posted && since() < 2.0);
   poster.join();
   desktop->runOnce(0.0);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - woken).count(), 2.0);
+  EXPECT_LT(since(), 2.0);
+  EXPECT_EQ(screen->label->text(), "From afar");
   EXPECT_EQ(desktop->paintCount(), paints + 1);
 }
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,7 +25,8 @@ bool eventually(const std::function<bool()>& predicate, double seconds) {
 
 // SDL's dummy driver consumes sound at the device's pace without a sound card.
 TEST(SdlAudioOutputTest, PlaysQueuedSoundAndHoldsAPausedStream) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Named by SDL's hint rather than in the environment, which other threads read.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   auto output = std::make_shared<kit::SdlAudioOutput>();
 
   const std::vector<float> tenth(AudioOutput::kSampleRate * AudioOutput::kChannels / 10, 0.25f);

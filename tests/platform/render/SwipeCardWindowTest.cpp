@@ -20,8 +20,10 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     // Without a display (no X or Wayland server), the window runs on SDL's display-less driver.
     // SDL's video stays up for the rest of the process on the driver it started with, so every
     // window test of a program uses the same rule.
+    // The driver is named by SDL's hint, not written to the environment, which other threads
+    // read; like the variable it would have set, the hint yields to one the environment gives.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
     kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
     window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     window->setRootViewController(kit::SnapshotCatalog::find("swipe-card")->make());

@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/ui/ExternalBrowser.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -49,7 +52,8 @@ TEST_F(ExternalBrowserTest, NothingOpensWithoutAnOpenerOrForAnotherScheme) {
 }
 
 // A stand-in xdg-open on the PATH writes the arguments it got, one a line: the address arrives
-// as one argument, exactly as given, and nothing in it runs as a command.
+// as one argument, exactly as given, and nothing in it runs as a command. The PATH is changed in a
+// child process, where no other thread reads the environment; the child reports what it saw.
 TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
   const auto bin = tempDir() / "bin";
   const auto out = tempDir() / "args.txt";
@@ -61,17 +65,23 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
            << ".part'\nmv '" << out.string() << ".part' '" << out.string() << "'\n";
   }
   ::chmod((bin / "xdg-open").c_str(), 0755);
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-
   const std::string url = "https://example.com/a;touch${IFS}" + marker.string() +
                           "&q=$(touch${IFS}" + marker.string() + ")";
-  const bool started = ExternalBrowser::openWithDesktop(url);
-  const bool refused = ExternalBrowser::openWithDesktop("file:///etc/passwd");
-  ::setenv("PATH", oldPath.c_str(), 1);
-  ASSERT_TRUE(started);
-  EXPECT_FALSE(refused);
-  waitFor([&] { return std::filesystem::exists(out); });
+
+  const std::string report = support::reportFromChildProcess([&] {
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    std::string found;
+    if (!ExternalBrowser::openWithDesktop(url))
+      found += "not started\n";
+    if (ExternalBrowser::openWithDesktop("file:///etc/passwd"))
+      found += "a file address was handed over\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return found;
+  });
+  EXPECT_EQ(report, "");
   std::ifstream in(out);
   std::stringstream got;
   got << in.rdbuf();

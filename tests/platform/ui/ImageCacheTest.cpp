@@ -64,8 +64,7 @@ TEST_F(ImageCacheTest, StaysWithinBothBudgetsWhileAThousandImagesPassThrough) {
   const auto side = [](int i) { return 8 + (i * 37) % 41; };
   for (int i = 0; i < kCount; ++i) {
     const kit::Color colour{(i % 256) / 255.0, ((i / 256) % 256) / 255.0, 0.25, 1};
-    server().reply("/img/" + std::to_string(i) + ".png",
-                   pngReply(png(side(i), side(i), colour)));
+    server().reply("/img/" + std::to_string(i) + ".png", pngReply(png(side(i), side(i), colour)));
   }
 
   int done = 0, failed = 0;
@@ -162,6 +161,72 @@ TEST_F(ImageCacheTest, AReusedViewNeverShowsTheEarlierAddressesImageInEitherRepl
     EXPECT_EQ(second.address, blueAddress);
     EXPECT_FALSE(second.error);
     EXPECT_EQ(first.calls, 1);
+  }
+}
+
+// A view that moved on (given another address whose picture is already in memory, or given an
+// image directly) keeps what it shows when the earlier load ends, with a picture or a failure,
+// and the earlier completion hears it was superseded.
+TEST_F(ImageCacheTest, ALateLoadChangesNothingOnAViewThatMovedOn) {
+  const std::string cachedAddress = server().url("/cached.png");
+  server().reply("/cached.png", pngReply(png(6, 6, kBlue)));
+  Outcome preload;
+  cache().loadImage(cachedAddress, record(preload));
+  waitFor([&] { return preload.calls == 1; });
+  ASSERT_TRUE(preload.image);
+  const auto own = kit::Image::filled({3, 3}, kGrey);
+
+  int round = 0;
+  for (const bool onButton : {false, true}) {
+    for (const bool movedByAddress : {true, false}) {
+      for (const bool lateSucceeds : {true, false}) {
+        SCOPED_TRACE(std::string(onButton ? "button" : "image view") +
+                     (movedByAddress ? ", another address" : ", an image set directly") +
+                     (lateSucceeds ? ", late picture" : ", late failure"));
+        const std::string path = "/late" + std::to_string(++round) + ".png";
+        support::HeldReply late(lateSucceeds ? pngReply(png(6, 6, kRed))
+                                             : Reply::raw("gone", 404, "text/plain"));
+        server().reply(path, late.handler());
+        const std::string lateAddress = server().url(path);
+        auto view = std::make_shared<kit::ImageView>();
+        auto button = std::make_shared<kit::Button>();
+        const auto shown = [&] {
+          return onButton ? button->image(kit::ControlState::normal) : view->image();
+        };
+        const auto bind = [&](const std::optional<std::string>& address, Outcome& outcome) {
+          if (onButton)
+            cache().setImage(button, kit::ControlState::normal, address, placeholder_,
+                             record(outcome));
+          else
+            cache().setImage(view, address, placeholder_, record(outcome));
+        };
+        Outcome first, second;
+        bind(lateAddress, first);
+        EXPECT_EQ(shown(), placeholder_);
+        if (movedByAddress) {
+          bind(cachedAddress, second);
+        } else if (onButton) {
+          button->setImage(own, kit::ControlState::normal);
+        } else {
+          view->setImage(own);
+        }
+        const auto expected = movedByAddress ? preload.image : own;
+        EXPECT_EQ(shown(), expected);
+
+        // Waits for the late load through a second waiter on the same load.
+        Outcome ended;
+        cache().loadImage(lateAddress, record(ended));
+        late.release();
+        waitFor([&] { return ended.calls == 1; });
+        queue().runUntilIdle();
+        EXPECT_EQ(bool(ended.image), lateSucceeds);
+        EXPECT_EQ(shown(), expected);
+        ASSERT_EQ(first.calls, 1);
+        ASSERT_TRUE(first.error);
+        EXPECT_EQ(first.error->kind, Kind::superseded);
+        EXPECT_FALSE(first.image);
+      }
+    }
   }
 }
 

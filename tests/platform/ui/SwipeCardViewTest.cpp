@@ -206,6 +206,30 @@ TEST_F(SwipeCardViewTest, ARefusedSwipeSpringsBackAndIsNeitherChosenNorCancelled
   expectAtRest();
 }
 
+// A pile lets only its front card be dragged.
+TEST_F(SwipeCardViewTest, ACardThatMayNotBeDraggedIgnoresTheFingerAndOneTurnedOffMidDragGoesBack) {
+  support::ScreenDriver driver(window);
+  EXPECT_TRUE(card->isDraggable());
+  card->setDraggable(false);
+  driver.drag(*card, {180, 0}, {900, 0});
+  driver.wait(SwipeCardView::kMaximumExitDuration + 0.05);
+  EXPECT_TRUE(card->transform().isIdentity());
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(decider->asked.empty());
+  EXPECT_EQ(card->superview(), area);
+
+  card->setDraggable(true);
+  auto finger = driver.press(*card);
+  finger.moveTo({150, 0});
+  EXPECT_DOUBLE_EQ(card->translation().x, 150);
+  card->setDraggable(false);
+  EXPECT_EQ(decider->cancelled, 1);
+  finger.lift();
+  driver.wait(SwipeCardView::kSpringBackDuration + 0.05);
+  expectAtRest();
+  EXPECT_TRUE(decider->asked.empty());
+}
+
 TEST_F(SwipeCardViewTest, AProgrammaticSwipeMovesToTheThresholdThenDecides) {
   EXPECT_FALSE(card->swipe(SwipeCardDirection::none));
   ASSERT_TRUE(card->swipe(SwipeCardDirection::right));

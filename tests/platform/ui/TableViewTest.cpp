@@ -272,8 +272,10 @@ class TallCell : public TableViewCell {
  public:
   using TableViewCell::TableViewCell;
   kit::Size sizeThatFits(kit::Size size) const override {
+    ++measured;
     return {size.width, 20.0 * static_cast<double>(textLabel()->text().size())};
   }
+  static inline int measured = 0;
 };
 
 TEST_F(TableViewTest, AutomaticHeightsComeFromTheCells) {
@@ -285,6 +287,48 @@ TEST_F(TableViewTest, AutomaticHeightsComeFromTheCells) {
   EXPECT_EQ(table->rectForRow(at(0, 1)), Rect(0, 20, 375, 60));
   EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 80, 375, 40));
   EXPECT_EQ(table->contentSize().height, 120);
+}
+
+// Rows inserted into and deleted from a table whose rows size themselves: the new rows are
+// measured as they come into view, and the rows that stay keep their cells, their measured
+// heights (no cell is measured again) and the selection.
+TEST_F(TableViewTest, SelfSizingRowsThatStayKeepTheirCellsAndHeightsThroughChanges) {
+  table->registerCell<TallCell>("Row");
+  table->rowHeight = TableView::automaticDimension;
+  rows->rows = {{"a", "bbb", "cc"}};
+  table->reloadData();
+  table->layoutIfNeeded();
+  const auto cell = table->cellForRow(at(0, 1));
+  table->selectRow(at(0, 2), false, TableView::ScrollPosition::none);
+
+  // "a" goes; "dddd" comes between "bbb" and "cc", and "e" at the end.
+  rows->rows = {{"bbb", "dddd", "cc", "e"}};
+  TallCell::measured = 0;
+  table->beginUpdates();
+  table->deleteRows({at(0, 0)}, TableView::RowAnimation::automatic);
+  table->insertRows({at(0, 1), at(0, 3)}, TableView::RowAnimation::automatic);
+  table->endUpdates();
+  table->layoutIfNeeded();
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"bbb", "dddd", "cc", "e"}));
+  EXPECT_EQ(table->cellForRow(at(0, 0)), cell);
+  EXPECT_EQ(table->indexPathForSelectedRow(), at(0, 2));
+  EXPECT_EQ(TallCell::measured, 2) << "only the two new rows";
+  EXPECT_EQ(table->rectForRow(at(0, 0)), Rect(0, 0, 375, 60));
+  EXPECT_EQ(table->rectForRow(at(0, 1)), Rect(0, 60, 375, 80));
+  EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 140, 375, 40));
+  EXPECT_EQ(table->rectForRow(at(0, 3)), Rect(0, 180, 375, 20));
+  EXPECT_EQ(table->contentSize().height, 200);
+
+  // A reloaded row is measured again; a change the data source does not match reloads all.
+  rows->rows[0][2] = "ccccc";
+  table->reloadRows({at(0, 2)}, TableView::RowAnimation::none);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 140, 375, 100));
+  rows->rows[0].push_back("extra");
+  table->deleteRows({at(0, 0)}, TableView::RowAnimation::automatic);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(shownTexts().back(), "extra");
 }
 
 class Settings : public kit::TableViewController {
