@@ -229,7 +229,8 @@ TEST_F(ItemSlideCollectionCellTest, BothSlideCarouselsMatchTheirGoldenImage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     queue().runFor(0.1);
     settle();
-    for (int i = 0; i < 3; ++i)
+    // The fourth tile shows a sliver at the right edge: its picture counts too.
+    for (int i = 0; i < 4; ++i)
       if (auto tile = itemSlideTile(*carousel, i); !tile || !tile->itemImageView()->image())
         return false;
     return promo->imageSlideView()->currentImage() != nullptr;
