@@ -59,7 +59,10 @@ bool isDecimalNumber(std::string_view text) {
 
 }  // namespace
 
-std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
+namespace {
+
+// The byte offset of the first character of `text` that is not Unicode white space.
+int32_t leadingWhitespaceEnd(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
   int32_t start = 0;
@@ -71,7 +74,15 @@ std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
       break;
     start = next;
   }
-  int32_t end = length;
+  return start;
+}
+
+}  // namespace
+
+std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t start = leadingWhitespaceEnd(text);
+  int32_t end = static_cast<int32_t>(text.size());
   while (end > start) {
     int32_t previous = end;
     UChar32 c;
@@ -84,18 +95,7 @@ std::string Text::trimmingWhitespacesAndNewlines(std::string_view text) {
 }
 
 std::string Text::trimmingLeadingWhitespaces(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t start = 0;
-  while (start < length) {
-    int32_t next = start;
-    UChar32 c;
-    U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c))
-      break;
-    start = next;
-  }
-  return std::string(text.substr(start));
+  return std::string(text.substr(leadingWhitespaceEnd(text)));
 }
 
 namespace {

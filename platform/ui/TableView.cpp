@@ -336,6 +336,25 @@ void TableView::recycle(const IndexPath& path,
     cellPool_.put(cell->reuseIdentifier(), cell);
 }
 
+void TableView::followRowsThatStay(
+    const std::function<std::optional<IndexPath>(const IndexPath&)>& follow) {
+  visible_.follow(follow,
+                  [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
+  std::set<IndexPath> selection;
+  for (const IndexPath& path : selected_) {
+    if (const auto moved = follow(path))
+      selection.insert(*moved);
+  }
+  selected_ = std::move(selection);
+  // Headers and footers are asked for again.
+  for (auto* shown : {&headers_, &footers_}) {
+    auto views = std::move(*shown);
+    shown->clear();
+    for (const auto& [index, view] : views)
+      recycleHeaderFooter(view);
+  }
+}
+
 void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view) {
   view->removeFromSuperview();
   if (auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
@@ -624,21 +643,7 @@ void TableView::apply(const IndexPathUpdates& updates) {
   // a change to a long list measures only the rows it brings, not every row in view again.
   keepMeasuredHeights(*moves, fresh);
   // Cells of rows that stay move to their new places; the others leave view.
-  visible_.follow([&](const IndexPath& path) { return moves->find(path); },
-                  [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
-  std::set<IndexPath> selection;
-  for (const IndexPath& path : selected_) {
-    if (const auto moved = moves->find(path))
-      selection.insert(*moved);
-  }
-  selected_ = std::move(selection);
-  // Headers and footers are asked for again.
-  for (auto* shown : {&headers_, &footers_}) {
-    auto views = std::move(*shown);
-    shown->clear();
-    for (const auto& [index, view] : views)
-      recycleHeaderFooter(view);
-  }
+  followRowsThatStay([&](const IndexPath& path) { return moves->find(path); });
   sections_ = std::move(fresh);
   positionSections(0);
   modelValid_ = true;
@@ -704,20 +709,7 @@ bool TableView::spliceRows(const IndexPathUpdates& updates) {
     }
     return IndexPath{path.section, row};
   };
-  visible_.follow(follow,
-                  [&](const IndexPath& path, const auto& cell) { recycle(path, cell, true); });
-  std::set<IndexPath> selection;
-  for (const IndexPath& path : selected_) {
-    if (const auto moved = follow(path))
-      selection.insert(*moved);
-  }
-  selected_ = std::move(selection);
-  for (auto* shown : {&headers_, &footers_}) {
-    auto views = std::move(*shown);
-    shown->clear();
-    for (const auto& [index, view] : views)
-      recycleHeaderFooter(view);
-  }
+  followRowsThatStay(follow);
   const double estimate =
       estimatedRowHeight > 0 ? estimatedRowHeight : TableViewCell::kDefaultHeight;
   for (const auto& [section, rows] : changes) {

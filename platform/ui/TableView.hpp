@@ -204,6 +204,9 @@ class TableView : public ScrollView {
   void layoutHeaderFooterViews();
   void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell);
   void recycleHeaderFooter(const std::shared_ptr<View>& view);
+  // After a batch of updates: visible cells and the selection of rows that stay move to where
+  // `follow` takes them (the other cells leave view), and headers and footers are asked again.
+  void followRowsThatStay(const std::function<std::optional<IndexPath>(const IndexPath&)>& follow);
   void dropAllVisible();
   void tileIfNeeded();
   void apply(const IndexPathUpdates& updates);
