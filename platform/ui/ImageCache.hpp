@@ -114,6 +114,8 @@ class ImageCache {
   void clearMemory();
   std::uint64_t memoryBytes() const { return memoryBytes_; }
   std::size_t memoryCount() const { return memory_.size(); }
+  // Views (or button states) still waiting for the picture of their address.
+  std::size_t waitingViewCount() const { return bindings_.size(); }
   std::uint64_t memoryBudget() const { return config_.memoryBudget; }
 
   // What the disk tier holds once the work queued before the call is done. Blocks the caller:

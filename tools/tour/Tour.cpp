@@ -226,12 +226,20 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
         if (!seen.insert(name).second)
           return;
         // The screen's pictures arrive before it is painted, as a person would wait for them.
-        auto& downloads = kit::ImageCache::shared().downloader();
+        // Loads start after the layout that sizes their views, and a picture is decoded after
+        // its download: wait until no view is still waiting, not only for the downloads.
+        auto& cache = kit::ImageCache::shared();
+        auto& window = *delegate->window;
         for (int round = 0; round < 3; ++round) {
-          session.queue().runUntil([&] { return downloads.activeDownloadCount() == 0; }, 5);
+          window.layoutIfNeeded();
+          session.queue().runUntil(
+              [&] {
+                return cache.downloader().activeDownloadCount() == 0 &&
+                       cache.waitingViewCount() == 0;
+              },
+              5);
           session.queue().runUntil([] { return false; }, 0.05);
         }
-        auto& window = *delegate->window;
         window.layoutIfNeeded();
         if (beforePicture)
           beforePicture(name, window, renderer);
