@@ -17,7 +17,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -280,7 +280,7 @@ void UserTableVC::backButtonTapped(kit::Button&) {
 void UserTableVC::rightButtonTapped(kit::Button&) {
   if (type.kind != UserTableType::Kind::contestLeaderboard)
     return;
-  const auto& make = ScreenSeams::shared().makePastWinnersVC;
+  const auto& make = Screens::shared().makePastWinnersVC;
   if (auto winners = make ? make() : nullptr)
     pushOrPresent(*this, std::move(winners), true);
 }

@@ -19,11 +19,11 @@
 #include "src/app/AppDelegate.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
@@ -59,8 +59,9 @@ void dismissOverRoot() {
 void prefetchSharedCache() {
   auto& cache = Factory::shared();
   cache.fetchAllDesigners();
-  UserService::getUserListByKeyword(
-      0, "", [](auto, auto, bool, auto users) { Factory::shared().usersDidLoad(std::move(users)); });
+  UserService::getUserListByKeyword(0, "", [](auto, auto, bool, auto users) {
+    Factory::shared().usersDidLoad(std::move(users));
+  });
   GenderItemCategoryService::getGenderCategoryItem(
       GenderItemCategoryService::Endpoint::womenCategory, "Women",
       [](auto, auto, auto category) { Factory::shared().womenCategoryDidLoad(category); });
@@ -94,7 +95,7 @@ void installRoot(std::shared_ptr<kit::ViewController> root) {
 }
 
 std::shared_ptr<kit::ViewController> makeMenuContainer() {
-  auto menu = ShellScreens::shared().makeMenuContainer();
+  auto menu = Screens::shared().makeMenuContainer();
   menu->preferredContentSize = AppUtil::menuContentSize();
   return menu;
 }
@@ -176,7 +177,7 @@ void AppUtil::showMainPageVC() {
   dismissOverRoot();
   prefetchSharedCache();
   AppService::updateDeviceTokenIfNeeded();
-  auto& screens = ShellScreens::shared();
+  auto& screens = Screens::shared();
   if (screens.releaseSignInCaches)
     screens.releaseSignInCaches();
   currentMainTabBC = std::make_shared<MainTabBC>();
@@ -193,12 +194,13 @@ void AppUtil::showIntroPage(int page) {
 }
 
 std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
-  auto& screens = ShellScreens::shared();
+  auto& screens = Screens::shared();
   auto login = screens.makeNewLogin();
   auto deck = screens.makeSideDrawer(login, makeMenuContainer());
   // The sign-in screen hears the menu open and close.
   auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(deck);
-  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login); drawer && delegate)
+  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login);
+      drawer && delegate)
     drawer->setDelegate(delegate);
   return deck;
 }

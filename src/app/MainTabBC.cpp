@@ -19,12 +19,12 @@
 #include "src/api/LiveStreamService.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppUtil.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -83,7 +83,7 @@ void MainTabBC::loadView() {
   if (viewControllers().empty()) {
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
     for (int i = 0; i < kTabCount; ++i) {
-      auto tab = ShellScreens::shared().makeTab(i);
+      auto tab = Screens::shared().makeTab(i);
       tab->tabBarItem().title = kTabs[i].title;
       tabs.push_back(std::move(tab));
     }

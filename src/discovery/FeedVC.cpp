@@ -42,7 +42,7 @@
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostRowDelegate.hpp"
 #include "src/shop/DesignerListVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/SimpleTextCollectionCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -439,12 +439,12 @@ void FeedVC::menuButtonTapped(kit::Button&) {
 }
 
 void FeedVC::searchButtonTapped(kit::Button&) {
-  presentSearch(ScreenSeams::shared().makeCompleteSearchVC);
+  presentSearch(Screens::shared().makeCompleteSearchVC);
 }
 
 void FeedVC::searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
   if (recognizer.state() == kit::GestureRecognizer::State::began)
-    presentSearch(ScreenSeams::shared().makeHomeGlobalSearchVC);
+    presentSearch(Screens::shared().makeHomeGlobalSearchVC);
 }
 
 void FeedVC::presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make) {

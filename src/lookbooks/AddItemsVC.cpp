@@ -22,8 +22,8 @@
 #include "src/model/FeaturedCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/PagedTabs.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -315,7 +315,7 @@ void AddItemsVC::didSelectRowAt(kit::CollapsibleTableViewController&,
 }
 
 void AddItemsVC::searchButtonTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (auto search = make ? make(false) : nullptr)
     pushOrPresent(*this, search, true);
 }

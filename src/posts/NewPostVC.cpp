@@ -12,7 +12,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditPostVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
@@ -249,7 +249,7 @@ void NewPostVC::didFinishPicking(std::vector<kit::MediaPickerItem> items,
 }
 
 void NewPostVC::showLookbookList() {
-  const auto& make = ScreenSeams::shared().makeMyFoliosVCForPost;
+  const auto& make = Screens::shared().makeMyFoliosVCForPost;
   auto list = make ? make() : nullptr;
   if (!list)
     return;

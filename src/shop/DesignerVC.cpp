@@ -17,7 +17,7 @@
 #include "src/api/DesignerService.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
@@ -25,7 +25,6 @@
 #include "src/model/Rooms.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -491,7 +490,7 @@ void DesignerVC::backButtonTapped(kit::Button&) {
 }
 
 void DesignerVC::btnSearchTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (!make)
     return;
   if (auto search = make(true))
@@ -530,7 +529,7 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
         collection->totalCount = total;
         collection->navBarStyle = CollectionsNavBarStyle::feed;
         collection->useDesingerSortedCollectionItems = false;
-        const auto& editor = ItemCardSeams::shared().editorOfCurrentEditFolioNav;
+        const auto& editor = Screens::shared().editorOfCurrentEditFolioNav;
         if (editor && editor())
           collection->collectionMode = CollectionVCMode::gridViewOnly;
         const std::string name = designer_->fullName.value_or("");

@@ -29,7 +29,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/search/GenderCategoryCell.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -418,7 +418,7 @@ void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 
 void DiscoverVC::searchButtonTapped(kit::Button&) {
   auto drawer = ShopLinks::enclosingDrawer(*this);
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (!drawer || !make)
     return;
   auto search = make(false);

@@ -9,9 +9,9 @@
 #include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -97,7 +97,7 @@ TEST_F(NavigationTest, TheSignedOutRootShowsTheSignInDrawerForAnyPage) {
 
 TEST_F(NavigationTest, TheMainRootHoldsANewTabBarInTheDrawerTheShellIsGiven) {
   std::shared_ptr<kit::ViewController> centre, left;
-  tavlin::ShellScreens::shared().sideDrawer = [&](auto c, auto l) {
+  tavlin::Screens::shared().sideDrawer = [&](auto c, auto l) {
     centre = c;
     left = l;
     auto drawer = std::make_shared<kit::ViewController>();

@@ -14,7 +14,7 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/search/GenderCategoryCell.hpp"
 #include "src/search/SearchScreens.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -312,7 +312,7 @@ TEST_F(CompleteSearchVCTest, ACategoryOpensItsItemsAndTheSeamMakesTheScreen) {
   server().reply("/apis/getItemsByMenWomenCategory",
                  json{{"status", "success"}, {"data", {{{"item_id", "i1"}}}}});
   tavlin::registerSearchScreens();
-  auto made = tavlin::ScreenSeams::shared().makeCompleteSearchVC();
+  auto made = tavlin::Screens::shared().makeCompleteSearchVC();
   auto screen = std::dynamic_pointer_cast<CompleteSearchVC>(made);
   ASSERT_TRUE(screen);
   server().reply(kCompleteSearchPath, json{{"status", "failure"}});
