@@ -4,7 +4,7 @@
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
 #include "src/app/SendFeedbackVC.hpp"
@@ -16,6 +16,7 @@
 #include "src/posts/PostsScreens.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
 #include "src/search/SearchScreens.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -71,7 +72,10 @@ void AppHooks::install() {
     currentContestMyVrellVC = nullptr;
     currentMainTabBC = nullptr;
   };
-  // Both roots are side drawers with the menu on the left.
+  // The two roots: the signed-out page container, and the main tab bar. Both are put in side
+  // drawers with the menu on the left.
+  screens.introPage = [] { return std::make_shared<IntroPageVC>(); };
+  screens.mainTabBar = [] { return std::make_shared<MainTabBC>(); };
   screens.menuContainer = [] { return std::make_shared<MenuTableContainer>(); };
   screens.sideDrawer = [](std::shared_ptr<kit::ViewController> centre,
                           std::shared_ptr<kit::ViewController> left) {

@@ -18,7 +18,6 @@
 #include "platform/ui/Window.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/app/AppDelegate.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
@@ -29,15 +28,11 @@
 
 namespace tavlin {
 
-std::shared_ptr<MainTabBC> currentMainTabBC;
 double keyWindowBottomInset = 0;
 
 namespace {
 
-const bool registered = kit::registerReset([] {
-  currentMainTabBC.reset();
-  keyWindowBottomInset = 0;
-});
+const bool registered = kit::registerReset([] { keyWindowBottomInset = 0; });
 
 struct Tab {
   const char* title;
@@ -220,7 +215,7 @@ void MainTabBC::viewDidAppear(bool animated) {
   isLaunching = false;
   if (!currentUser)
     return;
-  if (auto delegate = AppUtil::appDelegate())
+  if (auto delegate = appDelegate())
     kit::UserNotificationCenter::current().setDelegate(delegate);
   requestNotificationPermission();
 }

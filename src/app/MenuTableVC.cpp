@@ -5,14 +5,14 @@
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/SettingsVC.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 
 namespace tavlin {
 

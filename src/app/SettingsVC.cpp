@@ -4,9 +4,9 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/app/SettingsTableCell.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

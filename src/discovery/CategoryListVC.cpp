@@ -10,12 +10,12 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "src/api/FeaturedService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
 #include "src/ui/UIUtil.hpp"
 

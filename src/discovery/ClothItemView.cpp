@@ -12,7 +12,6 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/MainTabBC.hpp"
 #include "src/discovery/FavoriteResult.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -21,6 +20,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/shell/Screens.hpp"
 
 namespace tavlin {

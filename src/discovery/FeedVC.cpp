@@ -28,12 +28,9 @@
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/PostService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
 #include "src/discovery/FeedPromoSlideCollectionCell.hpp"
-#include "src/ui/WebAddress.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
@@ -41,10 +38,13 @@
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostRowDelegate.hpp"
-#include "src/shop/DesignerListVC.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shop/DesignerListVC.hpp"
 #include "src/ui/SimpleTextCollectionCell.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/ui/WebAddress.hpp"
 
 namespace tavlin {
 

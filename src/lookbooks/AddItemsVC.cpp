@@ -12,7 +12,6 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/FolioItemService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/AllItemsVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
@@ -23,6 +22,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 

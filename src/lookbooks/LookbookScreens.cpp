@@ -1,12 +1,12 @@
 #include "src/lookbooks/LookbookScreens.hpp"
 
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FavoritesVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
 #include "src/lookbooks/MyFoliosVC.hpp"
 #include "src/lookbooks/QuickOptionsVC.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

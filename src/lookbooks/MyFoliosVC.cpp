@@ -16,7 +16,6 @@
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
@@ -29,6 +28,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

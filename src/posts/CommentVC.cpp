@@ -20,12 +20,12 @@
 #include "src/api/CommentService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/posts/CommentTableCell.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

@@ -18,8 +18,6 @@
 #include "src/api/LiveStreamService.hpp"
 #include "src/api/PostService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -28,7 +26,9 @@
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebAddress.hpp"
 

@@ -4,11 +4,11 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/ContestService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

@@ -12,7 +12,6 @@
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/SearchService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/model/ClothItem.hpp"
@@ -24,6 +23,7 @@
 #include "src/search/ClothItemTagCell.hpp"
 #include "src/search/GenderCategoryCell.hpp"
 #include "src/search/SearchCollections.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/CollectionsCell.hpp"
 #include "src/ui/UIUtil.hpp"
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/View.hpp"
 
 namespace tavlin {
@@ -50,6 +51,24 @@ Screens& Screens::shared() {
 std::shared_ptr<kit::ViewController> Screens::standIn(const std::string& name,
                                                       const std::string& title) {
   return std::make_shared<StandInVC>(name, title);
+}
+
+std::shared_ptr<kit::ViewController> Screens::makeIntroPage() const {
+  if (introPage)
+    return introPage();
+  return standIn("IntroPageVC", "Welcome");
+}
+
+std::shared_ptr<kit::TabBarController> Screens::makeMainTabBar() const {
+  if (mainTabBar)
+    return mainTabBar();
+  // A plain tab bar over the five tab screens.
+  auto bar = std::make_shared<kit::TabBarController>();
+  std::vector<std::shared_ptr<kit::ViewController>> screens;
+  for (int index = 0; index < static_cast<int>(tabs.size()); ++index)
+    screens.push_back(makeTab(index));
+  bar->setViewControllers(std::move(screens));
+  return bar;
 }
 
 std::shared_ptr<kit::ViewController> Screens::makeNewLogin() const {

@@ -6,16 +6,17 @@
 // opener). So no folder includes the screen of a folder above it, and tests replace an entry to
 // see what a button opens.
 //
-// Two kinds of entries. The roots of the shell (the landing sign-in screen, the menu, the tabs,
-// the post of a push, the drawer) always give a screen: an empty one gives a plain named
-// stand-in, so the shell runs end to end in tests that register no folder. Every other entry
-// left empty opens nothing.
+// Two kinds of entries. The roots of the shell (the signed-out root, the main tab bar, the landing
+// sign-in screen, the menu, the tabs, the post of a push, the drawer) always give a screen: an
+// empty one gives a plain named stand-in, so the shell runs end to end in tests that register no
+// folder. Every other entry left empty opens nothing.
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/shell/FolioEditor.hpp"
@@ -35,6 +36,12 @@ struct Screens {
   using Factory = std::function<std::shared_ptr<kit::ViewController>()>;
 
   // --- The shell's roots: a stand-in when empty ---
+
+  // The signed-out root (IntroPageVC); AppUtil::showIntroPage shows its page through
+  // IntroPages when it has them.
+  Factory introPage;
+  // The main tab bar (MainTabBC) at the centre of the main root; its tabs come from `tabs`.
+  std::function<std::shared_ptr<kit::TabBarController>()> mainTabBar;
 
   // The landing sign-in screen at the centre of the signed-out drawer.
   Factory newLogin;
@@ -168,6 +175,8 @@ struct Screens {
   static Screens& shared();
 
   // What the roots' makers give, or the stand-ins when one is empty.
+  std::shared_ptr<kit::ViewController> makeIntroPage() const;
+  std::shared_ptr<kit::TabBarController> makeMainTabBar() const;
   std::shared_ptr<kit::ViewController> makeNewLogin() const;
   std::shared_ptr<kit::ViewController> makeMenuContainer() const;
   std::shared_ptr<kit::ViewController> makeTab(int index) const;

@@ -17,8 +17,6 @@
 #include "src/api/FeaturedService.hpp"
 #include "src/api/GenderItemCategoryService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ScreenTitleBar.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -28,8 +26,10 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/search/GenderCategoryCell.hpp"
-#include "src/shop/ShopLinks.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shop/ShopLinks.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -18,14 +18,14 @@
 #include "src/api/FollowService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/RoomItemDetails.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {

@@ -3,10 +3,9 @@
 
 #include "platform/foundation/Text.hpp"
 #include "src/api/ClothItemService.hpp"
-#include "src/app/AppDelegate.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -2,12 +2,12 @@
 
 #include "platform/sdk/UserNotificationCenter.hpp"
 #include "platform/ui/Screen.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/app/ShellTestEnvironment.hpp"

@@ -1,4 +1,4 @@
-#include "src/app/AppUtil.hpp"
+#include "src/shell/AppUtil.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,12 @@
 #include "src/api/AppService.hpp"
 #include "src/api/GenderItemCategoryService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/AppDelegate.hpp"
-#include "src/app/IntroPageVC.hpp"
-#include "src/app/MainTabBC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/IntroPages.hpp"
 #include "src/shell/Screens.hpp"
 
 namespace tavlin {
@@ -40,12 +39,6 @@ constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
 constexpr double kEightDays = 691200;
-
-std::shared_ptr<kit::Window> appWindow() {
-  if (auto delegate = AppUtil::appDelegate(); delegate && delegate->window)
-    return delegate->window;
-  return kit::Window::keyWindow();
-}
 
 void dismissOverRoot() {
   auto window = appWindow();
@@ -160,10 +153,6 @@ bool isWebAddress(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<AppDelegate> AppUtil::appDelegate() {
-  return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
-}
-
 kit::UserDefaults& AppUtil::userDefaults() {
   return defaults();
 }
@@ -180,17 +169,18 @@ void AppUtil::showMainPageVC() {
   auto& screens = Screens::shared();
   if (screens.releaseSignInCaches)
     screens.releaseSignInCaches();
-  currentMainTabBC = std::make_shared<MainTabBC>();
+  currentMainTabBC = screens.makeMainTabBar();
   installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
   refreshSignedInUser();
 }
 
 void AppUtil::showIntroPage(int page) {
   dismissOverRoot();
-  auto intro = std::make_shared<IntroPageVC>();
+  auto intro = Screens::shared().makeIntroPage();
   installRoot(intro);
   intro->loadViewIfNeeded();
-  intro->showPage(page);
+  if (auto pages = std::dynamic_pointer_cast<IntroPages>(intro))
+    pages->showPage(page);
 }
 
 std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
