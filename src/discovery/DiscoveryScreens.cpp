@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeedVC.hpp"
 
 namespace tavlin {
@@ -16,6 +17,22 @@ void registerDiscoveryScreens(Screens& screens) {
   // The item screen, opened through the shared item opener.
   screens.makeClothItemDetailVC = [](std::shared_ptr<ClothItem> item) {
     return std::make_shared<ClothItemDetailVC>(std::move(item));
+  };
+  // The items of a category, a tag or a collection, as the opener sets them up.
+  screens.makeCollectionsVC = [](CollectionsVCSetup setup) {
+    auto screen = std::make_shared<CollectionsVC>();
+    screen->collectionTitle = std::move(setup.collectionTitle);
+    screen->collectionMode = setup.collectionMode;
+    screen->collectionType = std::move(setup.collectionType);
+    screen->clothItemViewDelegate = std::move(setup.clothItemViewDelegate);
+    screen->clothItems = std::move(setup.clothItems);
+    screen->navBarStyle = setup.navBarStyle;
+    screen->collectionName = std::move(setup.collectionName);
+    screen->designerName = std::move(setup.designerName);
+    screen->useDesingerSortedCollectionItems = setup.useDesingerSortedCollectionItems;
+    screen->totalCount = setup.totalCount;
+    screen->categories = std::move(setup.categories);
+    return screen;
   };
   // A post the editor published joins the home screen's posts, when the home screen exists.
   screens.addPostToHomeFeed = [](std::shared_ptr<Post> post) {

@@ -1,6 +1,6 @@
 #pragma once
 // Fills the register of screens with what item discovery answers: the home tab, the item detail
-// screen, and the home screen's posts that a published post joins.
+// screen, the item collection screen, and the home screen's posts that a published post joins.
 
 #include "src/shell/Screens.hpp"
 

@@ -40,7 +40,6 @@
 #include "src/posts/PostRowDelegate.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
-#include "src/shop/DesignerListVC.hpp"
 #include "src/ui/SimpleTextCollectionCell.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
@@ -707,7 +706,7 @@ void FeedVC::didSelectItemAt(kit::CollectionView& collection, const kit::IndexPa
     case FeedContent::countryList: {
       const auto& countries = content_.countries();
       if (row >= 1 && row <= countries.size())
-        pushOrPresent(*this, std::make_shared<DesignerListVC>(countries[row - 1]), true);
+        pushOrPresent(*this, Screens::shared().countryDesignerListVC(countries[row - 1]), true);
       return;
     }
     case FeedContent::topCategoryGrid:
@@ -772,7 +771,7 @@ void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
 void FeedVC::feedSectionCollectionCellDidTapContainer(FeedSectionCollectionCell& cell) {
   if (cell.tag() != 0 && cell.tag() != 1) return;
   pushOrPresent(*this,
-                std::make_shared<DesignerListVC>(cell.tag() == 0 ? DesignerListType::women
+                Screens::shared().designerListVC(cell.tag() == 0 ? DesignerListType::women
                                                                  : DesignerListType::men),
                 true);
 }

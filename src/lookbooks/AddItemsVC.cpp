@@ -15,7 +15,6 @@
 #include "src/discovery/AllItemsVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
@@ -303,14 +302,14 @@ void AddItemsVC::didSelectRowAt(kit::CollapsibleTableViewController&,
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByCategory,
       replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
-        auto collections = std::make_shared<CollectionsVC>();
-        collections->collectionType =
+        CollectionsVCSetup collections;
+        collections.collectionType =
             CollectionVCType{CollectionVCType::Kind::itemCategory, category->id};
-        collections->clothItems = std::move(items);
-        collections->collectionMode = CollectionVCMode::gridViewOnly;
-        collections->clothItemViewDelegate = sharedAs<AddItemsVC>();
-        collections->collectionTitle = category->name.value_or("");
-        pushOrPresent(*this, collections, true);
+        collections.clothItems = std::move(items);
+        collections.collectionMode = CollectionVCMode::gridViewOnly;
+        collections.clothItemViewDelegate = sharedAs<AddItemsVC>();
+        collections.collectionTitle = category->name.value_or("");
+        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collections)), true);
       }));
 }
 

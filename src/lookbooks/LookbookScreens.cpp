@@ -17,6 +17,9 @@ void registerLookbookScreens(Screens& screens) {
       return nullptr;
     return std::dynamic_pointer_cast<EditFolioVC>(currentEditFolioNav->viewControllers().front());
   };
+  screens.currentEditFolioNav = []() -> std::shared_ptr<kit::ViewController> {
+    return currentEditFolioNav;
+  };
   screens.showFolioDetail = [](const std::shared_ptr<FolioItem>& folio,
                                const std::shared_ptr<kit::ViewController>& from) {
     if (folio && from)

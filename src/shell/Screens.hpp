@@ -19,12 +19,15 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/model/DesignerListType.hpp"
+#include "src/shell/CollectionsSetup.hpp"
 #include "src/shell/FolioEditor.hpp"
 
 namespace tavlin {
 
 class ClothItem;
 class Contest;
+class CountryDesignerItem;
 class Designer;
 class FolioItem;
 class Post;
@@ -157,12 +160,23 @@ struct Screens {
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<ClothItem> clothItem)>
       makeQuickOptionsVC;
 
+  // --- Screens that folders above the owner's open: none when empty ---
+
+  // CollectionsVC() as `setup` sets it up: the items of a category, a tag or a collection.
+  std::function<std::shared_ptr<kit::ViewController>(CollectionsVCSetup setup)> makeCollectionsVC;
+  // DesignerListVC(listType:) and DesignerListVC(countryDesigner:), opened from the home screen.
+  std::function<std::shared_ptr<kit::ViewController>(DesignerListType listType)> makeDesignerListVC;
+  std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<CountryDesignerItem>)>
+      makeCountryDesignerListVC;
+
   // --- What the item cards reach: the lookbook being edited, designers and lookbooks ---
 
   // `currentEditFolioVC`: the editor while lookbook edit mode is on.
   std::function<std::shared_ptr<FolioEditor>()> currentEditFolioVC;
   // The editor that is the first screen of `currentEditFolioNav`, when there is one.
   std::function<std::shared_ptr<FolioEditor>()> editorOfCurrentEditFolioNav;
+  // `currentEditFolioNav`: the lookbook editor's navigation while it is open.
+  std::function<std::shared_ptr<kit::ViewController>()> currentEditFolioNav;
   // UIUtil.showDesigner(_:from:).
   std::function<void(const std::shared_ptr<Designer>& designer,
                      const std::shared_ptr<kit::ViewController>& from)>
@@ -185,7 +199,21 @@ struct Screens {
       std::shared_ptr<kit::ViewController> centre,
       std::shared_ptr<kit::ViewController> left) const;
 
-  // The editors, or none while their entries are empty.
+  // What the entries give, or none while they are empty.
+  std::shared_ptr<kit::ViewController> collectionsVC(CollectionsVCSetup setup) const {
+    return makeCollectionsVC ? makeCollectionsVC(std::move(setup)) : nullptr;
+  }
+  std::shared_ptr<kit::ViewController> designerListVC(DesignerListType listType) const {
+    return makeDesignerListVC ? makeDesignerListVC(listType) : nullptr;
+  }
+  std::shared_ptr<kit::ViewController> countryDesignerListVC(
+      std::shared_ptr<CountryDesignerItem> countryDesigner) const {
+    return makeCountryDesignerListVC ? makeCountryDesignerListVC(std::move(countryDesigner))
+                                     : nullptr;
+  }
+  std::shared_ptr<kit::ViewController> editFolioNav() const {
+    return currentEditFolioNav ? currentEditFolioNav() : nullptr;
+  }
   std::shared_ptr<FolioEditor> editFolioVC() const {
     return currentEditFolioVC ? currentEditFolioVC() : nullptr;
   }

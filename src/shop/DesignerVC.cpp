@@ -15,7 +15,6 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
@@ -518,27 +517,27 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
       0, replies_.wrap([this, button](auto, auto, bool, auto items, auto categories, auto total) {
-        auto collection = std::make_shared<CollectionsVC>();
+        CollectionsVCSetup collection;
         // The empty collection with this designer: every later page and filter asks for the
         // designer's items again.
         CollectionVCType type{CollectionVCType::Kind::collection, ""};
         type.designerID = designer_->id;
-        collection->collectionType = std::move(type);
-        collection->clothItems = std::move(items);
-        collection->categories = std::move(categories);
-        collection->totalCount = total;
-        collection->navBarStyle = CollectionsNavBarStyle::feed;
-        collection->useDesingerSortedCollectionItems = false;
+        collection.collectionType = std::move(type);
+        collection.clothItems = std::move(items);
+        collection.categories = std::move(categories);
+        collection.totalCount = total;
+        collection.navBarStyle = CollectionsNavBarStyle::feed;
+        collection.useDesingerSortedCollectionItems = false;
         const auto& editor = Screens::shared().editorOfCurrentEditFolioNav;
         if (editor && editor())
-          collection->collectionMode = CollectionVCMode::gridViewOnly;
+          collection.collectionMode = CollectionVCMode::gridViewOnly;
         const std::string name = designer_->fullName.value_or("");
-        collection->collectionTitle = name;
-        collection->collectionName = name;
-        collection->designerName = name;
+        collection.collectionTitle = name;
+        collection.collectionName = name;
+        collection.designerName = name;
         if (auto b = button.lock())
           b->setUserInteractionEnabled(true);
-        pushOrPresent(*this, collection, true);
+        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
       }));
 }
 

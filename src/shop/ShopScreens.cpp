@@ -1,7 +1,9 @@
 #include "src/shop/ShopScreens.hpp"
 
 #include "platform/ui/NavigationController.hpp"
+#include "src/model/CountryDesignerItem.hpp"
 #include "src/model/Designer.hpp"
+#include "src/shop/DesignerListVC.hpp"
 #include "src/shop/DesignerVC.hpp"
 #include "src/shop/OffersViewController.hpp"
 #include "src/shop/ShopAssets.hpp"
@@ -28,6 +30,13 @@ void registerShopScreens(Screens& screens) {
   screens.makeShopTabVC = [] { return std::make_shared<ShopTabVC>(); };
   screens.makeDesignerVC = [](std::shared_ptr<Designer> designer) {
     return std::make_shared<DesignerVC>(std::move(designer));
+  };
+  // The designer lists the home screen opens: women's or men's, or one country's.
+  screens.makeDesignerListVC = [](DesignerListType listType) {
+    return std::make_shared<DesignerListVC>(listType);
+  };
+  screens.makeCountryDesignerListVC = [](std::shared_ptr<CountryDesignerItem> countryDesigner) {
+    return std::make_shared<DesignerListVC>(std::move(countryDesigner));
   };
 }
 

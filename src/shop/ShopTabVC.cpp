@@ -10,13 +10,12 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/ShopService.hpp"
-#include "src/discovery/CategoryListVC.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopCategories.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shop/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/shop/ShopTableCell.hpp"
@@ -240,12 +239,12 @@ void ShopTabVC::openCategory(const std::shared_ptr<ShopCategories>& category) {
       replies_.wrap(
           [this, id = category->id, name = category->name](auto, auto, bool, auto, auto items) {
             UIUtil::hideProgress();
-            auto collection = std::make_shared<CollectionsVC>();
-            collection->collectionType =
+            CollectionsVCSetup collection;
+            collection.collectionType =
                 CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
-            collection->collectionTitle = name;
-            collection->clothItems = std::move(items);
-            pushOrPresent(*this, collection, true);
+            collection.collectionTitle = name;
+            collection.clothItems = std::move(items);
+            pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
           }));
 }
 

@@ -22,6 +22,8 @@ TEST_F(AppSeamsTest, InstallFillsEveryEntryOfTheRegister) {
   tavlin::AppHooks::install();
   const auto& s = Screens::shared();
   const std::vector<std::pair<const char*, bool>> entries = {
+      {"introPage", bool(s.introPage)},
+      {"mainTabBar", bool(s.mainTabBar)},
       {"newLogin", bool(s.newLogin)},
       {"menuContainer", bool(s.menuContainer)},
       {"userPostTable", bool(s.userPostTable)},
@@ -58,6 +60,10 @@ TEST_F(AppSeamsTest, InstallFillsEveryEntryOfTheRegister) {
       {"makeSpotlightVC", bool(s.makeSpotlightVC)},
       {"makeHomeGlobalSearchVC", bool(s.makeHomeGlobalSearchVC)},
       {"makeQuickOptionsVC", bool(s.makeQuickOptionsVC)},
+      {"makeCollectionsVC", bool(s.makeCollectionsVC)},
+      {"makeDesignerListVC", bool(s.makeDesignerListVC)},
+      {"makeCountryDesignerListVC", bool(s.makeCountryDesignerListVC)},
+      {"currentEditFolioNav", bool(s.currentEditFolioNav)},
       {"currentEditFolioVC", bool(s.currentEditFolioVC)},
       {"editorOfCurrentEditFolioNav", bool(s.editorOfCurrentEditFolioNav)},
       {"showDesigner", bool(s.showDesigner)},

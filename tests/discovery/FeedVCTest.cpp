@@ -33,6 +33,7 @@
 #include "src/posts/PostTableCell.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shop/DesignerListVC.hpp"
+#include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -48,6 +49,11 @@ using tavlin::FeedVC;
 
 class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    // The designer lists open through the register of screens.
+    tavlin::registerShopScreens();
+  }
   // Every content request of the screen: one for the featured categories, one for countries,
   // two texts, the two slide lists and the two vote carousels.
   static constexpr std::size_t kContentRequests = 8;
