@@ -15,8 +15,8 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Window.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace {
 

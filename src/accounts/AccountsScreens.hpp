@@ -1,9 +1,12 @@
 #pragma once
-// Fills the shell's seams with the account screens: the landing sign-in screen and
-// the release of the sign-in form's kept screens.
+// Fills the register of screens with the account screens: the landing sign-in screen, the
+// release of the sign-in form's kept screens, the profile, the lists of people and the user row
+// other folders' lists show.
+
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
-void registerAccountsScreens();
+void registerAccountsScreens(Screens& screens = Screens::shared());
 
 }  // namespace tavlin

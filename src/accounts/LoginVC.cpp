@@ -12,12 +12,12 @@
 #include "src/accounts/SignedInUser.hpp"
 #include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -15,7 +15,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/WebDisplayVC.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 
 namespace tavlin {
 

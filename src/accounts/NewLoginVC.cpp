@@ -13,11 +13,11 @@
 #include "src/accounts/SignedInUser.hpp"
 #include "src/accounts/SocialSignIn.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

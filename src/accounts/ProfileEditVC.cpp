@@ -11,9 +11,9 @@
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -6,8 +6,8 @@
 #include "platform/foundation/Text.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

@@ -16,9 +16,9 @@
 #include "platform/ui/Image.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 

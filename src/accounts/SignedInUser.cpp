@@ -1,7 +1,7 @@
 #include "src/accounts/SignedInUser.hpp"
 
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 
@@ -14,8 +14,7 @@ std::shared_ptr<User> userFromSignInReply(const std::optional<nlohmann::json>& r
     return nullptr;
   auto textOf = [&object](const char* key) {
     const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>()
-                                                       : std::string();
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
   };
   auto user = User::make(id->get<std::string>(), textOf("username"));
   user->email = textOf("email");

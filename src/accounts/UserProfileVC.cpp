@@ -24,11 +24,11 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -658,7 +658,7 @@ bool UserProfileVC::tapHitsText(kit::TapGestureRecognizer& recognizer) const {
 void UserProfileVC::postsLabelTapped(kit::TapGestureRecognizer& recognizer) {
   if (!tapHitsText(recognizer))
     return;
-  const auto& make = ScreenSeams::shared().makeUserPostTableVC;
+  const auto& make = Screens::shared().makeUserPostTableVC;
   if (auto posts = make ? make(_user->id) : nullptr)
     pushOrPresent(*this, std::move(posts), true);
 }

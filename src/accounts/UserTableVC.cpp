@@ -13,11 +13,11 @@
 #include "src/api/InFlight.hpp"
 #include "src/api/PostService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -280,7 +280,7 @@ void UserTableVC::backButtonTapped(kit::Button&) {
 void UserTableVC::rightButtonTapped(kit::Button&) {
   if (type.kind != UserTableType::Kind::contestLeaderboard)
     return;
-  const auto& make = ScreenSeams::shared().makePastWinnersVC;
+  const auto& make = Screens::shared().makePastWinnersVC;
   if (auto winners = make ? make() : nullptr)
     pushOrPresent(*this, std::move(winners), true);
 }

@@ -26,8 +26,11 @@
 
 namespace tavlin {
 
-bool isLaunching = true;
 std::optional<PendingRemoteNotification> pendingRemoteNotification;
+
+std::shared_ptr<AppDelegate> appDelegate() {
+  return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
+}
 
 namespace {
 
@@ -55,10 +58,7 @@ bool registerDefaults() {
 
 const bool registeredDefaults = registerDefaults();
 
-const bool registeredReset = kit::registerReset([] {
-  isLaunching = true;
-  pendingRemoteNotification.reset();
-});
+const bool registeredReset = kit::registerReset([] { pendingRemoteNotification.reset(); });
 
 // A pending payload belongs to the session it came in: sign-out drops it.
 const bool registeredSessionEnd = registerSessionEnd([] { pendingRemoteNotification.reset(); });
@@ -129,6 +129,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& application,
 
   window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
   window->setBackgroundColor(kit::Color::white());
+  // The shell's roots go into the delegate's window.
+  appDelegateWindow = [] {
+    auto delegate = appDelegate();
+    return delegate ? delegate->window : nullptr;
+  };
 
   const std::string accent =
       defaults().stringForKey(UserDefaultsKey::kAccentColor).value_or(kNoAccentColor);

@@ -16,12 +16,12 @@
 #include "platform/sdk/UserNotificationCenter.hpp"
 #include "platform/ui/ApplicationDelegate.hpp"
 #include "platform/ui/Window.hpp"
+#include "src/shell/AppState.hpp"
 
 namespace tavlin {
 
-// True from the start of the process until the main tab bar first appears; while it is true a
-// tapped notification is kept rather than routed, and a payload's tab route is honoured.
-extern bool isLaunching;
+// isLaunching (src/shell/AppState.hpp): true from the start of the process until the main tab bar
+// first appears.
 
 // A push payload kept during launch for the main tab bar's first appearance, with the user who
 // was signed in when it came (empty: nobody, and then it is kept for whoever signs in).
@@ -85,5 +85,9 @@ class AppDelegate : public kit::ApplicationDelegate,
   // Seconds since 1970 of the last foreground refresh; none before the first return.
   std::optional<double> lastAppSettingsFetchTime_;
 };
+
+// The application's delegate; none only when the app was not launched with an AppDelegate
+// (tests of single screens).
+std::shared_ptr<AppDelegate> appDelegate();
 
 }  // namespace tavlin

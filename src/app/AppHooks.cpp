@@ -4,21 +4,20 @@
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/api/AuthenticationHooks.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
-#include "src/app/ScreenConnections.hpp"
 #include "src/app/SendFeedbackVC.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
-#include "src/posts/CommentScreens.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/programme/ProgrammeScreens.hpp"
 #include "src/search/SearchScreens.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -57,15 +56,15 @@ void AppHooks::install() {
   };
   auth.showMainPage = [] { AppUtil::showMainPageVC(); };
   auth.showIntroPage = [](int page) { AppUtil::showIntroPage(page); };
-  registerAccountsScreens();
-  registerShopScreens();
-  registerCommentScreens();
-  registerPostsScreens();
-  registerDiscoveryScreens();
-  registerLookbookScreens();
-  registerProgrammeScreens();
-  registerSearchScreens();
-  connectScreensAcrossFolders();
+  // Every folder fills its own entries of the register of screens, and the shell its own.
+  auto& screens = Screens::shared();
+  registerPostsScreens(screens);
+  registerDiscoveryScreens(screens);
+  registerAccountsScreens(screens);
+  registerShopScreens(screens);
+  registerProgrammeScreens(screens);
+  registerLookbookScreens(screens);
+  registerSearchScreens(screens);
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
     currentFeedVC = nullptr;
@@ -73,11 +72,13 @@ void AppHooks::install() {
     currentContestMyVrellVC = nullptr;
     currentMainTabBC = nullptr;
   };
-  // Both roots are side drawers with the menu on the left.
-  auto& shell = ShellScreens::shared();
-  shell.menuContainer = [] { return std::make_shared<MenuTableContainer>(); };
-  shell.sideDrawer = [](std::shared_ptr<kit::ViewController> centre,
-                        std::shared_ptr<kit::ViewController> left) {
+  // The two roots: the signed-out page container, and the main tab bar. Both are put in side
+  // drawers with the menu on the left.
+  screens.introPage = [] { return std::make_shared<IntroPageVC>(); };
+  screens.mainTabBar = [] { return std::make_shared<MainTabBC>(); };
+  screens.menuContainer = [] { return std::make_shared<MenuTableContainer>(); };
+  screens.sideDrawer = [](std::shared_ptr<kit::ViewController> centre,
+                          std::shared_ptr<kit::ViewController> left) {
     return SideDrawerController::make(std::move(centre), std::move(left));
   };
   // Pictures the shared helpers wait for come through the image cache: memory, disk, then the
@@ -93,9 +94,14 @@ void AppHooks::install() {
         kit::ImageCache::shownPixelSize(nullptr));
   };
   // Items open through the shared opener: refreshed first when stale.
-  ShellScreens::shared().showClothItem = [](const std::shared_ptr<ClothItem>& item,
-                                            const std::shared_ptr<kit::ViewController>& from) {
+  screens.showClothItem = [](const std::shared_ptr<ClothItem>& item,
+                             const std::shared_ptr<kit::ViewController>& from) {
     UIUtil::showClothItem(item, from);
+  };
+  // Item cards open the designer's page through the shared helper.
+  screens.showDesigner = [](const std::shared_ptr<Designer>& designer,
+                            const std::shared_ptr<kit::ViewController>& from) {
+    UIUtil::showDesigner(designer, from);
   };
 }
 

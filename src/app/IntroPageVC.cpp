@@ -3,8 +3,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 

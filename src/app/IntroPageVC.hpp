@@ -10,17 +10,19 @@
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/PageViewController.hpp"
 #include "platform/ui/PageViewControllerDataSource.hpp"
+#include "src/shell/IntroPages.hpp"
 
 namespace tavlin {
 
 class IntroPageVC : public kit::PageViewController,
                     public kit::PageViewControllerDataSource,
+                    public IntroPages,
                     private kelbrin::DisposeLog<IntroPageVC> {
  public:
   IntroPageVC();
 
   // Shows page `index` without animation; an index outside the pages shows the first.
-  void showPage(int index);
+  void showPage(int index) override;
   // Shows the second page when there is one, else the first.
   void skipIntro();
   // Lets the user turn pages by dragging, or not.

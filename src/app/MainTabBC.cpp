@@ -18,26 +18,21 @@
 #include "platform/ui/Window.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/app/AppDelegate.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
-std::shared_ptr<MainTabBC> currentMainTabBC;
 double keyWindowBottomInset = 0;
 
 namespace {
 
-const bool registered = kit::registerReset([] {
-  currentMainTabBC.reset();
-  keyWindowBottomInset = 0;
-});
+const bool registered = kit::registerReset([] { keyWindowBottomInset = 0; });
 
 struct Tab {
   const char* title;
@@ -83,7 +78,7 @@ void MainTabBC::loadView() {
   if (viewControllers().empty()) {
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
     for (int i = 0; i < kTabCount; ++i) {
-      auto tab = ShellScreens::shared().makeTab(i);
+      auto tab = Screens::shared().makeTab(i);
       tab->tabBarItem().title = kTabs[i].title;
       tabs.push_back(std::move(tab));
     }
@@ -220,7 +215,7 @@ void MainTabBC::viewDidAppear(bool animated) {
   isLaunching = false;
   if (!currentUser)
     return;
-  if (auto delegate = AppUtil::appDelegate())
+  if (auto delegate = appDelegate())
     kit::UserNotificationCenter::current().setDelegate(delegate);
   requestNotificationPermission();
 }

@@ -4,7 +4,8 @@
 // the accent colour under the selected one, recoloured when the accent colour changes). On its
 // first appearance it routes the push payload kept during launch and, with a user signed in,
 // asks for permission to show notifications. It trims the shared caches on a memory warning.
-// currentMainTabBC holds the tab bar of the latest main root; sign-out drops it.
+// currentMainTabBC (src/shell/AppState.hpp) holds the tab bar of the latest main root; sign-out
+// drops it.
 
 #include <array>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/View.hpp"
+#include "src/shell/AppState.hpp"
 
 namespace tavlin {
 
@@ -67,8 +69,6 @@ class MainTabBC : public kit::TabBarController, private kelbrin::DisposeLog<Main
   std::vector<std::shared_ptr<kit::Button>> buttons_;
   kit::ObserverToken accentColorObserver_;
 };
-
-extern std::shared_ptr<MainTabBC> currentMainTabBC;
 
 // Points: the key window's bottom safe-area inset, recorded at the first tab bar's appearance.
 extern double keyWindowBottomInset;

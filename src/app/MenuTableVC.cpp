@@ -5,14 +5,14 @@
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/SettingsVC.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 
 namespace tavlin {
 
@@ -152,7 +152,7 @@ std::optional<double> MenuTableVC::heightForFooterInSection(kit::TableView&, int
 }
 
 void MenuTableVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
-  const auto& seams = ScreenSeams::shared();
+  const auto& seams = Screens::shared();
   if (path.section == 0) {
     if (path.row == kFavoritesRow && !currentUser) {
       // The favourites are the signed-in person's own.
@@ -216,8 +216,8 @@ void MenuTableVC::logOut() {
   if (!isGuestSession)
     return;
   kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      std::string(kLogInTitle), std::string(kLogInMessage), "Cancel",
-      kit::AlertActionStyle::cancel, "Okay", this, {}, [] {
+      std::string(kLogInTitle), std::string(kLogInMessage), "Cancel", kit::AlertActionStyle::cancel,
+      "Okay", this, {}, [] {
         isGuestSession = false;
         AppUtil::showIntroPage(3);
       });

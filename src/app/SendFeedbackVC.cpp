@@ -8,8 +8,8 @@
 #include "platform/ui/Utf16.hpp"
 #include "src/api/AppService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -14,7 +14,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 
 namespace tavlin {

@@ -4,9 +4,9 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/app/SettingsTableCell.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -90,7 +90,7 @@ void SettingsVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath&
 }
 
 void SettingsVC::showBlockedAccounts() {
-  const auto& make = ScreenSeams::shared().makeBlockedAccountsVC;
+  const auto& make = Screens::shared().makeBlockedAccountsVC;
   auto blocked = make ? make(currentUser->id) : nullptr;
   if (!blocked)
     return;

@@ -13,7 +13,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 
 namespace tavlin {
 

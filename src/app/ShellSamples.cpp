@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "platform/render/SnapshotCatalog.hpp"
-#include "src/app/AppAssets.hpp"
 #include "platform/ui/DrawerController.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/app/SplashScreenVC.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 
@@ -43,8 +43,7 @@ void registerShellSamples() {
                              [] { return std::make_shared<MainTabBC>(); },
                              {}});
   kit::SnapshotCatalog::add(
-      {"main-tab-bar-menu",
-       "the main root with its side menu open over the tab bar, signed out",
+      {"main-tab-bar-menu", "the main root with its side menu open over the tab bar, signed out",
        [] {
          auto menu = std::make_shared<MenuTableContainer>();
          menu->preferredContentSize = AppUtil::menuContentSize();

@@ -7,9 +7,9 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/NavigationItem.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {

@@ -22,12 +22,9 @@
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/FavoriteResult.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -35,8 +32,10 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -178,7 +177,7 @@ void ClothItemDetailVC::viewDidLoad() {
   auto& center = kit::NotificationCenter::defaultCenter();
   folioObserver_ = center.addObserver(NotificationName::didAddClothItemToFolioItem, nullptr,
                                       [this](const kit::Notification&) {
-                                        if (ItemCardSeams::shared().editFolioVC())
+                                        if (Screens::shared().editFolioVC())
                                           showFolioState();
                                       });
   favoriteObserver_ = center.addObserver(
@@ -321,11 +320,11 @@ void ClothItemDetailVC::buildTitleArea() {
                      kit::Size{screenSide(), TABBAR_HEADER_DISTANCE});
 
   // Lookbook edit mode shows the add button in place of the heart.
-  const bool editing = ItemCardSeams::shared().editFolioNavEditor() != nullptr ||
-                       ItemCardSeams::shared().editFolioVC() != nullptr;
+  const bool editing = Screens::shared().editFolioNavEditor() != nullptr ||
+                       Screens::shared().editFolioVC() != nullptr;
   favoritedButton_->setHidden(editing);
   addToFolioButton_->setHidden(!editing);
-  if (editing && ItemCardSeams::shared().editFolioVC())
+  if (editing && Screens::shared().editFolioVC())
     showFolioState();
   showFavorite(clothItem_ && clothItem_->isFavorited);
 }
@@ -889,7 +888,7 @@ void ClothItemDetailVC::favoritedButtonLongPressed(kit::LongPressGestureRecogniz
     kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
     return;
   }
-  const auto& make = ScreenSeams::shared().makeQuickOptionsVC;
+  const auto& make = Screens::shared().makeQuickOptionsVC;
   auto sheet = make ? make(clothItem_) : nullptr;
   if (!sheet)
     return;
@@ -906,15 +905,15 @@ void ClothItemDetailVC::didUpdateFavoriteClothItem(const kit::Notification& noti
 }
 
 std::shared_ptr<FolioEditor> ClothItemDetailVC::folioEditor() const {
-  if (auto editor = ItemCardSeams::shared().editFolioVC())
+  if (auto editor = Screens::shared().editFolioVC())
     return editor;
   kelbrin::Log::log("edit folio vc is nil...", kelbrin::Log::Level::warning,
                     "addToFolioButtonTapped(_:)");
-  return ItemCardSeams::shared().editFolioNavEditor();
+  return Screens::shared().editFolioNavEditor();
 }
 
 void ClothItemDetailVC::showFolioState() {
-  const auto editor = ItemCardSeams::shared().editFolioVC();
+  const auto editor = Screens::shared().editFolioVC();
   const auto folio = editor ? editor->folioItem() : nullptr;
   const bool added = folio && holdsItem(*folio, clothItem_->id);
   addToFolioButton_->setTitle(added ? kAddedTitle : "", kit::ControlState::normal);
@@ -974,8 +973,8 @@ void ClothItemDetailVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPa
   if (row >= items.size())
     return;
   if (const auto folio = std::dynamic_pointer_cast<FolioItem>(items[row])) {
-    if (ItemCardSeams::shared().showFolioDetail)
-      ItemCardSeams::shared().showFolioDetail(folio, presenter());
+    if (Screens::shared().showFolioDetail)
+      Screens::shared().showFolioDetail(folio, presenter());
     return;
   }
   UIUtil::showClothItem(items[row], presenter());

@@ -12,9 +12,7 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/MainTabBC.hpp"
 #include "src/discovery/FavoriteResult.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -22,6 +20,8 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
@@ -223,7 +223,7 @@ void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
 
 void ClothItemView::showFolioState() {
   const auto item = associatedClothItem();
-  const auto editor = ItemCardSeams::shared().editFolioVC();
+  const auto editor = Screens::shared().editFolioVC();
   if (!item || !editor)
     return;
   const auto folio = editor->folioItem();
@@ -262,7 +262,7 @@ void ClothItemView::openDesigner(const std::shared_ptr<ClothItem>& item,
   if (!kelbrin::textAreaContains(*label, recognizer.location(label.get()), false))
     return;
   std::shared_ptr<kit::ViewController> presenter;
-  if (const auto editor = ItemCardSeams::shared().editFolioVC())
+  if (const auto editor = Screens::shared().editFolioVC())
     presenter = editor->viewController();
   else if (currentMainTabBC)
     presenter = currentMainTabBC->selectedViewController();
@@ -273,16 +273,16 @@ void ClothItemView::openDesigner(const std::shared_ptr<ClothItem>& item,
   const auto cached = std::find_if(designers.begin(), designers.end(),
                                    [&](const auto& d) { return d && d->username == username; });
   if (cached != designers.end()) {
-    if (ItemCardSeams::shared().showDesigner)
-      ItemCardSeams::shared().showDesigner(*cached, presenter);
+    if (Screens::shared().showDesigner)
+      Screens::shared().showDesigner(*cached, presenter);
     return;
   }
   std::weak_ptr<kit::ViewController> from = presenter;
   DesignerService::getDesignerProfileWith(
       std::nullopt, username, [from](auto, auto, bool, std::shared_ptr<Designer> designer) {
         const auto presenter = from.lock();
-        if (designer && presenter && ItemCardSeams::shared().showDesigner)
-          ItemCardSeams::shared().showDesigner(designer, presenter);
+        if (designer && presenter && Screens::shared().showDesigner)
+          Screens::shared().showDesigner(designer, presenter);
       });
 }
 
@@ -348,10 +348,10 @@ void ClothItemView::addToFolioButtonTapped(kit::Button&) {
                       kLabel);
     return;
   }
-  auto editor = ItemCardSeams::shared().editFolioVC();
+  auto editor = Screens::shared().editFolioVC();
   if (!editor) {
     kelbrin::Log::log("edit folio vc is nil...", kelbrin::Log::Level::warning, kLabel);
-    editor = ItemCardSeams::shared().editFolioNavEditor();
+    editor = Screens::shared().editFolioNavEditor();
     if (!editor)
       return;
   }

@@ -4,20 +4,20 @@
 
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
-#include "platform/ui/Screen.hpp"
-#include "src/model/ClothItemCategory.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/model/ClothItemCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -122,8 +122,10 @@ void CollectionsVC::viewDidLayoutSubviews() {
   const double nameWidth = std::max(0.0, b.width() - 112);
   collectionNameLabel_->setFrame(kit::Rect(56, 2, nameWidth, 24));
   designerNameLabel_->setFrame(kit::Rect(56, 24, nameWidth, 18));
-  filterPlaceholder_->setFrame(kit::Rect(16, kNavBarHeight + 4, std::max(0.0, b.width() - 112), 40));
-  filterLabel_->setFrame(kit::Rect(0, 0, std::max(0.0, filterPlaceholder_->bounds().width() - 24), 40));
+  filterPlaceholder_->setFrame(
+      kit::Rect(16, kNavBarHeight + 4, std::max(0.0, b.width() - 112), 40));
+  filterLabel_->setFrame(
+      kit::Rect(0, 0, std::max(0.0, filterPlaceholder_->bounds().width() - 24), 40));
   filterExpandButton_->setFrame(kit::Rect(filterPlaceholder_->bounds().width() - 24, 0, 24, 40));
   filterButton_->setFrame(kit::Rect(b.width() - 88, kNavBarHeight + 4, 72, 40));
   dazzoableViewContainer_->setFrame(
@@ -143,8 +145,8 @@ void CollectionsVC::setupDazzoableView() {
   if (dazzoableView_)
     return;
   viewDidLayoutSubviews();
-  dazzoableView_ = DazzoableView::fromNib(*clothItems, std::nullopt,
-                                          dazzoableViewContainer_->bounds());
+  dazzoableView_ =
+      DazzoableView::fromNib(*clothItems, std::nullopt, dazzoableViewContainer_->bounds());
   dazzoableView_->setDelegate(std::static_pointer_cast<CollectionsVC>(shared_from_this()));
   dazzoableView_->isFeatured = isFeatured;
   dazzoableView_->setClothItemViewDelegate(clothItemViewDelegate);
@@ -164,8 +166,7 @@ void CollectionsVC::setupDazzoableView() {
 
 void CollectionsVC::showSwipeHintOverlayIfNeeded() {
   // Once per screen: an overlay still up is not stacked again at the next appearance.
-  if (!dazzoableView_ || !hintOverlay_.expired() ||
-      !AppUtil::shouldShowSwipeHintOverlay())
+  if (!dazzoableView_ || !hintOverlay_.expired() || !AppUtil::shouldShowSwipeHintOverlay())
     return;
   auto host = tabBarController() ? tabBarController()->view() : view();
   auto overlay = SwipeHintOverlayView::fromNib(host->bounds());
@@ -180,10 +181,12 @@ void CollectionsVC::swipeHintOverlayViewDidTap(SwipeHintOverlayView& overlay) {
     gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
   // Hidden by its own tap; it goes once the fade is over.
   std::weak_ptr<kit::View> weak = std::static_pointer_cast<kit::View>(overlay.shared_from_this());
-  kit::View::animate(0.3, [] {}, [weak](bool) {
-    if (auto view = weak.lock())
-      view->removeFromSuperview();
-  });
+  kit::View::animate(
+      0.3, [] {},
+      [weak](bool) {
+        if (auto view = weak.lock())
+          view->removeFromSuperview();
+      });
 }
 
 void CollectionsVC::viewStyleButtonTapped(kit::Button& sender) {

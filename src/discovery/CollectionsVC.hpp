@@ -28,35 +28,13 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/SwipeHintOverlayView.hpp"
+#include "src/shell/CollectionsSetup.hpp"
 
 namespace tavlin {
 
 class ClothItem;
 class ClothItemCategory;
 class ClothItemViewDelegate;
-
-// What the items are; each kind fixes the request for the following pages.
-struct CollectionVCType {
-  enum class Kind {
-    collection,          // a designer collection; the empty id stands for all of a designer's
-    featuredCategory,    // a featured category of the home screen
-    itemCategory,        // a shop sub-category
-    genderItemCategory,  // a women's or men's category
-    tagItemCategory,     // a tag
-    moreVoteItems,       // a see-more vote list (gender, position)
-  };
-  Kind kind = Kind::featuredCategory;
-  std::string id;  // collection, category or tag id; the gender for moreVoteItems
-  int position = 0;
-  // For a collection: the designer whose items the empty id stands for, sent with every page and
-  // filter so that they stay that designer's; empty for a collection of its own.
-  std::string designerID{};
-};
-
-enum class CollectionVCMode : int { both = 0, gridViewOnly = 1, dazzoableViewOnly = 2 };
-
-// The top bar: a title (feed) or the collection and designer names with the filter (discover).
-enum class CollectionsNavBarStyle : int { feed = 0, discover = 1 };
 
 class CollectionsVC : public kit::ViewController,
                       public DazzoableViewDelegate,
@@ -98,7 +76,8 @@ class CollectionsVC : public kit::ViewController,
   CollectionsVC();
   ~CollectionsVC() override;
 
-  // Set by the opener before the screen is shown.
+  // Set by the opener before the screen is shown (other folders' screens set them through
+  // Screens::makeCollectionsVC, with a CollectionsVCSetup).
   bool isFeatured = false;
   std::optional<std::string> collectionTitle;
   CollectionVCMode collectionMode = CollectionVCMode::both;

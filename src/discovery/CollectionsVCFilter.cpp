@@ -13,13 +13,13 @@
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
-#include "src/app/ShellScreens.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CategoryFilterTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -256,7 +256,7 @@ void CollectionsVC::btnFilterClicked(kit::Button&) {
 
 void CollectionsVC::openShopTab() {
   // The shop tab's screen, pushed on this screen's stack (or presented when there is none).
-  auto shop = ShellScreens::shared().makeTab(kShopTabIndex);
+  auto shop = Screens::shared().makeTab(kShopTabIndex);
   if (shop)
     pushOrPresent(*this, shop, true);
 }

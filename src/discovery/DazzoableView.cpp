@@ -14,16 +14,15 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/EmptyClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NullClothItem.hpp"
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
@@ -497,12 +496,12 @@ void DazzoableView::open(const std::shared_ptr<ClothItem>& item) {
   const auto host = delegateController_.lock();
   if (!item || !host)
     return;
-  auto& seams = ItemCardSeams::shared();
+  auto& seams = Screens::shared();
   if (auto folio = std::dynamic_pointer_cast<FolioItem>(item)) {
     if (seams.showFolioDetail)
       seams.showFolioDetail(folio, host);
-  } else if (ShellScreens::shared().showClothItem) {
-    ShellScreens::shared().showClothItem(item, host);
+  } else if (Screens::shared().showClothItem) {
+    Screens::shared().showClothItem(item, host);
   }
 }
 
@@ -589,7 +588,7 @@ std::shared_ptr<kit::CollectionViewCell> DazzoableView::cellForItemAt(
     cell->configure(items[row]);
   if (cell->clothItemView()) {
     cell->clothItemView()->setDelegate(clothItemViewDelegate_);
-    if (ItemCardSeams::shared().editFolioNavEditor())
+    if (Screens::shared().editFolioNavEditor())
       cell->clothItemView()->addToFolioButton()->setAlpha(1);
   }
   cell->setTag(path.item());

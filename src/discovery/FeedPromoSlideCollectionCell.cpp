@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "src/app/MainTabBC.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -28,12 +28,9 @@
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/PostService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
 #include "src/discovery/FeedPromoSlideCollectionCell.hpp"
-#include "src/ui/WebAddress.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
@@ -41,10 +38,12 @@
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostRowDelegate.hpp"
-#include "src/shop/DesignerListVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/SimpleTextCollectionCell.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/ui/WebAddress.hpp"
 
 namespace tavlin {
 
@@ -439,12 +438,12 @@ void FeedVC::menuButtonTapped(kit::Button&) {
 }
 
 void FeedVC::searchButtonTapped(kit::Button&) {
-  presentSearch(ScreenSeams::shared().makeCompleteSearchVC);
+  presentSearch(Screens::shared().makeCompleteSearchVC);
 }
 
 void FeedVC::searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
   if (recognizer.state() == kit::GestureRecognizer::State::began)
-    presentSearch(ScreenSeams::shared().makeHomeGlobalSearchVC);
+    presentSearch(Screens::shared().makeHomeGlobalSearchVC);
 }
 
 void FeedVC::presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make) {
@@ -707,7 +706,7 @@ void FeedVC::didSelectItemAt(kit::CollectionView& collection, const kit::IndexPa
     case FeedContent::countryList: {
       const auto& countries = content_.countries();
       if (row >= 1 && row <= countries.size())
-        pushOrPresent(*this, std::make_shared<DesignerListVC>(countries[row - 1]), true);
+        pushOrPresent(*this, Screens::shared().countryDesignerListVC(countries[row - 1]), true);
       return;
     }
     case FeedContent::topCategoryGrid:
@@ -772,7 +771,7 @@ void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
 void FeedVC::feedSectionCollectionCellDidTapContainer(FeedSectionCollectionCell& cell) {
   if (cell.tag() != 0 && cell.tag() != 1) return;
   pushOrPresent(*this,
-                std::make_shared<DesignerListVC>(cell.tag() == 0 ? DesignerListType::women
+                Screens::shared().designerListVC(cell.tag() == 0 ? DesignerListType::women
                                                                  : DesignerListType::men),
                 true);
 }

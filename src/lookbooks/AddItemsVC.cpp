@@ -12,18 +12,17 @@
 #include "src/api/ClothItemService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/FolioItemService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/AllItemsVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -303,19 +302,19 @@ void AddItemsVC::didSelectRowAt(kit::CollapsibleTableViewController&,
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByCategory,
       replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
-        auto collections = std::make_shared<CollectionsVC>();
-        collections->collectionType =
+        CollectionsVCSetup collections;
+        collections.collectionType =
             CollectionVCType{CollectionVCType::Kind::itemCategory, category->id};
-        collections->clothItems = std::move(items);
-        collections->collectionMode = CollectionVCMode::gridViewOnly;
-        collections->clothItemViewDelegate = sharedAs<AddItemsVC>();
-        collections->collectionTitle = category->name.value_or("");
-        pushOrPresent(*this, collections, true);
+        collections.clothItems = std::move(items);
+        collections.collectionMode = CollectionVCMode::gridViewOnly;
+        collections.clothItemViewDelegate = sharedAs<AddItemsVC>();
+        collections.collectionTitle = category->name.value_or("");
+        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collections)), true);
       }));
 }
 
 void AddItemsVC::searchButtonTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (auto search = make ? make(false) : nullptr)
     pushOrPresent(*this, search, true);
 }

@@ -13,7 +13,6 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/lookbooks/AddItemsVC.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
@@ -22,6 +21,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -212,7 +212,8 @@ void EditFolioVC::refreshFolioView() {
     return;
   }
   const double width = view()->bounds().width();
-  folioItemsView_ = ImageSlideView::fromNib(kit::Rect(0, 8, width, width * kEditFolioCarouselAspect));
+  folioItemsView_ =
+      ImageSlideView::fromNib(kit::Rect(0, 8, width, width * kEditFolioCarouselAspect));
   folioItemsView_->setBackgroundColor(kit::Color::white());
   folioItemsView_->clothItems = items;
   folioItemsView_->reloadData();
@@ -257,8 +258,8 @@ void EditFolioVC::add(const std::shared_ptr<ClothItem>& clothItem) {
       return;
     }
     case FolioEditSession::AddResult::duplicate:
-      kelbrin::Log::log("folio already contains the same cloth item.",
-                        kelbrin::Log::Level::warning, kLabel);
+      kelbrin::Log::log("folio already contains the same cloth item.", kelbrin::Log::Level::warning,
+                        kLabel);
       return;
     case FolioEditSession::AddResult::added:
       break;
@@ -329,7 +330,8 @@ int EditFolioVC::numberOfItemsInSection(kit::CollectionView& collectionView, int
 }
 
 std::shared_ptr<kit::CollectionViewCell> EditFolioVC::cellForItemAt(
-    kit::CollectionView& collectionView, const kit::IndexPath& path) {
+    kit::CollectionView& collectionView,
+    const kit::IndexPath& path) {
   auto cell = std::static_pointer_cast<EditFolioCollectionCell>(
       collectionView.dequeueReusableCell(EditFolioCollectionCell::kReuseIdentifier, path));
   cell->delegate = sharedAs<EditFolioVC>();
@@ -361,8 +363,9 @@ std::optional<double> EditFolioVC::minimumLineSpacingForSectionAt(kit::Collectio
   return kGridSpacing;
 }
 
-std::optional<double> EditFolioVC::minimumInteritemSpacingForSectionAt(
-    kit::CollectionView&, kit::CollectionViewLayout&, int) {
+std::optional<double> EditFolioVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
+                                                                       kit::CollectionViewLayout&,
+                                                                       int) {
   return kGridSpacing;
 }
 
@@ -425,8 +428,7 @@ void EditFolioVC::closeButtonTapped(kit::Button&) {
     return;
   std::weak_ptr<EditFolioVC> weak = sharedAs<EditFolioVC>();
   kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kExitTitle, kExitMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this,
-      [weak] {
+      kExitTitle, kExitMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this, [weak] {
         if (auto self = weak.lock())
           self->discard();
       });
@@ -484,8 +486,7 @@ void EditFolioVC::saveDidFinish(FolioEditSession::SaveResult result,
             NotificationName::didUpdateFolioItem, nullptr,
             {{UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
       // Over the screen the person returns to.
-      EditFolioNav::endEditMode(true, [text = "Lookbook '" + folio->title +
-                                              "' is successfully " +
+      EditFolioNav::endEditMode(true, [text = "Lookbook '" + folio->title + "' is successfully " +
                                               (created ? "created" : "updated")] {
         UIUtil::showBanner("", text, accentColor, kit::Color::white(), 15);
       });

@@ -26,9 +26,9 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/lookbooks/EditFolioCollectionCell.hpp"
 #include "src/lookbooks/FolioEditSession.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/ImageSlideView.hpp"
 
 namespace tavlin {
@@ -72,7 +72,9 @@ class EditFolioVC : public kit::ViewController,
   std::shared_ptr<FolioItem> folioItem() const override { return session_->folio(); }
   void add(const std::shared_ptr<ClothItem>& clothItem) override;
   void remove(const std::shared_ptr<ClothItem>& clothItem) override;
-  std::shared_ptr<kit::ViewController> viewController() override { return sharedAs<kit::ViewController>(); }
+  std::shared_ptr<kit::ViewController> viewController() override {
+    return sharedAs<kit::ViewController>();
+  }
 
   // Save enabled exactly from two items; then the carousel follows the items.
   void updateSaveButton();

@@ -11,15 +11,15 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
-#include "src/ui/ScreenSeams.hpp"
 
 namespace tavlin {
 
@@ -274,7 +274,7 @@ std::shared_ptr<kit::TableViewCell> FavoritesVC::cellForRowAt(kit::TableView& ta
 void FavoritesVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
   table.deselectRow(path, true);
   const auto index = static_cast<std::size_t>(path.row);
-  const auto& make = ScreenSeams::shared().makeDesignerVC;
+  const auto& make = Screens::shared().makeDesignerVC;
   if (index >= designers_.size() || !make)
     return;
   if (auto page = make(designers_[index]))
@@ -287,7 +287,7 @@ void FavoritesVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
 }
 
 void FavoritesVC::searchButtonTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   auto drawer = kit::DrawerController::drawerOf(*this);
   auto search = make ? make(false) : nullptr;
   if (!search)

@@ -9,7 +9,6 @@
 #include "platform/ui/ImageCache.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/MainTabBC.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
 #include "src/model/ClothItem.hpp"
@@ -17,6 +16,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppState.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace tavlin {

@@ -1,10 +1,12 @@
 #pragma once
-// Fills the seams through which the rest of the app reaches the lookbook screens: the editor of
-// lookbook edit mode for the item cards, the lookbook detail, the favourites screen and the
-// add-to-lookbooks sheet.
+// Fills the register of screens with what the rest of the app reaches of the lookbooks: the
+// editor of lookbook edit mode for the item cards, the lookbook detail, the favourites screen,
+// the add-to-lookbooks sheet and the lookbook list a post picks its lookbook from.
+
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
-void registerLookbookScreens();
+void registerLookbookScreens(Screens& screens = Screens::shared());
 
 }  // namespace tavlin

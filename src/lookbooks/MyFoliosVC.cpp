@@ -16,7 +16,6 @@
 #include "src/api/ContestService.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
@@ -28,7 +27,8 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -320,7 +320,7 @@ void MyFoliosVC::selectFolioItem(int row) {
       pushOrPresent(*this, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::edit), true);
       return;
     case MyFoliosVCStyle::folioPost: {
-      const auto& make = ScreenSeams::shared().makeEditPostVCForFolio;
+      const auto& make = Screens::shared().makeEditPostVCForFolio;
       if (auto composer = make ? make(folio) : nullptr)
         pushOrPresent(*this, composer, true);
       return;
@@ -339,7 +339,7 @@ void MyFoliosVC::selectFolioItem(int row) {
 }
 
 void MyFoliosVC::submitFolioItemToContest(const std::shared_ptr<FolioItem>& folio) {
-  const auto& contestOf = ScreenSeams::shared().currentContest;
+  const auto& contestOf = Screens::shared().currentContest;
   const auto contest = contestOf ? contestOf() : nullptr;
   if (!contest) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kNoContestMessage, this);

@@ -7,7 +7,6 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/api/FolioItemService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioEditSession.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
@@ -17,6 +16,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -182,18 +182,18 @@ void QuickOptionsVC::doneButtonTapped(kit::Button&) {
   failureMessage_.reset();
   updateDoneButton();
   UIUtil::showProgress(view());
-  auto finished = replies_.wrap([this](const std::string& folioID, bool success,
-                                       std::optional<std::string> message) {
-    if (success) {
-      selectedFolioID_.erase(folioID);
-    } else {
-      failedFolioIDs_.push_back(folioID);
-      if (message && !message->empty())
-        failureMessage_ = std::move(message);
-    }
-    if (--pendingAdds_ == 0)
-      addsDidFinish();
-  });
+  auto finished = replies_.wrap(
+      [this](const std::string& folioID, bool success, std::optional<std::string> message) {
+        if (success) {
+          selectedFolioID_.erase(folioID);
+        } else {
+          failedFolioIDs_.push_back(folioID);
+          if (message && !message->empty())
+            failureMessage_ = std::move(message);
+        }
+        if (--pendingAdds_ == 0)
+          addsDidFinish();
+      });
   for (const auto& folioID : std::set<std::string>(selectedFolioID_)) {
     // The service's list learns of the item whether or not the sheet is still there.
     FolioItemService::addClothItem(

@@ -20,12 +20,12 @@
 #include "src/api/CommentService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/posts/CommentTableCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -113,7 +113,7 @@ void CommentVC::viewDidLoad() {
   userTableView_->setTableFooterView(std::make_shared<kit::View>());
   userTableView_->setBackgroundColor(kit::Color::white());
   userTableView_->setAlpha(0);
-  const auto& seams = ScreenSeams::shared();
+  const auto& seams = Screens::shared();
   if (seams.makeUserTableCell)
     userTableView_->registerCell(kUserCellIdentifier, seams.makeUserTableCell);
   else
@@ -325,7 +325,7 @@ std::shared_ptr<kit::TableViewCell> CommentVC::cellForRowAt(kit::TableView& tabl
   if (!cell || row >= suggestUsers_.size())
     return std::make_shared<kit::TableViewCell>();
   const auto& user = suggestUsers_[row];
-  const auto& seams = ScreenSeams::shared();
+  const auto& seams = Screens::shared();
   if (seams.configUserTableCell) {
     seams.configUserTableCell(*cell, user, true);
   } else {

@@ -20,7 +20,6 @@
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/PostService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -28,6 +27,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
 

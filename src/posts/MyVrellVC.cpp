@@ -16,13 +16,13 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/api/PostService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/NewPostVC.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 
 namespace tavlin {

@@ -7,12 +7,12 @@
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditPostVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -249,7 +249,7 @@ void NewPostVC::didFinishPicking(std::vector<kit::MediaPickerItem> items,
 }
 
 void NewPostVC::showLookbookList() {
-  const auto& make = ScreenSeams::shared().makeMyFoliosVCForPost;
+  const auto& make = Screens::shared().makeMyFoliosVCForPost;
   auto list = make ? make() : nullptr;
   if (!list)
     return;

@@ -18,8 +18,6 @@
 #include "src/api/LiveStreamService.hpp"
 #include "src/api/PostService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -28,7 +26,9 @@
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/posts/PostTableCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebAddress.hpp"
 
@@ -81,18 +81,18 @@ void PostFeedActions::didTapViewAllComments(PostTableCell& cell) {
 }
 
 void PostFeedActions::showComments(const std::shared_ptr<Post>& post, bool raisingKeyboard) {
-  if (const auto& make = ScreenSeams::shared().makeCommentVC)
+  if (const auto& make = Screens::shared().makeCommentVC)
     open(make(post, raisingKeyboard));
 }
 
 void PostFeedActions::didTapLikeLabel(PostTableCell& cell) {
-  const auto& make = ScreenSeams::shared().makePostLikersVC;
+  const auto& make = Screens::shared().makePostLikersVC;
   if (cell.post() && make)
     open(make(cell.post()->id));
 }
 
 void PostFeedActions::didTapHashtag(const std::string& hashtag) {
-  if (const auto& make = ScreenSeams::shared().makeHashtagPostVC)
+  if (const auto& make = Screens::shared().makeHashtagPostVC)
     open(make(hashtag));
 }
 
@@ -373,7 +373,7 @@ void PostFeedActions::playLiveStream(const LiveStream& stream) {
   std::weak_ptr<kit::ViewController> weak = host_.screen;
   auto openPlayer = [weak, stream](const CompletedVideoInfo& video) {
     auto from = weak.lock();
-    const auto& make = ScreenSeams::shared().makeVideoPlayerVC;
+    const auto& make = Screens::shared().makeVideoPlayerVC;
     if (!from || !make)
       return;
     auto player = make(video.downloadUrl, stream);

@@ -4,8 +4,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 
 namespace tavlin {

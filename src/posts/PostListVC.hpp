@@ -17,10 +17,10 @@
 #include "platform/ui/RefreshControl.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/PostList.hpp"
 #include "src/posts/PostRowDelegate.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {

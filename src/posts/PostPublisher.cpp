@@ -6,7 +6,7 @@
 #include "platform/ui/Window.hpp"
 #include "src/api/PostService.hpp"
 #include "src/posts/MyVrellVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -39,8 +39,8 @@ bool PostPublisher::send(Submission submission) {
   auto done = [submission](auto, std::optional<std::string> message, bool,
                            std::shared_ptr<Post> post) {
     if (!post && submission.draft && submission.draft->postType == PostType::video)
-      Log::log("failed post a video, message: " + message.value_or("no message"),
-               Log::Level::trace, "post-video");
+      Log::log("failed post a video, message: " + message.value_or("no message"), Log::Level::trace,
+               "post-video");
     didCreate(submission, std::move(post));
   };
   if (draft && draft->postType == PostType::video) {
@@ -89,7 +89,7 @@ void PostPublisher::didCreate(const Submission& submission, std::shared_ptr<Post
 }
 
 void PostPublisher::insert(const std::shared_ptr<Post>& post) {
-  if (const auto& home = ScreenSeams::shared().addPostToHomeFeed)
+  if (const auto& home = Screens::shared().addPostToHomeFeed)
     home(post);
   if (currentMyVrellVC)
     currentMyVrellVC->add(post);
@@ -106,8 +106,9 @@ void PostPublisher::offerAgain(const Submission& submission, int attempt) {
   // away, it waits for them to be gone.
   while (auto next = top->presentedViewController()) {
     if (next->isBeingDismissed()) {
-      kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
-                                        [submission, attempt] { offerAgain(submission, attempt + 1); });
+      kit::MainQueue::main().asyncAfter(
+          kit::ViewController::kTransitionDuration,
+          [submission, attempt] { offerAgain(submission, attempt + 1); });
       return;
     }
     top = next;
@@ -117,8 +118,9 @@ void PostPublisher::offerAgain(const Submission& submission, int attempt) {
       top.get(), {}, [submission] { send(submission); });
   // A screen still finishing a transition takes no alert yet: ask again once it is done.
   if (!offer && attempt < kOfferAttempts)
-    kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
-                                      [submission, attempt] { offerAgain(submission, attempt + 1); });
+    kit::MainQueue::main().asyncAfter(
+        kit::ViewController::kTransitionDuration,
+        [submission, attempt] { offerAgain(submission, attempt + 1); });
 }
 
 }  // namespace tavlin

@@ -7,12 +7,12 @@
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/Comment.hpp"
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostsScreens.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/ImageSlideView.hpp"
 
@@ -51,10 +51,9 @@ std::shared_ptr<Post> sampleFeedPost() {
 std::shared_ptr<Post> sampleDraft() {
   auto draft = std::make_shared<Post>("sample-draft");
   draft->location = "Lisbon";
-  draft->imagesInfo = {
-      samplePhoto({0.80, 0.72, 0.62, 1},
-                  {sampleTag("Linen shirt", 0.35, 0.35), sampleTag("Belt", 0.6, 0.7)}),
-      samplePhoto({0.55, 0.62, 0.70, 1}, {sampleTag("Scarf", 0.5, 0.3)})};
+  draft->imagesInfo = {samplePhoto({0.80, 0.72, 0.62, 1}, {sampleTag("Linen shirt", 0.35, 0.35),
+                                                           sampleTag("Belt", 0.6, 0.7)}),
+                       samplePhoto({0.55, 0.62, 0.70, 1}, {sampleTag("Scarf", 0.5, 0.3)})};
   return draft;
 }
 
@@ -68,31 +67,31 @@ std::shared_ptr<kit::ViewController> sampleEditor() {
 void registerPostsSamples() {
   if (kit::SnapshotCatalog::find("post-feed"))
     return;
-  kit::SnapshotCatalog::add(
-      {"post-feed", "the post feed with a photo post and its tags",
-       [] {
-         AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
-         return std::make_shared<MyVrellVC>();
-       },
-       [](kit::Window& window) {
-         auto feed = std::dynamic_pointer_cast<MyVrellVC>(window.rootViewController());
-         if (feed)
-           feed->add(sampleFeedPost());
-         kit::MainQueue::main().runFor(1);
-       }});
-  kit::SnapshotCatalog::add({"post-editor", "the post editor with two tagged photos and a place",
-                             &sampleEditor, [](kit::Window&) {
+  kit::SnapshotCatalog::add({"post-feed", "the post feed with a photo post and its tags",
+                             [] {
+                               AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+                               return std::make_shared<MyVrellVC>();
+                             },
+                             [](kit::Window& window) {
+                               auto feed = std::dynamic_pointer_cast<MyVrellVC>(
+                                   window.rootViewController());
+                               if (feed)
+                                 feed->add(sampleFeedPost());
                                kit::MainQueue::main().runFor(1);
                              }});
+  kit::SnapshotCatalog::add({"post-editor", "the post editor with two tagged photos and a place",
+                             &sampleEditor,
+                             [](kit::Window&) { kit::MainQueue::main().runFor(1); }});
   kit::SnapshotCatalog::add(
       {"tag-editor", "the tag prompt open over the post editor", &sampleEditor,
        [](kit::Window& window) {
          registerPostsScreens();
          kit::MainQueue::main().runFor(1);
-         auto stack = std::dynamic_pointer_cast<kit::NavigationController>(
-             window.rootViewController());
-         auto editor = stack ? std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front())
-                             : nullptr;
+         auto stack =
+             std::dynamic_pointer_cast<kit::NavigationController>(window.rootViewController());
+         auto editor = stack
+                           ? std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front())
+                           : nullptr;
          if (!editor || !editor->post() || editor->post()->imagesInfo.empty())
            return;
          auto prompt = EditTagAlertView::fromNib(editor->post()->imagesInfo[0]->tags[0],

@@ -1,12 +1,17 @@
 #include "src/posts/PostsScreens.hpp"
 
+#include <memory>
+
 #include "src/api/LiveStreamService.hpp"
-#include "src/app/ShellScreens.hpp"
-#include "src/discovery/FeedVC.hpp"
+#include "src/model/UserType.hpp"
+#include "src/posts/CommentVC.hpp"
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/EditTagAlertView.hpp"
+#include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/posts/PostsAssets.hpp"
+#include "src/posts/UserPostTableVC.hpp"
+#include "src/posts/VideoPlayerVC.hpp"
 
 namespace tavlin {
 
@@ -17,26 +22,49 @@ constexpr int kFeedTab = 2;
 
 }  // namespace
 
-void registerPostsScreens() {
-  ShellScreens::shared().tabs[kFeedTab] = [] {
+void registerPostsScreens(Screens& screens) {
+  registerPostsAssets();
+  screens.tabs[kFeedTab] = [] {
     return std::make_shared<MyVrellVC>(MyVrellVCStyle::liveInMainTabBC);
   };
-  ScreenSeams::shared().makeFolioPostEditor = [](std::shared_ptr<FolioItem> folio) {
+  screens.userPostTable = [](const std::string& postID) {
+    return std::make_shared<UserPostTableVC>(postID);
+  };
+  // A user's posts, a post's comments, a hashtag's posts, a finished live stream.
+  screens.makeUserPostTableVC = [](const std::string& userID) {
+    return std::make_shared<UserPostTableVC>(userID, UserType::tavlinUser);
+  };
+  screens.makeCommentVC = [](std::shared_ptr<Post> post, bool raisingKeyboard) {
+    auto comments = std::make_shared<CommentVC>(std::move(post));
+    comments->shouldShowEditModeOnFirstAppear = raisingKeyboard;
+    return comments;
+  };
+  screens.makeHashtagPostVC = [](const std::string& hashtag) {
+    return std::make_shared<HashtagPostVC>(hashtag);
+  };
+  screens.makeVideoPlayerVC = [](const std::string& videoUrlString, const LiveStream& stream) {
+    auto player = std::make_shared<VideoPlayerVC>(videoUrlString);
+    player->liveStream = stream;
+    return player;
+  };
+  screens.makeContestFeedVC = [] {
+    return std::make_shared<MyVrellVC>(MyVrellVCStyle::contestNoSubmission);
+  };
+  // The post editors: a lookbook posted, and a post written or changed.
+  screens.makeEditPostVCForFolio = [](std::shared_ptr<FolioItem> folio) {
     return std::make_shared<EditPostVC>(std::move(folio));
   };
-  ScreenSeams::shared().makeEditPostVC = [](std::shared_ptr<Post> post, bool isInEditMode) {
+  screens.makeFolioPostEditor = [](std::shared_ptr<FolioItem> folio) {
+    return std::make_shared<EditPostVC>(std::move(folio));
+  };
+  screens.makeEditPostVC = [](std::shared_ptr<Post> post, bool isInEditMode) {
     return std::make_shared<EditPostVC>(std::move(post), isInEditMode);
   };
-  ScreenSeams::shared().addPostToHomeFeed = [](std::shared_ptr<Post> post) {
-    if (currentFeedVC)
-      currentFeedVC->add(post);
-  };
-  ScreenSeams::shared().showImageTagPrompt = [](std::shared_ptr<PostImageTag> tag, bool editable,
-                                                std::function<void()> deleted,
-                                                std::function<void()> saved) {
-    auto prompt = EditTagAlertView::fromNib(
-        std::move(tag), editable ? EditTagAlertView::AlertStyle::edit
-                                 : EditTagAlertView::AlertStyle::view);
+  screens.showImageTagPrompt = [](std::shared_ptr<PostImageTag> tag, bool editable,
+                                  std::function<void()> deleted, std::function<void()> saved) {
+    auto prompt =
+        EditTagAlertView::fromNib(std::move(tag), editable ? EditTagAlertView::AlertStyle::edit
+                                                           : EditTagAlertView::AlertStyle::view);
     if (editable) {
       prompt->deleteCompletion = std::move(deleted);
       prompt->saveCompletion = std::move(saved);

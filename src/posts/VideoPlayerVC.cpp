@@ -6,7 +6,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 

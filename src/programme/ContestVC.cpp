@@ -12,14 +12,14 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/ContestService.hpp"
-#include "src/app/AppUtil.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -325,7 +325,7 @@ void ContestVC::leaderboardButtonTapped(kit::Button&) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, std::string(kNoContestMessage), this);
     return;
   }
-  const auto& make = ScreenSeams::shared().makeContestLeaderboardVC;
+  const auto& make = Screens::shared().makeContestLeaderboardVC;
   if (auto leaderboard = make ? make(currentContest->id) : nullptr)
     pushOrPresent(*this, std::move(leaderboard), true);
 }
@@ -338,7 +338,7 @@ void ContestVC::submitAFolioButtonTapped(kit::Button&) {
   }
   if (!contest_)
     return;
-  const auto& make = ScreenSeams::shared().makeContestFeedVC;
+  const auto& make = Screens::shared().makeContestFeedVC;
   if (auto feed = make ? make() : nullptr)
     pushOrPresent(*this, std::move(feed), true);
 }

@@ -19,8 +19,8 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/WebView.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Contest.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 
 namespace tavlin {
 

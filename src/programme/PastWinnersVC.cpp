@@ -4,11 +4,11 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/ContestService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 
@@ -101,7 +101,7 @@ void PastWinnersVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& 
   if (path.item() < 0 || static_cast<std::size_t>(path.item()) >= winners_.size())
     return;
   const auto& folio = winners_[static_cast<std::size_t>(path.item())]->folio;
-  const auto& show = ItemCardSeams::shared().showFolioDetail;
+  const auto& show = Screens::shared().showFolioDetail;
   if (folio && show)
     show(folio, sharedAs<PastWinnersVC>());
 }

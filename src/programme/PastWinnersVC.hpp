@@ -14,8 +14,8 @@
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/PastContestWinner.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {

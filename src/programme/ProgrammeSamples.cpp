@@ -12,7 +12,6 @@
 #include "platform/ui/Window.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/api/SpotLightService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/Spotlight.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
@@ -22,6 +21,7 @@
 #include "src/programme/SpotlightDetailVC.hpp"
 #include "src/programme/SpotlightTabVC.hpp"
 #include "src/programme/SpotlightTableCell.hpp"
+#include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
 

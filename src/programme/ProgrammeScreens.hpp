@@ -1,8 +1,11 @@
 #pragma once
-// Fills the seams with the weekly contest, the rewards, the past winners and the spotlight tab.
+// Fills the register of screens with the weekly contest, the rewards, the past winners, the
+// article list and the spotlight tab, and with this week's contest once it is known.
+
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
-void registerProgrammeScreens();
+void registerProgrammeScreens(Screens& screens = Screens::shared());
 
 }  // namespace tavlin

@@ -7,10 +7,10 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/RewardService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {

@@ -16,9 +16,9 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Reward.hpp"
 #include "src/programme/RewardTableCell.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {

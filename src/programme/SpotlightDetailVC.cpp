@@ -4,9 +4,9 @@
 
 #include "platform/ui/Screen.hpp"
 #include "src/api/SpotLightService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
 #include "src/programme/SpotlightBodyCell.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -5,9 +5,9 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/SpotLightService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Globals.hpp"
 #include "src/programme/SpotlightDetailVC.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

@@ -19,9 +19,9 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/Spotlight.hpp"
 #include "src/programme/SpotlightTableCell.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 
 namespace tavlin {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "src/search/OneLabelRowCell.hpp"
+#include "src/ui/OneLabelRowCell.hpp"
 
 namespace tavlin {
 

@@ -12,9 +12,6 @@
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/SearchService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/CollectionsVC.hpp"
-#include "src/lookbooks/EditFolioNav.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemTag.hpp"
 #include "src/model/Designer.hpp"
@@ -22,9 +19,11 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/search/ClothItemTagCell.hpp"
-#include "src/search/GenderCategoryCell.hpp"
 #include "src/search/SearchCollections.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/CollectionsCell.hpp"
+#include "src/shop/GenderCategoryCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -494,21 +493,20 @@ void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPat
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, std::string(), collection.id,
       std::nullopt, 0,
-      replies_.wrap(
-          [this, collection](auto, auto, bool, auto items, auto categories, std::int64_t total) {
-            auto screen = std::make_shared<CollectionsVC>();
-            screen->collectionType =
-                CollectionVCType{CollectionVCType::Kind::collection, collection.id};
-            screen->clothItems = std::move(items);
-            screen->categories = std::move(categories);
-            screen->totalCount = total;
-            screen->navBarStyle = CollectionsNavBarStyle::discover;
-            screen->useDesingerSortedCollectionItems = true;
-            if (currentEditFolioNav)
-              screen->collectionMode = CollectionVCMode::gridViewOnly;
-            screen->collectionName = collection.title;
-            showCollection(screen);
-          }));
+      replies_.wrap([this, collection](auto, auto, bool, auto items, auto categories,
+                                       std::int64_t total) {
+        CollectionsVCSetup screen;
+        screen.collectionType = CollectionVCType{CollectionVCType::Kind::collection, collection.id};
+        screen.clothItems = std::move(items);
+        screen.categories = std::move(categories);
+        screen.totalCount = total;
+        screen.navBarStyle = CollectionsNavBarStyle::discover;
+        screen.useDesingerSortedCollectionItems = true;
+        if (Screens::shared().editFolioNav())
+          screen.collectionMode = CollectionVCMode::gridViewOnly;
+        screen.collectionName = collection.title;
+        showCollection(Screens::shared().collectionsVC(std::move(screen)));
+      }));
 }
 
 std::optional<kit::Size> CompleteSearchVC::sizeForItemAt(kit::CollectionView&,

@@ -28,8 +28,8 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/model/ClothItemCollection.hpp"
-#include "src/search/CachedCategories.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/shop/CachedCategories.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 
 namespace tavlin {

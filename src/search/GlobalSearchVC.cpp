@@ -12,7 +12,6 @@
 #include "src/api/DesignerService.hpp"
 #include "src/api/SearchService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -21,6 +20,7 @@
 #include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 

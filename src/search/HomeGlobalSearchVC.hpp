@@ -24,9 +24,9 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
-#include "src/search/CachedCategories.hpp"
 #include "src/search/SearchBar.hpp"
 #include "src/search/SearchTabs.hpp"
+#include "src/shop/CachedCategories.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace tavlin {

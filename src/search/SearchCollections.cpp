@@ -2,28 +2,30 @@
 
 #include <utility>
 
+#include "src/shell/Screens.hpp"
+
 namespace tavlin {
 
-std::shared_ptr<CollectionsVC> makeCategoryItemsScreen(
+std::shared_ptr<kit::ViewController> makeCategoryItemsScreen(
     const GenderItemSubCategory& category,
     std::optional<std::vector<std::shared_ptr<ClothItem>>> items) {
-  auto screen = std::make_shared<CollectionsVC>();
-  screen->collectionType =
-      CollectionVCType{CollectionVCType::Kind::genderItemCategory, category.id};
-  screen->collectionTitle = category.name;
-  screen->clothItems = std::move(items);
-  screen->navBarStyle = CollectionsNavBarStyle::feed;
-  return screen;
+  CollectionsVCSetup screen;
+  screen.collectionType = CollectionVCType{CollectionVCType::Kind::genderItemCategory, category.id};
+  screen.collectionTitle = category.name;
+  screen.clothItems = std::move(items);
+  screen.navBarStyle = CollectionsNavBarStyle::feed;
+  return Screens::shared().collectionsVC(std::move(screen));
 }
 
-std::shared_ptr<CollectionsVC> makeTagItemsScreen(
-    const ClothItemTag& tag, std::optional<std::vector<std::shared_ptr<ClothItem>>> items) {
-  auto screen = std::make_shared<CollectionsVC>();
-  screen->collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag.id};
-  screen->collectionTitle = tag.label;
-  screen->clothItems = std::move(items);
-  screen->navBarStyle = CollectionsNavBarStyle::feed;
-  return screen;
+std::shared_ptr<kit::ViewController> makeTagItemsScreen(
+    const ClothItemTag& tag,
+    std::optional<std::vector<std::shared_ptr<ClothItem>>> items) {
+  CollectionsVCSetup screen;
+  screen.collectionType = CollectionVCType{CollectionVCType::Kind::tagItemCategory, tag.id};
+  screen.collectionTitle = tag.label;
+  screen.clothItems = std::move(items);
+  screen.navBarStyle = CollectionsNavBarStyle::feed;
+  return Screens::shared().collectionsVC(std::move(screen));
 }
 
 }  // namespace tavlin

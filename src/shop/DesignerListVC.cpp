@@ -6,10 +6,10 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {

@@ -17,10 +17,10 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/app/ScreenTitleBar.hpp"
 #include "src/model/CountryDesignerItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/DesignerListType.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 
 namespace tavlin {

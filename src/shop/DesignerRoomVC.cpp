@@ -2,11 +2,11 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/OffersService.hpp"
-#include "src/app/ScreenTitleBar.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/DesignerRooms.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/Rooms.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/RoomDetailVC.hpp"
 
 namespace tavlin {
@@ -34,8 +34,8 @@ void DesignerRoomVC::viewDidLoad() {
                             kit::ControlEvent::touchUpInside);
 
   const double top = bar.bottom();
-  roomsTableView_ = std::make_shared<kit::TableView>(
-      kit::Rect{0, top, width, root.bounds().size.height - top});
+  roomsTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
   roomsTableView_->accessibilityIdentifier = kTableIdentifier;
   roomsTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                        kit::AutoresizingMask::flexibleHeight);
@@ -58,18 +58,18 @@ void DesignerRoomVC::viewDidLoad() {
   root.addSubview(loadIndicator_);
   loadIndicator_->startAnimating();
   // Only the first page is shown.
-  OffersService::designerRoomsList(
-      "0", designerRoom ? designerRoom->room_designer_id : "0",
-      replies_.wrap([this](auto, auto, bool, auto rooms, auto) {
-        loadIndicator_->stopAnimating();
-        lblInfoMessage_->setHidden(true);
-        if (rooms.empty()) {
-          lblInfoMessage_->setHidden(false);
-          return;
-        }
-        roomsList_.insert(roomsList_.end(), rooms.begin(), rooms.end());
-        roomsTableView_->reloadData();
-      }));
+  OffersService::designerRoomsList("0", designerRoom ? designerRoom->room_designer_id : "0",
+                                   replies_.wrap([this](auto, auto, bool, auto rooms, auto) {
+                                     loadIndicator_->stopAnimating();
+                                     lblInfoMessage_->setHidden(true);
+                                     if (rooms.empty()) {
+                                       lblInfoMessage_->setHidden(false);
+                                       return;
+                                     }
+                                     roomsList_.insert(roomsList_.end(), rooms.begin(),
+                                                       rooms.end());
+                                     roomsTableView_->reloadData();
+                                   }));
 }
 
 void DesignerRoomVC::btnBackClicked(kit::Button&) {
@@ -86,8 +86,8 @@ std::shared_ptr<kit::TableViewCell> DesignerRoomVC::cellForRowAt(kit::TableView&
       tableView.dequeueReusableCell(DesignerRoomTableCell::kReuseIdentifier));
   if (!cell || path.row < 0 || static_cast<std::size_t>(path.row) >= roomsList_.size())
     return std::make_shared<kit::TableViewCell>();
-  cell->delegate = std::static_pointer_cast<DesignerRoomTableCellDelegate>(
-      sharedAs<DesignerRoomVC>());
+  cell->delegate =
+      std::static_pointer_cast<DesignerRoomTableCellDelegate>(sharedAs<DesignerRoomVC>());
   cell->btnViewRoom()->setTag(path.row);
   cell->configure(*roomsList_[static_cast<std::size_t>(path.row)]);
   return cell;

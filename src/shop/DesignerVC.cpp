@@ -15,17 +15,15 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/CollectionsVC.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Rooms.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -491,7 +489,7 @@ void DesignerVC::backButtonTapped(kit::Button&) {
 }
 
 void DesignerVC::btnSearchTapped(kit::Button&) {
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (!make)
     return;
   if (auto search = make(true))
@@ -519,27 +517,27 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
       0, replies_.wrap([this, button](auto, auto, bool, auto items, auto categories, auto total) {
-        auto collection = std::make_shared<CollectionsVC>();
+        CollectionsVCSetup collection;
         // The empty collection with this designer: every later page and filter asks for the
         // designer's items again.
         CollectionVCType type{CollectionVCType::Kind::collection, ""};
         type.designerID = designer_->id;
-        collection->collectionType = std::move(type);
-        collection->clothItems = std::move(items);
-        collection->categories = std::move(categories);
-        collection->totalCount = total;
-        collection->navBarStyle = CollectionsNavBarStyle::feed;
-        collection->useDesingerSortedCollectionItems = false;
-        const auto& editor = ItemCardSeams::shared().editorOfCurrentEditFolioNav;
+        collection.collectionType = std::move(type);
+        collection.clothItems = std::move(items);
+        collection.categories = std::move(categories);
+        collection.totalCount = total;
+        collection.navBarStyle = CollectionsNavBarStyle::feed;
+        collection.useDesingerSortedCollectionItems = false;
+        const auto& editor = Screens::shared().editorOfCurrentEditFolioNav;
         if (editor && editor())
-          collection->collectionMode = CollectionVCMode::gridViewOnly;
+          collection.collectionMode = CollectionVCMode::gridViewOnly;
         const std::string name = designer_->fullName.value_or("");
-        collection->collectionTitle = name;
-        collection->collectionName = name;
-        collection->designerName = name;
+        collection.collectionTitle = name;
+        collection.collectionName = name;
+        collection.designerName = name;
         if (auto b = button.lock())
           b->setUserInteractionEnabled(true);
-        pushOrPresent(*this, collection, true);
+        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
       }));
 }
 

@@ -17,9 +17,6 @@
 #include "src/api/FeaturedService.hpp"
 #include "src/api/GenderItemCategoryService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/ScreenTitleBar.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
@@ -27,9 +24,11 @@
 #include "src/model/GenderItemSubCategory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
-#include "src/search/GenderCategoryCell.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shop/GenderCategoryCell.hpp"
 #include "src/shop/ShopLinks.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -418,7 +417,7 @@ void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 
 void DiscoverVC::searchButtonTapped(kit::Button&) {
   auto drawer = ShopLinks::enclosingDrawer(*this);
-  const auto& make = ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = Screens::shared().makeGlobalSearchVC;
   if (!drawer || !make)
     return;
   auto search = make(false);
@@ -516,12 +515,12 @@ void DiscoverVC::openGenderCategory(const std::shared_ptr<GenderItemCategory>& t
       sub->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
       replies_.wrap([this, id = sub->id, name = sub->name](auto, auto, bool, auto, auto items) {
         UIUtil::hideProgress();
-        auto collection = std::make_shared<CollectionsVC>();
-        collection->collectionType =
+        CollectionsVCSetup collection;
+        collection.collectionType =
             CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
-        collection->collectionTitle = name;
-        collection->clothItems = std::move(items);
-        pushOrPresent(*this, collection, true);
+        collection.collectionTitle = name;
+        collection.clothItems = std::move(items);
+        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
       }));
 }
 

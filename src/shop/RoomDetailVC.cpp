@@ -13,12 +13,12 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/OffersService.hpp"
-#include "src/app/ScreenTitleBar.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Console.hpp"
 #include "src/model/DesignerRooms.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/RoomItemDetails.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -62,8 +62,7 @@ std::optional<kit::Point> RoomDetailVC::pinPosition(const RoomItemDetails& item)
 }
 
 kit::Rect RoomDetailVC::pinRect(kit::Size size, double x, double y) {
-  return {x / 100 * size.width - kPinTipX, y / 100 * size.height - kPinTipY, kPinWidth,
-          kPinHeight};
+  return {x / 100 * size.width - kPinTipX, y / 100 * size.height - kPinTipY, kPinWidth, kPinHeight};
 }
 
 std::shared_ptr<kit::Image> RoomDetailVC::drawPin(const kit::Image& picture, double x, double y) {
@@ -109,8 +108,8 @@ void RoomDetailVC::viewDidLoad() {
   root.addSubview(roomImageV_);
   top = roomImageV_->frame().maxY();
 
-  roomsTableView_ = std::make_shared<kit::TableView>(
-      kit::Rect{0, top, width, root.bounds().size.height - top});
+  roomsTableView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
   roomsTableView_->accessibilityIdentifier = kTableIdentifier;
   roomsTableView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                        kit::AutoresizingMask::flexibleHeight);

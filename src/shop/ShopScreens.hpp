@@ -1,10 +1,13 @@
 #pragma once
-// Wires the shop's screens into the shell: the Shop and Offers tabs, the designer page behind
-// the designer seam, the second shop tab the item collection screen opens, and the shop's named
-// pictures. Called once from AppHooks::install.
+// Fills the register of screens with the shop's screens: the Shop and Offers tabs, the designer
+// page, the designer lists, the second shop tab the item collection screen opens, and the shop's
+// named pictures.
+// Called once from AppHooks::install.
+
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
-void registerShopScreens();
+void registerShopScreens(Screens& screens = Screens::shared());
 
 }  // namespace tavlin

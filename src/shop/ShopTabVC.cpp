@@ -10,16 +10,15 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/api/ShopService.hpp"
-#include "src/app/ScreenTitleBar.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/CategoryListVC.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopCategories.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/shop/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopLinks.hpp"
 #include "src/shop/ShopTableCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -79,8 +78,8 @@ void ShopTabVC::viewDidLoad() {
   }
 
   const double top = bar.bottom();
-  shopTabelView_ = std::make_shared<kit::TableView>(
-      kit::Rect{0, top, width, root.bounds().size.height - top});
+  shopTabelView_ =
+      std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
   shopTabelView_->accessibilityIdentifier = kTableIdentifier;
   shopTabelView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                       kit::AutoresizingMask::flexibleHeight);
@@ -103,9 +102,9 @@ void ShopTabVC::viewWillAppear(bool animated) {
   kit::ViewController::viewWillAppear(animated);
   // The copy opened over another screen closes itself; the tab's own screen has nothing to close.
   auto stack = navigationController();
-  const bool isTabRoot = stack ? stack->viewControllers().front().get() == this
-                                   && !stack->presentingViewController()
-                               : !presentingViewController();
+  const bool isTabRoot =
+      stack ? stack->viewControllers().front().get() == this && !stack->presentingViewController()
+            : !presentingViewController();
   btnClose_->setHidden(isTabRoot);
   // Search keeps to the bar's right edge, or to the left of Close when Close shows.
   kit::Rect search = btnSearch_->frame();
@@ -167,7 +166,7 @@ int ShopTabVC::numberOfRowsInSection(kit::TableView&, int section) {
 }
 
 std::shared_ptr<kit::TableViewCell> ShopTabVC::cellForRowAt(kit::TableView& tableView,
-                                                             const kit::IndexPath& path) {
+                                                            const kit::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<ShopTableCell>(
       tableView.dequeueReusableCell(ShopTableCell::kReuseIdentifier));
   if (!cell)
@@ -237,15 +236,16 @@ void ShopTabVC::openCategory(const std::shared_ptr<ShopCategories>& category) {
   }
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, id = category->id, name = category->name](auto, auto, bool, auto,
-                                                                     auto items) {
-        UIUtil::hideProgress();
-        auto collection = std::make_shared<CollectionsVC>();
-        collection->collectionType = CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
-        collection->collectionTitle = name;
-        collection->clothItems = std::move(items);
-        pushOrPresent(*this, collection, true);
-      }));
+      replies_.wrap(
+          [this, id = category->id, name = category->name](auto, auto, bool, auto, auto items) {
+            UIUtil::hideProgress();
+            CollectionsVCSetup collection;
+            collection.collectionType =
+                CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
+            collection.collectionTitle = name;
+            collection.clothItems = std::move(items);
+            pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
+          }));
 }
 
 void ShopTabVC::menuButtonTapped(kit::Button&) {
@@ -254,7 +254,7 @@ void ShopTabVC::menuButtonTapped(kit::Button&) {
 
 void ShopTabVC::searchButtonTapped(kit::Button&) {
   auto drawer = ShopLinks::enclosingDrawer(*this);
-  const auto& make = ScreenSeams::shared().makeCompleteSearchVC;
+  const auto& make = Screens::shared().makeCompleteSearchVC;
   if (!drawer || !make)
     return;
   auto search = make();

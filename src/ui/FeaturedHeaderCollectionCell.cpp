@@ -8,12 +8,12 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
-#include "src/ui/WebAddress.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/ImageViewZoom.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/ui/VideoStartMute.hpp"
+#include "src/ui/WebAddress.hpp"
 
 namespace tavlin {
 
@@ -100,7 +100,8 @@ void FeaturedHeaderCollectionCell::applyMediaMode() {
 }
 
 void FeaturedHeaderCollectionCell::removeTagLabels() {
-  for (const auto& label : tagLabels_) label->removeFromSuperview();
+  for (const auto& label : tagLabels_)
+    label->removeFromSuperview();
   tagLabels_.clear();
   imageTagsFor_.clear();
   imageTagTagNum_ = 0;
@@ -130,8 +131,10 @@ void FeaturedHeaderCollectionCell::configure(const std::shared_ptr<PostImageInfo
     kit::ImageCache::shared().setImage(imageView_, imageInfo->imageUrl, localImage);
   else
     kit::ImageCache::shared().setImage(imageView_, std::nullopt, localImage);
-  if (!imageInfo) return;
-  for (const auto& tag : imageInfo->tags) addTagLabel(tag);
+  if (!imageInfo)
+    return;
+  for (const auto& tag : imageInfo->tags)
+    addTagLabel(tag);
 }
 
 void FeaturedHeaderCollectionCell::sizeTagLabel(kit::Label& label) {
@@ -142,7 +145,8 @@ void FeaturedHeaderCollectionCell::sizeTagLabel(kit::Label& label) {
 }
 
 void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTag>& tag) {
-  if (!tag) return;
+  if (!tag)
+    return;
   auto label = std::make_shared<kelbrin::PaddingLabel>();
   label->accessibilityIdentifier = kTagLabelIdentifier;
   label->setText(tag->title);
@@ -171,11 +175,13 @@ void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTa
 }
 
 void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer) {
-  const auto& show = ScreenSeams::shared().showImageTagPrompt;
+  const auto& show = Screens::shared().showImageTagPrompt;
   auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
-  if (recognizer.state() != kit::GestureRecognizer::State::ended || !show || !label) return;
+  if (recognizer.state() != kit::GestureRecognizer::State::ended || !show || !label)
+    return;
   const auto found = imageTagsFor_.find(label->tag());
-  if (found == imageTagsFor_.end()) return;
+  if (found == imageTagsFor_.end())
+    return;
   const auto tag = found->second;
   if (!isTagEditable_) {
     show(tag, false, {}, {});
@@ -188,8 +194,10 @@ void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer)
     auto self = weak.lock();
     auto shown = weakLabel.lock();
     auto removed = weakTag.lock();
-    if (!self || !shown || !removed) return;
-    if (self->imageInfo_) std::erase(self->imageInfo_->tags, removed);
+    if (!self || !shown || !removed)
+      return;
+    if (self->imageInfo_)
+      std::erase(self->imageInfo_->tags, removed);
     std::erase(self->tagLabels_, shown);
     self->imageTagsFor_.erase(shown->tag());
     shown->removeFromSuperview();
@@ -198,7 +206,8 @@ void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer)
     auto self = weak.lock();
     auto shown = weakLabel.lock();
     auto renamed = weakTag.lock();
-    if (!self || !shown || !renamed) return;
+    if (!self || !shown || !renamed)
+      return;
     const auto centre = shown->center();
     shown->setText(renamed->title);
     self->sizeTagLabel(*shown);
@@ -209,7 +218,8 @@ void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer)
 
 void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer) {
   const auto label = recognizer.view();
-  if (!label) return;
+  if (!label)
+    return;
   const auto translation = recognizer.translation(contentView().get());
   using State = kit::GestureRecognizer::State;
   switch (recognizer.state()) {
@@ -225,9 +235,11 @@ void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer)
     case State::ended:
     case State::cancelled: {
       const auto found = imageTagsFor_.find(label->tag());
-      if (found == imageTagsFor_.end()) break;
+      if (found == imageTagsFor_.end())
+        break;
       const auto size = imageView_->bounds().size;
-      if (size.width <= 0 || size.height <= 0) break;
+      if (size.width <= 0 || size.height <= 0)
+        break;
       found->second->xPosition = label->center().x / size.width;
       found->second->yPosition = label->center().y / size.height;
       break;
@@ -246,8 +258,10 @@ void FeaturedHeaderCollectionCell::showVolumeButton(bool muted, double duration)
 }
 
 void FeaturedHeaderCollectionCell::playVideo() {
-  if (!subviewsDidSetup_ || !itemVideoURL || !isWebAddress(*itemVideoURL)) return;
-  if (videoContainer_->isPlaying()) return;
+  if (!subviewsDidSetup_ || !itemVideoURL || !isWebAddress(*itemVideoURL))
+    return;
+  if (videoContainer_->isPlaying())
+    return;
   if (lastVideoPlayerHash == identity() &&
       videoContainer_->status() == kit::VideoPlayerView::Status::paused) {
     showVolumeButton(videoContainer_->isMuted(), kVolumeShownOnStart);
@@ -266,8 +280,10 @@ void FeaturedHeaderCollectionCell::pauseVideo() {
 }
 
 void FeaturedHeaderCollectionCell::videoThumbViewTapped(kit::GestureRecognizer& recognizer) {
-  if (recognizer.state() != kit::GestureRecognizer::State::ended) return;
-  if (!itemVideoURL || !isWebAddress(*itemVideoURL)) return;
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  if (!itemVideoURL || !isWebAddress(*itemVideoURL))
+    return;
   const bool muted = !videoContainer_->isMuted();
   videoContainer_->setMuted(muted);
   setStartPlayingVideoMuted(muted);

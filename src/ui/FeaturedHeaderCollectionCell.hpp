@@ -84,7 +84,7 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
  private:
   void videoThumbViewTapped(kit::GestureRecognizer& recognizer);
   void tagPan(kit::PanGestureRecognizer& recognizer);
-  // A tap on a tag label opens the tag's prompt (ScreenSeams::showImageTagPrompt): editable where
+  // A tap on a tag label opens the tag's prompt (Screens::showImageTagPrompt): editable where
   // the tags are, so that a delete takes the tag and its label off the photo and a save renames
   // the label; the tag's details otherwise.
   void tagTapped(kit::GestureRecognizer& recognizer);

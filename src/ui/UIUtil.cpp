@@ -18,14 +18,14 @@
 #include "src/api/FollowService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/RoomItemDetails.hpp"
 #include "src/model/User.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -134,7 +134,7 @@ bool isStale(double stamp) {
 }
 
 void showItemScreen(const std::shared_ptr<ClothItem>& item, kit::ViewController& presenter) {
-  const auto& make = ScreenSeams::shared().makeClothItemDetailVC;
+  const auto& make = Screens::shared().makeClothItemDetailVC;
   if (make)
     pushOrPresent(presenter, make(item), true);
 }
@@ -219,7 +219,7 @@ void UIUtil::showDesigner(const std::shared_ptr<Designer>& designer,
   if (!designer || !presenter)
     return;
   const auto open = [designer](kit::ViewController& from) {
-    const auto& make = ScreenSeams::shared().makeDesignerVC;
+    const auto& make = Screens::shared().makeDesignerVC;
     if (make)
       pushOrPresent(from, make(designer), true);
   };
@@ -251,7 +251,7 @@ void UIUtil::showUser(const std::shared_ptr<User>& user,
   if (!user || !presenter)
     return;
   const auto open = [user](kit::ViewController& from) {
-    const auto& make = ScreenSeams::shared().makeUserProfileVC;
+    const auto& make = Screens::shared().makeUserProfileVC;
     if (auto profile = make ? make(user) : nullptr)
       pushOrPresent(from, std::move(profile), true);
   };

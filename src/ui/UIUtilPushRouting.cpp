@@ -3,10 +3,9 @@
 
 #include "platform/foundation/Text.hpp"
 #include "src/api/ClothItemService.hpp"
-#include "src/app/AppDelegate.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ShellScreens.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -45,7 +44,7 @@ void openItem(const std::string& itemID, const std::shared_ptr<kit::ViewControll
         UIUtil::hideProgress();
         if (!item)
           return;
-        if (const auto& show = ShellScreens::shared().showClothItem)
+        if (const auto& show = Screens::shared().showClothItem)
           show(item, presenter);
       });
 }
@@ -65,7 +64,7 @@ void UIUtil::handleRemoteNotification(const nlohmann::json& payload,
     return;
 
   if (auto postID = textOf(*others, "user_post_id"); postID && !postID->empty()) {
-    auto post = ShellScreens::shared().makeUserPostTable(*postID);
+    auto post = Screens::shared().makeUserPostTable(*postID);
     post->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
     pushOrPresent(*presenter, post, true);
     return;

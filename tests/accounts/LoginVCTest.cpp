@@ -6,9 +6,9 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 

@@ -8,7 +8,7 @@
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"

@@ -10,7 +10,6 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/RewardService.hpp"
 #include "src/app/AppHooks.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/SendFeedbackVC.hpp"
@@ -19,6 +18,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 

@@ -14,10 +14,10 @@
 #include "src/api/ApiRequest.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppHooks.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 

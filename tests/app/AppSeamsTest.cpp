@@ -1,6 +1,6 @@
-// After the app's hooks are installed, every screen the shell and the shared helpers open on the
-// way is there: no seam is left empty, so no button of the app silently opens nothing. The two
-// search screens are the exception until they exist.
+// After the app's hooks are installed, every entry of the register of screens is filled: every
+// folder has registered the screens it owns and the shell its own, so no button of the app
+// silently opens nothing and no root of the shell is a stand-in.
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,27 @@
 #include <vector>
 
 #include "src/app/AppHooks.hpp"
-#include "src/app/ShellScreens.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
-using tavlin::ItemCardSeams;
-using tavlin::ScreenSeams;
-using tavlin::ShellScreens;
+using tavlin::Screens;
 
 class AppSeamsTest : public support::TestEnvironment {};
 
-TEST_F(AppSeamsTest, InstallFillsEverySeamButTheSearchScreens) {
+TEST_F(AppSeamsTest, InstallFillsEveryEntryOfTheRegister) {
   tavlin::AppHooks::install();
-  const auto& s = ScreenSeams::shared();
-  const std::vector<std::pair<const char*, bool>> screenSeams = {
+  const auto& s = Screens::shared();
+  const std::vector<std::pair<const char*, bool>> entries = {
+      {"introPage", bool(s.introPage)},
+      {"mainTabBar", bool(s.mainTabBar)},
+      {"newLogin", bool(s.newLogin)},
+      {"menuContainer", bool(s.menuContainer)},
+      {"userPostTable", bool(s.userPostTable)},
+      {"sideDrawer", bool(s.sideDrawer)},
+      {"showClothItem", bool(s.showClothItem)},
+      {"releaseSignInCaches", bool(s.releaseSignInCaches)},
       {"makeClothItemDetailVC", bool(s.makeClothItemDetailVC)},
       {"makeDesignerVC", bool(s.makeDesignerVC)},
       {"makeUserProfileVC", bool(s.makeUserProfileVC)},
@@ -33,6 +37,8 @@ TEST_F(AppSeamsTest, InstallFillsEverySeamButTheSearchScreens) {
       {"makeContestVC", bool(s.makeContestVC)},
       {"makeRewardsVC", bool(s.makeRewardsVC)},
       {"makeShopTabVC", bool(s.makeShopTabVC)},
+      {"makeCompleteSearchVC", bool(s.makeCompleteSearchVC)},
+      {"makeGlobalSearchVC", bool(s.makeGlobalSearchVC)},
       {"makeUserTableCell", bool(s.makeUserTableCell)},
       {"configUserTableCell", bool(s.configUserTableCell)},
       {"makeEditPostVCForFolio", bool(s.makeEditPostVCForFolio)},
@@ -50,25 +56,23 @@ TEST_F(AppSeamsTest, InstallFillsEverySeamButTheSearchScreens) {
       {"addPostToHomeFeed", bool(s.addPostToHomeFeed)},
       {"makeEditPostVC", bool(s.makeEditPostVC)},
       {"showImageTagPrompt", bool(s.showImageTagPrompt)},
+      {"makeFavoritesVC", bool(s.makeFavoritesVC)},
+      {"makeSpotlightVC", bool(s.makeSpotlightVC)},
+      {"makeHomeGlobalSearchVC", bool(s.makeHomeGlobalSearchVC)},
+      {"makeQuickOptionsVC", bool(s.makeQuickOptionsVC)},
+      {"makeCollectionsVC", bool(s.makeCollectionsVC)},
+      {"makeDesignerListVC", bool(s.makeDesignerListVC)},
+      {"makeCountryDesignerListVC", bool(s.makeCountryDesignerListVC)},
+      {"currentEditFolioNav", bool(s.currentEditFolioNav)},
+      {"currentEditFolioVC", bool(s.currentEditFolioVC)},
+      {"editorOfCurrentEditFolioNav", bool(s.editorOfCurrentEditFolioNav)},
+      {"showDesigner", bool(s.showDesigner)},
+      {"showFolioDetail", bool(s.showFolioDetail)},
   };
-  for (const auto& [name, set] : screenSeams)
-    EXPECT_TRUE(set) << "ScreenSeams::" << name << " is empty after install";
-
-  const auto& cards = ItemCardSeams::shared();
-  EXPECT_TRUE(cards.currentEditFolioVC) << "ItemCardSeams::currentEditFolioVC";
-  EXPECT_TRUE(cards.editorOfCurrentEditFolioNav) << "ItemCardSeams::editorOfCurrentEditFolioNav";
-  EXPECT_TRUE(cards.showDesigner) << "ItemCardSeams::showDesigner";
-  EXPECT_TRUE(cards.showFolioDetail) << "ItemCardSeams::showFolioDetail";
-
-  const auto& shell = ShellScreens::shared();
-  EXPECT_TRUE(shell.newLogin) << "ShellScreens::newLogin";
-  EXPECT_TRUE(shell.menuContainer) << "ShellScreens::menuContainer";
-  for (std::size_t tab = 0; tab < shell.tabs.size(); ++tab)
-    EXPECT_TRUE(shell.tabs[tab]) << "ShellScreens::tabs[" << tab << "] gives a stand-in";
-  EXPECT_TRUE(shell.userPostTable) << "ShellScreens::userPostTable";
-  EXPECT_TRUE(shell.showClothItem) << "ShellScreens::showClothItem";
-  EXPECT_TRUE(shell.releaseSignInCaches) << "ShellScreens::releaseSignInCaches";
-  EXPECT_TRUE(shell.sideDrawer) << "ShellScreens::sideDrawer";
+  for (const auto& [name, set] : entries)
+    EXPECT_TRUE(set) << "Screens::" << name << " is empty after install";
+  for (std::size_t tab = 0; tab < s.tabs.size(); ++tab)
+    EXPECT_TRUE(s.tabs[tab]) << "Screens::tabs[" << tab << "] gives a stand-in";
 }
 
 }  // namespace

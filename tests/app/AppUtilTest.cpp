@@ -1,4 +1,4 @@
-#include "src/app/AppUtil.hpp"
+#include "src/shell/AppUtil.hpp"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,6 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/app/AppHooks.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
@@ -15,11 +14,12 @@
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/SettingsVC.hpp"
 #include "src/app/SideDrawerController.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -202,7 +202,7 @@ TEST_F(MenuTableTest, TheContestRowFollowsTheAppSettingsWithoutReopening) {
 
 TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStillOpen) {
   int contests = 0;
-  tavlin::ScreenSeams::shared().makeContestVC = [&] {
+  tavlin::Screens::shared().makeContestVC = [&] {
     ++contests;
     return std::make_shared<kit::ViewController>();
   };
@@ -246,7 +246,7 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
 
 TEST_F(MenuTableTest, FavouritesAskAVisitorToSignInAndTheArticleListOpensForEveryone) {
   int favorites = 0, articles = 0;
-  auto& seams = tavlin::ScreenSeams::shared();
+  auto& seams = tavlin::Screens::shared();
   seams.makeFavoritesVC = [&] {
     ++favorites;
     return std::make_shared<kit::ViewController>();

@@ -6,12 +6,12 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/MainTabBC.hpp"
-#include "src/app/ShellScreens.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/ClothItem.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -82,6 +82,9 @@ TEST_F(NavigationTest, TheMenuIsAtMost270PointsWide) {
 
 TEST_F(NavigationTest, TheSignedOutRootShowsTheSignInDrawerForAnyPage) {
   std::weak_ptr<kit::ViewController> presented = present(blank());
+  // The app's signed-out root, as AppHooks::install registers it; the sign-in screen stays a
+  // stand-in.
+  tavlin::Screens::shared().introPage = [] { return std::make_shared<tavlin::IntroPageVC>(); };
   for (int page : {0, 3, -1}) {
     AppUtil::showIntroPage(page);
     settle();
@@ -97,7 +100,7 @@ TEST_F(NavigationTest, TheSignedOutRootShowsTheSignInDrawerForAnyPage) {
 
 TEST_F(NavigationTest, TheMainRootHoldsANewTabBarInTheDrawerTheShellIsGiven) {
   std::shared_ptr<kit::ViewController> centre, left;
-  tavlin::ShellScreens::shared().sideDrawer = [&](auto c, auto l) {
+  tavlin::Screens::shared().sideDrawer = [&](auto c, auto l) {
     centre = c;
     left = l;
     auto drawer = std::make_shared<kit::ViewController>();

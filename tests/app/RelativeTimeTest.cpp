@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/foundation/MainQueue.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {

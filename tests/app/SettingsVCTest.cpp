@@ -11,7 +11,7 @@
 #include "src/app/ShellUISamples.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -28,7 +28,7 @@ class SettingsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::AppHooks::install();
-    tavlin::ScreenSeams::shared().makeBlockedAccountsVC = [this](const std::string& userID) {
+    tavlin::Screens::shared().makeBlockedAccountsVC = [this](const std::string& userID) {
       blockedListsOf.push_back(userID);
       return std::make_shared<kit::ViewController>();
     };

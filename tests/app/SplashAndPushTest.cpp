@@ -2,13 +2,13 @@
 
 #include "platform/sdk/UserNotificationCenter.hpp"
 #include "platform/ui/Screen.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/IntroPageVC.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/app/ShellTestEnvironment.hpp"
 
@@ -52,7 +52,7 @@ class PushRoutingTest : public shelltest::ShellTestEnvironment {
  protected:
   void SetUp() override {
     ShellTestEnvironment::SetUp();
-    tavlin::ShellScreens::shared().showClothItem = [this](const auto& item, const auto& from) {
+    tavlin::Screens::shared().showClothItem = [this](const auto& item, const auto& from) {
       openedItems.push_back(item->id);
       openedFrom = from;
     };

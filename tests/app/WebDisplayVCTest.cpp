@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/ui/Font.hpp"
-#include "src/app/WebDisplayVC.hpp"
 #include "src/app/WebpageVC.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"

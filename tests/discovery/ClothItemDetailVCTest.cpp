@@ -19,7 +19,6 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/discovery/NoMoreItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothStore.hpp"
@@ -30,8 +29,8 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -94,8 +93,8 @@ class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::Api
   }
   void TearDown() override {
     ScreenTestEnvironment::TearDown();
-    tavlin::ItemCardSeams::shared() = {};
-    tavlin::ScreenSeams::shared() = {};
+    tavlin::Screens::shared() = {};
+    tavlin::Screens::shared() = {};
   }
   std::shared_ptr<ClothItemDetailVC> open(std::shared_ptr<ClothItem> item) {
     auto detail = push(std::make_shared<ClothItemDetailVC>(std::move(item)));
@@ -556,7 +555,7 @@ TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScre
 
 TEST_F(ClothItemDetailVCTest, HoldingTheHeartOffersTheItemsLookbooksOnceSignedIn) {
   std::vector<std::shared_ptr<ClothItem>> given;
-  tavlin::ScreenSeams::shared().makeQuickOptionsVC = [&](std::shared_ptr<ClothItem> item) {
+  tavlin::Screens::shared().makeQuickOptionsVC = [&](std::shared_ptr<ClothItem> item) {
     given.push_back(item);
     return std::make_shared<kit::ViewController>();
   };
@@ -587,7 +586,7 @@ TEST_F(ClothItemDetailVCTest, InLookbookEditModeTheButtonAddsAndRemovesTheItem) 
   auto editor = std::make_shared<DetailFolioEditor>();
   auto item = detailMakeItem();
   editor->folio->clothItems.push_back(detailMakeItem());  // the same item, held by the lookbook
-  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   auto detail = open(item);
   EXPECT_TRUE(detail->favoritedButton()->isHidden());
   EXPECT_FALSE(detail->addToFolioButton()->isHidden());
@@ -612,7 +611,7 @@ TEST_F(ClothItemDetailVCTest, SimilarItemsOpenTheItemScreenOrTheLookbook) {
                                                    std::vector<std::shared_ptr<ClothItem>>{});
   item->similarItems = {similar, folio};
   std::vector<std::string> lookbooks;
-  tavlin::ItemCardSeams::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
+  tavlin::Screens::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
     lookbooks.push_back(shown->id);
     EXPECT_NE(from, nullptr);
   };

@@ -12,13 +12,13 @@
 #include "platform/ui/Image.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/ClothItemView.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -102,7 +102,7 @@ TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbook
   other->image = kit::Image::filled({10, 10}, kit::Color::white());
   auto editor = std::make_shared<Editor>();
   editor->folio->clothItems.push_back(makeItem("i-2"));
-  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   struct Case {
     std::shared_ptr<ClothItem> item;
     const char* title;
@@ -126,7 +126,7 @@ TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
   kit::PangoTextMeasure::install();
   auto editor = std::make_shared<Editor>();
   editor->folio->clothItems.push_back(makeItem("held"));
-  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   struct Case {
     const char* id;
     const char* title;
@@ -219,7 +219,7 @@ TEST_F(ClothItemViewTest, SignedOutTheHeartAsksToSignInAndSendsNothing) {
 
 TEST_F(ClothItemViewTest, ATapOnTheDesignersNameOpensTheDesignerAndATapBesideItDoesNot) {
   std::vector<std::pair<std::string, std::shared_ptr<kit::ViewController>>> opened;
-  tavlin::ItemCardSeams::shared().showDesigner = [&](const auto& designer, const auto& from) {
+  tavlin::Screens::shared().showDesigner = [&](const auto& designer, const auto& from) {
     opened.emplace_back(designer->username, from);
   };
   auto tabs = std::make_shared<tavlin::MainTabBC>();
@@ -263,12 +263,12 @@ TEST_F(ClothItemViewTest, TheLookbookButtonAddsOrRemovesThroughTheEditor) {
   card->addToFolioButton()->setAlpha(1);
 
   // Outside edit mode the editor of the edit navigation takes it, when there is one.
-  tavlin::ItemCardSeams::shared().editorOfCurrentEditFolioNav = [editor] { return editor; };
+  tavlin::Screens::shared().editorOfCurrentEditFolioNav = [editor] { return editor; };
   screen().tap(*card->addToFolioButton());
   EXPECT_EQ(logged("edit folio vc is nil...", "addToFolioButtonTapped(_:)"), 1);
   EXPECT_EQ(editor->added, std::vector<std::string>{"i-1"});
 
-  tavlin::ItemCardSeams::shared().currentEditFolioVC = [editor] { return editor; };
+  tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   editor->folio->clothItems.push_back(item);
   screen().tap(*card->addToFolioButton());
   EXPECT_EQ(editor->removed, std::vector<std::string>{"i-1"});

@@ -9,17 +9,16 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/discovery/ClothItemSwipeView.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/DazzoableView.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/discovery/NoMoreItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/EmptyClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NullClothItem.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -57,9 +56,10 @@ class DazzoableViewTest : public support::ScreenTestEnvironment<support::ApiTest
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     host = push(std::make_shared<DeckHost>());
-    tavlin::ShellScreens::shared().showClothItem =
-        [this](const std::shared_ptr<ClothItem>& item,
-               const std::shared_ptr<kit::ViewController>&) { opened.push_back(item->id); };
+    tavlin::Screens::shared().showClothItem = [this](const std::shared_ptr<ClothItem>& item,
+                                                     const std::shared_ptr<kit::ViewController>&) {
+      opened.push_back(item->id);
+    };
   }
 
   std::shared_ptr<DazzoableView> addDeck(Items items) {
@@ -434,7 +434,7 @@ TEST_F(DazzoableViewTest, ALookbookIsReviewedAsALookbookWithThePictureItsCarouse
   const auto rest = makeDeckItems(2);
   items.insert(items.end(), rest.begin(), rest.end());
   std::vector<std::string> lookbooks;
-  tavlin::ItemCardSeams::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
+  tavlin::Screens::shared().showFolioDetail = [&](const auto& shown, const auto& from) {
     lookbooks.push_back(shown->id);
     EXPECT_EQ(from, host);
   };

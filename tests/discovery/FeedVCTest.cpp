@@ -16,10 +16,10 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/DrawerController.hpp"
-#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
@@ -31,8 +31,9 @@
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/DesignerListVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -48,6 +49,11 @@ using tavlin::FeedVC;
 
 class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    // The designer lists open through the register of screens.
+    tavlin::registerShopScreens();
+  }
   // Every content request of the screen: one for the featured categories, one for countries,
   // two texts, the two slide lists and the two vote carousels.
   static constexpr std::size_t kContentRequests = 8;
@@ -83,13 +89,12 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
   void feedHeaderVideos() {
     server().reply("/women.mkv", LoopbackServer::Reply::hang());
     server().reply("/men.mkv", LoopbackServer::Reply::hang());
-    for (const auto& [path, file] :
-         {std::pair{"/apis/getFeaturedHeadSectionWomen", "/women.mkv"},
-          std::pair{"/apis/getFeaturedHeadSectionMen", "/men.mkv"}})
-      server().reply(path, json{{"response",
-                                 {{"type", 1},
-                                  {"video", json::array({{{"file", server().url(file)},
-                                                          {"thumb", ""}}})}}}});
+    for (const auto& [path, file] : {std::pair{"/apis/getFeaturedHeadSectionWomen", "/women.mkv"},
+                                     std::pair{"/apis/getFeaturedHeadSectionMen", "/men.mkv"}})
+      server().reply(
+          path, json{{"response",
+                      {{"type", 1},
+                       {"video", json::array({{{"file", server().url(file)}, {"thumb", ""}}})}}}});
   }
 
   static kit::VideoPlayerView::Status feedHeaderStatus(const std::shared_ptr<FeedVC>& feed,
@@ -104,8 +109,11 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
   }
 
   static json feedVoteItem(const std::string& id, const std::string& voteID) {
-    return {{"item_id", id}, {"vote_id", voteID}, {"item_name", "Coat " + id},
-            {"designer_username", "atelier"}, {"item_price", "120"}};
+    return {{"item_id", id},
+            {"vote_id", voteID},
+            {"item_name", "Coat " + id},
+            {"designer_username", "atelier"},
+            {"item_price", "120"}};
   }
 };
 
@@ -162,7 +170,8 @@ TEST_F(FeedVCTest, EachPageShowsItsOwnTextsAndTheCountries) {
     const bool women = request.json().value("type", "") == "Women";
     return LoopbackServer::Reply::json(
         {{"data",
-          {{"voting_text", {{"title", women ? "Vote for her" : "Vote for him"}, {"text", "Pick one"}}},
+          {{"voting_text",
+            {{"title", women ? "Vote for her" : "Vote for him"}, {"text", "Pick one"}}},
            {"home_country_text", {{"title", "Around the world"}}}}}});
   });
   server().reply("/apis/countryDesigners", json{{"data", json::array({{{"country", "Italy"}}})}});
@@ -235,7 +244,8 @@ TEST_F(FeedVCTest, TheHeaderVideoFollowsThePageOnScreen) {
 TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   json slides = json::array();
   for (int i = 0; i < 3; ++i)
-    slides.push_back({{"file", ""}, {"designer_id", "  "},
+    slides.push_back({{"file", ""},
+                      {"designer_id", "  "},
                       {"file_link", i == 0 ? "https://shop.example.com/spring" : "javascript:x"}});
   server().reply("/apis/getFeaturedHeadSectionWomen",
                  json{{"response", {{"type", 2}, {"slideshow", slides}}}});
@@ -283,20 +293,22 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
 TEST_F(FeedVCTest, AHeaderSlideOpensItsDesignerFromTheCacheOrTheService) {
   json slides = json::array();
   for (const char* designer : {"d-1", " d-2\n", "d-3"})
-    slides.push_back({{"file", ""}, {"designer_id", designer},
-                      {"file_link", "https://shop.example.com/look"}});
+    slides.push_back(
+        {{"file", ""}, {"designer_id", designer}, {"file_link", "https://shop.example.com/look"}});
   server().reply("/apis/getFeaturedHeadSectionWomen",
                  json{{"response", {{"type", 2}, {"slideshow", slides}}}});
   server().reply("/apis/getDesignerInfo", [](const LoopbackServer::Request& request) {
     const auto id = request.json().value("designer_id", "");
-    if (id != "d-2") return LoopbackServer::Reply::json({{"status", "fail"}});
-    return LoopbackServer::Reply::json({{"data", {{"designer_id", id}, {"designer_name", "Vera"}}}});
+    if (id != "d-2")
+      return LoopbackServer::Reply::json({{"status", "fail"}});
+    return LoopbackServer::Reply::json(
+        {{"data", {{"designer_id", id}, {"designer_name", "Vera"}}}});
   });
   auto cached = tavlin::Designer::make("d-1", "orre");
   cached->networkUpdateTimestamp = kit::Date::now();
   tavlin::Factory::shared().add(cached);
   std::vector<std::string> opened;
-  tavlin::ScreenSeams::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> designer) {
+  tavlin::Screens::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> designer) {
     opened.push_back(designer->id);
     return std::make_shared<kit::ViewController>();
   };
@@ -360,9 +372,10 @@ TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
                       {"top", json::array({{{"category_id", "c-2"}, {"category_name", "Hats"}}})}});
   server().reply("/apis/getFeaturedItems", json{{"data", json::array()}});
   server().reply("/apis/countryDesigners", json{{"data", json::array({{{"country", "Italy"}}})}});
-  server().reply("/apis/votingList",
-                 json{{"data", {{"women", json::array({feedVoteItem("i-1", "v-1")})},
-                                {"men", json::array()}}}});
+  server().reply(
+      "/apis/votingList",
+      json{{"data",
+            {{"women", json::array({feedVoteItem("i-1", "v-1")})}, {"men", json::array()}}}});
   server().reply("/apis/seeMoreItems", json{{"title", "More to vote on"}, {"data", json::array()}});
   auto feed = showFeed();
   awaitReplies(feed, true);
@@ -414,7 +427,7 @@ TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
   ASSERT_TRUE(carousel);
   EXPECT_EQ(carousel->gender(), "Women");
   std::vector<std::string> items;
-  tavlin::ScreenSeams::shared().makeClothItemDetailVC = [&](std::shared_ptr<tavlin::ClothItem> item) {
+  tavlin::Screens::shared().makeClothItemDetailVC = [&](std::shared_ptr<tavlin::ClothItem> item) {
     items.push_back(item->id);
     return std::make_shared<kit::ViewController>();
   };
@@ -440,9 +453,10 @@ TEST_F(FeedVCTest, EachSectionOpensItsScreen) {
 }
 
 TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
-  server().reply("/apis/votingList",
-                 json{{"data", {{"women", json::array({feedVoteItem("i-1", "v-1")})},
-                                {"men", json::array()}}}});
+  server().reply(
+      "/apis/votingList",
+      json{{"data",
+            {{"women", json::array({feedVoteItem("i-1", "v-1")})}, {"men", json::array()}}}});
   HeldReply vote(json{{"status", "success"}, {"dazzo_count", "3"}, {"pass_count", "1"}});
   server().reply("/apis/addRemoveVote", vote.handler());
   int announcements = 0;
@@ -467,7 +481,8 @@ TEST_F(FeedVCTest, AVoteOnTheCarouselIsSentOnceAndRedrawsTheCard) {
   const auto votesSent = [&] {
     std::vector<json> bodies;
     for (const auto& request : server().requests())
-      if (request.path == "/apis/addRemoveVote") bodies.push_back(request.json());
+      if (request.path == "/apis/addRemoveVote")
+        bodies.push_back(request.json());
     return bodies;
   };
   waitFor([&] { return !votesSent().empty(); });
@@ -574,12 +589,15 @@ TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
     auto row =
         std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->postsTable()->cellForRow({0, 0}));
     std::vector<std::string> found;
-    if (!row) return found;
+    if (!row)
+      return found;
     screen().tap(*row->moreButton());
     settle();
     auto sheet = feedAlert();
-    if (!sheet) return found;
-    for (const auto& action : sheet->actions()) found.push_back(action->title().value_or(""));
+    if (!sheet)
+      return found;
+    for (const auto& action : sheet->actions())
+      found.push_back(action->title().value_or(""));
     driver().tapAlertAction("Cancel");
     settle();
     return found;
@@ -593,8 +611,8 @@ TEST_F(FeedVCTest, ARowsShareWaitsForEachPictureOnceAndShowsOneSheet) {
   awaitReplies(feed, true);
   const auto png = kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
   ASSERT_TRUE(png);
-  HeldReply picture(LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
-                                               "image/png"));
+  HeldReply picture(
+      LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200, "image/png"));
   server().reply("/a.png", picture.handler());
   server().reply("/b.png", LoopbackServer::Reply::hang());
   auto post = std::make_shared<tavlin::Post>("p-1");
@@ -782,7 +800,7 @@ TEST_F(FeedVCTest, TheMenuButtonOpensTheDrawersMenu) {
 
 TEST_F(FeedVCTest, TheSearchButtonOpensTheCompleteSearchAndHeldTheHomeSearch) {
   int complete = 0, home = 0;
-  auto& seams = tavlin::ScreenSeams::shared();
+  auto& seams = tavlin::Screens::shared();
   seams.makeCompleteSearchVC = [&] {
     ++complete;
     return std::make_shared<kit::ViewController>();

@@ -12,6 +12,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
@@ -51,6 +52,8 @@ class AddItemsVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::registerLookbookScreens();
+    // The item collection screen opens through the register of screens.
+    tavlin::registerDiscoveryScreens();
   }
   std::shared_ptr<AddItemsVC> open(int favorites = 2) {
     server().reply("/apis/getFavoriteItems", addItemsFavorites(favorites));

@@ -13,7 +13,7 @@
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -232,7 +232,7 @@ class FavoritesFromMenuTest : public support::ScreenTestEnvironment<support::Api
 
 TEST_F(FavoritesFromMenuTest, TheSearchOpensOverTheScreenAndTheMenuButtonLeadsBack) {
   int searches = 0;
-  tavlin::ScreenSeams::shared().makeGlobalSearchVC = [&](bool hideTabbarView) {
+  tavlin::Screens::shared().makeGlobalSearchVC = [&](bool hideTabbarView) {
     ++searches;
     EXPECT_FALSE(hideTabbarView);
     return std::make_shared<kit::ViewController>();

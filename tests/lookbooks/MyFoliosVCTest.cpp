@@ -20,7 +20,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -148,7 +148,7 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
   }
   {
     std::shared_ptr<FolioItem> composed;
-    tavlin::ScreenSeams::shared().makeEditPostVCForFolio = [&](std::shared_ptr<FolioItem> folio) {
+    tavlin::Screens::shared().makeEditPostVCForFolio = [&](std::shared_ptr<FolioItem> folio) {
       composed = folio;
       return std::make_shared<kit::ViewController>();
     };
@@ -174,7 +174,7 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
     driver().tapAlertAction("OK");
 
     auto contest = std::make_shared<tavlin::Contest>("c-5");
-    tavlin::ScreenSeams::shared().currentContest = [contest] { return contest; };
+    tavlin::Screens::shared().currentContest = [contest] { return contest; };
     server().reply("/apis/saveContestEntries", json{{"status", "success"}, {"message", "ok"}});
     tapFolio(*screen, 0);
     driver().tapAlertAction("Submit");
@@ -203,7 +203,7 @@ TEST_F(MyFoliosVCTest, SubmittingAgainWhileTheEntryIsOnItsWaySendsNothing) {
   signIn();
   server().reply("/apis/getUserFolios", myFoliosList({"f-1"}));
   auto contest = std::make_shared<tavlin::Contest>("c-5");
-  tavlin::ScreenSeams::shared().currentContest = [contest] { return contest; };
+  tavlin::Screens::shared().currentContest = [contest] { return contest; };
   HeldReply reply(json{{"status", "success"}, {"message", "ok"}});
   server().reply("/apis/saveContestEntries", reply.handler());
   auto screen = open(MyFoliosVCStyle::contestSubmission);

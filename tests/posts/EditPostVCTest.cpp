@@ -11,12 +11,12 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/MediaPicker.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 

@@ -11,13 +11,13 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "src/api/LiveStreamService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -407,8 +407,8 @@ TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamLis
   server().reply("/get_recording", json{{"status", "success"},
                                         {"data", {{"download_url", "http://127.0.0.1:9/r.mp4"}}}});
   std::string opened;
-  tavlin::ScreenSeams::shared().makeVideoPlayerVC = [&](const std::string& url,
-                                                        const tavlin::LiveStream&) {
+  tavlin::Screens::shared().makeVideoPlayerVC = [&](const std::string& url,
+                                                    const tavlin::LiveStream&) {
     opened = url;
     return std::make_shared<FeedOpenedScreen>("VideoPlayerVC");
   };

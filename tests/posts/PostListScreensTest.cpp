@@ -7,13 +7,12 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
-#include "src/app/ScreenConnections.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/model/NotificationNames.hpp"
-#include "src/posts/CommentScreens.hpp"
 #include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/posts/UserPostTableVC.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -300,10 +299,10 @@ TEST_F(PostListScreensTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheRo
 }
 
 TEST_F(PostListScreensTest, OneRowOfAPushOpensThatPostWithoutPaging) {
-  tavlin::registerCommentScreens();
+  tavlin::registerPostsScreens();
   server().reply("/apis/getFeedById", json{{"status", "success"},
                                            {"data", json::array({postListScreenPost("p-9", 5)})}});
-  auto screenMade = tavlin::ShellScreens::shared().makeUserPostTable("p-9");
+  auto screenMade = tavlin::Screens::shared().makeUserPostTable("p-9");
   auto list = push(std::dynamic_pointer_cast<UserPostTableVC>(screenMade));
   ASSERT_TRUE(list);
   answered("/apis/getFeedById", 1, [&] { return !list->posts().empty(); });
@@ -402,7 +401,7 @@ TEST_F(PostListScreensTest, SignedOutAHashtagListAsksNothingAndStaysEmpty) {
 
 TEST_F(PostListScreensTest, AHashtagTappedInARowOpensItsOwnListEvenFromThatList) {
   signIn();
-  tavlin::connectScreensAcrossFolders();
+  tavlin::registerPostsScreens();
   // Arabic letters, Arabic-Indic digits and an underscore make one hashtag.
   const std::string hashtag = "#\u0645\u0648\u0636\u0629\u0662\u0660\u0662\u0666_linen";
   json post = postListScreenPost("p0", 100);

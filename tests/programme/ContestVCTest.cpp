@@ -6,11 +6,11 @@
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/programme/ContestVC.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -41,7 +41,7 @@ class ContestVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
     ScreenTestEnvironment::SetUp();
     // The rules page fails at once (nothing listens there) unless a test serves it.
     kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, "http://127.0.0.1:1");
-    auto& seams = tavlin::ScreenSeams::shared();
+    auto& seams = tavlin::Screens::shared();
     seams.makeContestLeaderboardVC = [this](const std::string& contestID) {
       leaderboards.push_back(contestID);
       return std::make_shared<kit::ViewController>();

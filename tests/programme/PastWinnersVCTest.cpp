@@ -4,9 +4,9 @@
 
 #include "platform/ui/Label.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
-#include "src/discovery/ItemCardSeams.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/programme/PastWinnersVC.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -38,7 +38,7 @@ class PastWinnersVCTest : public support::ScreenTestEnvironment<support::ApiTest
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    tavlin::ItemCardSeams::shared().showFolioDetail =
+    tavlin::Screens::shared().showFolioDetail =
         [this](const std::shared_ptr<tavlin::FolioItem>& folio,
                const std::shared_ptr<kit::ViewController>&) { opened.push_back(folio->id); };
   }

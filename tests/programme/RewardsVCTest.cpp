@@ -8,10 +8,10 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/RewardService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/RewardTableCell.hpp"
 #include "src/programme/RewardsVC.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 

@@ -7,14 +7,15 @@
 
 #include "platform/ui/Button.hpp"
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
-#include "src/search/GenderCategoryCell.hpp"
 #include "src/search/SearchScreens.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shop/GenderCategoryCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -65,6 +66,11 @@ std::shared_ptr<tavlin::GenderItemCategory> completeSearchTree(
 
 class CompleteSearchVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    // The item collection screen opens through the register of screens.
+    tavlin::registerDiscoveryScreens();
+  }
   std::vector<json> completeSearchRequests() {
     std::vector<json> sent;
     for (const auto& request : server().requests())
@@ -312,7 +318,7 @@ TEST_F(CompleteSearchVCTest, ACategoryOpensItsItemsAndTheSeamMakesTheScreen) {
   server().reply("/apis/getItemsByMenWomenCategory",
                  json{{"status", "success"}, {"data", {{{"item_id", "i1"}}}}});
   tavlin::registerSearchScreens();
-  auto made = tavlin::ScreenSeams::shared().makeCompleteSearchVC();
+  auto made = tavlin::Screens::shared().makeCompleteSearchVC();
   auto screen = std::dynamic_pointer_cast<CompleteSearchVC>(made);
   ASSERT_TRUE(screen);
   server().reply(kCompleteSearchPath, json{{"status", "failure"}});

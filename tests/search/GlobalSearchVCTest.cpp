@@ -14,7 +14,7 @@
 #include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/search/SearchScreens.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -319,7 +319,7 @@ TEST_F(GlobalSearchVCTest, EachTabKeepsItsTextAndTheTabsFollowThePages) {
 
 TEST_F(GlobalSearchVCTest, TheSeamOpensItWithOrWithoutTheTabStrip) {
   tavlin::registerSearchScreens();
-  const auto& make = tavlin::ScreenSeams::shared().makeGlobalSearchVC;
+  const auto& make = tavlin::Screens::shared().makeGlobalSearchVC;
   ASSERT_TRUE(make);
   auto hidden = std::dynamic_pointer_cast<GlobalSearchVC>(make(true));
   ASSERT_TRUE(hidden);

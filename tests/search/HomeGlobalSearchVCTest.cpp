@@ -12,7 +12,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
-#include "src/search/GenderCategoryCell.hpp"
+#include "src/shop/GenderCategoryCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 

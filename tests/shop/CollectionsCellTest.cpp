@@ -8,8 +8,8 @@
 #include "platform/ui/ImageCache.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/ShopAssets.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -41,7 +41,7 @@ class CollectionsCellTest : public support::ScreenTestEnvironment<support::ApiTe
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::registerShopAssets();
-    tavlin::ScreenSeams::shared().makeDesignerVC = [this](std::shared_ptr<tavlin::Designer> d) {
+    tavlin::Screens::shared().makeDesignerVC = [this](std::shared_ptr<tavlin::Designer> d) {
       openedDesigners.push_back(d->username);
       return std::make_shared<kit::ViewController>();
     };
@@ -77,10 +77,9 @@ TEST_F(CollectionsCellTest, ALateCoverNeverShowsAfterTheCellIsReused) {
   cell->config(collectionCellEntry("c1", server().url("/img/late.png")), true);
   cell->config(collectionCellEntry("c2"), true);
   bool loaded = false;
-  kit::ImageCache::shared().loadImage(server().url("/img/late.png"),
-                                      [&](auto image, auto, const std::string&) {
-                                        loaded = image != nullptr;
-                                      });
+  kit::ImageCache::shared().loadImage(
+      server().url("/img/late.png"),
+      [&](auto image, auto, const std::string&) { loaded = image != nullptr; });
   waitFor([&] { return loaded; });
   settle();
   EXPECT_EQ(cell->coverImageView()->image(), kit::Image::named(CollectionsCell::kPlaceholderName));
@@ -104,9 +103,9 @@ TEST_F(CollectionsCellTest, TheNamesTextOpensTheDesignerFromTheDelegateScreen) {
   EXPECT_EQ(server().requestCount(), 0u);
 
   // A designer the cache lacks is asked for by user name.
-  server().reply("/apis/getDesignerInfo", json{{"status", "success"},
-                                               {"data", {{"designer_id", "d-1"},
-                                                         {"username", "maisonorre"}}}});
+  server().reply(
+      "/apis/getDesignerInfo",
+      json{{"status", "success"}, {"data", {{"designer_id", "d-1"}, {"username", "maisonorre"}}}});
   screen().tapAt(onText);
   waitFor([&] { return !openedDesigners.empty(); });
   EXPECT_EQ(onlyRequest().json()["username"], "maisonorre");

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -52,6 +53,8 @@ class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::registerShopAssets();
+    // The item collection screen opens through the register of screens.
+    tavlin::registerDiscoveryScreens();
   }
   std::shared_ptr<DesignerVC> designerPageShown(const json& items = designerItems(3)) {
     server().reply(kDesignerItemsPath, items);
@@ -63,7 +66,8 @@ class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     std::vector<std::string> rows;
     auto& table = *page.infoTableView();
     for (int row = 0; row < page.numberOfRowsInSection(table, 0); ++row) {
-      auto cell = std::dynamic_pointer_cast<tavlin::UserInfoCell>(page.cellForRowAt(table, {0, row}));
+      auto cell =
+          std::dynamic_pointer_cast<tavlin::UserInfoCell>(page.cellForRowAt(table, {0, row}));
       rows.push_back(cell ? cell->shownText() : "<plain>");
     }
     return rows;
@@ -92,11 +96,12 @@ TEST_F(DesignerVCTest, ThePageShowsTheDesignerItsRowsAndItsItemsGrid) {
 
 TEST_F(DesignerVCTest, TheRoomsButtonOpensTheDesignersRoomsInAStackOfTheirOwn) {
   auto page = designerPageShown();
-  server().reply("/apis/rooms", json{{"status", "success"},
-                                     {"data", {{{"room_id", "r-1"}, {"title", "Loft"}}}}});
+  server().reply("/apis/rooms",
+                 json{{"status", "success"}, {"data", {{{"room_id", "r-1"}, {"title", "Loft"}}}}});
   screen().tap(By::identifier(DesignerVC::kRoomsIdentifier));
   settle();
-  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(page->presentedViewController());
+  auto stack =
+      std::dynamic_pointer_cast<kit::NavigationController>(page->presentedViewController());
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
   auto rooms = std::dynamic_pointer_cast<tavlin::DesignerRoomVC>(stack->viewControllers().front());
@@ -132,8 +137,8 @@ TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
   auto& app = kit::Application::shared();
   for (int row = 0; row < 5; ++row)
     page->didSelectRowAt(table, {0, row});
-  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://orre.example",
-                                                        "https://instagram.com/SomeBrand/"}));
+  EXPECT_EQ(app.openedURLs(),
+            (std::vector<std::string>{"https://orre.example", "https://instagram.com/SomeBrand/"}));
 }
 
 TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
@@ -155,8 +160,8 @@ TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
     bool expandedBefore, expandedAfter;
   };
   const Flick flicks[] = {
-      {-1001, 0, false, true},   {-1000, 0, false, false}, {1001, -11, true, false},
-      {1001, -10, true, true},   {999, -50, true, true},
+      {-1001, 0, false, true}, {-1000, 0, false, false}, {1001, -11, true, false},
+      {1001, -10, true, true}, {999, -50, true, true},
   };
   for (const auto& f : flicks) {
     page->expandDetailView(f.expandedBefore);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
@@ -51,6 +52,8 @@ class DiscoverVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
+    // The item collection screen opens through the register of screens.
+    tavlin::registerDiscoveryScreens();
     server().reply("/apis/WomenCategory", discoverTree("Women"));
     server().reply("/apis/MenCategory", discoverTree("Men"));
   }

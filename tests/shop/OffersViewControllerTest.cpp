@@ -8,8 +8,8 @@
 #include "platform/ui/Application.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/OffersTableCell.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -38,7 +38,7 @@ class OffersViewControllerTest
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    tavlin::ScreenSeams::shared().makeDesignerVC = [this](std::shared_ptr<tavlin::Designer> d) {
+    tavlin::Screens::shared().makeDesignerVC = [this](std::shared_ptr<tavlin::Designer> d) {
       openedDesigners.push_back(d->id);
       return std::make_shared<kit::ViewController>();
     };

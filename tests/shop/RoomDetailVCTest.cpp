@@ -7,11 +7,11 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/model/DesignerRooms.hpp"
-#include "src/model/Rooms.hpp"
 #include "src/model/RoomItemDetails.hpp"
+#include "src/model/Rooms.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopAssets.hpp"
-#include "src/ui/ScreenSeams.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -23,10 +23,16 @@ using support::LoopbackServer;
 using tavlin::DesignerRoomVC;
 using tavlin::RoomDetailVC;
 
-json roomGood(const std::string& id, std::optional<std::string> x, std::optional<std::string> y,
+json roomGood(const std::string& id,
+              std::optional<std::string> x,
+              std::optional<std::string> y,
               const std::string& shop = "") {
-  json item{{"item_id", id}, {"item_name", "Good " + id}, {"item_price", "12.50"},
-            {"designer_name", "Atelier"}, {"designer_id", "d-" + id}, {"shop_url", shop}};
+  json item{{"item_id", id},
+            {"item_name", "Good " + id},
+            {"item_price", "12.50"},
+            {"designer_name", "Atelier"},
+            {"designer_id", "d-" + id},
+            {"shop_url", shop}};
   if (x)
     item["x_axis"] = *x;
   if (y)
@@ -83,8 +89,8 @@ TEST_F(RoomDetailVCTest, PinsArePlacedByTheirShareOfThePicture) {
   const auto pinned = RoomDetailVC::drawPin(*plain, 50, 25);
   ASSERT_EQ(pinned->size(), (kit::Size{400, 300}));
   const double scale = pinned->scale();
-  const kit::Color head = pinned->pixel(static_cast<int>((168 + 20) * scale),
-                                        static_cast<int>((41 + 10) * scale));
+  const kit::Color head =
+      pinned->pixel(static_cast<int>((168 + 20) * scale), static_cast<int>((41 + 10) * scale));
   EXPECT_GT(head.red, 0.5);
   EXPECT_LT(head.green, 0.4);
   EXPECT_EQ(pinned->pixel(static_cast<int>(20 * scale), static_cast<int>(20 * scale)),
@@ -94,12 +100,10 @@ TEST_F(RoomDetailVCTest, PinsArePlacedByTheirShareOfThePicture) {
     std::optional<std::string> x, y;
     std::optional<kit::Point> position;
   };
-  const std::vector<Case> cases{{"0.5", "0.25", kit::Point{50, 25}},
-                                {" 0.1 ", "1", kit::Point{10, 100}},
-                                {std::nullopt, "0.3", std::nullopt},
-                                {"left", "0.3", std::nullopt},
-                                {"0.2", "", std::nullopt},
-                                {"nan", "0.2", std::nullopt}};
+  const std::vector<Case> cases{
+      {"0.5", "0.25", kit::Point{50, 25}}, {" 0.1 ", "1", kit::Point{10, 100}},
+      {std::nullopt, "0.3", std::nullopt}, {"left", "0.3", std::nullopt},
+      {"0.2", "", std::nullopt},           {"nan", "0.2", std::nullopt}};
   for (const auto& c : cases) {
     tavlin::RoomItemDetails item("i");
     item.x_axis = c.x;
@@ -138,22 +142,22 @@ TEST_F(RoomDetailVCTest, TapsHitMarkersStrictlyWithinSevenPointsAndTheLastHitWin
 
   const auto colours = roomRowColours(*room);
   EXPECT_EQ(colours, (std::vector<kit::Color>{kit::Color::white(), kit::Color::black(),
-                                               kit::Color::white(), kit::Color::white()}));
+                                              kit::Color::white(), kit::Color::white()}));
 
   // A real tap on the picture goes the same way.
-  driver().screen().tapAt(
-      support::ScreenDriver::frameInWindow(*room->roomImageV()).origin +
-      kit::Point{0.9 * size.width + 1, 0.9 * size.height + 1});
+  driver().screen().tapAt(support::ScreenDriver::frameInWindow(*room->roomImageV()).origin +
+                          kit::Point{0.9 * size.width + 1, 0.9 * size.height + 1});
   settle();
   EXPECT_EQ(room->selectedIndex(), 3);
 }
 
 TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
-  auto room = roomShown({roomGood("a", "0.5", "0.5", "https://shop.example/a"),
-                         roomGood("b", "0.2", "0.2", "javascript:steal()"),
-                         roomGood("c", "0.3", "0.3")});
+  auto room =
+      roomShown({roomGood("a", "0.5", "0.5", "https://shop.example/a"),
+                 roomGood("b", "0.2", "0.2", "javascript:steal()"), roomGood("c", "0.3", "0.3")});
   auto& table = *room->roomsTableView();
-  auto cell = std::dynamic_pointer_cast<tavlin::RoomDetailTableCell>(room->cellForRowAt(table, {0, 0}));
+  auto cell =
+      std::dynamic_pointer_cast<tavlin::RoomDetailTableCell>(room->cellForRowAt(table, {0, 0}));
   EXPECT_EQ(cell->lblItemName()->text(), "Good a");
   EXPECT_EQ(cell->lblItemDesigner()->attributedText()->string(), "See More By Atelier");
   EXPECT_EQ(cell->btnShopNow()->tag(), 0);
@@ -186,13 +190,14 @@ TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
 
 TEST_F(RoomDetailVCTest, TheDesignerLinkOpensTheDesignerPage) {
   std::vector<std::string> opened;
-  tavlin::ScreenSeams::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> d) {
+  tavlin::Screens::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> d) {
     opened.push_back(d->id);
     return std::make_shared<kit::ViewController>();
   };
   auto room = roomShown({roomGood("a", "0.5", "0.5")}, false);
-  server().reply("/apis/getDesignerInfo",
-                 json{{"status", "success"}, {"data", {{"designer_id", "d-a"}, {"username", "at"}}}});
+  server().reply(
+      "/apis/getDesignerInfo",
+      json{{"status", "success"}, {"data", {{"designer_id", "d-a"}, {"username", "at"}}}});
   auto cell = std::dynamic_pointer_cast<tavlin::RoomDetailTableCell>(
       room->cellForRowAt(*room->roomsTableView(), {0, 0}));
   room->roomDetailTableCellDidTapDesigner(*cell, *cell->lblItemDesigner());
@@ -223,9 +228,11 @@ TEST_F(RoomDetailVCTest, AnEmptyOrLateReplyLeavesNothing) {
 }
 
 TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
-  server().reply("/apis/rooms", json{{"status", "success"},
-                                     {"data", {{{"room_id", "r-1"}, {"title", "Loft"}},
-                                               {{"room_id", "r-2"}, {"title", "Studio"}}}}});
+  server().reply(
+      "/apis/rooms",
+      json{{"status", "success"},
+           {"data",
+            {{{"room_id", "r-1"}, {"title", "Loft"}}, {{"room_id", "r-2"}, {"title", "Studio"}}}}});
   auto summary = std::make_shared<tavlin::Rooms>();
   summary->room_designer_id = "d-9";
   summary->name = "Atelier rooms";
@@ -245,7 +252,8 @@ TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
   EXPECT_DOUBLE_EQ(*list->heightForRowAt(table, {0, 0}), 220);
 
   server().reply("/apis/roomCoordinates", json{{"status", "success"}, {"data", json::array()}});
-  auto cell = std::dynamic_pointer_cast<tavlin::DesignerRoomTableCell>(list->cellForRowAt(table, {0, 1}));
+  auto cell =
+      std::dynamic_pointer_cast<tavlin::DesignerRoomTableCell>(list->cellForRowAt(table, {0, 1}));
   list->designerRoomTableCellDidTapViewRoom(*cell->btnViewRoom());
   settle();
   auto opened = std::dynamic_pointer_cast<RoomDetailVC>(navigation().topViewController());

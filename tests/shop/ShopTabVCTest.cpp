@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/ModalPresentationStyle.hpp"
-#include "src/discovery/CategoryListVC.hpp"
+#include "src/shop/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopTableCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -19,7 +19,9 @@ using tavlin::ShopTabVC;
 
 constexpr char kShopTabPath[] = "/apis/newShopCategories";
 
-json shopTabCategory(const std::string& id, const std::string& name, bool brand = false,
+json shopTabCategory(const std::string& id,
+                     const std::string& name,
+                     bool brand = false,
                      bool children = false) {
   json category{{"category_id", id}, {"category_name", name}};
   if (brand)
@@ -127,10 +129,10 @@ TEST_F(ShopTabVCTest, AnEmptyOrFailedFirstPageLeavesAnEmptyTable) {
 }
 
 TEST_F(ShopTabVCTest, RowsOpenBrandDiscoveryOrTheCategoryList) {
-  auto tab = shopTabShown(shopTabPage({shopTabCategory("b1", "Ateliers", true, true),
-                                       shopTabCategory("c1", "Dresses", false, true),
-                                       shopTabCategory("b2", "Labels", true)},
-                                      3));
+  auto tab = shopTabShown(shopTabPage(
+      {shopTabCategory("b1", "Ateliers", true, true), shopTabCategory("c1", "Dresses", false, true),
+       shopTabCategory("b2", "Labels", true)},
+      3));
   auto& table = *tab->shopTabelView();
   auto top = [&] { return driver().visibleNavigationController()->topViewController(); };
 
@@ -160,7 +162,6 @@ TEST_F(ShopTabVCTest, RowsOpenBrandDiscoveryOrTheCategoryList) {
   EXPECT_EQ(list->childCategoryList.size(), 1u);
   driver().goBack();
   settle();
-
 }
 
 TEST_F(ShopTabVCTest, WithoutAStackBrandsOpenNothingAndCategoriesArePresented) {

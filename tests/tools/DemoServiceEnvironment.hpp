@@ -6,8 +6,8 @@
 // paying for it again.
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -17,9 +17,9 @@
 #include "platform/foundation/Settings.hpp"
 #include "src/api/ApiConfig.hpp"
 #include "src/api/AuthenticationService.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/demo-service/DemoService.hpp"
 

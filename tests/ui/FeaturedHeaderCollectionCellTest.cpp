@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "platform/ui/VideoDecoder.hpp"
-#include "src/ui/VideoStartMute.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -128,11 +128,11 @@ TEST_F(FeaturedHeaderCollectionCellTest, ATappedTagOpensItsPromptToViewOrEditIt)
     std::function<void()> deleted, saved;
   };
   std::vector<Shown> shown;
-  tavlin::ScreenSeams::shared().showImageTagPrompt =
-      [&](std::shared_ptr<tavlin::PostImageTag> tag, bool editable, std::function<void()> deleted,
-          std::function<void()> saved) {
-        shown.push_back({std::move(tag), editable, std::move(deleted), std::move(saved)});
-      };
+  tavlin::Screens::shared().showImageTagPrompt = [&](std::shared_ptr<tavlin::PostImageTag> tag,
+                                                     bool editable, std::function<void()> deleted,
+                                                     std::function<void()> saved) {
+    shown.push_back({std::move(tag), editable, std::move(deleted), std::move(saved)});
+  };
   auto page = headerCellMake(false);
   auto info = std::make_shared<tavlin::PostImageInfo>();
   auto first = std::make_shared<tavlin::PostImageTag>("Hat", 0.25, 0.25);

@@ -19,7 +19,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/RoomItemDetails.hpp"
 #include "src/model/User.hpp"
-#include "src/ui/ScreenSeams.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -49,7 +49,7 @@ class UIUtilTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    auto& seams = tavlin::ScreenSeams::shared();
+    auto& seams = tavlin::Screens::shared();
     seams.makeClothItemDetailVC = [](std::shared_ptr<ClothItem> item) {
       auto screen = std::make_shared<OpenedScreen>("item " + item->id);
       screen->image = item->image;
@@ -228,9 +228,9 @@ TEST_F(UIUtilTest, APictureSlowerThanTenSecondsIsDroppedAndTheItemOpensWithoutIt
 
 TEST_F(UIUtilTest, TheAppWaitsForThePictureThroughTheImageCache) {
   // The app's hooks, with this test's recorder in place of the real item screen.
-  const auto recordItemScreen = tavlin::ScreenSeams::shared().makeClothItemDetailVC;
+  const auto recordItemScreen = tavlin::Screens::shared().makeClothItemDetailVC;
   tavlin::AppHooks::install();
-  tavlin::ScreenSeams::shared().makeClothItemDetailVC = recordItemScreen;
+  tavlin::Screens::shared().makeClothItemDetailVC = recordItemScreen;
   ASSERT_TRUE(UIUtil::imageDownloader);
   const auto png = *kit::Image::filled({6, 4}, kit::Color::white())->pngData();
   server().reply("/img/coat.png",
@@ -304,7 +304,7 @@ TEST_F(UIUtilTest, AUserOpensTheirProfileAndAFreshUserIsNotFetched) {
   navigation().popToRootViewController(false);
 
   // Without a profile screen to open, nothing opens.
-  tavlin::ScreenSeams::shared().makeUserProfileVC = [](auto) { return nullptr; };
+  tavlin::Screens::shared().makeUserProfileVC = [](auto) { return nullptr; };
   UIUtil::showUser(user, home());
   EXPECT_TRUE(opened().empty());
 }

@@ -32,8 +32,8 @@
 #include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"
-#include "src/app/AppUtil.hpp"
 #include "src/app/SplashScreenVC.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "tests/walk/AppWalk.hpp"
 #include "tools/demo-service/DemoService.hpp"
 

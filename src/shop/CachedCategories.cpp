@@ -1,4 +1,4 @@
-#include "src/search/CachedCategories.hpp"
+#include "src/shop/CachedCategories.hpp"
 
 #include <algorithm>
 

@@ -8,11 +8,12 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/TableView.hpp"
-#include "src/discovery/CategoryListVC.hpp"
 #include "src/discovery/CollectionsVC.hpp"
+#include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shop/CategoryListVC.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -31,7 +32,14 @@ std::shared_ptr<tavlin::ShopSubCategory> sub(const std::string& id, const std::s
   return category;
 }
 
-class CategoryListVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {};
+class CategoryListVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    // The item collection screen opens through the register of screens.
+    tavlin::registerDiscoveryScreens();
+  }
+};
 
 TEST_F(CategoryListVCTest, ChildrenOpenTheirSubCategoriesWhichOpenTheirItems) {
   auto child = std::make_shared<tavlin::ShopChildCategory>("c-1");

@@ -1,11 +1,11 @@
-#include "src/app/WebDisplayVC.hpp"
+#include "src/shell/WebDisplayVC.hpp"
 
 #include <charconv>
 
 #include "platform/ui/Font.hpp"
 #include "src/api/AppService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
 #include "src/model/Console.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
 

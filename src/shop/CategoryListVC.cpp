@@ -1,4 +1,4 @@
-#include "src/discovery/CategoryListVC.hpp"
+#include "src/shop/CategoryListVC.hpp"
 
 #include <algorithm>
 #include <string>
@@ -10,12 +10,12 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "src/api/FeaturedService.hpp"
-#include "src/app/ViewControllerNavigation.hpp"
-#include "src/discovery/CollectionsVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -124,12 +124,12 @@ void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCat
                                   std::vector<std::shared_ptr<ClothItem>> items) {
   loadingItems_ = false;
   UIUtil::hideProgress();
-  auto collections = std::make_shared<CollectionsVC>();
-  collections->collectionType =
+  CollectionsVCSetup collections;
+  collections.collectionType =
       CollectionVCType{CollectionVCType::Kind::genderItemCategory, subCategory->id};
-  collections->collectionTitle = subCategory->name;
-  collections->clothItems = std::move(items);
-  pushOrPresent(collections);
+  collections.collectionTitle = subCategory->name;
+  collections.clothItems = std::move(items);
+  pushOrPresent(Screens::shared().collectionsVC(std::move(collections)));
 }
 
 void CategoryListVC::pushOrPresent(const std::shared_ptr<kit::ViewController>& screen) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/ui/Label.hpp"
-#include "src/search/OneLabelRowCell.hpp"
+#include "src/ui/OneLabelRowCell.hpp"
 
 namespace tavlin {
 

@@ -1,4 +1,4 @@
-#include "src/search/OneLabelRowCell.hpp"
+#include "src/ui/OneLabelRowCell.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "src/app/AppUtil.hpp"
+#include "src/shell/AppUtil.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +16,13 @@
 #include "src/api/AppService.hpp"
 #include "src/api/GenderItemCategoryService.hpp"
 #include "src/api/UserService.hpp"
-#include "src/app/AppDelegate.hpp"
-#include "src/app/IntroPageVC.hpp"
-#include "src/app/MainTabBC.hpp"
-#include "src/app/ShellScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/AppState.hpp"
+#include "src/shell/IntroPages.hpp"
+#include "src/shell/Screens.hpp"
 
 namespace tavlin {
 
@@ -41,12 +40,6 @@ constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
 constexpr double kEightDays = 691200;
 
-std::shared_ptr<kit::Window> appWindow() {
-  if (auto delegate = AppUtil::appDelegate(); delegate && delegate->window)
-    return delegate->window;
-  return kit::Window::keyWindow();
-}
-
 void dismissOverRoot() {
   auto window = appWindow();
   const auto& root = window ? window->rootViewController() : nullptr;
@@ -59,8 +52,9 @@ void dismissOverRoot() {
 void prefetchSharedCache() {
   auto& cache = Factory::shared();
   cache.fetchAllDesigners();
-  UserService::getUserListByKeyword(
-      0, "", [](auto, auto, bool, auto users) { Factory::shared().usersDidLoad(std::move(users)); });
+  UserService::getUserListByKeyword(0, "", [](auto, auto, bool, auto users) {
+    Factory::shared().usersDidLoad(std::move(users));
+  });
   GenderItemCategoryService::getGenderCategoryItem(
       GenderItemCategoryService::Endpoint::womenCategory, "Women",
       [](auto, auto, auto category) { Factory::shared().womenCategoryDidLoad(category); });
@@ -94,7 +88,7 @@ void installRoot(std::shared_ptr<kit::ViewController> root) {
 }
 
 std::shared_ptr<kit::ViewController> makeMenuContainer() {
-  auto menu = ShellScreens::shared().makeMenuContainer();
+  auto menu = Screens::shared().makeMenuContainer();
   menu->preferredContentSize = AppUtil::menuContentSize();
   return menu;
 }
@@ -159,10 +153,6 @@ bool isWebAddress(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<AppDelegate> AppUtil::appDelegate() {
-  return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
-}
-
 kit::UserDefaults& AppUtil::userDefaults() {
   return defaults();
 }
@@ -176,29 +166,31 @@ void AppUtil::showMainPageVC() {
   dismissOverRoot();
   prefetchSharedCache();
   AppService::updateDeviceTokenIfNeeded();
-  auto& screens = ShellScreens::shared();
+  auto& screens = Screens::shared();
   if (screens.releaseSignInCaches)
     screens.releaseSignInCaches();
-  currentMainTabBC = std::make_shared<MainTabBC>();
+  currentMainTabBC = screens.makeMainTabBar();
   installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
   refreshSignedInUser();
 }
 
 void AppUtil::showIntroPage(int page) {
   dismissOverRoot();
-  auto intro = std::make_shared<IntroPageVC>();
+  auto intro = Screens::shared().makeIntroPage();
   installRoot(intro);
   intro->loadViewIfNeeded();
-  intro->showPage(page);
+  if (auto pages = std::dynamic_pointer_cast<IntroPages>(intro))
+    pages->showPage(page);
 }
 
 std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
-  auto& screens = ShellScreens::shared();
+  auto& screens = Screens::shared();
   auto login = screens.makeNewLogin();
   auto deck = screens.makeSideDrawer(login, makeMenuContainer());
   // The sign-in screen hears the menu open and close.
   auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(deck);
-  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login); drawer && delegate)
+  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login);
+      drawer && delegate)
     drawer->setDelegate(delegate);
   return deck;
 }

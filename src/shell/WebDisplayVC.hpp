@@ -14,7 +14,7 @@
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/WebView.hpp"
-#include "src/app/ScreenTitleBar.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 
 namespace tavlin {
 

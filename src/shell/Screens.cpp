@@ -1,17 +1,17 @@
-#include "src/app/ShellScreens.hpp"
+#include "src/shell/Screens.hpp"
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/View.hpp"
 
 namespace tavlin {
 
 namespace {
 
-const bool shellScreensResetRegistered =
-    kit::registerReset([] { ShellScreens::shared() = ShellScreens{}; });
+const bool screensResetRegistered = kit::registerReset([] { Screens::shared() = Screens{}; });
 
 // The screen names and titles of the five tabs, for their stand-ins.
 constexpr std::array<const char*, 5> kTabScreenNames{"FeedVC", "ShopTabVC", "MyVrellVC",
@@ -43,29 +43,47 @@ class StandInVC : public kit::ViewController {
 
 }  // namespace
 
-ShellScreens& ShellScreens::shared() {
-  static ShellScreens screens;
+Screens& Screens::shared() {
+  static Screens screens;
   return screens;
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::standIn(const std::string& name,
-                                                           const std::string& title) {
+std::shared_ptr<kit::ViewController> Screens::standIn(const std::string& name,
+                                                      const std::string& title) {
   return std::make_shared<StandInVC>(name, title);
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::makeNewLogin() const {
+std::shared_ptr<kit::ViewController> Screens::makeIntroPage() const {
+  if (introPage)
+    return introPage();
+  return standIn("IntroPageVC", "Welcome");
+}
+
+std::shared_ptr<kit::TabBarController> Screens::makeMainTabBar() const {
+  if (mainTabBar)
+    return mainTabBar();
+  // A plain tab bar over the five tab screens.
+  auto bar = std::make_shared<kit::TabBarController>();
+  std::vector<std::shared_ptr<kit::ViewController>> screens;
+  for (int index = 0; index < static_cast<int>(tabs.size()); ++index)
+    screens.push_back(makeTab(index));
+  bar->setViewControllers(std::move(screens));
+  return bar;
+}
+
+std::shared_ptr<kit::ViewController> Screens::makeNewLogin() const {
   if (newLogin)
     return newLogin();
   return standIn("NewLoginVC", "Sign in");
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::makeMenuContainer() const {
+std::shared_ptr<kit::ViewController> Screens::makeMenuContainer() const {
   if (menuContainer)
     return menuContainer();
   return standIn("MenuTableContainer", "Menu");
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::makeTab(int index) const {
+std::shared_ptr<kit::ViewController> Screens::makeTab(int index) const {
   if (index < 0 || index >= static_cast<int>(tabs.size()))
     return nullptr;
   if (tabs[index])
@@ -81,14 +99,13 @@ std::shared_ptr<kit::ViewController> ShellScreens::makeTab(int index) const {
   return screen;
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::makeUserPostTable(
-    const std::string& postID) const {
+std::shared_ptr<kit::ViewController> Screens::makeUserPostTable(const std::string& postID) const {
   if (userPostTable)
     return userPostTable(postID);
   return standIn("UserPostTableVC", "Post");
 }
 
-std::shared_ptr<kit::ViewController> ShellScreens::makeSideDrawer(
+std::shared_ptr<kit::ViewController> Screens::makeSideDrawer(
     std::shared_ptr<kit::ViewController> centre,
     std::shared_ptr<kit::ViewController> left) const {
   if (sideDrawer)

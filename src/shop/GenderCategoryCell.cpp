@@ -1,10 +1,10 @@
-#include "src/search/GenderCategoryCell.hpp"
+#include "src/shop/GenderCategoryCell.hpp"
 
 #include <algorithm>
 
 #include "platform/ui/Font.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
-#include "src/search/CachedCategories.hpp"
+#include "src/shop/CachedCategories.hpp"
 
 namespace tavlin {
 

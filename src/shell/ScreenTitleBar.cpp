@@ -1,4 +1,4 @@
-#include "src/app/ScreenTitleBar.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 
 #include <algorithm>
 

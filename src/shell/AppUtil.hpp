@@ -1,5 +1,5 @@
 #pragma once
-// Static helpers every screen uses: the app delegate and the user defaults, the switch between
+// Static helpers every screen uses: the user defaults, the switch between
 // the signed-out root and the main root (after sign-in, sign-up, explore, sign-out and at the
 // end of the splash screen), relative-time texts for comments, posts and live streams, the
 // first-use flags of hints, and the share sheet of a clothing item.
@@ -14,7 +14,6 @@
 
 namespace tavlin {
 
-class AppDelegate;
 class ClothItem;
 
 class AppUtil {
@@ -22,19 +21,16 @@ class AppUtil {
   // The product's home page, the first thing an item's share sheet offers.
   static constexpr char kProductWebsiteSetting[] = "app.product_website";
 
-  // The application's delegate; none only when the app was not launched with an AppDelegate
-  // (tests of single screens).
-  static std::shared_ptr<AppDelegate> appDelegate();
   static kit::UserDefaults& userDefaults();
 
   // --- Roots ---
-  // Makes a new main root the window's root: a side drawer with a new main tab bar (kept in
-  // currentMainTabBC) in the centre and the menu on the left. First dismisses what the old root
-  // presents, starts the shared cache's loads, uploads the push token when needed and refreshes
-  // the signed-in user's profile in memory.
+  // Makes a new main root the window's root: a side drawer with a new main tab bar
+  // (Screens::mainTabBar, kept in currentMainTabBC) in the centre and the menu on the left. First
+  // dismisses what the old root presents, starts the shared cache's loads, uploads the push token
+  // when needed and refreshes the signed-in user's profile in memory.
   static void showMainPageVC();
-  // Makes a new signed-out root the window's root, showing `page`; the signed-out root has a
-  // single page, so any other index shows the first.
+  // Makes a new signed-out root (Screens::introPage) the window's root, showing `page`; the
+  // signed-out root has a single page, so any other index shows the first.
   static void showIntroPage(int page);
   // A new side drawer with the landing sign-in screen in the centre and the menu on the left; not
   // installed anywhere.

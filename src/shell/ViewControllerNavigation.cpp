@@ -1,4 +1,4 @@
-#include "src/app/ViewControllerNavigation.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 
 #include "platform/ui/ModalPresentationStyle.hpp"
 #include "platform/ui/NavigationController.hpp"
