@@ -9,6 +9,7 @@
 // field has focus, and clicking its keys types them. Closing the window terminates the app (its
 // delegate and observers hear it) and returns from run().
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,11 @@ class Touch;
 
 class DesktopWindow {
  public:
+  // When "1" or "true" (TAVLIN_WINDOW_PAINT_LOG), every painted frame is reported on standard
+  // error with the monotonic clock's time in seconds, the time the loop last woke (or the window
+  // opened) and the class of the root screen, for measuring start-up from outside the process.
+  static constexpr const char* kPaintLogSetting = "window.paint_log";
+
   struct Options {
     std::string title = "Tavlin";
     // Pixels per point of the painting.
@@ -116,6 +122,8 @@ class DesktopWindow {
   bool videoReady_ = false;
   bool textInput_ = false;
   bool shifted_ = false;
+  bool logPaints_ = false;
+  std::chrono::steady_clock::time_point wokeAt_;
   std::uint64_t paints_ = 0;
 };
 
