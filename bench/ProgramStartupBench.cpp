@@ -213,6 +213,13 @@ std::optional<Start> startOnce(const SignedInSetup& setup,
     return std::nullopt;
   }
   const double started = secondsOf(app.started);
+  // TAVLIN_STARTUP_LOG names a file that receives what the program wrote until its main screen.
+  static FILE* trace = [] {
+    const char* path = std::getenv("TAVLIN_STARTUP_LOG");
+    return path && *path ? std::fopen(path, "a") : nullptr;
+  }();
+  if (trace)
+    std::fprintf(trace, "started at %.6f\n", started);
   Start result;
   std::optional<double> first;
   std::optional<double> main;
@@ -227,6 +234,8 @@ std::optional<Start> startOnce(const SignedInSetup& setup,
     double at = 0;
     double woke = 0;
     char root[256] = {};
+    if (trace)
+      std::fprintf(trace, "%s\n", line->c_str());
     if (std::sscanf(line->c_str(),
                     "desktop window: frame %llu painted at %lf (woke at %lf) showing %255s", &frame,
                     &at, &woke, root) != 4)

@@ -169,9 +169,13 @@ std::optional<std::string> DesktopWindow::displayProblem() {
     return std::string(SDL_GetError());
   // SDL falls back to drivers that show nothing; they count only when asked for by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (!driverChosen && (driver == "offscreen" || driver == "dummy"))
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "no display server answered (only SDL's " + driver + " driver)";
+  }
+  // The video stays up for the window that follows, as it does once a window has used it:
+  // shutting it down and starting it again costs a second connection to the display, and a
+  // display server left without clients resets itself before it answers the next one.
   return std::nullopt;
 }
 
@@ -495,6 +499,12 @@ bool DesktopWindow::spinnerVisible() const {
 
 void DesktopWindow::paint() {
   dirty_ = false;
+  // What ran may have changed nothing the window shows (a reply for a screen not yet shown, a
+  // timer of a model): the picture on screen stays, and nothing is painted.
+  const auto print = renderer_->frameFingerprint(*window_);
+  if (frame_ && print && print == shownFingerprint_)
+    return;
+  shownFingerprint_ = print;
   frame_ = std::make_unique<Surface>(renderer_->render(*window_));
   ++paints_;
   present();

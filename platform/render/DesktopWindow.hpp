@@ -78,7 +78,8 @@ class DesktopWindow {
   // --- For tests and tools ---
   std::uint32_t windowID() const;
   double zoom() const { return zoom_; }
-  // How many times the app was painted (presenting the same picture again does not count).
+  // How many times the app was painted (presenting the same picture again does not count, and a
+  // turn that changed nothing the window shows paints nothing).
   std::uint64_t paintCount() const { return paints_; }
   // The pixels the desktop window shows, as a surface at the window's zoom.
   Surface readPixels() const;
@@ -105,6 +106,8 @@ class DesktopWindow {
   std::shared_ptr<MainQueue> queue_;  // the main queue the window was opened on
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Surface> frame_;
+  // The renderer's fingerprint of what frame_ shows, when it has one.
+  std::optional<std::uint64_t> shownFingerprint_;
   SDL_Window* sdl_ = nullptr;
   // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and
   // HTTP transfers all end one wait.
