@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "kelbrin/Log.hpp"
 #include "kelbrin/SocialSharing.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/DrawerController.hpp"
@@ -41,6 +45,18 @@ constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
 constexpr double kEightDays = 691200;
 
+// The main root prepared while the splash waits, for the session and user it was made for.
+struct PreparedMainPage {
+  std::uint64_t session = 0;
+  std::string userID;
+  std::shared_ptr<MainTabBC> tabs;
+  std::shared_ptr<kit::ViewController> root;
+};
+std::optional<PreparedMainPage> preparedMainPage;
+
+const bool preparedMainPageReset = kit::registerReset([] { preparedMainPage.reset(); });
+const bool preparedMainPageSessionEnd = registerSessionEnd([] { preparedMainPage.reset(); });
+
 std::shared_ptr<kit::Window> appWindow() {
   if (auto delegate = AppUtil::appDelegate(); delegate && delegate->window)
     return delegate->window;
@@ -59,8 +75,9 @@ void dismissOverRoot() {
 void prefetchSharedCache() {
   auto& cache = Factory::shared();
   cache.fetchAllDesigners();
-  UserService::getUserListByKeyword(
-      0, "", [](auto, auto, bool, auto users) { Factory::shared().usersDidLoad(std::move(users)); });
+  UserService::getUserListByKeyword(0, "", [](auto, auto, bool, auto users) {
+    Factory::shared().usersDidLoad(std::move(users));
+  });
   GenderItemCategoryService::getGenderCategoryItem(
       GenderItemCategoryService::Endpoint::womenCategory, "Women",
       [](auto, auto, auto category) { Factory::shared().womenCategoryDidLoad(category); });
@@ -179,9 +196,28 @@ void AppUtil::showMainPageVC() {
   auto& screens = ShellScreens::shared();
   if (screens.releaseSignInCaches)
     screens.releaseSignInCaches();
-  currentMainTabBC = std::make_shared<MainTabBC>();
-  installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
+  auto prepared = std::exchange(preparedMainPage, std::nullopt);
+  if (prepared && prepared->session == currentSession() && currentUser &&
+      prepared->userID == currentUser->id) {
+    currentMainTabBC = std::move(prepared->tabs);
+    installRoot(std::move(prepared->root));
+  } else {
+    currentMainTabBC = std::make_shared<MainTabBC>();
+    installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
+  }
   refreshSignedInUser();
+}
+
+void AppUtil::prepareMainPageVC() {
+  if (!currentUser || preparedMainPage)
+    return;
+  auto tabs = std::make_shared<MainTabBC>();
+  auto root = ShellScreens::shared().makeSideDrawer(tabs, makeMenuContainer());
+  if (auto window = appWindow())
+    root->view()->setFrame(window->bounds());
+  root->view()->layoutIfNeeded();
+  preparedMainPage =
+      PreparedMainPage{currentSession(), currentUser->id, std::move(tabs), std::move(root)};
 }
 
 void AppUtil::showIntroPage(int page) {
@@ -198,7 +234,8 @@ std::shared_ptr<kit::ViewController> AppUtil::loginDeck() {
   auto deck = screens.makeSideDrawer(login, makeMenuContainer());
   // The sign-in screen hears the menu open and close.
   auto drawer = std::dynamic_pointer_cast<kit::DrawerController>(deck);
-  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login); drawer && delegate)
+  if (auto delegate = std::dynamic_pointer_cast<kit::DrawerControllerDelegate>(login);
+      drawer && delegate)
     drawer->setDelegate(delegate);
   return deck;
 }
