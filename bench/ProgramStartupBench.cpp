@@ -2,7 +2,7 @@
 // the demo service, in the display the benchmark runs in (run it under xvfb-run), and timed from
 // the moment it is started to its first painted frame (the splash) and to the first frame that
 // shows the main screen, and from the loop waking for the splash's timer to that frame; its
-// resident memory is read one second after that. Each program gets a data folder of its own; the
+// resident memory is read two seconds after that. Each program gets a data folder of its own; the
 // window reports its frames on standard error (the window's paint log setting). Every iteration
 // is one start; the counters give the minimum and the median. Goals: first frame within 150 ms,
 // the main screen within 50 ms after the splash's one-second wait, under 120 MB resident.
@@ -251,8 +251,8 @@ std::optional<Start> startOnce(const SignedInSetup& setup,
   }
   result.firstFrameMs = (*first - started) * 1000;
   result.mainScreenMs = (*main - started) * 1000;
-  // What it holds once the main screen has shown its first content; its output keeps flowing.
-  const auto settle = Clock::now() + std::chrono::seconds(1);
+  // What it holds once the main screen has shown its first pictures; its output keeps flowing.
+  const auto settle = Clock::now() + std::chrono::seconds(2);
   while (app.readLine(settle)) {
   }
   result.residentMB = static_cast<double>(residentKilobytes(app.pid())) / 1024;
