@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -15,10 +16,13 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
@@ -91,6 +95,19 @@ std::size_t stepCaret(std::string_view text, std::size_t index, bool forward) {
   return forward ? units : std::min(index, previous);
 }
 
+// The class of the screen at the root of `window` ("tavlin::SplashScreenVC").
+std::string rootClassName(const Window& window) {
+  const auto root = window.rootViewController();
+  if (!root)
+    return "none";
+  const ViewController& controller = *root;
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(controller).name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : typeid(controller).name();
+  std::free(name);
+  return text;
+}
+
 void forEachView(View& view, const std::function<bool(View&)>& visit) {
   if (!visit(view))
     return;
@@ -152,9 +169,13 @@ std::optional<std::string> DesktopWindow::displayProblem() {
     return std::string(SDL_GetError());
   // SDL falls back to drivers that show nothing; they count only when asked for by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (!driverChosen && (driver == "offscreen" || driver == "dummy"))
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "no display server answered (only SDL's " + driver + " driver)";
+  }
+  // The video stays up for the window that follows, as it does once a window has used it:
+  // shutting it down and starting it again costs a second connection to the display, and a
+  // display server left without clients resets itself before it answers the next one.
   return std::nullopt;
 }
 
@@ -166,6 +187,9 @@ bool DesktopWindow::open() {
     return false;
   }
   videoReady_ = true;
+  wokeAt_ = std::chrono::steady_clock::now();
+  const std::string paintLog = Settings::shared().string(kPaintLogSetting);
+  logPaints_ = paintLog == "1" || paintLog == "true";
   // On X11 the window's pixels go to the display server as they are; left to itself SDL would
   // first load a whole OpenGL stack to upload them, which holds the first frame back by half a
   // second. Other drivers keep SDL's own choice.
@@ -246,6 +270,7 @@ bool DesktopWindow::runOnce(double maxWait) {
   }
   const double before = queue.now();
   queue.waitForWork(std::max(0.0, wait));
+  wokeAt_ = std::chrono::steady_clock::now();
   if (spinning && std::floor(queue.now() / kSpinnerFrame) != std::floor(before / kSpinnerFrame))
     dirty_ = true;
   return !closed_;
@@ -474,9 +499,24 @@ bool DesktopWindow::spinnerVisible() const {
 
 void DesktopWindow::paint() {
   dirty_ = false;
+  // What ran may have changed nothing the window shows (a reply for a screen not yet shown, a
+  // timer of a model): the picture on screen stays, and nothing is painted.
+  const auto print = renderer_->frameFingerprint(*window_);
+  if (frame_ && print && print == shownFingerprint_)
+    return;
+  shownFingerprint_ = print;
   frame_ = std::make_unique<Surface>(renderer_->render(*window_));
   ++paints_;
   present();
+  if (logPaints_) {
+    const auto seconds = [](std::chrono::steady_clock::time_point at) {
+      return std::chrono::duration<double>(at.time_since_epoch()).count();
+    };
+    std::fprintf(stderr, "desktop window: frame %llu painted at %.6f (woke at %.6f) showing %s\n",
+                 static_cast<unsigned long long>(paints_),
+                 seconds(std::chrono::steady_clock::now()), seconds(wokeAt_),
+                 rootClassName(*window_).c_str());
+  }
 }
 
 void DesktopWindow::present() {

@@ -9,6 +9,7 @@
 // field has focus, and clicking its keys types them. Closing the window terminates the app (its
 // delegate and observers hear it) and returns from run().
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,11 @@ class Touch;
 
 class DesktopWindow {
  public:
+  // When "1" or "true" (TAVLIN_WINDOW_PAINT_LOG), every painted frame is reported on standard
+  // error with the monotonic clock's time in seconds, the time the loop last woke (or the window
+  // opened) and the class of the root screen, for measuring start-up from outside the process.
+  static constexpr const char* kPaintLogSetting = "window.paint_log";
+
   struct Options {
     std::string title = "Tavlin";
     // Pixels per point of the painting.
@@ -72,7 +78,8 @@ class DesktopWindow {
   // --- For tests and tools ---
   std::uint32_t windowID() const;
   double zoom() const { return zoom_; }
-  // How many times the app was painted (presenting the same picture again does not count).
+  // How many times the app was painted (presenting the same picture again does not count, and a
+  // turn that changed nothing the window shows paints nothing).
   std::uint64_t paintCount() const { return paints_; }
   // The pixels the desktop window shows, as a surface at the window's zoom.
   Surface readPixels() const;
@@ -99,6 +106,8 @@ class DesktopWindow {
   std::shared_ptr<MainQueue> queue_;  // the main queue the window was opened on
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Surface> frame_;
+  // The renderer's fingerprint of what frame_ shows, when it has one.
+  std::optional<std::uint64_t> shownFingerprint_;
   SDL_Window* sdl_ = nullptr;
   // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and
   // HTTP transfers all end one wait.
@@ -116,6 +125,8 @@ class DesktopWindow {
   bool videoReady_ = false;
   bool textInput_ = false;
   bool shifted_ = false;
+  bool logPaints_ = false;
+  std::chrono::steady_clock::time_point wokeAt_;
   std::uint64_t paints_ = 0;
 };
 

@@ -331,6 +331,21 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   return mask;
 }
 
+std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
+  fingerprints_.clear();
+  auto print = fingerprintOf(view);
+  fingerprints_.clear();
+  if (!print)
+    return std::nullopt;
+  DrawingFingerprint f;
+  f.add(*print);
+  const bool keyboard = dynamic_cast<Window*>(&view) && Keyboard::isVisible();
+  f.add(keyboard);
+  if (keyboard)
+    f.add(Keyboard::shownFrame());
+  return f.value();
+}
+
 Surface Renderer::render(View& view) {
   const Rect b = view.bounds();
   Surface surface(static_cast<int>(std::ceil(b.width() * scale_)),

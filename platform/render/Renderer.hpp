@@ -45,6 +45,12 @@ class Renderer {
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
 
+  // A fingerprint of everything a frame with `view` as the root paints (its subtree, and the
+  // keyboard when `view` is a window showing it): two frames with the same one have the same
+  // pixels. None when the picture cannot be told from one (a spinner on the clock, a text field
+  // being edited, a draw() that declares no state). Paints nothing.
+  std::optional<std::uint64_t> frameFingerprint(View& view);
+
   // How many views the last paint drew (those skipped as hidden or off screen not counted).
   std::size_t paintedViewCount() const { return painted_; }
 

@@ -14,6 +14,7 @@ extern "C" {
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/BarButtonItem.hpp"
+#include "platform/ui/FfmpegLibraries.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
@@ -23,7 +24,8 @@ namespace kit {
 
 namespace {
 
-bool hasExtension(const std::filesystem::path& path, std::initializer_list<const char*> extensions) {
+bool hasExtension(const std::filesystem::path& path,
+                  std::initializer_list<const char*> extensions) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -40,7 +42,8 @@ bool isVideo(const std::filesystem::path& path) {
 }
 
 std::filesystem::path defaultFolder() {
-  if (auto folder = Settings::shared().value(MediaPicker::kSettingFolder); folder && !folder->empty())
+  if (auto folder = Settings::shared().value(MediaPicker::kSettingFolder);
+      folder && !folder->empty())
     return *folder;
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home ? home : ".") / "Pictures";
@@ -271,13 +274,17 @@ void MediaPicker::done() {
 }
 
 std::optional<double> MediaPicker::videoDuration(const std::filesystem::path& path) {
+  const FfmpegLibraries* ffmpeg = FfmpegLibraries::get();
+  if (!ffmpeg)
+    return std::nullopt;
   AVFormatContext* context = nullptr;
-  if (avformat_open_input(&context, path.string().c_str(), nullptr, nullptr) != 0)
+  if (ffmpeg->avformat_open_input(&context, path.string().c_str(), nullptr, nullptr) != 0)
     return std::nullopt;
   std::optional<double> seconds;
-  if (avformat_find_stream_info(context, nullptr) >= 0 && context->duration != AV_NOPTS_VALUE)
+  if (ffmpeg->avformat_find_stream_info(context, nullptr) >= 0 &&
+      context->duration != AV_NOPTS_VALUE)
     seconds = static_cast<double>(context->duration) / AV_TIME_BASE;
-  avformat_close_input(&context);
+  ffmpeg->avformat_close_input(&context);
   return seconds;
 }
 

@@ -26,6 +26,7 @@ extern "C" {
 
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/ui/AudioOutput.hpp"
+#include "platform/ui/FfmpegLibraries.hpp"
 
 namespace kit {
 
@@ -33,9 +34,15 @@ namespace {
 
 std::atomic<int> runningWorkerCount{0};
 
+// FFmpeg's functions, loaded on the first video's worker; reached only once Decoding::open has
+// found them.
+const FfmpegLibraries& ff() {
+  return *FfmpegLibraries::get();
+}
+
 std::string describe(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  ff().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -113,13 +120,15 @@ class Decoding {
       : channel_(std::move(channel)), news_(std::move(news)) {}
 
   ~Decoding() {
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    sws_freeContext(scaler_);
-    swr_free(&resampler_);
-    avformat_close_input(&format_);
+    if (!FfmpegLibraries::get())
+      return;  // nothing was made
+    ff().av_packet_free(&packet_);
+    ff().av_frame_free(&frame_);
+    ff().avcodec_free_context(&video_);
+    ff().avcodec_free_context(&audio_);
+    ff().sws_freeContext(scaler_);
+    ff().swr_free(&resampler_);
+    ff().avformat_close_input(&format_);
   }
 
   void run(const std::string& address) {
@@ -146,25 +155,31 @@ class Decoding {
     const auto source = sourceFor(address);
     if (!source)
       return "unsupported address";
-    format_ = avformat_alloc_context();
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    if (!FfmpegLibraries::get())
+      return "cannot open the video: " + FfmpegLibraries::loadError();
+    static std::once_flag quiet;
+    // Damaged input is reported through the decoder's state; FFmpeg's own messages would only
+    // repeat it on the terminal.
+    std::call_once(quiet, [] { ff().av_log_set_level(AV_LOG_FATAL); });
+    format_ = ff().avformat_alloc_context();
+    packet_ = ff().av_packet_alloc();
+    frame_ = ff().av_frame_alloc();
     if (!format_ || !packet_ || !frame_)
       return "out of memory";
     format_->interrupt_callback = {&Decoding::interrupted, channel_.get()};
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", source->protocols, 0);
+    ff().av_dict_set(&options, "protocol_whitelist", source->protocols, 0);
     if (source->network) {
       const auto timeout =
           std::to_string(static_cast<std::int64_t>(channel_->options.networkTimeout * 1'000'000));
-      av_dict_set(&options, "rw_timeout", timeout.c_str(), 0);
-      av_dict_set(&options, "timeout", timeout.c_str(), 0);
-      av_dict_set(&options, "tls_verify", "1", 0);
-      av_dict_set(&options, "reconnect", "0", 0);
+      ff().av_dict_set(&options, "rw_timeout", timeout.c_str(), 0);
+      ff().av_dict_set(&options, "timeout", timeout.c_str(), 0);
+      ff().av_dict_set(&options, "tls_verify", "1", 0);
+      ff().av_dict_set(&options, "reconnect", "0", 0);
     }
-    int result = avformat_open_input(&format_, source->url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int result = ff().avformat_open_input(&format_, source->url.c_str(), nullptr, &options);
+    ff().av_dict_free(&options);
     if (result < 0)
       return "cannot open the video: " + describe(result);
     // Reading the streams' details decodes a few frames: the decoders it opens refuse frames over
@@ -172,18 +187,18 @@ class Decoding {
     std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
     const std::string maxPixels = std::to_string(pixelBudget());
     for (auto& streamOption : streamOptions)
-      av_dict_set(&streamOption, "max_pixels", maxPixels.c_str(), 0);
-    result =
-        avformat_find_stream_info(format_, streamOptions.empty() ? nullptr : streamOptions.data());
+      ff().av_dict_set(&streamOption, "max_pixels", maxPixels.c_str(), 0);
+    result = ff().avformat_find_stream_info(format_,
+                                            streamOptions.empty() ? nullptr : streamOptions.data());
     for (auto& streamOption : streamOptions)
-      av_dict_free(&streamOption);
+      ff().av_dict_free(&streamOption);
     if (result < 0)
       return "cannot read the video: " + describe(result);
     if (format_->start_time != AV_NOPTS_VALUE)
       origin_ = seconds(format_->start_time, AVRational{1, AV_TIME_BASE});
 
     const AVCodec* codec = nullptr;
-    videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    videoIndex_ = ff().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (videoIndex_ < 0 || !codec)
       return "no video stream";
     AVStream* stream = format_->streams[videoIndex_];
@@ -193,14 +208,14 @@ class Decoding {
       return "unsupported picture size";
     if (!(video_ = openCodec(codec, parameters)))
       return "cannot decode the video";
-    const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+    const AVRational rate = ff().av_guess_frame_rate(format_, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
       frameDuration_ = av_q2d(av_inv_q(rate));
 
     if (channel_->options.decodeAudio) {
       const AVCodec* audioCodec = nullptr;
       audioIndex_ =
-          av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &audioCodec, 0);
+          ff().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &audioCodec, 0);
       // A video whose sound cannot be decoded still plays, silently.
       if (audioIndex_ >= 0 && audioCodec)
         audio_ = openCodec(audioCodec, format_->streams[audioIndex_]->codecpar);
@@ -221,14 +236,14 @@ class Decoding {
   }
 
   static AVCodecContext* openCodec(const AVCodec* codec, const AVCodecParameters* parameters) {
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff().avcodec_alloc_context3(codec);
     if (!context)
       return nullptr;
-    const bool copied = avcodec_parameters_to_context(context, parameters) >= 0;
+    const bool copied = ff().avcodec_parameters_to_context(context, parameters) >= 0;
     if (copied)
       context->max_pixels = pixelBudget();
-    if (!copied || avcodec_open2(context, codec, nullptr) < 0) {
-      avcodec_free_context(&context);
+    if (!copied || ff().avcodec_open2(context, codec, nullptr) < 0) {
+      ff().avcodec_free_context(&context);
       return nullptr;
     }
     return context;
@@ -253,7 +268,7 @@ class Decoding {
           continue;
         }
       }
-      const int result = av_read_frame(format_, packet_);
+      const int result = ff().av_read_frame(format_, packet_);
       if (result == AVERROR_EOF) {
         drain(video_);
         drain(audio_);
@@ -270,25 +285,25 @@ class Decoding {
         ok = decode(video_, packet_);
       else if (packet_->stream_index == audioIndex_)
         ok = decode(audio_, packet_);
-      av_packet_unref(packet_);
+      ff().av_packet_unref(packet_);
       if (!ok)
         return;
     }
   }
 
   bool rewind() {
-    const int result = avformat_seek_file(
+    const int result = ff().avformat_seek_file(
         format_, -1, INT64_MIN, format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time,
         INT64_MAX, 0);
     if (result < 0) {
       fail("cannot seek in the video: " + describe(result));
       return false;
     }
-    avcodec_flush_buffers(video_);
+    ff().avcodec_flush_buffers(video_);
     if (audio_)
-      avcodec_flush_buffers(audio_);
+      ff().avcodec_flush_buffers(audio_);
     if (resampler_)
-      swr_free(&resampler_);
+      ff().swr_free(&resampler_);
     nextVideoTime_ = nextAudioTime_ = 0;
     return true;
   }
@@ -296,13 +311,13 @@ class Decoding {
   // Sends one packet (none: the end) and hands on every frame that comes out. False after a
   // failure that ends the decoding.
   bool decode(AVCodecContext* codec, const AVPacket* packet) {
-    int result = avcodec_send_packet(codec, packet);
+    int result = ff().avcodec_send_packet(codec, packet);
     // A damaged packet costs a frame, not the video.
     if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF)
       return true;
-    while ((result = avcodec_receive_frame(codec, frame_)) >= 0) {
+    while ((result = ff().avcodec_receive_frame(codec, frame_)) >= 0) {
       const bool ok = codec == video_ ? emitVideo() : emitAudio();
-      av_frame_unref(frame_);
+      ff().av_frame_unref(frame_);
       if (!ok)
         return false;
     }
@@ -329,9 +344,9 @@ class Decoding {
       fail("unsupported picture size");
       return false;
     }
-    scaler_ = sws_getCachedContext(scaler_, width, height,
-                                   static_cast<AVPixelFormat>(frame_->format), width, height,
-                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler_ = ff().sws_getCachedContext(scaler_, width, height,
+                                        static_cast<AVPixelFormat>(frame_->format), width, height,
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) {
       fail("unsupported picture format");
       return false;
@@ -339,7 +354,7 @@ class Decoding {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    ff().sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
 
     VideoDecoder::Frame out;
     out.time = frameTime(stream);
@@ -374,33 +389,33 @@ class Decoding {
     const AVStream* stream = format_->streams[audioIndex_];
     if (!resampler_) {
       AVChannelLayout in;
-      if (av_channel_layout_copy(&in, &frame_->ch_layout) < 0 ||
+      if (ff().av_channel_layout_copy(&in, &frame_->ch_layout) < 0 ||
           in.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_uninit(&in);
-        av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
+        ff().av_channel_layout_uninit(&in);
+        ff().av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
       }
       AVChannelLayout out;
-      av_channel_layout_default(&out, AudioOutput::kChannels);
-      const int result = swr_alloc_set_opts2(
+      ff().av_channel_layout_default(&out, AudioOutput::kChannels);
+      const int result = ff().swr_alloc_set_opts2(
           &resampler_, &out, AV_SAMPLE_FMT_FLT, AudioOutput::kSampleRate, &in,
           static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr);
-      av_channel_layout_uninit(&in);
-      av_channel_layout_uninit(&out);
-      if (result < 0 || swr_init(resampler_) < 0) {
-        swr_free(&resampler_);
+      ff().av_channel_layout_uninit(&in);
+      ff().av_channel_layout_uninit(&out);
+      if (result < 0 || ff().swr_init(resampler_) < 0) {
+        ff().swr_free(&resampler_);
         audioIndex_ = -1;  // go on without sound
         return true;
       }
     }
-    const int capacity = swr_get_out_samples(resampler_, frame_->nb_samples);
+    const int capacity = ff().swr_get_out_samples(resampler_, frame_->nb_samples);
     if (capacity <= 0)
       return true;
     VideoDecoder::AudioChunk chunk;
     chunk.samples.resize(static_cast<std::size_t>(capacity) * AudioOutput::kChannels);
     std::uint8_t* planes[1] = {reinterpret_cast<std::uint8_t*>(chunk.samples.data())};
-    const int converted =
-        swr_convert(resampler_, planes, capacity,
-                    const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+    const int converted = ff().swr_convert(resampler_, planes, capacity,
+                                           const_cast<const std::uint8_t**>(frame_->extended_data),
+                                           frame_->nb_samples);
     if (converted <= 0)
       return true;
     chunk.samples.resize(static_cast<std::size_t>(converted) * AudioOutput::kChannels);
@@ -464,10 +479,6 @@ class Decoding {
 
 VideoDecoder::VideoDecoder(std::string address, Options options, News news)
     : channel_(std::make_shared<Channel>()) {
-  static std::once_flag quiet;
-  // Damaged input is reported through the decoder's state; FFmpeg's own messages would only
-  // repeat it on the terminal.
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   options.maxFrames = std::max<std::size_t>(options.maxFrames, 1);
   channel_->options = options;
   ++runningWorkerCount;

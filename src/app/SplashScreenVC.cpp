@@ -64,6 +64,11 @@ void SplashScreenVC::viewDidAppear(bool animated) {
     statusBarHeight = kit::Application::shared().statusBarFrame().height();
     bottomSafeAreaInset = insets.bottom;
   }
+  // The main root is made while the splash is on screen (the window paints it before anything
+  // queued runs), so that the end of the wait only shows it.
+  if (currentUser)
+    kit::MainQueue::main().asyncAfter(kPrepareAfter,
+                                      timers_.wrap([] { AppUtil::prepareMainPageVC(); }));
   kit::MainQueue::main().asyncAfter(kWait, timers_.wrap([] {
     if (currentUser)
       AppUtil::showMainPageVC();

@@ -1,8 +1,8 @@
 #pragma once
 // The first root of the window. When it appears it records the status-bar height and the bottom
 // safe-area inset that screens lay out with, waits one second on the main queue's clock (the
-// window keeps painting meanwhile) and then installs the main root when a user is signed in, or
-// the signed-out root otherwise.
+// window keeps painting meanwhile; a signed-in user's main root is prepared during the wait) and
+// then installs the main root when a user is signed in, or the signed-out root otherwise.
 
 #include <memory>
 
@@ -19,6 +19,9 @@ class SplashScreenVC : public kit::ViewController {
   static constexpr char kLogoIdentifier[] = "SplashScreenVC.logo";
   // Seconds the splash stays before the next root.
   static constexpr double kWait = 1.0;
+  // Seconds into the wait when the main root is prepared for a signed-in user: the splash's first
+  // frame is on screen by then.
+  static constexpr double kPrepareAfter = 0.25;
 
   SplashScreenVC() = default;
   ~SplashScreenVC() override;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "kelbrin/Log.hpp"
 #include "kelbrin/SocialSharing.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/DrawerController.hpp"
@@ -39,6 +43,18 @@ constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
 constexpr double kEightDays = 691200;
+
+// The main root prepared while the splash waits, for the session and user it was made for.
+struct PreparedMainPage {
+  std::uint64_t session = 0;
+  std::string userID;
+  std::shared_ptr<kit::TabBarController> tabs;
+  std::shared_ptr<kit::ViewController> root;
+};
+std::optional<PreparedMainPage> preparedMainPage;
+
+const bool preparedMainPageReset = kit::registerReset([] { preparedMainPage.reset(); });
+const bool preparedMainPageSessionEnd = registerSessionEnd([] { preparedMainPage.reset(); });
 
 void dismissOverRoot() {
   auto window = appWindow();
@@ -169,9 +185,29 @@ void AppUtil::showMainPageVC() {
   auto& screens = Screens::shared();
   if (screens.releaseSignInCaches)
     screens.releaseSignInCaches();
-  currentMainTabBC = screens.makeMainTabBar();
-  installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
+  auto prepared = std::exchange(preparedMainPage, std::nullopt);
+  if (prepared && prepared->session == currentSession() && currentUser &&
+      prepared->userID == currentUser->id) {
+    currentMainTabBC = std::move(prepared->tabs);
+    installRoot(std::move(prepared->root));
+  } else {
+    currentMainTabBC = screens.makeMainTabBar();
+    installRoot(screens.makeSideDrawer(currentMainTabBC, makeMenuContainer()));
+  }
   refreshSignedInUser();
+}
+
+void AppUtil::prepareMainPageVC() {
+  if (!currentUser || preparedMainPage)
+    return;
+  auto& screens = Screens::shared();
+  auto tabs = screens.makeMainTabBar();
+  auto root = screens.makeSideDrawer(tabs, makeMenuContainer());
+  if (auto window = appWindow())
+    root->view()->setFrame(window->bounds());
+  root->view()->layoutIfNeeded();
+  preparedMainPage =
+      PreparedMainPage{currentSession(), currentUser->id, std::move(tabs), std::move(root)};
 }
 
 void AppUtil::showIntroPage(int page) {

@@ -29,6 +29,11 @@ class AppUtil {
   // dismisses what the old root presents, starts the shared cache's loads, uploads the push token
   // when needed and refreshes the signed-in user's profile in memory.
   static void showMainPageVC();
+  // Makes the next main root ahead of showMainPageVC, while the splash waits: the side drawer,
+  // the main tab bar and the menu, their views loaded and laid out at the window's size, so that
+  // showing it costs only its appearance. Nothing else starts; showMainPageVC uses it when the
+  // same user is still signed in in the same session, and ending the session drops it.
+  static void prepareMainPageVC();
   // Makes a new signed-out root (Screens::introPage) the window's root, showing `page`; the
   // signed-out root has a single page, so any other index shows the first.
   static void showIntroPage(int page);

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "platform/sdk/UserNotificationCenter.hpp"
 #include "platform/ui/Screen.hpp"
@@ -16,7 +17,19 @@ namespace {
 
 using nlohmann::json;
 
-class SplashTest : public shelltest::ShellTestEnvironment {};
+class SplashTest : public shelltest::ShellTestEnvironment {
+ protected:
+  // Records every side drawer the app makes, as the connected screens make it.
+  void recordDrawers() {
+    auto& screens = tavlin::Screens::shared();
+    screens.sideDrawer = [this, make = screens.sideDrawer](auto centre, auto left) {
+      auto drawer = make ? make(std::move(centre), std::move(left)) : centre;
+      drawersMade.push_back(drawer);
+      return drawer;
+    };
+  }
+  std::vector<std::shared_ptr<kit::ViewController>> drawersMade;
+};
 
 TEST_F(SplashTest, SignedOutTheSplashMovesToTheSignInRootAfterOneSecond) {
   launch();
@@ -39,6 +52,58 @@ TEST_F(SplashTest, SignedInTheSplashMovesToTheMainTabBar) {
   ASSERT_TRUE(drawer) << "the main root is the side drawer";
   EXPECT_EQ(drawer->centerViewController(), tavlin::currentMainTabBC);
   EXPECT_FALSE(tavlin::isLaunching);
+}
+
+TEST_F(SplashTest, SignedInTheMainRootIsMadeWhileTheSplashWaitsAndShownWhenItEnds) {
+  using tavlin::SplashScreenVC;
+  tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
+  recordDrawers();
+  launch();
+  EXPECT_TRUE(drawersMade.empty()) << "nothing delays the splash's first frame";
+  clock().advance(SplashScreenVC::kPrepareAfter);
+  queue().runUntilIdle();
+  ASSERT_EQ(drawersMade.size(), 1u);
+  EXPECT_TRUE(drawersMade[0]->isViewLoaded());
+  EXPECT_EQ(drawersMade[0]->view()->frame(), window().bounds());
+  EXPECT_TRUE(rootAs<SplashScreenVC>()) << "the wait stays one second";
+  EXPECT_FALSE(tavlin::currentMainTabBC);
+  clock().advance(SplashScreenVC::kWait - SplashScreenVC::kPrepareAfter);
+  settle();
+  EXPECT_EQ(root(), drawersMade[0]);
+  EXPECT_EQ(drawersMade.size(), 1u);
+  auto drawer = rootAs<tavlin::SideDrawerController>();
+  ASSERT_TRUE(drawer);
+  EXPECT_EQ(drawer->centerViewController(), tavlin::currentMainTabBC);
+  EXPECT_FALSE(tavlin::isLaunching);
+}
+
+TEST_F(SplashTest, AMainRootMadeForAnEndedSessionIsNeverShown) {
+  using tavlin::SplashScreenVC;
+  tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
+  recordDrawers();
+  launch();
+  clock().advance(SplashScreenVC::kPrepareAfter);
+  queue().runUntilIdle();
+  ASSERT_EQ(drawersMade.size(), 1u);
+  tavlin::endSession();
+  tavlin::currentUser = tavlin::User::make("u-2", "bea");
+  clock().advance(SplashScreenVC::kWait - SplashScreenVC::kPrepareAfter);
+  settle();
+  ASSERT_EQ(drawersMade.size(), 2u);
+  EXPECT_EQ(root(), drawersMade[1]);
+}
+
+TEST_F(SplashTest, SignedOutNothingIsMadeWhileTheSplashWaits) {
+  recordDrawers();
+  launch();
+  clock().advance(tavlin::SplashScreenVC::kWait - 0.01);
+  queue().runUntilIdle();
+  EXPECT_TRUE(drawersMade.empty());
+  EXPECT_FALSE(tavlin::currentMainTabBC);
+  clock().advance(0.01);
+  settle();
+  EXPECT_TRUE(rootAs<tavlin::IntroPageVC>());
+  EXPECT_FALSE(tavlin::currentMainTabBC);
 }
 
 TEST_F(SplashTest, RecordsTheSafeAreaOnlyWhenThereIsATopInset) {

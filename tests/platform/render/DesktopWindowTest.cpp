@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -267,6 +269,56 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   EXPECT_LT(since(), 2.0);
   EXPECT_EQ(screen->label->text(), "From afar");
   EXPECT_EQ(desktop->paintCount(), paints + 1);
+}
+
+TEST_F(DesktopWindowTest, ATurnPaintsOnlyWhenWhatTheWindowShowsChanged) {
+  // A still screen (a launch screen: a background, a label, a button) and the next screen, made
+  // while the first is shown.
+  desktop.reset();
+  auto still = std::make_shared<kit::ViewController>();
+  still->view()->setBackgroundColor(kit::Color::white());
+  auto label = std::make_shared<kit::Label>(Rect(16, 60, 300, 44));
+  label->setText("Welcome");
+  still->view()->addSubview(label);
+  auto button = std::make_shared<kit::Button>(Rect(16, 120, 120, 44), kit::ButtonType::custom);
+  button->setTitle("Go", kit::ControlState::normal);
+  still->view()->addSubview(button);
+  auto app = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+  app->setRootViewController(still);
+  app->makeKeyAndVisible();
+  desktop = std::make_unique<kit::DesktopWindow>(app, kit::DesktopWindow::Options{"still", 2, 2});
+  ASSERT_TRUE(desktop->open()) << desktop->error();
+  settle();
+  auto next = std::make_shared<SampleScreen>();
+  next->loadViewIfNeeded();
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool paints;
+  };
+  const std::vector<Case> cases = {
+      {"a view of a screen not shown", [&] { next->label->setText("Not shown yet"); }, false},
+      {"a value the picture does not use", [&] { label->setTag(7); }, false},
+      {"the same text again", [&] { label->setText("Welcome"); }, false},
+      {"a label's text", [&] { label->setText("Changed"); }, true},
+      {"a button's background", [&] { button->setBackgroundColor(kit::Color::black()); }, true},
+      {"a view hidden", [&] { label->setHidden(true); }, true},
+      {"the next screen shown", [&] { app->setRootViewController(next); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto paints = desktop->paintCount();
+    kit::MainQueue::main().async(c.change);
+    settle();
+    if (c.paints)
+      EXPECT_GT(desktop->paintCount(), paints);
+    else
+      EXPECT_EQ(desktop->paintCount(), paints);
+    const auto result = rendertest::compare(desktop->readPixels(), kit::Renderer(2).render(*app),
+                                            "turn-paints", 2, 0);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {
