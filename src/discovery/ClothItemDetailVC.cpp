@@ -21,6 +21,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -42,8 +43,7 @@ std::shared_ptr<kit::ViewController> ClothItemDetailVC::presenter() {
 }
 
 double ClothItemDetailVC::screenSide() const {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.width(), screen.height());
+  return UIUtil::screenSide();
 }
 
 double ClothItemDetailVC::enclosingTabBarHeight() const {

@@ -22,6 +22,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/ui/ScreenSeams.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -138,8 +139,8 @@ void FeedVC::buildTabBar() {
   tabBarIndicator_->setBackgroundColor(accentColor);
   tabBarView_->addSubview(tabBarIndicator_);
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(view()->bounds().width(), view()->bounds().height()),
-                               kShadowHeight, kit::Color::black());
+                               UIUtil::shorterSide(view()->bounds()), kShadowHeight,
+                               kit::Color::black());
 }
 
 void FeedVC::viewDidLayoutSubviews() {
@@ -251,8 +252,7 @@ void FeedVC::selectTab(int page) {
     tabBarButtons_[i]->setTitleColor(i == page ? accentColor : kit::Color::lightGray(),
                                      kit::ControlState::normal);
   auto frame = tabBarIndicator_->frame();
-  const auto screen = view()->bounds();
-  frame.origin.x = pager_.indicatorOffset(page, std::min(screen.width(), screen.height()));
+  frame.origin.x = pager_.indicatorOffset(page, UIUtil::shorterSide(view()->bounds()));
   tabBarIndicator_->setFrame(frame);
   updateHeaderVideo(0);
   updateHeaderVideo(1);

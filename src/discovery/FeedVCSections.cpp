@@ -52,8 +52,7 @@ void FeedVC::buildPages() {
   scrollView_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
   view()->addSubview(scrollView_);
-  const auto screen = view()->bounds();
-  const double shortSide = std::min(screen.width(), screen.height());
+  const double shortSide = UIUtil::shorterSide(view()->bounds());
   for (int page = 0; page < 2; ++page) {
     auto layout = std::make_shared<kit::CollectionViewWaterfallLayout>();
     layout->columnCount = 2;
@@ -181,8 +180,7 @@ std::optional<kit::Size> FeedVC::sizeForItemAt(kit::CollectionView& collection,
                                                const kit::IndexPath& path) {
   if (path.section < 0 || path.section >= FeedContent::kSectionCount)
     return std::nullopt;
-  const auto screen = view()->bounds();
-  const double shortSide = std::min(screen.width(), screen.height());
+  const double shortSide = UIUtil::shorterSide(view()->bounds());
   if (isGrid(path.section)) {
     const double side = std::max(0.0, (collection.frame().width() - kGridSpacing) * 0.5);
     return kit::Size{side, side};

@@ -92,8 +92,7 @@ std::optional<std::string> DesignerVC::displayText(const std::optional<std::stri
 }
 
 double DesignerVC::screenSide() const {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height);
+  return UIUtil::screenSide();
 }
 
 bool DesignerVC::isDetailExpanded() const {

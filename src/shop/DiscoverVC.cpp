@@ -399,10 +399,8 @@ void DiscoverVC::setTabBarIndex(int index) {
   auto button = tabBarButtons_[static_cast<std::size_t>(index)];
   button->setTitleColor(accentColor, kit::ControlState::normal);
   selectedTabBarButton_ = button;
-  const kit::Rect screen = kit::Screen::main().bounds();
-  tabBarIndicatorCenter_ =
-      PagedTabs::indicatorCentreForTab(index, static_cast<int>(tabBarButtons_.size()),
-                                       std::min(screen.size.width, screen.size.height));
+  tabBarIndicatorCenter_ = PagedTabs::indicatorCentreForTab(
+      index, static_cast<int>(tabBarButtons_.size()), UIUtil::screenSide());
   viewDidLayoutSubviews();
 }
 
