@@ -8,6 +8,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -57,9 +58,8 @@ void ProfileEditVCContainer::loadView() {
 
 void ProfileEditVCContainer::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto screen = kit::Screen::main().bounds().size;
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(screen.width, screen.height), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   // The editor goes in below the bar, taking the delegate of this moment.
   auto editor = std::make_shared<ProfileEditVC>();
   editor->delegate = delegate;

@@ -60,8 +60,7 @@ kit::Size screenSize() {
   return kit::Screen::main().bounds().size;
 }
 double shorterSide() {
-  const auto size = screenSize();
-  return std::min(size.width, size.height);
+  return UIUtil::screenSide();
 }
 double longerSide() {
   const auto size = screenSize();

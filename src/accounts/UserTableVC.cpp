@@ -70,9 +70,8 @@ void UserTableVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserTableVC>();
   titleLabel_->setTextColor(accentColor);
-  const auto screen = kit::Screen::main().bounds().size;
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(screen.width, screen.height), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   userTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   userTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   userTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);

@@ -162,10 +162,8 @@ void MainTabBC::setupCustomTabBar() {
 
   setSelectedIndex(0);
 
-  const auto screen = kit::Screen::main().bounds();
   kelbrin::UIUtil::addShadowTo(*customTabBar_, std::nullopt, kelbrin::ShadowPosition::top,
-                               std::min(screen.width(), screen.height()), kShadowHeight,
-                               kit::Color::black());
+                               UIUtil::screenSide(), kShadowHeight, kit::Color::black());
 }
 
 void MainTabBC::setSelectedIndex(int index) {

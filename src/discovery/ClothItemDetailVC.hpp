@@ -22,6 +22,7 @@
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/Color.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/LongPressGestureRecognizer.hpp"
@@ -250,6 +251,12 @@ class ClothItemDetailVC : public kit::ViewController,
 
  private:
   static constexpr double kGridSpacing = 4;
+  // The grey of the title area's bottom line and of the tabs not chosen.
+  static constexpr kit::Color kLightGray{0.75, 0.75, 0.75, 1};
+
+  // A named picture of the app's resources, or, when the resources have none, a simple line
+  // drawing of it in grey (white for the add button).
+  static std::shared_ptr<kit::Image> iconNamed(const std::string& name);
 
   void buildViews();
   void buildTitleArea();

@@ -18,6 +18,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -93,8 +94,7 @@ void CollectionsVC::viewDidLoad() {
   designerNameLabel_->setText(designerName.value_or(""));
   navBar_->bringSubviewToFront(*backButton_);
   navBar_->bringSubviewToFront(*gifImageView_);
-  const kit::Rect screen = kit::Screen::main().bounds();
-  const double side = std::min(screen.width(), screen.height());
+  const double side = UIUtil::screenSide();
   kelbrin::UIUtil::addShadowTo(*navBar_, kit::Size{side, navBarHeight()},
                                kelbrin::ShadowPosition::bottom, side, 4, kit::Color::black());
   buildFilterList();

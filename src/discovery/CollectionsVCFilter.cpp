@@ -115,8 +115,7 @@ void CollectionsVC::buildFilterList() {
   filterCollapseButton_->addTarget(self, &CollectionsVC::collapseButtonTapped,
                                    kit::ControlEvent::touchUpInside);
   categoryTableViewContainer_->addSubview(filterCollapseButton_);
-  const kit::Rect screen = kit::Screen::main().bounds();
-  const double side = std::min(screen.width(), screen.height());
+  const double side = UIUtil::screenSide();
   kelbrin::UIUtil::addShadowTo(*categoryTableViewContainer_, std::nullopt,
                                kelbrin::ShadowPosition::bottom, side, 4, kit::Color::black());
 }

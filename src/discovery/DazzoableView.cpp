@@ -23,6 +23,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NullClothItem.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -286,9 +287,8 @@ void DazzoableView::buildSwipeStack() {
     dazzoStatsLabel_->setAlpha(0);
     return;
   }
-  const kit::Rect screen = kit::Screen::main().bounds();
   const kit::Point origin = swipeViewStackContainer_->bounds().origin;
-  const kit::Rect frame(origin.x, origin.y, std::min(screen.width(), screen.height()) - 16,
+  const kit::Rect frame(origin.x, origin.y, UIUtil::screenSide() - 16,
                         std::max(0.0, this->frame().height() - kButtonAreaHeight));
   kit::SwipeCardOptions options;
   options.passText = kPassText;

@@ -29,11 +29,6 @@ namespace tavlin {
 
 namespace {
 
-double addItemsScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
-
 constexpr double kAddItemsGridSpacing = 4;
 
 }  // namespace
@@ -101,7 +96,7 @@ void AddItemsVC::viewDidLoad() {
       [this](const kit::Notification& notification) { didUpdateFavoriteClothItem(notification); });
   // 1.4
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               addItemsScreenSide(), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   // 1.5
   titleLabel_->setTextColor(accentColor);
   tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
@@ -172,7 +167,7 @@ void AddItemsVC::setTabBarIndex(int index) {
   if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->selectTab(index, addItemsScreenSide());
+  tabBarView_->selectTab(index, UIUtil::screenSide());
 }
 
 void AddItemsVC::tabBarButtonTapped(kit::Button& sender) {

@@ -13,6 +13,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -70,10 +71,9 @@ EditFolioNav::~EditFolioNav() = default;
 
 void EditFolioNav::updateEditModeBanner(std::size_t count) {
   if (!editModeBannerLabel_) {
-    const kit::Rect screen = kit::Screen::main().bounds();
     const kit::Rect b = view()->bounds();
-    editModeBannerLabel_ = std::make_shared<kelbrin::PaddingLabel>(kit::Rect(
-        0, b.maxY() - kBannerHeight, std::min(screen.width(), screen.height()), kBannerHeight));
+    editModeBannerLabel_ = std::make_shared<kelbrin::PaddingLabel>(
+        kit::Rect(0, b.maxY() - kBannerHeight, UIUtil::screenSide(), kBannerHeight));
     editModeBannerLabel_->accessibilityIdentifier = kEditModeBannerIdentifier;
     editModeBannerLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
     editModeBannerLabel_->setBackgroundColor(accentColor);

@@ -28,11 +28,6 @@ namespace tavlin {
 
 namespace {
 
-double editFolioScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
-
 // The carousel is a third wider than high, over the container's full width.
 constexpr double kEditFolioCarouselAspect = 0.75;
 constexpr double kEditFolioTitleRowHeight = 44;
@@ -68,7 +63,7 @@ void EditFolioVC::loadView() {
 void EditFolioVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<EditFolioVC>();
-  const double side = editFolioScreenSide();
+  const double side = UIUtil::screenSide();
   statusBarView_ = std::make_shared<kit::View>();
   statusBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(statusBarView_);
@@ -402,7 +397,7 @@ void EditFolioVC::slideImagesViewTapped(kit::GestureRecognizer& recognizer) {
   const auto image = folioItemsView_->currentImage();
   if (!image || image->size().width <= 0)
     return;
-  const double width = 0.95 * editFolioScreenSide();
+  const double width = 0.95 * UIUtil::screenSide();
   auto popover = std::make_shared<kelbrin::PopoverVC>(kelbrin::PopoverVC::PopoverType::image);
   popover->image = image;
   popover->imageContentMode = folioItemsView_->imageContentMode;

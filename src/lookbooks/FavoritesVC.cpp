@@ -20,15 +20,11 @@
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
 namespace {
-
-double favoritesScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
 
 std::shared_ptr<kit::Button> favoritesButton(const char* identifier, const std::string& title) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -85,7 +81,7 @@ void FavoritesVC::viewDidLoad() {
   pageScrollView_->isPagingEnabled = true;
   tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   tabFollower_.tabPageOffset = [](int tab, double) {
-    return PagedTabs::pageOffset(tab, favoritesScreenSide());
+    return PagedTabs::pageOffset(tab, UIUtil::screenSide());
   };
   tabFollower_.willScrollToTab = [this](int tab) { tappedTabBarIndex_ = tab; };
   view()->addSubview(pageScrollView_);
@@ -111,7 +107,7 @@ void FavoritesVC::viewDidLoad() {
   observe(NotificationName::didUpdateFolioItem, &FavoritesVC::didUpdateFolioItem);
   // 2, 3
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               favoritesScreenSide(), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   titleLabel_->setTextColor(accentColor);
   titleLabel_->setText(kTitle);
   // 4, 5
@@ -200,7 +196,7 @@ void FavoritesVC::setupDazzoableViews() {
   applyStyle(*itemDazzoableView_, *itemViewStyleButton_, DazzoableView::ViewStyle::collectionView);
   itemContainer_->addSubview(itemDazzoableView_);
   itemsEmptyLine_.rowsChanged(clothItems_.size());
-  pageScrollView_->setContentOffset(kit::Point(favoritesScreenSide(), 0), false);
+  pageScrollView_->setContentOffset(kit::Point(UIUtil::screenSide(), 0), false);
 }
 
 void FavoritesVC::applyStyle(DazzoableView& deck,
@@ -241,7 +237,7 @@ void FavoritesVC::setTabBarIndex(int index) {
     return;
   tabBarIndex_ = index;
   selectTabBarButton(button);
-  tabBarView_->moveIndicatorToTab(index, favoritesScreenSide());
+  tabBarView_->moveIndicatorToTab(index, UIUtil::screenSide());
 }
 
 void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {

@@ -42,10 +42,6 @@ namespace {
 kit::Size folioDetailScreenSize() {
   return kit::Screen::main().bounds().size;
 }
-double folioDetailScreenSide() {
-  const kit::Size s = folioDetailScreenSize();
-  return std::min(s.width, s.height);
-}
 
 constexpr double kFolioDetailGridSpacing = 4;
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
@@ -60,7 +56,7 @@ FolioDetailVC::~FolioDetailVC() = default;
 void FolioDetailVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<FolioDetailVC>();
-  const double side = folioDetailScreenSide();
+  const double side = UIUtil::screenSide();
   view()->setBackgroundColor(kit::Color::white());
   statusBarView_ = std::make_shared<kit::View>();
   statusBarView_->setBackgroundColor(kit::Color::white());
@@ -113,7 +109,7 @@ void FolioDetailVC::viewDidLoad() {
   tabFollower_.onCurrentTabTap = [this] { expandDetailView(tabBarTop_ != EXPAND_TOP_OFFSET); };
   tabFollower_.willScrollToTab = [this](int tab) { shouldExpandViewOnTabBarTap_ = tab == 1; };
   tabFollower_.tabPageOffset = [](int tab, double) {
-    return PagedTabs::pageOffset(tab, folioDetailScreenSide());
+    return PagedTabs::pageOffset(tab, UIUtil::screenSide());
   };
   detailView_->addSubview(pageScrollView_);
   detailView_->addSubview(tabBarView_);
@@ -210,7 +206,7 @@ void FolioDetailVC::viewDidLoad() {
 void FolioDetailVC::viewDidLayoutSubviews() {
   const kit::Rect b = view()->bounds();
   const double top = statusBarHeight;
-  const double side = folioDetailScreenSide();
+  const double side = UIUtil::screenSide();
   statusBarView_->setFrame(kit::Rect(0, 0, b.width(), top));
   folioItemContainer_->setFrame(kit::Rect(0, top, b.width(), side));
   if (folioImageSlideView_)
@@ -311,7 +307,7 @@ void FolioDetailVC::setComments(std::vector<std::shared_ptr<Comment>> list) {
 }
 
 void FolioDetailVC::expandDetailView(bool expand) {
-  const double target = expand ? EXPAND_TOP_OFFSET : folioDetailScreenSide();
+  const double target = expand ? EXPAND_TOP_OFFSET : UIUtil::screenSide();
   if (tabBarTop_ == target)
     return;
   tabBarTop_ = target;
@@ -334,7 +330,7 @@ void FolioDetailVC::setTabBarIndex(int index) {
   if (index == 1 && shouldExpandViewOnTabBarTap_)
     expandDetailView(true);
   setSelectedTabBarButton(button);
-  tabBarView_->moveIndicatorToTab(index, folioDetailScreenSide());
+  tabBarView_->moveIndicatorToTab(index, UIUtil::screenSide());
 }
 
 void FolioDetailVC::tabBarButtonTapped(kit::Button& sender) {

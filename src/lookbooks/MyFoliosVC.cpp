@@ -29,17 +29,13 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
 namespace {
 
 constexpr double kMyFoliosGridSpacing = 4;
-
-double myFoliosScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
 
 std::shared_ptr<kit::Button> myFoliosBarButton(const char* identifier, const std::string& title) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -129,7 +125,7 @@ void MyFoliosVC::viewDidLoad() {
   overlay_->setAlpha(hasAddButton && shouldShowNewLookbookJourney() ? 1 : 0);
   titleLabel_->setTextColor(accentColor);
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               myFoliosScreenSide(), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   // 5
   folioCollectionView_->setDelegate(self);
   folioCollectionView_->setDataSource(self);

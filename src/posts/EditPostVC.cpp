@@ -44,11 +44,6 @@ constexpr double kCaptionHeight = 90;
 constexpr double kLocationHeight = 44;
 constexpr double kBottomHeight = 56;
 
-double screenSide() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height);
-}
-
 }  // namespace
 
 EditPostVC::EditPostVC(std::shared_ptr<Post> post, bool isInEditMode)
@@ -135,7 +130,7 @@ void EditPostVC::buildViews() {
 
 void EditPostVC::layoutForm() {
   const double width = view()->bounds().size.width;
-  const double side = screenSide();
+  const double side = UIUtil::screenSide();
   // Below the screen's own header on the lookbook route; the navigation bar's view starts below
   // the bar otherwise.
   const double top = postButton_->alpha() > 0 ? statusBarHeight + kBarHeight : 0;
@@ -208,7 +203,7 @@ void EditPostVC::viewDidLoad() {
       screen->closeButtonTapped();
   });
   // 2. The media area is a square until the keyboard needs room.
-  mediaHeight_ = screenSide();
+  mediaHeight_ = UIUtil::screenSide();
   // 3-4. Media by kind.
   captionTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
   audioButton_->setAlpha(0);
@@ -341,7 +336,7 @@ void EditPostVC::keyboardWillShow(const kit::Notification& notification) {
       (bottomView_->frame().maxY() - (frame->size.height - tabBarHeight) + bottomSafeAreaInset);
   if (overlap <= 0)
     return;
-  mediaHeight_ = screenSide() - overlap;
+  mediaHeight_ = UIUtil::screenSide() - overlap;
   kit::View::animate(kKeyboardAnimationDuration, [this] { layoutForm(); });
 }
 
@@ -351,7 +346,7 @@ void EditPostVC::keyboardWillHide() {
     return;
   }
   keyboardShownOverlay_->setAlpha(0);
-  mediaHeight_ = screenSide();
+  mediaHeight_ = UIUtil::screenSide();
   kit::View::animate(kKeyboardAnimationDuration, [this] { layoutForm(); });
 }
 

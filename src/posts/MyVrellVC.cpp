@@ -24,6 +24,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -145,10 +146,8 @@ void MyVrellVC::viewDidLoad() {
   root.addSubview(overlay_);
 
   // 1. Shadow under the bar; the overlay on first use.
-  kelbrin::UIUtil::addShadowTo(
-      *navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
-      std::min(kit::Screen::main().bounds().size.width, kit::Screen::main().bounds().size.height),
-      4, kit::Color::black());
+  kelbrin::UIUtil::addShadowTo(*navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               UIUtil::screenSide(), 4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
   if (style_ != MyVrellVCStyle::liveInMainTabBC) {
     menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);

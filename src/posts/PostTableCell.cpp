@@ -40,8 +40,7 @@ constexpr double kCaptionFontSize = 15;
 
 // The square's side: the portrait screen's width.
 double mediaSide() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height);
+  return UIUtil::screenSide();
 }
 
 std::shared_ptr<kit::Button> rowButton(const char* title, const char* identifier) {

@@ -198,10 +198,8 @@ void ContestVC::buildRules(kit::View& root, double top) {
   back->addTarget(self, &ContestVC::ruleBackButtonTapped, kit::ControlEvent::touchUpInside);
   ruleNavBar_->addSubview(back);
   ruleContainer_->addSubview(ruleNavBar_);
-  const kit::Rect screen = kit::Screen::main().bounds();
   kelbrin::UIUtil::addShadowTo(*ruleNavBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(screen.width(), screen.height()), kRuleNavShadowHeight,
-                               kit::Color::black());
+                               UIUtil::screenSide(), kRuleNavShadowHeight, kit::Color::black());
   root.addSubview(ruleContainer_);
 }
 

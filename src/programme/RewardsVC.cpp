@@ -11,6 +11,7 @@
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -30,8 +31,7 @@ std::optional<std::string> redeemableURL(const std::optional<std::string>& actio
 }  // namespace
 
 double RewardsVC::rowHeight() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.width(), screen.height()) * kSixteenNine;
+  return UIUtil::screenSide() * kSixteenNine;
 }
 
 void RewardsVC::loadView() {

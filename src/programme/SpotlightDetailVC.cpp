@@ -20,8 +20,7 @@ constexpr double kEstimatedRowHeight = 100;
 }  // namespace
 
 double SpotlightDetailVC::headerHeight() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.width(), screen.height());
+  return UIUtil::screenSide();
 }
 
 void SpotlightDetailVC::loadView() {

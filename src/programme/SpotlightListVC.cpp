@@ -8,12 +8,12 @@
 #include "src/model/Globals.hpp"
 #include "src/programme/SpotlightDetailVC.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
 double SpotlightListVC::rowHeight() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.width(), screen.height()) * kRowHeightRatio;
+  return UIUtil::screenSide() * kRowHeightRatio;
 }
 
 SpotlightListVC::SpotlightListVC(std::string title, std::string identifierPrefix)

@@ -26,15 +26,6 @@
 
 namespace tavlin {
 
-namespace {
-
-double globalSearchScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
-
-}  // namespace
-
 GlobalSearchVC::GlobalSearchVC() = default;
 GlobalSearchVC::~GlobalSearchVC() = default;
 
@@ -94,7 +85,7 @@ std::string GlobalSearchVC::trimmedText() const {
 
 void GlobalSearchVC::applyShadow(kit::View& view) {
   kelbrin::UIUtil::addShadowTo(view, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               globalSearchScreenSide(), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
 }
 
 void GlobalSearchVC::loadView() {
@@ -227,7 +218,7 @@ void GlobalSearchVC::setTabBarIndex(int index) {
   searchTextOfTab(old) = trimmedText();
   searchTextfield_->setText(searchTextOfTab(index));
   updateSearchHistory();
-  tabBarView_->selectTab(index, globalSearchScreenSide());
+  tabBarView_->selectTab(index, UIUtil::screenSide());
 }
 
 void GlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {

@@ -25,15 +25,6 @@
 
 namespace tavlin {
 
-namespace {
-
-double homeSearchScreenSide() {
-  const kit::Rect b = kit::Screen::main().bounds();
-  return std::min(b.width(), b.height());
-}
-
-}  // namespace
-
 HomeGlobalSearchVC::HomeGlobalSearchVC() = default;
 HomeGlobalSearchVC::~HomeGlobalSearchVC() = default;
 
@@ -78,7 +69,7 @@ void HomeGlobalSearchVC::viewDidLoad() {
                       &HomeGlobalSearchVC::searchTextFieldDidChangeEditing);
   // 5 (the search-history panel is not offered here)
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               homeSearchScreenSide(), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   // 7, 8
   for (const auto& table : {designersTableView_, categoryTableView_, tagTableView_}) {
     table->setTableFooterView(std::make_shared<kit::View>());
@@ -218,7 +209,7 @@ void HomeGlobalSearchVC::setTabBarIndex(int index) {
   if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
-  tabBarView_->selectTab(index, homeSearchScreenSide());
+  tabBarView_->selectTab(index, UIUtil::screenSide());
 }
 
 void HomeGlobalSearchVC::tabBarButtonTapped(kit::Button& sender) {

@@ -37,9 +37,8 @@ void CategoryListVC::viewDidLoad() {
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
-  const kit::Rect screen = kit::Screen::main().bounds();
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               std::min(screen.width(), screen.height()), 4, kit::Color::black());
+                               UIUtil::screenSide(), 4, kit::Color::black());
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setText(titleText.value_or(kDefaultTitle));

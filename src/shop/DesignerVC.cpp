@@ -90,8 +90,7 @@ std::optional<std::string> DesignerVC::displayText(const std::optional<std::stri
 }
 
 double DesignerVC::screenSide() const {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height);
+  return UIUtil::screenSide();
 }
 
 bool DesignerVC::isDetailExpanded() const {
@@ -176,26 +175,17 @@ void DesignerVC::viewDidLoad() {
   roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(roomsButton_);
 
-  // The tab bar and the pages below it.
-  tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, kCollapsedTop, width, kTabBarHeight});
-  tabBarView_->setBackgroundColor(kit::Color::white());
+  // The tab bar, its buttons named after their titles ("DesignerVC.tab.ITEMS"), and the pages
+  // below it.
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>(std::begin(kTabTitles), std::end(kTabTitles)), "DesignerVC",
+      PagedTabBarView::IndicatorStyle::tabWide);
+  tabBarView_->setFrame({0, kCollapsedTop, width, kTabBarHeight});
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
                                kit::Color::black());
-  const double tabWidth = width / std::size(kTabTitles);
-  for (std::size_t i = 0; i < std::size(kTabTitles); ++i) {
-    auto button = std::make_shared<kit::Button>(
-        kit::Rect{tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
-    button->setTag(static_cast<int>(i));
-    button->accessibilityIdentifier = std::string("DesignerVC.tab.") + kTabTitles[i];
-    button->setTitle(kTabTitles[i], kit::ControlState::normal);
-    button->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
-    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
-    button->addTarget(self, &DesignerVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
-    tabBarView_->addSubview(button);
-    tabBarButtons_.push_back(button);
-  }
-  tabBarIndicator_ = std::make_shared<kit::View>(kit::Rect{0, kTabBarHeight - 2, tabWidth, 2});
-  tabBarView_->addSubview(tabBarIndicator_);
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->accessibilityIdentifier = std::string("DesignerVC.tab.") + kTabTitles[button->tag()];
+  tabBarView_->connect(self, &DesignerVC::tabBarButtonTapped);
 
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
@@ -222,16 +212,14 @@ void DesignerVC::viewDidLoad() {
   root.addSubview(btnSwipeTheEdit_);
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
 
-  selectTabBarButton(tabBarButtons_.front());
-  tabBarIndicator_->setBackgroundColor(accentColor);
-  tabBarIndicator_->setAlpha(0);
+  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
+  tabBarView_->tabBarIndicator()->setAlpha(0);
   followButton_->setBackgroundColor(accentColor);
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
   // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
   // items' tab and the profile's for any other; the swipe button shows on the items' page only.
-  tabFollower_.pages = pageScrollView_;
-  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   tabFollower_.onCurrentTabTap = [this] { expandDetailView(!isDetailExpanded()); };
   tabFollower_.tabPageOffset = [this](int tab, double) {
     return screenSide() * designerTabPage(tab);
@@ -239,11 +227,6 @@ void DesignerVC::viewDidLoad() {
   tabFollower_.willScrollToTab = [this](int tab) {
     btnSwipeTheEdit_->setHidden(designerTabPage(tab) == profilePage);
   };
-  tabFollower_.moveIndicator = [this](double centre) {
-    tabBarIndicatorCenter_ = centre;
-    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
-  };
-  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   DesignerService::getCollectionItems(
@@ -308,8 +291,6 @@ void DesignerVC::layoutPages() {
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
-  const double tabWidth = pageWidth / std::size(kTabTitles);
-  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, tabWidth, 2});
 }
 
 void DesignerVC::viewDidLayoutSubviews() {
@@ -372,27 +353,30 @@ void DesignerVC::viewDidAppear(bool animated) {
   pageScrollView_->setContentOffset({screenSide() * itemsPage, 0}, false);
   // The marking follows the page shown from the start.
   scrollViewDidScroll(*pageScrollView_);
-  tabBarIndicator_->setAlpha(1);
+  tabBarView_->tabBarIndicator()->setAlpha(1);
 }
 
-void DesignerVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
-  auto previous = selectedTabBarButton_.lock();
-  if (previous)
-    previous->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
-  button->setTitleColor(accentColor, kit::ControlState::normal);
-  selectedTabBarButton_ = button;
+double DesignerVC::tabBarIndicatorCenter() const {
+  return tabBarView_ ? tabBarView_->indicatorCenterConstant() : 0;
+}
+
+const std::vector<std::shared_ptr<kit::Button>>& DesignerVC::tabBarButtons() const {
+  static const std::vector<std::shared_ptr<kit::Button>> none;
+  return tabBarView_ ? tabBarView_->tabBarButtons() : none;
+}
+
+std::shared_ptr<kit::Button> DesignerVC::selectedTabBarButton() const {
+  return tabBarView_ ? tabBarView_->selectedTabBarButton() : nullptr;
 }
 
 void DesignerVC::setTabBarIndex(int index) {
   if (index == tabBarIndex_)
     return;
   // An index without a button (a page past the last tab) changes nothing.
-  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons_.size())
+  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons().size())
     return;
   tabBarIndex_ = index;
-  selectTabBarButton(tabBarButtons_[static_cast<std::size_t>(index)]);
-  tabBarIndicatorCenter_ = PagedTabs::indicatorCentreForTab(
-      index, static_cast<int>(tabBarButtons_.size()), screenSide());
+  tabBarView_->selectTab(index, screenSide());
   layoutPages();
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
 
@@ -94,14 +95,15 @@ class DesignerVC : public kit::ViewController,
   void setTabBarIndex(int index);
   bool isDetailExpanded() const;
   double tabBarTop() const { return tabBarTop_; }
-  double tabBarIndicatorCenter() const { return tabBarIndicatorCenter_; }
+  double tabBarIndicatorCenter() const;
   const std::shared_ptr<DazzoableView>& dazzoableView() const { return dazzoableView_; }
   const std::shared_ptr<RoundedButton>& followButton() const { return followButton_; }
   const std::shared_ptr<kit::Button>& btnSwipeTheEdit() const { return btnSwipeTheEdit_; }
   const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
   const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
-  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return tabBarButtons_; }
-  std::shared_ptr<kit::Button> selectedTabBarButton() const { return selectedTabBarButton_.lock(); }
+  // The tab buttons (none before the view loads).
+  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const;
+  std::shared_ptr<kit::Button> selectedTabBarButton() const;
   const std::shared_ptr<kit::Label>& designerNameLabel() const { return designerNameLabel_; }
   const std::shared_ptr<kit::Label>& hiddenDesignerNameLabel() const {
     return hiddenDesignerNameLabel_;
@@ -153,7 +155,6 @@ class DesignerVC : public kit::ViewController,
 
  private:
   void setupItemView();
-  void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
   void startSwipeBounce();
   void layoutPages();
   double screenSide() const;
@@ -165,8 +166,6 @@ class DesignerVC : public kit::ViewController,
   bool firstAppearView_ = true;
   std::optional<kit::Rect> btnSwipeFrame_;
   double tabBarTop_ = kCollapsedTop;
-  double tabBarIndicatorCenter_ = 0;
-  std::weak_ptr<kit::Button> selectedTabBarButton_;
 
   std::shared_ptr<kit::View> headerOverlayView_;
   std::shared_ptr<kit::ImageView> coverImageView_;
@@ -178,10 +177,8 @@ class DesignerVC : public kit::ViewController,
   std::shared_ptr<kit::Label> usernameLabel_;
   std::shared_ptr<RoundedButton> followButton_;
   std::vector<std::shared_ptr<kit::View>> hiddenHeaderViews_;
-  std::shared_ptr<kit::View> tabBarView_;
-  std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  std::shared_ptr<PagedTabBarView> tabBarView_;
   PagedTabs::Follower tabFollower_;
-  std::shared_ptr<kit::View> tabBarIndicator_;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::TableView> infoTableView_;
   std::shared_ptr<kit::View> dazzoableViewContainer_;

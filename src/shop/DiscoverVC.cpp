@@ -96,25 +96,15 @@ void DiscoverVC::viewDidLoad() {
   btnSearch_->addTarget(self, &DiscoverVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
   bar.navBarView->addSubview(btnSearch_);
 
-  // The tab bar, one button per page.
-  const double tabTop = bar.bottom();
-  tabBarView_ = std::make_shared<kit::View>(kit::Rect{0, tabTop, width, kTabBarHeight});
-  tabBarView_->setBackgroundColor(kit::Color::white());
-  const double tabWidth = width / std::size(kDiscoverTabTitles);
-  for (std::size_t i = 0; i < std::size(kDiscoverTabTitles); ++i) {
-    auto button = std::make_shared<kit::Button>(
-        kit::Rect{tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
-    button->setTag(static_cast<int>(i));
-    button->accessibilityIdentifier = std::string("DiscoverVC.tab.") + kDiscoverTabTitles[i];
-    button->setTitle(kDiscoverTabTitles[i], kit::ControlState::normal);
-    button->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
-    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
-    button->addTarget(self, &DiscoverVC::tabBarButtonTapped, kit::ControlEvent::touchUpInside);
-    tabBarView_->addSubview(button);
-    tabBarButtons_.push_back(button);
-  }
-  tabBarIndicator_ = std::make_shared<kit::View>();
-  tabBarView_->addSubview(tabBarIndicator_);
+  // The tab bar, one button per page, named after its title ("DiscoverVC.tab.BRANDS").
+  tabBarView_ = std::make_shared<PagedTabBarView>(
+      std::vector<std::string>(std::begin(kDiscoverTabTitles), std::end(kDiscoverTabTitles)),
+      "DiscoverVC", PagedTabBarView::IndicatorStyle::tabWide);
+  tabBarView_->setFrame({0, bar.bottom(), width, kTabBarHeight});
+  for (const auto& button : tabBarView_->tabBarButtons())
+    button->accessibilityIdentifier =
+        std::string("DiscoverVC.tab.") + kDiscoverTabTitles[button->tag()];
+  tabBarView_->connect(self, &DiscoverVC::tabBarButtonTapped);
   root.addSubview(tabBarView_);
 
   // The pages side by side; the brands' page is in view from the start.
@@ -151,22 +141,11 @@ void DiscoverVC::viewDidLoad() {
                                       kit::ControlEvent::editingChanged);
   titleLabel_->setTextColor(accentColor);
   titleLabel_->setText(kTitle);
-  if (tabBarButtons_.size() > designersPage) {
-    auto button = tabBarButtons_[designersPage];
-    button->setTitleColor(accentColor, kit::ControlState::normal);
-    selectedTabBarButton_ = button;
-  }
-  tabBarIndicator_->setBackgroundColor(accentColor);
+  tabBarView_->setSelectedTabBarButton(tabBarView_->button(designersPage));
   // Every tap ends editing and scrolls to its tab's page, the current tab's too.
-  tabFollower_.pages = pageScrollView_;
-  tabFollower_.tabCount = static_cast<int>(tabBarButtons_.size());
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
   tabFollower_.currentTabTapScrolls = true;
   tabFollower_.willScrollToTab = [this](int) { view()->endEditing(true); };
-  tabFollower_.moveIndicator = [this](double centre) {
-    tabBarIndicatorCenter_ = centre;
-    PagedTabs::placeTabWideIndicator(*tabBarIndicator_, centre);
-  };
-  tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 
   auto& factory = Factory::shared();
@@ -246,12 +225,10 @@ void DiscoverVC::viewDidLayoutSubviews() {
   pageScrollView_->setContentSize({w * std::size(pages), h});
   if (oldWidth > 0 && oldWidth != w)
     pageScrollView_->setContentOffset({offset.x / oldWidth * w, 0}, false);
-  const double tabWidth = bounds.size.width / std::max<std::size_t>(1, tabBarButtons_.size());
-  for (std::size_t i = 0; i < tabBarButtons_.size(); ++i)
-    tabBarButtons_[i]->setFrame({tabWidth * static_cast<double>(i), 0, tabWidth, kTabBarHeight});
-  if (tabBarIndicatorCenter_ == 0 && tabBarIndex_ == designersPage)
-    tabBarIndicatorCenter_ = tabWidth * designersPage;
-  tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, tabWidth, 2});
+  // The brands' tab is marked from the start.
+  const double tabWidth = bounds.size.width / std::max<std::size_t>(1, tabBarButtons().size());
+  if (tabBarView_->indicatorCenterConstant() == 0 && tabBarIndex_ == designersPage)
+    tabBarView_->setIndicatorCenterConstant(tabWidth * designersPage);
 }
 
 // --- Pages of designers and people ---
@@ -387,21 +364,22 @@ const std::vector<std::shared_ptr<Designer>>& DiscoverVC::shownDesigners() const
 
 // --- Tabs ---
 
+std::shared_ptr<kit::Button> DiscoverVC::selectedTabBarButton() const {
+  return tabBarView_ ? tabBarView_->selectedTabBarButton() : nullptr;
+}
+
+const std::vector<std::shared_ptr<kit::Button>>& DiscoverVC::tabBarButtons() const {
+  static const std::vector<std::shared_ptr<kit::Button>> none;
+  return tabBarView_ ? tabBarView_->tabBarButtons() : none;
+}
+
 void DiscoverVC::setTabBarIndex(int index) {
   if (index == tabBarIndex_)
     return;
-  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons_.size())
+  if (index < 0 || static_cast<std::size_t>(index) >= tabBarButtons().size())
     return;
   tabBarIndex_ = index;
-  if (auto previous = selectedTabBarButton_.lock())
-    previous->setTitleColor(kit::Color::lightGray(), kit::ControlState::normal);
-  auto button = tabBarButtons_[static_cast<std::size_t>(index)];
-  button->setTitleColor(accentColor, kit::ControlState::normal);
-  selectedTabBarButton_ = button;
-  const kit::Rect screen = kit::Screen::main().bounds();
-  tabBarIndicatorCenter_ =
-      PagedTabs::indicatorCentreForTab(index, static_cast<int>(tabBarButtons_.size()),
-                                       std::min(screen.size.width, screen.size.height));
+  tabBarView_->selectTab(index, UIUtil::screenSide());
   viewDidLayoutSubviews();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/shop/DesignerTableCell.hpp"
 #include "src/shop/DiscoverUserCell.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/PagedTabs.hpp"
 
 namespace tavlin {
@@ -86,8 +87,9 @@ class DiscoverVC : public kit::ViewController,
   bool loadMoreUsersLocked() const { return loadMoreUsersLocked_; }
   int tabBarIndex() const { return tabBarIndex_; }
   void setTabBarIndex(int index);
-  std::shared_ptr<kit::Button> selectedTabBarButton() const { return selectedTabBarButton_.lock(); }
-  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return tabBarButtons_; }
+  std::shared_ptr<kit::Button> selectedTabBarButton() const;
+  // The tab buttons (none before the view loads).
+  const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const;
   const std::shared_ptr<GenderItemCategory>& womenCategory() const { return womenCategory_; }
   const std::shared_ptr<GenderItemCategory>& menCategory() const { return menCategory_; }
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
@@ -150,17 +152,13 @@ class DiscoverVC : public kit::ViewController,
   bool loadMoreDesignersLocked_ = false;
   bool loadMoreUsersLocked_ = false;
   int tabBarIndex_ = designersPage;
-  std::weak_ptr<kit::Button> selectedTabBarButton_;
   std::shared_ptr<GenderItemCategory> womenCategory_;
   std::shared_ptr<GenderItemCategory> menCategory_;
 
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Button> btnSearch_;
-  std::shared_ptr<kit::View> tabBarView_;
-  std::vector<std::shared_ptr<kit::Button>> tabBarButtons_;
+  std::shared_ptr<PagedTabBarView> tabBarView_;
   PagedTabs::Follower tabFollower_;
-  std::shared_ptr<kit::View> tabBarIndicator_;
-  double tabBarIndicatorCenter_ = 0;
   std::shared_ptr<kit::ScrollView> pageScrollView_;
   std::shared_ptr<kit::View> designersPage_;
   std::shared_ptr<kit::TextField> designerSearchTextField_;

@@ -84,8 +84,7 @@ std::shared_ptr<kit::TableViewCell> OffersViewController::cellForRowAt(kit::Tabl
 }
 
 std::optional<double> OffersViewController::heightForRowAt(kit::TableView&, const kit::IndexPath&) {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height) / kRowRatio;
+  return UIUtil::screenSide() / kRowRatio;
 }
 
 void OffersViewController::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {

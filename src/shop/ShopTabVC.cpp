@@ -25,11 +25,6 @@ namespace tavlin {
 
 namespace {
 
-double shorterScreenSide() {
-  const kit::Rect screen = kit::Screen::main().bounds();
-  return std::min(screen.size.width, screen.size.height);
-}
-
 std::shared_ptr<kit::Button> shopBarButton(const char* identifier,
                                            const char* title,
                                            const kit::Rect& frame) {
@@ -195,7 +190,7 @@ std::shared_ptr<kit::TableViewCell> ShopTabVC::cellForRowAt(kit::TableView& tabl
 
 std::optional<double> ShopTabVC::heightForRowAt(kit::TableView&, const kit::IndexPath& path) {
   if (path.section == headerSection)
-    return shorterScreenSide() / kHeaderRatio;
+    return UIUtil::screenSide() / kHeaderRatio;
   return kRowHeight;
 }
 

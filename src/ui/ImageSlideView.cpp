@@ -15,6 +15,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/Post.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
 #include "src/ui/WebAddress.hpp"
 
@@ -148,8 +149,7 @@ ImageSlideView::ImageSlideView(std::string reuseIdentifier)
   setClipsToBounds(true);
   setBackgroundColor(kit::Color::white());
   // Laid out in a square of the screen's shorter side until the owner gives it a frame.
-  const auto screen = kit::Screen::main().bounds();
-  const double side = std::min(screen.width(), screen.height());
+  const double side = UIUtil::screenSide();
   setFrame({0, 0, side, side});
 
   auto layout = std::make_shared<kit::CollectionViewFlowLayout>();

@@ -7,7 +7,9 @@
 namespace tavlin {
 
 PagedTabBarView::PagedTabBarView(const std::vector<std::string>& titles,
-                                 const std::string& identifierPrefix) {
+                                 const std::string& identifierPrefix,
+                                 IndicatorStyle indicatorStyle)
+    : indicatorStyle_(indicatorStyle) {
   setBackgroundColor(kit::Color::white());
   int tag = 0;
   for (const auto& title : titles) {
@@ -75,6 +77,13 @@ void PagedTabBarView::layoutSubviews() {
   if (buttons_.empty())
     return;
   const double width = b.width() / static_cast<double>(buttons_.size());
+  if (indicatorStyle_ == IndicatorStyle::tabWide) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+      buttons_[i]->setFrame(kit::Rect(width * static_cast<double>(i), 0, width, b.height()));
+    indicator_->setFrame(kit::Rect(indicatorCenter_, b.height() - kTabWideIndicatorHeight, width,
+                                   kTabWideIndicatorHeight));
+    return;
+  }
   for (std::size_t i = 0; i < buttons_.size(); ++i)
     buttons_[i]->setFrame(kit::Rect(width * static_cast<double>(i), 0, width,
                                     b.height() - kIndicatorHeight));

@@ -1,8 +1,8 @@
 #pragma once
-// The strip of tab buttons over a paged screen (add items, lookbook detail, favourites, search):
-// one button per tab, tagged with its index, and an indicator bar under the current one whose
-// centre the screen moves as its pages scroll. Selecting a button greys the previous one and
-// tints the new one with the accent colour.
+// The strip of tab buttons over a paged screen (add items, lookbook detail, favourites, search,
+// brand discovery, a designer's page): one button per tab, tagged with its index, and an indicator
+// bar under the current one that the screen moves as its pages scroll. Selecting a button greys
+// the previous one and tints the new one with the accent colour.
 
 #include <memory>
 #include <string>
@@ -16,14 +16,22 @@ namespace tavlin {
 
 class PagedTabBarView : public kit::View {
  public:
+  // How the indicator is drawn. `centred`: a bar 0.6 of a tab wide under the middle of the
+  // followed tab, the buttons above it. `tabWide` (brand discovery, a designer's page): a bar as
+  // wide as a tab that starts at the followed centre, under buttons as high as the strip.
+  enum class IndicatorStyle { centred, tabWide };
   static constexpr double kIndicatorHeight = 3;
+  static constexpr double kTabWideIndicatorHeight = 2;
 
   // `identifierPrefix` names the buttons "<prefix>.tab0" ...
-  PagedTabBarView(const std::vector<std::string>& titles, const std::string& identifierPrefix);
+  PagedTabBarView(const std::vector<std::string>& titles,
+                  const std::string& identifierPrefix,
+                  IndicatorStyle indicatorStyle = IndicatorStyle::centred);
 
   const std::vector<std::shared_ptr<kit::Button>>& tabBarButtons() const { return buttons_; }
   const std::shared_ptr<kit::View>& tabBarIndicator() const { return indicator_; }
-  // The indicator's centre, from the strip's left edge of its first tab's centre.
+  // The indicator's centre, from the strip's left edge of its first tab's centre (`centred`), or
+  // where the indicator starts (`tabWide`).
   double indicatorCenterConstant() const { return indicatorCenter_; }
   void setIndicatorCenterConstant(double constant);
 
@@ -53,6 +61,7 @@ class PagedTabBarView : public kit::View {
   std::vector<std::shared_ptr<kit::Button>> buttons_;
   std::shared_ptr<kit::View> indicator_;
   std::shared_ptr<kit::Button> selected_;
+  IndicatorStyle indicatorStyle_;
   double indicatorCenter_ = 0;
 };
 

@@ -30,12 +30,6 @@ double pageOffset(int tag, double pageWidth) {
   return (tag == 1 || tag == 2) ? pageWidth * tag : 0;
 }
 
-void placeTabWideIndicator(kit::View& indicator, double centre) {
-  kit::Rect frame = indicator.frame();
-  frame.origin.x = centre;
-  indicator.setFrame(frame);
-}
-
 void Follower::tabTapped(int tab, int currentTab) const {
   if (tab == currentTab && !currentTabTapScrolls) {
     if (onCurrentTabTap)

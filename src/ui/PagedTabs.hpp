@@ -12,7 +12,6 @@
 
 namespace kit {
 class ScrollView;
-class View;
 }  // namespace kit
 
 namespace tavlin::PagedTabs {
@@ -29,10 +28,6 @@ double indicatorCentreForTab(int index, int tabCount, double screenSide);
 std::optional<int> settledPage(double x, double width, int tabCount);
 // The horizontal offset a tab's page starts at: pageWidth x 1 for tag 1, x 2 for tag 2, else 0.
 double pageOffset(int tag, double pageWidth);
-
-// Moves an indicator as wide as a tab so that it starts at the followed centre, as the strips
-// without a PagedTabBarView (brand discovery, a designer's page) draw it.
-void placeTabWideIndicator(kit::View& indicator, double centre);
 
 // The tab buttons' action and the pages' scroll handler of one screen: a tap on another tab
 // scrolls the pages, animated, to its page; every scroll step moves the indicator with the pages,

@@ -12,6 +12,7 @@
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ProgressOverlay.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
@@ -391,6 +392,14 @@ void UIUtil::addCardShadow(kit::View& view, double cornerRadius) {
   layer.shadowColor = kit::Color::darkGray();
   layer.shadowRadius = 4;
   layer.shadowOpacity = 0.15;
+}
+
+double UIUtil::shorterSide(const kit::Rect& bounds) {
+  return std::min(bounds.width(), bounds.height());
+}
+
+double UIUtil::screenSide() {
+  return shorterSide(kit::Screen::main().bounds());
 }
 
 }  // namespace tavlin

@@ -95,6 +95,12 @@ class UIUtil {
   // Rounded corners and the soft card shadow.
   static void addCardShadow(kit::View& view, double cornerRadius);
 
+  // The shorter side of `bounds`: a portrait screen's or view's width, whichever way it is turned.
+  static double shorterSide(const kit::Rect& bounds);
+  // The screen's shorter side, by which the screens size their pages, square pictures and the
+  // shadows under their bars.
+  static double screenSide();
+
   // Downloads one picture and hands back the image (none when it could not be had), on the main
   // queue. The image cache installs the shared downloader here.
   using ImageDownload = std::function<void(const std::string& url,

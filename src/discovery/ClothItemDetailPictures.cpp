@@ -1,0 +1,120 @@
+// The item screen's pictures: the header's carousel of the item's pictures and video, whose video
+// plays while the header shows, and the larger picture a tap on it opens.
+
+#include "kelbrin/PopoverVC.hpp"
+#include "platform/ui/Image.hpp"
+#include "src/discovery/ClothItemDetailVC.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/ui/FeaturedHeaderCollectionCell.hpp"
+
+namespace tavlin {
+
+namespace {
+
+// Taps this near the top or the bottom of the pictures do not open the larger picture.
+constexpr double kSlideTapTopMargin = 104;
+constexpr double kSlideTapBottomMargin = 60;
+
+}  // namespace
+
+void ClothItemDetailVC::setupSlides() {
+  // The item's detail pictures, one page each; without them its own picture followed by the
+  // stock pictures "cloth0" to "cloth8" that the resources hold. An item video follows the last.
+  const auto self = std::static_pointer_cast<ClothItemDetailVC>(shared_from_this());
+  slideImagesView_ = ImageSlideView::fromNib(slideImageContainer_->bounds());
+  if (!clothItem_->detailImageURLs.empty()) {
+    slideImagesView_->coverImageURLs = clothItem_->detailImageURLs;
+  } else {
+    std::vector<std::shared_ptr<kit::Image>> images;
+    if (clothItem_->image)
+      images.push_back(clothItem_->image);
+    for (int index = 0; index <= kStockSlideCount; ++index) {
+      if (auto stock = kit::Image::named("cloth" + std::to_string(index)))
+        images.push_back(std::move(stock));
+    }
+    slideImagesView_->coverImages = std::move(images);
+  }
+  slideImagesView_->itemVideoUrlString = clothItem_->videoURLString;
+  slideImagesView_->imageContentMode = kit::ContentMode::scaleAspectFit;
+  slideImagesView_->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(self);
+  slideImagesView_->showPageIndicator = false;
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(self, &ClothItemDetailVC::slideImagesViewTapped);
+  tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(self));
+  slidesTap_ = tap;
+  slideImagesView_->addGestureRecognizer(tap);
+  slideImageContainer_->addSubview(slideImagesView_);
+  slideImagesView_->reloadData();
+  itemImageView_->setHidden(true);
+}
+
+bool ClothItemDetailVC::gestureRecognizerShouldRecognizeSimultaneously(
+    kit::GestureRecognizer& recognizer,
+    kit::GestureRecognizer&) {
+  return &recognizer == slidesTap_.lock().get();
+}
+
+std::shared_ptr<FeaturedHeaderCollectionCell> ClothItemDetailVC::firstVisibleSlideCell() const {
+  if (!slideImagesView_)
+    return nullptr;
+  const auto visible = slideImagesView_->collectionView()->visibleCells();
+  return visible.empty() ? nullptr
+                         : std::dynamic_pointer_cast<FeaturedHeaderCollectionCell>(visible.front());
+}
+
+void ClothItemDetailVC::playSlideVideo() {
+  if (const auto cell = firstVisibleSlideCell())
+    cell->playVideo();
+}
+
+void ClothItemDetailVC::pauseSlideVideo() {
+  if (const auto cell = firstVisibleSlideCell())
+    cell->pauseVideo();
+}
+
+void ClothItemDetailVC::appDidBecomeActive() {
+  if (isViewLoaded() && view()->window() && !detailViewExpanded_ && slideImagesView_)
+    playSlideVideo();
+}
+
+void ClothItemDetailVC::slideImagesViewTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  const double y = recognizer.location(slideImageContainer_.get()).y;
+  if (y > kSlideTapTopMargin && y < slideImageContainer_->bounds().height() - kSlideTapBottomMargin)
+    showItemImagePopover();
+}
+
+void ClothItemDetailVC::slideImagesViewTwoFingersTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  if (!slideImagesView_)
+    return;
+  slideImagesView_->imageContentMode =
+      slideImagesView_->imageContentMode == kit::ContentMode::scaleAspectFill
+          ? kit::ContentMode::scaleAspectFit
+          : kit::ContentMode::scaleAspectFill;
+  slideImagesView_->reloadData();
+}
+
+void ClothItemDetailVC::viewClothImageButtonTapped(kit::Button&) {
+  showItemImagePopover();
+}
+
+void ClothItemDetailVC::showItemImagePopover() {
+  const auto image = slideImagesView_ ? slideImagesView_->currentImage() : nullptr;
+  // A picture without a width cannot be sized; nothing opens.
+  if (!image || image->size().width <= 0)
+    return;
+  auto popover = std::make_shared<kelbrin::PopoverVC>(kelbrin::PopoverVC::PopoverType::image);
+  popover->image = image;
+  popover->imageContentMode = slideImagesView_->imageContentMode;
+  const double width = 0.95 * screenSide();
+  const double height = width * image->size().height / image->size().width;
+  const kit::Rect source(slideImageContainer_->bounds().midX(), 40, 0, 0);
+  (void)popover->presentPopOver(this, slideImageContainer_, source,
+                                kelbrin::PopoverVC::ArrowDirection::none, width, height,
+                                kit::Color::white());
+}
+
+}  // namespace tavlin
