@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,13 +35,16 @@ constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // How often the sweeper looks for connections past their time.
 constexpr auto kSweepInterval = std::chrono::milliseconds(50);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// A reply is sent once it is done, or in pieces of about this size when it is larger.
+constexpr std::size_t kSendBuffer = 64 * 1024;
 
 struct Connection {
   explicit Connection(int socket) : fd(socket) {}
   int fd;
   std::uint64_t id = 0;
-  // A worker is reading it or running its request.
-  bool busy = false;
+  // A worker is reading it or running its request. Taken by compare-and-swap under the shared
+  // lock, so that workers taking and giving back connections do not wait for each other.
+  std::atomic<bool> busy = false;
   // Received and not yet read by a request.
   std::string buffer;
   std::size_t served = 0;
@@ -186,7 +190,22 @@ class RequestStream : public httplib::Stream {
       connection_.continueSent = false;
       return static_cast<ssize_t>(size);
     }
-    for (std::size_t sent = 0; sent < size;) {
+    if (failed_)
+      return -1;
+    // The server library writes a reply's head and body separately; they leave together, in one
+    // send and as few packets as they fit, when the reply is done (or the buffer is full).
+    pending_.append(ptr, size);
+    if (pending_.size() >= kSendBuffer && !flush())
+      return -1;
+    return static_cast<ssize_t>(size);
+  }
+
+  // Sends what was written and not yet sent, within the reply's deadline; false when the
+  // connection failed.
+  bool flush() {
+    const char* ptr = pending_.data();
+    const std::size_t size = pending_.size();
+    for (std::size_t sent = 0; sent < size && !failed_;) {
       const auto wrote = ::send(connection_.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
       if (wrote > 0) {
         sent += static_cast<std::size_t>(wrote);
@@ -202,9 +221,9 @@ class RequestStream : public httplib::Stream {
         continue;
       }
       failed_ = true;
-      return -1;
     }
-    return static_cast<ssize_t>(size);
+    pending_.clear();
+    return !failed_;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -226,6 +245,8 @@ class RequestStream : public httplib::Stream {
   Clock::time_point deadline_;
   std::size_t read_ = 0;
   bool failed_ = false;
+  // Written and not yet sent.
+  std::string pending_;
 };
 
 }  // namespace
@@ -278,7 +299,7 @@ class Server::Connections : public httplib::TaskQueue {
     for (auto& worker : workers_)
       worker.join();
     sweeper_.join();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(open_lock_);
     for (auto& [id, connection] : open_)
       closeSocket(connection->fd);
     open_.clear();
@@ -286,7 +307,7 @@ class Server::Connections : public httplib::TaskQueue {
 
   void adopt(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(open_lock_);
     if (stopping_ || open_.size() >= limits_.maxConnections) {
       closeSocket(fd);
       return;
@@ -319,8 +340,10 @@ class Server::Connections : public httplib::TaskQueue {
 
   // Closes connections whose request took too long, or that stayed idle past their time.
   void sweep() {
-    std::unique_lock lock(mutex_);
-    while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_; })) {
+    std::unique_lock stop(mutex_);
+    while (!stopped_.wait_for(stop, kSweepInterval, [this] { return stopping_.load(); })) {
+      // No worker takes up or gives back a connection meanwhile.
+      std::unique_lock lock(open_lock_);
       const auto now = Clock::now();
       for (auto it = open_.begin(); it != open_.end();) {
         if (!it->second->busy && now >= it->second->deadline) {
@@ -335,30 +358,36 @@ class Server::Connections : public httplib::TaskQueue {
   }
 
   // Takes up the connection an event came for, unless it was swept meanwhile.
+  // Once busy, a connection is erased only by the worker holding it.
   Connection* take(std::uint64_t id) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(open_lock_);
     auto found = open_.find(id);
-    if (found == open_.end() || found->second->busy)
+    bool idle = false;
+    if (found == open_.end() || !found->second->busy.compare_exchange_strong(idle, true))
       return nullptr;
-    found->second->busy = true;
     return found->second.get();
   }
 
   // Waits for the connection's next bytes again.
   void rearm(Connection& connection) {
-    std::lock_guard lock(mutex_);
-    connection.busy = false;
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    event.data.u64 = connection.id;
-    if (stopping_ || ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event) != 0) {
-      closeSocket(connection.fd);
-      open_.erase(connection.id);
+    {
+      std::shared_lock lock(open_lock_);
+      epoll_event event{};
+      event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+      event.data.u64 = connection.id;
+      // Idle before it is armed, so that the worker hearing its next bytes can take it up; the
+      // sweeper cannot close it in between, as it waits for the exclusive lock.
+      connection.busy = false;
+      if (!stopping_ && ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event) == 0)
+        return;
+      // Not armed, so no other worker can have taken it.
+      connection.busy = true;
     }
+    drop(connection);
   }
 
   void drop(Connection& connection) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(open_lock_);
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
     closeSocket(connection.fd);
     open_.erase(connection.id);
@@ -377,6 +406,10 @@ class Server::Connections : public httplib::TaskQueue {
         if (connection->buffer.empty())
           connection->deadline = Clock::now() + limits_.requestDeadline;
         connection->buffer.append(chunk, static_cast<std::size_t>(got));
+        // A short read took all there was. Asking again would only hear that nothing more has
+        // come; what comes later wakes a worker again, as the connection stays armed for it.
+        if (static_cast<std::size_t>(got) < sizeof chunk)
+          break;
         continue;
       }
       if (got < 0 && errno == EINTR)
@@ -441,12 +474,9 @@ class Server::Connections : public httplib::TaskQueue {
   // the connection is to be closed.
   bool answer(Connection& connection) {
     RequestStream stream(connection, Clock::now() + limits_.replyDeadline);
-    bool closeAfter =
-        connection.closeAfter || ++connection.served >= limits_.maxRequestsPerConnection;
-    {
-      std::lock_guard lock(mutex_);
-      closeAfter = closeAfter || stopping_;
-    }
+    const bool closeAfter = connection.closeAfter ||
+                            ++connection.served >= limits_.maxRequestsPerConnection ||
+                            stopping_.load(std::memory_order_relaxed);
     bool closed = false;
     bool answered = false;
     try {
@@ -454,6 +484,8 @@ class Server::Connections : public httplib::TaskQueue {
     } catch (...) {
       answered = false;
     }
+    // Also a reply refused as unreadable is sent before the connection closes.
+    stream.flush();
     if (!answered || closed || closeAfter || stream.failed())
       return false;
     connection.buffer.erase(0, stream.consumed());
@@ -468,10 +500,15 @@ class Server::Connections : public httplib::TaskQueue {
   std::vector<std::thread> workers_;
   std::thread sweeper_;
 
+  // For the sweeper's wait and stopping.
   std::mutex mutex_;
   std::condition_variable stopped_;
-  bool stopping_ = false;
+  // Set under the mutex; also read without it by a worker deciding whether to keep a connection.
+  std::atomic<bool> stopping_ = false;
   std::uint64_t lastId_ = 0;
+  // Guards open_ and lastId_: shared while a worker takes up or gives back a connection,
+  // exclusive to add, erase or sweep.
+  std::shared_mutex open_lock_;
   // Every open connection; a worker marks the one it serves busy.
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> open_;
 };
