@@ -23,8 +23,11 @@ constexpr char kTokenHeader[] = "GlobalToken";
 
 void sendJson(httplib::Response& response, int status, const Json& body) {
   response.status = status;
-  response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                       "application/json");
+  // What set_content() does, with the text moved in rather than copied: a page of records is
+  // tens of kilobytes.
+  response.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  response.headers.erase("Content-Type");
+  response.set_header("Content-Type", "application/json");
 }
 
 bool tokenMatches(const std::string& given, const std::string& expected) {
