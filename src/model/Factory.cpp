@@ -168,14 +168,8 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
     if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
       const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
       const Slot& slot = slots_[home(halfway)];
-      if (slot.position != kEmpty && slot.hash == halfway) {
+      if (slot.position != kEmpty && slot.hash == halfway)
         __builtin_prefetch(&records_[slot.position]->id);
-        // A record already cached is let go of when its turn comes: its destructor reads the
-        // whole record, so all of it is fetched now, alongside the others in flight.
-        const char* whole = reinterpret_cast<const char*>(source[i - kHalfway].get());
-        for (std::size_t offset = 64; offset < sizeof(Record); offset += 64)
-          __builtin_prefetch(whole + offset);
-      }
     }
     if (i < kAhead)
       continue;
