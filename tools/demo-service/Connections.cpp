@@ -17,7 +17,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,9 +41,8 @@ struct Connection {
   explicit Connection(int socket) : fd(socket) {}
   int fd;
   std::uint64_t id = 0;
-  // A worker is reading it or running its request. Taken by compare-and-swap under the shared
-  // lock, so that workers taking and giving back connections do not wait for each other.
-  std::atomic<bool> busy = false;
+  // A worker is reading it or running its request.
+  bool busy = false;
   // Received and not yet read by a request.
   std::string buffer;
   std::size_t served = 0;
@@ -299,7 +297,7 @@ class Server::Connections : public httplib::TaskQueue {
     for (auto& worker : workers_)
       worker.join();
     sweeper_.join();
-    std::unique_lock lock(open_lock_);
+    std::lock_guard lock(mutex_);
     for (auto& [id, connection] : open_)
       closeSocket(connection->fd);
     open_.clear();
@@ -307,7 +305,7 @@ class Server::Connections : public httplib::TaskQueue {
 
   void adopt(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    std::unique_lock lock(open_lock_);
+    std::lock_guard lock(mutex_);
     if (stopping_ || open_.size() >= limits_.maxConnections) {
       closeSocket(fd);
       return;
@@ -340,10 +338,8 @@ class Server::Connections : public httplib::TaskQueue {
 
   // Closes connections whose request took too long, or that stayed idle past their time.
   void sweep() {
-    std::unique_lock stop(mutex_);
-    while (!stopped_.wait_for(stop, kSweepInterval, [this] { return stopping_.load(); })) {
-      // No worker takes up or gives back a connection meanwhile.
-      std::unique_lock lock(open_lock_);
+    std::unique_lock lock(mutex_);
+    while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_.load(); })) {
       const auto now = Clock::now();
       for (auto it = open_.begin(); it != open_.end();) {
         if (!it->second->busy && now >= it->second->deadline) {
@@ -358,36 +354,30 @@ class Server::Connections : public httplib::TaskQueue {
   }
 
   // Takes up the connection an event came for, unless it was swept meanwhile.
-  // Once busy, a connection is erased only by the worker holding it.
   Connection* take(std::uint64_t id) {
-    std::shared_lock lock(open_lock_);
+    std::lock_guard lock(mutex_);
     auto found = open_.find(id);
-    bool idle = false;
-    if (found == open_.end() || !found->second->busy.compare_exchange_strong(idle, true))
+    if (found == open_.end() || found->second->busy)
       return nullptr;
+    found->second->busy = true;
     return found->second.get();
   }
 
   // Waits for the connection's next bytes again.
   void rearm(Connection& connection) {
-    {
-      std::shared_lock lock(open_lock_);
-      epoll_event event{};
-      event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-      event.data.u64 = connection.id;
-      // Idle before it is armed, so that the worker hearing its next bytes can take it up; the
-      // sweeper cannot close it in between, as it waits for the exclusive lock.
-      connection.busy = false;
-      if (!stopping_ && ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event) == 0)
-        return;
-      // Not armed, so no other worker can have taken it.
-      connection.busy = true;
+    std::lock_guard lock(mutex_);
+    connection.busy = false;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.u64 = connection.id;
+    if (stopping_ || ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event) != 0) {
+      closeSocket(connection.fd);
+      open_.erase(connection.id);
     }
-    drop(connection);
   }
 
   void drop(Connection& connection) {
-    std::unique_lock lock(open_lock_);
+    std::lock_guard lock(mutex_);
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
     closeSocket(connection.fd);
     open_.erase(connection.id);
@@ -500,15 +490,11 @@ class Server::Connections : public httplib::TaskQueue {
   std::vector<std::thread> workers_;
   std::thread sweeper_;
 
-  // For the sweeper's wait and stopping.
   std::mutex mutex_;
   std::condition_variable stopped_;
   // Set under the mutex; also read without it by a worker deciding whether to keep a connection.
   std::atomic<bool> stopping_ = false;
   std::uint64_t lastId_ = 0;
-  // Guards open_ and lastId_: shared while a worker takes up or gives back a connection,
-  // exclusive to add, erase or sweep.
-  std::shared_mutex open_lock_;
   // Every open connection; a worker marks the one it serves busy.
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> open_;
 };
