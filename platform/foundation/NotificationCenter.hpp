@@ -65,17 +65,19 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
   friend class ObserverToken;
   struct Channel;
   struct Registration {
-    ObserverId id;
-    // The list of its name, while it is in it (until a sweep takes it out).
-    Channel* channel = nullptr;
-    const Object* objectFilter;
-    std::weak_ptr<Object> objectFilterRef;
-    bool hasOwner;
-    std::weak_ptr<const void> owner;
-    Block block;
+    // What isAlive() reads first, together at the start: a sweep reads every registration of a
+    // name, and thousands of them (one per cached record) are read from memory, one line each.
     bool removed = false;
+    bool hasOwner = false;
     // Found by its id in ids_ (registered by the observer-keyed addObserver()).
     bool byId = false;
+    const Object* objectFilter = nullptr;
+    ObserverId id = 0;
+    // The list of its name, while it is in it (until a sweep takes it out).
+    Channel* channel = nullptr;
+    std::weak_ptr<Object> objectFilterRef;
+    std::weak_ptr<const void> owner;
+    Block block;
 
     bool isAlive() const;
     bool matches(const Notification& notification) const;

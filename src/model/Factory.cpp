@@ -123,7 +123,11 @@ template <class Record>
 void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& loaded) {
   const std::size_t count = loaded.size();
   sync();
-  grow(entries_ + count);
+  // Room for the list's own records, so that a first load or the reload after a sign-out never
+  // rehashes; a list merged into a cache that holds records already makes room only as records
+  // are added (by doubling), so a list that is all cached (every later opening of the main
+  // screen) leaves the table as it is instead of doubling it.
+  grow(std::max(entries_, count));
   // Into an empty list without the room for it (a first load), the loaded list itself becomes
   // the list: its records are compacted in place, so no second array is made and filled.
   const bool adopt = records_.empty() && records_.capacity() < count;

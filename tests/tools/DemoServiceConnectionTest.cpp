@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/net/HttpClient.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
 
@@ -39,6 +41,16 @@ class RawClient {
 
   bool connected() const { return connected_; }
   void send(const std::string& text) { ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL); }
+  // Everything the service sends until it closes the connection (or 10 s pass).
+  std::string readToEnd() {
+    timeval limit{10, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string received;
+    char chunk[4096];
+    for (ssize_t got; (got = ::recv(fd_, chunk, sizeof chunk, 0)) > 0;)
+      received.append(chunk, static_cast<std::size_t>(got));
+    return received;
+  }
   // Whether the service still holds the connection: it has neither closed it nor answered.
   bool heldOpen() const {
     char byte;
@@ -110,6 +122,42 @@ TEST_F(DemoServiceConnectionTest, ClientsThatSendSlowlyKeepNobodyWaiting) {
   const auto held = std::count_if(slow.begin(), slow.end(),
                                   [](const auto& client) { return client->heldOpen(); });
   EXPECT_EQ(held, 200);
+}
+
+TEST_F(DemoServiceConnectionTest, RequestsSentTogetherAreEachAnsweredWholeInTheirOrder) {
+  // Three requests in one write: the service reads them in one go and must still answer each,
+  // in order, every reply with the whole body its head announces.
+  const std::vector<std::string> paths = {"/apis/getFeaturedHeadSection", "/apis/getFeed",
+                                          "/apis/getFeatured"};
+  const std::vector<std::string> messages = {"Header", "Posts", "Featured"};
+  std::string requests;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string body = R"({"offset":0,"user_id":"1"})";
+    requests +=
+        "POST " + paths[i] + " HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobalToken: " + kToken +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n" + (i + 1 == paths.size() ? "Connection: close\r\n" : "") + "\r\n" + body;
+  }
+  RawClient client(service().baseURL());
+  ASSERT_TRUE(client.connected());
+  client.send(requests);
+  const std::string received = client.readToEnd();
+
+  std::size_t at = 0;
+  for (const auto& message : messages) {
+    ASSERT_EQ(received.compare(at, 15, "HTTP/1.1 200 OK"), 0) << message << " at " << at;
+    const auto headEnd = received.find("\r\n\r\n", at);
+    ASSERT_NE(headEnd, std::string::npos) << message;
+    const auto lengthAt = received.find("Content-Length: ", at);
+    ASSERT_LT(lengthAt, headEnd) << message;
+    const auto length = std::stoul(received.substr(lengthAt + 16));
+    ASSERT_LE(headEnd + 4 + length, received.size()) << message;
+    const auto reply = nlohmann::json::parse(received.substr(headEnd + 4, length));
+    EXPECT_EQ(reply["status"], "success") << message;
+    EXPECT_EQ(reply["message"], message);
+    at = headEnd + 4 + length;
+  }
+  EXPECT_EQ(at, received.size());
 }
 
 TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAreClosed) {

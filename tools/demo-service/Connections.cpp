@@ -34,6 +34,8 @@ constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // How often the sweeper looks for connections past their time.
 constexpr auto kSweepInterval = std::chrono::milliseconds(50);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// A reply is sent once it is done, or in pieces of about this size when it is larger.
+constexpr std::size_t kSendBuffer = 64 * 1024;
 
 struct Connection {
   explicit Connection(int socket) : fd(socket) {}
@@ -186,7 +188,22 @@ class RequestStream : public httplib::Stream {
       connection_.continueSent = false;
       return static_cast<ssize_t>(size);
     }
-    for (std::size_t sent = 0; sent < size;) {
+    if (failed_)
+      return -1;
+    // The server library writes a reply's head and body separately; they leave together, in one
+    // send and as few packets as they fit, when the reply is done (or the buffer is full).
+    pending_.append(ptr, size);
+    if (pending_.size() >= kSendBuffer && !flush())
+      return -1;
+    return static_cast<ssize_t>(size);
+  }
+
+  // Sends what was written and not yet sent, within the reply's deadline; false when the
+  // connection failed.
+  bool flush() {
+    const char* ptr = pending_.data();
+    const std::size_t size = pending_.size();
+    for (std::size_t sent = 0; sent < size && !failed_;) {
       const auto wrote = ::send(connection_.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
       if (wrote > 0) {
         sent += static_cast<std::size_t>(wrote);
@@ -202,9 +219,9 @@ class RequestStream : public httplib::Stream {
         continue;
       }
       failed_ = true;
-      return -1;
     }
-    return static_cast<ssize_t>(size);
+    pending_.clear();
+    return !failed_;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -226,6 +243,8 @@ class RequestStream : public httplib::Stream {
   Clock::time_point deadline_;
   std::size_t read_ = 0;
   bool failed_ = false;
+  // Written and not yet sent.
+  std::string pending_;
 };
 
 }  // namespace
@@ -320,7 +339,7 @@ class Server::Connections : public httplib::TaskQueue {
   // Closes connections whose request took too long, or that stayed idle past their time.
   void sweep() {
     std::unique_lock lock(mutex_);
-    while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_; })) {
+    while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_.load(); })) {
       const auto now = Clock::now();
       for (auto it = open_.begin(); it != open_.end();) {
         if (!it->second->busy && now >= it->second->deadline) {
@@ -377,6 +396,10 @@ class Server::Connections : public httplib::TaskQueue {
         if (connection->buffer.empty())
           connection->deadline = Clock::now() + limits_.requestDeadline;
         connection->buffer.append(chunk, static_cast<std::size_t>(got));
+        // A short read took all there was. Asking again would only hear that nothing more has
+        // come; what comes later wakes a worker again, as the connection stays armed for it.
+        if (static_cast<std::size_t>(got) < sizeof chunk)
+          break;
         continue;
       }
       if (got < 0 && errno == EINTR)
@@ -441,12 +464,9 @@ class Server::Connections : public httplib::TaskQueue {
   // the connection is to be closed.
   bool answer(Connection& connection) {
     RequestStream stream(connection, Clock::now() + limits_.replyDeadline);
-    bool closeAfter =
-        connection.closeAfter || ++connection.served >= limits_.maxRequestsPerConnection;
-    {
-      std::lock_guard lock(mutex_);
-      closeAfter = closeAfter || stopping_;
-    }
+    const bool closeAfter = connection.closeAfter ||
+                            ++connection.served >= limits_.maxRequestsPerConnection ||
+                            stopping_.load(std::memory_order_relaxed);
     bool closed = false;
     bool answered = false;
     try {
@@ -454,6 +474,8 @@ class Server::Connections : public httplib::TaskQueue {
     } catch (...) {
       answered = false;
     }
+    // Also a reply refused as unreadable is sent before the connection closes.
+    stream.flush();
     if (!answered || closed || closeAfter || stream.failed())
       return false;
     connection.buffer.erase(0, stream.consumed());
@@ -470,7 +492,8 @@ class Server::Connections : public httplib::TaskQueue {
 
   std::mutex mutex_;
   std::condition_variable stopped_;
-  bool stopping_ = false;
+  // Set under the mutex; also read without it by a worker deciding whether to keep a connection.
+  std::atomic<bool> stopping_ = false;
   std::uint64_t lastId_ = 0;
   // Every open connection; a worker marks the one it serves busy.
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> open_;

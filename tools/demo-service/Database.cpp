@@ -102,6 +102,8 @@ Database::Database(const std::filesystem::path& file) {
 }
 
 Database::~Database() {
+  sqlite3_finalize(begin_);
+  sqlite3_finalize(commit_);
   for (auto& [sql, copies] : cache_) {
     for (auto& copy : copies)
       sqlite3_finalize(copy->statement);
@@ -110,6 +112,7 @@ Database::~Database() {
 }
 
 void Database::exec(std::string_view sql) {
+  endReading();
   std::string text(sql);
   char* error = nullptr;
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -136,6 +139,8 @@ std::unique_ptr<Statement> Database::query(std::string_view sql,
     copies.push_back(std::move(fresh));
     idle = copies.end() - 1;
   }
+  if (reading_ && !sqlite3_stmt_readonly((*idle)->statement))
+    endReading();
   auto statement = std::make_unique<Statement>(db_, (*idle)->statement, &(*idle)->busy);
   int index = 1;
   for (const auto& value : values)
@@ -163,6 +168,34 @@ std::optional<std::string> Database::text(std::string_view sql,
   if (!statement->step() || statement->isNull(0))
     return std::nullopt;
   return statement->text(0);
+}
+
+bool Database::stepOnce(sqlite3_stmt*& statement, const char* sql) {
+  if (!statement && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                                       nullptr) != SQLITE_OK) {
+    fail(db_, "prepare");
+  }
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE;
+}
+
+void Database::beginReading() {
+  if (reading_ || !sqlite3_get_autocommit(db_))
+    return;
+  // Both ends are kept prepared, as they come with nearly every request.
+  if (!stepOnce(begin_, "BEGIN"))
+    fail(db_, "begin");
+  reading_ = true;
+}
+
+void Database::endReading() {
+  if (!reading_)
+    return;
+  reading_ = false;
+  // Nothing was written in it; should the end fail, the rollback ends it all the same.
+  if (!stepOnce(commit_, "COMMIT"))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::int64_t Database::lastInsertId() const {

@@ -78,6 +78,15 @@ class Database {
   int changes() const;
   sqlite3* handle() const { return db_; }
 
+  // Lets the statements that follow read from one snapshot, in one read transaction, until
+  // endReading() or the first statement that writes (or exec()), which ends it first, so that
+  // writes and Transaction run as they would without it. Each statement outside a transaction
+  // begins and ends a read transaction of its own, and under the write-ahead log every such
+  // beginning takes a lock shared by all of the process's connections to the file: a request that
+  // reads its reply with dozens of statements would take it dozens of times.
+  void beginReading();
+  void endReading();
+
  private:
   struct Cached {
     sqlite3_stmt* statement = nullptr;
@@ -93,6 +102,13 @@ class Database {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, std::vector<std::unique_ptr<Cached>>, TextHash, std::equal_to<>>
       cache_;
+  // Steps a statement kept for the connection's life (prepared on first use); true when done.
+  bool stepOnce(sqlite3_stmt*& statement, const char* sql);
+
+  // beginReading() opened a transaction that is still open.
+  bool reading_ = false;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
 };
 
 // Commits on commit(), rolls back when left without it (an exception or an early return).

@@ -23,8 +23,11 @@ constexpr char kTokenHeader[] = "GlobalToken";
 
 void sendJson(httplib::Response& response, int status, const Json& body) {
   response.status = status;
-  response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                       "application/json");
+  // What set_content() does, with the text moved in rather than copied: a page of records is
+  // tens of kilobytes.
+  response.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  response.headers.erase("Content-Type");
+  response.set_header("Content-Type", "application/json");
 }
 
 bool tokenMatches(const std::string& given, const std::string& expected) {
@@ -64,6 +67,11 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
     throw std::runtime_error("libsodium could not start");
   if (options_.token.empty())
     throw std::runtime_error("no API token configured");
+  // SQLite counts the memory it holds under one lock for the whole process, taken on every
+  // allocation of every connection; the service reads no such figures, so the count is off and
+  // concurrent requests do not queue for that lock. It can be set only before SQLite's first use
+  // in the process; later it is refused and changes nothing.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   databaseFile_ = options_.dataFolder / "demo.sqlite";
   uploadsFolder_ = options_.dataFolder / "uploads";
   keepPrivate(options_.dataFolder, {"uploads", "pictures"});
@@ -292,6 +300,12 @@ void DemoService::api(const std::string& path, Route route) {
         throw BadRequest("The request is too large.", {}, 413);
       Call call(request);
       auto lease = pool_->lease();
+      // The reply is read from one snapshot; a route that writes ends it at its first write.
+      struct Reading {
+        Database& db;
+        ~Reading() { db.endReading(); }
+      } reading{*lease};
+      lease->beginReading();
       sendJson(response, 200, route(call, *lease));
     } catch (const BadRequest& refused) {
       sendJson(response, refused.status(), failure(refused.what(), refused.field()));
