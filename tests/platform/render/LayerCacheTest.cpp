@@ -146,7 +146,12 @@ TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
   scene.root->addSubview(scene.unstated);  // painted every frame, beside the kept card
   kit::Renderer renderer(2);
   const kit::Surface first = renderer.render(*scene.root);
-  EXPECT_EQ(renderer.layersPainted(), 0u) << "a subtree seen once is painted directly";
+  const std::size_t madeAtOnce = renderer.layersPainted();
+  EXPECT_GT(madeAtOnce, 0u) << "a subtree seen for the first time is painted into its layer";
+  const std::size_t composited = renderer.layersComposited();
+  renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), madeAtOnce) << "the next still frame only copies it";
+  EXPECT_GT(renderer.layersComposited(), composited);
   const kit::Surface kept = layerCacheWarm(renderer, *scene.root);
   EXPECT_GT(renderer.cachedLayerCount(), 0u);
   EXPECT_GT(renderer.cachedLayerBytes(), 0u);
