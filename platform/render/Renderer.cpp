@@ -795,40 +795,68 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_restore(cr);
 }
 
-bool Renderer::backgroundHidden(cairo_t* cr, View& view) {
+std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, View& view) {
   const auto& children = view.subviews();
   if (children.empty() || children.size() > kMaxOccludingSiblings)
-    return false;
+    return std::nullopt;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-    return false;
+    return std::nullopt;
   const auto shown = view.bounds().intersection(clipExtents(cr));
   if (!shown)
-    return false;
+    return std::nullopt;
   // The device pixels the fill may touch, out to whole pixels.
   const double x0 = std::floor(m.xx * shown->minX() + m.x0 + 1e-6);
   const double y0 = std::floor(m.yy * shown->minY() + m.y0 + 1e-6);
   const double x1 = std::ceil(m.xx * shown->maxX() + m.x0 - 1e-6);
   const double y1 = std::ceil(m.yy * shown->maxY() + m.y0 - 1e-6);
-  bool covered = false;
+  // The largest part of them a subview's opaque background covers, in to whole pixels: there the
+  // subview replaces whatever was below.
+  // The covers of the subviews and, through a subview that paints nothing of its own and only
+  // moves what it holds (a pile, a container), those of its subviews.
+  std::vector<Rect> covers;
   for (const auto& child : children) {
-    const auto cover = opaqueCover(*child);
-    if (!cover)
+    if (const auto cover = opaqueCover(*child)) {
+      covers.push_back(*cover);
       continue;
-    // The child's opaque part, in to whole pixels: there it replaces whatever was below.
-    if (std::ceil(m.xx * cover->minX() + m.x0 - 1e-6) <= x0 &&
-        std::ceil(m.yy * cover->minY() + m.y0 - 1e-6) <= y0 &&
-        std::floor(m.xx * cover->maxX() + m.x0 + 1e-6) >= x1 &&
-        std::floor(m.yy * cover->maxY() + m.y0 + 1e-6) >= y1) {
-      covered = true;
-      break;
+    }
+    if (child->isHidden() || child->alpha() < 1 || isVisibleColor(child->backgroundColor()) ||
+        !child->transform().isIdentity() || child->subviews().size() > kMaxOccludingSiblings) {
+      continue;
+    }
+    const Rect frame = child->frame();
+    const Rect inner = child->bounds();
+    for (const auto& grandchild : child->subviews()) {
+      auto cover = opaqueCover(*grandchild);
+      if (!cover)
+        continue;
+      cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
+      if (child->clipsToBounds())
+        cover = cover->intersection(frame);
+      if (cover)
+        covers.push_back(*cover);
     }
   }
-  if (!covered)
-    return false;
-  // Where a clip only partly covers a pixel, the child does not replace it whole: only a clip of
-  // rectangles on whole device pixels lets the fill go.
+  double best = 0;
+  BackgroundCover result;
+  for (const auto& cover : covers) {
+    const double cx0 = std::max(x0, std::ceil(m.xx * cover.minX() + m.x0 - 1e-6));
+    const double cy0 = std::max(y0, std::ceil(m.yy * cover.minY() + m.y0 - 1e-6));
+    const double cx1 = std::min(x1, std::floor(m.xx * cover.maxX() + m.x0 + 1e-6));
+    const double cy1 = std::min(y1, std::floor(m.yy * cover.maxY() + m.y0 + 1e-6));
+    if (cx1 - cx0 < 8 || cy1 - cy0 < 8 || (cx1 - cx0) * (cy1 - cy0) <= best)
+      continue;
+    best = (cx1 - cx0) * (cy1 - cy0);
+    result.whole = cx0 == x0 && cy0 == y0 && cx1 == x1 && cy1 == y1;
+    result.hole =
+        Rect((cx0 - m.x0) / m.xx, (cy0 - m.y0) / m.yy, (cx1 - cx0) / m.xx, (cy1 - cy0) / m.yy);
+  }
+  // Not worth a clip of its own when the cover is small.
+  if (best < (x1 - x0) * (y1 - y0) / 4)
+    return std::nullopt;
+  // Where a clip only partly covers a pixel, the subview does not replace it whole: only a clip
+  // of rectangles on whole device pixels lets the fill go there.
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   bool whole = clip->status == CAIRO_STATUS_SUCCESS;
   for (int i = 0; whole && i < clip->num_rectangles; ++i) {
@@ -839,18 +867,34 @@ bool Renderer::backgroundHidden(cairo_t* cr, View& view) {
       whole = whole && std::abs(edge - std::round(edge)) < 1e-6;
   }
   cairo_rectangle_list_destroy(clip);
-  return whole;
+  if (!whole)
+    return std::nullopt;
+  return result;
 }
 
 void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
   const Rect b = view.bounds();
-  // A background that a subview covers whole with its own opaque one is not painted.
-  if (isVisibleColor(view.backgroundColor()) && !backgroundHidden(cr, view)) {
-    const Color c = *view.backgroundColor();
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
-    cairo_fill(cr);
+  // A background is not painted where a subview covers it with its own opaque one.
+  if (isVisibleColor(view.backgroundColor())) {
+    const auto cover = backgroundCover(cr, view);
+    if (!cover || !cover->whole) {
+      cairo_save(cr);
+      if (cover) {
+        const Rect visible = clipExtents(cr).insetBy(-1, -1);
+        cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
+        cairo_rectangle(cr, cover->hole.minX(), cover->hole.minY(), cover->hole.width(),
+                        cover->hole.height());
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      }
+      const Color c = *view.backgroundColor();
+      cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+      CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
   }
   cairo_save(cr);
   if (view.clipsToBounds()) {

@@ -91,9 +91,14 @@ class Renderer {
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();
   void paintLayerAndContent(cairo_t* cr, View& view);
-  // Whether a subview's opaque background covers every device pixel `view`'s background would
-  // paint in `cr`, so that painting it would change nothing.
-  static bool backgroundHidden(cairo_t* cr, View& view);
+  // The largest part of what `view`'s background would paint in `cr` that a subview's opaque
+  // background covers on whole device pixels (in `view`'s coordinates), and whether that is all
+  // of it; none when there is no such part worth leaving out.
+  struct BackgroundCover {
+    Rect hole;
+    bool whole = false;
+  };
+  static std::optional<BackgroundCover> backgroundCover(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
 
