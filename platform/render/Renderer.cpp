@@ -559,6 +559,23 @@ void Renderer::paintSubtree(cairo_t* cr, View& view) {
     paintLayerAndContent(cr, view);
 }
 
+bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
+  // What paintShadowed paints, inside one clip rectangle.
+  const Layer& l = view.layer();
+  const double margin = 2 * l.shadowRadius + 1;
+  const Rect reach = view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
+                                           -margin - std::abs(l.shadowOffset.height));
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool inside = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  if (inside) {
+    const cairo_rectangle_t& r = clip->rectangles[0];
+    inside = r.x <= reach.minX() && r.y <= reach.minY() && r.x + r.width >= reach.maxX() &&
+             r.y + r.height >= reach.maxY();
+  }
+  cairo_rectangle_list_destroy(clip);
+  return inside;
+}
+
 bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
@@ -572,9 +589,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
   // Upright, a subtree painted into its ancestor's layer is painted directly: its own layer
   // would only be copied into that one and kept beside it. (It is remembered as seen, below.) A
-  // shadowed one still goes through its own, so that its shadow is blurred from the whole of it,
-  // not from what a clip lets through.
-  const bool inAncestorLayer = upright && layerDepth_ > 0 && !hasShadow(view);
+  // shadowed one that a clip cuts still goes through its own, so that its shadow is blurred from
+  // the whole of it, not from what the clip lets through.
+  const bool inAncestorLayer =
+      upright && layerDepth_ > 0 && (!hasShadow(view) || shadowWhollyInClip(cr, view));
   // A lone rectangle, or a picture that ImageSurfaces already keeps resampled, costs no more to
   // paint than to copy; where there is no transform to resample through, it is painted.
   const bool plain = view.subviews().empty() && !hasShadow(view) &&

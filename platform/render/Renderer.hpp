@@ -78,6 +78,8 @@ class Renderer {
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
   // painted directly.
   bool paintFromLayer(cairo_t* cr, View& view);
+  // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
+  static bool shadowWhollyInClip(cairo_t* cr, View& view);
   // The fingerprint of `view`'s subtree this frame, or none when it cannot be kept.
   std::optional<std::uint64_t> fingerprintOf(View& view);
   // Where `view`'s subtree may paint, in its coordinates, when that is known.

@@ -297,7 +297,8 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   }
   kit::Renderer renderer(2);
   layerCacheWarm(renderer, *root);
-  // Scrolled by 20 points (40 pixels) a frame: the tiles on screen from the start are copied.
+  // Scrolled by 20 points (40 pixels) a frame: the tiles painted into the still screen's layer
+  // get layers of their own at the first step (one each at most), then are copied.
   std::size_t painted = renderer.layersPainted();
   for (int step = 1; step <= 4; ++step) {
     scroll->setContentOffset({0, 20.0 * step});
@@ -305,6 +306,10 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
     EXPECT_LE(layerCacheLargestDifference(frame, kit::Renderer(2).render(*root)),
               kLayerCacheRounding)
         << "copied by whole pixels, step " << step;
+    if (step == 1) {
+      EXPECT_LE(renderer.layersPainted(), painted + 8);
+      painted = renderer.layersPainted();
+    }
   }
   EXPECT_EQ(renderer.layersPainted(), painted);
   // A fraction of a pixel: painted afresh, exactly.
