@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/TurnedLayer.hpp"
@@ -158,11 +163,102 @@ std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
   return hash ^ (hash >> 29);
 }
 
+// Blurred shadows, shared by every renderer of the process: a blur depends only on the coverage it
+// is made from (its size and alpha values) and the blur's standard deviation, so a card of one
+// shape casts the same blur on every screen. Each entry holds a reference of its mask; a caller
+// gets one of its own, so a mask stays valid while it is used even when another thread's
+// renderer pushes it out.
+class SharedShadows {
+ public:
+  struct Key {
+    int width = 0;
+    int height = 0;
+    std::uint64_t coverageHash = 0;
+    double sigma = 0;
+    bool operator==(const Key&) const = default;
+  };
+
+  // The mask kept for `key`, referenced for the caller, or null.
+  cairo_surface_t* find(const Key& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = index_.find(key);
+    if (it == index_.end())
+      return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return cairo_surface_reference(it->second->mask);
+  }
+
+  // Keeps `mask` (the cache takes its own reference) for `key`, unless another renderer kept one
+  // first; drops the least recently used beyond the budget. Returns the kept mask, referenced
+  // for the caller.
+  cairo_surface_t* add(const Key& key, cairo_surface_t* mask) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = index_.find(key); it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      return cairo_surface_reference(it->second->mask);
+    }
+    order_.push_front(Entry{key, cairo_surface_reference(mask), bytesOf(mask)});
+    index_.emplace(key, order_.begin());
+    bytes_ += order_.front().bytes;
+    while (bytes_ > Renderer::kShadowCacheBytes && order_.size() > 1)
+      dropLast();
+    return cairo_surface_reference(mask);
+  }
+
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return order_.size();
+  }
+  std::size_t bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    while (!order_.empty())
+      dropLast();
+  }
+
+ private:
+  struct Entry {
+    Key key;
+    cairo_surface_t* mask;
+    std::size_t bytes;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return static_cast<std::size_t>(k.coverageHash ^ (std::uint64_t(k.width) << 32) ^
+                                      std::uint64_t(k.height) ^ std::hash<double>{}(k.sigma));
+    }
+  };
+  static std::size_t bytesOf(cairo_surface_t* mask) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(mask)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(mask));
+  }
+  void dropLast() {
+    const Entry& last = order_.back();
+    bytes_ -= last.bytes;
+    cairo_surface_destroy(last.mask);
+    index_.erase(last.key);
+    order_.pop_back();
+  }
+
+  std::mutex mutex_;
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::size_t bytes_ = 0;
+};
+
+SharedShadows& sharedShadows() {
+  static SharedShadows* shadows = new SharedShadows();
+  return *shadows;
+}
+
+const bool kSharedShadowsReset = registerReset([] { sharedShadows().clear(); });
+
 }  // namespace
 
 Renderer::~Renderer() {
-  for (const Shadow& shadow : shadows_)
-    cairo_surface_destroy(shadow.mask);
   for (auto& [view, layer] : layers_)
     cairo_surface_destroy(layer.surface);  // null is ignored
   if (spare_)
@@ -300,14 +396,9 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
     for (int x = 0; x < width; ++x)
       target[x] = static_cast<unsigned char>(source[x] >> 24);
   }
-  const std::uint64_t hash = hashBytes(coverage_.data(), coverage_.size());
-  for (auto it = shadows_.begin(); it != shadows_.end(); ++it) {
-    if (it->width == width && it->height == height && it->sigma == sigma &&
-        it->coverageHash == hash) {
-      shadows_.splice(shadows_.begin(), shadows_, it);
-      return it->mask;
-    }
-  }
+  const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
+  if (cairo_surface_t* kept = sharedShadows().find(key))
+    return kept;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_surface_flush(mask);
   unsigned char* data = cairo_image_surface_get_data(mask);
@@ -318,17 +409,17 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   blurAlpha(data, width, height, stride, sigma, blurScratch_);
   cairo_surface_mark_dirty(mask);
   ++shadowsBlurred_;
-  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  shadows_.push_front(Shadow{width, height, hash, sigma, mask});
-  shadowBytes_ += bytes;
-  while (shadowBytes_ > kShadowCacheBytes && shadows_.size() > 1) {
-    const Shadow& last = shadows_.back();
-    shadowBytes_ -= static_cast<std::size_t>(cairo_image_surface_get_stride(last.mask)) *
-                    static_cast<std::size_t>(last.height);
-    cairo_surface_destroy(last.mask);
-    shadows_.pop_back();
-  }
-  return mask;
+  cairo_surface_t* kept = sharedShadows().add(key, mask);
+  cairo_surface_destroy(mask);
+  return kept;
+}
+
+std::size_t Renderer::cachedShadowCount() {
+  return sharedShadows().count();
+}
+
+std::size_t Renderer::cachedShadowBytes() {
+  return sharedShadows().bytes();
 }
 
 std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
@@ -483,6 +574,23 @@ void Renderer::paintSubtree(cairo_t* cr, View& view) {
     paintLayerAndContent(cr, view);
 }
 
+bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
+  // What paintShadowed paints, inside one clip rectangle.
+  const Layer& l = view.layer();
+  const double margin = 2 * l.shadowRadius + 1;
+  const Rect reach = view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
+                                           -margin - std::abs(l.shadowOffset.height));
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool inside = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  if (inside) {
+    const cairo_rectangle_t& r = clip->rectangles[0];
+    inside = r.x <= reach.minX() && r.y <= reach.minY() && r.x + r.width >= reach.maxX() &&
+             r.y + r.height >= reach.maxY();
+  }
+  cairo_rectangle_list_destroy(clip);
+  return inside;
+}
+
 bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
@@ -495,9 +603,11 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   // renderer's scale and resampled by the transform, as the phone composites a moved layer.
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
   // Upright, a subtree painted into its ancestor's layer is painted directly: its own layer
-  // would only be copied into that one and kept beside it.
-  if (upright && layerDepth_ > 0)
-    return false;
+  // would only be copied into that one and kept beside it. (It is remembered as seen, below.) A
+  // shadowed one that a clip cuts still goes through its own, so that its shadow is blurred from
+  // the whole of it, not from what the clip lets through.
+  const bool inAncestorLayer =
+      upright && layerDepth_ > 0 && (!hasShadow(view) || shadowWhollyInClip(cr, view));
   // A lone rectangle, or a picture that ImageSurfaces already keeps resampled, costs no more to
   // paint than to copy; where there is no transform to resample through, it is painted.
   const bool plain = view.subviews().empty() && !hasShadow(view) &&
@@ -518,6 +628,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     // Another view lived at this address before.
     dropPixels(*layer);
     *layer = ViewLayer{};
+    added = true;
   }
   if (layer->view.expired())
     layer->view = owner;
@@ -527,6 +638,21 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const double phaseY = upright ? m.y0 - std::floor(m.y0) : 0;
   const bool samePlacement = layer->scaleX == scaleX && layer->scaleY == scaleY &&
                              layer->phaseX == phaseX && layer->phaseY == phaseY;
+  if (inAncestorLayer) {
+    // Seen, so that once painted on its own it is painted directly while it changes; a raster
+    // kept from before stays for as long as it shows the same.
+    if (added || layer->fingerprint != *print || !samePlacement) {
+      dropPixels(*layer);
+      layer->fingerprint = *print;
+      layer->scaleX = scaleX;
+      layer->scaleY = scaleY;
+      layer->phaseX = phaseX;
+      layer->phaseY = phaseY;
+      layer->unkept = false;
+      layer->lastFrame = frame_;
+    }
+    return false;
+  }
   const bool unchanged = !added && layer->lastFrame != 0 && layer->fingerprint == *print;
   layer->lastFrame = frame_;
   if (!unchanged || !samePlacement) {
@@ -536,12 +662,13 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     layer->scaleY = scaleY;
     layer->phaseX = phaseX;
     layer->phaseY = phaseY;
-    // Upright, a subtree seen changed, or moved by a fraction of a pixel, is painted directly; its
-    // layer is made when it is seen again as it was. A shadow is always painted whole through its
-    // layer: blurring only what is on screen would darken a half-visible view's shadow along the
-    // screen's edge.
+    // Upright, a subtree seen for the first time is painted into its layer at once, so that the
+    // next frame only copies it; one seen changed, or moved by a fraction of a pixel, is painted
+    // directly, and its layer is made when it is seen again as it was. A shadow is always painted
+    // whole through its layer: blurring only what is on screen would darken a half-visible
+    // view's shadow along the screen's edge.
     layer->unkept = false;
-    if (upright && !hasShadow(view))
+    if (upright && !hasShadow(view) && !added)
       return false;
   }
   if (layer->unkept)
@@ -675,19 +802,22 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
   if (sigma >= 0.5 && group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32) {
-    // The group's pixels sit behind a device offset; the mask takes the same one so that the
-    // group pattern's matrix places both alike.
+    // The group's pixels sit behind a device offset; the mask is placed by the group pattern's
+    // matrix moved by that offset, so that both fall alike.
     double ox = 0;
     double oy = 0;
     cairo_surface_get_device_offset(group, &ox, &oy);
     cairo_surface_t* mask = blurredCoverage(group, sigma);
-    cairo_surface_set_device_offset(mask, ox, oy);
     cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
+    // The mask is shared, so the offset goes into the pattern's matrix instead of the surface.
     cairo_matrix_t m;
     cairo_pattern_get_matrix(content, &m);
+    m.x0 += ox;
+    m.y0 += oy;
     cairo_pattern_set_matrix(blurred, &m);
     cairo_mask(cr, blurred);
     cairo_pattern_destroy(blurred);
+    cairo_surface_destroy(mask);
   } else {
     cairo_mask(cr, content);
   }
@@ -698,14 +828,106 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_restore(cr);
 }
 
+std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, View& view) {
+  const auto& children = view.subviews();
+  if (children.empty() || children.size() > kMaxOccludingSiblings)
+    return std::nullopt;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+    return std::nullopt;
+  const auto shown = view.bounds().intersection(clipExtents(cr));
+  if (!shown)
+    return std::nullopt;
+  // The device pixels the fill may touch, out to whole pixels.
+  const double x0 = std::floor(m.xx * shown->minX() + m.x0 + 1e-6);
+  const double y0 = std::floor(m.yy * shown->minY() + m.y0 + 1e-6);
+  const double x1 = std::ceil(m.xx * shown->maxX() + m.x0 - 1e-6);
+  const double y1 = std::ceil(m.yy * shown->maxY() + m.y0 - 1e-6);
+  // The largest part of them a subview's opaque background covers, in to whole pixels: there the
+  // subview replaces whatever was below.
+  // The covers of the subviews and, through a subview that paints nothing of its own and only
+  // moves what it holds (a pile, a container), those of its subviews.
+  std::vector<Rect> covers;
+  for (const auto& child : children) {
+    if (const auto cover = opaqueCover(*child)) {
+      covers.push_back(*cover);
+      continue;
+    }
+    if (child->isHidden() || child->alpha() < 1 || isVisibleColor(child->backgroundColor()) ||
+        !child->transform().isIdentity() || child->subviews().size() > kMaxOccludingSiblings) {
+      continue;
+    }
+    const Rect frame = child->frame();
+    const Rect inner = child->bounds();
+    for (const auto& grandchild : child->subviews()) {
+      auto cover = opaqueCover(*grandchild);
+      if (!cover)
+        continue;
+      cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
+      if (child->clipsToBounds())
+        cover = cover->intersection(frame);
+      if (cover)
+        covers.push_back(*cover);
+    }
+  }
+  double best = 0;
+  BackgroundCover result;
+  for (const auto& cover : covers) {
+    const double cx0 = std::max(x0, std::ceil(m.xx * cover.minX() + m.x0 - 1e-6));
+    const double cy0 = std::max(y0, std::ceil(m.yy * cover.minY() + m.y0 - 1e-6));
+    const double cx1 = std::min(x1, std::floor(m.xx * cover.maxX() + m.x0 + 1e-6));
+    const double cy1 = std::min(y1, std::floor(m.yy * cover.maxY() + m.y0 + 1e-6));
+    if (cx1 - cx0 < 8 || cy1 - cy0 < 8 || (cx1 - cx0) * (cy1 - cy0) <= best)
+      continue;
+    best = (cx1 - cx0) * (cy1 - cy0);
+    result.whole = cx0 == x0 && cy0 == y0 && cx1 == x1 && cy1 == y1;
+    result.hole =
+        Rect((cx0 - m.x0) / m.xx, (cy0 - m.y0) / m.yy, (cx1 - cx0) / m.xx, (cy1 - cy0) / m.yy);
+  }
+  // Not worth a clip of its own when the cover is small.
+  if (best < (x1 - x0) * (y1 - y0) / 4)
+    return std::nullopt;
+  // Where a clip only partly covers a pixel, the subview does not replace it whole: only a clip
+  // of rectangles on whole device pixels lets the fill go there.
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clip->rectangles[i];
+    const double edges[] = {m.xx * r.x + m.x0, m.yy * r.y + m.y0, m.xx * (r.x + r.width) + m.x0,
+                            m.yy * (r.y + r.height) + m.y0};
+    for (const double edge : edges)
+      whole = whole && std::abs(edge - std::round(edge)) < 1e-6;
+  }
+  cairo_rectangle_list_destroy(clip);
+  if (!whole)
+    return std::nullopt;
+  return result;
+}
+
 void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
   const Rect b = view.bounds();
+  // A background is not painted where a subview covers it with its own opaque one.
   if (isVisibleColor(view.backgroundColor())) {
-    const Color c = *view.backgroundColor();
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
-    cairo_fill(cr);
+    const auto cover = backgroundCover(cr, view);
+    if (!cover || !cover->whole) {
+      cairo_save(cr);
+      if (cover) {
+        const Rect visible = clipExtents(cr).insetBy(-1, -1);
+        cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
+        cairo_rectangle(cr, cover->hole.minX(), cover->hole.minY(), cover->hole.width(),
+                        cover->hole.height());
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      }
+      const Color c = *view.backgroundColor();
+      cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+      CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
   }
   cairo_save(cr);
   if (view.clipsToBounds()) {

@@ -54,15 +54,16 @@ class Renderer {
   // How many views the last paint drew (those skipped as hidden or off screen not counted).
   std::size_t paintedViewCount() const { return painted_; }
 
-  // Blurred shadows are kept between frames: a shadow is the blur of what its view covers, so a
-  // view whose coverage is the same pixel for pixel as in an earlier frame (a card scrolled by
-  // whole pixels, a still screen) reuses that blur. How many shadows were blurred so far, how
-  // many are kept and the bytes they hold.
+  // Blurred shadows are kept between frames and shared by every renderer of the process (under a
+  // lock): a shadow is the blur of what its view covers, so a view whose coverage is the same
+  // pixel for pixel as one blurred before (a card scrolled by whole pixels, a still screen, a card
+  // of the same shape on another screen) reuses that blur. How many shadows this renderer blurred
+  // so far; how many are kept, by all renderers, and the bytes they hold.
   std::size_t shadowsBlurred() const { return shadowsBlurred_; }
-  std::size_t cachedShadowCount() const { return shadows_.size(); }
-  std::size_t cachedShadowBytes() const { return shadowBytes_; }
+  static std::size_t cachedShadowCount();
+  static std::size_t cachedShadowBytes();
   // The most bytes kept shadows may hold; the least recently used go first.
-  static constexpr std::size_t kShadowCacheBytes = 16u << 20;
+  static constexpr std::size_t kShadowCacheBytes = 24u << 20;
 
   // Layers: how many were painted so far, how many times one was composited in place of its
   // subtree, how many are kept with pixels and the bytes they hold.
@@ -83,6 +84,8 @@ class Renderer {
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
   // painted directly.
   bool paintFromLayer(cairo_t* cr, View& view);
+  // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
+  static bool shadowWhollyInClip(cairo_t* cr, View& view);
   // The fingerprint of `view`'s subtree this frame, or none when it cannot be kept.
   std::optional<std::uint64_t> fingerprintOf(View& view);
   // Where `view`'s subtree may paint, in its coordinates, when that is known.
@@ -96,25 +99,23 @@ class Renderer {
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();
   void paintLayerAndContent(cairo_t* cr, View& view);
+  // The largest part of what `view`'s background would paint in `cr` that a subview's opaque
+  // background covers on whole device pixels (in `view`'s coordinates), and whether that is all
+  // of it; none when there is no such part worth leaving out.
+  struct BackgroundCover {
+    Rect hole;
+    bool whole = false;
+  };
+  static std::optional<BackgroundCover> backgroundCover(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
 
-  // A blurred coverage mask (A8) and what it was made from: the coverage's size, a hash of its
-  // alpha values and the blur's standard deviation.
-  struct Shadow {
-    int width = 0;
-    int height = 0;
-    std::uint64_t coverageHash = 0;
-    double sigma = 0;
-    cairo_surface_t* mask = nullptr;
-  };
-  // The blurred coverage of `group` (ARGB32), made or found in the cache; owned by the cache.
+  // The blurred coverage of `group` (ARGB32), an A8 mask made or found in the shared cache;
+  // referenced for the caller, who destroys it.
   cairo_surface_t* blurredCoverage(cairo_surface_t* group, double sigma);
 
   double scale_;
   std::size_t painted_ = 0;
-  std::list<Shadow> shadows_;  // most recently used first
-  std::size_t shadowBytes_ = 0;
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;
   std::vector<unsigned char> coverage_;

@@ -14,6 +14,31 @@ std::uint8_t unpremultiply(std::uint32_t value, std::uint32_t alpha) {
                           std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
 }
 
+// One row of RGBA bytes as premultiplied native-endian ARGB words. Pictures are mostly opaque, so
+// a row with no transparency is only rearranged; both loops are ones the compiler vectorizes when
+// asked to (at -O2 it does not).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void premultiplyRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict row, int width) {
+  std::uint8_t opaque = 255;
+  for (int x = 0; x < width; ++x)
+    opaque &= src[4 * x + 3];
+  if (opaque == 255) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = src + 4 * x;
+      row[x] = 0xff000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    const std::uint8_t* p = src + 4 * x;
+    const std::uint32_t a = p[3];
+    const auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+  }
+}
+
 }  // namespace
 
 Surface::Surface(int pixelWidth, int pixelHeight, double scale)
@@ -74,13 +99,8 @@ Surface Surface::fromImage(const Image& image) {
   cairo_surface_flush(out.surface_);
   const auto& rgba = image.rgba();
   for (int y = 0; y < image.pixelHeight(); ++y) {
-    std::uint32_t* row = out.mutableRow(y);
-    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * image.pixelWidth() * 4;
-    for (int x = 0; x < image.pixelWidth(); ++x, src += 4) {
-      const std::uint32_t a = src[3];
-      const auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pm(src[0]) << 16) | (pm(src[1]) << 8) | pm(src[2]);
-    }
+    premultiplyRow(rgba.data() + static_cast<std::size_t>(y) * image.pixelWidth() * 4,
+                   out.mutableRow(y), image.pixelWidth());
   }
   out.markDirty();
   return out;

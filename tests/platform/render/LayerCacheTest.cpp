@@ -146,7 +146,12 @@ TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
   scene.root->addSubview(scene.unstated);  // painted every frame, beside the kept card
   kit::Renderer renderer(2);
   const kit::Surface first = renderer.render(*scene.root);
-  EXPECT_EQ(renderer.layersPainted(), 0u) << "a subtree seen once is painted directly";
+  const std::size_t madeAtOnce = renderer.layersPainted();
+  EXPECT_GT(madeAtOnce, 0u) << "a subtree seen for the first time is painted into its layer";
+  const std::size_t composited = renderer.layersComposited();
+  renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), madeAtOnce) << "the next still frame only copies it";
+  EXPECT_GT(renderer.layersComposited(), composited);
   const kit::Surface kept = layerCacheWarm(renderer, *scene.root);
   EXPECT_GT(renderer.cachedLayerCount(), 0u);
   EXPECT_GT(renderer.cachedLayerBytes(), 0u);
@@ -292,7 +297,8 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   }
   kit::Renderer renderer(2);
   layerCacheWarm(renderer, *root);
-  // Scrolled by 20 points (40 pixels) a frame: the tiles on screen from the start are copied.
+  // Scrolled by 20 points (40 pixels) a frame: the tiles painted into the still screen's layer
+  // get layers of their own at the first step (one each at most), then are copied.
   std::size_t painted = renderer.layersPainted();
   for (int step = 1; step <= 4; ++step) {
     scroll->setContentOffset({0, 20.0 * step});
@@ -300,6 +306,10 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
     EXPECT_LE(layerCacheLargestDifference(frame, kit::Renderer(2).render(*root)),
               kLayerCacheRounding)
         << "copied by whole pixels, step " << step;
+    if (step == 1) {
+      EXPECT_LE(renderer.layersPainted(), painted + 8);
+      painted = renderer.layersPainted();
+    }
   }
   EXPECT_EQ(renderer.layersPainted(), painted);
   // A fraction of a pixel: painted afresh, exactly.

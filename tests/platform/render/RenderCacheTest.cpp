@@ -91,6 +91,20 @@ TEST_F(RenderCacheTest, ShadowIsBlurredOnceAndReusedWhileItsCoverageStaysTheSame
   EXPECT_GT(renderer.cachedShadowBytes(), 0u);
 }
 
+TEST_F(RenderCacheTest, AnotherRendererReusesABlurOfTheSameCoverage) {
+  RenderCacheShadowScene scene;
+  kit::Renderer(2).render(*scene.root);
+  ASSERT_EQ(kit::Renderer::cachedShadowCount(), 1u);
+  // Another card of the same shape and shadow elsewhere, painted by a renderer of its own.
+  RenderCacheShadowScene other;
+  other.card->setFrame(Rect(40, 90, 60, 40));
+  kit::Renderer renderer(2);
+  const kit::Surface moved = renderer.render(*other.root);
+  EXPECT_EQ(renderer.shadowsBlurred(), 0u);
+  EXPECT_EQ(kit::Renderer::cachedShadowCount(), 1u);
+  EXPECT_LT(moved.pixel(140, 2 * (90 + 40) + 4).red, 0.9) << "the shadow below the card";
+}
+
 TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
   struct Change {
     const char* what;
@@ -121,9 +135,10 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
     RenderCacheShadowScene scene;
     kit::Renderer renderer(2);
     renderer.render(*scene.root);
+    const std::size_t blurred = renderer.shadowsBlurred();
     change.apply(*scene.card);
     const kit::Surface after = renderer.render(*scene.root);
-    EXPECT_EQ(renderer.shadowsBlurred(), change.blursAgain ? 2u : 1u);
+    EXPECT_EQ(renderer.shadowsBlurred() - blurred, change.blursAgain ? 1u : 0u);
     EXPECT_EQ(renderCacheLargestDifference(after, scene.fresh()), 0) << "never a stale shadow";
   }
 }
@@ -155,10 +170,12 @@ constexpr int kRenderCacheEdgeRounding = 2;
 TEST_F(RenderCacheTest, PictureDrawnAgainInTheSamePlaceIsCopiedFromItsRendition) {
   RenderCachePictureScene scene;
   const kit::Surface direct = scene.fresh();
-  kit::Renderer renderer(2);
   const std::size_t made = kit::ImageSurfaces::renditionsMade();
-  renderer.render(*scene.root);
+  kit::Renderer(2).render(*scene.root);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made) << "a picture drawn once is not copied";
+  // Drawn again in the same place (here by another renderer, as on the next screen that shows
+  // it; a still frame copies the layer the picture was painted into).
+  kit::Renderer renderer(2);
   renderer.render(*scene.root);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
   // Scrolled by whole pixels: the same rendition, in the new place.
@@ -197,7 +214,7 @@ TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPh
     RenderCachePictureScene scene;
     kit::Renderer renderer(2);
     renderer.render(*scene.root);
-    renderer.render(*scene.root);  // the rendition is made
+    kit::Renderer(2).render(*scene.root);  // drawn again: the rendition is made
     change.apply(*scene.picture);
     const kit::Surface first = renderer.render(*scene.root);
     const kit::Surface second = renderer.render(*scene.root);

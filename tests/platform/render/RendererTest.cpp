@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
@@ -50,6 +53,33 @@ TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
 }
 
 // A view with rounded corners, a border, a translucent child, a scaled child and a clipped child.
+TEST_F(RendererTest, PicturesAreConvertedToPremultipliedPixelsExactly) {
+  // Rows of a picture with no transparency, with some, and with none visible; each pixel must
+  // come out as the alpha and the colour times alpha / 255, rounded.
+  const int width = 37;  // not a multiple of any vector width
+  const std::uint8_t alphas[][2] = {{255, 255}, {255, 128}, {0, 1}, {254, 255}};
+  std::vector<std::uint8_t> rgba;
+  for (const auto& alpha : alphas) {
+    for (int x = 0; x < width; ++x) {
+      rgba.push_back(static_cast<std::uint8_t>(7 * x));
+      rgba.push_back(static_cast<std::uint8_t>(255 - 3 * x));
+      rgba.push_back(static_cast<std::uint8_t>(40 + x));
+      rgba.push_back(x == width - 1 ? alpha[1] : alpha[0]);
+    }
+  }
+  const kit::Image image(width, 4, rgba, 1);
+  const kit::Surface surface = kit::Surface::fromImage(image);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      const std::uint32_t a = p[3];
+      const auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      const std::uint32_t expected = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+      ASSERT_EQ(surface.row(y)[x], expected) << "row " << y << ", pixel " << x;
+    }
+  }
+}
+
 TEST_F(RendererTest, PaintsLayerPropertiesWhereThePhoneWould) {
   auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
   auto card = std::make_shared<kit::View>(Rect(10, 10, 80, 80));
