@@ -37,12 +37,13 @@ class ShopCategoryTableCellTest
     cell->layoutIfNeeded();
     return cell;
   }
-  // Waits until the cache holds the picture at `path` (or gave up on it), then settles.
+  // Waits until the cache holds the picture at `path` (or gave up on it) and the cell's own load,
+  // decoded for the cell's size on the cache's worker, has been told too; then settles.
   void waitForPicture(const std::string& path) {
     bool done = false;
-    kit::ImageCache::shared().loadImage(server().url(path),
-                                        [&](auto, auto, const std::string&) { done = true; });
-    waitFor([&] { return done; });
+    auto& cache = kit::ImageCache::shared();
+    cache.loadImage(server().url(path), [&](auto, auto, const std::string&) { done = true; });
+    waitFor([&] { return done && cache.waitingViewCount() == 0; });
     settle();
   }
 };
