@@ -68,6 +68,10 @@ void everyTourScreen(benchmark::State& state) {
             [](const ScreenFrames& a, const ScreenFrames& b) { return a.firstMs > b.firstMs; });
   state.counters["screens"] = static_cast<double>(screens.size());
   state.counters["first_frame_worst_ms"] = screens.front().firstMs;
+  double firstSum = 0;
+  for (const ScreenFrames& s : screens)
+    firstSum += s.firstMs;
+  state.counters["first_frame_sum_ms"] = firstSum;
   state.counters["later_frame_worst_ms"] = worstLater.laterMs;
   std::fprintf(stderr, "%-36s %10s %10s\n", "slowest first frames", "first ms", "later ms");
   for (std::size_t i = 0; i < std::min<std::size_t>(12, screens.size()); ++i)

@@ -25,7 +25,9 @@ std::size_t bytesOf(const Rendition& r) {
 }
 
 // Images are immutable, so their pixels' id names a picture for good: a new picture, even one
-// whose buffer takes the place of a freed one, gets a new id and is converted anew.
+// whose buffer takes the place of a freed one, gets a new id and is converted anew. A picture
+// decoded in the renderer's layout is wrapped, not copied; its bytes still count, as the entry
+// keeps them alive.
 struct Entry {
   std::uint64_t pixelsId;
   int width;
@@ -83,7 +85,7 @@ Entry& entryOf(const Image& image) {
     c.order.splice(c.order.begin(), c.order, it->second);
     return *it->second;
   }
-  auto surface = std::make_unique<Surface>(Surface::fromImage(image));
+  auto surface = std::make_unique<Surface>(Surface::sharing(image));
   c.order.emplace_front(key, image.pixelWidth(), image.pixelHeight(), std::move(surface));
   c.index[key] = c.order.begin();
   c.bytes += c.order.front().bytes();

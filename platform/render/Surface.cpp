@@ -106,6 +106,30 @@ Surface Surface::fromImage(const Image& image) {
   return out;
 }
 
+Surface Surface::sharing(const Image& image) {
+  const std::uint32_t* argb = image.premultiplied();
+  const int width = image.pixelWidth(), height = image.pixelHeight();
+  if (!argb || width <= 0 || height <= 0 ||
+      cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
+    return fromImage(image);
+  }
+  // Cairo only reads a source surface's pixels; the image's stay as they are.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)), CAIRO_FORMAT_ARGB32,
+      width, height, width * 4);
+  static cairo_user_data_key_t ownerKey;
+  auto* owner = new std::shared_ptr<const void>(image.pixelOwner());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &ownerKey, owner, [](void* p) {
+        delete static_cast<std::shared_ptr<const void>*>(p);
+      }) != CAIRO_STATUS_SUCCESS) {
+    delete owner;
+    cairo_surface_destroy(surface);
+    return fromImage(image);
+  }
+  return Surface(surface, image.scale());
+}
+
 const std::uint32_t* Surface::row(int y) const {
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);

@@ -22,6 +22,10 @@ class Surface {
   // Reads a PNG file; none when it is missing or not a PNG.
   static std::optional<Surface> readPng(const std::filesystem::path& path);
   static Surface fromImage(const Image& image);
+  // The pixels of `image` for reading only: an image held premultiplied is wrapped as it is (no
+  // copy; the surface keeps its pixels alive), any other converted as fromImage does. Never
+  // written to, nor through mutableRow.
+  static Surface sharing(const Image& image);
 
   ~Surface();
   Surface(Surface&& other) noexcept;

@@ -224,8 +224,25 @@ std::shared_ptr<Image> decoded(int width,
                                std::vector<std::uint8_t> rgba,
                                double scale,
                                int fullWidth) {
-  return std::make_shared<Image>(width, height, std::move(rgba),
-                                 scale * width / static_cast<double>(fullWidth));
+  scale = scale * width / static_cast<double>(fullWidth);
+  // An opaque picture (every JPEG, most PNGs) is handed over in the renderer's layout, converted
+  // here once rather than on the thread that first paints it; the conversion is exact both ways.
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rgba.size() == count * 4 && count > 0) {
+    std::uint8_t opaque = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+      opaque &= rgba[i];
+    if (opaque == 255) {
+      std::vector<std::uint32_t> argb(count);
+      const std::uint8_t* p = rgba.data();
+      for (std::size_t i = 0; i < count; ++i, p += 4)
+        argb[i] = 0xff000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      rgba = {};
+      return std::make_shared<Image>(Image::PremultipliedTag{}, width, height, std::move(argb),
+                                     scale);
+    }
+  }
+  return std::make_shared<Image>(width, height, std::move(rgba), scale);
 }
 
 std::map<std::string, std::shared_ptr<Image>, std::less<>>& namedImages() {
@@ -439,9 +456,58 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, do
       height_(std::max(0, pixelHeight)),
       scale_(scale > 0 ? scale : 1) {
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
-  pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+  auto pixels = std::make_shared<Pixels>();
+  pixels->rgba = std::move(rgba);
+  pixels_ = std::move(pixels);
+  pixelsId_ = nextPixelsId();
+}
+
+Image::Image(PremultipliedTag,
+             int pixelWidth,
+             int pixelHeight,
+             std::vector<std::uint32_t> argb,
+             double scale)
+    : width_(std::max(0, pixelWidth)),
+      height_(std::max(0, pixelHeight)),
+      scale_(scale > 0 ? scale : 1) {
+  auto pixels = std::make_shared<Pixels>();
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  if (count > 0) {
+    argb.resize(count, 0);
+    pixels->argb = std::move(argb);
+  }
+  pixels_ = std::move(pixels);
+  pixelsId_ = nextPixelsId();
+}
+
+const std::vector<std::uint8_t>& Image::rgba() const {
+  const Pixels& px = *pixels_;
+  if (px.argb.empty())
+    return px.rgba;
+  std::call_once(px.rgbaMade, [&] {
+    std::vector<std::uint8_t> out(px.argb.size() * 4);
+    std::uint8_t* o = out.data();
+    for (std::uint32_t p : px.argb) {
+      const std::uint32_t a = p >> 24;
+      const auto channel = [a](std::uint32_t c) {
+        return a == 0
+                   ? 0
+                   : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+      };
+      o[0] = channel((p >> 16) & 0xff);
+      o[1] = channel((p >> 8) & 0xff);
+      o[2] = channel(p & 0xff);
+      o[3] = static_cast<std::uint8_t>(a);
+      o += 4;
+    }
+    px.rgba = std::move(out);
+  });
+  return px.rgba;
+}
+
+std::uint64_t Image::nextPixelsId() {
   static std::atomic<std::uint64_t> lastPixelsId{0};
-  pixelsId_ = lastPixelsId.fetch_add(1, std::memory_order_relaxed) + 1;
+  return lastPixelsId.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::uint64_t Image::maxPixels() {
@@ -490,7 +556,13 @@ void Image::registerNamed(std::string name, std::shared_ptr<Image> image) {
 Color Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_)
     return Color::clear();
-  const std::uint8_t* p = pixels_->data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+  const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+  if (const std::uint32_t* argb = premultiplied()) {
+    const std::uint32_t p = argb[at];
+    if ((p >> 24) == 255)
+      return {((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0, 1.0};
+  }
+  const std::uint8_t* p = rgba().data() + at * 4;
   return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
 }
 
@@ -529,7 +601,7 @@ std::optional<std::vector<std::uint8_t>> Image::jpegData(double quality) const {
   const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 99)) + 1;
   jpeg_set_quality(&info, q, TRUE);
   jpeg_start_compress(&info, TRUE);
-  const std::uint8_t* src = pixels_->data();
+  const std::uint8_t* src = rgba().data();
   while (info.next_scanline < info.image_height) {
     const std::uint8_t* p = src + static_cast<std::size_t>(info.next_scanline) * width_ * 4;
     for (int x = 0; x < width_; ++x, p += 4) {
@@ -558,11 +630,11 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const {
   image.height = static_cast<png_uint_32>(height_);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels_->data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba().data(), 0, nullptr)) {
     return std::nullopt;
   }
   std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels_->data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba().data(), 0, nullptr)) {
     return std::nullopt;
   }
   out.resize(size);

@@ -2,9 +2,15 @@
 // A decoded bitmap: RGBA pixels (8 bits each, not premultiplied, rows top to bottom) and a scale
 // that turns pixels into points. Image views and buttons show it; uploads encode it as JPEG;
 // downloads decode PNG or JPEG into it. Immutable once made, so it is shared freely.
+//
+// An opaque decoded picture is held instead as premultiplied native-endian ARGB words, the
+// renderer's own layout, made where it was decoded (the image cache's worker for pictures from
+// addresses): the renderer wraps those pixels as they are, with no conversion on the main thread.
+// Its RGBA bytes are made from them, exactly, only when some code asks for them.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +31,14 @@ class Image {
   // `rgba` holds pixelWidth * pixelHeight * 4 bytes; a shorter buffer is padded with transparent
   // pixels so that the image is always whole.
   Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
+  // An image held as premultiplied native-endian ARGB words, pixelWidth * pixelHeight of them
+  // (padded with transparent ones when shorter).
+  struct PremultipliedTag {};
+  Image(PremultipliedTag,
+        int pixelWidth,
+        int pixelHeight,
+        std::vector<std::uint32_t> argb,
+        double scale = 1);
 
   // The setting holding the most pixels (width x height) a decoded image may have. Its default,
   // kDefaultMaxPixels, takes a photo from a 48-megapixel phone camera, the largest picture the
@@ -60,7 +74,15 @@ class Image {
   int pixelHeight() const { return height_; }
   double scale() const { return scale_; }
   Size size() const { return {width_ / scale_, height_ / scale_}; }
-  const std::vector<std::uint8_t>& rgba() const { return *pixels_; }
+  // The RGBA bytes; for an image held premultiplied, made on the first call (safe on any thread)
+  // and kept while the image lives.
+  const std::vector<std::uint8_t>& rgba() const;
+  // The premultiplied ARGB words (rows packed, pixelWidth() words each) of an image held that
+  // way; null for one held as RGBA bytes. `pixelOwner()` keeps them alive.
+  const std::uint32_t* premultiplied() const {
+    return pixels_->argb.empty() ? nullptr : pixels_->argb.data();
+  }
+  std::shared_ptr<const void> pixelOwner() const { return pixels_; }
   // Names the pixels for caches of what is made from them: images sharing their pixels (one made
   // from another by withRenderingMode) share it, and no two pixel buffers ever get the same one.
   std::uint64_t pixelsId() const { return pixelsId_; }
@@ -80,7 +102,14 @@ class Image {
   int width_;
   int height_;
   double scale_;
-  std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
+  // One of the two layouts; `rgba` of a premultiplied image is filled once, on demand.
+  struct Pixels {
+    std::vector<std::uint32_t> argb;
+    mutable std::vector<std::uint8_t> rgba;
+    mutable std::once_flag rgbaMade;
+  };
+  std::shared_ptr<const Pixels> pixels_;
+  static std::uint64_t nextPixelsId();
   std::uint64_t pixelsId_ = 0;
   RenderingMode mode_ = RenderingMode::automatic;
 };

@@ -287,3 +287,26 @@ TEST_F(RenderCacheTest, FadedStampPaintsTheSameInAGroupOfItsOwnSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decoded opaque picture is wrapped in the renderer's layout rather than converted: it paints
+// exactly as the same pixels held as RGBA, at whole pixels and between them.
+TEST_F(RenderCacheTest, PictureDecodedInTheRenderersLayoutPaintsAsItsRgbaBytes) {
+  auto stripes = renderCacheStripes(130, 110, Color{0.9, 0.3, 0.1, 1});
+  auto decoded = kit::Image::decode(*stripes->pngData());
+  ASSERT_TRUE(decoded && decoded->premultiplied());
+  for (const Rect frame : {Rect(10, 10, 65, 55), Rect(10.5, 10.25, 90, 70)}) {
+    const auto paint = [&](std::shared_ptr<kit::Image> image) {
+      auto root = std::make_shared<kit::View>(Rect(0, 0, 160, 140));
+      root->setBackgroundColor(Color::white());
+      auto picture = std::make_shared<kit::ImageView>(std::move(image));
+      picture->setFrame(frame);
+      root->addSubview(picture);
+      return kit::Renderer(2).render(*root);
+    };
+    EXPECT_EQ(renderCacheLargestDifference(paint(decoded), paint(stripes)), 0);
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -417,6 +418,49 @@ TEST_F(ImageTest, AHugePhotoShownSmallTakesTheMemoryOfWhatIsShown) {
   EXPECT_NEAR(decoded->size().height, 7000, 1e-6);
   // The whole picture would take 196 MB.
   EXPECT_LT(growth, 40 * 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// An opaque picture is decoded straight into premultiplied ARGB words; a translucent one stays
+// RGBA. Either way its RGBA bytes and pixels are those of the picture encoded.
+TEST_F(ImageTest, DecodedPicturesKeepTheirPixelsInEitherLayout) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<kit::Image> image;
+    bool premultiplied;
+  };
+  std::vector<std::uint8_t> opaque(5 * 3 * 4), translucent(5 * 3 * 4);
+  for (std::size_t i = 0; i < opaque.size(); ++i) {
+    opaque[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 37);
+    translucent[i] =
+        i % 4 == 3 ? static_cast<std::uint8_t>(i * 11) : static_cast<std::uint8_t>(i * 37);
+  }
+  const Case cases[] = {
+      {"opaque", std::make_shared<kit::Image>(5, 3, opaque), true},
+      {"translucent", std::make_shared<kit::Image>(5, 3, translucent), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = kit::Image::decode(*c.image->pngData());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->premultiplied() != nullptr, c.premultiplied);
+    EXPECT_EQ(decoded->rgba(), c.image->rgba());
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        const kit::Color a = decoded->pixel(x, y), b = c.image->pixel(x, y);
+        EXPECT_EQ(std::tie(a.red, a.green, a.blue, a.alpha),
+                  std::tie(b.red, b.green, b.blue, b.alpha));
+      }
+    }
+    EXPECT_EQ(decoded->pngData(), c.image->pngData());
+  }
+  // A JPEG is always opaque.
+  auto jpeg = kit::Image::decode(*gradient(16, 16)->jpegData(0.9));
+  ASSERT_TRUE(jpeg);
+  EXPECT_NE(jpeg->premultiplied(), nullptr);
 }
 
 }  // namespace
