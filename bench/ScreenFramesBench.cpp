@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,10 +40,17 @@ double millisecondsOf(const std::function<void()>& work) {
       .count();
 }
 
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void everyTourScreen(benchmark::State& state) {
   const auto outDir = std::filesystem::temp_directory_path() / "tavlin-screen-frames-bench";
   std::vector<ScreenFrames> screens;
   tour::TourResult result;
+  const char* repeatScreen = std::getenv("TAVLIN_REPEAT_SCREEN");
   for (auto _ : state) {
     screens.clear();
     benchframe::BenchFrame frame;
@@ -53,6 +62,21 @@ void everyTourScreen(benchmark::State& state) {
             times.laterMs =
                 std::max(times.laterMs, millisecondsOf([&] { frame.paint(renderer, window); }));
           screens.push_back(times);
+          // With TAVLIN_REPEAT_SCREEN naming a screen, its first frame is painted again by fresh
+          // renderers, for a profiler (the process's shared caches stay warm).
+          if (repeatScreen && name == repeatScreen) {
+            double total = 0;
+            constexpr int kRepeats = 40;
+            const double cpuStart = threadCpuMilliseconds();
+            for (int i = 0; i < kRepeats; ++i) {
+              kit::Renderer fresh(renderer.scale());
+              total += millisecondsOf([&] { frame.paint(fresh, window); });
+            }
+            std::fprintf(stderr,
+                         "%s: first frame of a fresh renderer %.2f ms, CPU %.2f ms (mean of %d)\n",
+                         name.c_str(), total / kRepeats,
+                         (threadCpuMilliseconds() - cpuStart) / kRepeats, kRepeats);
+          }
         });
   }
   std::error_code ignored;

@@ -734,7 +734,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_set_matrix(lc, &lm);
     // `layer` stays valid: painting the subtree adds entries but erases none.
     ++layerDepth_;
-    paintSubtree(lc, view);
+    if (!hasShadow(view) || !paintShadowedOnBlank(lc, view))
+      paintSubtree(lc, view);
     --layerDepth_;
     cairo_destroy(lc);
     cairo_surface_flush(surface);
@@ -826,6 +827,49 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_paint(cr);
   cairo_pattern_destroy(content);
   cairo_restore(cr);
+}
+
+bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
+  const Layer& layer = view.layer();
+  double dx = layer.shadowRadius;
+  double dy = 0;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  const double sigma = std::hypot(dx, dy) / 2;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (sigma < 0.5 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  const Rect b = view.bounds();
+  const double margin = 2 * layer.shadowRadius + 1;
+  const Rect reach = b.insetBy(-margin - std::abs(layer.shadowOffset.width),
+                               -margin - std::abs(layer.shadowOffset.height));
+  cairo_save(cr);
+  cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());
+  cairo_clip(cr);
+  // The blank surface plays the part of paintShadowed's group: the content is painted straight
+  // into it, and the shadow goes beneath it (content over shadow, the same sum).
+  paintLayerAndContent(cr, view);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double ox = 0;
+  double oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  m.x0 += ox;
+  m.y0 += oy;
+  cairo_surface_t* mask = blurredCoverage(target, sigma);
+  const Color sc = *layer.shadowColor;
+  cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
+                        sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
+  cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
+  cairo_pattern_set_matrix(blurred, &m);
+  cairo_mask(cr, blurred);
+  cairo_pattern_destroy(blurred);
+  cairo_surface_destroy(mask);
+  cairo_restore(cr);
+  return true;
 }
 
 std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, View& view) {

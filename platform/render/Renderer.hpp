@@ -108,6 +108,10 @@ class Renderer {
   };
   static std::optional<BackgroundCover> backgroundCover(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
+  // paintShadowed into `cr` whose target is blank (a new layer): the content is painted straight
+  // into the target and the shadow beneath it, with no group. False (nothing painted) where that
+  // cannot be done.
+  bool paintShadowedOnBlank(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
 
   // The blurred coverage of `group` (ARGB32), an A8 mask made or found in the shared cache;

@@ -9,6 +9,8 @@
 
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/ui/DrawingFingerprint.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
@@ -140,6 +142,73 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
     const kit::Surface after = renderer.render(*scene.root);
     EXPECT_EQ(renderer.shadowsBlurred() - blurred, change.blursAgain ? 1u : 0u);
     EXPECT_EQ(renderCacheLargestDifference(after, scene.fresh()), 0) << "never a stale shadow";
+  }
+}
+
+// A card that draws a band across itself and declares nothing of it: it is never kept as a
+// layer, so its shadow goes through a group of its own, as under any ancestor that is not kept.
+class RenderCacheUnkeptCard : public kit::View {
+ public:
+  using kit::View::View;
+  void draw(kit::GraphicsContext& context, const Rect&) override {
+    context.setFillColor(Color{0.9, 0.8, 0.1, 0.6});
+    context.fillRect(Rect(0, bounds().height() / 3, bounds().width(), bounds().height() / 3));
+  }
+};
+
+class RenderCacheKeptCard : public RenderCacheUnkeptCard {
+ public:
+  using RenderCacheUnkeptCard::RenderCacheUnkeptCard;
+  bool addDrawnState(kit::DrawingFingerprint&) const override { return true; }
+};
+
+TEST_F(RenderCacheTest, ShadowedCardPaintedIntoItsNewLayerEqualsOnePaintedThroughAGroup) {
+  // Opaque and half-transparent backgrounds, content past a rounded clip, a subview beyond the
+  // bounds, at whole and fractional places: a first frame paints the kept card into its new
+  // layer with the shadow beneath; the unkept one is painted through a group.
+  struct Case {
+    const char* what;
+    Rect frame;
+    double backgroundAlpha;
+    bool clips;
+  };
+  const Case cases[] = {
+      {"opaque, whole pixels", Rect(20, 20, 60, 40), 1, true},
+      {"half transparent, fractional place", Rect(20.3, 21.7, 60, 40), 0.5, true},
+      {"content beyond the bounds", Rect(25.25, 30, 50, 44), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto scene = [&](std::shared_ptr<kit::View> card) {
+      // The root is never kept either, so that the card is not painted into the root's layer.
+      auto root = std::make_shared<RenderCacheUnkeptCard>(Rect(0, 0, 120, 120));
+      root->setBackgroundColor(Color::white());
+      card->setFrame(c.frame);
+      card->setBackgroundColor(Color{0.2, 0.4, 0.9, c.backgroundAlpha});
+      card->setClipsToBounds(c.clips);
+      card->layer().cornerRadius = 8;
+      card->layer().shadowOpacity = 0.7;
+      card->layer().shadowRadius = 5;
+      card->layer().shadowOffset = {2, 4};
+      card->layer().shadowColor = Color::black();
+      auto tab = std::make_shared<kit::View>(Rect(-6, -6, 24, 14));
+      tab->setBackgroundColor(Color{0.9, 0.2, 0.2, 0.8});
+      card->addSubview(tab);
+      root->addSubview(card);
+      return root;
+    };
+    const auto kept = scene(std::make_shared<RenderCacheKeptCard>(Rect()));
+    const auto unkept = scene(std::make_shared<RenderCacheUnkeptCard>(Rect()));
+    kit::Renderer keptRenderer(2);
+    const kit::Surface layered = keptRenderer.render(*kept);
+    EXPECT_EQ(keptRenderer.layersPainted(), 1u);
+    kit::Renderer unkeptRenderer(2);
+    const kit::Surface grouped = unkeptRenderer.render(*unkept);
+    EXPECT_EQ(unkeptRenderer.layersPainted(), 0u);
+    // The two sums round alike but for a step of 255 here and there.
+    EXPECT_LE(renderCacheLargestDifference(layered, grouped), 1);
+    EXPECT_LT(layered.pixel(2 * c.frame.midX(), 2 * (c.frame.maxY() + 4)).red, 0.9)
+        << "the shadow below the card";
   }
 }
 

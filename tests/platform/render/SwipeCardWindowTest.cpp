@@ -51,6 +51,14 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     while (std::chrono::steady_clock::now() < end)
       desktop->runOnce(0.01);
   }
+  // Runs the window until `done` holds, or for at most `seconds`: the animations run on the real
+  // clock, and a frame on a busy machine can take longer than the time an animation has left.
+  template <typename Done>
+  void runUntil(Done done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      desktop->runOnce(0.01);
+  }
   void mouse(Uint32 type, kit::Point p) {
     SDL_Event e{};
     e.type = type;
@@ -96,12 +104,14 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
 TEST_F(SwipeCardWindowTest, TheMouseDragsACardBackBelowTheThresholdAndAwayPastIt) {
   const auto pile = card->superview();
   dragCard(60);
-  runFor(kit::SwipeCardView::kSpringBackDuration + 0.2);
+  runUntil([&] { return card->transform().isIdentity(); },
+           kit::SwipeCardView::kSpringBackDuration + 10);
   EXPECT_TRUE(card->transform().isIdentity());
   EXPECT_EQ(card->superview(), pile);
 
   dragCard(-160);
-  runFor(kit::SwipeCardView::kMaximumExitDuration + 0.2);
+  runUntil([&] { return card->superview() == nullptr; },
+           kit::SwipeCardView::kMaximumExitDuration + 10);
   EXPECT_EQ(card->superview(), nullptr);
 }
 
