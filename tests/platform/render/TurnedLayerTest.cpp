@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,8 +70,10 @@ struct TurnedLayerCase {
   bool offset;  // the target is a group with a device offset
 };
 
-// Paints the layer over a backdrop both ways, cairo's and ours; returns the two pictures.
+// Paints the layer over a backdrop both ways, cairo's and ours (going through rows as `path`
+// says); returns the two pictures.
 std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLayerCase& c,
+                                                                  kit::TurnedLayerPath path,
                                                                   bool& composited) {
   constexpr int kW = 120;
   constexpr int kH = 90;
@@ -97,7 +100,9 @@ std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLa
     } else {
       cairo_matrix_t placed;
       cairo_get_matrix(cr, &placed);
+      kit::setTurnedLayerPath(path);
       composited = kit::compositeTurnedLayer(cr, layer, placed, c.alpha);
+      kit::setTurnedLayerPath(kit::TurnedLayerPath::widest);
     }
     cairo_destroy(cr);
     cairo_surface_set_device_offset(target, 0, 0);
@@ -106,21 +111,43 @@ std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLa
   return {out[0], out[1]};
 }
 
+const TurnedLayerCase kTurnedLayerCases[] = {
+    {"slightly turned", 0.12, 1, 1, false, false},
+    {"turned the other way, translucent", -0.31, 1, 0.5, false, false},
+    {"turned and shrunk", 0.7, 0.8, 1, false, false},
+    {"turned and enlarged, clipped", 1.9, 1.4, 0.8, true, false},
+    {"in a group with an offset", -0.05, 1, 1, true, true},
+    {"a quarter turn", M_PI / 2, 1, 1, false, false},
+    {"turned over, enlarged", 3.0, 2.3, 1, false, false},
+    {"barely turned, faint", 0.002, 1, 0.1, true, false},
+};
+
 TEST(TurnedLayerTest, ResamplesAndLaysOverAsCairoDoes) {
-  for (const TurnedLayerCase& c : {
-           TurnedLayerCase{"slightly turned", 0.12, 1, 1, false, false},
-           TurnedLayerCase{"turned the other way, translucent", -0.31, 1, 0.5, false, false},
-           TurnedLayerCase{"turned and shrunk", 0.7, 0.8, 1, false, false},
-           TurnedLayerCase{"turned and enlarged, clipped", 1.9, 1.4, 0.8, true, false},
-           TurnedLayerCase{"in a group with an offset", -0.05, 1, 1, true, true},
-           TurnedLayerCase{"a quarter turn", M_PI / 2, 1, 1, false, false},
-       }) {
+  for (const auto path : {kit::TurnedLayerPath::widest, kit::TurnedLayerPath::plain}) {
+    for (const TurnedLayerCase& c : kTurnedLayerCases) {
+      const auto name =
+          std::string(c.name) + (path == kit::TurnedLayerPath::plain ? ", plain" : ", widest");
+      bool composited = false;
+      auto [byCairo, byUs] = turnedLayerBothWays(c, path, composited);
+      EXPECT_TRUE(composited) << name;
+      EXPECT_LE(turnedLayerLargestDifference(byCairo, byUs), 3) << name;
+      cairo_surface_destroy(byCairo);
+      cairo_surface_destroy(byUs);
+    }
+  }
+}
+
+// Vector instructions, where the processor has them, take pixels several at a time; opaque runs
+// and the layer's edges take their own ways through that. All must give exactly the pixels that
+// going one pixel at a time gives.
+TEST(TurnedLayerTest, EveryPathGivesTheSamePixels) {
+  for (const TurnedLayerCase& c : kTurnedLayerCases) {
     bool composited = false;
-    auto [byCairo, byUs] = turnedLayerBothWays(c, composited);
-    EXPECT_TRUE(composited) << c.name;
-    EXPECT_LE(turnedLayerLargestDifference(byCairo, byUs), 3) << c.name;
-    cairo_surface_destroy(byCairo);
-    cairo_surface_destroy(byUs);
+    auto [byCairo, wide] = turnedLayerBothWays(c, kit::TurnedLayerPath::widest, composited);
+    auto [again, plain] = turnedLayerBothWays(c, kit::TurnedLayerPath::plain, composited);
+    EXPECT_EQ(turnedLayerLargestDifference(wide, plain), 0) << c.name;
+    for (cairo_surface_t* s : {byCairo, wide, again, plain})
+      cairo_surface_destroy(s);
   }
 }
 
