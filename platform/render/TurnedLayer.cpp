@@ -147,6 +147,10 @@ struct RowRun {
   std::int64_t t;
   std::int64_t ds;
   std::int64_t dt;
+  // From a pixel's sample to that of the pixel a few rows further on, whose layer pixels are
+  // fetched ahead of need.
+  std::int64_t aheadS;
+  std::int64_t aheadT;
 };
 
 using RowCompositor = void (*)(const LayerPixels&, const RowRun&, int globalAlpha);
@@ -231,6 +235,17 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
         for (int k = 0; k < 4; ++k)
           compositePixel(layer, s + k * ds, t + k * dt, globalAlpha, row[i + k]);
         continue;
+      }
+      {
+        // A turned row crosses many layer rows, too briefly for the processor to see the
+        // pattern and fetch them ahead itself.
+        const auto ax =
+            std::clamp(static_cast<int>((s + run.aheadS) >> kFractionBits), 0, layer.width - 1);
+        const auto ay =
+            std::clamp(static_cast<int>((t + run.aheadT) >> kFractionBits), 0, layer.height - 2);
+        const unsigned char* ahead = data + ay * down + std::ptrdiff_t{ax} * 4;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + down), _MM_HINT_T0);
       }
       const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, stride), _mm_slli_epi32(x0, 2));
       const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
@@ -389,6 +404,9 @@ bool compositeTurnedLayer(cairo_t* cr,
   const double dtx = m.yx;
   const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
   const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
+  constexpr int kRowsAhead = 8;
+  const auto aheadS = static_cast<std::int64_t>(std::llround(m.xy * kRowsAhead * kOne));
+  const auto aheadT = static_cast<std::int64_t>(std::llround(m.yy * kRowsAhead * kOne));
   for (const Box& box : boxes) {
     for (int y = box.y0; y < box.y1; ++y) {
       const double dy = y + 0.5 - offsetY;
@@ -408,7 +426,9 @@ bool compositeTurnedLayer(cairo_t* cr,
                        static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne)),
                        static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne)),
                        ds,
-                       dt};
+                       dt,
+                       aheadS,
+                       aheadT};
       compositeRow(layerPixels, run, globalAlpha);
     }
   }
