@@ -184,6 +184,31 @@ __attribute__((target("avx2"))) inline std::int64_t load64(const unsigned char* 
   return v;
 }
 
+// a / d rounded down, for d > 0.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t d) {
+  return a / d - (a % d != 0 && a < 0 ? 1 : 0);
+}
+
+// Of the `n` samples at p + k * dp (k from 0), those whose pair of layer pixels, at p and one
+// further, both lie within a layer of `size` pixels: 0 <= p + k * dp < (size - 1) in fixed point.
+// These k make one run, as the position moves steadily.
+Span wholly(std::int64_t p, std::int64_t dp, int size, int n) {
+  const std::int64_t end = (std::int64_t{size} - 1) << kFractionBits;  // exclusive
+  std::int64_t first = 0;
+  std::int64_t last = n - 1;
+  if (dp > 0) {
+    first = -floorDiv(p, dp);  // ceil(-p / dp)
+    last = floorDiv(end - 1 - p, dp);
+  } else if (dp < 0) {
+    first = -floorDiv(end - 1 - p, -dp);  // ceil((p - end + 1) / -dp)
+    last = floorDiv(p, -dp);
+  } else if (p < 0 || p >= end) {
+    return {0, -1};
+  }
+  return {static_cast<int>(std::clamp<std::int64_t>(first, 0, n)),
+          static_cast<int>(std::clamp<std::int64_t>(last, -1, n - 1))};
+}
+
 template <bool kTranslucent>
 __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
                                                       const RowRun& run,
@@ -197,12 +222,18 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
   int i = run.first;
   if (layer.width <= kWideMaxSize && layer.height <= kWideMaxSize && std::abs(ds) <= kWideMaxStep &&
       std::abs(dt) <= kWideMaxStep && layer.stride <= 4 * kWideMaxSize) {
+    // Where all four layer pixels round each sample are in the layer, four target pixels are
+    // done at a time; before and after that, along the layer's edges, one at a time.
+    const int n = last - i + 1;
+    const Span across = wholly(s, ds, layer.width, n);
+    const Span downward = wholly(t, dt, layer.height, n);
+    const int wideFirst = i + std::max(across.first, downward.first);
+    const int wideLast = i + std::min(across.last, downward.last);
+    for (; i < wideFirst && i <= last; ++i, s += ds, t += dt)
+      compositePixel(layer, s, t, globalAlpha, row[i]);
     const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i sSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(ds)));
     const __m128i tSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(dt)));
-    const __m128i before = _mm_set1_epi32(-1);
-    const __m128i xEnd = _mm_set1_epi32(layer.width - 1);
-    const __m128i yEnd = _mm_set1_epi32(layer.height - 1);
     const __m128i stride = _mm_set1_epi32(static_cast<int>(layer.stride));
     const __m128i fractionMask = _mm_set1_epi32(0xff);
     // Each pixel's weight across its 4 lanes of the pair it is in (0, 1 | 2, 3), and down its 8
@@ -222,20 +253,12 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
     const __m256i global = _mm256_set1_epi16(static_cast<short>(globalAlpha));
     const unsigned char* data = layer.data;
     const std::ptrdiff_t down = layer.stride;
-    for (; i + 3 <= last; i += 4, s += 4 * ds, t += 4 * dt) {
+    // Positions here are within the layer, so they fit 32 bits.
+    for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt) {
       const __m128i sv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), sSteps);
       const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), tSteps);
-      const __m128i x0 = _mm_srai_epi32(sv, kFractionBits);
-      const __m128i y0 = _mm_srai_epi32(tv, kFractionBits);
-      const __m128i inside =
-          _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(x0, before), _mm_cmpgt_epi32(xEnd, x0)),
-                        _mm_and_si128(_mm_cmpgt_epi32(y0, before), _mm_cmpgt_epi32(yEnd, y0)));
-      if (_mm_movemask_epi8(inside) != 0xffff) {
-        // Along the layer's edges, or outside it.
-        for (int k = 0; k < 4; ++k)
-          compositePixel(layer, s + k * ds, t + k * dt, globalAlpha, row[i + k]);
-        continue;
-      }
+      const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
+      const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
       {
         // A turned row crosses many layer rows, too briefly for the processor to see the
         // pattern and fetch them ahead itself.

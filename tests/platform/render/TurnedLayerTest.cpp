@@ -12,16 +12,16 @@
 namespace {
 
 // A layer with hard edges, translucent parts and every channel varying: stripes of colour on a
-// translucent ground, an opaque block, and a transparent margin.
-cairo_surface_t* turnedLayerContent(int w, int h) {
+// translucent ground, an opaque block, and a transparent margin of `margin` pixels.
+cairo_surface_t* turnedLayerContent(int w, int h, int margin = 3) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.5);
-  cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+  cairo_rectangle(cr, margin, margin, w - 2 * margin, h - 2 * margin);
   cairo_fill(cr);
-  for (int x = 3; x < w - 3; x += 6) {
+  for (int x = margin; x < w - margin; x += 6) {
     cairo_set_source_rgba(cr, 0.9, 0.1 + 0.01 * x, 0.1, 0.9);
-    cairo_rectangle(cr, x, 3, 3, h - 6);
+    cairo_rectangle(cr, x, margin, 3, h - 2 * margin);
     cairo_fill(cr);
   }
   cairo_set_source_rgb(cr, 0.1, 0.8, 0.2);
@@ -67,7 +67,8 @@ struct TurnedLayerCase {
   double scale;
   double alpha;
   bool clipped;
-  bool offset;  // the target is a group with a device offset
+  bool offset;              // the target is a group with a device offset
+  bool edgeToEdge = false;  // the layer is painted out to its edges, with no transparent margin
 };
 
 // Paints the layer over a backdrop both ways, cairo's and ours (going through rows as `path`
@@ -77,7 +78,7 @@ std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLa
                                                                   bool& composited) {
   constexpr int kW = 120;
   constexpr int kH = 90;
-  cairo_surface_t* layer = turnedLayerContent(70, 50);
+  cairo_surface_t* layer = turnedLayerContent(70, 50, c.edgeToEdge ? 0 : 3);
   cairo_surface_t* out[2] = {turnedLayerBackdrop(kW, kH), turnedLayerBackdrop(kW, kH)};
   for (int way = 0; way < 2; ++way) {
     cairo_surface_t* target = out[way];
@@ -120,6 +121,8 @@ const TurnedLayerCase kTurnedLayerCases[] = {
     {"a quarter turn", M_PI / 2, 1, 1, false, false},
     {"turned over, enlarged", 3.0, 2.3, 1, false, false},
     {"barely turned, faint", 0.002, 1, 0.1, true, false},
+    {"painted to its edges, turned", 0.4, 1.1, 1, false, false, true},
+    {"painted to its edges, turned over", -2.6, 0.9, 0.7, false, false, true},
 };
 
 TEST(TurnedLayerTest, ResamplesAndLaysOverAsCairoDoes) {
