@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kit {
 
@@ -88,7 +91,251 @@ Span within(double s, double ds, int size, int x0, int x1) {
   return span;
 }
 
+// The layer's pixels as the resampling reads them.
+struct LayerPixels {
+  const unsigned char* data;
+  std::ptrdiff_t stride;
+  int width;
+  int height;
+};
+
+inline std::uint32_t layerPixel(const LayerPixels& layer, int x, int y) {
+  if (x < 0 || y < 0 || x >= layer.width || y >= layer.height)
+    return 0;
+  std::uint32_t p;
+  std::memcpy(&p, layer.data + y * layer.stride + std::ptrdiff_t{x} * 4, 4);
+  return p;
+}
+
+// One target pixel, sampled at layer position (s, t) in fixed point; pixels round the sample that
+// are outside the layer count as transparent.
+inline void compositePixel(const LayerPixels& layer,
+                           std::int64_t s,
+                           std::int64_t t,
+                           int globalAlpha,
+                           std::uint32_t& dest) {
+  const auto x0 = static_cast<int>(s >> kFractionBits);
+  const auto y0 = static_cast<int>(t >> kFractionBits);
+  const int fx = static_cast<int>((s >> (kFractionBits - 8)) & 0xff);
+  const int fy = static_cast<int>((t >> (kFractionBits - 8)) & 0xff);
+  std::uint64_t upper;
+  std::uint64_t lower;
+  if (static_cast<unsigned>(x0) < static_cast<unsigned>(layer.width - 1) &&
+      static_cast<unsigned>(y0) < static_cast<unsigned>(layer.height - 1)) {
+    const unsigned char* at = layer.data + y0 * layer.stride + std::ptrdiff_t{x0} * 4;
+    std::memcpy(&upper, at, 8);
+    std::memcpy(&lower, at + layer.stride, 8);
+  } else if (x0 >= -1 && x0 < layer.width && y0 >= -1 && y0 < layer.height) {
+    const auto pair = [](std::uint32_t left, std::uint32_t right) {
+      return std::uint64_t{left} | (std::uint64_t{right} << 32);
+    };
+    upper = pair(layerPixel(layer, x0, y0), layerPixel(layer, x0 + 1, y0));
+    lower = pair(layerPixel(layer, x0, y0 + 1), layerPixel(layer, x0 + 1, y0 + 1));
+  } else {
+    return;
+  }
+  dest = resampleOver(upper, lower, fx, fy, globalAlpha, dest);
+}
+
+// A run of target pixels `row[first..last]`, the first sampled at (s, t), each next one a step
+// of (ds, dt) further.
+struct RowRun {
+  std::uint32_t* row;
+  int first;
+  int last;  // inclusive
+  std::int64_t s;
+  std::int64_t t;
+  std::int64_t ds;
+  std::int64_t dt;
+  // From a pixel's sample to that of the pixel a few rows further on, whose layer pixels are
+  // fetched ahead of need.
+  std::int64_t aheadS;
+  std::int64_t aheadT;
+};
+
+using RowCompositor = void (*)(const LayerPixels&, const RowRun&, int globalAlpha);
+
+void compositeRowPlain(const LayerPixels& layer, const RowRun& run, int globalAlpha) {
+  std::int64_t s = run.s;
+  std::int64_t t = run.t;
+  for (int i = run.first; i <= run.last; ++i, s += run.ds, t += run.dt)
+    compositePixel(layer, s, t, globalAlpha, run.row[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIT_TURNED_LAYER_AVX2 1
+
+// Four target pixels at a time, with the same arithmetic as resampleOver and so the same result.
+// Positions are held in 32 bits here, which is why the layer and the step are bounded.
+constexpr int kWideMaxSize = 1 << 14;
+constexpr std::int64_t kWideMaxStep = std::int64_t{1} << (kFractionBits + 4);
+
+// (a * (256 - w) + b * w + 128) / 256 in each 16-bit lane, all of a, b at most 255 and w at
+// most 256; the sum fits an unsigned 16-bit lane, so the difference may wrap.
+__attribute__((target("avx2"))) inline __m256i blend16(__m256i a, __m256i b, __m256i w) {
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+__attribute__((target("avx2"))) inline std::int64_t load64(const unsigned char* p) {
+  std::int64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// a / d rounded down, for d > 0.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t d) {
+  return a / d - (a % d != 0 && a < 0 ? 1 : 0);
+}
+
+// Of the `n` samples at p + k * dp (k from 0), those whose pair of layer pixels, at p and one
+// further, both lie within a layer of `size` pixels: 0 <= p + k * dp < (size - 1) in fixed point.
+// These k make one run, as the position moves steadily.
+Span wholly(std::int64_t p, std::int64_t dp, int size, int n) {
+  const std::int64_t end = (std::int64_t{size} - 1) << kFractionBits;  // exclusive
+  std::int64_t first = 0;
+  std::int64_t last = n - 1;
+  if (dp > 0) {
+    first = -floorDiv(p, dp);  // ceil(-p / dp)
+    last = floorDiv(end - 1 - p, dp);
+  } else if (dp < 0) {
+    first = -floorDiv(end - 1 - p, -dp);  // ceil((p - end + 1) / -dp)
+    last = floorDiv(p, -dp);
+  } else if (p < 0 || p >= end) {
+    return {0, -1};
+  }
+  return {static_cast<int>(std::clamp<std::int64_t>(first, 0, n)),
+          static_cast<int>(std::clamp<std::int64_t>(last, -1, n - 1))};
+}
+
+template <bool kTranslucent>
+__attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
+                                                      const RowRun& run,
+                                                      int globalAlpha) {
+  std::int64_t s = run.s;
+  std::int64_t t = run.t;
+  const std::int64_t ds = run.ds;
+  const std::int64_t dt = run.dt;
+  std::uint32_t* const row = run.row;
+  const int last = run.last;
+  int i = run.first;
+  if (layer.width <= kWideMaxSize && layer.height <= kWideMaxSize && std::abs(ds) <= kWideMaxStep &&
+      std::abs(dt) <= kWideMaxStep && layer.stride <= 4 * kWideMaxSize) {
+    // Where all four layer pixels round each sample are in the layer, four target pixels are
+    // done at a time; before and after that, along the layer's edges, one at a time.
+    const int n = last - i + 1;
+    const Span across = wholly(s, ds, layer.width, n);
+    const Span downward = wholly(t, dt, layer.height, n);
+    const int wideFirst = i + std::max(across.first, downward.first);
+    const int wideLast = i + std::min(across.last, downward.last);
+    for (; i < wideFirst && i <= last; ++i, s += ds, t += dt)
+      compositePixel(layer, s, t, globalAlpha, row[i]);
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i sSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(ds)));
+    const __m128i tSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(dt)));
+    const __m128i stride = _mm_set1_epi32(static_cast<int>(layer.stride));
+    const __m128i fractionMask = _mm_set1_epi32(0xff);
+    // Each pixel's weight across its 4 lanes of the pair it is in (0, 1 | 2, 3), and down its 8
+    // lanes of the pixels side by side (0 | 2 and 1 | 3).
+    const __m256i acrossLanes =
+        _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 8, -128, 8, -128, 8, -128, 8, -128,  //
+                         0, -128, 0, -128, 0, -128, 0, -128, 8, -128, 8, -128, 8, -128, 8, -128);
+    const __m256i evenLanes =
+        _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128,  //
+                         0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128);
+    const __m256i oddLanes =
+        _mm256_setr_epi8(8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128,  //
+                         8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i opaque = _mm256_set1_epi16(255);
+    const __m256i global = _mm256_set1_epi16(static_cast<short>(globalAlpha));
+    const unsigned char* data = layer.data;
+    const std::ptrdiff_t down = layer.stride;
+    // Positions here are within the layer, so they fit 32 bits.
+    for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt) {
+      const __m128i sv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), sSteps);
+      const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), tSteps);
+      const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
+      const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
+      {
+        // A turned row crosses many layer rows, too briefly for the processor to see the
+        // pattern and fetch them ahead itself.
+        const auto ax =
+            std::clamp(static_cast<int>((s + run.aheadS) >> kFractionBits), 0, layer.width - 1);
+        const auto ay =
+            std::clamp(static_cast<int>((t + run.aheadT) >> kFractionBits), 0, layer.height - 2);
+        const unsigned char* ahead = data + ay * down + std::ptrdiff_t{ax} * 4;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + down), _MM_HINT_T0);
+      }
+      const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, stride), _mm_slli_epi32(x0, 2));
+      const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
+      const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
+      const unsigned char* p2 = data + _mm_extract_epi32(at, 2);
+      const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
+      // Each pixel's pair of layer pixels side by side, above and below the sample.
+      const __m256i upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
+      const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down),
+                                               load64(p2 + down), load64(p3 + down));
+      const __m256i fx =
+          _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(sv, kFractionBits - 8), fractionMask));
+      const __m256i fy =
+          _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(tv, kFractionBits - 8), fractionMask));
+      // Down the columns, pixels 0 | 2 and 1 | 3, then across, pixels 0, 1 | 2, 3.
+      const __m256i even =
+          blend16(_mm256_unpacklo_epi8(upper, zero), _mm256_unpacklo_epi8(lower, zero),
+                  _mm256_shuffle_epi8(fy, evenLanes));
+      const __m256i odd =
+          blend16(_mm256_unpackhi_epi8(upper, zero), _mm256_unpackhi_epi8(lower, zero),
+                  _mm256_shuffle_epi8(fy, oddLanes));
+      __m256i pixel = blend16(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd),
+                              _mm256_shuffle_epi8(fx, acrossLanes));
+      if constexpr (kTranslucent) {
+        pixel = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pixel, global), half), 8);
+      }
+      // Over, as in resampleOver: what is there times what the source leaves uncovered, divided
+      // by 255 with rounding (which leaves it as it is under a transparent source).
+      const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixel, 0xff), 0xff);
+      auto* dest = reinterpret_cast<__m128i*>(row + i);
+      if (!kTranslucent && _mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, opaque)) == -1) {
+        // Covered: what is there does not show.
+        const __m256i packed = _mm256_packus_epi16(pixel, zero);
+        _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+        continue;
+      }
+      __m256i below = _mm256_cvtepu8_epi16(_mm_loadu_si128(dest));
+      below = _mm256_add_epi16(_mm256_mullo_epi16(below, _mm256_sub_epi16(opaque, alpha)), half);
+      below = _mm256_srli_epi16(_mm256_add_epi16(below, _mm256_srli_epi16(below, 8)), 8);
+      const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(pixel, below), zero);
+      _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+  }
+  for (; i <= last; ++i, s += ds, t += dt)
+    compositePixel(layer, s, t, globalAlpha, row[i]);
+}
+
+#endif
+
+TurnedLayerPath chosenPath = TurnedLayerPath::widest;
+
+RowCompositor rowCompositor(bool translucent) {
+#if defined(KIT_TURNED_LAYER_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && chosenPath == TurnedLayerPath::widest)
+    return translucent ? compositeRowAvx2<true> : compositeRowAvx2<false>;
+#else
+  (void)translucent;
+#endif
+  return compositeRowPlain;
+}
+
 }  // namespace
+
+void setTurnedLayerPath(TurnedLayerPath path) {
+  chosenPath = path;
+}
 
 bool compositeTurnedLayer(cairo_t* cr,
                           cairo_surface_t* layer,
@@ -170,22 +417,19 @@ bool compositeTurnedLayer(cairo_t* cr,
   if (!source || !pixels)
     return false;
   const int globalAlpha = static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
-  const auto sourcePixel = [&](int x, int y) -> std::uint32_t {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-      return 0;
-    std::uint32_t p;
-    std::memcpy(&p, source + y * sourceStride + std::ptrdiff_t{x} * 4, 4);
-    return p;
-  };
-  const auto pair = [](std::uint32_t left, std::uint32_t right) {
-    return std::uint64_t{left} | (std::uint64_t{right} << 32);
-  };
+  const LayerPixels layerPixels{source, sourceStride, width, height};
+  const RowCompositor compositeRow = rowCompositor(globalAlpha < 256);
 
   // The sample for target pixel (x, y) is taken at the layer position of the pixel's centre,
   // less half a pixel: s = sx + x * dsx + y * dsy, t likewise.
   const cairo_matrix_t& m = deviceToLayer;
   const double dsx = m.xx;
   const double dtx = m.yx;
+  const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
+  const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
+  constexpr int kRowsAhead = 8;
+  const auto aheadS = static_cast<std::int64_t>(std::llround(m.xy * kRowsAhead * kOne));
+  const auto aheadT = static_cast<std::int64_t>(std::llround(m.yy * kRowsAhead * kOne));
   for (const Box& box : boxes) {
     for (int y = box.y0; y < box.y1; ++y) {
       const double dy = y + 0.5 - offsetY;
@@ -199,31 +443,16 @@ bool compositeTurnedLayer(cairo_t* cr,
       const int last = std::min(sSpan.last, tSpan.last);
       if (first > last)
         continue;
-      auto s = static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne));
-      auto t = static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne));
-      const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
-      const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
-      auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride) + box.x0;
-      for (int i = first; i <= last; ++i, s += ds, t += dt) {
-        const auto x0 = static_cast<int>(s >> kFractionBits);
-        const auto y0 = static_cast<int>(t >> kFractionBits);
-        const int fx = static_cast<int>((s >> (kFractionBits - 8)) & 0xff);
-        const int fy = static_cast<int>((t >> (kFractionBits - 8)) & 0xff);
-        std::uint64_t upper;
-        std::uint64_t lower;
-        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
-            static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1)) {
-          const unsigned char* at = source + y0 * sourceStride + std::ptrdiff_t{x0} * 4;
-          std::memcpy(&upper, at, 8);
-          std::memcpy(&lower, at + sourceStride, 8);
-        } else if (x0 >= -1 && x0 < width && y0 >= -1 && y0 < height) {
-          upper = pair(sourcePixel(x0, y0), sourcePixel(x0 + 1, y0));
-          lower = pair(sourcePixel(x0, y0 + 1), sourcePixel(x0 + 1, y0 + 1));
-        } else {
-          continue;
-        }
-        row[i] = resampleOver(upper, lower, fx, fy, globalAlpha, row[i]);
-      }
+      const RowRun run{reinterpret_cast<std::uint32_t*>(pixels + y * stride) + box.x0,
+                       first,
+                       last,
+                       static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne)),
+                       static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne)),
+                       ds,
+                       dt,
+                       aheadS,
+                       aheadT};
+      compositeRow(layerPixels, run, globalAlpha);
     }
   }
   cairo_surface_mark_dirty(target);
@@ -235,6 +464,8 @@ bool compositeTurnedLayer(cairo_t* cr,
 bool compositeTurnedLayer(cairo_t*, cairo_surface_t*, const cairo_matrix_t&, double) {
   return false;
 }
+
+void setTurnedLayerPath(TurnedLayerPath) {}
 
 #endif
 

@@ -17,4 +17,10 @@ bool compositeTurnedLayer(cairo_t* cr,
                           const cairo_matrix_t& layerToDevice,
                           double alpha);
 
+// How compositeTurnedLayer works through a row: with the widest vector instructions the
+// processor has (the default), or one pixel at a time as where it has none. Both give the same
+// pixels; tests compare them.
+enum class TurnedLayerPath { widest, plain };
+void setTurnedLayerPath(TurnedLayerPath path);
+
 }  // namespace kit

@@ -7,20 +7,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 // A layer with hard edges, translucent parts and every channel varying: stripes of colour on a
-// translucent ground, an opaque block, and a transparent margin.
-cairo_surface_t* turnedLayerContent(int w, int h) {
+// translucent ground, an opaque block, and a transparent margin of `margin` pixels.
+cairo_surface_t* turnedLayerContent(int w, int h, int margin = 3) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.5);
-  cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+  cairo_rectangle(cr, margin, margin, w - 2 * margin, h - 2 * margin);
   cairo_fill(cr);
-  for (int x = 3; x < w - 3; x += 6) {
+  for (int x = margin; x < w - margin; x += 6) {
     cairo_set_source_rgba(cr, 0.9, 0.1 + 0.01 * x, 0.1, 0.9);
-    cairo_rectangle(cr, x, 3, 3, h - 6);
+    cairo_rectangle(cr, x, margin, 3, h - 2 * margin);
     cairo_fill(cr);
   }
   cairo_set_source_rgb(cr, 0.1, 0.8, 0.2);
@@ -66,15 +67,18 @@ struct TurnedLayerCase {
   double scale;
   double alpha;
   bool clipped;
-  bool offset;  // the target is a group with a device offset
+  bool offset;              // the target is a group with a device offset
+  bool edgeToEdge = false;  // the layer is painted out to its edges, with no transparent margin
 };
 
-// Paints the layer over a backdrop both ways, cairo's and ours; returns the two pictures.
+// Paints the layer over a backdrop both ways, cairo's and ours (going through rows as `path`
+// says); returns the two pictures.
 std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLayerCase& c,
+                                                                  kit::TurnedLayerPath path,
                                                                   bool& composited) {
   constexpr int kW = 120;
   constexpr int kH = 90;
-  cairo_surface_t* layer = turnedLayerContent(70, 50);
+  cairo_surface_t* layer = turnedLayerContent(70, 50, c.edgeToEdge ? 0 : 3);
   cairo_surface_t* out[2] = {turnedLayerBackdrop(kW, kH), turnedLayerBackdrop(kW, kH)};
   for (int way = 0; way < 2; ++way) {
     cairo_surface_t* target = out[way];
@@ -97,7 +101,9 @@ std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLa
     } else {
       cairo_matrix_t placed;
       cairo_get_matrix(cr, &placed);
+      kit::setTurnedLayerPath(path);
       composited = kit::compositeTurnedLayer(cr, layer, placed, c.alpha);
+      kit::setTurnedLayerPath(kit::TurnedLayerPath::widest);
     }
     cairo_destroy(cr);
     cairo_surface_set_device_offset(target, 0, 0);
@@ -106,21 +112,45 @@ std::pair<cairo_surface_t*, cairo_surface_t*> turnedLayerBothWays(const TurnedLa
   return {out[0], out[1]};
 }
 
+const TurnedLayerCase kTurnedLayerCases[] = {
+    {"slightly turned", 0.12, 1, 1, false, false},
+    {"turned the other way, translucent", -0.31, 1, 0.5, false, false},
+    {"turned and shrunk", 0.7, 0.8, 1, false, false},
+    {"turned and enlarged, clipped", 1.9, 1.4, 0.8, true, false},
+    {"in a group with an offset", -0.05, 1, 1, true, true},
+    {"a quarter turn", M_PI / 2, 1, 1, false, false},
+    {"turned over, enlarged", 3.0, 2.3, 1, false, false},
+    {"barely turned, faint", 0.002, 1, 0.1, true, false},
+    {"painted to its edges, turned", 0.4, 1.1, 1, false, false, true},
+    {"painted to its edges, turned over", -2.6, 0.9, 0.7, false, false, true},
+};
+
 TEST(TurnedLayerTest, ResamplesAndLaysOverAsCairoDoes) {
-  for (const TurnedLayerCase& c : {
-           TurnedLayerCase{"slightly turned", 0.12, 1, 1, false, false},
-           TurnedLayerCase{"turned the other way, translucent", -0.31, 1, 0.5, false, false},
-           TurnedLayerCase{"turned and shrunk", 0.7, 0.8, 1, false, false},
-           TurnedLayerCase{"turned and enlarged, clipped", 1.9, 1.4, 0.8, true, false},
-           TurnedLayerCase{"in a group with an offset", -0.05, 1, 1, true, true},
-           TurnedLayerCase{"a quarter turn", M_PI / 2, 1, 1, false, false},
-       }) {
+  for (const auto path : {kit::TurnedLayerPath::widest, kit::TurnedLayerPath::plain}) {
+    for (const TurnedLayerCase& c : kTurnedLayerCases) {
+      const auto name =
+          std::string(c.name) + (path == kit::TurnedLayerPath::plain ? ", plain" : ", widest");
+      bool composited = false;
+      auto [byCairo, byUs] = turnedLayerBothWays(c, path, composited);
+      EXPECT_TRUE(composited) << name;
+      EXPECT_LE(turnedLayerLargestDifference(byCairo, byUs), 3) << name;
+      cairo_surface_destroy(byCairo);
+      cairo_surface_destroy(byUs);
+    }
+  }
+}
+
+// Vector instructions, where the processor has them, take pixels several at a time; opaque runs
+// and the layer's edges take their own ways through that. All must give exactly the pixels that
+// going one pixel at a time gives.
+TEST(TurnedLayerTest, EveryPathGivesTheSamePixels) {
+  for (const TurnedLayerCase& c : kTurnedLayerCases) {
     bool composited = false;
-    auto [byCairo, byUs] = turnedLayerBothWays(c, composited);
-    EXPECT_TRUE(composited) << c.name;
-    EXPECT_LE(turnedLayerLargestDifference(byCairo, byUs), 3) << c.name;
-    cairo_surface_destroy(byCairo);
-    cairo_surface_destroy(byUs);
+    auto [byCairo, wide] = turnedLayerBothWays(c, kit::TurnedLayerPath::widest, composited);
+    auto [again, plain] = turnedLayerBothWays(c, kit::TurnedLayerPath::plain, composited);
+    EXPECT_EQ(turnedLayerLargestDifference(wide, plain), 0) << c.name;
+    for (cairo_surface_t* s : {byCairo, wide, again, plain})
+      cairo_surface_destroy(s);
   }
 }
 
