@@ -2,7 +2,11 @@
 // categories, featured items) and a feed page, each at 1, 8 and 64 clients with kept-alive
 // connections, and the header with a new connection for every request. Reports requests per
 // second and the 50th and 99th percentile of each request's time: the 99th percentile stays under
-// 20 ms at 64 clients, and 64 clients are served at least as many requests a second as 8.
+// 20 ms at 64 clients, and 64 clients are served at least as many requests a second as 8. The
+// clients are connections driven from one thread (bench/LoopbackLoad.hpp), each with one request
+// in flight, timed from its send to the last byte of its reply: 64 client threads of their own
+// would share the cores with the service, and their waits to be scheduled would be counted as the
+// service's time.
 //
 // Also a feed page whose posts carry 100 or 250,000 comments (a page costs the same either way),
 // and a normal client's requests while 200 slow clients trickle their request heads (each is
