@@ -1,8 +1,10 @@
 #include "tools/demo-service/Call.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/foundation/JsonDepth.hpp"
 
@@ -26,11 +28,16 @@ std::optional<std::int64_t> digits(std::string_view text) {
 
 // Whether the text is written as it is between quotes: printable ASCII, no quote, no backslash.
 bool plainText(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-      return false;
-  }
-  return true;
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 256; ++c)
+      escaped[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x7F || c == '"' || c == '\\';
+    return escaped;
+  }();
+  bool escaped = false;
+  for (unsigned char c : text)
+    escaped |= kEscaped[c];
+  return !escaped;
 }
 
 class JsonWriter {
@@ -98,9 +105,12 @@ class JsonWriter {
       library_.dump(Json(text), false, false, 0);
       return;
     }
-    out_ += '"';
-    out_ += text;
-    out_ += '"';
+    const auto at = out_.size();
+    out_.resize(at + text.size() + 2);
+    char* to = out_.data() + at;
+    *to = '"';
+    std::memcpy(to + 1, text.data(), text.size());
+    to[text.size() + 1] = '"';
   }
 
   template <typename Number>

@@ -427,31 +427,33 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
   }
 
   // The latest few comments of each post, oldest first, each wrapped in an object as the feed
-  // lists them: a few rows read from the end of each post's comments, however many it has.
-  for (auto& [post, record] : records) {
-    auto latest = db_.query(
-        "SELECT c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, c.timestamp "
-        "FROM comments c JOIN users u ON u.id = c.user_id WHERE c.post_id = ? "
-        "ORDER BY c.timestamp DESC, c.id DESC LIMIT 3",
-        {post});
-    Json newestFirst = Json::array();
-    while (latest->step()) {
-      newestFirst.push_back(Record()
-                                .set("Comment", Record()
-                                                    .set("comment_id", idText(latest->integer(0)))
-                                                    .set("user_id", idText(latest->integer(1)))
-                                                    .set("user_username", latest->text(2))
-                                                    .set("user_name", latest->text(3))
-                                                    .set("user_profile_pic", media(latest->text(4)))
-                                                    .set("comment", latest->text(5))
-                                                    .set("timestamp", latest->real(6))
-                                                    .set("user_post_id", idText(post))
-                                                    .take())
-                                .take());
-    }
-    auto& comments = record["comments"];
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
-      comments.push_back(std::move(*it));
+  // lists them: for every post of the page a few rows read from the end of its comments, however
+  // many it has, in one statement.
+  auto latest = db_.query(
+      "SELECT c.post_id, c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
+      "c.timestamp FROM (SELECT DISTINCT value AS post FROM json_each(?)) p "
+      "JOIN comments c ON c.id IN (SELECT k.id FROM comments k JOIN users w ON w.id = k.user_id "
+      "WHERE k.post_id = p.post ORDER BY k.timestamp DESC, k.id DESC LIMIT 3) "
+      "JOIN users u ON u.id = c.user_id ORDER BY c.post_id, c.timestamp, c.id",
+      {set});
+  while (latest->step()) {
+    const auto post = latest->integer(0);
+    auto record = records.find(post);
+    if (record == records.end())
+      continue;
+    record->second["comments"].push_back(
+        Record()
+            .set("Comment", Record()
+                                .set("comment_id", idText(latest->integer(1)))
+                                .set("user_id", idText(latest->integer(2)))
+                                .set("user_username", latest->text(3))
+                                .set("user_name", latest->text(4))
+                                .set("user_profile_pic", media(latest->text(5)))
+                                .set("comment", latest->text(6))
+                                .set("timestamp", latest->real(7))
+                                .set("user_post_id", idText(post))
+                                .take())
+            .take());
   }
   return records;
 }
