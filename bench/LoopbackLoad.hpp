@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -185,6 +184,14 @@ class LoopbackLoad {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   }
 
+  // Whether `name` is `lower` in any case.
+  static bool sameLetters(std::string_view name, std::string_view lower) {
+    return name.size() == lower.size() &&
+           std::equal(name.begin(), name.end(), lower.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
+           });
+  }
+
   // Whether `received` holds a whole reply: its status, whether the service closes the connection
   // after it, and its length.
   struct Reply {
@@ -208,15 +215,13 @@ class LoopbackLoad {
       const auto colon = line.find(':');
       if (colon == std::string_view::npos)
         continue;
-      std::string name(line.substr(0, colon));
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const auto name = line.substr(0, colon);
       auto value = line.substr(colon + 1);
       while (!value.empty() && value.front() == ' ')
         value.remove_prefix(1);
-      if (name == "content-length")
+      if (sameLetters(name, "content-length"))
         std::from_chars(value.data(), value.data() + value.size(), bodyLength);
-      else if (name == "connection" && value.starts_with("close"))
+      else if (sameLetters(name, "connection") && value.starts_with("close"))
         reply.closes = true;
     }
     reply.length = headEnd + 4 + bodyLength;

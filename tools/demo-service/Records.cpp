@@ -1,6 +1,8 @@
 #include "tools/demo-service/Records.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "tools/demo-service/DemoService.hpp"
 
@@ -10,6 +12,18 @@ namespace {
 
 std::string flag(bool value) {
   return value ? "1" : "0";
+}
+
+// The parts end to end, made in one allocation: a page holds hundreds of addresses.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (auto part : parts)
+    size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (auto part : parts)
+    text += part;
+  return text;
 }
 
 // A record whose members are set one by one. Pages of records are built this way: an initializer
@@ -52,7 +66,7 @@ Json nextUse(std::unordered_map<std::int64_t, Json>& records,
 std::string Records::media(const std::string& stored) const {
   if (stored.empty() || stored.starts_with("http://") || stored.starts_with("https://"))
     return stored;
-  return service_.baseURL() + "/" + stored;
+  return joined({service_.baseURL(), "/", stored});
 }
 
 bool Records::exists(const char* table, std::int64_t id) const {
@@ -198,8 +212,9 @@ std::unordered_map<std::int64_t, Json> Records::itemRecords(
     auto& pictures = images.get_ref<Json::array_t&>();
     pictures.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, row->integer(4))));
     for (std::int64_t n = 0; n < row->integer(4); ++n)
-      pictures.emplace_back(media("pictures/item-" + number + "-" + std::to_string(n) + ".jpg"));
-    std::string shop = service_.baseURL() + "/shop/items/" + number;
+      pictures.emplace_back(
+          joined({service_.baseURL(), "/pictures/item-", number, "-", std::to_string(n), ".jpg"}));
+    std::string shop = joined({service_.baseURL(), "/shop/items/", number});
     records.emplace(
         id, Record()
                 .set("item_id", number)
