@@ -2,7 +2,11 @@
 // categories, featured items) and a feed page, each at 1, 8 and 64 clients with kept-alive
 // connections, and the header with a new connection for every request. Reports requests per
 // second and the 50th and 99th percentile of each request's time: the 99th percentile stays under
-// 20 ms at 64 clients, and 64 clients are served at least as many requests a second as 8.
+// 20 ms at 64 clients, and 64 clients are served at least as many requests a second as 8. The
+// clients are connections driven from one thread (bench/LoopbackLoad.hpp), each with one request
+// in flight, timed from its send to the last byte of its reply: 64 client threads of their own
+// would share the cores with the service, and their waits to be scheduled would be counted as the
+// service's time.
 //
 // Also a feed page whose posts carry 100 or 250,000 comments (a page costs the same either way),
 // and a normal client's requests while 200 slow clients trickle their request heads (each is
@@ -24,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/LoopbackLoad.hpp"
 #include "tools/demo-service/DemoService.hpp"
 
 namespace {
@@ -97,7 +102,21 @@ demo::DemoService& serviceWithComments(std::int64_t comments) {
   return *running;
 }
 
-// `clients` clients, each sending its requests one after another.
+int portOf(demo::DemoService& target) {
+  return std::stoi(target.baseURL().substr(target.baseURL().rfind(':') + 1));
+}
+
+// The request a client library sends for a JSON POST.
+std::string postRequest(int port, const char* path, const char* body, bool keepAlive) {
+  const std::string text(body);
+  return std::string("POST ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+         "\r\nAccept: */*\r\n" + (keepAlive ? "" : "Connection: close\r\n") +
+         "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) +
+         "\r\nGlobalToken: " + kToken + "\r\n\r\n" + text;
+}
+
+// `clients` clients, each sending its requests one after another, driven from one thread (see
+// LoopbackLoad) so that the clients' own scheduling is not what is measured.
 void runClients(benchmark::State& state,
                 const char* path,
                 const char* body,
@@ -105,58 +124,20 @@ void runClients(benchmark::State& state,
                 int clients,
                 bool keepAlive = true) {
   const int perClient = std::max(16, 512 / clients);
-  std::vector<std::unique_ptr<httplib::Client>> connections;
-  for (int i = 0; i < clients; ++i) {
-    connections.push_back(std::make_unique<httplib::Client>(target.baseURL()));
-    connections.back()->set_keep_alive(keepAlive);
-    connections.back()->set_tcp_nodelay(true);
-  }
-  const httplib::Headers headers{{"GlobalToken", kToken}};
-  // Kept-alive connections are opened before timing, one after another, as the app keeps its
-  // connection alive.
-  for (auto& connection : connections)
-    connection->Post(path, headers, body, "application/json");
+  const int port = portOf(target);
+  bench::LoopbackLoad load(port, clients, postRequest(port, path, body, keepAlive), keepAlive);
+  // Kept-alive connections are opened before timing, with a first request each, as the app keeps
+  // its connection alive.
+  if (keepAlive)
+    load.run(1);
   std::vector<double> latencies;
   std::int64_t failures = 0;
   std::chrono::duration<double> timed{0};
   for (auto _ : state) {
-    std::vector<std::vector<double>> samples(static_cast<std::size_t>(clients));
-    std::vector<std::int64_t> failed(static_cast<std::size_t>(clients), 0);
-    // Timed from when every client thread is ready to when the last is done, so that making 64
-    // threads on a busy machine is not counted as the service's time.
-    std::atomic<int> waiting = clients;
-    std::atomic<bool> go = false;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) {
-      threads.emplace_back([&, i] {
-        --waiting;
-        while (!go)
-          std::this_thread::yield();
-        auto& mine = samples[static_cast<std::size_t>(i)];
-        mine.reserve(static_cast<std::size_t>(perClient));
-        for (int k = 0; k < perClient; ++k) {
-          const auto start = std::chrono::steady_clock::now();
-          auto result = connections[static_cast<std::size_t>(i)]->Post(path, headers, body,
-                                                                       "application/json");
-          const std::chrono::duration<double, std::milli> took =
-              std::chrono::steady_clock::now() - start;
-          if (!result || result->status != 200)
-            ++failed[static_cast<std::size_t>(i)];
-          mine.push_back(took.count());
-        }
-      });
-    }
-    while (waiting > 0)
-      std::this_thread::yield();
-    const auto started = std::chrono::steady_clock::now();
-    go = true;
-    for (auto& thread : threads)
-      thread.join();
-    timed += std::chrono::steady_clock::now() - started;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      latencies.insert(latencies.end(), samples[i].begin(), samples[i].end());
-      failures += failed[i];
-    }
+    auto round = load.run(perClient);
+    latencies.insert(latencies.end(), round.latencies.begin(), round.latencies.end());
+    failures += round.failures;
+    timed += round.elapsed;
   }
   std::sort(latencies.begin(), latencies.end());
   auto percentile = [&](double p) {
@@ -236,7 +217,7 @@ class SlowClient {
 // request heads every 200 ms.
 void BM_AnsweredBesideSlowClients(benchmark::State& state) {
   auto& target = service();
-  const int port = std::stoi(target.baseURL().substr(target.baseURL().rfind(':') + 1));
+  const int port = portOf(target);
   std::vector<std::unique_ptr<SlowClient>> slow;
   for (int i = 0; i < 200; ++i)
     slow.push_back(std::make_unique<SlowClient>(port));

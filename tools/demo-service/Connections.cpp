@@ -7,6 +7,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ constexpr auto kSweepInterval = std::chrono::milliseconds(50);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // A reply is sent once it is done, or in pieces of about this size when it is larger.
 constexpr std::size_t kSendBuffer = 64 * 1024;
+// A piece written at least this large is sent from where it lies rather than gathered.
+constexpr std::size_t kDirectWrite = 4 * 1024;
 
 struct Connection {
   explicit Connection(int socket) : fd(socket) {}
@@ -191,7 +194,11 @@ class RequestStream : public httplib::Stream {
     if (failed_)
       return -1;
     // The server library writes a reply's head and body separately; they leave together, in one
-    // send and as few packets as they fit, when the reply is done (or the buffer is full).
+    // send and as few packets as they fit. A large piece (a reply's body, written whole) leaves at
+    // once behind what is pending, without being copied there first; smaller ones are gathered
+    // until the reply is done (or the buffer is full).
+    if (size >= kDirectWrite)
+      return sendAll(ptr, size) ? static_cast<ssize_t>(size) : -1;
     pending_.append(ptr, size);
     if (pending_.size() >= kSendBuffer && !flush())
       return -1;
@@ -200,29 +207,7 @@ class RequestStream : public httplib::Stream {
 
   // Sends what was written and not yet sent, within the reply's deadline; false when the
   // connection failed.
-  bool flush() {
-    const char* ptr = pending_.data();
-    const std::size_t size = pending_.size();
-    for (std::size_t sent = 0; sent < size && !failed_;) {
-      const auto wrote = ::send(connection_.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
-      if (wrote > 0) {
-        sent += static_cast<std::size_t>(wrote);
-        continue;
-      }
-      if (wrote < 0 && errno == EINTR)
-        continue;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-      pollfd waiting{connection_.fd, POLLOUT, 0};
-      if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left > 0 &&
-          ::poll(&waiting, 1, static_cast<int>(left)) > 0) {
-        continue;
-      }
-      failed_ = true;
-    }
-    pending_.clear();
-    return !failed_;
-  }
+  bool flush() { return sendAll(nullptr, 0); }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     sockaddr_storage address{};
@@ -239,6 +224,45 @@ class RequestStream : public httplib::Stream {
   socket_t socket() const override { return connection_.fd; }
 
  private:
+  // Sends what is pending and then `size` bytes from `ptr`, in one send as far as the socket takes
+  // them, within the reply's deadline; false when the connection failed.
+  bool sendAll(const char* ptr, std::size_t size) {
+    iovec pieces[2] = {{pending_.data(), pending_.size()}, {const_cast<char*>(ptr), size}};
+    const std::size_t total = pending_.size() + size;
+    for (std::size_t sent = 0; sent < total && !failed_;) {
+      // The pieces not yet wholly sent.
+      iovec left[2];
+      int count = 0;
+      for (std::size_t at = 0; const auto& piece : pieces) {
+        if (sent < at + piece.iov_len) {
+          const std::size_t skip = sent > at ? sent - at : 0;
+          left[count++] = {static_cast<char*>(piece.iov_base) + skip, piece.iov_len - skip};
+        }
+        at += piece.iov_len;
+      }
+      msghdr message{};
+      message.msg_iov = left;
+      message.msg_iovlen = static_cast<std::size_t>(count);
+      const auto wrote = ::sendmsg(connection_.fd, &message, MSG_NOSIGNAL);
+      if (wrote > 0) {
+        sent += static_cast<std::size_t>(wrote);
+        continue;
+      }
+      if (wrote < 0 && errno == EINTR)
+        continue;
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      pollfd waiting{connection_.fd, POLLOUT, 0};
+      if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait > 0 &&
+          ::poll(&waiting, 1, static_cast<int>(wait)) > 0) {
+        continue;
+      }
+      failed_ = true;
+    }
+    pending_.clear();
+    return !failed_;
+  }
+
   Connection& connection_;
   Clock::time_point deadline_;
   std::size_t read_ = 0;

@@ -25,7 +25,7 @@ void sendJson(httplib::Response& response, int status, const Json& body) {
   response.status = status;
   // What set_content() does, with the text moved in rather than copied: a page of records is
   // tens of kilobytes.
-  response.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  response.body = jsonText(body);
   response.headers.erase("Content-Type");
   response.set_header("Content-Type", "application/json");
 }

@@ -1,5 +1,9 @@
 #include "tools/demo-service/Records.hpp"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "tools/demo-service/DemoService.hpp"
 
 namespace demo {
@@ -10,12 +14,59 @@ std::string flag(bool value) {
   return value ? "1" : "0";
 }
 
+// The parts end to end, made in one allocation: a page holds hundreds of addresses.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (auto part : parts)
+    size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (auto part : parts)
+    text += part;
+  return text;
+}
+
+// A record whose members are set one by one. Pages of records are built this way: an initializer
+// list of pairs makes a two-member array of each pair, with its own allocations, before it turns
+// the list into an object.
+class Record {
+ public:
+  Record() : value_(Json::object()), members_(value_.get_ref<Json::object_t&>()) {}
+  Record& set(const char* key, Json member) {
+    members_.insert_or_assign(key, std::move(member));
+    return *this;
+  }
+  Json take() { return std::move(value_); }
+
+ private:
+  Json value_;
+  Json::object_t& members_;
+};
+
+// How many times each identifier comes in `placed`, so that a record shared by several places is
+// copied into all but the last and moved into that one.
+template <typename Pairs>
+std::unordered_map<std::int64_t, int> uses(const Pairs& placed) {
+  std::unordered_map<std::int64_t, int> count;
+  for (const auto& [where, id] : placed)
+    ++count[id];
+  return count;
+}
+
+// The record for the next use of `id` in `records`: moved out on its last use, copied before.
+Json nextUse(std::unordered_map<std::int64_t, Json>& records,
+             std::unordered_map<std::int64_t, int>& left,
+             std::int64_t id) {
+  auto& record = records.at(id);
+  return --left[id] == 0 ? std::move(record) : Json(record);
+}
+
 }  // namespace
 
 std::string Records::media(const std::string& stored) const {
   if (stored.empty() || stored.starts_with("http://") || stored.starts_with("https://"))
     return stored;
-  return service_.baseURL() + "/" + stored;
+  return joined({service_.baseURL(), "/", stored});
 }
 
 bool Records::exists(const char* table, std::int64_t id) const {
@@ -156,26 +207,33 @@ std::unordered_map<std::int64_t, Json> Records::itemRecords(
       {viewerOr0(), idSet(ids)});
   while (row->step()) {
     const auto id = row->integer(0);
+    const auto number = idText(id);
     Json images = Json::array();
+    auto& pictures = images.get_ref<Json::array_t&>();
+    pictures.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, row->integer(4))));
     for (std::int64_t n = 0; n < row->integer(4); ++n)
-      images.push_back(media("pictures/item-" + idText(id) + "-" + std::to_string(n) + ".jpg"));
-    const std::string shop = service_.baseURL() + "/shop/items/" + idText(id);
-    records[id] = {{"item_id", idText(id)},
-                   {"item_name", row->text(1)},
-                   {"item_price", row->text(2)},
-                   {"item_currency", row->text(3)},
-                   {"item_image", std::move(images)},
-                   {"designer_id", idText(row->integer(5))},
-                   {"designer_name", row->text(6)},
-                   {"designer_username", row->text(7)},
-                   {"category_id", idText(row->integer(8))},
-                   {"collection_id", idText(row->integer(9))},
-                   {"item_url", shop},
-                   {"item_url_new", shop},
-                   {"is_favorite", flag(row->integer(10) != 0)},
-                   {"is_reviewed", row->isNull(11) ? "0" : std::to_string(row->integer(11))},
-                   {"dazzo_count", std::to_string(row->integer(12))},
-                   {"pass_count", std::to_string(row->integer(13))}};
+      pictures.emplace_back(
+          joined({service_.baseURL(), "/pictures/item-", number, "-", std::to_string(n), ".jpg"}));
+    std::string shop = joined({service_.baseURL(), "/shop/items/", number});
+    records.emplace(
+        id, Record()
+                .set("item_id", number)
+                .set("item_name", row->text(1))
+                .set("item_price", row->text(2))
+                .set("item_currency", row->text(3))
+                .set("item_image", std::move(images))
+                .set("designer_id", idText(row->integer(5)))
+                .set("designer_name", row->text(6))
+                .set("designer_username", row->text(7))
+                .set("category_id", idText(row->integer(8)))
+                .set("collection_id", idText(row->integer(9)))
+                .set("item_url", shop)
+                .set("item_url_new", std::move(shop))
+                .set("is_favorite", flag(row->integer(10) != 0))
+                .set("is_reviewed", row->isNull(11) ? "0" : std::to_string(row->integer(11)))
+                .set("dazzo_count", std::to_string(row->integer(12)))
+                .set("pass_count", std::to_string(row->integer(13)))
+                .take());
   }
   return records;
 }
@@ -224,16 +282,19 @@ std::unordered_map<std::int64_t, Json> Records::folioRecords(
       {viewerOr0(), set});
   while (row->step()) {
     const auto id = row->integer(0);
-    records[id] = {{"folio_id", idText(id)},
-                   {"folio_title", row->text(2)},
-                   {"user_id", idText(row->integer(1))},
-                   {"username", row->text(4)},
-                   {"timestamp", row->real(3)},
-                   {"is_favorite", flag(row->integer(5) != 0)},
-                   {"is_reviewed", row->isNull(6) ? "0" : std::to_string(row->integer(6))},
-                   {"dazzo_count", std::to_string(row->integer(7))},
-                   {"pass_count", std::to_string(row->integer(8))},
-                   {"items", Json::array()}};
+    records.emplace(id,
+                    Record()
+                        .set("folio_id", idText(id))
+                        .set("folio_title", row->text(2))
+                        .set("user_id", idText(row->integer(1)))
+                        .set("username", row->text(4))
+                        .set("timestamp", row->real(3))
+                        .set("is_favorite", flag(row->integer(5) != 0))
+                        .set("is_reviewed", row->isNull(6) ? "0" : std::to_string(row->integer(6)))
+                        .set("dazzo_count", std::to_string(row->integer(7)))
+                        .set("pass_count", std::to_string(row->integer(8)))
+                        .set("items", Json::array())
+                        .take());
   }
   // Every lookbook's items in one pass, then their records in one more.
   std::vector<std::pair<std::int64_t, std::int64_t>> placed;
@@ -246,12 +307,14 @@ std::unordered_map<std::int64_t, Json> Records::folioRecords(
     placed.emplace_back(entries->integer(0), entries->integer(1));
     itemIds.push_back(entries->integer(1));
   }
-  const auto items = itemRecords(itemIds);
+  auto items = itemRecords(itemIds);
+  auto left = uses(placed);
   for (const auto& [folio, item] : placed) {
     auto record = records.find(folio);
-    auto found = items.find(item);
-    if (record != records.end() && found != items.end())
-      record->second["items"].push_back(found->second);
+    if (record != records.end() && items.contains(item))
+      record->second["items"].push_back(nextUse(items, left, item));
+    else
+      --left[item];
   }
   return records;
 }
@@ -303,24 +366,26 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
       {viewerOr0(), set});
   while (row->step()) {
     const auto id = row->integer(0);
-    Json record = {{"post_id", idText(id)},
-                   {"post_user_id", idText(row->integer(1))},
-                   {"post_username", row->text(2)},
-                   {"user_profile_image_url", media(row->text(3))},
-                   {"is_verified", flag(row->integer(4) != 0)},
-                   {"post_title", row->text(5)},
-                   {"timestamp", row->real(6)},
-                   {"post_type", std::to_string(row->integer(10))},
-                   {"video", row->isNull(11) ? "" : media(row->text(11))},
-                   {"total_fav", row->integer(13)},
-                   {"is_favorite", flag(row->integer(14) != 0)},
-                   {"total_comments", row->integer(15)},
-                   {"is_reviewed", row->isNull(16) ? "0" : std::to_string(row->integer(16))},
-                   {"pass", row->integer(17)},
-                   {"dazo", row->integer(18)},
-                   {"post_image", ""},
-                   {"tag_images", Json::array()},
-                   {"comments", Json::array()}};
+    Record built;
+    built.set("post_id", idText(id))
+        .set("post_user_id", idText(row->integer(1)))
+        .set("post_username", row->text(2))
+        .set("user_profile_image_url", media(row->text(3)))
+        .set("is_verified", flag(row->integer(4) != 0))
+        .set("post_title", row->text(5))
+        .set("timestamp", row->real(6))
+        .set("post_type", std::to_string(row->integer(10)))
+        .set("video", row->isNull(11) ? "" : media(row->text(11)))
+        .set("total_fav", row->integer(13))
+        .set("is_favorite", flag(row->integer(14) != 0))
+        .set("total_comments", row->integer(15))
+        .set("is_reviewed", row->isNull(16) ? "0" : std::to_string(row->integer(16)))
+        .set("pass", row->integer(17))
+        .set("dazo", row->integer(18))
+        .set("post_image", "")
+        .set("tag_images", Json::array())
+        .set("comments", Json::array());
+    Json record = built.take();
     if (!row->isNull(7))
       record["location"] = row->text(7);
     if (!row->isNull(8))
@@ -335,10 +400,13 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
   std::vector<std::int64_t> folioIds;
   for (const auto& [post, folio] : lookbooks)
     folioIds.push_back(folio);
-  const auto folios = folioRecords(folioIds);
+  auto folios = folioRecords(folioIds);
+  auto left = uses(lookbooks);
   for (const auto& [post, folio] : lookbooks) {
-    if (auto found = folios.find(folio); found != folios.end())
-      records[post]["Folio"] = found->second;
+    if (folios.contains(folio))
+      records[post]["Folio"] = nextUse(folios, left, folio);
+    else
+      --left[folio];
   }
 
   // The photos and their tags in one pass: rows come post by post, photo by photo, tags in order.
@@ -356,42 +424,51 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
     photos = &record->second["tag_images"];
     if (images->integer(1) != lastImage) {
       lastImage = images->integer(1);
-      photos->push_back({{"image", media(images->text(2))}, {"tag_info", Json::array()}});
-      if (photos->size() == 1)
-        record->second["post_image"] = photos->front()["image"];
+      auto image = media(images->text(2));
+      if (photos->empty())
+        record->second["post_image"] = image;
+      photos->push_back(
+          Record().set("image", std::move(image)).set("tag_info", Json::array()).take());
     }
     if (!images->isNull(3)) {
-      photos->back()["tag_info"].push_back({{"title", images->text(3)},
-                                            {"x_co_ord", images->real(4)},
-                                            {"y_co_ord", images->real(5)},
-                                            {"price", images->text(6)},
-                                            {"url", media(images->text(7))}});
+      photos->back()["tag_info"].push_back(Record()
+                                               .set("title", images->text(3))
+                                               .set("x_co_ord", images->real(4))
+                                               .set("y_co_ord", images->real(5))
+                                               .set("price", images->text(6))
+                                               .set("url", media(images->text(7)))
+                                               .take());
     }
   }
 
   // The latest few comments of each post, oldest first, each wrapped in an object as the feed
-  // lists them: a few rows read from the end of each post's comments, however many it has.
-  for (auto& [post, record] : records) {
-    auto latest = db_.query(
-        "SELECT c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, c.timestamp "
-        "FROM comments c JOIN users u ON u.id = c.user_id WHERE c.post_id = ? "
-        "ORDER BY c.timestamp DESC, c.id DESC LIMIT 3",
-        {post});
-    Json newestFirst = Json::array();
-    while (latest->step()) {
-      newestFirst.push_back({{"Comment",
-                              {{"comment_id", idText(latest->integer(0))},
-                               {"user_id", idText(latest->integer(1))},
-                               {"user_username", latest->text(2)},
-                               {"user_name", latest->text(3)},
-                               {"user_profile_pic", media(latest->text(4))},
-                               {"comment", latest->text(5)},
-                               {"timestamp", latest->real(6)},
-                               {"user_post_id", idText(post)}}}});
-    }
-    auto& comments = record["comments"];
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
-      comments.push_back(std::move(*it));
+  // lists them: for every post of the page a few rows read from the end of its comments, however
+  // many it has, in one statement.
+  auto latest = db_.query(
+      "SELECT c.post_id, c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
+      "c.timestamp FROM (SELECT DISTINCT value AS post FROM json_each(?)) p "
+      "JOIN comments c ON c.id IN (SELECT k.id FROM comments k JOIN users w ON w.id = k.user_id "
+      "WHERE k.post_id = p.post ORDER BY k.timestamp DESC, k.id DESC LIMIT 3) "
+      "JOIN users u ON u.id = c.user_id ORDER BY c.post_id, c.timestamp, c.id",
+      {set});
+  while (latest->step()) {
+    const auto post = latest->integer(0);
+    auto record = records.find(post);
+    if (record == records.end())
+      continue;
+    record->second["comments"].push_back(
+        Record()
+            .set("Comment", Record()
+                                .set("comment_id", idText(latest->integer(1)))
+                                .set("user_id", idText(latest->integer(2)))
+                                .set("user_username", latest->text(3))
+                                .set("user_name", latest->text(4))
+                                .set("user_profile_pic", media(latest->text(5)))
+                                .set("comment", latest->text(6))
+                                .set("timestamp", latest->real(7))
+                                .set("user_post_id", idText(post))
+                                .take())
+            .take());
   }
   return records;
 }
