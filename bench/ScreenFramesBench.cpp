@@ -3,7 +3,8 @@
 // pictures have arrived, the first frame is timed, then two later frames of the unchanged screen
 // (the second makes the layers of what stayed still, the third composites them). The figures are
 // the worst screen's: the goals are 8 ms for a first frame and 4.2 ms (a quarter of a 60 Hz frame)
-// for a later one. The slowest screens are listed on the standard error.
+// for a later one. The slowest screens are listed on the standard error, and every screen with a
+// later frame over its goal.
 //
 // The walk runs against an in-process demo service on a fresh temporary folder, so one run takes
 // about as long as the tour (half a minute); it runs once.
@@ -29,7 +30,14 @@ struct ScreenFrames {
   std::string screen;
   double firstMs = 0;
   double laterMs = 0;
+  // Each later frame: how long it took, how many views it painted (those copied from their
+  // layers counted) and how many layers it made.
+  double laterFrameMs[2] = {};
+  std::size_t laterPainted[2] = {};
+  std::size_t laterLayersMade[2] = {};
 };
+
+constexpr double kLaterFrameGoalMs = 4.2;
 
 double millisecondsOf(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -49,9 +57,13 @@ void everyTourScreen(benchmark::State& state) {
         outDir, [&](const std::string& name, kit::Window& window, kit::Renderer& renderer) {
           ScreenFrames times{name};
           times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
-          for (int i = 0; i < 2; ++i)
-            times.laterMs =
-                std::max(times.laterMs, millisecondsOf([&] { frame.paint(renderer, window); }));
+          for (int i = 0; i < 2; ++i) {
+            const std::size_t layers = renderer.layersPainted();
+            times.laterFrameMs[i] = millisecondsOf([&] { frame.paint(renderer, window); });
+            times.laterPainted[i] = renderer.paintedViewCount();
+            times.laterLayersMade[i] = renderer.layersPainted() - layers;
+            times.laterMs = std::max(times.laterMs, times.laterFrameMs[i]);
+          }
           screens.push_back(times);
         });
   }
@@ -79,6 +91,15 @@ void everyTourScreen(benchmark::State& state) {
                  screens[i].laterMs);
   std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),
                worstLater.laterMs);
+  std::fprintf(stderr, "later frames over %.1f ms (ms, views painted, layers made)\n",
+               kLaterFrameGoalMs);
+  for (const ScreenFrames& s : screens) {
+    if (s.laterMs <= kLaterFrameGoalMs)
+      continue;
+    std::fprintf(stderr, "%-36s %8.2f %4zu %3zu %8.2f %4zu %3zu\n", s.screen.c_str(),
+                 s.laterFrameMs[0], s.laterPainted[0], s.laterLayersMade[0], s.laterFrameMs[1],
+                 s.laterPainted[1], s.laterLayersMade[1]);
+  }
 }
 
 BENCHMARK(everyTourScreen)->Iterations(1)->Unit(benchmark::kSecond);

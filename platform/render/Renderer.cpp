@@ -574,6 +574,26 @@ void Renderer::paintSubtree(cairo_t* cr, View& view) {
     paintLayerAndContent(cr, view);
 }
 
+bool Renderer::showsOnlyKeptLayers(View& view) {
+  if (layerDepth_ > 0 || hasShadow(view) || view.layer().borderWidth > 0 ||
+      !ControlPainter::paintsNoContent(view) || drawsItself(view)) {
+    return false;
+  }
+  std::size_t shown = 0;
+  for (const auto& child : view.subviews()) {
+    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
+      continue;
+    if (++shown > kMaxKeptLayersShownDirectly)
+      return false;
+    const auto it = layers_.find(child.get());
+    if (it == layers_.end() || !it->second.surface ||
+        it->second.fingerprint != fingerprintOf(*child)) {
+      return false;
+    }
+  }
+  return shown > 0;
+}
+
 bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
   // What paintShadowed paints, inside one clip rectangle.
   const Layer& l = view.layer();
@@ -640,7 +660,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
                              layer->phaseX == phaseX && layer->phaseY == phaseY;
   if (inAncestorLayer) {
     // Seen, so that once painted on its own it is painted directly while it changes; a raster
-    // kept from before stays for as long as it shows the same.
+    // kept from before stays for as long as it shows the same, and is copied into the
+    // ancestor's layer in place of painting the subtree again.
     if (added || layer->fingerprint != *print || !samePlacement) {
       dropPixels(*layer);
       layer->fingerprint = *print;
@@ -650,8 +671,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       layer->phaseY = phaseY;
       layer->unkept = false;
       layer->lastFrame = frame_;
+      return false;
     }
-    return false;
+    if (!layer->surface)
+      return false;
   }
   const bool unchanged = !added && layer->lastFrame != 0 && layer->fingerprint == *print;
   layer->lastFrame = frame_;
@@ -674,6 +697,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   if (layer->unkept)
     return false;
   if (!layer->surface) {
+    if (showsOnlyKeptLayers(view))
+      return false;
     const auto ink = inkOf(view);
     if (!ink) {
       layer->unkept = true;
