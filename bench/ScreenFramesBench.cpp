@@ -69,6 +69,8 @@ void everyTourScreen(benchmark::State& state) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(outDir, ignored);
+  for (const std::string& failure : result.walkFailures)
+    std::fprintf(stderr, "walk failure: %s\n", failure.c_str());
   if (screens.empty() || !result.walkFailures.empty()) {
     state.SkipWithError("the tour reached no screen or failed on its way");
     return;

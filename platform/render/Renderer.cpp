@@ -575,23 +575,36 @@ void Renderer::paintSubtree(cairo_t* cr, View& view) {
 }
 
 bool Renderer::showsOnlyKeptLayers(View& view) {
-  if (layerDepth_ > 0 || hasShadow(view) || view.layer().borderWidth > 0 ||
-      !ControlPainter::paintsNoContent(view) || drawsItself(view)) {
+  if (layerDepth_ > 0)
+    return false;
+  std::size_t budget = kMaxKeptLayersShownDirectly;
+  return showsOnlyKeptLayers(view, budget);
+}
+
+bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
+  if (hasShadow(view) || view.layer().borderWidth > 0 || !ControlPainter::paintsNoContent(view) ||
+      drawsItself(view)) {
     return false;
   }
-  std::size_t shown = 0;
   for (const auto& child : view.subviews()) {
     if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
       continue;
-    if (++shown > kMaxKeptLayersShownDirectly)
-      return false;
     const auto it = layers_.find(child.get());
-    if (it == layers_.end() || !it->second.surface ||
-        it->second.fingerprint != fingerprintOf(*child)) {
+    if (it != layers_.end() && it->second.surface &&
+        it->second.fingerprint == fingerprintOf(*child)) {
+      if (budget == 0)
+        return false;
+      --budget;
+      continue;
+    }
+    // A plain container between them (a navigation controller's view) or a plain backdrop (a
+    // dimming view) is painted directly too.
+    if (child->alpha() < 1 || !child->transform().isIdentity() ||
+        !showsOnlyKeptLayers(*child, budget)) {
       return false;
     }
   }
-  return shown > 0;
+  return true;
 }
 
 bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {

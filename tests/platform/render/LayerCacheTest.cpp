@@ -498,21 +498,27 @@ TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
 }
 
 TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
+  // The window shows its screen through a plain container, as a navigation controller's view.
   LayerCacheScene scene;
+  auto container = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  scene.card->removeFromSuperview();
+  container->addSubview(scene.card);
+  scene.root->addSubview(container);
   kit::Renderer renderer(2);
   layerCacheWarm(renderer, *scene.root);
-  // Another screen: the window changed, the screen is new and kept at first sight.
+  // Another screen: the window and the container changed, the screen is new and kept at first
+  // sight.
   LayerCacheScene next;
   next.title->setText("Wool coat");
   next.card->removeFromSuperview();
   scene.card->removeFromSuperview();
-  scene.root->addSubview(next.card);
+  container->addSubview(next.card);
   renderer.render(*scene.root);
   const std::size_t painted = renderer.layersPainted();
   const std::size_t bytes = renderer.cachedLayerBytes();
   for (int frame = 0; frame < 3; ++frame) {
     const kit::Surface still = renderer.render(*scene.root);
-    EXPECT_EQ(renderer.paintedViewCount(), 2u) << "the window, and its screen from its layer";
+    EXPECT_EQ(renderer.paintedViewCount(), 3u) << "the window, the container, the screen copied";
     EXPECT_LE(layerCacheLargestDifference(still, scene.fresh()), kLayerCacheRounding);
   }
   EXPECT_EQ(renderer.layersPainted(), painted) << "no layer of the window, a copy of the screen's";
