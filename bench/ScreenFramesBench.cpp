@@ -10,6 +10,7 @@
 // about as long as the tour (half a minute); it runs once.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,9 @@ double millisecondsOf(const std::function<void()>& work) {
 }
 
 void everyTourScreen(benchmark::State& state) {
-  const auto outDir = std::filesystem::temp_directory_path() / "tavlin-screen-frames-bench";
+  // A folder of this run's own: another run beside it removes its folder when done.
+  const auto outDir = std::filesystem::temp_directory_path() /
+                      ("tavlin-screen-frames-bench-" + std::to_string(getpid()));
   std::vector<ScreenFrames> screens;
   tour::TourResult result;
   for (auto _ : state) {
