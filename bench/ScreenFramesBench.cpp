@@ -3,12 +3,14 @@
 // pictures have arrived, the first frame is timed, then two later frames of the unchanged screen
 // (the second makes the layers of what stayed still, the third composites them). The figures are
 // the worst screen's: the goals are 8 ms for a first frame and 4.2 ms (a quarter of a 60 Hz frame)
-// for a later one. The slowest screens are listed on the standard error.
+// for a later one. The slowest screens are listed on the standard error, and every screen with a
+// later frame over its goal.
 //
 // The walk runs against an in-process demo service on a fresh temporary folder, so one run takes
 // about as long as the tour (half a minute); it runs once.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +33,14 @@ struct ScreenFrames {
   std::string screen;
   double firstMs = 0;
   double laterMs = 0;
+  // Each later frame: how long it took, how many views it painted (those copied from their
+  // layers counted) and how many layers it made.
+  double laterFrameMs[2] = {};
+  std::size_t laterPainted[2] = {};
+  std::size_t laterLayersMade[2] = {};
 };
+
+constexpr double kLaterFrameGoalMs = 4.2;
 
 double millisecondsOf(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -47,7 +56,9 @@ double threadCpuMilliseconds() {
 }
 
 void everyTourScreen(benchmark::State& state) {
-  const auto outDir = std::filesystem::temp_directory_path() / "tavlin-screen-frames-bench";
+  // A folder of this run's own: another run beside it removes its folder when done.
+  const auto outDir = std::filesystem::temp_directory_path() /
+                      ("tavlin-screen-frames-bench-" + std::to_string(getpid()));
   std::vector<ScreenFrames> screens;
   tour::TourResult result;
   const char* repeatScreen = std::getenv("TAVLIN_REPEAT_SCREEN");
@@ -58,9 +69,13 @@ void everyTourScreen(benchmark::State& state) {
         outDir, [&](const std::string& name, kit::Window& window, kit::Renderer& renderer) {
           ScreenFrames times{name};
           times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
-          for (int i = 0; i < 2; ++i)
-            times.laterMs =
-                std::max(times.laterMs, millisecondsOf([&] { frame.paint(renderer, window); }));
+          for (int i = 0; i < 2; ++i) {
+            const std::size_t layers = renderer.layersPainted();
+            times.laterFrameMs[i] = millisecondsOf([&] { frame.paint(renderer, window); });
+            times.laterPainted[i] = renderer.paintedViewCount();
+            times.laterLayersMade[i] = renderer.layersPainted() - layers;
+            times.laterMs = std::max(times.laterMs, times.laterFrameMs[i]);
+          }
           screens.push_back(times);
           // With TAVLIN_REPEAT_SCREEN naming a screen, its first frame is painted again by fresh
           // renderers, for a profiler (the process's shared caches stay warm).
@@ -81,6 +96,8 @@ void everyTourScreen(benchmark::State& state) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(outDir, ignored);
+  for (const std::string& failure : result.walkFailures)
+    std::fprintf(stderr, "walk failure: %s\n", failure.c_str());
   if (screens.empty() || !result.walkFailures.empty()) {
     state.SkipWithError("the tour reached no screen or failed on its way");
     return;
@@ -103,6 +120,15 @@ void everyTourScreen(benchmark::State& state) {
                  screens[i].laterMs);
   std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),
                worstLater.laterMs);
+  std::fprintf(stderr, "later frames over %.1f ms (ms, views painted, layers made)\n",
+               kLaterFrameGoalMs);
+  for (const ScreenFrames& s : screens) {
+    if (s.laterMs <= kLaterFrameGoalMs)
+      continue;
+    std::fprintf(stderr, "%-36s %8.2f %4zu %3zu %8.2f %4zu %3zu\n", s.screen.c_str(),
+                 s.laterFrameMs[0], s.laterPainted[0], s.laterLayersMade[0], s.laterFrameMs[1],
+                 s.laterPainted[1], s.laterLayersMade[1]);
+  }
 }
 
 BENCHMARK(everyTourScreen)->Iterations(1)->Unit(benchmark::kSecond);

@@ -423,6 +423,31 @@ void addTextAttributes(DrawingFingerprint& f, const TextAttributes& attributes) 
   }
 }
 
+void addFont(DrawingFingerprint& f, const Font& font) {
+  f.add(std::string_view(font.name));
+  f.add(font.size);
+}
+
+void addAttributedString(DrawingFingerprint& f, const AttributedString& text) {
+  f.add(std::string_view(text.string()));
+  f.add(static_cast<std::uint64_t>(text.runs().size()));
+  for (const auto& run : text.runs()) {
+    f.add(static_cast<std::uint64_t>(run.range.location));
+    f.add(static_cast<std::uint64_t>(run.range.length));
+    addTextAttributes(f, run.attributes);
+  }
+}
+
+// The caret or selection an edited text shows, in the tint.
+void addEditing(DrawingFingerprint& f, bool editing, TextRange selection, const Color& tint) {
+  f.add(editing);
+  if (!editing)
+    return;
+  f.add(static_cast<std::uint64_t>(selection.location));
+  f.add(static_cast<std::uint64_t>(selection.length));
+  f.add(tint);
+}
+
 }  // namespace
 
 bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
@@ -450,18 +475,10 @@ bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
       auto& label = static_cast<Label&>(view);
       const auto& attributed = label.attributedText();
       f.add(attributed.has_value());
-      if (attributed) {
-        f.add(std::string_view(attributed->string()));
-        f.add(static_cast<std::uint64_t>(attributed->runs().size()));
-        for (const auto& run : attributed->runs()) {
-          f.add(static_cast<std::uint64_t>(run.range.location));
-          f.add(static_cast<std::uint64_t>(run.range.length));
-          addTextAttributes(f, run.attributes);
-        }
-      }
+      if (attributed)
+        addAttributedString(f, *attributed);
       f.add(std::string_view(label.text()));
-      f.add(std::string_view(label.font().name));
-      f.add(label.font().size);
+      addFont(f, label.font());
       f.add(label.textColor());
       f.add(label.textRect());
       f.add(label.numberOfLines());
@@ -498,9 +515,44 @@ bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
       f.add(showsPressedVeil(static_cast<Button&>(view)));
       f.add(view.layer().cornerRadius);
       return true;
+    case Kind::textField: {
+      // The caret does not blink: an edited field paints from its text and selection alone.
+      auto& field = static_cast<TextField&>(view);
+      f.add(std::string_view(field.text()));
+      f.add(std::string_view(field.placeholder()));
+      f.add(field.isSecureTextEntry);
+      addFont(f, field.font());
+      f.add(field.textColor());
+      f.add(static_cast<int>(field.textAlignment()));
+      addEditing(f, field.isEditing(), field.selectedRange(), field.tintColor());
+      return true;
+    }
+    case Kind::textView: {
+      auto& textView = static_cast<TextView&>(view);
+      const auto& attributed = textView.attributedText();
+      f.add(attributed.has_value());
+      if (attributed)
+        addAttributedString(f, *attributed);
+      f.add(std::string_view(textView.text()));
+      addFont(f, textView.font());
+      f.add(textView.textColor());
+      f.add(static_cast<int>(textView.textAlignment()));
+      const EdgeInsets inset = textView.textContainerInset();
+      f.add(inset.top);
+      f.add(inset.left);
+      f.add(inset.bottom);
+      f.add(inset.right);
+      f.add(textView.contentSize().height);
+      addEditing(f, textView.isEditing(), textView.selectedRange(), textView.tintColor());
+      return true;
+    }
     default:
       return false;
   }
+}
+
+bool ControlPainter::paintsNoContent(View& view) {
+  return kindOf(view) == Kind::plain;
 }
 
 std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
@@ -509,7 +561,13 @@ std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
     case Kind::plain:
     case Kind::cell:
     case Kind::button:
+    case Kind::textField:  // its text is cut to its bounds
       return b;
+    case Kind::textView:
+      // Its text runs on below its bounds unless they cut it, as a scroll view's do.
+      if (view.clipsToBounds())
+        return b;
+      return std::nullopt;
     case Kind::navigationBar:
     case Kind::tabBar:
       // The hairline lies just outside the bar.

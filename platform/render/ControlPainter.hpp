@@ -37,6 +37,8 @@ class ControlPainter {
   // alone: adds it to `fingerprint` and returns true. Kinds that paint from the clock or from a
   // data source (spinners, pickers) or that edit text return false: they are painted every frame.
   static bool addContentState(View& view, DrawingFingerprint& fingerprint);
+  // Whether the kind paints nothing of its own (beyond its layer's background and border).
+  static bool paintsNoContent(View& view);
   // Where paintContent and paintOverlay may paint, in the view's coordinates (the background's
   // bounds included), for the kinds addContentState accepts.
   static std::optional<Rect> contentInk(View& view, double scale);

@@ -574,6 +574,39 @@ void Renderer::paintSubtree(cairo_t* cr, View& view) {
     paintLayerAndContent(cr, view);
 }
 
+bool Renderer::showsOnlyKeptLayers(View& view) {
+  if (layerDepth_ > 0)
+    return false;
+  std::size_t budget = kMaxKeptLayersShownDirectly;
+  return showsOnlyKeptLayers(view, budget);
+}
+
+bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
+  if (hasShadow(view) || view.layer().borderWidth > 0 || !ControlPainter::paintsNoContent(view) ||
+      drawsItself(view)) {
+    return false;
+  }
+  for (const auto& child : view.subviews()) {
+    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
+      continue;
+    const auto it = layers_.find(child.get());
+    if (it != layers_.end() && it->second.surface &&
+        it->second.fingerprint == fingerprintOf(*child)) {
+      if (budget == 0)
+        return false;
+      --budget;
+      continue;
+    }
+    // A plain container between them (a navigation controller's view) or a plain backdrop (a
+    // dimming view) is painted directly too.
+    if (child->alpha() < 1 || !child->transform().isIdentity() ||
+        !showsOnlyKeptLayers(*child, budget)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
   // What paintShadowed paints, inside one clip rectangle.
   const Layer& l = view.layer();
@@ -640,7 +673,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
                              layer->phaseX == phaseX && layer->phaseY == phaseY;
   if (inAncestorLayer) {
     // Seen, so that once painted on its own it is painted directly while it changes; a raster
-    // kept from before stays for as long as it shows the same.
+    // kept from before stays for as long as it shows the same, and is copied into the
+    // ancestor's layer in place of painting the subtree again.
     if (added || layer->fingerprint != *print || !samePlacement) {
       dropPixels(*layer);
       layer->fingerprint = *print;
@@ -650,8 +684,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       layer->phaseY = phaseY;
       layer->unkept = false;
       layer->lastFrame = frame_;
+      return false;
     }
-    return false;
+    if (!layer->surface)
+      return false;
   }
   const bool unchanged = !added && layer->lastFrame != 0 && layer->fingerprint == *print;
   layer->lastFrame = frame_;
@@ -674,6 +710,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   if (layer->unkept)
     return false;
   if (!layer->surface) {
+    if (showsOnlyKeptLayers(view))
+      return false;
     const auto ink = inkOf(view);
     if (!ink) {
       layer->unkept = true;

@@ -84,6 +84,13 @@ class Renderer {
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
   // painted directly.
   bool paintFromLayer(cairo_t* cr, View& view);
+  // Whether `view` paints nothing but its background and a few subtrees kept as layers of their
+  // own, directly or through plain containers (a window showing its screen): a layer of it would
+  // cost as much to copy as theirs, and making it would cost a raster of its size, a page fault a
+  // page when first painted.
+  bool showsOnlyKeptLayers(View& view);
+  bool showsOnlyKeptLayers(View& view, std::size_t& budget);
+  static constexpr std::size_t kMaxKeptLayersShownDirectly = 3;
   // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
   // The fingerprint of `view`'s subtree this frame, or none when it cannot be kept.

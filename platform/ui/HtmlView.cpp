@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/HtmlContainer.hpp"
 #include "platform/ui/HtmlMarkup.hpp"
 #include "platform/ui/Image.hpp"
@@ -66,12 +67,14 @@ void HtmlView::setHTML(std::string html) {
   html_ = std::move(html);
   prepared_ = HtmlMarkup::prepare(html_);
   stale_ = true;
+  ++pageGeneration_;
   setNeedsLayout();
 }
 
 void HtmlView::setImage(const std::string& address, std::shared_ptr<const Image> image) {
   handedIn_[address] = std::move(image);
   stale_ = true;
+  ++pageGeneration_;
   setNeedsLayout();
 }
 
@@ -140,6 +143,16 @@ void HtmlView::draw(GraphicsContext& context, const Rect& rect) {
   p.container.beginPaint(context);
   p.document->draw(HtmlContainer::handle(context), 0, 0, &clip);
   p.container.endPaint();
+}
+
+bool HtmlView::addDrawnState(DrawingFingerprint& fingerprint) const {
+  const Rect b = bounds();
+  const Page& p = page(b.width());
+  if (p.document && (p.document->width() > b.width() || p.document->height() > b.height()))
+    return false;
+  fingerprint.add(pageGeneration_);
+  fingerprint.add(std::string_view(prepared_));
+  return true;
 }
 
 std::optional<std::string> HtmlView::linkAt(Point point) const {

@@ -9,6 +9,7 @@
 // contentHeight(width) and sizeThatFits serve automatic row heights, and a new width lays the page
 // out again.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class HtmlView : public View {
 
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& rect) override;
+  // The page paints from its markup and the pictures it was made with. A page that runs past
+  // the view's bounds gives none, so that it is painted every time rather than cut.
+  bool addDrawnState(DrawingFingerprint& fingerprint) const override;
   // The link tap begins only on a link, so taps elsewhere reach the views below (a cell).
   bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
@@ -81,6 +85,9 @@ class HtmlView : public View {
   mutable std::unique_ptr<Page> page_;
   mutable std::string prepared_;  // the markup the page is made from
   mutable bool stale_ = true;     // the page must be made again before use
+  // Counts the pages asked for: a page made again asks the delegate for its pictures again,
+  // and may get others.
+  std::uint64_t pageGeneration_ = 0;
 };
 
 }  // namespace kit

@@ -1,7 +1,8 @@
 // A subtree that did not change is composited from the layer kept of it; one that changed in any
 // way it paints (text, picture, colour, a field of its layer set without a setter, a child added,
-// removed, moved or hidden, a kind's own drawing, an animation's step, a GIF's next frame) is
-// painted again: a frame painted with layers kept equals one painted afresh.
+// removed, moved or hidden, a kind's own drawing, an animation's step, a GIF's next frame, what a
+// text field, a text view or a page shows) is painted again: a frame painted with layers kept
+// equals one painted afresh.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,10 +15,14 @@
 #include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/HtmlView.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
 #include "platform/ui/Tween.hpp"
+#include "platform/ui/Window.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
@@ -239,6 +244,126 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
   }
 }
 
+// Answers a page's picture addresses with one picture, which the test may swap.
+class LayerCachePictureSource : public kit::HtmlViewDelegate {
+ public:
+  std::shared_ptr<const kit::Image> picture = layerCacheStripes(40, 20, Color{0.1, 0.6, 0.2, 1}, 4);
+  std::shared_ptr<const kit::Image> htmlViewImageForAddress(kit::HtmlView&,
+                                                            const std::string&) override {
+    return picture;
+  }
+};
+
+// Text fields (one being edited), a text view and a page in a window.
+struct LayerCacheTextScene {
+  static constexpr char kPage[] = "<p>Made in <b>Milan</b></p><img src=\"swatch.png\">";
+  std::shared_ptr<kit::Window> root = std::make_shared<kit::Window>(Rect(0, 0, 200, 300));
+  std::shared_ptr<kit::View> panel = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+  std::shared_ptr<kit::TextField> edited = std::make_shared<kit::TextField>(Rect(10, 8, 180, 30));
+  std::shared_ptr<kit::TextField> field = std::make_shared<kit::TextField>(Rect(10, 42, 180, 30));
+  std::shared_ptr<kit::TextField> empty = std::make_shared<kit::TextField>(Rect(10, 76, 180, 30));
+  std::shared_ptr<kit::TextView> textView = std::make_shared<kit::TextView>(Rect(10, 110, 180, 60));
+  std::shared_ptr<kit::HtmlView> page = std::make_shared<kit::HtmlView>(Rect(10, 176, 180, 100));
+  std::shared_ptr<LayerCachePictureSource> pictures = std::make_shared<LayerCachePictureSource>();
+
+  LayerCacheTextScene() {
+    root->setBackgroundColor(Color::white());
+    panel->setBackgroundColor(Color{0.95, 0.93, 0.9, 1});
+    edited->setText("Cotton");
+    field->setText("Linen");
+    empty->setPlaceholder("Search");
+    textView->setText("A long coat in washed wool, lined with silk, with deep pockets.");
+    page->setDelegate(pictures);
+    page->setHTML(kPage);
+    for (const auto& view :
+         std::vector<std::shared_ptr<kit::View>>{edited, field, empty, textView, page})
+      panel->addSubview(view);
+    root->addSubview(panel);
+    root->layoutIfNeeded();
+    EXPECT_TRUE(edited->becomeFirstResponder());
+  }
+
+  kit::Surface fresh() const { return kit::Renderer(2).render(*root); }
+};
+
+TEST_F(LayerCacheTest, TextFieldsTextViewsAndPagesAreKeptAndPaintedAgainOnEveryChange) {
+  {
+    LayerCacheTextScene scene;
+    kit::Renderer renderer(2);
+    const kit::Surface kept = layerCacheWarm(renderer, *scene.root);
+    EXPECT_EQ(renderer.paintedViewCount(), 1u) << "the still window is copied from its layer";
+    EXPECT_LE(layerCacheLargestDifference(kept, scene.fresh()), kLayerCacheRounding);
+  }
+  struct Change {
+    const char* what;
+    void (*apply)(LayerCacheTextScene& scene);
+  };
+  const Change changes[] = {
+      {"a field's text", [](LayerCacheTextScene& s) { s.field->setText("Wool"); }},
+      {"a field's text colour",
+       [](LayerCacheTextScene& s) {
+         s.field->setTextColor(Color{0.9, 0.1, 0.1, 1});
+       }},
+      {"a field's font",
+       [](LayerCacheTextScene& s) { s.field->setFont(kit::Font::systemFont(24)); }},
+      {"a field's alignment",
+       [](LayerCacheTextScene& s) { s.field->setTextAlignment(kit::TextAlignment::right); }},
+      {"a field made secure", [](LayerCacheTextScene& s) { s.field->isSecureTextEntry = true; }},
+      {"an empty field's placeholder",
+       [](LayerCacheTextScene& s) { s.empty->setPlaceholder("Find a designer"); }},
+      {"the edited field's caret moved",
+       [](LayerCacheTextScene& s) {
+         s.edited->setSelectedRange({1, 0});
+       }},
+      {"the edited field's text selected",
+       [](LayerCacheTextScene& s) {
+         s.edited->setSelectedRange({0, 4});
+       }},
+      {"typed into the edited field", [](LayerCacheTextScene& s) { s.edited->insertText("s"); }},
+      {"the edited field left", [](LayerCacheTextScene& s) { s.edited->resignFirstResponder(); }},
+      {"a field begun editing", [](LayerCacheTextScene& s) { s.field->becomeFirstResponder(); }},
+      {"a text view's text", [](LayerCacheTextScene& s) { s.textView->setText("Short."); }},
+      {"a text view's inset",
+       [](LayerCacheTextScene& s) {
+         s.textView->setTextContainerInset({12, 20, 0, 0});
+       }},
+      {"a text view scrolled",
+       [](LayerCacheTextScene& s) {
+         s.textView->setContentOffset({0, 14});
+       }},
+      {"a page's markup",
+       [](LayerCacheTextScene& s) { s.page->setHTML("<p>Made in <i>Lagos</i></p>"); }},
+      {"a page's picture handed in",
+       [](LayerCacheTextScene& s) {
+         s.page->setImage("swatch.png", layerCacheStripes(40, 20, Color{0.8, 0.1, 0.5, 1}, 4));
+       }},
+      {"a page made again, its delegate answering another picture",
+       [](LayerCacheTextScene& s) {
+         s.pictures->picture = layerCacheStripes(40, 20, Color{0.1, 0.1, 0.9, 1}, 7);
+         s.page->setHTML(LayerCacheTextScene::kPage);
+       }},
+      {"a page longer than its view",
+       [](LayerCacheTextScene& s) {
+         s.page->setHTML("<p>" + std::string(60, 'w') + " a coat " + std::string(400, 'x') +
+                         "</p>");
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    LayerCacheTextScene scene;
+    kit::Renderer renderer(2);
+    const kit::Surface before = layerCacheWarm(renderer, *scene.root);
+    change.apply(scene);
+    for (int frame = 0; frame < 3; ++frame) {
+      const kit::Surface after = renderer.render(*scene.root);
+      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
+          << "the change shows";
+      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
+          << "never a stale layer, frame " << frame;
+    }
+  }
+}
+
 TEST_F(LayerCacheTest, AKindThatDrawsWithoutDeclaringItsStateIsPaintedEveryFrame) {
   LayerCacheScene scene;
   scene.card->addSubview(scene.unstated);
@@ -370,6 +495,60 @@ TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
     EXPECT_GT(corner.red, 0.9) << "the rounded corner shows what is below";
     EXPECT_LT(corner.green, 0.3);
   }
+}
+
+TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
+  // The window shows its screen through a plain container, as a navigation controller's view.
+  LayerCacheScene scene;
+  auto container = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  scene.card->removeFromSuperview();
+  container->addSubview(scene.card);
+  scene.root->addSubview(container);
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *scene.root);
+  // Another screen: the window and the container changed, the screen is new and kept at first
+  // sight.
+  LayerCacheScene next;
+  next.title->setText("Wool coat");
+  next.card->removeFromSuperview();
+  scene.card->removeFromSuperview();
+  container->addSubview(next.card);
+  renderer.render(*scene.root);
+  const std::size_t painted = renderer.layersPainted();
+  const std::size_t bytes = renderer.cachedLayerBytes();
+  for (int frame = 0; frame < 3; ++frame) {
+    const kit::Surface still = renderer.render(*scene.root);
+    EXPECT_EQ(renderer.paintedViewCount(), 3u) << "the window, the container, the screen copied";
+    EXPECT_LE(layerCacheLargestDifference(still, scene.fresh()), kLayerCacheRounding);
+  }
+  EXPECT_EQ(renderer.layersPainted(), painted) << "no layer of the window, a copy of the screen's";
+  EXPECT_LE(renderer.cachedLayerBytes(), bytes);
+}
+
+TEST_F(LayerCacheTest, AParentsLayerIsMadeFromTheLayersKeptOfItsChildren) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  root->setBackgroundColor(Color::white());
+  for (int i = 0; i < 4; ++i) {
+    auto tile = std::make_shared<kit::View>(Rect(10, 10 + 60.0 * i, 180, 50));
+    tile->setBackgroundColor(Color{0.9, 0.9 - 0.1 * i, 0.8, 1});
+    tile->layer().cornerRadius = 8;
+    auto label = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
+    label->setText("Look " + std::to_string(i));
+    tile->addSubview(label);
+    root->addSubview(tile);
+  }
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *root);
+  // The parent changes alone: its tiles get layers of their own while it is painted directly,
+  // then its layer is made again by copying theirs.
+  root->setBackgroundColor(Color{0.2, 0.2, 0.3, 1});
+  renderer.render(*root);
+  const kit::Surface remade = renderer.render(*root);
+  EXPECT_EQ(renderer.paintedViewCount(), 5u) << "the parent and its four tiles, copied";
+  EXPECT_LE(layerCacheLargestDifference(remade, kit::Renderer(2).render(*root)),
+            kLayerCacheRounding);
+  renderer.render(*root);
+  EXPECT_EQ(renderer.paintedViewCount(), 1u) << "then the parent is copied whole";
 }
 
 TEST_F(LayerCacheTest, LayersOfViewsThatAreGoneAreDropped) {
