@@ -31,7 +31,6 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
-#include "platform/ui/PaintAhead.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -129,8 +128,6 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Options options)
 DesktopWindow::~DesktopWindow() {
   if (queue_ && display_)
     queue_->removeSource(display_.get());
-  if (sdl_)
-    setAheadPainter(*window_, {});
   releaseAudio();
   if (sdl_) {
     SDL_DestroyWindow(sdl_);
@@ -221,9 +218,6 @@ bool DesktopWindow::open() {
   }
   audio_ = std::make_shared<SdlAudioOutput>();
   window_->setAudioOutput(audio_);
-  // A tree painted ahead goes through this window's renderer, which keeps its layers for the
-  // frame that shows it; the picture itself is let go.
-  setAheadPainter(*window_, [this](View& view) { (void)renderer_->render(view); });
   queue_ = MainQueue::shared();
   display_ = std::make_shared<DisplaySource>(sdl_);
   queue_->addSource(display_);
@@ -625,7 +619,6 @@ void DesktopWindow::close() {
   }
   if (textInput_)
     SDL_StopTextInput();
-  setAheadPainter(*window_, {});
   releaseAudio();
   if (sdl_) {
     SDL_DestroyWindow(sdl_);

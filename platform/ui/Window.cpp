@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Keyboard.hpp"
-#include "platform/ui/PaintAhead.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -254,38 +252,6 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       r->forgetFinishedTouches();
       r->resetIfDone();
     }
-  }
-}
-
-// --- Painting ahead (PaintAhead.hpp) ---
-
-namespace {
-
-// The painter of the one window a desktop window paints ahead for.
-struct AheadPainter {
-  const Window* window = nullptr;
-  std::function<void(View&)> paint;
-};
-
-AheadPainter& aheadPainter() {
-  static AheadPainter painter;
-  return painter;
-}
-
-}  // namespace
-
-void paintAhead(const Window& window, View& view) {
-  const AheadPainter& painter = aheadPainter();
-  if (painter.window == &window && painter.paint)
-    painter.paint(view);
-}
-
-void setAheadPainter(const Window& window, std::function<void(View&)> painter) {
-  AheadPainter& current = aheadPainter();
-  if (painter) {
-    current = {&window, std::move(painter)};
-  } else if (current.window == &window) {
-    current = {};
   }
 }
 

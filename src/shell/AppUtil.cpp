@@ -15,7 +15,6 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/DrawerController.hpp"
-#include "platform/ui/PaintAhead.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/AppService.hpp"
@@ -204,13 +203,9 @@ void AppUtil::prepareMainPageVC() {
   auto& screens = Screens::shared();
   auto tabs = screens.makeMainTabBar();
   auto root = screens.makeSideDrawer(tabs, makeMenuContainer());
-  const auto window = appWindow();
-  if (window)
+  if (auto window = appWindow())
     root->view()->setFrame(window->bounds());
   root->view()->layoutIfNeeded();
-  // Painted once off screen, so that the frame showing it only composites what it painted.
-  if (window)
-    kit::paintAhead(*window, *root->view());
   preparedMainPage =
       PreparedMainPage{currentSession(), currentUser->id, std::move(tabs), std::move(root)};
 }

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "platform/sdk/UserNotificationCenter.hpp"
-#include "platform/ui/PaintAhead.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/SideDrawerController.hpp"
@@ -29,24 +28,7 @@ class SplashTest : public shelltest::ShellTestEnvironment {
       return drawer;
     };
   }
-  // Records every tree painted ahead for the app's window, as a desktop window would paint it,
-  // and whether the window showed the splash then.
-  void recordPaintingAhead() {
-    aheadWindow = &window();
-    kit::setAheadPainter(window(), [this](kit::View& view) {
-      paintedAhead.push_back(&view);
-      splashShownWhilePaintingAhead.push_back(rootAs<tavlin::SplashScreenVC>() != nullptr);
-    });
-  }
-  void TearDown() override {
-    if (aheadWindow)
-      kit::setAheadPainter(*aheadWindow, {});
-    shelltest::ShellTestEnvironment::TearDown();
-  }
-  const kit::Window* aheadWindow = nullptr;
   std::vector<std::shared_ptr<kit::ViewController>> drawersMade;
-  std::vector<const kit::View*> paintedAhead;
-  std::vector<bool> splashShownWhilePaintingAhead;
 };
 
 TEST_F(SplashTest, SignedOutTheSplashMovesToTheSignInRootAfterOneSecond) {
@@ -77,25 +59,18 @@ TEST_F(SplashTest, SignedInTheMainRootIsMadeWhileTheSplashWaitsAndShownWhenItEnd
   tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
   recordDrawers();
   launch();
-  recordPaintingAhead();
   EXPECT_TRUE(drawersMade.empty()) << "nothing delays the splash's first frame";
-  EXPECT_TRUE(paintedAhead.empty());
   clock().advance(SplashScreenVC::kPrepareAfter);
   queue().runUntilIdle();
   ASSERT_EQ(drawersMade.size(), 1u);
   EXPECT_TRUE(drawersMade[0]->isViewLoaded());
   EXPECT_EQ(drawersMade[0]->view()->frame(), window().bounds());
-  // The window's painter had it once, laid out, while the splash stayed on screen.
-  ASSERT_EQ(paintedAhead.size(), 1u);
-  EXPECT_EQ(paintedAhead[0], drawersMade[0]->view().get());
-  EXPECT_EQ(splashShownWhilePaintingAhead, std::vector<bool>{true});
   EXPECT_TRUE(rootAs<SplashScreenVC>()) << "the wait stays one second";
   EXPECT_FALSE(tavlin::currentMainTabBC);
   clock().advance(SplashScreenVC::kWait - SplashScreenVC::kPrepareAfter);
   settle();
   EXPECT_EQ(root(), drawersMade[0]);
   EXPECT_EQ(drawersMade.size(), 1u);
-  EXPECT_EQ(paintedAhead.size(), 1u) << "showing it paints nothing ahead";
   auto drawer = rootAs<tavlin::SideDrawerController>();
   ASSERT_TRUE(drawer);
   EXPECT_EQ(drawer->centerViewController(), tavlin::currentMainTabBC);
@@ -107,7 +82,6 @@ TEST_F(SplashTest, AMainRootMadeForAnEndedSessionIsNeverShown) {
   tavlin::saveCurrentUser(tavlin::User::make("u-1", "ada"));
   recordDrawers();
   launch();
-  recordPaintingAhead();
   clock().advance(SplashScreenVC::kPrepareAfter);
   queue().runUntilIdle();
   ASSERT_EQ(drawersMade.size(), 1u);
@@ -117,9 +91,6 @@ TEST_F(SplashTest, AMainRootMadeForAnEndedSessionIsNeverShown) {
   settle();
   ASSERT_EQ(drawersMade.size(), 2u);
   EXPECT_EQ(root(), drawersMade[1]);
-  // Only the ended session's root was painted ahead, and it was never shown.
-  ASSERT_EQ(paintedAhead.size(), 1u);
-  EXPECT_EQ(paintedAhead[0], drawersMade[0]->view().get());
 }
 
 TEST_F(SplashTest, SignedOutNothingIsMadeWhileTheSplashWaits) {

@@ -19,10 +19,8 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/PaintAhead.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TextField.hpp"
@@ -321,51 +319,6 @@ TEST_F(DesktopWindowTest, ATurnPaintsOnlyWhenWhatTheWindowShowsChanged) {
                                             "turn-paints", 2, 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
-}
-
-// A view that counts how often it is drawn; its picture depends on nothing beyond its bounds.
-class CountingView : public kit::View {
- public:
-  using kit::View::View;
-  void draw(kit::GraphicsContext& context, const kit::Rect& rect) override {
-    ++draws;
-    context.setFillColor(kit::Color{0.2, 0.5, 0.3, 1});
-    context.fillRect(rect);
-  }
-  bool addDrawnState(kit::DrawingFingerprint&) const override { return true; }
-  int draws = 0;
-};
-
-TEST_F(DesktopWindowTest, AScreenPaintedAheadShowsNothingUntilItIsTheRoot) {
-  auto next = std::make_shared<kit::ViewController>();
-  next->view()->setBackgroundColor(kit::Color::white());
-  auto counting = std::make_shared<CountingView>(Rect(20, 200, 200, 120));
-  next->view()->addSubview(counting);
-  next->view()->setFrame(window->bounds());
-  next->view()->layoutIfNeeded();
-  const auto paints = desktop->paintCount();
-
-  kit::paintAhead(*window, *next->view());
-  const int drawnAhead = counting->draws;
-  EXPECT_GT(drawnAhead, 0) << "the window's renderer painted it";
-  settle();
-  EXPECT_EQ(desktop->paintCount(), paints) << "nothing is shown early";
-  auto result = rendertest::compare(desktop->readPixels(), kit::Renderer(2).render(*window),
-                                    "painted-ahead-hidden", 2, 0);
-  EXPECT_TRUE(result.matches) << result.message;
-
-  window->setRootViewController(next);
-  settle();
-  EXPECT_GT(desktop->paintCount(), paints);
-  result = rendertest::compare(desktop->readPixels(), kit::Renderer(2).render(*window),
-                               "painted-ahead-shown", 2, 0);
-  EXPECT_TRUE(result.matches) << result.message;
-
-  // A window no longer painted by a desktop window paints nothing ahead.
-  desktop.reset();
-  const int drawnBefore = counting->draws;
-  kit::paintAhead(*window, *next->view());
-  EXPECT_EQ(counting->draws, drawnBefore);
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {
