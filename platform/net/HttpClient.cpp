@@ -7,6 +7,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/net/CurlLibrary.hpp"
 #include "platform/net/EncodedFormFile.hpp"
 #include "platform/net/Exchange.hpp"
 #include "platform/net/TransferLoop.hpp"
@@ -76,9 +77,13 @@ std::shared_ptr<HttpClient> HttpClient::shared() {
   std::lock_guard lock(gSharedMutex);
   if (!gShared) {
     gShared = std::make_shared<HttpClient>();
-    // Registered after the first client set up libcurl and its TLS library, so it runs before
-    // their own exit-time cleanup: the transfers and the encoding thread must be gone by then.
-    static const bool stopsAtExit = std::atexit(releaseShared) == 0;
+    // Registered once libcurl has set up its TLS library (which registers its own exit-time
+    // cleanup as it does), so it runs before that cleanup: the transfers and the encoding thread
+    // must be gone by then. While libcurl loads in the background, that is on its loading thread.
+    static const bool stopsAtExit = [] {
+      CurlLibrary::whenLoaded([] { std::atexit(releaseShared); });
+      return true;
+    }();
     (void)stopsAtExit;
   }
   return gShared;

@@ -10,7 +10,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 
+#include "platform/net/CurlLibrary.hpp"
 #include "platform/net/Exchange.hpp"
 
 namespace kit {
@@ -33,13 +35,6 @@ constexpr std::size_t kMaxReplyHeaderBytes = 100 * 1024;
 // Progress is handed over at most once per percent so that a large upload does not flood the
 // main queue.
 constexpr double kProgressStep = 0.01;
-
-void initialiseCurlOnce() {
-  static const bool initialised = [] {
-    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  }();
-  (void)initialised;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -158,8 +153,8 @@ struct TransferLoop::Active {
 
   ~Active() {
     if (easy)
-      curl_easy_cleanup(easy);
-    curl_slist_free_all(headerList);
+      curl().easy_cleanup(easy);
+    curl().slist_free_all(headerList);
   }
 
   static size_t onData(char* data, size_t size, size_t count, void* user) {
@@ -249,13 +244,13 @@ struct TransferLoop::Active {
       if (!outgoing->body)
         return true;
       const std::string& body = *outgoing->body;
-      return curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                              static_cast<curl_off_t>(body.size())) == CURLE_OK &&
-             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
+      return curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                static_cast<curl_off_t>(body.size())) == CURLE_OK &&
+             curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     }
     if (setup) {
-      curl_easy_reset(easy);
-      curl_slist_free_all(headerList);
+      curl().easy_reset(easy);
+      curl().slist_free_all(headerList);
       headerList = nullptr;
       setup.reset();
     }
@@ -277,19 +272,19 @@ struct TransferLoop::Active {
         return false;
       // "Name;" is libcurl's way to send a header with an empty value.
       const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      headerList = curl_slist_append(headerList, line.c_str());
+      headerList = curl().slist_append(headerList, line.c_str());
     }
     // Without these libcurl would add a form-encoding content type to a bodiless POST and wait
     // for a 100-continue before sending large bodies.
     if (!hasHeader(out.headers, "Content-Type")) {
-      headerList = curl_slist_append(headerList, "Content-Type:");
+      headerList = curl().slist_append(headerList, "Content-Type:");
     }
-    headerList = curl_slist_append(headerList, "Expect:");
+    headerList = curl().slist_append(headerList, "Expect:");
 
     maxReplyBytes = std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX));
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
-      ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+      ok = ok && curl().easy_setopt(easy, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, out.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -355,7 +350,7 @@ struct TransferLoop::Active {
         const curl_off_t total = outgoing->file   ? static_cast<curl_off_t>(outgoing->file->size())
                                  : outgoing->body ? static_cast<curl_off_t>(outgoing->body->size())
                                                   : 0;
-        if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent >= total) {
+        if (curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent >= total) {
           report(1.0);
         }
       }
@@ -377,7 +372,7 @@ struct TransferLoop::Active {
       return JsonResult::failure(
           HttpError{HttpError::Kind::invalidReply, code, "The reply's header is too large."});
     }
-    std::string description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    std::string description = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
     return JsonResult::failure(HttpError{kindOf(code), code, std::move(description)});
   }
 };
@@ -433,14 +428,44 @@ constexpr int kReadyBatch = 128;
 }  // namespace
 
 TransferLoop::TransferLoop(Limits limits) : limits_(limits) {
-  initialiseCurlOnce();
-  multi_ = curl_multi_init();
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Callbacks::onSocket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, static_cast<void*>(this));
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Callbacks::onTimer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, static_cast<void*>(this));
-  curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
+}
+
+bool TransferLoop::setUpMulti() {
+  if (multi_)
+    return true;
+  if (!CurlLibrary::get() || !(multi_ = curl().multi_init()))
+    return false;
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Callbacks::onSocket);
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, static_cast<void*>(this));
+  curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Callbacks::onTimer);
+  curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, static_cast<void*>(this));
+  curl().multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+  return true;
+}
+
+void TransferLoop::waitForLibrary(Outgoing outgoing) {
+  waitingForLibrary_.push_back(std::move(outgoing));
+  if (waitingForLibrary_.size() > 1)
+    return;
+  // The loading thread hands the end over to this main queue; a loop stopped or gone by then
+  // starts nothing.
+  std::weak_ptr<MainQueue> queue = MainQueue::shared();
+  std::weak_ptr<TransferLoop> self = weak_from_this();
+  CurlLibrary::whenLoaded([queue, self] {
+    if (auto bound = queue.lock()) {
+      bound->async([self] {
+        if (auto loop = self.lock())
+          loop->startWaiting();
+      });
+    }
+  });
+}
+
+void TransferLoop::startWaiting() {
+  auto waiting = std::exchange(waitingForLibrary_, {});
+  for (auto& outgoing : waiting)
+    start(std::move(outgoing));
 }
 
 TransferLoop::~TransferLoop() {
@@ -461,7 +486,7 @@ void TransferLoop::attach() {
 std::unique_ptr<TransferLoop::Active> TransferLoop::takeIdle() {
   if (idle_.empty()) {
     auto active = std::make_unique<Active>();
-    active->easy = curl_easy_init();
+    active->easy = curl().easy_init();
     return active;
   }
   auto active = std::move(idle_.back());
@@ -477,10 +502,10 @@ void TransferLoop::recycle(std::unique_ptr<Active> active) {
     // The handle keeps its options (and the header list they point to) for a next request of
     // the same kind; Active::prepare resets it for any other. Only the body it pointed to is gone.
     if (active->setup->hasBody)
-      curl_easy_setopt(active->easy, CURLOPT_POSTFIELDS, "");
+      curl().easy_setopt(active->easy, CURLOPT_POSTFIELDS, "");
   } else {
-    curl_easy_reset(active->easy);
-    curl_slist_free_all(active->headerList);
+    curl().easy_reset(active->easy);
+    curl().slist_free_all(active->headerList);
     active->headerList = nullptr;
   }
   active->received.clear();
@@ -499,11 +524,26 @@ void TransferLoop::recycle(std::unique_ptr<Active> active) {
 void TransferLoop::start(Outgoing outgoing) {
   if (stopped_)
     return;
+  // Requests started while libcurl still loads beside the program's start go out, in the order
+  // they came, once it is loaded.
+  if (!waitingForLibrary_.empty() || (!multi_ && CurlLibrary::isLoadingInBackground())) {
+    waitForLibrary(std::move(outgoing));
+    return;
+  }
+  if (!setUpMulti()) {
+    const std::string reason = CurlLibrary::loadError();
+    outgoing.file.reset();
+    Exchange::fail(std::move(outgoing.exchange),
+                   HttpError{HttpError::Kind::other, 0,
+                             "The HTTP library could not be loaded" +
+                                 (reason.empty() ? std::string(".") : ": " + reason + ".")});
+    return;
+  }
   attach();
   auto active = takeIdle();
   active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
   if (!active->easy || !active->prepare(limits_) ||
-      curl_multi_add_handle(multi_, active->easy) != CURLM_OK) {
+      curl().multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
     Exchange::fail(
         std::move(active->outgoing->exchange),
@@ -557,13 +597,15 @@ void TransferLoop::stop() {
   if (stopped_)
     return;
   stopped_ = true;
+  waitingForLibrary_.clear();
   if (auto queue = queue_.lock())
     queue->removeSource(this);
   for (auto& [easy, active] : active_)
-    curl_multi_remove_handle(multi_, easy);
+    curl().multi_remove_handle(multi_, easy);
   active_.clear();
   idle_.clear();
-  curl_multi_cleanup(multi_);
+  if (multi_)
+    curl().multi_cleanup(multi_);
   multi_ = nullptr;
   sockets_.clear();
   if (epoll_ >= 0)
@@ -646,13 +688,13 @@ void TransferLoop::dispatch(std::span<const pollfd> fds) {
 
 void TransferLoop::act(int socket, int events) {
   int running = 0;
-  curl_multi_socket_action(multi_, socket, events, &running);
+  curl().multi_socket_action(multi_, socket, events, &running);
   collectFinished();
 }
 
 void TransferLoop::collectFinished() {
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+  while (CURLMsg* message = curl().multi_info_read(multi_, &queued)) {
     if (message->msg != CURLMSG_DONE)
       continue;
     CURL* easy = message->easy_handle;
@@ -662,7 +704,7 @@ void TransferLoop::collectFinished() {
       continue;
     std::unique_ptr<Active> active = std::move(found->second);
     active_.erase(found);
-    curl_multi_remove_handle(multi_, easy);
+    curl().multi_remove_handle(multi_, easy);
     std::optional<JsonResult> failure = active->failure(code);
     // The temporary file is gone before anyone hears that the upload ended.
     active->outgoing->file.reset();
@@ -671,12 +713,12 @@ void TransferLoop::collectFinished() {
       Exchange::fail(std::move(exchange), *failure->error());
     } else if (exchange->replyKind() == Exchange::ReplyKind::data) {
       long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
       // libcurl resolves the Location header against the request's address.
       std::string redirect;
       char* location = nullptr;
       if (status >= 300 && status < 400 &&
-          curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+          curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
         redirect = location;
       }
       // The body moves into the reply's own buffer; a large one is copied on the worker.

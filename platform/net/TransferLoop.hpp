@@ -58,8 +58,9 @@ class TransferLoop final : public MainQueue::Source,
   TransferLoop& operator=(const TransferLoop&) = delete;
 
   // Main thread. Starts the transfer on the current main queue, which from then on drives it: it
-  // is sent on the queue's next turn, which does not wait. Once the loop has stopped, drops what
-  // it was given without a word.
+  // is sent on the queue's next turn, which does not wait (or, while libcurl still loads in the
+  // background, on the turn after it is loaded). Once the loop has stopped, drops what it was
+  // given without a word. Fails the transfer when libcurl cannot be loaded.
   void start(Outgoing outgoing);
   // Any thread. Runs `job` on the worker thread; returns false, dropping it, once stopped.
   bool post(std::function<void()> job);
@@ -80,6 +81,12 @@ class TransferLoop final : public MainQueue::Source,
 
   // Makes the current main queue the one that drives the transfers.
   void attach();
+  // Makes the multi handle, loading libcurl first when needed; false when it cannot be loaded.
+  bool setUpMulti();
+  // Keeps `outgoing` until libcurl, loading on another thread, is loaded; then starts every
+  // request kept, in order.
+  void waitForLibrary(Outgoing outgoing);
+  void startWaiting();
   // Lets libcurl act on a ready socket (or, for the timeout socket, on its due timers), then
   // completes whatever finished.
   void act(int socket, int events);
@@ -92,7 +99,8 @@ class TransferLoop final : public MainQueue::Source,
   // Asks epoll to watch `socket` for `events` (POLLIN/POLLOUT), or stops watching it (0).
   void watch(int socket, short events);
 
-  void* multi_;  // CURLM
+  void* multi_ = nullptr;  // CURLM, made at the first request
+  std::vector<Outgoing> waitingForLibrary_;
   bool stopped_ = false;
   std::weak_ptr<MainQueue> queue_;
   // The sockets libcurl asked to watch, kept in an epoll set across turns, and when its timers

@@ -1,19 +1,19 @@
 #include "platform/net/WebAddress.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "platform/net/CurlLibrary.hpp"
 
 namespace kit {
 
 namespace {
 
 struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 
 struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
+  void operator()(char* text) const { curl().free(text); }
 };
 
 std::string_view trimmedReference(std::string_view text) {
@@ -28,28 +28,28 @@ std::string_view trimmedReference(std::string_view text) {
 
 std::optional<std::string> WebAddress::resolve(std::string_view base, std::string_view reference) {
   const std::string ref(trimmedReference(reference));
-  if (ref.empty())
+  if (ref.empty() || !CurlLibrary::get())
     return std::nullopt;
-  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl().url());
   if (!url)
     return std::nullopt;
   if (!base.empty() &&
-      curl_url_set(url.get(), CURLUPART_URL, std::string(base).c_str(), 0) != CURLUE_OK) {
+      curl().url_set(url.get(), CURLUPART_URL, std::string(base).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   // Spaces and bytes beyond ASCII, which pages often leave in, are percent-encoded.
-  if (curl_url_set(url.get(), CURLUPART_URL, ref.c_str(), CURLU_URLENCODE) != CURLUE_OK)
+  if (curl().url_set(url.get(), CURLUPART_URL, ref.c_str(), CURLU_URLENCODE) != CURLUE_OK)
     return std::nullopt;
   char* scheme = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+  if (curl().url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
     return std::nullopt;
   const std::unique_ptr<char, CurlTextDeleter> schemeText(scheme);
   const std::string_view name(scheme);
   if (name != "http" && name != "https")
     return std::nullopt;
-  curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+  curl().url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
   char* whole = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &whole, 0) != CURLUE_OK)
+  if (curl().url_get(url.get(), CURLUPART_URL, &whole, 0) != CURLUE_OK)
     return std::nullopt;
   const std::unique_ptr<char, CurlTextDeleter> wholeText(whole);
   return std::string(whole);

@@ -14,7 +14,7 @@ class WebAddress {
  public:
   // `reference` (surrounding blanks ignored) made absolute against `base`, which may be empty when
   // the reference must be absolute on its own. The fragment is dropped. None when either does not
-  // parse or the result is not http or https.
+  // parse or the result is not http or https, and when libcurl cannot be loaded.
   static std::optional<std::string> resolve(std::string_view base, std::string_view reference);
 };
 

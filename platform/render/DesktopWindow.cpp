@@ -139,7 +139,8 @@ DesktopWindow::~DesktopWindow() {
 }
 
 int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
-                                  const LaunchOptions& options) {
+                                  const LaunchOptions& options,
+                                  const std::function<void()>& afterFirstFrame) {
   PangoTextMeasure::install();
   // On a desktop, web addresses the app opens go to the desktop's own browser.
   ExternalBrowser::setOpener(ExternalBrowser::openWithDesktop);
@@ -156,6 +157,8 @@ int DesktopWindow::runApplication(std::shared_ptr<ApplicationDelegate> delegate,
     std::fprintf(stderr, "%s\n", desktop.error().c_str());
     return 1;
   }
+  if (afterFirstFrame)
+    afterFirstFrame();
   desktop.run();
   return 0;
 }
@@ -222,10 +225,12 @@ bool DesktopWindow::open() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_StopTextInput();
   // The first frame is what the app shows now (its launch screen), painted before anything else
-  // runs; the window comes up with it and it is presented again once the window is mapped.
+  // runs; the window comes up with it, and it is presented once the window is mapped (pixels
+  // sent to a window not yet mapped are not kept).
   window_->layoutIfNeeded();
   paint();
   SDL_ShowWindow(sdl_);
+  shown_ = true;
   present();
   return true;
 }
@@ -507,16 +512,21 @@ void DesktopWindow::paint() {
   shownFingerprint_ = print;
   frame_ = std::make_unique<Surface>(renderer_->render(*window_));
   ++paints_;
-  present();
-  if (logPaints_) {
-    const auto seconds = [](std::chrono::steady_clock::time_point at) {
-      return std::chrono::duration<double>(at.time_since_epoch()).count();
-    };
-    std::fprintf(stderr, "desktop window: frame %llu painted at %.6f (woke at %.6f) showing %s\n",
-                 static_cast<unsigned long long>(paints_),
-                 seconds(std::chrono::steady_clock::now()), seconds(wokeAt_),
-                 rootClassName(*window_).c_str());
-  }
+  // The first frame is presented once open() has shown the window with it.
+  if (shown_)
+    present();
+  logPaint();
+}
+
+void DesktopWindow::logPaint() {
+  if (!logPaints_)
+    return;
+  const auto seconds = [](std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration<double>(at.time_since_epoch()).count();
+  };
+  std::fprintf(stderr, "desktop window: frame %llu painted at %.6f (woke at %.6f) showing %s\n",
+               static_cast<unsigned long long>(paints_), seconds(std::chrono::steady_clock::now()),
+               seconds(wokeAt_), rootClassName(*window_).c_str());
 }
 
 void DesktopWindow::present() {
@@ -536,9 +546,18 @@ void DesktopWindow::present() {
                                       CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
                                 : cairo_surface_reference(staging.cairo());
   cairo_t* cr = cairo_create(out);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
   const double factor = zoom_ / options_.scale;
+  // Unscaled, the frame covers the window's pixels: copied as they are, they are what painting
+  // it over black gives (its pixels are premultiplied), with one pass over the window instead of
+  // two.
+  const bool covers =
+      factor == 1 && frame_->pixelWidth() >= target->w && frame_->pixelHeight() >= target->h;
+  if (covers) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  } else {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
   cairo_scale(cr, factor, factor);
   cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr),

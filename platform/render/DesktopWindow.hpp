@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ class DesktopWindow {
   // When "1" or "true" (TAVLIN_WINDOW_PAINT_LOG), every painted frame is reported on standard
   // error with the monotonic clock's time in seconds, the time the loop last woke (or the window
   // opened) and the class of the root screen, for measuring start-up from outside the process.
+  // The first frame is reported once painted, before the window showing it is mapped.
   static constexpr const char* kPaintLogSetting = "window.paint_log";
 
   struct Options {
@@ -53,10 +55,12 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // The app's entry point on a desktop: installs the text measure of the renderer, launches the
-  // application with `delegate` on the real clock and shows its key window until it is closed.
+  // application with `delegate` on the real clock and shows its key window until it is closed;
+  // `afterFirstFrame` runs once the window shows its first frame, before anything queued runs.
   // Returns the process's exit status (1 when there is no window or no display).
   static int runApplication(std::shared_ptr<ApplicationDelegate> delegate,
-                            const LaunchOptions& options = {});
+                            const LaunchOptions& options = {},
+                            const std::function<void()>& afterFirstFrame = {});
 
   // Whether a display can show a window; the reason when not. Programs ask before they start
   // anything, so that without a display they can say so and stop.
@@ -91,6 +95,8 @@ class DesktopWindow {
   void releaseAudio();
   void paint();
   void present();
+  // Reports the frame just painted on standard error, when the paint log is on.
+  void logPaint();
   Point toPoints(double x, double y) const;
   void scrollAt(Point point, double dx, double dy);
   void typeKey(int key, std::uint16_t modifiers);
@@ -126,6 +132,8 @@ class DesktopWindow {
   bool textInput_ = false;
   bool shifted_ = false;
   bool logPaints_ = false;
+  // The window was shown: frames painted from now on are presented at once.
+  bool shown_ = false;
   std::chrono::steady_clock::time_point wokeAt_;
   std::uint64_t paints_ = 0;
 };

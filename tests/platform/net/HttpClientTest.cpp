@@ -1,11 +1,14 @@
 #include "platform/net/HttpClient.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/foundation/Resets.hpp"
+#include "platform/net/CurlLibrary.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -50,6 +53,40 @@ class HttpClientTest : public support::TestEnvironment {
   }
 
   kit::HttpClient& client() { return *kit::HttpClient::shared(); }
+
+  // As the program starts: loading is deferred, requests are made, then the library loads on a
+  // thread of its own. True when the requests waited, then went out and were answered, and a
+  // client let go while its request waited sent nothing and called nothing.
+  bool requestsWaitForTheBackgroundLoad() {
+    server().reply("/apis/a", {{"status", "success"}, {"n", 1}});
+    server().reply("/apis/b", {{"status", "success"}, {"n", 2}});
+    kit::CurlLibrary::deferLoading();
+    auto request = [&](kit::HttpClient& through, const char* path) {
+      return through.request(server().url(path), kit::HttpMethod::post, std::nullopt,
+                             {{"GlobalToken", kToken}});
+    };
+    std::vector<int> answers;
+    for (const char* path : {"/apis/a", "/apis/b"}) {
+      request(client(), path)->responseJSON([&](const kit::JsonResult& r) {
+        answers.push_back(r.isSuccess() ? r.value()->value("n", 0) : -1);
+      });
+    }
+    bool droppedAnswered = false;
+    {
+      kit::HttpClient dropped;
+      request(dropped, "/apis/a")->responseJSON([&](const kit::JsonResult&) {
+        droppedAnswered = true;
+      });
+    }
+    queue().runUntil([] { return false; }, 0.2);
+    const bool waited = answers.empty() && server().requestCount() == 0;
+    const auto loading = kit::CurlLibrary::loadInBackground();
+    queue().runUntil([&] { return answers.size() >= 2; }, 10);
+    queue().runUntil([] { return false; }, 0.2);
+    std::sort(answers.begin(), answers.end());
+    return waited && answers == std::vector<int>{1, 2} && !droppedAnswered &&
+           server().requestCount() == 2;
+  }
 };
 
 TEST_F(HttpClientTest, PostsParametersAsCompactTypedJsonWithTheTokenHeader) {
@@ -76,6 +113,13 @@ TEST_F(HttpClientTest, PostsParametersAsCompactTypedJsonWithTheTokenHeader) {
   EXPECT_TRUE(sent[0].json()["offset"].is_string());
   EXPECT_TRUE(sent[0].json()["limit"].is_number_integer());
   EXPECT_TRUE(sent[0].json()["featured"].is_boolean());
+}
+
+TEST_F(HttpClientTest, RequestsMadeBeforeLibcurlIsLoadedInTheBackgroundGoOutOnceItIs) {
+  // In a process of its own, where nothing loaded libcurl yet, as at the program's start.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(requestsWaitForTheBackgroundLoad() ? 0 : 1), testing::ExitedWithCode(0),
+              "");
 }
 
 TEST_F(HttpClientTest, RequestWithoutParametersSendsAPostWithNoBody) {
