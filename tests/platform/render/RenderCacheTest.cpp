@@ -310,3 +310,48 @@ TEST_F(RenderCacheTest, PictureDecodedInTheRenderersLayoutPaintsAsItsRgbaBytes) 
 }
 
 }  // namespace
+
+namespace {
+
+// A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
+// views) is its decoded pixels, translucent ones too: copied as they are, never resampled, and
+// with no rendition kept beside them.
+TEST_F(RenderCacheTest, PictureAtItsOwnSizeOnWholePixelsIsCopiedAsItIs) {
+  std::vector<std::uint8_t> rgba(130 * 110 * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const std::size_t n = i / 4;
+    rgba[i] = static_cast<std::uint8_t>(n * 7);
+    rgba[i + 1] = static_cast<std::uint8_t>(n * 13);
+    rgba[i + 2] = static_cast<std::uint8_t>(n / 130 * 3);
+    rgba[i + 3] = (n / 7) % 3 == 0 ? 128 : 255;
+  }
+  const auto image = std::make_shared<kit::Image>(130, 110, std::move(rgba), 2);
+  const kit::Surface pixels = kit::Surface::sharing(*image);
+  // Whole points, and half points (whole pixels at scale 2).
+  for (const Rect frame : {Rect(10, 10, 65, 55), Rect(10.5, 20.5, 65, 55)}) {
+    SCOPED_TRACE(frame.minX());
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 90));
+    auto picture = std::make_shared<kit::ImageView>(image);
+    picture->setFrame(frame);
+    root->addSubview(picture);
+    const std::size_t made = kit::ImageSurfaces::renditionsMade();
+    kit::Renderer renderer(2);
+    for (int i = 0; i < 3; ++i) {
+      const kit::Surface frameDrawn = renderer.render(*root);
+      const int left = static_cast<int>(frame.minX() * 2);
+      const int top = static_cast<int>(frame.minY() * 2);
+      int differing = 0;
+      for (int y = 0; y < frameDrawn.pixelHeight(); ++y) {
+        for (int x = 0; x < frameDrawn.pixelWidth(); ++x) {
+          const bool inside = x >= left && x < left + 130 && y >= top && y < top + 110;
+          const std::uint32_t expected = inside ? pixels.row(y - top)[x - left] : 0;
+          differing += frameDrawn.row(y)[x] != expected;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+    EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+  }
+}
+
+}  // namespace
