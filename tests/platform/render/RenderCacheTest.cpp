@@ -9,6 +9,7 @@
 
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/TextShaper.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
@@ -351,6 +352,60 @@ TEST_F(RenderCacheTest, PictureAtItsOwnSizeOnWholePixelsIsCopiedAsItIs) {
       EXPECT_EQ(differing, 0);
     }
     EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A label painted just after layout measured it (its layout then comes from the measure's cache)
+// paints exactly as one painted with nothing cached: one line that fits, one cut with an
+// ellipsis, right to left, aligned and wrapped ones, at each scale.
+TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
+  struct Case {
+    const char* text;
+    int lines;
+    kit::TextAlignment alignment;
+    bool attributed;
+  };
+  const Case cases[] = {
+      {"Linen shirt", 1, kit::TextAlignment::natural, false},
+      {"Linen shirt", 1, kit::TextAlignment::left, true},
+      {"Linen shirt", 1, kit::TextAlignment::center, false},
+      {"Linen shirt", 1, kit::TextAlignment::right, false},
+      {"Café – über façade, naïve", 1, kit::TextAlignment::natural, false},
+      {"A long name that will never fit in so small a box", 1, kit::TextAlignment::natural, false},
+      {"\u0645\u0648\u0636\u0629 #\u0623\u0632\u064a\u0627\u0621", 1, kit::TextAlignment::natural,
+       false},
+      {"Two\nparagraphs", 1, kit::TextAlignment::natural, false},
+      {"Trailing spaces   ", 1, kit::TextAlignment::natural, false},
+      {"Linen shirts and wide trousers for warm days", 0, kit::TextAlignment::natural, false},
+      {"Linen shirts and wide trousers for warm days", 2, kit::TextAlignment::center, false},
+  };
+  for (const Case& c : cases) {
+    for (const double scale : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << c.text << " at " << scale);
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, 150, 60));
+      label->setBackgroundColor(Color::white());
+      label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+      label->setNumberOfLines(c.lines);
+      label->setTextAlignment(c.alignment);
+      if (c.attributed) {
+        kit::AttributedString text(c.text);
+        text.addAttribute(kit::TextAttribute::kern, 0.5, {0, 5});
+        label->setAttributedText(text);
+      } else {
+        label->setText(c.text);
+      }
+      kit::TextShaper::shared().clearCache();
+      const kit::Surface fresh = kit::Renderer(scale).render(*label);
+      kit::TextShaper::shared().clearCache();
+      label->sizeThatFits({0, 0});
+      label->sizeThatFits({150, 0});
+      const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
+      EXPECT_EQ(renderCacheLargestDifference(afterMeasure, fresh), 0);
+    }
   }
 }
 
