@@ -177,10 +177,16 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   // at whole pixels and gives the same pixels as resampling again.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const double x0 = m.xx * rect.minX() + m.x0;
-  const double y0 = m.yy * rect.minY() + m.y0;
-  const double x1 = m.xx * rect.maxX() + m.x0;
-  const double y1 = m.yy * rect.maxY() + m.y0;
+  // Edges a rounding away from a pixel boundary lie on it: the picture then keeps its own pixel
+  // box and phase rather than gaining a row or column of nothing at a phase of 0.99999.
+  const auto snapped = [](double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 1e-6 ? whole : v;
+  };
+  const double x0 = snapped(m.xx * rect.minX() + m.x0);
+  const double y0 = snapped(m.yy * rect.minY() + m.y0);
+  const double x1 = snapped(m.xx * rect.maxX() + m.x0);
+  const double y1 = snapped(m.yy * rect.maxY() + m.y0);
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 &&
                        cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
   // The rendition holds the picture clipped to its rect; where an edge of the rect only partly
@@ -202,6 +208,21 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
       edgeClean(y0, cy0, cy1) && edgeClean(y1, cy0, cy1)) {
     const double left = std::floor(x0);
     const double top = std::floor(y0);
+    if (x0 == left && y0 == top && x1 - x0 == image.pixelWidth() &&
+        y1 - y0 == image.pixelHeight()) {
+      // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
+      // rendition would give, so they are copied as they are.
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, surface, left, top);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      if (alpha >= 1)
+        cairo_paint(cr);
+      else
+        cairo_paint_with_alpha(cr, alpha);
+      cairo_restore(cr);
+      return;
+    }
     ImageSurfaces::Placement placement;
     placement.scaleX = m.xx * rect.width() / image.pixelWidth();
     placement.scaleY = m.yy * rect.height() / image.pixelHeight();

@@ -140,6 +140,45 @@ bool isWrapping(LineBreakMode mode) {
   return mode == LineBreakMode::byWordWrapping || mode == LineBreakMode::byCharWrapping;
 }
 
+// The request as Pango is told it: settings that do not change the layout it makes (a mode with
+// no width to break at, an ellipsis that cannot be put in, natural against left alignment) are
+// put one way, so that a label painted with the layout that measuring made hits the cache.
+TextRequest shapedAs(const TextRequest& r) {
+  TextRequest out = r;
+  if (out.alignment == TextAlignment::natural)
+    out.alignment = TextAlignment::left;
+  const bool truncating = r.width > 0 && r.ellipsize && isTruncating(r.mode) && r.maxLines != 0;
+  const bool wraps = r.width > 0 && (isWrapping(r.mode) ||
+                                     (r.ellipsize && isTruncating(r.mode) && r.maxLines != 1));
+  if (truncating)
+    return out;
+  // Neither truncating nor wrapping: one line per paragraph with no width, which every
+  // alignment but justified leaves where TextPainter and the measure read it.
+  out.ellipsize = false;
+  out.maxLines = 0;
+  if (wraps) {
+    out.mode = r.mode == LineBreakMode::byCharWrapping ? LineBreakMode::byCharWrapping
+                                                       : LineBreakMode::byWordWrapping;
+    return out;
+  }
+  out.width = 0;
+  out.mode = LineBreakMode::byClipping;
+  if (out.alignment != TextAlignment::justified)
+    out.alignment = TextAlignment::left;
+  return out;
+}
+
+// The alignment a layout of `r` is made with: a paragraph style's own overrides the request's.
+TextAlignment alignmentOf(const TextRequest& r) {
+  if (r.attributed) {
+    if (auto style = r.attributed->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0);
+        style && style->alignment != TextAlignment::natural) {
+      return style->alignment;
+    }
+  }
+  return r.alignment;
+}
+
 void addAttribute(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
   attribute->start_index = start;
   attribute->end_index = end;
@@ -210,13 +249,51 @@ int TextShaper::byteIndex(std::string_view text, std::size_t index) {
   return static_cast<int>(text.size());
 }
 
-PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
-  std::string key = keyOf(request);
-  if (auto it = cache_->index.find(key); it != cache_->index.end()) {
-    cache_->order.splice(cache_->order.begin(), cache_->order, it->second);
-    return PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(it->second->second.get())));
+PangoLayout* TextShaper::cached(const std::string& key) {
+  const auto it = cache_->index.find(key);
+  if (it == cache_->index.end())
+    return nullptr;
+  cache_->order.splice(cache_->order.begin(), cache_->order, it->second);
+  return it->second->second.get();
+}
+
+PangoLayout* TextShaper::measuredFitting(const TextRequest& r) {
+  // A one-line text painted with an ellipsis at its end, start or middle when it does not fit.
+  // When it does fit, Pango lays it out as it does without a width: the same glyphs on the same
+  // line. Left-aligned, left to right, the line also starts at the left of the box either way.
+  if (!(r.width > 0 && r.ellipsize && isTruncating(r.mode) && r.maxLines == 1 &&
+        alignmentOf(r) == TextAlignment::left)) {
+    return nullptr;
   }
-  PangoLayoutPtr made = make(request);
+  TextRequest plain = r;
+  plain.width = 0;
+  plain.ellipsize = false;
+  PangoLayout* layout = cached(keyOf(shapedAs(plain)));
+  if (!layout || pango_layout_get_line_count(layout) != 1)
+    return nullptr;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (line->resolved_dir != PANGO_DIRECTION_LTR)
+    return nullptr;
+  PangoRectangle logical;
+  pango_layout_line_get_extents(line, nullptr, &logical);
+  if (logical.x != 0 || logical.width > widthInUnits(r.width))
+    return nullptr;
+  return layout;
+}
+
+int TextShaper::widthInUnits(double width) {
+  // A hair of slack so that a box sized to the measured width never wraps or cuts its own text.
+  return static_cast<int>(std::ceil(width * PANGO_SCALE)) + 2;
+}
+
+PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
+  const TextRequest shaped = shapedAs(request);
+  std::string key = keyOf(shaped);
+  if (PangoLayout* hit = cached(key))
+    return PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(hit)));
+  if (PangoLayout* measured = measuredFitting(shaped))
+    return PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(measured)));
+  PangoLayoutPtr made = make(shaped);
   cache_->order.emplace_front(std::move(key),
                               PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(made.get()))));
   cache_->index.emplace(cache_->order.front().first, cache_->order.begin());
@@ -324,8 +401,7 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
 
   if (r.width <= 0)
     return layout;
-  // A hair of slack so that a box sized to the measured width never wraps or cuts its own text.
-  pango_layout_set_width(l, static_cast<int>(std::ceil(r.width * PANGO_SCALE)) + 2);
+  pango_layout_set_width(l, widthInUnits(r.width));
   // A label of any number of lines (0) wraps and never truncates.
   const bool truncating = r.ellipsize && isTruncating(mode) && r.maxLines != 0;
   const bool wraps = isWrapping(mode) || (r.ellipsize && isTruncating(mode) && r.maxLines != 1);

@@ -3,7 +3,8 @@
 // and its painting turn text into lines, so both see the same breaks, widths and heights. Named
 // faces ("AvenirNext-DemiBold", "System-Bold", ...) map onto weights and styles of one family.
 // Layouts are kept in a small cache keyed by everything that shapes them, because a frame paints
-// the same labels that layout just measured. Main thread only.
+// the same labels that layout just measured; a one-line label that fits its box paints with the
+// layout measuring made without a width. Main thread only.
 
 #include <pango/pangocairo.h>
 
@@ -59,6 +60,12 @@ class TextShaper {
   TextShaper();
   ~TextShaper();
   PangoLayoutPtr make(const TextRequest& request) const;
+  // The cached layout of `key` (moved to the front), or null.
+  PangoLayout* cached(const std::string& key);
+  // The cached layout without a width that paints as `request` would, when there is one.
+  PangoLayout* measuredFitting(const TextRequest& request);
+  // A wrapping or truncating width in Pango units.
+  static int widthInUnits(double width);
 
   struct Cache;
   PangoContext* context_;

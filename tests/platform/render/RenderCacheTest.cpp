@@ -9,6 +9,7 @@
 
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/TextShaper.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -375,6 +376,105 @@ TEST_F(RenderCacheTest, PictureDecodedInTheRenderersLayoutPaintsAsItsRgbaBytes) 
       return kit::Renderer(2).render(*root);
     };
     EXPECT_EQ(renderCacheLargestDifference(paint(decoded), paint(stripes)), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
+// views) is its decoded pixels, translucent ones too: copied as they are, never resampled, and
+// with no rendition kept beside them.
+TEST_F(RenderCacheTest, PictureAtItsOwnSizeOnWholePixelsIsCopiedAsItIs) {
+  std::vector<std::uint8_t> rgba(130 * 110 * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const std::size_t n = i / 4;
+    rgba[i] = static_cast<std::uint8_t>(n * 7);
+    rgba[i + 1] = static_cast<std::uint8_t>(n * 13);
+    rgba[i + 2] = static_cast<std::uint8_t>(n / 130 * 3);
+    rgba[i + 3] = (n / 7) % 3 == 0 ? 128 : 255;
+  }
+  const auto image = std::make_shared<kit::Image>(130, 110, std::move(rgba), 2);
+  const kit::Surface pixels = kit::Surface::sharing(*image);
+  // Whole points, and half points (whole pixels at scale 2).
+  for (const Rect frame : {Rect(10, 10, 65, 55), Rect(10.5, 20.5, 65, 55)}) {
+    SCOPED_TRACE(frame.minX());
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 90));
+    auto picture = std::make_shared<kit::ImageView>(image);
+    picture->setFrame(frame);
+    root->addSubview(picture);
+    const std::size_t made = kit::ImageSurfaces::renditionsMade();
+    kit::Renderer renderer(2);
+    for (int i = 0; i < 3; ++i) {
+      const kit::Surface frameDrawn = renderer.render(*root);
+      const int left = static_cast<int>(frame.minX() * 2);
+      const int top = static_cast<int>(frame.minY() * 2);
+      int differing = 0;
+      for (int y = 0; y < frameDrawn.pixelHeight(); ++y) {
+        for (int x = 0; x < frameDrawn.pixelWidth(); ++x) {
+          const bool inside = x >= left && x < left + 130 && y >= top && y < top + 110;
+          const std::uint32_t expected = inside ? pixels.row(y - top)[x - left] : 0;
+          differing += frameDrawn.row(y)[x] != expected;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+    EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A label painted just after layout measured it (its layout then comes from the measure's cache)
+// paints exactly as one painted with nothing cached: one line that fits, one cut with an
+// ellipsis, right to left, aligned and wrapped ones, at each scale.
+TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
+  struct Case {
+    const char* text;
+    int lines;
+    kit::TextAlignment alignment;
+    bool attributed;
+  };
+  const Case cases[] = {
+      {"Linen shirt", 1, kit::TextAlignment::natural, false},
+      {"Linen shirt", 1, kit::TextAlignment::left, true},
+      {"Linen shirt", 1, kit::TextAlignment::center, false},
+      {"Linen shirt", 1, kit::TextAlignment::right, false},
+      {"Café – über façade, naïve", 1, kit::TextAlignment::natural, false},
+      {"A long name that will never fit in so small a box", 1, kit::TextAlignment::natural, false},
+      {"\u0645\u0648\u0636\u0629 #\u0623\u0632\u064a\u0627\u0621", 1, kit::TextAlignment::natural,
+       false},
+      {"Two\nparagraphs", 1, kit::TextAlignment::natural, false},
+      {"Trailing spaces   ", 1, kit::TextAlignment::natural, false},
+      {"Linen shirts and wide trousers for warm days", 0, kit::TextAlignment::natural, false},
+      {"Linen shirts and wide trousers for warm days", 2, kit::TextAlignment::center, false},
+  };
+  for (const Case& c : cases) {
+    for (const double scale : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << c.text << " at " << scale);
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, 150, 60));
+      label->setBackgroundColor(Color::white());
+      label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+      label->setNumberOfLines(c.lines);
+      label->setTextAlignment(c.alignment);
+      if (c.attributed) {
+        kit::AttributedString text(c.text);
+        text.addAttribute(kit::TextAttribute::kern, 0.5, {0, 5});
+        label->setAttributedText(text);
+      } else {
+        label->setText(c.text);
+      }
+      kit::TextShaper::shared().clearCache();
+      const kit::Surface fresh = kit::Renderer(scale).render(*label);
+      kit::TextShaper::shared().clearCache();
+      label->sizeThatFits({0, 0});
+      label->sizeThatFits({150, 0});
+      const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
+      EXPECT_EQ(renderCacheLargestDifference(afterMeasure, fresh), 0);
+    }
   }
 }
 
