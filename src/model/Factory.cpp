@@ -11,6 +11,36 @@
 
 namespace tavlin {
 
+namespace {
+
+// Asks for the memory an identifier takes: within a record it often spans two cache lines, and
+// comparing it reads both its length and its text.
+void fetchIdentifier(const std::string& id) {
+  const char* start = reinterpret_cast<const char*>(&id);
+  __builtin_prefetch(start);
+  __builtin_prefetch(start + sizeof(std::string) - 1);
+}
+
+// Asks for the memory that releasing a record reads and writes: its count of owners and the
+// record itself, which its destructor reads from end to end.
+template <class Record>
+void fetchForRelease(const std::shared_ptr<Record>& record) {
+  const char* start = reinterpret_cast<const char*>(record.get()) - 2 * sizeof(void*);
+  const char* end = reinterpret_cast<const char*>(record.get() + 1);
+  for (const char* line = start; line < end; line += 64)
+    __builtin_prefetch(line, 1);
+  __builtin_prefetch(end - 1, 1);
+}
+
+// Then what it links to that its release also reads: a designer's follow registration.
+template <class Record>
+void fetchLinkedForRelease(const std::shared_ptr<Record>& record) {
+  if constexpr (requires { record->fetchForRelease(); })
+    record->fetchForRelease();
+}
+
+}  // namespace
+
 template <class Record>
 std::uint32_t Factory::IndexedList<Record>::hashOf(std::string_view id) {
   const std::size_t hash = std::hash<std::string_view>{}(id);
@@ -144,14 +174,17 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // following one another: a record's identifier is fetched `kAhead` records before it is
   // hashed, and the table slot its hash leads to `kAhead` records before the record is added;
   // halfway there, when that slot names a cached record of the same hash (the record is most
-  // likely cached already), the cached record's identifier is fetched too, for the comparison.
+  // likely cached already), the cached record's identifier is fetched too, for the comparison,
+  // and so is the memory that releasing the loaded record will touch, since the merge drops it.
   // Records are moved, so the records themselves are only read. They stay in the list's order.
   constexpr std::size_t kAhead = 16;
   constexpr std::size_t kHalfway = kAhead / 2;
+  constexpr std::size_t kLinked = kAhead - kAhead / 4;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
+  bool cached[kAhead] = {};           // whether each looks cached already
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
-      __builtin_prefetch(&source[i]->id);
+      fetchIdentifier(source[i]->id);
   };
   for (std::size_t i = 0; i < kAhead; ++i)
     fetchRecord(i);
@@ -160,17 +193,26 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
     const std::uint32_t hash = hashes[ring];  // the hash of the record `kAhead` before this one
     if (i < count) {
       fetchRecord(i + kAhead);
+      cached[ring] = false;
       if (source[i]) {
         hashes[ring] = hashOf(source[i]->id);
         __builtin_prefetch(&slots_[home(hashes[ring])]);
       }
     }
     if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
-      const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
-      const Slot& slot = slots_[home(halfway)];
-      if (slot.position != kEmpty && slot.hash == halfway)
-        __builtin_prefetch(&records_[slot.position]->id);
+      const std::size_t at = (i - kHalfway) % kAhead;
+      const Slot& slot = slots_[home(hashes[at])];
+      if (slot.position != kEmpty && slot.hash == hashes[at]) {
+        fetchIdentifier(records_[slot.position]->id);
+        if (!adopt) {
+          cached[at] = true;
+          fetchForRelease(source[i - kHalfway]);
+        }
+      }
     }
+    // A quarter of the way from its turn, what the record to drop links to, now that it is at hand.
+    if (i >= kLinked && i - kLinked < count && cached[(i - kLinked) % kAhead])
+      fetchLinkedForRelease(source[i - kLinked]);
     if (i < kAhead)
       continue;
     std::shared_ptr<Record>& record = source[i - kAhead];
