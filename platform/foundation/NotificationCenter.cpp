@@ -61,11 +61,6 @@ void ObserverToken::remove() {
   id_ = 0;
 }
 
-void ObserverToken::prefetch() const {
-  if (registration_)
-    fetch(static_cast<const NotificationCenter::Registration*>(registration_.get()));
-}
-
 bool NotificationCenter::Registration::isAlive() const {
   if (removed)
     return false;

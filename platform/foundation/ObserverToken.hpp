@@ -26,9 +26,6 @@ class [[nodiscard]] ObserverToken {
 
   // Unregisters now; the token is then empty. Safe while a notification is being delivered.
   void remove();
-  // Asks for the memory that remove() reads and writes, ahead of it: for code that ends many
-  // registrations in a row (a cache dropping thousands of records), so their reads overlap.
-  void prefetch() const;
   ObserverId id() const { return id_; }
   explicit operator bool() const { return id_ != 0; }
 

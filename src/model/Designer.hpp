@@ -32,10 +32,6 @@ class Designer : public User {
   // Takes over the follow state of the designer posted under "kDesigner" when it has this `id`.
   virtual void didUpdateFollowDesigner(const kit::Notification& notification);
 
-  // Asks for the memory that releasing the record reads beyond itself (its registration), for
-  // a cache about to drop many records in a row.
-  void fetchForRelease() const { followObserver_.prefetch(); }
-
   bool isFavorited = false;
 
  private:

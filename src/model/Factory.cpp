@@ -21,24 +21,6 @@ void fetchIdentifier(const std::string& id) {
   __builtin_prefetch(start + sizeof(std::string) - 1);
 }
 
-// Asks for the memory that releasing a record reads and writes: its count of owners and the
-// record itself, which its destructor reads from end to end.
-template <class Record>
-void fetchForRelease(const std::shared_ptr<Record>& record) {
-  const char* start = reinterpret_cast<const char*>(record.get()) - 2 * sizeof(void*);
-  const char* end = reinterpret_cast<const char*>(record.get() + 1);
-  for (const char* line = start; line < end; line += 64)
-    __builtin_prefetch(line, 1);
-  __builtin_prefetch(end - 1, 1);
-}
-
-// Then what it links to that its release also reads: a designer's follow registration.
-template <class Record>
-void fetchLinkedForRelease(const std::shared_ptr<Record>& record) {
-  if constexpr (requires { record->fetchForRelease(); })
-    record->fetchForRelease();
-}
-
 }  // namespace
 
 template <class Record>
@@ -159,29 +141,24 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // screen) leaves the table as it is instead of doubling it.
   grow(std::max(entries_, count));
   // Into an empty list without the room for it (a first load), the loaded list itself becomes
-  // the list: its records are compacted in place, so no second array is made and filled.
+  // the list: its records are compacted in place, so no second array is made and filled. Into a
+  // list that holds records, the array grows (by doubling) only as records are added: making room
+  // for the whole list up front moved every cached record to a new array twice as large, paged
+  // in afresh, on each merge of a list that turns out to be cached already.
   const bool adopt = records_.empty() && records_.capacity() < count;
-  if (adopt) {
+  if (adopt)
     records_.swap(loaded);
-  } else {
-    const std::size_t needed = records_.size() + count;
-    if (needed > records_.capacity())
-      records_.reserve(std::max(needed, records_.capacity() * 2));
-  }
   std::vector<std::shared_ptr<Record>>& source = adopt ? records_ : loaded;
   std::size_t kept = 0;  // records kept so far when adopting
   // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
   // following one another: a record's identifier is fetched `kAhead` records before it is
   // hashed, and the table slot its hash leads to `kAhead` records before the record is added;
   // halfway there, when that slot names a cached record of the same hash (the record is most
-  // likely cached already), the cached record's identifier is fetched too, for the comparison,
-  // and so is the memory that releasing the loaded record will touch, since the merge drops it.
+  // likely cached already), the cached record's identifier is fetched too, for the comparison.
   // Records are moved, so the records themselves are only read. They stay in the list's order.
   constexpr std::size_t kAhead = 16;
   constexpr std::size_t kHalfway = kAhead / 2;
-  constexpr std::size_t kLinked = kAhead - kAhead / 4;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
-  bool cached[kAhead] = {};           // whether each looks cached already
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
       fetchIdentifier(source[i]->id);
@@ -193,26 +170,17 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
     const std::uint32_t hash = hashes[ring];  // the hash of the record `kAhead` before this one
     if (i < count) {
       fetchRecord(i + kAhead);
-      cached[ring] = false;
       if (source[i]) {
         hashes[ring] = hashOf(source[i]->id);
         __builtin_prefetch(&slots_[home(hashes[ring])]);
       }
     }
     if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
-      const std::size_t at = (i - kHalfway) % kAhead;
-      const Slot& slot = slots_[home(hashes[at])];
-      if (slot.position != kEmpty && slot.hash == hashes[at]) {
+      const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
+      const Slot& slot = slots_[home(halfway)];
+      if (slot.position != kEmpty && slot.hash == halfway)
         fetchIdentifier(records_[slot.position]->id);
-        if (!adopt) {
-          cached[at] = true;
-          fetchForRelease(source[i - kHalfway]);
-        }
-      }
     }
-    // A quarter of the way from its turn, what the record to drop links to, now that it is at hand.
-    if (i >= kLinked && i - kLinked < count && cached[(i - kLinked) % kAhead])
-      fetchLinkedForRelease(source[i - kLinked]);
     if (i < kAhead)
       continue;
     std::shared_ptr<Record>& record = source[i - kAhead];

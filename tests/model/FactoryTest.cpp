@@ -330,8 +330,11 @@ TEST_F(FactoryTest, MergingACachedListDropsItsDuplicatesAndTheirRegistrations) {
   again.insert(again.begin() + 1000, Designer::make("new", "new"));
   again.push_back(nullptr);
   std::vector<std::weak_ptr<Designer>> handedOver(again.begin(), again.end());
+  const auto* array = cache().designers().data();
   cache().allDesignersDidLoad(std::move(again));
   ASSERT_EQ(cache().designers().size(), 3001u);
+  // Room is made as records are added, not for the whole list: the cached ones stay in place.
+  EXPECT_EQ(cache().designers().data(), array);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), cache().designers().begin()));
   EXPECT_EQ(cache().designers()[3000]->id, "new");
   EXPECT_EQ(std::count_if(handedOver.begin(), handedOver.end(),
