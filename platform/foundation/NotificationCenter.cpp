@@ -17,6 +17,16 @@ ObserverId nextId() {
 
 constexpr std::size_t kFirstSweep = 16;
 
+// Asks for the memory a registration and its count of owners take, before it is read or released.
+template <class Registration>
+void fetch(const Registration* registration) {
+  const char* start = reinterpret_cast<const char*>(registration) - 2 * sizeof(void*);
+  const char* end = reinterpret_cast<const char*>(registration + 1);
+  for (const char* line = start; line < end; line += 64)
+    __builtin_prefetch(line, 1);
+  __builtin_prefetch(end - 1, 1);
+}
+
 }  // namespace
 
 ObserverToken::ObserverToken(ObserverToken&& other) noexcept
@@ -127,15 +137,32 @@ ObserverId NotificationCenter::add(std::string name,
 }
 
 void NotificationCenter::sweep(Channel& channel) {
-  std::erase_if(channel.registrations, [this](const std::shared_ptr<Registration>& r) {
-    if (r->isAlive())
-      return false;
+  // A name's registrations (one per cached record, by the ten thousand) lie scattered in memory:
+  // each is fetched a few turns before it is read, so that the reads overlap instead of waiting
+  // one after another, and a dropped one is released at once, while it is at hand.
+  Registrations& list = channel.registrations;
+  const std::size_t count = list.size();
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
+    fetch(list[i].get());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      fetch(list[i + kAhead].get());
+    std::shared_ptr<Registration>& r = list[i];
+    if (r->isAlive()) {
+      if (kept != i)
+        list[kept] = std::move(r);
+      ++kept;
+      continue;
+    }
     if (!r->removed && r->byId)
       ids_.erase(r->id);
     r->removed = true;
     r->channel = nullptr;
-    return true;
-  });
+    r.reset();
+  }
+  list.resize(kept);
   channel.removedUnswept = 0;
 }
 

@@ -11,6 +11,18 @@
 
 namespace tavlin {
 
+namespace {
+
+// Asks for the memory an identifier takes: within a record it often spans two cache lines, and
+// comparing it reads both its length and its text.
+void fetchIdentifier(const std::string& id) {
+  const char* start = reinterpret_cast<const char*>(&id);
+  __builtin_prefetch(start);
+  __builtin_prefetch(start + sizeof(std::string) - 1);
+}
+
+}  // namespace
+
 template <class Record>
 std::uint32_t Factory::IndexedList<Record>::hashOf(std::string_view id) {
   const std::size_t hash = std::hash<std::string_view>{}(id);
@@ -129,15 +141,13 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // screen) leaves the table as it is instead of doubling it.
   grow(std::max(entries_, count));
   // Into an empty list without the room for it (a first load), the loaded list itself becomes
-  // the list: its records are compacted in place, so no second array is made and filled.
+  // the list: its records are compacted in place, so no second array is made and filled. Into a
+  // list that holds records, the array grows (by doubling) only as records are added: making room
+  // for the whole list up front moved every cached record to a new array twice as large, paged
+  // in afresh, on each merge of a list that turns out to be cached already.
   const bool adopt = records_.empty() && records_.capacity() < count;
-  if (adopt) {
+  if (adopt)
     records_.swap(loaded);
-  } else {
-    const std::size_t needed = records_.size() + count;
-    if (needed > records_.capacity())
-      records_.reserve(std::max(needed, records_.capacity() * 2));
-  }
   std::vector<std::shared_ptr<Record>>& source = adopt ? records_ : loaded;
   std::size_t kept = 0;  // records kept so far when adopting
   // The merge's inner loop is software-pipelined so that its cache misses overlap instead of
@@ -151,7 +161,7 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
   const auto fetchRecord = [&source, count](std::size_t i) {
     if (i < count && source[i])
-      __builtin_prefetch(&source[i]->id);
+      fetchIdentifier(source[i]->id);
   };
   for (std::size_t i = 0; i < kAhead; ++i)
     fetchRecord(i);
@@ -169,7 +179,7 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
       const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
       const Slot& slot = slots_[home(halfway)];
       if (slot.position != kEmpty && slot.hash == halfway)
-        __builtin_prefetch(&records_[slot.position]->id);
+        fetchIdentifier(records_[slot.position]->id);
     }
     if (i < kAhead)
       continue;

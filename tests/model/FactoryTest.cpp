@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -304,6 +305,56 @@ TEST_F(FactoryTest, CategoryLoadsReplaceTheTreeAlsoWithNone) {
   cache().womenCategoryDidLoad(nullptr);  // a failed or timed-out load
   EXPECT_FALSE(cache().womenCategory);
   EXPECT_TRUE(cache().menCategory);
+}
+
+// A list that is mostly cached already (every later opening of the main screen): the cached
+// records stay in charge, the duplicates handed over are released with their registrations, and
+// a follow change reaches every designer still alive exactly as before, those the caller kept too.
+TEST_F(FactoryTest, MergingACachedListDropsItsDuplicatesAndTheirRegistrations) {
+  const auto countHearing = [] {
+    return kit::NotificationCenter::defaultCenter().observerCount(
+        NotificationName::didUpdateFollowDesigner);
+  };
+  const auto list = [](int from, int to) {
+    std::vector<std::shared_ptr<Designer>> made;
+    for (int i = from; i < to; ++i)
+      made.push_back(Designer::make("d" + std::to_string(i), "first"));
+    return made;
+  };
+  cache().allDesignersDidLoad(list(0, 3000));
+  const std::vector<std::shared_ptr<Designer>> before = cache().designers();
+
+  auto again = list(0, 3000);
+  for (auto& designer : again)
+    designer->username = "again";
+  again.insert(again.begin() + 1000, Designer::make("new", "new"));
+  again.push_back(nullptr);
+  std::vector<std::weak_ptr<Designer>> handedOver(again.begin(), again.end());
+  const auto* array = cache().designers().data();
+  cache().allDesignersDidLoad(std::move(again));
+  ASSERT_EQ(cache().designers().size(), 3001u);
+  // Room is made as records are added, not for the whole list: the cached ones stay in place.
+  EXPECT_EQ(cache().designers().data(), array);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), cache().designers().begin()));
+  EXPECT_EQ(cache().designers()[3000]->id, "new");
+  EXPECT_EQ(std::count_if(handedOver.begin(), handedOver.end(),
+                          [](const auto& designer) { return !designer.expired(); }),
+            1);
+  EXPECT_EQ(countHearing(), 3001u);
+
+  // Passed as an lvalue, the list stays the caller's: its records live on and keep hearing.
+  auto kept = list(2500, 3500);
+  cache().allDesignersDidLoad(kept);
+  EXPECT_EQ(cache().designers().size(), 3501u);
+  EXPECT_EQ(countHearing(), 3501u + 500u);
+
+  auto posted = Designer::make("d2999", "");
+  posted->isFollowing = true;
+  kit::NotificationCenter::defaultCenter().post(NotificationName::didUpdateFollowDesigner, nullptr,
+                                                {{UserInfoKey::kDesigner, posted}});
+  EXPECT_TRUE(cache().designers()[2999]->isFollowing);
+  EXPECT_TRUE(kept[499]->isFollowing);
+  EXPECT_FALSE(cache().designers()[2998]->isFollowing);
 }
 
 TEST_F(FactoryTest, CachedDesignersStillHearFollowChanges) {
