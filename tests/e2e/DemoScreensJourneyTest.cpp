@@ -75,6 +75,7 @@ TEST_F(DemoScreensJourneyTest, AGuestSeesTheHomeAndAMemberSignsInThroughTheForm)
   ASSERT_TRUE(form->goButton()->isEnabled());
   screen().tap(By::identifier(LoginVC::kGoButtonIdentifier));
   waitSettled([] { return currentUser != nullptr; });
+  ASSERT_TRUE(currentUser);
   EXPECT_EQ(currentUser->username, "demo");
   EXPECT_NE(currentUser->id, guestID);
   EXPECT_FALSE(form->presentedViewController()) << "no alert: the service accepted the password";

@@ -92,8 +92,9 @@ class LoopbackServer {
   std::size_t requestCount() const;
   // Blocks the calling thread (the main queue runs no task meanwhile, but keeps the HTTP client's
   // transfers going) until `count` requests have arrived or `timeout` seconds have passed.
-  // Returns whether they arrived. Main thread only.
-  bool waitForRequests(std::size_t count, double timeout = 10.0) const;
+  // Returns whether they arrived. Main thread only. (The default leaves room for a sanitized build
+  // on a busy machine.)
+  bool waitForRequests(std::size_t count, double timeout = 30.0) const;
 
   // Stops listening, closes hanging connections and waits for the server's threads. Idempotent;
   // the destructor does it too.

@@ -26,8 +26,9 @@ class TestEnvironment : public ::testing::Test {
   const std::filesystem::path& tempDir() const { return tempDir_; }
 
   // Runs the main queue until `predicate` holds, waiting up to `timeout` real seconds for replies
-  // from other threads; fails the test when it does not.
-  void waitFor(const std::function<bool()>& predicate, double timeout = 10.0);
+  // from other threads; fails the test when it does not. The default is long enough for a
+  // sanitized build on a machine busy with other builds: a wait ends as soon as it is met.
+  void waitFor(const std::function<bool()>& predicate, double timeout = 30.0);
 
   // Everything logged since the test began.
   const std::vector<kelbrin::Log::Entry>& logEntries() const { return log_; }
