@@ -12,8 +12,8 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
-#include "src/discovery/FeedVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
+#include "src/discovery/FeedVC.hpp"
 #include "src/discovery/VoteItemSlideCollectionCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
@@ -44,8 +44,8 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
   // A picture of one colour, served at `path`.
   std::string feedSnapshotPicture(const std::string& path, kit::Color color) {
     const auto png = kit::Image::filled({120, 160}, color)->pngData();
-    server().reply(path, LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200,
-                                                    "image/png"));
+    server().reply(
+        path, LoopbackServer::Reply::raw(std::string(png->begin(), png->end()), 200, "image/png"));
     return server().url(path);
   }
 
@@ -58,17 +58,19 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
                          {{"type", 2},
                           {"slideshow", json::array({slide("/h-w1.png", {0.78, 0.62, 0.58, 1}),
                                                      slide("/h-w2.png", {0.5, 0.6, 0.7, 1})})}}}});
-    server().reply("/apis/getFeaturedHeadSectionMen",
-                   json{{"response",
-                         {{"type", 2},
-                          {"slideshow", json::array({slide("/h-m1.png", {0.35, 0.42, 0.5, 1})})}}}});
+    server().reply(
+        "/apis/getFeaturedHeadSectionMen",
+        json{{"response",
+              {{"type", 2},
+               {"slideshow", json::array({slide("/h-m1.png", {0.35, 0.42, 0.5, 1})})}}}});
     json top = json::array();
     const char* names[] = {"Coats", "Knitwear", "Dresses", "Bags"};
     for (int i = 0; i < 4; ++i)
-      top.push_back({{"category_id", "c-" + std::to_string(i)},
-                     {"category_name", names[i]},
-                     {"category_image", feedSnapshotPicture("/c" + std::to_string(i) + ".png",
-                                                            {0.55 + 0.1 * i, 0.5, 0.6 - 0.1 * i, 1})}});
+      top.push_back(
+          {{"category_id", "c-" + std::to_string(i)},
+           {"category_name", names[i]},
+           {"category_image", feedSnapshotPicture("/c" + std::to_string(i) + ".png",
+                                                  {0.55 + 0.1 * i, 0.5, 0.6 - 0.1 * i, 1})}});
     server().reply("/apis/getFeaturedWomen", json{{"data", top}, {"top", top}});
     server().reply("/apis/countryDesigners",
                    json{{"data", json::array({{{"country", "Italy"}}, {{"country", "Japan"}}})}});
@@ -76,22 +78,23 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
       const bool women = request.json().value("type", "") == "Women";
       return LoopbackServer::Reply::json(
           {{"data",
-            {{"designer_text", {{"title", women ? "Her designers" : "His designers"},
-                                {"text", "Independent labels, one list"}}},
+            {{"designer_text",
+              {{"title", women ? "Her designers" : "His designers"},
+               {"text", "Independent labels, one list"}}},
              {"single_image_top", {{"title", "DESIGNER EDIT"}, {"text", "New this week"}}},
              {"voting_text", {{"title", "VOTE"}, {"text", "Which should make the cut?"}}},
              {"home_country_text", {{"title", "SHOP BRANDS AROUND THE WORLD"}}}}}});
     });
     json votes = json::array();
     for (int i = 0; i < 3; ++i)
-      votes.push_back({{"item_id", "i-" + std::to_string(i)},
-                       {"vote_id", "v-" + std::to_string(i)},
-                       {"item_name", i % 2 ? "Wool coat" : "Slip dress"},
-                       {"designer_username", "atelier " + std::to_string(i)},
-                       {"item_price", "120"},
-                       {"item_image", json::array({feedSnapshotPicture(
-                                          "/v" + std::to_string(i) + ".png",
-                                          {0.6, 0.5 + 0.1 * i, 0.55, 1})})}});
+      votes.push_back(
+          {{"item_id", "i-" + std::to_string(i)},
+           {"vote_id", "v-" + std::to_string(i)},
+           {"item_name", i % 2 ? "Wool coat" : "Slip dress"},
+           {"designer_username", "atelier " + std::to_string(i)},
+           {"item_price", "120"},
+           {"item_image", json::array({feedSnapshotPicture("/v" + std::to_string(i) + ".png",
+                                                           {0.6, 0.5 + 0.1 * i, 0.55, 1})})}});
     server().reply("/apis/votingList", json{{"data", {{"women", votes}, {"men", votes}}}});
   }
 
@@ -129,11 +132,18 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
       if (auto tile = std::dynamic_pointer_cast<tavlin::FeaturedCollectionCell>(cell);
           tile && !tile->imageView()->image())
         return false;
-      if (auto carousel = std::dynamic_pointer_cast<tavlin::VoteItemSlideCollectionCell>(cell))
-        for (const auto& inner : carousel->itemCollectionView()->visibleCells())
+      if (auto carousel = std::dynamic_pointer_cast<tavlin::VoteItemSlideCollectionCell>(cell)) {
+        // A carousel with cards to show shows them, each with its texts and picture (on a busy
+        // machine its cards come a layout later than the carousel).
+        auto& cards = *carousel->itemCollectionView();
+        if (cards.numberOfSections() > 0 && cards.numberOfItemsInSection(0) > 0 &&
+            cards.visibleCells().empty())
+          return false;
+        for (const auto& inner : cards.visibleCells())
           if (auto card = std::dynamic_pointer_cast<tavlin::VoteItemCollectionCell>(inner);
-              card && !card->itemImageView()->image())
+              card && (!card->itemImageView()->image() || card->titleLabel()->text().empty()))
             return false;
+      }
     }
     return true;
   }
@@ -151,7 +161,8 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
 
 TEST_F(FeedVCSnapshotTest, TheLoadingCoverAndBothPagesMatchTheirGoldenImages) {
   feedSnapshotReplies();
-  HeldReply countries(json{{"data", json::array({{{"country", "Italy"}}, {{"country", "Japan"}}})}});
+  HeldReply countries(
+      json{{"data", json::array({{{"country", "Italy"}}, {{"country", "Japan"}}})}});
   server().reply("/apis/countryDesigners", countries.handler());
   signIn();
   // As the home tab holds it: at the root of a stack whose bar it hides.
