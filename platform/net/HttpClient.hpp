@@ -45,6 +45,12 @@ class HttpClient {
     std::filesystem::path temporaryDirectory;
   };
 
+  // A kept-alive connection idle for this long or longer is closed rather than reused. A request
+  // sent just as the server closes an idle connection is lost unread, and a POST is never sent
+  // twice, so a server must keep idle connections open longer than this (most keep them five
+  // seconds or more).
+  static constexpr std::chrono::seconds kLongestReuseIdle{2};
+
   using FormBuilder = std::function<void(MultipartForm&)>;
   using EncodingResult = HttpResult<std::shared_ptr<UploadRequest>>;
   using EncodingCompletion = std::function<void(const EncodingResult&)>;

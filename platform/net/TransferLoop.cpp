@@ -14,6 +14,7 @@
 
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/Exchange.hpp"
+#include "platform/net/HttpClient.hpp"
 
 namespace kit {
 
@@ -23,11 +24,10 @@ namespace {
 // recurse, so a hostile reply could otherwise exhaust the main thread's stack.
 constexpr std::size_t kMaxReplyDepth = 512;
 
-// A connection idle for two seconds or more is closed rather than reused (libcurl counts whole
-// seconds and reuses up to this many). Servers close idle connections on timers of their own,
-// commonly five seconds; a request sent just as the server closes is lost unread, and a POST is
-// never sent twice, so the client lets go of an idle connection well before the server does.
-constexpr long kMaxIdleSecondsForReuse = 1;
+// libcurl counts idle time in whole seconds and reuses a connection idle up to this many, so one
+// idle for HttpClient::kLongestReuseIdle or longer is closed instead.
+constexpr long kMaxIdleSecondsForReuse =
+    static_cast<long>(HttpClient::kLongestReuseIdle.count()) - 1;
 // The most bytes of header lines a reply may send before its header ends. libcurl refuses one
 // line longer than it accepts, but lines that each end while the header block never does would
 // only stop at its own total limit, reported like a dropped connection.

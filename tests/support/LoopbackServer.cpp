@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/net/HttpClient.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace support {
@@ -29,8 +31,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The server library keeps no handle on a request's connection, so the socket is found by its
-// two ends and shut down: the client sees the connection close with nothing sent.
-void closeConnection(int localPort, int remotePort) {
+// two ends (any remote port when none is given) and shut down: the client sees the connection
+// close with nothing sent.
+void closeConnections(int localPort, std::optional<int> remotePort) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
     int fd = -1;
@@ -48,11 +51,12 @@ void closeConnection(int localPort, int remotePort) {
     }
     length = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
-        ntohs(peer.sin_port) != remotePort) {
+        (remotePort && ntohs(peer.sin_port) != *remotePort)) {
       continue;
     }
     shutdown(fd, SHUT_RDWR);
-    return;
+    if (remotePort)
+      return;
   }
 }
 
@@ -168,7 +172,7 @@ struct LoopbackServer::Impl {
         changed.wait(lock, [&] { return stopping; });
       if (stopping || reply.kind_ != Reply::Kind::answer) {
         lock.unlock();
-        closeConnection(req.local_port, req.remote_port);
+        closeConnections(req.local_port, req.remote_port);
         return;
       }
     }
@@ -182,8 +186,10 @@ struct LoopbackServer::Impl {
 LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   impl.server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  // Idle keep-alive connections must not hold up stop() for long.
-  impl.server.set_keep_alive_timeout(1);
+  // Idle connections stay open longer than the HTTP client reuses them, as a real server's do:
+  // a request sent on a connection the server is just closing is lost. stop() shuts down those
+  // still open, so they do not hold it up.
+  impl.server.set_keep_alive_timeout(kit::HttpClient::kLongestReuseIdle.count() + 1);
   // Headers and body go out in separate writes; without this, Nagle's rule holds the body until
   // the client's delayed acknowledgement, some 40 ms per reply.
   impl.server.set_tcp_nodelay(true);
@@ -266,6 +272,9 @@ void LoopbackServer::stop() {
   }
   impl_->changed.notify_all();
   impl_->server.stop();
+  // Workers waiting on an idle kept-alive connection see it end now rather than at its timeout.
+  if (impl_->port > 0)
+    closeConnections(impl_->port, std::nullopt);
   if (impl_->thread.joinable())
     impl_->thread.join();
 }

@@ -64,6 +64,9 @@ class RawClient {
 };
 
 TEST_F(DemoServiceConnectionTest, PostsSpacedLikeTheAppsAllGetTheirAnswer) {
+  // A request the app sends on a connection just as the service closes it would be lost.
+  EXPECT_GT(std::chrono::seconds(demo::ServiceOptions{}.keepAliveSeconds),
+            kit::HttpClient::kLongestReuseIdle);
   // Threads that keep every core busy, as a whole test suite running beside this one does: the
   // service's threads then run late and any moment it spends closing a connection stretches.
   std::atomic<bool> done = false;

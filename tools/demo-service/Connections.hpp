@@ -18,7 +18,7 @@ struct ConnectionLimits {
   // The head and body of one request must have come within this time of its first byte.
   std::chrono::milliseconds requestDeadline{15000};
   // A kept-alive connection with no request under way is closed after this time.
-  std::chrono::milliseconds idleTimeout{2000};
+  std::chrono::milliseconds idleTimeout{3000};
   // A whole reply must have been taken by the client within this time.
   std::chrono::milliseconds replyDeadline{15000};
   // Requests one connection may carry before the service closes it.

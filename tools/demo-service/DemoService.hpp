@@ -33,9 +33,9 @@ struct ServiceOptions {
   // Requests run at once. A connection holds a worker only while its request, received whole,
   // runs: sending it slowly or keeping the connection idle holds none.
   int workerThreads = 16;
-  // How long an idle kept-alive connection stays open: a little longer than the app waits before
-  // reusing one (1 s).
-  int keepAliveSeconds = 2;
+  // How long an idle kept-alive connection stays open: longer than the app reuses one (idle
+  // under 2 s), so that no request of the app arrives just as its connection is being closed.
+  int keepAliveSeconds = 3;
   // The head and body of one request must come within this time of its first byte, and its reply
   // be taken within it; a connection that takes longer is closed.
   int requestSeconds = 15;
