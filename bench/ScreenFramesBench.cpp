@@ -36,6 +36,9 @@ struct ScreenFrames {
   // Each later frame: how long it took, how many views it painted (those copied from their
   // layers counted) and how many layers it made.
   double laterFrameMs[2] = {};
+  // The same in the painting thread's CPU time, which other work on a shared machine does not
+  // stretch.
+  double laterFrameCpuMs[2] = {};
   std::size_t laterPainted[2] = {};
   std::size_t laterLayersMade[2] = {};
 };
@@ -71,7 +74,9 @@ void everyTourScreen(benchmark::State& state) {
           times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
           for (int i = 0; i < 2; ++i) {
             const std::size_t layers = renderer.layersPainted();
+            const double cpuBefore = threadCpuMilliseconds();
             times.laterFrameMs[i] = millisecondsOf([&] { frame.paint(renderer, window); });
+            times.laterFrameCpuMs[i] = threadCpuMilliseconds() - cpuBefore;
             times.laterPainted[i] = renderer.paintedViewCount();
             times.laterLayersMade[i] = renderer.layersPainted() - layers;
             times.laterMs = std::max(times.laterMs, times.laterFrameMs[i]);
@@ -114,19 +119,24 @@ void everyTourScreen(benchmark::State& state) {
     firstSum += s.firstMs;
   state.counters["first_frame_sum_ms"] = firstSum;
   state.counters["later_frame_worst_ms"] = worstLater.laterMs;
+  double worstLaterCpu = 0;
+  for (const ScreenFrames& s : screens)
+    worstLaterCpu = std::max({worstLaterCpu, s.laterFrameCpuMs[0], s.laterFrameCpuMs[1]});
+  state.counters["later_frame_worst_cpu_ms"] = worstLaterCpu;
   std::fprintf(stderr, "%-36s %10s %10s\n", "slowest first frames", "first ms", "later ms");
   for (std::size_t i = 0; i < std::min<std::size_t>(12, screens.size()); ++i)
     std::fprintf(stderr, "%-36s %10.2f %10.2f\n", screens[i].screen.c_str(), screens[i].firstMs,
                  screens[i].laterMs);
   std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),
                worstLater.laterMs);
-  std::fprintf(stderr, "later frames over %.1f ms (ms, views painted, layers made)\n",
+  std::fprintf(stderr, "later frames over %.1f ms (ms, CPU ms, views painted, layers made)\n",
                kLaterFrameGoalMs);
   for (const ScreenFrames& s : screens) {
     if (s.laterMs <= kLaterFrameGoalMs)
       continue;
-    std::fprintf(stderr, "%-36s %8.2f %4zu %3zu %8.2f %4zu %3zu\n", s.screen.c_str(),
-                 s.laterFrameMs[0], s.laterPainted[0], s.laterLayersMade[0], s.laterFrameMs[1],
+    std::fprintf(stderr, "%-36s %8.2f %8.2f %4zu %3zu %8.2f %8.2f %4zu %3zu\n", s.screen.c_str(),
+                 s.laterFrameMs[0], s.laterFrameCpuMs[0], s.laterPainted[0],
+                 s.laterLayersMade[0], s.laterFrameMs[1], s.laterFrameCpuMs[1],
                  s.laterPainted[1], s.laterLayersMade[1]);
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
@@ -25,6 +28,64 @@
 namespace kit {
 
 namespace {
+
+// Rasters at least this big that the pool does not keep are let go on the background queue:
+// giving back a few megabytes costs milliseconds in unmapping pages.
+constexpr std::size_t kRasterFreedInBackground = 256 * 1024;
+
+void freeRasterBlock(const RasterBlock& block) {
+  if (block.mapping)
+    munmap(block.mapping, block.mappingBytes);
+  else
+    std::free(block.data);
+}
+
+void freeInBackground(const RasterBlock& block) {
+  if (block.bytes < kRasterFreedInBackground)
+    freeRasterBlock(block);
+  else
+    BackgroundQueue::shared().async([block] { freeRasterBlock(block); });
+}
+
+// Memory for a raster, blank. A big one is laid on huge pages where the system offers them:
+// writing a raster of a few megabytes on fresh small pages costs a page fault every 4 kB, about
+// 10 ms for a screen-sized one here, and on huge pages a twentieth of that.
+std::optional<RasterBlock> allocateRaster(std::size_t bytes) {
+  constexpr std::size_t kHugePage = 2u << 20;
+  if (bytes >= kHugePage / 2) {
+    RasterBlock block;
+    block.bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    block.mappingBytes = block.bytes + kHugePage;
+    void* mapping = mmap(nullptr, block.mappingBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping != MAP_FAILED) {
+      block.mapping = mapping;
+      const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+      block.data = reinterpret_cast<unsigned char*>((start + kHugePage - 1) & ~(kHugePage - 1));
+      madvise(block.data, block.bytes, MADV_HUGEPAGE);
+      return block;  // fresh pages are blank
+    }
+  }
+  void* memory = std::calloc(bytes, 1);
+  if (!memory)
+    return std::nullopt;
+  return RasterBlock{static_cast<unsigned char*>(memory), bytes, nullptr, 0};
+}
+
+// The memory under a raster the renderer made. The surface frees it when it goes, unless the
+// renderer took it back for its pool.
+struct RasterMemory {
+  RasterBlock block;
+  bool takenBack = false;
+};
+const cairo_user_data_key_t kRasterMemoryKey{};
+
+void forgetRasterMemory(void* pointer) {
+  auto* memory = static_cast<RasterMemory*>(pointer);
+  if (!memory->takenBack)
+    freeRasterBlock(memory->block);
+  delete memory;
+}
 
 constexpr double kInvisibleAlpha = 0.001;
 
@@ -261,8 +322,83 @@ const bool kSharedShadowsReset = registerReset([] { sharedShadows().clear(); });
 Renderer::~Renderer() {
   for (auto& [view, layer] : layers_)
     cairo_surface_destroy(layer.surface);  // null is ignored
-  if (spare_)
-    cairo_surface_destroy(spare_);
+  cairo_surface_destroy(keyboard_.surface);
+  for (const PooledRaster& pooled : rasterPool_)
+    freeRasterBlock(pooled.block);
+}
+
+cairo_surface_t* Renderer::newRaster(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0 || height <= 0)
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  // The smallest block that fits, if it wastes no more than the raster needs.
+  auto fit = rasterPool_.end();
+  for (auto it = rasterPool_.begin(); it != rasterPool_.end(); ++it) {
+    if (it->block.bytes >= bytes && it->block.bytes <= 2 * bytes &&
+        (fit == rasterPool_.end() || it->block.bytes < fit->block.bytes)) {
+      fit = it;
+    }
+  }
+  RasterBlock block;
+  if (fit != rasterPool_.end()) {
+    block = fit->block;
+    rasterPoolBytes_ -= block.bytes;
+    rasterPool_.erase(fit);
+    std::memset(block.data, 0, bytes);
+  } else if (auto fresh = allocateRaster(bytes)) {
+    block = *fresh;
+  } else {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(block.data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* memory = new RasterMemory{block};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kRasterMemoryKey, memory, forgetRasterMemory) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    freeRasterBlock(block);
+    delete memory;
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  return surface;
+}
+
+void Renderer::releaseRaster(cairo_surface_t* surface) {
+  if (!surface)
+    return;
+  auto* memory = static_cast<RasterMemory*>(cairo_surface_get_user_data(surface, &kRasterMemoryKey));
+  if (memory && cairo_surface_get_reference_count(surface) == 1) {
+    memory->takenBack = true;
+    const PooledRaster pooled{memory->block, frame_};
+    cairo_surface_destroy(surface);
+    if (pooled.block.bytes > kRasterPoolBytes) {
+      freeInBackground(pooled.block);
+      return;
+    }
+    rasterPool_.push_back(pooled);
+    rasterPoolBytes_ += pooled.block.bytes;
+    trimRasterPool(kRasterPoolBytes, 0);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                            static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+  if (bytes < kRasterFreedInBackground || cairo_surface_get_reference_count(surface) > 1)
+    cairo_surface_destroy(surface);
+  else
+    BackgroundQueue::shared().async([surface] { cairo_surface_destroy(surface); });
+}
+
+void Renderer::trimRasterPool(std::size_t bytes, std::uint64_t oldestFrame) {
+  std::size_t kept = 0;
+  while (kept < rasterPool_.size() &&
+         (rasterPoolBytes_ > bytes || rasterPool_[kept].frame < oldestFrame)) {
+    freeInBackground(rasterPool_[kept].block);
+    rasterPoolBytes_ -= rasterPool_[kept].block.bytes;
+    ++kept;
+  }
+  rasterPool_.erase(rasterPool_.begin(), rasterPool_.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 std::size_t Renderer::cachedLayerCount() const {
@@ -273,12 +409,9 @@ std::size_t Renderer::cachedLayerCount() const {
 void Renderer::dropPixels(ViewLayer& layer) {
   if (!layer.surface)
     return;
-  // The last dropped raster is kept blank for the next layer of its size: a layer painted anew
-  // every frame (a card turning as it is dragged) then reuses its memory.
-  if (spare_)
-    cairo_surface_destroy(spare_);
-  spare_ = layer.surface;
-  spareFrame_ = frame_;
+  // Its memory serves the next layer: one painted anew every frame (a card turning as it is
+  // dragged) then reuses it.
+  releaseRaster(layer.surface);
   layer.surface = nullptr;
   layerBytes_ -= layer.bytes;
   layer.bytes = 0;
@@ -455,8 +588,12 @@ void Renderer::paint(cairo_t* cr, View& view) {
   ++frame_;
   fingerprints_.clear();
   paintView(cr, view, true);
-  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
+  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible()) {
     paintKeyboard(cr);
+  } else if (keyboard_.surface) {
+    releaseRaster(keyboard_.surface);
+    keyboard_.surface = nullptr;
+  }
   fingerprints_.clear();
   trimLayers();
 }
@@ -472,11 +609,8 @@ void Renderer::trimLayers() {
       ++it;
     }
   }
-  // The blank raster waits one frame for a layer of its size.
-  if (spare_ && spareFrame_ < frame_) {
-    cairo_surface_destroy(spare_);
-    spare_ = nullptr;
-  }
+  if (frame_ > kRasterPoolFrames)
+    trimRasterPool(kRasterPoolBytes, frame_ - kRasterPoolFrames);
   if (layerBytes_ <= kLayerCacheBytes)
     return;
   std::vector<ViewLayer*> kept;
@@ -491,18 +625,10 @@ void Renderer::trimLayers() {
       break;
     dropPixels(*layer);
   }
-  if (spare_) {
-    cairo_surface_destroy(spare_);
-    spare_ = nullptr;
-  }
 }
 
 std::size_t Renderer::cachedLayerBytes() const {
-  const std::size_t spare =
-      spare_ ? static_cast<std::size_t>(cairo_image_surface_get_stride(spare_)) *
-                   static_cast<std::size_t>(cairo_image_surface_get_height(spare_))
-             : 0;
-  return layerBytes_ + spare;
+  return layerBytes_;
 }
 
 void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
@@ -669,8 +795,37 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const double scaleY = upright ? m.yy : scale_;
   const double phaseX = upright ? m.x0 - std::floor(m.x0) : 0;
   const double phaseY = upright ? m.y0 - std::floor(m.y0) : 0;
-  const bool samePlacement = layer->scaleX == scaleX && layer->scaleY == scaleY &&
-                             layer->phaseX == phaseX && layer->phaseY == phaseY;
+  // Only a view whose place on the screen is known may keep just its part on screen; where that
+  // is, and what the screen shows of it, is part of its placement. Both are in screen pixels.
+  const bool onScreen = upright && !hasShadow(view) && screenOffset_.has_value();
+  const double offsetX = onScreen ? screenOffset_->first : 0;
+  const double offsetY = onScreen ? screenOffset_->second : 0;
+  const double originX = upright ? std::floor(m.x0) : 0;
+  const double originY = upright ? std::floor(m.y0) : 0;
+  std::optional<Rect> shownNow;
+  // What is painted at all, in the target's pixels.
+  const auto shown = [&] {
+    if (!shownNow) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      shownNow = clipExtents(cr);
+      cairo_restore(cr);
+    }
+    return *shownNow;
+  };
+  const bool samePlacement =
+      layer->scaleX == scaleX && layer->scaleY == scaleY && layer->phaseX == phaseX &&
+      layer->phaseY == phaseY &&
+      (!layer->partial ||
+       (onScreen && layer->originX == offsetX + originX && layer->originY == offsetY + originY &&
+        layer->shown == shown().offsetBy(offsetX, offsetY)));
+  const auto recordPlacement = [&] {
+    layer->partial = onScreen;
+    layer->originX = offsetX + originX;
+    layer->originY = offsetY + originY;
+    if (onScreen)
+      layer->shown = shown().offsetBy(offsetX, offsetY);
+  };
   if (inAncestorLayer) {
     // Seen, so that once painted on its own it is painted directly while it changes; a raster
     // kept from before stays for as long as it shows the same, and is copied into the
@@ -682,6 +837,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       layer->scaleY = scaleY;
       layer->phaseX = phaseX;
       layer->phaseY = phaseY;
+      if (layer->partial)
+        recordPlacement();
       layer->unkept = false;
       layer->lastFrame = frame_;
       return false;
@@ -698,6 +855,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     layer->scaleY = scaleY;
     layer->phaseX = phaseX;
     layer->phaseY = phaseY;
+    if (layer->partial)
+      recordPlacement();
     // Upright, a subtree seen for the first time is painted into its layer at once, so that the
     // next frame only copies it; one seen changed, or moved by a fraction of a pixel, is painted
     // directly, and its layer is made when it is seen again as it was. A shadow is always painted
@@ -723,45 +882,49 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     const double y1 = scaleY * ink->maxY() + phaseY;
     if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6))
       return false;
-    const int left = static_cast<int>(std::floor(x0));
-    const int top = static_cast<int>(std::floor(y0));
-    const int width = static_cast<int>(std::ceil(x1)) - left;
-    const int height = static_cast<int>(std::ceil(y1)) - top;
+    int left = static_cast<int>(std::floor(x0));
+    int top = static_cast<int>(std::floor(y0));
+    int width = static_cast<int>(std::ceil(x1)) - left;
+    int height = static_cast<int>(std::ceil(y1)) - top;
     if (width <= 0 || height <= 0)
       return true;  // nothing to paint
     // Upright, a big subtree partly outside what is painted (a list's content, a page beside
-    // the one shown) is not kept whole, as that would paint what is not seen; its parts on
-    // screen are kept instead. A small one (a row at the list's edge) is kept whole, and so is a
-    // shadowed view, as above.
+    // the one shown, a deck running below the screen) is not kept whole, as that would paint
+    // what is not seen. Painted onto the screen, its part on screen is kept, for as long as it
+    // stays where it is; inside another layer, its parts on screen are kept instead. A small one
+    // (a row at the list's edge) is kept whole, and so is a shadowed view, as above.
+    bool partial = false;
     if (upright && !hasShadow(view)) {
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      const Rect shown = clipExtents(cr);
-      cairo_restore(cr);
-      const double originX = std::floor(m.x0);
-      const double originY = std::floor(m.y0);
-      const bool whollyShown =
-          originX + left >= shown.minX() - 1 && originY + top >= shown.minY() - 1 &&
-          originX + left + width <= shown.maxX() + 1 && originY + top + height <= shown.maxY() + 1;
-      if (!whollyShown && static_cast<double>(width) * height > shown.width() * shown.height() / 4)
-        return false;
+      const Rect screen = shown();
+      const bool whollyShown = originX + left >= screen.minX() - 1 &&
+                               originY + top >= screen.minY() - 1 &&
+                               originX + left + width <= screen.maxX() + 1 &&
+                               originY + top + height <= screen.maxY() + 1;
+      if (!whollyShown &&
+          static_cast<double>(width) * height > screen.width() * screen.height() / 4) {
+        if (!onScreen)
+          return false;
+        const int shownLeft =
+            std::max(left, static_cast<int>(std::floor(screen.minX() - originX)));
+        const int shownTop = std::max(top, static_cast<int>(std::floor(screen.minY() - originY)));
+        const int shownRight =
+            std::min(left + width, static_cast<int>(std::ceil(screen.maxX() - originX)));
+        const int shownBottom =
+            std::min(top + height, static_cast<int>(std::ceil(screen.maxY() - originY)));
+        if (shownRight <= shownLeft || shownBottom <= shownTop)
+          return true;  // nothing on screen
+        left = shownLeft;
+        top = shownTop;
+        width = shownRight - shownLeft;
+        height = shownBottom - shownTop;
+        partial = true;
+      }
     }
     if (static_cast<long>(width) * height > kMaxLayerPixels) {
       layer->unkept = true;
       return false;
     }
-    cairo_surface_t* surface = nullptr;
-    if (spare_ && cairo_image_surface_get_width(spare_) == width &&
-        cairo_image_surface_get_height(spare_) == height) {
-      std::swap(surface, spare_);
-      cairo_surface_flush(surface);
-      std::memset(cairo_image_surface_get_data(surface), 0,
-                  static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
-                      static_cast<std::size_t>(height));
-      cairo_surface_mark_dirty(surface);
-    } else {
-      surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    }
+    cairo_surface_t* surface = newRaster(width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       return false;
@@ -772,8 +935,14 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_set_matrix(lc, &lm);
     // `layer` stays valid: painting the subtree adds entries but erases none.
     ++layerDepth_;
+    const auto outerOffset = screenOffset_;
+    if (onScreen)
+      screenOffset_ = std::pair{offsetX + originX + left, offsetY + originY + top};
+    else
+      screenOffset_.reset();
     if (!hasShadow(view) || !paintShadowedOnBlank(lc, view))
       paintSubtree(lc, view);
+    screenOffset_ = outerOffset;
     --layerDepth_;
     cairo_destroy(lc);
     cairo_surface_flush(surface);
@@ -782,6 +951,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
                    static_cast<std::size_t>(height);
     layer->left = left;
     layer->top = top;
+    if (partial)
+      recordPlacement();
+    else
+      layer->partial = false;
     layerBytes_ += layer->bytes;
     ++layersPainted_;
   }
@@ -1137,7 +1310,62 @@ std::optional<Rect> Renderer::opaqueCover(View& view) {
 }
 
 void Renderer::paintKeyboard(cairo_t* cr) {
-  ControlPainter::paintKeyboard(cr, Keyboard::shownFrame());
+  const Rect frame = Keyboard::shownFrame();
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || frame.isEmpty()) {
+    ControlPainter::paintKeyboard(cr, frame);
+    return;
+  }
+  // Its keys and their titles cost a millisecond or more to paint, the same every frame.
+  double x0 = frame.minX();
+  double y0 = frame.minY();
+  double x1 = frame.maxX();
+  double y1 = frame.maxY();
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6)) {
+    ControlPainter::paintKeyboard(cr, frame);
+    return;
+  }
+  const double left = std::floor(x0);
+  const double top = std::floor(y0);
+  const double phaseX = x0 - left;
+  const double phaseY = y0 - top;
+  KeyboardLayer& kept = keyboard_;
+  if (!kept.surface || kept.frame.size != frame.size || kept.scaleX != m.xx ||
+      kept.scaleY != m.yy || kept.phaseX != phaseX || kept.phaseY != phaseY) {
+    releaseRaster(kept.surface);
+    kept.surface = newRaster(static_cast<int>(std::ceil(x1) - left),
+                             static_cast<int>(std::ceil(y1) - top));
+    if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(kept.surface);
+      kept.surface = nullptr;
+      ControlPainter::paintKeyboard(cr, frame);
+      return;
+    }
+    cairo_t* lc = cairo_create(kept.surface);
+    cairo_matrix_t lm;
+    cairo_matrix_init(&lm, m.xx, 0, 0, m.yy, phaseX - m.xx * frame.minX(),
+                      phaseY - m.yy * frame.minY());
+    cairo_set_matrix(lc, &lm);
+    ControlPainter::paintKeyboard(lc, frame);
+    cairo_destroy(lc);
+    cairo_surface_flush(kept.surface);
+    kept.frame = frame;
+    kept.scaleX = m.xx;
+    kept.scaleY = m.yy;
+    kept.phaseX = phaseX;
+    kept.phaseY = phaseY;
+    ++layersPainted_;
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, kept.surface, left, top);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  ++layersComposited_;
 }
 
 }  // namespace kit

@@ -23,12 +23,22 @@
 #include <optional>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
 
 namespace kit {
+
+// Memory for the renderer's rasters: `bytes` from `data`, within a mapping of its own for a big
+// one.
+struct RasterBlock {
+  unsigned char* data = nullptr;
+  std::size_t bytes = 0;
+  void* mapping = nullptr;
+  std::size_t mappingBytes = 0;
+};
 
 class Renderer {
  public:
@@ -71,9 +81,13 @@ class Renderer {
   std::size_t layersComposited() const { return layersComposited_; }
   std::size_t cachedLayerCount() const;
   std::size_t cachedLayerBytes() const;
-  // The most bytes kept layers may hold after a frame; the least recently used go first. (The
-  // raster of a layer dropped in a frame is kept blank into the next, for a layer of its size.)
+  // The most bytes kept layers may hold after a frame; the least recently used go first.
   static constexpr std::size_t kLayerCacheBytes = 32u << 20;
+  // The memory of dropped rasters is kept, up to this many bytes and for this many frames, for
+  // the next rasters: memory just taken from the system costs a page fault per page written, and
+  // giving it back costs unmapping, both on the main thread in the middle of a frame.
+  static constexpr std::size_t kRasterPoolBytes = 16u << 20;
+  static constexpr std::uint64_t kRasterPoolFrames = 600;
   // A subtree covering more device pixels than this is never kept whole; its parts may be.
   static constexpr long kMaxLayerPixels = 2'000'000;
 
@@ -143,19 +157,50 @@ class Renderer {
     double phaseY = 0;
     int left = 0;
     int top = 0;
+    // Only the part on screen is kept (a big subtree partly outside what is painted): the raster
+    // serves while the view stays at the same whole-pixel place on the screen (the origin, in
+    // screen pixels), under the same clip (`shown`, in screen pixels), whether it is painted
+    // onto the screen or into an ancestor's layer. Recorded also when such a view is seen
+    // changed, so that it is kept once it is seen again as it was.
+    bool partial = false;
+    double originX = 0;
+    double originY = 0;
+    Rect shown;
     // The subtree, as it is, cannot be kept: where it paints is not known, or it is too big.
     bool unkept = false;
     cairo_surface_t* surface = nullptr;
     std::size_t bytes = 0;
   };
   void dropPixels(ViewLayer& layer);
+  // A blank ARGB32 raster, its memory taken from the pool where it holds a fitting block.
+  cairo_surface_t* newRaster(int width, int height);
+  // Lets go of a raster: its memory goes back to the pool when nothing else holds it; a big one
+  // the pool does not keep is freed on the background queue.
+  void releaseRaster(cairo_surface_t* surface);
+  void trimRasterPool(std::size_t bytes, std::uint64_t oldestFrame);
   std::unordered_map<const View*, ViewLayer> layers_;
-  cairo_surface_t* spare_ = nullptr;  // the last raster dropped, blank, for the next frame
-  std::uint64_t spareFrame_ = 0;
+  struct PooledRaster {
+    RasterBlock block;
+    std::uint64_t frame;  // when it was let go
+  };
+  std::vector<PooledRaster> rasterPool_;  // oldest first
+  std::size_t rasterPoolBytes_ = 0;
+  // The keyboard as last painted, copied while it shows the same at the same scale and phase.
+  struct KeyboardLayer {
+    cairo_surface_t* surface = nullptr;
+    Rect frame;
+    double scaleX = 0;
+    double scaleY = 0;
+    double phaseX = 0;
+    double phaseY = 0;
+  } keyboard_;
   std::unordered_map<const View*, std::optional<std::uint64_t>> fingerprints_;  // this frame's
   std::unordered_map<std::type_index, bool> drawsItself_;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
+  // Where the pixels being painted lie on the screen: the layer under way is upright and its
+  // pixel (0, 0) is the screen's pixel at this offset. Empty inside a turned or shadowed layer.
+  std::optional<std::pair<double, double>> screenOffset_ = std::pair<double, double>{0, 0};
   std::size_t layerBytes_ = 0;
   std::size_t layersPainted_ = 0;
   std::size_t layersComposited_ = 0;

@@ -11,13 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/ControlPainter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/HtmlView.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -549,6 +552,104 @@ TEST_F(LayerCacheTest, AParentsLayerIsMadeFromTheLayersKeptOfItsChildren) {
             kLayerCacheRounding);
   renderer.render(*root);
   EXPECT_EQ(renderer.paintedViewCount(), 1u) << "then the parent is copied whole";
+}
+
+// A deck of tiles running past the bottom of a 200 by 300 screen, in a plain panel.
+struct LayerCacheTallDeck {
+  std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+  std::shared_ptr<kit::View> panel = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+  std::shared_ptr<kit::View> deck = std::make_shared<kit::View>(Rect(10, 140, 180, 420));
+
+  LayerCacheTallDeck() {
+    root->setBackgroundColor(Color::white());
+    deck->setBackgroundColor(Color{0.95, 0.93, 0.9, 1});
+    deck->layer().cornerRadius = 12;
+    deck->setClipsToBounds(true);
+    for (int i = 0; i < 4; ++i) {
+      auto tile = std::make_shared<kit::ImageView>(Rect(10, 10 + 100.0 * i, 160, 90));
+      tile->setImage(layerCacheStripes(80, 45, Color{0.8, 0.2 * i, 0.1, 1}, 5));
+      tile->setContentMode(kit::ContentMode::scaleAspectFill);
+      auto label = std::make_shared<kit::Label>(Rect(10, 60, 140, 24));
+      label->setText("Tile " + std::to_string(i));
+      tile->addSubview(label);
+      deck->addSubview(tile);
+    }
+    auto title = std::make_shared<kit::Label>(Rect(10, 20, 180, 30));
+    title->setText("Deck");
+    panel->addSubview(title);
+    panel->addSubview(deck);
+    root->addSubview(panel);
+  }
+
+  kit::Surface fresh() const { return kit::Renderer(2).render(*root); }
+};
+
+TEST_F(LayerCacheTest, ASubtreeRunningPastTheScreenKeepsItsPartOnScreenWhileItStaysThere) {
+  LayerCacheTallDeck scene;
+  kit::Renderer renderer(2);
+  EXPECT_LE(layerCacheLargestDifference(layerCacheWarm(renderer, *scene.root), scene.fresh()),
+            kLayerCacheRounding);
+  const std::size_t painted = renderer.layersPainted();
+  renderer.render(*scene.root);
+  EXPECT_EQ(renderer.layersPainted(), painted);
+  EXPECT_LE(renderer.paintedViewCount(), 3u) << "the deck's tiles are not painted again";
+  // Moved by whole points, by a fraction of a pixel, or so far that hidden tiles show: each frame
+  // equals a fresh one, and once still again the deck is kept again.
+  for (const double y : {110.0, 60.0, 60.25, -10.0, 140.0}) {
+    scene.deck->setFrame(Rect(10, y, 180, 420));
+    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+              kLayerCacheRounding)
+        << "moved to " << y;
+    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+              kLayerCacheRounding)
+        << "still at " << y;
+    const std::size_t made = renderer.layersPainted();
+    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+              kLayerCacheRounding);
+    EXPECT_EQ(renderer.layersPainted(), made) << "kept at " << y;
+  }
+  // A change inside it, where it stays, is painted too.
+  scene.deck->subviews()[1]->setHidden(true);
+  EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+            kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, AParentsLayerCopiesThePartKeptOfAChildRunningPastTheScreen) {
+  LayerCacheTallDeck scene;
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *scene.root);
+  // The panel changes alone and is painted directly, then its layer is made again: the deck's
+  // kept part is copied into it, its tiles are not painted again.
+  scene.panel->setBackgroundColor(Color{0.9, 0.95, 1, 1});
+  renderer.render(*scene.root);
+  const std::size_t made = renderer.layersPainted();
+  const kit::Surface remade = renderer.render(*scene.root);
+  EXPECT_LE(renderer.layersPainted(), made + 2) << "the panel's layer, and at most the root's";
+  EXPECT_LE(renderer.paintedViewCount(), 4u) << "root, panel, title and the deck's copy";
+  EXPECT_LE(layerCacheLargestDifference(remade, scene.fresh()), kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, TheKeyboardIsPaintedOnceAndCopiedWhileItShows) {
+  auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+  window->setBackgroundColor(Color{0.9, 0.3, 0.2, 1});
+  // As painted straight onto the frame.
+  kit::Surface direct = kit::Renderer(2).render(*window);
+  cairo_t* cr = cairo_create(direct.cairo());
+  cairo_scale(cr, 2, 2);
+  kit::ControlPainter::paintKeyboard(cr, kit::Keyboard::shownFrame());
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(direct.cairo());
+
+  kit::Keyboard::focusDidChange(true);
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  kit::Renderer renderer(2);
+  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), direct), kLayerCacheRounding);
+  const std::size_t made = renderer.layersPainted();
+  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), direct), kLayerCacheRounding);
+  EXPECT_EQ(renderer.layersPainted(), made) << "copied, not painted again";
+  kit::Keyboard::focusDidChange(false);
+  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), kit::Renderer(2).render(*window)),
+            0);
 }
 
 TEST_F(LayerCacheTest, LayersOfViewsThatAreGoneAreDropped) {
