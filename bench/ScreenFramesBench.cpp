@@ -135,9 +135,8 @@ void everyTourScreen(benchmark::State& state) {
     if (s.laterMs <= kLaterFrameGoalMs)
       continue;
     std::fprintf(stderr, "%-36s %8.2f %8.2f %4zu %3zu %8.2f %8.2f %4zu %3zu\n", s.screen.c_str(),
-                 s.laterFrameMs[0], s.laterFrameCpuMs[0], s.laterPainted[0],
-                 s.laterLayersMade[0], s.laterFrameMs[1], s.laterFrameCpuMs[1],
-                 s.laterPainted[1], s.laterLayersMade[1]);
+                 s.laterFrameMs[0], s.laterFrameCpuMs[0], s.laterPainted[0], s.laterLayersMade[0],
+                 s.laterFrameMs[1], s.laterFrameCpuMs[1], s.laterPainted[1], s.laterLayersMade[1]);
   }
 }
 

@@ -122,6 +122,23 @@ void CairoGraphicsContext::roundedRect(cairo_t* cr, const Rect& rect, double rad
 
 namespace {
 
+// Paints `pixels` with its top left corner at device pixel (left, top), unresampled.
+void copyByWholePixels(cairo_t* cr,
+                       cairo_surface_t* pixels,
+                       double left,
+                       double top,
+                       double alpha) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, pixels, left, top);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  if (alpha >= 1)
+    cairo_paint(cr);
+  else
+    cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
 // Paints `surface` (the image's pixels) into `rect` of `cr`, clipped to the rect, in `tint` as a
 // mask when given.
 void paintImageSurface(cairo_t* cr,
@@ -212,15 +229,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
         y1 - y0 == image.pixelHeight()) {
       // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
       // rendition would give, so they are copied as they are.
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, surface, left, top);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-      if (alpha >= 1)
-        cairo_paint(cr);
-      else
-        cairo_paint_with_alpha(cr, alpha);
-      cairo_restore(cr);
+      copyByWholePixels(cr, surface, left, top, alpha);
       return;
     }
     ImageSurfaces::Placement placement;
@@ -238,15 +247,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
       paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1);
     });
     if (rendition) {
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, rendition, left, top);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-      if (alpha >= 1)
-        cairo_paint(cr);
-      else
-        cairo_paint_with_alpha(cr, alpha);
-      cairo_restore(cr);
+      copyByWholePixels(cr, rendition, left, top, alpha);
       return;
     }
     surface = ImageSurfaces::surfaceOf(image);

@@ -98,6 +98,29 @@ bool hasShadow(const View& view) {
   return layer.shadowOpacity > kInvisibleAlpha && isVisibleColor(layer.shadowColor);
 }
 
+// Everything a shadowed view paints is cut to this: its bounds grown by the blur's reach and the
+// shadow's offset.
+Rect shadowReach(const View& view) {
+  const Layer& l = view.layer();
+  const double margin = 2 * l.shadowRadius + 1;
+  return view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
+                               -margin - std::abs(l.shadowOffset.height));
+}
+
+// The shadow blur's standard deviation, in device pixels.
+double shadowSigma(cairo_t* cr, const Layer& layer) {
+  double dx = layer.shadowRadius;
+  double dy = 0;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  return std::hypot(dx, dy) / 2;
+}
+
+void setShadowSource(cairo_t* cr, const Layer& layer) {
+  const Color sc = *layer.shadowColor;
+  cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
+                        sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+}
+
 // The part of user space that is painted at all.
 Rect clipExtents(cairo_t* cr) {
   double x0 = 0;
@@ -368,7 +391,8 @@ cairo_surface_t* Renderer::newRaster(int width, int height) {
 void Renderer::releaseRaster(cairo_surface_t* surface) {
   if (!surface)
     return;
-  auto* memory = static_cast<RasterMemory*>(cairo_surface_get_user_data(surface, &kRasterMemoryKey));
+  auto* memory =
+      static_cast<RasterMemory*>(cairo_surface_get_user_data(surface, &kRasterMemoryKey));
   if (memory && cairo_surface_get_reference_count(surface) == 1) {
     memory->takenBack = true;
     const PooledRaster pooled{memory->block, frame_};
@@ -486,10 +510,7 @@ std::optional<Rect> Renderer::inkOf(View& view) {
   const Rect b = view.bounds();
   if (hasShadow(view)) {
     // Everything a shadowed view paints is cut to the shadow's reach (see paintShadowed).
-    const Layer& l = view.layer();
-    const double margin = 2 * l.shadowRadius + 1;
-    return b.insetBy(-margin - std::abs(l.shadowOffset.width),
-                     -margin - std::abs(l.shadowOffset.height));
+    return shadowReach(view);
   }
   std::optional<Rect> content = ControlPainter::contentInk(view, scale_);
   // A kind that draws itself and gives its state draws within its bounds.
@@ -735,10 +756,7 @@ bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
 
 bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
   // What paintShadowed paints, inside one clip rectangle.
-  const Layer& l = view.layer();
-  const double margin = 2 * l.shadowRadius + 1;
-  const Rect reach = view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
-                                           -margin - std::abs(l.shadowOffset.height));
+  const Rect reach = shadowReach(view);
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   bool inside = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
   if (inside) {
@@ -826,20 +844,25 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     if (onScreen)
       layer->shown = shown().offsetBy(offsetX, offsetY);
   };
+  // Seen anew or changed: its raster goes, and what it shows and where is remembered, so that it
+  // is kept once it is seen again as it is now.
+  const auto restart = [&] {
+    dropPixels(*layer);
+    layer->fingerprint = *print;
+    layer->scaleX = scaleX;
+    layer->scaleY = scaleY;
+    layer->phaseX = phaseX;
+    layer->phaseY = phaseY;
+    if (layer->partial)
+      recordPlacement();
+    layer->unkept = false;
+  };
   if (inAncestorLayer) {
     // Seen, so that once painted on its own it is painted directly while it changes; a raster
     // kept from before stays for as long as it shows the same, and is copied into the
     // ancestor's layer in place of painting the subtree again.
     if (added || layer->fingerprint != *print || !samePlacement) {
-      dropPixels(*layer);
-      layer->fingerprint = *print;
-      layer->scaleX = scaleX;
-      layer->scaleY = scaleY;
-      layer->phaseX = phaseX;
-      layer->phaseY = phaseY;
-      if (layer->partial)
-        recordPlacement();
-      layer->unkept = false;
+      restart();
       layer->lastFrame = frame_;
       return false;
     }
@@ -849,20 +872,12 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const bool unchanged = !added && layer->lastFrame != 0 && layer->fingerprint == *print;
   layer->lastFrame = frame_;
   if (!unchanged || !samePlacement) {
-    dropPixels(*layer);
-    layer->fingerprint = *print;
-    layer->scaleX = scaleX;
-    layer->scaleY = scaleY;
-    layer->phaseX = phaseX;
-    layer->phaseY = phaseY;
-    if (layer->partial)
-      recordPlacement();
+    restart();
     // Upright, a subtree seen for the first time is painted into its layer at once, so that the
     // next frame only copies it; one seen changed, or moved by a fraction of a pixel, is painted
     // directly, and its layer is made when it is seen again as it was. A shadow is always painted
     // whole through its layer: blurring only what is on screen would darken a half-visible
     // view's shadow along the screen's edge.
-    layer->unkept = false;
     if (upright && !hasShadow(view) && !added)
       return false;
   }
@@ -904,8 +919,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
           static_cast<double>(width) * height > screen.width() * screen.height() / 4) {
         if (!onScreen)
           return false;
-        const int shownLeft =
-            std::max(left, static_cast<int>(std::floor(screen.minX() - originX)));
+        const int shownLeft = std::max(left, static_cast<int>(std::floor(screen.minX() - originX)));
         const int shownTop = std::max(top, static_cast<int>(std::floor(screen.minY() - originY)));
         const int shownRight =
             std::min(left + width, static_cast<int>(std::ceil(screen.maxX() - originX)));
@@ -989,27 +1003,19 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
 
 void Renderer::paintShadowed(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
-  const Rect b = view.bounds();
-  const double margin = 2 * layer.shadowRadius + 1;
   cairo_save(cr);
   // The content is painted once into a group; its coverage, offset and blurred, is the shadow.
-  const Rect reach = b.insetBy(-margin - std::abs(layer.shadowOffset.width),
-                               -margin - std::abs(layer.shadowOffset.height));
+  const Rect reach = shadowReach(view);
   cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());
   cairo_clip(cr);
   cairo_push_group(cr);
   paintLayerAndContent(cr, view);
   cairo_pattern_t* content = cairo_pop_group(cr);
 
-  const Color sc = *layer.shadowColor;
-  cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
-                        sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  setShadowSource(cr, layer);
   cairo_surface_t* group = nullptr;
   cairo_pattern_get_surface(content, &group);
-  double dx = layer.shadowRadius;
-  double dy = 0;
-  cairo_user_to_device_distance(cr, &dx, &dy);
-  const double sigma = std::hypot(dx, dy) / 2;
+  const double sigma = shadowSigma(cr, layer);
   cairo_save(cr);
   cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
   if (sigma >= 0.5 && group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
@@ -1042,19 +1048,13 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
 
 bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
-  double dx = layer.shadowRadius;
-  double dy = 0;
-  cairo_user_to_device_distance(cr, &dx, &dy);
-  const double sigma = std::hypot(dx, dy) / 2;
+  const double sigma = shadowSigma(cr, layer);
   cairo_surface_t* target = cairo_get_target(cr);
   if (sigma < 0.5 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
     return false;
   }
-  const Rect b = view.bounds();
-  const double margin = 2 * layer.shadowRadius + 1;
-  const Rect reach = b.insetBy(-margin - std::abs(layer.shadowOffset.width),
-                               -margin - std::abs(layer.shadowOffset.height));
+  const Rect reach = shadowReach(view);
   cairo_save(cr);
   cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());
   cairo_clip(cr);
@@ -1069,9 +1069,7 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   m.x0 += ox;
   m.y0 += oy;
   cairo_surface_t* mask = blurredCoverage(target, sigma);
-  const Color sc = *layer.shadowColor;
-  cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
-                        sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  setShadowSource(cr, layer);
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
   cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
   cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
@@ -1336,8 +1334,8 @@ void Renderer::paintKeyboard(cairo_t* cr) {
   if (!kept.surface || kept.frame.size != frame.size || kept.scaleX != m.xx ||
       kept.scaleY != m.yy || kept.phaseX != phaseX || kept.phaseY != phaseY) {
     releaseRaster(kept.surface);
-    kept.surface = newRaster(static_cast<int>(std::ceil(x1) - left),
-                             static_cast<int>(std::ceil(y1) - top));
+    kept.surface =
+        newRaster(static_cast<int>(std::ceil(x1) - left), static_cast<int>(std::ceil(y1) - top));
     if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(kept.surface);
       kept.surface = nullptr;
