@@ -149,6 +149,32 @@ kit::Surface layerCacheWarm(kit::Renderer& renderer, kit::View& root) {
   return frame;
 }
 
+template <typename Scene>
+struct LayerCacheChange {
+  const char* what;
+  void (*apply)(Scene& scene);
+};
+
+// For each change, on a fresh scene with its layers made: the next three frames show the change
+// and equal a frame painted afresh.
+template <typename Scene, std::size_t N>
+void expectEveryChangeShowsAndMatchesAFreshPaint(const LayerCacheChange<Scene> (&changes)[N]) {
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    Scene scene;
+    kit::Renderer renderer(2);
+    const kit::Surface before = layerCacheWarm(renderer, *scene.root);
+    change.apply(scene);
+    for (int frame = 0; frame < 3; ++frame) {
+      const kit::Surface after = renderer.render(*scene.root);
+      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
+          << "the change shows";
+      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
+          << "never a stale layer, frame " << frame;
+    }
+  }
+}
+
 TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
   LayerCacheScene scene;
   scene.root->addSubview(scene.unstated);  // painted every frame, beside the kept card
@@ -171,11 +197,7 @@ TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
 }
 
 TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
-  struct Change {
-    const char* what;
-    void (*apply)(LayerCacheScene& scene);
-  };
-  const Change changes[] = {
+  const LayerCacheChange<LayerCacheScene> changes[] = {
       {"text", [](LayerCacheScene& s) { s.title->setText("Wool coat"); }},
       {"text nested in a kept panel", [](LayerCacheScene& s) { s.caption->setText("$990"); }},
       {"text colour",
@@ -231,20 +253,7 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
          s.stated->color = Color{0.9, 0.1, 0.6, 1};
        }},
   };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    LayerCacheScene scene;
-    kit::Renderer renderer(2);
-    const kit::Surface before = layerCacheWarm(renderer, *scene.root);
-    change.apply(scene);
-    for (int frame = 0; frame < 3; ++frame) {
-      const kit::Surface after = renderer.render(*scene.root);
-      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
-          << "the change shows";
-      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
-          << "never a stale layer, frame " << frame;
-    }
-  }
+  expectEveryChangeShowsAndMatchesAFreshPaint<LayerCacheScene>(changes);
 }
 
 // Answers a page's picture addresses with one picture, which the test may swap.
@@ -297,11 +306,7 @@ TEST_F(LayerCacheTest, TextFieldsTextViewsAndPagesAreKeptAndPaintedAgainOnEveryC
     EXPECT_EQ(renderer.paintedViewCount(), 1u) << "the still window is copied from its layer";
     EXPECT_LE(layerCacheLargestDifference(kept, scene.fresh()), kLayerCacheRounding);
   }
-  struct Change {
-    const char* what;
-    void (*apply)(LayerCacheTextScene& scene);
-  };
-  const Change changes[] = {
+  const LayerCacheChange<LayerCacheTextScene> changes[] = {
       {"a field's text", [](LayerCacheTextScene& s) { s.field->setText("Wool"); }},
       {"a field's text colour",
        [](LayerCacheTextScene& s) {
@@ -351,20 +356,7 @@ TEST_F(LayerCacheTest, TextFieldsTextViewsAndPagesAreKeptAndPaintedAgainOnEveryC
                          "</p>");
        }},
   };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    LayerCacheTextScene scene;
-    kit::Renderer renderer(2);
-    const kit::Surface before = layerCacheWarm(renderer, *scene.root);
-    change.apply(scene);
-    for (int frame = 0; frame < 3; ++frame) {
-      const kit::Surface after = renderer.render(*scene.root);
-      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
-          << "the change shows";
-      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
-          << "never a stale layer, frame " << frame;
-    }
-  }
+  expectEveryChangeShowsAndMatchesAFreshPaint<LayerCacheTextScene>(changes);
 }
 
 TEST_F(LayerCacheTest, AKindThatDrawsWithoutDeclaringItsStateIsPaintedEveryFrame) {
