@@ -1,6 +1,7 @@
 #include "src/posts/MyVrellVC.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,8 +242,12 @@ TEST_F(MyVrellVCTest, ARowsLikeAndVoteChangeTheCountsOnceAndRedrawTheRow) {
   EXPECT_EQ(feed->posts()[0]->likeCount, 6);
   EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "6 likes");
 
-  first->vote(tavlin::ReviewStatus::pass);
-  first->vote(tavlin::ReviewStatus::pass);  // ignored while the first vote runs
+  // The row's cell as shown now: the table may have been reloaded meanwhile (the live streams'
+  // reply), giving the first cell another row.
+  auto shown = row(*feed, 0);
+  ASSERT_TRUE(shown);
+  shown->vote(tavlin::ReviewStatus::pass);
+  shown->vote(tavlin::ReviewStatus::pass);  // ignored while the first vote runs
   waitFor([&] { return feed->posts()[0]->reviewStatus == tavlin::ReviewStatus::pass; });
   settle();
   EXPECT_EQ(row(*feed, 0)->passStatsLabel()->text(), "25% ");
@@ -280,7 +285,10 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
       settle();
       waitFor([&] { return sent(path) == 1; });
     }
-    EXPECT_FALSE(server().waitForRequests(server().requestCount() + 1, 0.5));
+    // Half a second for a second one to arrive (other requests of the screen may still come).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (sent(path) == 1 && std::chrono::steady_clock::now() < until)
+      server().waitForRequests(server().requestCount() + 1, 0.05);
     EXPECT_EQ(sent(path), 1u);
   }
 }
