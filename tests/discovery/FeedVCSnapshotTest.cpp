@@ -102,8 +102,8 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
   void feedSnapshotSettle(const std::shared_ptr<FeedVC>& feed) {
     waitFor([&] {
       settle();
-      return feed->content().isReadyForDisplay() && feed->headerView(0) &&
-             feed->headerView(0)->slideCount() > 0;
+      const auto header = feed->headerView(feed->visiblePage());
+      return feed->content().isReadyForDisplay() && header && header->slideCount() > 0;
     });
     // Every picture on screen in.
     waitFor([&] {
@@ -117,12 +117,12 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
     settle();
   }
 
-  // The header's slide, when the header shows on the page.
+  // The header's slide, when the header shows on the page (both pages' headers have slides:
+  // one that has none yet is still loading).
   static bool feedSnapshotHeaderIn(const FeedVC& feed, int pageNumber) {
     const auto header = feed.headerView(pageNumber);
     const auto& page = feed.pageView(pageNumber);
-    if (!header || !header->window() || header->slideCount() == 0 ||
-        header->frame().maxY() <= page->contentOffset().y)
+    if (!header || !header->window() || header->frame().maxY() <= page->contentOffset().y)
       return true;
     return header->currentImage() != nullptr;
   }

@@ -218,6 +218,8 @@ TEST_F(ImageCacheTest, ALateLoadChangesNothingOnAViewThatMovedOn) {
         cache().loadImage(lateAddress, record(ended));
         late.release();
         waitFor([&] { return ended.calls == 1; });
+        // The view's own load may have joined that one or gone out after it.
+        waitFor([&] { return first.calls > 0; });
         queue().runUntilIdle();
         EXPECT_EQ(bool(ended.image), lateSucceeds);
         EXPECT_EQ(shown(), expected);
