@@ -1,5 +1,6 @@
 #include "src/accounts/UserProfileVC.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -155,7 +156,11 @@ TEST_F(UserProfileVCTest, ASecondFollowTapWhileTheFirstIsOnItsWaySendsNothing) {
   ASSERT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u);
   screen().tap(*profile->followButton());
   settle();
-  EXPECT_FALSE(server().waitForRequests(server().requestCount() + 1, 0.5));
+  // Half a second for a second toggle to arrive (other requests of the screen may still come).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (requestsTo("/apis/addRemoveFollowerUser").size() == 1 &&
+         std::chrono::steady_clock::now() < until)
+    server().waitForRequests(server().requestCount() + 1, 0.05);
   EXPECT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u)
       << "a second toggle would unfollow the person again";
   reply.release();
