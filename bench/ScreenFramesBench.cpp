@@ -3,8 +3,8 @@
 // pictures have arrived, the first frame is timed, then two later frames of the unchanged screen
 // (the second makes the layers of what stayed still, the third composites them). The figures are
 // the worst screen's: the goals are 8 ms for a first frame and 4.2 ms (a quarter of a 60 Hz frame)
-// for a later one. The slowest screens are listed on the standard error, and every screen with a
-// later frame over its goal.
+// for a later one. Every screen with a first or later frame over its goal is listed on the
+// standard error.
 //
 // The walk runs against an in-process demo service on a fresh temporary folder, so one run takes
 // about as long as the tour (half a minute); it runs once.
@@ -43,6 +43,7 @@ struct ScreenFrames {
   std::size_t laterLayersMade[2] = {};
 };
 
+constexpr double kFirstFrameGoalMs = 8;
 constexpr double kLaterFrameGoalMs = 4.2;
 
 double millisecondsOf(const std::function<void()>& work) {
@@ -118,13 +119,17 @@ void everyTourScreen(benchmark::State& state) {
   for (const ScreenFrames& s : screens)
     firstSum += s.firstMs;
   state.counters["first_frame_sum_ms"] = firstSum;
+  state.counters["first_frames_over_goal"] =
+      static_cast<double>(std::count_if(screens.begin(), screens.end(), [](const ScreenFrames& s) {
+        return s.firstMs > kFirstFrameGoalMs;
+      }));
   state.counters["later_frame_worst_ms"] = worstLater.laterMs;
   double worstLaterCpu = 0;
   for (const ScreenFrames& s : screens)
     worstLaterCpu = std::max({worstLaterCpu, s.laterFrameCpuMs[0], s.laterFrameCpuMs[1]});
   state.counters["later_frame_worst_cpu_ms"] = worstLaterCpu;
-  std::fprintf(stderr, "%-36s %10s %10s\n", "slowest first frames", "first ms", "later ms");
-  for (std::size_t i = 0; i < std::min<std::size_t>(12, screens.size()); ++i)
+  std::fprintf(stderr, "%-36s %10s %10s\n", "first frames over 8 ms", "first ms", "later ms");
+  for (std::size_t i = 0; i < screens.size() && screens[i].firstMs > kFirstFrameGoalMs; ++i)
     std::fprintf(stderr, "%-36s %10.2f %10.2f\n", screens[i].screen.c_str(), screens[i].firstMs,
                  screens[i].laterMs);
   std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),

@@ -154,10 +154,29 @@ void paintImageSurface(cairo_t* cr,
   const double sx = rect.width() / image.pixelWidth();
   const double sy = rect.height() / image.pixelHeight();
   cairo_scale(cr, sx, sy);
+  // Drawn upright at under half its size, the picture is drawn from a copy averaged over blocks
+  // of whole pixels, at over half its size: resampling the picture itself would read dozens of
+  // pixels for each one drawn.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy == 0 && m.yx == 0) {
+    const auto factorFor = [](double devicePixels) {
+      const double magnitude = std::abs(devicePixels);
+      return magnitude > 0 && magnitude < 0.5 ? static_cast<int>(std::min(64.0, 1 / magnitude)) : 1;
+    };
+    const int factorX = factorFor(m.xx);
+    const int factorY = factorFor(m.yy);
+    if (factorX > 1 || factorY > 1) {
+      if (cairo_surface_t* shrunk = ImageSurfaces::shrunkOf(image, factorX, factorY)) {
+        surface = shrunk;
+        cairo_scale(cr, factorX, factorY);
+      }
+    }
+  }
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-  // Device pixels per image pixel decide the filter: a strong reduction needs the box filter.
-  double dx = sx;
-  double dy = sy;
+  // Device pixels per picture pixel decide the filter: a strong reduction needs the box filter.
+  double dx = 1;
+  double dy = 1;
   cairo_user_to_device_distance(cr, &dx, &dy);
   cairo_pattern_set_filter(pattern, std::abs(dx) < 0.6 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

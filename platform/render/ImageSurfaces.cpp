@@ -18,6 +18,59 @@ struct Rendition {
   cairo_surface_t* surface = nullptr;
 };
 
+// The image averaged over blocks of `factorX` x `factorY` of its pixels.
+struct Shrunk {
+  int factorX = 1;
+  int factorY = 1;
+  cairo_surface_t* surface = nullptr;
+};
+
+std::size_t bytesOf(const Shrunk& s) {
+  return static_cast<std::size_t>(cairo_image_surface_get_stride(s.surface)) *
+         static_cast<std::size_t>(cairo_image_surface_get_height(s.surface));
+}
+
+// Averages each block of 4-byte pixels (premultiplied, so each byte alike) of `source` into one
+// pixel of `target`, whose size is the source's divided by the factors, rounded up.
+void averageBlocks(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
+  const int width = cairo_image_surface_get_width(source);
+  const int height = cairo_image_surface_get_height(source);
+  const int sourceStride = cairo_image_surface_get_stride(source);
+  const int targetStride = cairo_image_surface_get_stride(target);
+  const unsigned char* in = cairo_image_surface_get_data(source);
+  unsigned char* out = cairo_image_surface_get_data(target);
+  const int outWidth = cairo_image_surface_get_width(target);
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(outWidth) * 4);
+  for (int top = 0; top < height; top += factorY) {
+    const int rows = std::min(factorY, height - top);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int y = top; y < top + rows; ++y) {
+      const unsigned char* p = in + static_cast<std::ptrdiff_t>(y) * sourceStride;
+      std::uint32_t* sum = sums.data();
+      for (int left = 0; left < width; left += factorX, sum += 4) {
+        const int columns = std::min(factorX, width - left);
+        std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int i = 0; i < columns; ++i, p += 4) {
+          s0 += p[0];
+          s1 += p[1];
+          s2 += p[2];
+          s3 += p[3];
+        }
+        sum[0] += s0;
+        sum[1] += s1;
+        sum[2] += s2;
+        sum[3] += s3;
+      }
+    }
+    unsigned char* o = out + static_cast<std::ptrdiff_t>(top / factorY) * targetStride;
+    for (int x = 0; x < outWidth; ++x) {
+      const auto count = static_cast<std::uint32_t>(rows * std::min(factorX, width - x * factorX));
+      for (int c = 0; c < 4; ++c)
+        o[4 * x + c] = static_cast<unsigned char>((sums[4 * x + c] + count / 2) / count);
+    }
+  }
+}
+
 std::size_t bytesOf(const Rendition& r) {
   return r.surface ? static_cast<std::size_t>(cairo_image_surface_get_stride(r.surface)) *
                          static_cast<std::size_t>(r.placement.height)
@@ -34,12 +87,15 @@ struct Entry {
   int height;
   std::unique_ptr<Surface> surface;
   std::vector<Rendition> renditions;  // most recently used first
+  std::vector<Shrunk> shrunk;
 
   Entry(std::uint64_t id, int w, int h, std::unique_ptr<Surface> surf)
       : pixelsId(id), width(w), height(h), surface(std::move(surf)) {}
   ~Entry() {
     for (const Rendition& r : renditions)
       cairo_surface_destroy(r.surface);  // null is ignored
+    for (const Shrunk& s : shrunk)
+      cairo_surface_destroy(s.surface);
   }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
@@ -48,6 +104,8 @@ struct Entry {
     std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     for (const Rendition& r : renditions)
       total += bytesOf(r);
+    for (const Shrunk& s : shrunk)
+      total += bytesOf(s);
     return total;
   }
 };
@@ -59,6 +117,7 @@ struct Cache {
   std::unordered_map<std::uint64_t, std::list<Entry>::iterator> index;
   std::size_t bytes = 0;
   std::size_t renditionsMade = 0;
+  std::size_t shrunkMade = 0;
 
   void erase(std::list<Entry>::iterator it) {
     bytes -= it->bytes();
@@ -144,8 +203,52 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   return r.surface;
 }
 
+cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int factorY) {
+  if (factorX < 1 || factorY < 1)
+    return nullptr;
+  Cache& c = cache();
+  Entry& e = entryOf(image);
+  auto found = std::find_if(e.shrunk.begin(), e.shrunk.end(), [&](const Shrunk& s) {
+    return s.factorX == factorX && s.factorY == factorY;
+  });
+  if (found != e.shrunk.end()) {
+    std::rotate(e.shrunk.begin(), found, found + 1);
+    return e.shrunk.front().surface;
+  }
+  cairo_surface_t* source = e.surface->cairo();
+  const cairo_format_t format = cairo_image_surface_get_format(source);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+    return nullptr;
+  const int width = cairo_image_surface_get_width(source);
+  const int height = cairo_image_surface_get_height(source);
+  cairo_surface_t* surface = cairo_image_surface_create(format, (width + factorX - 1) / factorX,
+                                                        (height + factorY - 1) / factorY);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(source);
+  cairo_surface_flush(surface);
+  averageBlocks(source, surface, factorX, factorY);
+  cairo_surface_mark_dirty(surface);
+  if (e.shrunk.size() >= kRenditionsPerImage) {
+    c.bytes -= bytesOf(e.shrunk.back());
+    cairo_surface_destroy(e.shrunk.back().surface);
+    e.shrunk.pop_back();
+  }
+  e.shrunk.insert(e.shrunk.begin(), Shrunk{factorX, factorY, surface});
+  ++c.shrunkMade;
+  c.bytes += bytesOf(e.shrunk.front());
+  c.trim();
+  return surface;
+}
+
 std::size_t ImageSurfaces::renditionsMade() {
   return cache().renditionsMade;
+}
+
+std::size_t ImageSurfaces::shrunkMade() {
+  return cache().shrunkMade;
 }
 
 std::size_t ImageSurfaces::bytes() {

@@ -40,10 +40,18 @@ class ImageSurfaces {
                                       const Placement& placement,
                                       const std::function<void(cairo_t*)>& draw);
   static constexpr std::size_t kRenditionsPerImage = 4;
+
+  // `image` shrunk by whole factors: each pixel the average of a `factorX` x `factorY` block of
+  // the image's pixels (of fewer along its right and bottom edges, where the image's size is not a
+  // multiple). A picture drawn at a small part of its size is drawn from this, so that filtering
+  // it reads a few pixels per pixel drawn rather than dozens. Kept with the image's surface,
+  // owned by the cache; valid until the next call. Null when it cannot be made.
+  static cairo_surface_t* shrunkOf(const Image& image, int factorX, int factorY);
   static constexpr long kMaxRenditionPixels = 2'000'000;
 
   // How many renditions were made so far, and the bytes the cache holds (surfaces and renditions).
   static std::size_t renditionsMade();
+  static std::size_t shrunkMade();
   static std::size_t bytes();
   static void clear();
 };

@@ -294,6 +294,62 @@ TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPh
   }
 }
 
+// A picture of `w` x `h` pixels in black and white squares of one pixel: shown at a fraction of
+// its size, it is an even grey only where every pixel it covers is averaged in.
+std::shared_ptr<kit::Image> renderCacheChecks(int w, int h) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+      p[0] = p[1] = p[2] = (x + y) % 2 == 0 ? 0 : 255;
+    }
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+}
+
+TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkOnce) {
+  struct Case {
+    const char* what;
+    int width, height;      // the picture's pixels
+    double shownW, shownH;  // its view's size in points, at scale 2
+    bool shrunk;            // under half its size, across or down
+  };
+  const Case cases[] = {
+      {"a little over half its size", 200, 160, 55.5, 44.5, false},
+      {"a third", 300, 240, 50, 40, true},
+      {"a seventh and a bit, sizes no multiple of it", 733, 517, 50, 35.5, true},
+      {"squeezed across only", 400, 100, 50, 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+    root->setBackgroundColor(Color{1, 0, 0, 1});
+    auto picture = std::make_shared<kit::ImageView>(Rect(10, 10, c.shownW, c.shownH));
+    picture->setImage(renderCacheChecks(c.width, c.height));
+    picture->setContentMode(kit::ContentMode::scaleToFill);
+    root->addSubview(picture);
+    const std::size_t made = kit::ImageSurfaces::shrunkMade();
+    const kit::Surface frame = kit::Renderer(2).render(*root);
+    int outside = 0;
+    for (int y = 20; y < 20 + static_cast<int>(2 * c.shownH); ++y) {
+      for (int x = 20; x < 20 + static_cast<int>(2 * c.shownW); ++x) {
+        const Color p = frame.pixel(x, y);
+        if (std::abs(p.red - 0.5) > 0.12 || std::abs(p.green - 0.5) > 0.12 ||
+            std::abs(p.blue - 0.5) > 0.12) {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << "pixels not an even grey";
+    // Another screen showing it at the same size draws from the same shrunk copy.
+    const std::size_t madeFirst = kit::ImageSurfaces::shrunkMade();
+    EXPECT_EQ(madeFirst, made + (c.shrunk ? 1 : 0));
+    EXPECT_LE(renderCacheLargestDifference(kit::Renderer(2).render(*root), frame),
+              kRenderCacheEdgeRounding);
+    EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), madeFirst);
+  }
+}
+
 TEST_F(RenderCacheTest, TemplateImagesAndTurnedPicturesAreResampledEveryTime) {
   RenderCachePictureScene scene;
   scene.picture->setTransform(kit::AffineTransform::rotation(0.2));
