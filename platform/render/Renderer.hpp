@@ -86,7 +86,7 @@ class Renderer {
   // The memory of dropped rasters is kept, up to this many bytes and for this many frames, for
   // the next rasters: memory just taken from the system costs a page fault per page written, and
   // giving it back costs unmapping, both on the main thread in the middle of a frame.
-  static constexpr std::size_t kRasterPoolBytes = 16u << 20;
+  static constexpr std::size_t kRasterPoolBytes = 32u << 20;
   static constexpr std::uint64_t kRasterPoolFrames = 600;
   // A subtree covering more device pixels than this is never kept whole; its parts may be.
   static constexpr long kMaxLayerPixels = 2'000'000;
