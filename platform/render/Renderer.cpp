@@ -19,6 +19,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TurnedLayer.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -129,101 +130,6 @@ Rect clipExtents(cairo_t* cr) {
   double y1 = 0;
   cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
   return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// Three box blurs approximate a Gaussian of standard deviation `sigma` (pixels) on an A8 plane.
-// Rows are blurred in place through `line`; columns are blurred a row at a time from a copy of
-// the plane with running sums per column, so that memory is read in order.
-// The column passes below are loops over whole rows that the compiler vectorizes when asked
-// to (at -O2 it does not, as the width is not known).
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#endif
-void blurAlpha(unsigned char* data,
-               int width,
-               int height,
-               int stride,
-               double sigma,
-               std::vector<unsigned char>& scratch) {
-  const int radius = std::max(1, static_cast<int>(std::lround(sigma * 0.93)));
-  const int window = 2 * radius + 1;
-  // A sum of `window` bytes divided by `window`, as a multiplication and a shift: exact for
-  // every such sum while window < 256 (255 * window^2 < 2^24); a wider window divides.
-  const std::uint32_t reciprocal = (window < 256) ? ((1u << 24) + window - 1) / window : 0;
-  const auto average = [&](std::uint32_t sum) {
-    return static_cast<unsigned char>(reciprocal ? (sum * reciprocal) >> 24
-                                                 : sum / static_cast<std::uint32_t>(window));
-  };
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  scratch.resize(w * h + w);
-  unsigned char* copy = scratch.data();
-  unsigned char* line = copy + w * h;
-  std::vector<std::uint32_t> columnSums(w);
-  std::uint32_t* sums = columnSums.data();
-  const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
-  for (int round = 0; round < 3; ++round) {
-    for (int y = 0; y < height; ++y) {
-      unsigned char* start = row(y);
-      // Only the span from `radius` before the first covered pixel to `radius` after the last
-      // can change; a row with nothing covered stays empty.
-      int first = 0;
-      while (first < width && start[first] == 0)
-        ++first;
-      if (first == width)
-        continue;
-      int last = width - 1;
-      while (start[last] == 0)
-        --last;
-      const int from = std::max(0, first - radius);
-      const int to = std::min(width - 1, last + radius);
-      std::uint32_t sum = 0;
-      for (int i = from; i <= from + radius && i < width; ++i)
-        sum += start[i];
-      for (int i = from; i <= to; ++i) {
-        line[i] = average(sum);
-        const int out = i - radius;
-        const int in = i + radius + 1;
-        if (out >= 0)
-          sum -= start[out];
-        if (in < width)
-          sum += start[in];
-      }
-      std::memcpy(start + from, line + from, static_cast<std::size_t>(to - from + 1));
-    }
-    for (int y = 0; y < height; ++y)
-      std::memcpy(copy + static_cast<std::size_t>(y) * w, row(y), w);
-    const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
-    std::fill(sums, sums + width, 0u);
-    for (int i = 0; i <= radius && i < height; ++i) {
-      const unsigned char* in = source(i);
-      for (int x = 0; x < width; ++x)
-        sums[x] += in[x];
-    }
-    static const unsigned char kNothing[1] = {};
-    for (int y = 0; y < height; ++y) {
-      unsigned char* __restrict target = row(y);
-      std::uint32_t* __restrict running = sums;
-      // What leaves the window and what enters it; a row of nothing where the plane ends.
-      const bool leaves = y - radius >= 0;
-      const bool enters = y + radius + 1 < height;
-      const unsigned char* __restrict out = leaves ? source(y - radius) : kNothing;
-      const unsigned char* __restrict in = enters ? source(y + radius + 1) : kNothing;
-      if (reciprocal) {
-        for (int x = 0; x < width; ++x)
-          target[x] = static_cast<unsigned char>((running[x] * reciprocal) >> 24);
-      } else {
-        for (int x = 0; x < width; ++x)
-          target[x] = average(running[x]);
-      }
-      if (leaves)
-        for (int x = 0; x < width; ++x)
-          running[x] -= out[x];
-      if (enters)
-        for (int x = 0; x < width; ++x)
-          running[x] += in[x];
-    }
-  }
 }
 
 // A 64-bit hash of `size` bytes in four independent lanes, so that it runs at memory speed.
