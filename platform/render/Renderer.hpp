@@ -52,6 +52,15 @@ class Renderer {
   // Paints `view` and its subtree (the view as the root: its own position and transform are
   // left out) into a new surface of its bounds' size at the renderer's scale.
   Surface render(View& view);
+  // Paints `view` into `frame` again (blank first), which must be the size render() would make:
+  // a window that shows frame after frame keeps one rather than taking new memory for each.
+  void render(View& view, Surface& frame);
+  // A blank frame of the size render() would make for `view`, in memory that is ready for it.
+  Surface newFrame(const View& view);
+  // Has memory made ready, off the main thread, for `count` rasters of `width` x `height`
+  // pixels (a window's frame and its screens' layers), so that the first frames do not wait for
+  // the system to hand out fresh pages.
+  static void prepareRasters(int width, int height, int count);
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
 

@@ -26,6 +26,8 @@ class Surface {
   // copy; the surface keeps its pixels alive), any other converted as fromImage does. Never
   // written to, nor through mutableRow.
   static Surface sharing(const Image& image);
+  // Takes over `surface`, an ARGB32 image surface made elsewhere, and its reference.
+  static Surface adopting(cairo_surface_t* surface, double scale) { return {surface, scale}; }
 
   ~Surface();
   Surface(Surface&& other) noexcept;

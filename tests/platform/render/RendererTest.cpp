@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
@@ -408,3 +409,48 @@ TEST_F(RendererTest, SymbolsAndEmojiHaveGlyphsAndEmojiPaintInColour) {
 }
 
 }  // namespace
+
+namespace {
+
+bool rendererSamePixels(const kit::Surface& a, const kit::Surface& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+    return false;
+  for (int y = 0; y < a.pixelHeight(); ++y) {
+    if (!std::equal(a.row(y), a.row(y) + a.pixelWidth(), b.row(y)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A window paints frame after frame into one surface: each frame equals one painted afresh, with
+// nothing left of the frame before where the new one is clear, and the memory made ready for
+// frames is blank.
+TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+  auto card = std::make_shared<kit::View>(Rect(10, 10, 50, 40));
+  card->setBackgroundColor(Color{0.2, 0.4, 0.8, 1});
+  card->layer().cornerRadius = 6;
+  root->addSubview(card);
+  kit::Renderer::prepareRasters(240, 180, 1);
+  kit::BackgroundQueue::shared().waitUntilIdle();
+  kit::Renderer renderer(2);
+  kit::Surface frame = renderer.newFrame(*root);
+  ASSERT_EQ(frame.pixelWidth(), 240);
+  ASSERT_EQ(frame.pixelHeight(), 180);
+  for (int y = 0; y < frame.pixelHeight(); ++y) {
+    ASSERT_TRUE(std::all_of(frame.row(y), frame.row(y) + frame.pixelWidth(),
+                            [](std::uint32_t p) { return p == 0; }))
+        << "row " << y << " of a new frame is not blank";
+  }
+  renderer.render(*root, frame);
+  EXPECT_TRUE(rendererSamePixels(frame, kit::Renderer(2).render(*root)));
+  // The card moves and turns translucent; the root has no background, so where the card was the
+  // frame must be clear again.
+  card->setFrame(Rect(55, 35, 50, 40));
+  card->setAlpha(0.5);
+  renderer.render(*root, frame);
+  EXPECT_TRUE(rendererSamePixels(frame, kit::Renderer(2).render(*root)));
+  EXPECT_EQ(frame.pixel(30, 30).alpha, 0) << "the card's old place";
+}
