@@ -408,10 +408,6 @@ TEST_F(RendererTest, SymbolsAndEmojiHaveGlyphsAndEmojiPaintInColour) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool rendererSamePixels(const kit::Surface& a, const kit::Surface& b) {
   if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
     return false;
@@ -421,8 +417,6 @@ bool rendererSamePixels(const kit::Surface& a, const kit::Surface& b) {
   }
   return true;
 }
-
-}  // namespace
 
 // A window paints frame after frame into one surface: each frame equals one painted afresh, with
 // nothing left of the frame before where the new one is clear, and the memory made ready for
@@ -454,3 +448,5 @@ TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
   EXPECT_TRUE(rendererSamePixels(frame, kit::Renderer(2).render(*root)));
   EXPECT_EQ(frame.pixel(30, 30).alpha, 0) << "the card's old place";
 }
+
+}  // namespace
