@@ -222,6 +222,16 @@ Rect shadowReach(const View& view) {
                                -margin - std::abs(l.shadowOffset.height));
 }
 
+// `extent` (in the view's own coordinates) grown by where the view's shadow of it reaches.
+Rect withShadowReach(const View& view, const Rect& extent) {
+  if (!hasShadow(view))
+    return extent;
+  const Layer& l = view.layer();
+  return extent.offsetBy(l.shadowOffset.width, l.shadowOffset.height)
+      .insetBy(-2 * l.shadowRadius, -2 * l.shadowRadius)
+      .unionWith(extent);
+}
+
 // The shadow blur's standard deviation, in device pixels.
 double shadowSigma(cairo_t* cr, const Layer& layer) {
   double dx = layer.shadowRadius;
@@ -716,17 +726,16 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     }
     cairo_translate(cr, -b.width() / 2 - b.minX(), -b.height() / 2 - b.minY());
   }
-  // A subtree that stays inside the view (it clips, or has nothing below it) is skipped when the
-  // view is outside what is painted. A shadow reaches beyond the bounds.
-  if (view.clipsToBounds() || view.subviews().empty()) {
-    Rect reach = b;
-    if (hasShadow(view)) {
-      const Layer& l = view.layer();
-      reach = reach.offsetBy(l.shadowOffset.width, l.shadowOffset.height)
-                  .insetBy(-2 * l.shadowRadius, -2 * l.shadowRadius)
-                  .unionWith(b);
-    }
-    if (!reach.intersects(clipExtents(cr))) {
+  // A view outside what is painted is skipped with its subtree, unless what is below it may
+  // reach into what is painted: a view that clips, or has nothing below it, paints within its
+  // bounds and its shadow; another one as far as its ink is known to go. (A list's cells below
+  // the screen, each with a shadow to blur, are skipped whole.)
+  if (const Rect shown = clipExtents(cr); !withShadowReach(view, b).intersects(shown)) {
+    const bool staysInside = view.clipsToBounds() || view.subviews().empty();
+    std::optional<Rect> ink;
+    if (!staysInside)
+      ink = inkOf(view);
+    if (staysInside || (ink && !ink->intersects(shown))) {
       cairo_restore(cr);
       return;
     }

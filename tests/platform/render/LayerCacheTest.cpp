@@ -418,7 +418,8 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   kit::Renderer renderer(2);
   layerCacheWarm(renderer, *root);
   // Scrolled by 20 points (40 pixels) a frame: the tiles painted into the still screen's layer
-  // get layers of their own at the first step (one each at most), then are copied.
+  // get layers of their own at the first step (one each at most), then are copied; the fourth
+  // tile, below the screen until the last step, gets its layer when it comes into view.
   std::size_t painted = renderer.layersPainted();
   for (int step = 1; step <= 4; ++step) {
     scroll->setContentOffset({0, 20.0 * step});
@@ -431,7 +432,7 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
       painted = renderer.layersPainted();
     }
   }
-  EXPECT_EQ(renderer.layersPainted(), painted);
+  EXPECT_EQ(renderer.layersPainted(), painted + 1);
   // A fraction of a pixel: painted afresh, exactly.
   scroll->setContentOffset({0, 80.25});
   renderer.render(*root);

@@ -166,6 +166,41 @@ TEST_F(RendererTest, PaintsOnlyWhatIsOnScreen) {
   EXPECT_TRUE(near(s.pixel(5, 5), Color::gray()));
 }
 
+// Rows of a list below its visible part are skipped with what is inside them (a row's label, its
+// shadow to blur), unless something inside reaches into what is shown.
+TEST_F(RendererTest, RowsOutsideTheListsVisiblePartAreSkippedWithTheirSubviews) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  root->setBackgroundColor(Color::white());
+  auto list = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+  list->setClipsToBounds(true);
+  root->addSubview(list);
+  for (int i = 0; i < 10; ++i) {
+    // Each a little narrower than the one before, so that no two shadows are alike.
+    auto row = std::make_shared<kit::View>(Rect(5, 5 + i * 30.0, 90 - i, 25));
+    row->setBackgroundColor(Color{0.9, 0.9, 0.7, 1});
+    row->layer().shadowOpacity = 0.5;
+    row->layer().shadowRadius = 3;
+    auto label = std::make_shared<kit::Label>(Rect(5, 5, 80, 15));
+    label->setText("Row " + std::to_string(i));
+    row->addSubview(label);
+    list->addSubview(row);
+  }
+  // Below the list's visible part too, but with a badge hanging up into it.
+  auto holder = std::make_shared<kit::View>(Rect(0, 150, 100, 20));
+  auto badge = std::make_shared<kit::View>(Rect(70, -70, 20, 20));
+  badge->setBackgroundColor(Color{0, 0, 1, 1});
+  holder->addSubview(badge);
+  list->addSubview(holder);
+  kit::Renderer renderer(2);
+  const kit::Surface s = renderer.render(*root);
+  // The four rows in view (the fourth starts at 95) are blurred, the six below are not.
+  EXPECT_EQ(renderer.shadowsBlurred(), 4u);
+  // The root, the list, four rows with their labels, the holder and its badge.
+  EXPECT_EQ(renderer.paintedViewCount(), 12u);
+  EXPECT_TRUE(near(s.pixel(2 * 80, 2 * 90), Color{0, 0, 1, 1})) << "the badge";
+  EXPECT_TRUE(near(s.pixel(2 * 50, 2 * 20), Color{0.9, 0.9, 0.7, 1})) << "the first row";
+}
+
 class CrossView : public kit::View {
  public:
   using kit::View::View;
