@@ -187,11 +187,7 @@ bool DesktopWindow::open() {
     return sdl_ != nullptr;
   // The first frames need the memory of a frame and of a screen's layers or two: it is made
   // ready while the display is opened.
-  {
-    const Rect b = window_->bounds();
-    Renderer::prepareRasters(static_cast<int>(std::ceil(b.width() * options_.scale)),
-                             static_cast<int>(std::ceil(b.height() * options_.scale)), 3);
-  }
+  Renderer::prepareFrames(*window_, options_.scale, 3);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("no display: ") + SDL_GetError();
     return false;
@@ -518,12 +514,7 @@ void DesktopWindow::paint() {
     return;
   shownFingerprint_ = print;
   // Frame after frame is painted into one surface, so that no frame waits for fresh memory.
-  const Rect b = window_->bounds();
-  if (!frame_ || frame_->pixelWidth() != static_cast<int>(std::ceil(b.width() * options_.scale)) ||
-      frame_->pixelHeight() != static_cast<int>(std::ceil(b.height() * options_.scale))) {
-    frame_ = std::make_unique<Surface>(renderer_->newFrame(*window_));
-  }
-  renderer_->render(*window_, *frame_);
+  renderer_->render(*window_, frame_);
   ++paints_;
   // The first frame is presented once open() has shown the window with it.
   if (shown_)

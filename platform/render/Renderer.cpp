@@ -222,16 +222,6 @@ Rect shadowReach(const View& view) {
                                -margin - std::abs(l.shadowOffset.height));
 }
 
-// `extent` (in the view's own coordinates) grown by where the view's shadow of it reaches.
-Rect withShadowReach(const View& view, const Rect& extent) {
-  if (!hasShadow(view))
-    return extent;
-  const Layer& l = view.layer();
-  return extent.offsetBy(l.shadowOffset.width, l.shadowOffset.height)
-      .insetBy(-2 * l.shadowRadius, -2 * l.shadowRadius)
-      .unionWith(extent);
-}
-
 // The shadow blur's standard deviation, in device pixels.
 double shadowSigma(cairo_t* cr, const Layer& layer) {
   double dx = layer.shadowRadius;
@@ -380,7 +370,14 @@ Renderer::~Renderer() {
     freeRasterBlock(pooled.block);
 }
 
-void Renderer::prepareRasters(int width, int height, int count) {
+std::pair<int, int> Renderer::framePixelSize(const View& view, double scale) {
+  const Rect b = view.bounds();
+  return {static_cast<int>(std::ceil(b.width() * scale)),
+          static_cast<int>(std::ceil(b.height() * scale))};
+}
+
+void Renderer::prepareFrames(const View& view, double scale, int count) {
+  const auto [width, height] = framePixelSize(view, scale);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || height <= 0)
     return;
@@ -389,18 +386,29 @@ void Renderer::prepareRasters(int width, int height, int count) {
 }
 
 Surface Renderer::newFrame(const View& view) {
-  const Rect b = view.bounds();
-  const int width = static_cast<int>(std::ceil(b.width() * scale_));
-  const int height = static_cast<int>(std::ceil(b.height() * scale_));
+  const auto [width, height] = framePixelSize(view, scale_);
   return Surface::adopting(newRaster(std::max(width, 1), std::max(height, 1)), scale_);
 }
 
-void Renderer::render(View& view, Surface& frame) {
+void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
+  const auto [width, height] = framePixelSize(view, scale_);
+  if (!frame || frame->pixelWidth() != std::max(width, 1) ||
+      frame->pixelHeight() != std::max(height, 1)) {
+    frame = std::make_unique<Surface>(newFrame(view));
+    paintFrame(view, *frame, false);  // new memory is blank
+  } else {
+    paintFrame(view, *frame, true);
+  }
+}
+
+void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   const Rect b = view.bounds();
   cairo_t* cr = cairo_create(frame.cairo());
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (clearFirst) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
   cairo_scale(cr, scale_, scale_);
   cairo_translate(cr, -b.minX(), -b.minY());
   paint(cr, view);
@@ -650,15 +658,9 @@ std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
 }
 
 Surface Renderer::render(View& view) {
-  const Rect b = view.bounds();
-  Surface surface(static_cast<int>(std::ceil(b.width() * scale_)),
-                  static_cast<int>(std::ceil(b.height() * scale_)), scale_);
-  cairo_t* cr = cairo_create(surface.cairo());
-  cairo_scale(cr, scale_, scale_);
-  cairo_translate(cr, -b.minX(), -b.minY());
-  paint(cr, view);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface.cairo());
+  const auto [width, height] = framePixelSize(view, scale_);
+  Surface surface(width, height, scale_);
+  paintFrame(view, surface, false);
   return surface;
 }
 
@@ -730,7 +732,8 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
   // reach into what is painted: a view that clips, or has nothing below it, paints within its
   // bounds and its shadow; another one as far as its ink is known to go. (A list's cells below
   // the screen, each with a shadow to blur, are skipped whole.)
-  if (const Rect shown = clipExtents(cr); !withShadowReach(view, b).intersects(shown)) {
+  if (const Rect shown = clipExtents(cr);
+      !(hasShadow(view) ? shadowReach(view) : b).intersects(shown)) {
     const bool staysInside = view.clipsToBounds() || view.subviews().empty();
     std::optional<Rect> ink;
     if (!staysInside)

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <typeindex>
 #include <unordered_map>
@@ -52,15 +53,18 @@ class Renderer {
   // Paints `view` and its subtree (the view as the root: its own position and transform are
   // left out) into a new surface of its bounds' size at the renderer's scale.
   Surface render(View& view);
-  // Paints `view` into `frame` again (blank first), which must be the size render() would make:
-  // a window that shows frame after frame keeps one rather than taking new memory for each.
-  void render(View& view, Surface& frame);
-  // A blank frame of the size render() would make for `view`, in memory that is ready for it.
+  // Paints `view` into `frame`, kept from the frame before: a window that shows frame after frame
+  // keeps one rather than taking new memory for each. A missing frame, or one of another size, is
+  // made anew (newFrame).
+  void render(View& view, std::unique_ptr<Surface>& frame);
+  // A blank frame of the size render() makes for `view`, in memory that is ready for it.
   Surface newFrame(const View& view);
-  // Has memory made ready, off the main thread, for `count` rasters of `width` x `height`
-  // pixels (a window's frame and its screens' layers), so that the first frames do not wait for
+  // The pixel size of `view`'s frame at `scale`.
+  static std::pair<int, int> framePixelSize(const View& view, double scale);
+  // Has memory made ready, off the main thread, for `count` rasters the size of `view`'s frame at
+  // `scale` (a window's frame and its screens' layers), so that the first frames do not wait for
   // the system to hand out fresh pages.
-  static void prepareRasters(int width, int height, int count);
+  static void prepareFrames(const View& view, double scale, int count);
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
 
@@ -182,6 +186,7 @@ class Renderer {
   };
   void dropPixels(ViewLayer& layer);
   // A blank ARGB32 raster, its memory taken from the pool where it holds a fitting block.
+  void paintFrame(View& view, Surface& frame, bool clearFirst);
   cairo_surface_t* newRaster(int width, int height);
   // Lets go of a raster: its memory goes back to the pool when nothing else holds it; a big one
   // the pool does not keep is freed on the background queue.

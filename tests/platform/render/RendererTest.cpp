@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -443,16 +444,6 @@ TEST_F(RendererTest, SymbolsAndEmojiHaveGlyphsAndEmojiPaintInColour) {
   }
 }
 
-bool rendererSamePixels(const kit::Surface& a, const kit::Surface& b) {
-  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-    return false;
-  for (int y = 0; y < a.pixelHeight(); ++y) {
-    if (!std::equal(a.row(y), a.row(y) + a.pixelWidth(), b.row(y)))
-      return false;
-  }
-  return true;
-}
-
 // A window paints frame after frame into one surface: each frame equals one painted afresh, with
 // nothing left of the frame before where the new one is clear, and the memory made ready for
 // frames is blank.
@@ -462,26 +453,34 @@ TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
   card->setBackgroundColor(Color{0.2, 0.4, 0.8, 1});
   card->layer().cornerRadius = 6;
   root->addSubview(card);
-  kit::Renderer::prepareRasters(240, 180, 1);
+  kit::Renderer::prepareFrames(*root, 2, 1);
   kit::BackgroundQueue::shared().waitUntilIdle();
   kit::Renderer renderer(2);
-  kit::Surface frame = renderer.newFrame(*root);
-  ASSERT_EQ(frame.pixelWidth(), 240);
-  ASSERT_EQ(frame.pixelHeight(), 180);
-  for (int y = 0; y < frame.pixelHeight(); ++y) {
-    ASSERT_TRUE(std::all_of(frame.row(y), frame.row(y) + frame.pixelWidth(),
+  auto frame = std::make_unique<kit::Surface>(renderer.newFrame(*root));
+  ASSERT_EQ(frame->pixelWidth(), 240);
+  ASSERT_EQ(frame->pixelHeight(), 180);
+  for (int y = 0; y < frame->pixelHeight(); ++y) {
+    ASSERT_TRUE(std::all_of(frame->row(y), frame->row(y) + frame->pixelWidth(),
                             [](std::uint32_t p) { return p == 0; }))
         << "row " << y << " of a new frame is not blank";
   }
+  const kit::Surface* kept = frame.get();
+  // Exactly the same pixels: no channel of any pixel apart.
+  const auto sameAsAFreshFrame = [&] {
+    const auto comparison =
+        rendertest::compare(*frame, kit::Renderer(2).render(*root), "frame-painted-again", 0, 0);
+    EXPECT_TRUE(comparison.matches) << comparison.message;
+  };
   renderer.render(*root, frame);
-  EXPECT_TRUE(rendererSamePixels(frame, kit::Renderer(2).render(*root)));
+  sameAsAFreshFrame();
   // The card moves and turns translucent; the root has no background, so where the card was the
   // frame must be clear again.
   card->setFrame(Rect(55, 35, 50, 40));
   card->setAlpha(0.5);
   renderer.render(*root, frame);
-  EXPECT_TRUE(rendererSamePixels(frame, kit::Renderer(2).render(*root)));
-  EXPECT_EQ(frame.pixel(30, 30).alpha, 0) << "the card's old place";
+  EXPECT_EQ(frame.get(), kept) << "the same frame, painted again";
+  sameAsAFreshFrame();
+  EXPECT_EQ(frame->pixel(30, 30).alpha, 0) << "the card's old place";
 }
 
 }  // namespace
