@@ -7,6 +7,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
@@ -19,6 +22,14 @@ class BenchFrame {
   explicit BenchFrame(int pixelWidth = 750, int pixelHeight = 1624, double scale = 2)
       : surface_(pixelWidth, pixelHeight, scale), cr_(cairo_create(surface_.cairo())) {
     cairo_scale(cr_, scale, scale);
+    // A display's buffer is in use before the first frame is painted into it: its memory is
+    // written now, so that the first frame does not pay for the system's first touch of it.
+    cairo_surface_t* pixels = surface_.cairo();
+    cairo_surface_flush(pixels);
+    std::memset(cairo_image_surface_get_data(pixels), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(pixels)) *
+                    static_cast<std::size_t>(cairo_image_surface_get_height(pixels)));
+    cairo_surface_mark_dirty(pixels);
   }
   ~BenchFrame() { cairo_destroy(cr_); }
   BenchFrame(const BenchFrame&) = delete;

@@ -30,9 +30,34 @@ std::size_t bytesOf(const Shrunk& s) {
          static_cast<std::size_t>(cairo_image_surface_get_height(s.surface));
 }
 
+// A sum of `count` bytes divided by `count`, rounded to the nearest: for counts up to 4096 as a
+// multiplication by 2^48 / count rounded up (the sum is below 2^20, so the product is off by less
+// than 2^-28, too little to reach the next whole number), else by a division.
+class RoundedQuotient {
+ public:
+  explicit RoundedQuotient(std::uint32_t count)
+      : count_(std::max<std::uint32_t>(count, 1)),
+        multiplier_(count_ <= 4096 ? ((std::uint64_t{1} << 48) + count_ - 1) / count_ : 0) {}
+  unsigned char operator()(std::uint32_t sum) const {
+    const std::uint32_t n = sum + count_ / 2;
+    return static_cast<unsigned char>(multiplier_ ? (n * multiplier_) >> 48 : n / count_);
+  }
+
+ private:
+  std::uint32_t count_;
+  std::uint64_t multiplier_;
+};
+
 // Averages each block of 4-byte pixels (premultiplied, so each byte alike) of `source` into one
-// pixel of `target`, whose size is the source's divided by the factors, rounded up.
-void averageBlocks(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
+// pixel of `target`, whose size is the source's divided by the factors, rounded up. Each band of
+// `factorY` rows is first summed down its columns (a loop over whole rows, which the compiler
+// vectorizes when asked to: at -O2 it does not), then across each block; `Sum` holds a column's
+// sum.
+template <typename Sum>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void averageBlocksIn(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
   const int sourceStride = cairo_image_surface_get_stride(source);
@@ -40,35 +65,48 @@ void averageBlocks(cairo_surface_t* source, cairo_surface_t* target, int factorX
   const unsigned char* in = cairo_image_surface_get_data(source);
   unsigned char* out = cairo_image_surface_get_data(target);
   const int outWidth = cairo_image_surface_get_width(target);
-  std::vector<std::uint32_t> sums(static_cast<std::size_t>(outWidth) * 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<Sum> columns(rowBytes);
   for (int top = 0; top < height; top += factorY) {
     const int rows = std::min(factorY, height - top);
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int y = top; y < top + rows; ++y) {
-      const unsigned char* p = in + static_cast<std::ptrdiff_t>(y) * sourceStride;
-      std::uint32_t* sum = sums.data();
-      for (int left = 0; left < width; left += factorX, sum += 4) {
-        const int columns = std::min(factorX, width - left);
-        std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        for (int i = 0; i < columns; ++i, p += 4) {
-          s0 += p[0];
-          s1 += p[1];
-          s2 += p[2];
-          s3 += p[3];
-        }
-        sum[0] += s0;
-        sum[1] += s1;
-        sum[2] += s2;
-        sum[3] += s3;
-      }
+    Sum* __restrict sums = columns.data();
+    const unsigned char* __restrict first = in + static_cast<std::ptrdiff_t>(top) * sourceStride;
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      sums[i] = first[i];
+    for (int y = top + 1; y < top + rows; ++y) {
+      const unsigned char* __restrict p = in + static_cast<std::ptrdiff_t>(y) * sourceStride;
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        sums[i] = static_cast<Sum>(sums[i] + p[i]);
     }
     unsigned char* o = out + static_cast<std::ptrdiff_t>(top / factorY) * targetStride;
+    RoundedQuotient full(static_cast<std::uint32_t>(rows * factorX));
+    RoundedQuotient edge(static_cast<std::uint32_t>(rows * (width - (outWidth - 1) * factorX)));
     for (int x = 0; x < outWidth; ++x) {
-      const auto count = static_cast<std::uint32_t>(rows * std::min(factorX, width - x * factorX));
-      for (int c = 0; c < 4; ++c)
-        o[4 * x + c] = static_cast<unsigned char>((sums[4 * x + c] + count / 2) / count);
+      const int left = x * factorX;
+      const int blockColumns = std::min(factorX, width - left);
+      std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      const Sum* column = sums + static_cast<std::size_t>(left) * 4;
+      for (int i = 0; i < blockColumns; ++i, column += 4) {
+        s0 += column[0];
+        s1 += column[1];
+        s2 += column[2];
+        s3 += column[3];
+      }
+      const RoundedQuotient& q = blockColumns == factorX ? full : edge;
+      o[4 * x] = q(s0);
+      o[4 * x + 1] = q(s1);
+      o[4 * x + 2] = q(s2);
+      o[4 * x + 3] = q(s3);
     }
   }
+}
+
+void averageBlocks(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
+  // A column of up to 257 bytes sums within 16 bits.
+  if (factorY <= 257)
+    averageBlocksIn<std::uint16_t>(source, target, factorX, factorY);
+  else
+    averageBlocksIn<std::uint32_t>(source, target, factorX, factorY);
 }
 
 std::size_t bytesOf(const Rendition& r) {

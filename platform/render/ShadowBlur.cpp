@@ -1,124 +1,246 @@
 #include "platform/render/ShadowBlur.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace kit {
 
-// Rows are blurred in place from running totals of each row; columns are blurred a row at a time
-// from a copy of the plane with running sums per column, so that memory is read in order.
-// The column passes are loops over whole rows that the compiler vectorizes when asked to (at -O2
-// it does not, as the width is not known).
+namespace {
+
+// Windows up to this wide are summed directly, a shifted copy of the row at a time, which the
+// compiler vectorizes; wider ones from running totals, one dependent addition per pixel.
+constexpr int kWidestSummedWindow = 33;
+
+// Division of any sum of `window` bytes by `window` as a 16-bit multiplication keeping the high
+// half, then a shift: `multiplier` and `shift` are checked against every such sum, and `exact` is
+// false when no pair gives each quotient (the sums then go through 32 bits).
+struct ShortDivision {
+  std::uint16_t multiplier = 0;
+  int shift = 0;
+  bool exact = false;
+};
+
+ShortDivision findShortDivision(int window) {
+  const std::uint32_t largest = 255u * static_cast<std::uint32_t>(window);
+  if (largest > 0xffff)
+    return {};
+  for (int shift = 0; shift < 16; ++shift) {
+    const std::uint64_t m =
+        ((std::uint64_t{1} << (16 + shift)) + static_cast<std::uint64_t>(window) - 1) /
+        static_cast<std::uint64_t>(window);
+    if (m > 0xffff)
+      break;
+    bool exact = true;
+    for (std::uint32_t sum = 0; sum <= largest && exact; ++sum)
+      exact = ((sum * m) >> 16 >> shift) == sum / static_cast<std::uint32_t>(window);
+    if (exact)
+      return {static_cast<std::uint16_t>(m), shift, true};
+  }
+  return {};
+}
+
+// The same, found once per window for the process (any thread).
+ShortDivision shortDivisionBy(int window) {
+  constexpr int kWidest = 257;  // 255 * 257 is the largest sum 16 bits hold
+  if (window > kWidest)
+    return {};
+  // Per window: 0 until found, then the multiplier, the shift at bit 16 and exactness at bit 24.
+  static std::array<std::atomic<std::uint32_t>, kWidest + 1> found{};
+  std::uint32_t packed = found[window].load(std::memory_order_relaxed);
+  if (packed == 0) {
+    const ShortDivision d = findShortDivision(window);
+    packed = d.multiplier | static_cast<std::uint32_t>(d.shift) << 16 |
+             static_cast<std::uint32_t>(d.exact) << 24 | 1u << 25;
+    found[window].store(packed, std::memory_order_relaxed);
+  }
+  return {static_cast<std::uint16_t>(packed & 0xffff), static_cast<int>((packed >> 16) & 0xff),
+          ((packed >> 24) & 1) != 0};
+}
+
+}  // namespace
+
+// The loops over whole rows are vectorized by the compiler when asked to (at -O2 it does not, as
+// the width is not known).
 #if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#define KIT_VECTORIZED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+#define KIT_VECTORIZED
 #endif
+
+namespace {
+
+// Sums of windows of bytes and their averages, rounded down: in 16 bits with a checked
+// multiplication where the window allows it, else in 32 bits (a multiplication and a shift while
+// window < 256, then a division).
+template <typename Sum>
+struct Averages {
+  int window;
+  ShortDivision shortDivision;
+  std::uint32_t reciprocal;
+
+  KIT_VECTORIZED void store(const Sum* __restrict sums,
+                            unsigned char* __restrict target,
+                            std::size_t count) const {
+    if constexpr (sizeof(Sum) == 2) {
+      const std::uint32_t m = shortDivision.multiplier;
+      const int shift = shortDivision.shift;
+      for (std::size_t i = 0; i < count; ++i)
+        target[i] = static_cast<unsigned char>(
+            static_cast<std::uint16_t>((static_cast<std::uint32_t>(sums[i]) * m) >> 16) >> shift);
+    } else if (reciprocal) {
+      for (std::size_t i = 0; i < count; ++i)
+        target[i] = static_cast<unsigned char>((sums[i] * reciprocal) >> 24);
+    } else {
+      for (std::size_t i = 0; i < count; ++i)
+        target[i] = static_cast<unsigned char>(sums[i] / static_cast<std::uint32_t>(window));
+    }
+  }
+};
+
+// One round: the rows of `data` blurred into `copy`, then its columns back into `data`.
+template <typename Sum>
+KIT_VECTORIZED void blurRound(unsigned char* data,
+                              int width,
+                              int height,
+                              int stride,
+                              int radius,
+                              const Averages<Sum>& averages,
+                              unsigned char* copy,
+                              unsigned char* padded,
+                              Sum* totals,
+                              std::uint32_t* prefix) {
+  const int window = 2 * radius + 1;
+  const auto w = static_cast<std::size_t>(width);
+  const auto r = static_cast<std::size_t>(radius);
+  const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
+  const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* in = row(y);
+    unsigned char* out = copy + static_cast<std::size_t>(y) * w;
+    // Only the span from `radius` before the first covered pixel to `radius` after the last can
+    // be covered; a row with nothing covered stays empty.
+    int first = 0;
+    while (first < width && in[first] == 0)
+      ++first;
+    if (first == width) {
+      std::memset(out, 0, w);
+      continue;
+    }
+    int last = width - 1;
+    while (in[last] == 0)
+      --last;
+    const int from = std::max(0, first - radius);
+    const int to = std::min(width - 1, last + radius);
+    const auto count = static_cast<std::size_t>(to - from + 1);
+    std::memset(out, 0, static_cast<std::size_t>(from));
+    std::memset(out + to + 1, 0, w - static_cast<std::size_t>(to) - 1);
+    if (window <= kWidestSummedWindow) {
+      // padded[r + x] is the row's pixel x, so the window of pixel x starts at padded[x]: the
+      // window is summed a shifted row at a time.
+      std::memcpy(padded + r, in, w);
+      const unsigned char* __restrict shifted = padded + from;
+      Sum* __restrict total = totals;
+      for (std::size_t i = 0; i < count; ++i)
+        total[i] = shifted[i];
+      for (int k = 1; k < window; ++k) {
+        const unsigned char* __restrict next = shifted + k;
+        for (std::size_t i = 0; i < count; ++i)
+          total[i] = static_cast<Sum>(total[i] + next[i]);
+      }
+      averages.store(totals, out + from, count);
+    } else {
+      // Running totals: prefix[k] holds the sum of the row's first k bytes from `from`, and each
+      // window is the difference of two of them (nothing lies before `from`).
+      const int end = std::min(width, to + radius + 1);
+      prefix[0] = 0;
+      for (int i = from; i < end; ++i)
+        prefix[i - from + 1] = prefix[i - from] + in[i];
+      for (int i = from; i <= to; ++i)
+        totals[i - from] = static_cast<Sum>(prefix[std::min(i + radius + 1, width) - from] -
+                                            prefix[std::max(i - radius, from) - from]);
+      averages.store(totals, out + from, count);
+    }
+  }
+  // Columns: a running sum per column, updated a row at a time.
+  Sum* __restrict sums = totals;
+  std::fill(sums, sums + width, Sum{0});
+  for (int i = 0; i <= radius && i < height; ++i) {
+    const unsigned char* __restrict in = source(i);
+    for (std::size_t x = 0; x < w; ++x)
+      sums[x] = static_cast<Sum>(sums[x] + in[x]);
+  }
+  for (int y = 0; y < height; ++y) {
+    averages.store(sums, row(y), w);
+    // What leaves the window and what enters it.
+    if (y - radius >= 0) {
+      const unsigned char* __restrict out = source(y - radius);
+      for (std::size_t x = 0; x < w; ++x)
+        sums[x] = static_cast<Sum>(sums[x] - out[x]);
+    }
+    if (y + radius + 1 < height) {
+      const unsigned char* __restrict in = source(y + radius + 1);
+      for (std::size_t x = 0; x < w; ++x)
+        sums[x] = static_cast<Sum>(sums[x] + in[x]);
+    }
+  }
+}
+
+template <typename Sum>
+void blurRounds(unsigned char* data,
+                int width,
+                int height,
+                int stride,
+                int radius,
+                const Averages<Sum>& averages,
+                std::vector<unsigned char>& scratch) {
+  const auto w = static_cast<std::size_t>(width);
+  const auto h = static_cast<std::size_t>(height);
+  const auto r = static_cast<std::size_t>(radius);
+  // The copy's rows; a row with `radius` blank bytes on each side; a row of window sums; a row of
+  // running totals.
+  const std::size_t paddedAt = w * h;
+  const std::size_t totalsAt = (paddedAt + w + 2 * r + 7) / 8 * 8;
+  const std::size_t prefixAt = totalsAt + (w + 1) * sizeof(std::uint32_t);
+  scratch.resize(prefixAt + (w + 1) * sizeof(std::uint32_t) + 8);
+  unsigned char* base = scratch.data();
+  const auto aligned = [&](std::size_t at) {
+    return reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(base + at) + 7) &
+                                            ~std::uintptr_t{7});
+  };
+  unsigned char* padded = base + paddedAt;
+  std::fill(padded, padded + w + 2 * r, 0);
+  auto* totals = reinterpret_cast<Sum*>(aligned(totalsAt - 8 + 1));
+  auto* prefix = reinterpret_cast<std::uint32_t*>(aligned(prefixAt - 8 + 1));
+  for (int round = 0; round < 3; ++round)
+    blurRound(data, width, height, stride, radius, averages, base, padded, totals, prefix);
+}
+
+}  // namespace
+
 void blurAlpha(unsigned char* data,
                int width,
                int height,
                int stride,
                double sigma,
                std::vector<unsigned char>& scratch) {
+  if (width <= 0 || height <= 0)
+    return;
   const int radius = std::max(1, static_cast<int>(std::lround(sigma * 0.93)));
   const int window = 2 * radius + 1;
-  // A sum of `window` bytes divided by `window`, as a multiplication and a shift: exact for
+  // A sum of `window` bytes divided by `window` as a multiplication and a shift is exact for
   // every such sum while window < 256 (255 * window^2 < 2^24); a wider window divides.
   const std::uint32_t reciprocal = (window < 256) ? ((1u << 24) + window - 1) / window : 0;
-  const auto average = [&](std::uint32_t sum) {
-    return static_cast<unsigned char>(reciprocal ? (sum * reciprocal) >> 24
-                                                 : sum / static_cast<std::uint32_t>(window));
-  };
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  scratch.resize(w * h);
-  unsigned char* copy = scratch.data();
-  std::vector<std::uint32_t> columnSums(w);
-  std::uint32_t* sums = columnSums.data();
-  // A row's running totals: prefix[k] holds the sum of the row's first k bytes of its span.
-  std::vector<std::uint32_t> prefixSums(w + 1);
-  std::uint32_t* prefix = prefixSums.data();
-  const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
-  for (int round = 0; round < 3; ++round) {
-    for (int y = 0; y < height; ++y) {
-      unsigned char* start = row(y);
-      // Only the span from `radius` before the first covered pixel to `radius` after the last
-      // can change; a row with nothing covered stays empty.
-      int first = 0;
-      while (first < width && start[first] == 0)
-        ++first;
-      if (first == width)
-        continue;
-      int last = width - 1;
-      while (start[last] == 0)
-        --last;
-      const int from = std::max(0, first - radius);
-      const int to = std::min(width - 1, last + radius);
-      // Each pixel's window is the difference of two running totals: the totals are one
-      // dependent addition per pixel, and the differences have none, so they go many at a time.
-      // Before `from` the row holds nothing, so a window reaching past it starts at it.
-      const int end = std::min(width, to + radius + 1);
-      prefix[0] = 0;
-      for (int i = from; i < end; ++i)
-        prefix[i - from + 1] = prefix[i - from] + start[i];
-      const auto windowSum = [&](int i) {
-        return prefix[std::min(i + radius + 1, width) - from] -
-               prefix[std::max(i - radius, from) - from];
-      };
-      // The window leaves the span at the left up to `middleFrom` and at the row's end from
-      // `middleTo` on; between them it lies whole within the totals.
-      const int middleFrom = std::min(to + 1, from + radius);
-      const int middleTo = std::max(middleFrom, std::min(to + 1, width - radius - 1));
-      for (int i = from; i < middleFrom; ++i)
-        start[i] = average(windowSum(i));
-      if (middleTo > middleFrom) {
-        const std::uint32_t* right = prefix + (middleFrom + radius + 1 - from);
-        const std::uint32_t* left = prefix + (middleFrom - radius - from);
-        unsigned char* target = start + middleFrom;
-        const int count = middleTo - middleFrom;
-        if (reciprocal) {
-          for (int k = 0; k < count; ++k)
-            target[k] = static_cast<unsigned char>(((right[k] - left[k]) * reciprocal) >> 24);
-        } else {
-          for (int k = 0; k < count; ++k)
-            target[k] = average(right[k] - left[k]);
-        }
-      }
-      for (int i = middleTo; i <= to; ++i)
-        start[i] = average(windowSum(i));
-    }
-    for (int y = 0; y < height; ++y)
-      std::memcpy(copy + static_cast<std::size_t>(y) * w, row(y), w);
-    const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
-    std::fill(sums, sums + width, 0u);
-    for (int i = 0; i <= radius && i < height; ++i) {
-      const unsigned char* in = source(i);
-      for (int x = 0; x < width; ++x)
-        sums[x] += in[x];
-    }
-    static const unsigned char kNothing[1] = {};
-    for (int y = 0; y < height; ++y) {
-      unsigned char* __restrict target = row(y);
-      std::uint32_t* __restrict running = sums;
-      // What leaves the window and what enters it; a row of nothing where the plane ends.
-      const bool leaves = y - radius >= 0;
-      const bool enters = y + radius + 1 < height;
-      const unsigned char* __restrict out = leaves ? source(y - radius) : kNothing;
-      const unsigned char* __restrict in = enters ? source(y + radius + 1) : kNothing;
-      if (reciprocal) {
-        for (int x = 0; x < width; ++x)
-          target[x] = static_cast<unsigned char>((running[x] * reciprocal) >> 24);
-      } else {
-        for (int x = 0; x < width; ++x)
-          target[x] = average(running[x]);
-      }
-      if (leaves)
-        for (int x = 0; x < width; ++x)
-          running[x] -= out[x];
-      if (enters)
-        for (int x = 0; x < width; ++x)
-          running[x] += in[x];
-    }
+  const ShortDivision shortDivision = shortDivisionBy(window);
+  if (shortDivision.exact) {
+    blurRounds<std::uint16_t>(data, width, height, stride, radius,
+                              Averages<std::uint16_t>{window, shortDivision, reciprocal}, scratch);
+  } else {
+    blurRounds<std::uint32_t>(data, width, height, stride, radius,
+                              Averages<std::uint32_t>{window, shortDivision, reciprocal}, scratch);
   }
 }
 

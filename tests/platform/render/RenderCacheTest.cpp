@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/render/ImageSurfaces.hpp"
@@ -347,6 +348,55 @@ TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkO
     EXPECT_LE(renderCacheLargestDifference(kit::Renderer(2).render(*root), frame),
               kRenderCacheEdgeRounding);
     EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), madeFirst);
+  }
+}
+
+TEST_F(RenderCacheTest, AShrunkPictureIsEachBlocksRoundedAverage) {
+  struct Case {
+    int width, height, factorX, factorY;
+  };
+  // Whole blocks and cut ones along the edges; a block of over 4096 pixels and one of over 257
+  // rows, whose sums are divided and held another way.
+  const Case cases[] = {{64, 48, 2, 2},  {101, 67, 3, 3},    {97, 45, 7, 4},
+                        {40, 300, 1, 9}, {300, 300, 70, 70}, {30, 700, 2, 300}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.width << " x " << c.height << " by " << c.factorX << " x " << c.factorY);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(c.width) * c.height);
+    for (std::uint32_t& p : argb) {
+      const std::uint32_t a = random() % 256;
+      p = a << 24 | (random() % (a + 1)) << 16 | (random() % (a + 1)) << 8 | random() % (a + 1);
+    }
+    const auto image =
+        std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, c.width, c.height, argb);
+    cairo_surface_t* shrunk = kit::ImageSurfaces::shrunkOf(*image, c.factorX, c.factorY);
+    ASSERT_NE(shrunk, nullptr);
+    const int outWidth = (c.width + c.factorX - 1) / c.factorX;
+    const int outHeight = (c.height + c.factorY - 1) / c.factorY;
+    ASSERT_EQ(cairo_image_surface_get_width(shrunk), outWidth);
+    ASSERT_EQ(cairo_image_surface_get_height(shrunk), outHeight);
+    cairo_surface_flush(shrunk);
+    const unsigned char* data = cairo_image_surface_get_data(shrunk);
+    const int stride = cairo_image_surface_get_stride(shrunk);
+    int wrong = 0;
+    for (int oy = 0; oy < outHeight; ++oy) {
+      for (int ox = 0; ox < outWidth; ++ox) {
+        const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + oy * stride + ox * 4);
+        for (int shift = 0; shift < 32; shift += 8) {
+          std::uint32_t sum = 0;
+          std::uint32_t count = 0;
+          for (int y = oy * c.factorY; y < std::min(c.height, (oy + 1) * c.factorY); ++y) {
+            for (int x = ox * c.factorX; x < std::min(c.width, (ox + 1) * c.factorX); ++x) {
+              sum += (argb[static_cast<std::size_t>(y) * c.width + x] >> shift) & 0xff;
+              ++count;
+            }
+          }
+          wrong += ((pixel >> shift) & 0xff) != (sum + count / 2) / count;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 

@@ -52,17 +52,22 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
     double sigma;
     int pattern;  // 0: a card, 1: a stroke along the right edge, 2: scattered dots, 3: noise
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a card, a small blur", 60, 40, 1, 0},
       {"a card, a wide blur", 90, 70, 9, 0},
       {"a stroke at the right edge", 50, 30, 3, 1},
       {"a window wider than the plane", 12, 9, 20, 2},
       {"scattered dots", 80, 50, 4, 2},
       {"noise everywhere", 64, 33, 2.5, 3},
+      {"a one-pixel plane", 1, 1, 2, 3},
   };
+  // Noise at every window from 3 to 81 pixels wide: windows are summed and divided in more than
+  // one way, each of which must give every average exactly.
+  for (int radius = 1; radius <= 40; ++radius)
+    cases.push_back({"noise, one window after another", 70, 24, (radius + 0.2) / 0.93, 3});
   std::mt19937 random(7);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(::testing::Message() << c.what << ", sigma " << c.sigma);
     const int stride = c.width + 5;  // rows padded, as a cairo surface's are
     std::vector<unsigned char> plane(static_cast<std::size_t>(c.width) * c.height);
     for (int y = 0; y < c.height; ++y) {
