@@ -32,6 +32,7 @@ namespace {
 struct ScreenFrames {
   std::string screen;
   double firstMs = 0;
+  double firstCpuMs = 0;
   double laterMs = 0;
   // Each later frame: how long it took, how many views it painted (those copied from their
   // layers counted) and how many layers it made.
@@ -72,7 +73,9 @@ void everyTourScreen(benchmark::State& state) {
     result = tour::runTour(
         outDir, [&](const std::string& name, kit::Window& window, kit::Renderer& renderer) {
           ScreenFrames times{name};
+          const double firstCpuStart = threadCpuMilliseconds();
           times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
+          times.firstCpuMs = threadCpuMilliseconds() - firstCpuStart;
           for (int i = 0; i < 2; ++i) {
             const std::size_t layers = renderer.layersPainted();
             const double cpuBefore = threadCpuMilliseconds();
@@ -119,6 +122,10 @@ void everyTourScreen(benchmark::State& state) {
   for (const ScreenFrames& s : screens)
     firstSum += s.firstMs;
   state.counters["first_frame_sum_ms"] = firstSum;
+  double firstCpuSum = 0;
+  for (const ScreenFrames& s : screens)
+    firstCpuSum += s.firstCpuMs;
+  state.counters["first_frame_cpu_sum_ms"] = firstCpuSum;
   state.counters["first_frames_over_goal"] =
       static_cast<double>(std::count_if(screens.begin(), screens.end(), [](const ScreenFrames& s) {
         return s.firstMs > kFirstFrameGoalMs;
@@ -128,10 +135,11 @@ void everyTourScreen(benchmark::State& state) {
   for (const ScreenFrames& s : screens)
     worstLaterCpu = std::max({worstLaterCpu, s.laterFrameCpuMs[0], s.laterFrameCpuMs[1]});
   state.counters["later_frame_worst_cpu_ms"] = worstLaterCpu;
-  std::fprintf(stderr, "%-36s %10s %10s\n", "first frames over 8 ms", "first ms", "later ms");
+  std::fprintf(stderr, "%-36s %10s %10s %10s\n", "first frames over 8 ms", "first ms", "CPU ms",
+               "later ms");
   for (std::size_t i = 0; i < screens.size() && screens[i].firstMs > kFirstFrameGoalMs; ++i)
-    std::fprintf(stderr, "%-36s %10.2f %10.2f\n", screens[i].screen.c_str(), screens[i].firstMs,
-                 screens[i].laterMs);
+    std::fprintf(stderr, "%-36s %10.2f %10.2f %10.2f\n", screens[i].screen.c_str(),
+                 screens[i].firstMs, screens[i].firstCpuMs, screens[i].laterMs);
   std::fprintf(stderr, "slowest later frame: %s %.2f ms\n", worstLater.screen.c_str(),
                worstLater.laterMs);
   std::fprintf(stderr, "later frames over %.1f ms (ms, CPU ms, views painted, layers made)\n",

@@ -19,6 +19,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/RasterMemory.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TurnedLayer.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
@@ -29,163 +30,6 @@
 namespace kit {
 
 namespace {
-
-// Rasters at least this big that the pool does not keep are let go on the background queue:
-// giving back a few megabytes costs milliseconds in unmapping pages.
-constexpr std::size_t kRasterFreedInBackground = 256 * 1024;
-
-void freeRasterBlock(const RasterBlock& block) {
-  if (block.mapping)
-    munmap(block.mapping, block.mappingBytes);
-  else
-    std::free(block.data);
-}
-
-void freeInBackground(const RasterBlock& block) {
-  if (block.bytes < kRasterFreedInBackground)
-    freeRasterBlock(block);
-  else
-    BackgroundQueue::shared().async([block] { freeRasterBlock(block); });
-}
-
-constexpr std::size_t kHugePage = 2u << 20;
-
-// Rasters this big or bigger are mapped on their own, in whole huge pages.
-std::size_t mappedBytesFor(std::size_t bytes) {
-  return bytes >= kHugePage / 2 ? (bytes + kHugePage - 1) / kHugePage * kHugePage : 0;
-}
-
-// `blockBytes` (whole huge pages) of memory mapped on its own, blank, asked to lie on huge pages
-// where the system offers them: writing a raster of a few megabytes on fresh small pages costs a
-// page fault every 4 kB, about 10 ms for a screen-sized one here, and on huge pages a twentieth
-// of that.
-std::optional<RasterBlock> mapRasterBlock(std::size_t blockBytes) {
-  RasterBlock block;
-  block.bytes = blockBytes;
-  block.mappingBytes = block.bytes + kHugePage;
-  void* mapping =
-      mmap(nullptr, block.mappingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED)
-    return std::nullopt;
-  block.mapping = mapping;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-  block.data = reinterpret_cast<unsigned char*>((start + kHugePage - 1) & ~(kHugePage - 1));
-  madvise(block.data, block.bytes, MADV_HUGEPAGE);
-  return block;  // fresh pages are blank
-}
-
-// Blocks for big rasters, made ready on the background queue. Fresh memory still costs the
-// system's blanking of each page the first time it is written, and at start-up nothing is
-// there to reuse: the main screen's first frame after the splash spent a third of its time in
-// page faults. Each time a raster finds no block of its size ready, one is made ready for the
-// next time, faulted in and blank, and each block taken is replaced; a window asks ahead for the
-// blocks of its own size. Up to kReserveBytes are kept, the sizes least recently asked for
-// going first. Any thread.
-class RasterReserve {
- public:
-  static constexpr std::size_t kReserveBytes = 20u << 20;
-
-  static RasterReserve& shared() {
-    static RasterReserve* const reserve = new RasterReserve();  // asked for up to the end
-    return *reserve;
-  }
-
-  // A ready block of `blockBytes`, if there is one; either way another is made ready.
-  std::optional<RasterBlock> take(std::size_t blockBytes) {
-    std::optional<RasterBlock> taken;
-    {
-      std::lock_guard lock(mutex_);
-      const auto found = std::find_if(ready_.begin(), ready_.end(),
-                                      [&](const RasterBlock& b) { return b.bytes == blockBytes; });
-      if (found != ready_.end()) {
-        taken = *found;
-        readyBytes_ -= found->bytes;
-        ready_.erase(found);
-      }
-    }
-    prepare(blockBytes);
-    return taken;
-  }
-
-  // Makes blocks of `blockBytes` ready until `count` are ready or on their way.
-  void prepareAhead(std::size_t blockBytes, int count) {
-    for (int i = 0; i < count; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        const auto ofSize = [&](std::size_t b) { return b == blockBytes; };
-        const auto there = std::count_if(ready_.begin(), ready_.end(),
-                                         [&](const RasterBlock& b) { return ofSize(b.bytes); }) +
-                           std::count_if(pending_.begin(), pending_.end(), ofSize);
-        if (there >= count)
-          return;
-      }
-      prepare(blockBytes);
-    }
-  }
-
- private:
-  void prepare(std::size_t blockBytes) {
-    if (blockBytes == 0 || blockBytes > kReserveBytes)
-      return;
-    std::vector<RasterBlock> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      while (!ready_.empty() && readyBytes_ + pendingBytes_ + blockBytes > kReserveBytes) {
-        dropped.push_back(ready_.front());
-        readyBytes_ -= ready_.front().bytes;
-        ready_.erase(ready_.begin());
-      }
-      if (readyBytes_ + pendingBytes_ + blockBytes > kReserveBytes)
-        return;  // the room is promised to blocks on their way
-      pendingBytes_ += blockBytes;
-      pending_.push_back(blockBytes);
-    }
-    BackgroundQueue::shared().async([this, blockBytes, dropped] {
-      for (const RasterBlock& block : dropped)
-        freeRasterBlock(block);
-      std::optional<RasterBlock> block = mapRasterBlock(blockBytes);
-      if (block)
-        faultIn(*block);
-      std::lock_guard lock(mutex_);
-      pendingBytes_ -= blockBytes;
-      pending_.erase(std::find(pending_.begin(), pending_.end(), blockBytes));
-      if (block) {
-        ready_.push_back(*block);
-        readyBytes_ += block->bytes;
-      }
-    });
-  }
-
-  // Has the system back every page of `block` now, blank, rather than when a frame writes it.
-  static void faultIn(const RasterBlock& block) {
-#ifdef MADV_POPULATE_WRITE
-    if (madvise(block.data, block.bytes, MADV_POPULATE_WRITE) == 0)
-      return;
-#endif
-    for (std::size_t offset = 0; offset < block.bytes; offset += 4096)
-      block.data[offset] = 0;
-  }
-
-  std::mutex mutex_;
-  std::vector<RasterBlock> ready_;    // the least recently asked for first
-  std::vector<std::size_t> pending_;  // the sizes of the blocks on their way
-  std::size_t readyBytes_ = 0;
-  std::size_t pendingBytes_ = 0;
-};
-
-// Memory for a raster, blank: a big one from the reserve or mapped on its own.
-std::optional<RasterBlock> allocateRaster(std::size_t bytes) {
-  if (const std::size_t blockBytes = mappedBytesFor(bytes)) {
-    if (auto ready = RasterReserve::shared().take(blockBytes))
-      return ready;
-    if (auto block = mapRasterBlock(blockBytes))
-      return block;
-  }
-  void* memory = std::calloc(bytes, 1);
-  if (!memory)
-    return std::nullopt;
-  return RasterBlock{static_cast<unsigned char*>(memory), bytes, nullptr, 0};
-}
 
 // The memory under a raster the renderer made. The surface frees it when it goes, unless the
 // renderer took it back for its pool.
@@ -381,7 +225,7 @@ void Renderer::prepareFrames(const View& view, double scale, int count) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || height <= 0)
     return;
-  RasterReserve::shared().prepareAhead(
+  prepareRasterBlocks(
       mappedBytesFor(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)), count);
 }
 
@@ -619,7 +463,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
   if (cairo_surface_t* kept = sharedShadows().find(key))
     return kept;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_surface_t* mask = newImageSurface(CAIRO_FORMAT_A8, width, height);
   cairo_surface_flush(mask);
   unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);

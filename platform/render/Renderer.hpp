@@ -27,19 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
 
 namespace kit {
-
-// Memory for the renderer's rasters: `bytes` from `data`, within a mapping of its own for a big
-// one.
-struct RasterBlock {
-  unsigned char* data = nullptr;
-  std::size_t bytes = 0;
-  void* mapping = nullptr;
-  std::size_t mappingBytes = 0;
-};
 
 class Renderer {
  public:

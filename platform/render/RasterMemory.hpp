@@ -1,0 +1,41 @@
+#pragma once
+// Memory for big pixel buffers. Memory just taken from the system costs a page fault for every
+// page first written (about 10 ms for a screen-sized raster on small pages), and giving it back
+// costs unmapping: buffers of 1 MB and more are mapped on their own, on huge pages where the
+// system offers them, taken where possible from blocks made ready on the background queue, and
+// given back on that queue.
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace kit {
+
+// `bytes` from `data`, within a mapping of its own for a big one (else from malloc).
+struct RasterBlock {
+  unsigned char* data = nullptr;
+  std::size_t bytes = 0;
+  void* mapping = nullptr;
+  std::size_t mappingBytes = 0;
+};
+
+// Rasters at least this big that are not kept are let go on the background queue.
+inline constexpr std::size_t kRasterFreedInBackground = 256 * 1024;
+
+void freeRasterBlock(const RasterBlock& block);
+void freeInBackground(const RasterBlock& block);
+// The bytes of the mapping a buffer of `bytes` gets (whole huge pages), or 0 for one under 1 MB,
+// which comes from malloc.
+std::size_t mappedBytesFor(std::size_t bytes);
+// Memory for a raster of `bytes`, blank: a big one from the blocks made ready or mapped on its
+// own. Any thread.
+std::optional<RasterBlock> allocateRaster(std::size_t bytes);
+// Has up to `count` blocks of `blockBytes` made ready on the background queue.
+void prepareRasterBlocks(std::size_t blockBytes, int count);
+
+// An image surface of `format`, blank, whose memory, when it is big, comes from allocateRaster
+// and is given back on the background queue when the surface goes; a small one is cairo's own.
+cairo_surface_t* newImageSurface(cairo_format_t format, int width, int height);
+
+}  // namespace kit
