@@ -1,7 +1,5 @@
 #include "platform/render/Renderer.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
