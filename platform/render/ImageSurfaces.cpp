@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
 
@@ -159,9 +161,18 @@ struct Cache {
   std::size_t shrunkMade = 0;
 
   void erase(std::list<Entry>::iterator it) {
-    bytes -= it->bytes();
+    const std::size_t entryBytes = it->bytes();
+    bytes -= entryBytes;
     index.erase(it->pixelsId);
-    order.erase(it);
+    if (entryBytes < kRasterFreedInBackground) {
+      order.erase(it);
+      return;
+    }
+    // A big picture's memory is given back on the background queue: unmapping it costs
+    // milliseconds, and a cache trimmed in the middle of a frame would pay them there.
+    auto dropped = std::make_shared<std::list<Entry>>();
+    dropped->splice(dropped->begin(), order, it);
+    BackgroundQueue::shared().release(std::move(dropped));
   }
   // Drops the least recently used images (never the one in front, which is being drawn).
   void trim() {

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
@@ -398,6 +401,32 @@ TEST_F(RenderCacheTest, AShrunkPictureIsEachBlocksRoundedAverage) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+TEST_F(RenderCacheTest, ABigPictureDroppedFromTheCacheIsLetGoOnTheBackgroundQueue) {
+  const auto bigPicture = [] {
+    return std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, 2000, 2000,
+                                        std::vector<std::uint32_t>(2000u * 2000u, 0xff336699u));
+  };
+  auto first = bigPicture();
+  kit::ImageSurfaces::surfaceOf(*first);
+  const std::weak_ptr<const void> firstPixels = first->pixelOwner();
+  first.reset();  // the cache's entry alone keeps its pixels now
+  ASSERT_FALSE(firstPixels.expired());
+  // The worker is held while the cache fills up with pictures of 16 MB each.
+  std::promise<void> go;
+  std::shared_future<void> held = go.get_future().share();
+  kit::BackgroundQueue::shared().async([held] { held.wait(); });
+  std::vector<std::shared_ptr<kit::Image>> others;
+  for (int i = 0; i < 5; ++i) {
+    others.push_back(bigPicture());
+    kit::ImageSurfaces::surfaceOf(*others.back());
+  }
+  EXPECT_FALSE(firstPixels.expired()) << "let go on the main thread";
+  go.set_value();
+  kit::BackgroundQueue::shared().waitUntilIdle();
+  EXPECT_TRUE(firstPixels.expired()) << "never let go";
+  kit::ImageSurfaces::clear();
 }
 
 TEST_F(RenderCacheTest, TemplateImagesAndTurnedPicturesAreResampledEveryTime) {
