@@ -49,6 +49,7 @@ void shadowBlur(benchmark::State& state) {
 }
 BENCHMARK(shadowBlur)
     ->Args({377, 569, 1})
+    ->Args({377, 569, 4})
     ->Args({722, 1250, 2})
     ->Args({68, 1688, 6})
     ->Args({377, 569, 12})

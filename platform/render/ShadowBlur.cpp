@@ -13,7 +13,7 @@ namespace {
 
 // Windows up to this wide are summed directly, a shifted copy of the row at a time, which the
 // compiler vectorizes; wider ones from running totals, one dependent addition per pixel.
-constexpr int kWidestSummedWindow = 33;
+constexpr int kWidestSummedWindow = 7;
 
 // Division of any sum of `window` bytes by `window` as a 16-bit multiplication keeping the high
 // half, then a shift: `multiplier` and `shift` are checked against every such sum, and `exact` is
@@ -154,14 +154,31 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
       averages.store(totals, out + from, count);
     } else {
       // Running totals: prefix[k] holds the sum of the row's first k bytes from `from`, and each
-      // window is the difference of two of them (nothing lies before `from`).
+      // window is the difference of two of them (nothing lies before `from`). The window leaves
+      // the span at the left up to `middleFrom` and at the row's end from `middleTo` on; between
+      // them it lies whole within the totals, and the differences go many at a time.
       const int end = std::min(width, to + radius + 1);
       prefix[0] = 0;
       for (int i = from; i < end; ++i)
         prefix[i - from + 1] = prefix[i - from] + in[i];
-      for (int i = from; i <= to; ++i)
-        totals[i - from] = static_cast<Sum>(prefix[std::min(i + radius + 1, width) - from] -
-                                            prefix[std::max(i - radius, from) - from]);
+      const auto windowSum = [&](int i) {
+        return static_cast<Sum>(prefix[std::min(i + radius + 1, width) - from] -
+                                prefix[std::max(i - radius, from) - from]);
+      };
+      const int middleFrom = std::min(to + 1, from + radius);
+      const int middleTo = std::max(middleFrom, std::min(to + 1, width - radius - 1));
+      for (int i = from; i < middleFrom; ++i)
+        totals[i - from] = windowSum(i);
+      {
+        const std::uint32_t* __restrict right = prefix + (middleFrom + radius + 1 - from);
+        const std::uint32_t* __restrict left = prefix + (middleFrom - radius - from);
+        Sum* __restrict target = totals + (middleFrom - from);
+        const int middle = middleTo - middleFrom;
+        for (int k = 0; k < middle; ++k)
+          target[k] = static_cast<Sum>(right[k] - left[k]);
+      }
+      for (int i = middleTo; i <= to; ++i)
+        totals[i - from] = windowSum(i);
       averages.store(totals, out + from, count);
     }
   }
