@@ -234,7 +234,7 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   Rendition& r = renditions.front();
   if (!r.surface) {
     cairo_surface_t* surface =
-        newImageSurface(CAIRO_FORMAT_ARGB32, placement.width, placement.height);
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       return nullptr;
@@ -271,8 +271,8 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
     return nullptr;
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
-  cairo_surface_t* surface =
-      newImageSurface(format, (width + factorX - 1) / factorX, (height + factorY - 1) / factorY);
+  cairo_surface_t* surface = cairo_image_surface_create(format, (width + factorX - 1) / factorX,
+                                                        (height + factorY - 1) / factorY);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return nullptr;

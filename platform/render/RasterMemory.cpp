@@ -133,15 +133,6 @@ class RasterReserve {
   std::size_t pendingBytes_ = 0;
 };
 
-// The memory under a surface made by newImageSurface.
-const cairo_user_data_key_t kImageMemoryKey{};
-
-void forgetImageMemory(void* pointer) {
-  auto* block = static_cast<RasterBlock*>(pointer);
-  freeInBackground(*block);
-  delete block;
-}
-
 }  // namespace
 
 void freeRasterBlock(const RasterBlock& block) {
@@ -179,30 +170,6 @@ std::optional<RasterBlock> allocateRaster(std::size_t bytes) {
 
 void prepareRasterBlocks(std::size_t blockBytes, int count) {
   RasterReserve::shared().prepareAhead(blockBytes, count);
-}
-
-cairo_surface_t* newImageSurface(cairo_format_t format, int width, int height) {
-  const int stride = cairo_format_stride_for_width(format, width);
-  if (stride <= 0 || height <= 0)
-    return cairo_image_surface_create(format, width, height);
-  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  if (!mappedBytesFor(bytes))
-    return cairo_image_surface_create(format, width, height);
-  auto block = allocateRaster(bytes);
-  if (!block)
-    return cairo_image_surface_create(format, width, height);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(block->data, format, width, height, stride);
-  auto* memory = new RasterBlock(*block);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &kImageMemoryKey, memory, forgetImageMemory) !=
-          CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    freeRasterBlock(*memory);
-    delete memory;
-    return cairo_image_surface_create(format, width, height);
-  }
-  return surface;
 }
 
 }  // namespace kit

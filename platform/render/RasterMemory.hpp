@@ -5,8 +5,6 @@
 // system offers them, taken where possible from blocks made ready on the background queue, and
 // given back on that queue.
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <optional>
 
@@ -33,9 +31,5 @@ std::size_t mappedBytesFor(std::size_t bytes);
 std::optional<RasterBlock> allocateRaster(std::size_t bytes);
 // Has up to `count` blocks of `blockBytes` made ready on the background queue.
 void prepareRasterBlocks(std::size_t blockBytes, int count);
-
-// An image surface of `format`, blank, whose memory, when it is big, comes from allocateRaster
-// and is given back on the background queue when the surface goes; a small one is cairo's own.
-cairo_surface_t* newImageSurface(cairo_format_t format, int width, int height);
 
 }  // namespace kit

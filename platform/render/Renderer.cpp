@@ -461,7 +461,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
   if (cairo_surface_t* kept = sharedShadows().find(key))
     return kept;
-  cairo_surface_t* mask = newImageSurface(CAIRO_FORMAT_A8, width, height);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_surface_flush(mask);
   unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
