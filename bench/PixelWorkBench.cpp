@@ -2,9 +2,9 @@
 // coverage and shrinking a big picture by whole blocks. Each is timed on fresh input every
 // iteration (a shrunk copy is kept with its picture, so the cache is emptied each time).
 //
-// Shadows: an item cell's coverage at scale 2 with the small blur cells use (377 x 569, sigma 1),
-// a spotlight card (722 x 1250, sigma 2) and a side menu's edge (68 x 1688, sigma 6); the wide
-// case (sigma 12) takes the running-total path. Pictures: a 2000 x 2000 photo shrunk by 3 and by
+// Shadows: an item cell's coverage at scale 2 with the small blur cells use (377 x 569, sigma 1)
+// and a larger one (sigma 4), a spotlight card (722 x 1250, sigma 2) and a side menu's edge
+// (68 x 1688, sigma 6); from sigma 4 on, rows are summed from running totals. Pictures: a 2000 x 2000 photo shrunk by 3 and by
 // 7 (a room's pictures, a lookbook's tiles).
 
 #include <benchmark/benchmark.h>

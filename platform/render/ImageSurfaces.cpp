@@ -10,6 +10,7 @@
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/render/Vectorized.hpp"
 
 namespace kit {
 
@@ -53,14 +54,13 @@ class RoundedQuotient {
 
 // Averages each block of 4-byte pixels (premultiplied, so each byte alike) of `source` into one
 // pixel of `target`, whose size is the source's divided by the factors, rounded up. Each band of
-// `factorY` rows is first summed down its columns (a loop over whole rows, which the compiler
-// vectorizes when asked to: at -O2 it does not), then across each block; `Sum` holds a column's
-// sum.
+// `factorY` rows is first summed down its columns (a loop over whole rows, vectorized), then
+// across each block; `Sum` holds a column's sum.
 template <typename Sum>
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#endif
-void averageBlocksIn(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
+KIT_VECTORIZED void averageBlocksIn(cairo_surface_t* source,
+                                    cairo_surface_t* target,
+                                    int factorX,
+                                    int factorY) {
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
   const int sourceStride = cairo_image_surface_get_stride(source);

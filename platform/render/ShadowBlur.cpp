@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/render/Vectorized.hpp"
+
 namespace kit {
 
 namespace {
@@ -60,18 +62,6 @@ ShortDivision shortDivisionBy(int window) {
   return {static_cast<std::uint16_t>(packed & 0xffff), static_cast<int>((packed >> 16) & 0xff),
           ((packed >> 24) & 1) != 0};
 }
-
-}  // namespace
-
-// The loops over whole rows are vectorized by the compiler when asked to (at -O2 it does not, as
-// the width is not known).
-#if defined(__GNUC__) && !defined(__clang__)
-#define KIT_VECTORIZED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-#define KIT_VECTORIZED
-#endif
-
-namespace {
 
 // Sums of windows of bytes and their averages, rounded down: in 16 bits with a checked
 // multiplication where the window allows it, else in 32 bits (a multiplication and a shift while
@@ -215,25 +205,17 @@ void blurRounds(unsigned char* data,
                 const Averages<Sum>& averages,
                 std::vector<unsigned char>& scratch) {
   const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
   const auto r = static_cast<std::size_t>(radius);
-  // The copy's rows; a row with `radius` blank bytes on each side; a row of window sums; a row of
-  // running totals.
-  const std::size_t paddedAt = w * h;
-  const std::size_t totalsAt = (paddedAt + w + 2 * r + 7) / 8 * 8;
-  const std::size_t prefixAt = totalsAt + (w + 1) * sizeof(std::uint32_t);
-  scratch.resize(prefixAt + (w + 1) * sizeof(std::uint32_t) + 8);
-  unsigned char* base = scratch.data();
-  const auto aligned = [&](std::size_t at) {
-    return reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(base + at) + 7) &
-                                            ~std::uintptr_t{7});
-  };
-  unsigned char* padded = base + paddedAt;
+  // The copy's rows, then a row with `radius` blank bytes on each side.
+  scratch.resize(w * static_cast<std::size_t>(height) + w + 2 * r);
+  unsigned char* padded = scratch.data() + w * static_cast<std::size_t>(height);
   std::fill(padded, padded + w + 2 * r, 0);
-  auto* totals = reinterpret_cast<Sum*>(aligned(totalsAt - 8 + 1));
-  auto* prefix = reinterpret_cast<std::uint32_t*>(aligned(prefixAt - 8 + 1));
-  for (int round = 0; round < 3; ++round)
-    blurRound(data, width, height, stride, radius, averages, base, padded, totals, prefix);
+  std::vector<Sum> totals(w);
+  std::vector<std::uint32_t> prefix(w + 1);
+  for (int round = 0; round < 3; ++round) {
+    blurRound(data, width, height, stride, radius, averages, scratch.data(), padded, totals.data(),
+              prefix.data());
+  }
 }
 
 }  // namespace

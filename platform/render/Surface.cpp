@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/render/Vectorized.hpp"
+
 namespace kit {
 
 namespace {
@@ -15,12 +17,10 @@ std::uint8_t unpremultiply(std::uint32_t value, std::uint32_t alpha) {
 }
 
 // One row of RGBA bytes as premultiplied native-endian ARGB words. Pictures are mostly opaque, so
-// a row with no transparency is only rearranged; both loops are ones the compiler vectorizes when
-// asked to (at -O2 it does not).
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#endif
-void premultiplyRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict row, int width) {
+// a row with no transparency is only rearranged; both loops are vectorized.
+KIT_VECTORIZED void premultiplyRow(const std::uint8_t* __restrict src,
+                                   std::uint32_t* __restrict row,
+                                   int width) {
   std::uint8_t opaque = 255;
   for (int x = 0; x < width; ++x)
     opaque &= src[4 * x + 3];
