@@ -186,6 +186,8 @@ Cache& cache() {
   return *c;
 }
 
+int keptPaintings = 0;
+
 // The entry of `image`, made when missing or stale, moved to the front.
 Entry& entryOf(const Image& image) {
   Cache& c = cache();
@@ -206,6 +208,14 @@ Entry& entryOf(const Image& image) {
 
 cairo_surface_t* ImageSurfaces::surfaceOf(const Image& image) {
   return entryOf(image).surface->cairo();
+}
+
+ImageSurfaces::KeptPainting::KeptPainting() {
+  ++keptPaintings;
+}
+
+ImageSurfaces::KeptPainting::~KeptPainting() {
+  --keptPaintings;
 }
 
 cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
@@ -233,6 +243,8 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   std::rotate(renditions.begin(), it, it + 1);
   Rendition& r = renditions.front();
   if (!r.surface) {
+    if (keptPaintings > 0)
+      return nullptr;
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -34,12 +34,24 @@ class ImageSurfaces {
   // `draw` painted the image (with the box's top-left pixel at the device origin). A rendition is
   // made on the second request for the same placement in a row of requests for the image (a
   // picture drawn at a place once, or moving by fractions of a pixel, is drawn directly); until
-  // then, and for boxes over kMaxRenditionPixels, none. Owned by the cache; valid until the
-  // next call.
+  // then, and for boxes over kMaxRenditionPixels, none. While a `KeptPainting` lives, one that
+  // is not there yet is not made either. Owned by the cache; valid until the next call.
   static cairo_surface_t* renditionOf(const Image& image,
                                       const Placement& placement,
                                       const std::function<void(cairo_t*)>& draw);
   static constexpr std::size_t kRenditionsPerImage = 4;
+
+  // Marks painting into a raster that is kept and copied in later frames (a view's layer): a
+  // picture drawn there is drawn once, so renditions already made are used but none is made for
+  // it, which would cost a resampled copy of the whole box (on fresh memory, often larger than
+  // what is shown of it) besides the raster itself. Nests.
+  class KeptPainting {
+   public:
+    KeptPainting();
+    ~KeptPainting();
+    KeptPainting(const KeptPainting&) = delete;
+    KeptPainting& operator=(const KeptPainting&) = delete;
+  };
 
   // `image` shrunk by whole factors: each pixel the average of a `factorX` x `factorY` block of
   // the image's pixels (of fewer along its right and bottom edges, where the image's size is not a

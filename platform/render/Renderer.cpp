@@ -17,6 +17,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TurnedLayer.hpp"
@@ -850,6 +851,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
     cairo_set_matrix(lc, &lm);
     // `layer` stays valid: painting the subtree adds entries but erases none.
+    const ImageSurfaces::KeptPainting kept;
     ++layerDepth_;
     const auto outerOffset = screenOffset_;
     if (onScreen)

@@ -247,19 +247,29 @@ TEST_F(RenderCacheTest, PictureDrawnAgainInTheSamePlaceIsCopiedFromItsRendition)
   const std::size_t made = kit::ImageSurfaces::renditionsMade();
   kit::Renderer(2).render(*scene.root);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made) << "a picture drawn once is not copied";
-  // Drawn again in the same place (here by another renderer, as on the next screen that shows
-  // it; a still frame copies the layer the picture was painted into).
+  // Drawn again in the same place by another renderer, as on the next screen that shows it:
+  // into the layer the picture's view is kept in, which later frames copy, so nothing else is.
   kit::Renderer renderer(2);
   renderer.render(*scene.root);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made) << "a picture drawn into a kept layer";
+  // Its view changing from frame to frame (its background, white on white under the picture),
+  // it is painted directly each frame, from a rendition made once.
+  bool odd = false;
+  const auto changed = [&] {
+    odd = !odd;
+    scene.picture->setBackgroundColor(odd ? Color{1, 1, 1, 0.999} : Color::white());
+    return renderer.render(*scene.root);
+  };
+  EXPECT_LE(renderCacheLargestDifference(changed(), direct), kRenderCacheEdgeRounding);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
   // Scrolled by whole pixels: the same rendition, in the new place.
   scene.picture->setFrame(Rect(40, 90, 90, 70));
-  const kit::Surface moved = renderer.render(*scene.root);
+  const kit::Surface moved = changed();
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
   EXPECT_LE(renderCacheLargestDifference(moved, scene.fresh()), kRenderCacheEdgeRounding);
   scene.picture->setFrame(Rect(10, 10, 90, 70));
-  EXPECT_LE(renderCacheLargestDifference(renderer.render(*scene.root), direct),
-            kRenderCacheEdgeRounding);
+  EXPECT_LE(renderCacheLargestDifference(changed(), direct), kRenderCacheEdgeRounding);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
 }
 
 TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPhase) {
