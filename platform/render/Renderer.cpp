@@ -1003,31 +1003,9 @@ std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, 
   const double y1 = std::ceil(m.yy * shown->maxY() + m.y0 - 1e-6);
   // The largest part of them a subview's opaque background covers, in to whole pixels: there the
   // subview replaces whatever was below.
-  // The covers of the subviews and, through a subview that paints nothing of its own and only
-  // moves what it holds (a pile, a container), those of its subviews.
   std::vector<Rect> covers;
-  for (const auto& child : children) {
-    if (const auto cover = opaqueCover(*child)) {
-      covers.push_back(*cover);
-      continue;
-    }
-    if (child->isHidden() || child->alpha() < 1 || isVisibleColor(child->backgroundColor()) ||
-        !child->transform().isIdentity() || child->subviews().size() > kMaxOccludingSiblings) {
-      continue;
-    }
-    const Rect frame = child->frame();
-    const Rect inner = child->bounds();
-    for (const auto& grandchild : child->subviews()) {
-      auto cover = opaqueCover(*grandchild);
-      if (!cover)
-        continue;
-      cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
-      if (child->clipsToBounds())
-        cover = cover->intersection(frame);
-      if (cover)
-        covers.push_back(*cover);
-    }
-  }
+  for (const auto& child : children)
+    addCovers(*child, covers);
   double best = 0;
   BackgroundCover result;
   for (const auto& cover : covers) {
@@ -1116,10 +1094,38 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
 }
 
+void Renderer::addCovers(View& child, std::vector<Rect>& covers) {
+  if (const auto cover = opaqueCover(child)) {
+    covers.push_back(*cover);
+    return;
+  }
+  if (child.isHidden() || child.alpha() < 1 || isVisibleColor(child.backgroundColor()) ||
+      !child.transform().isIdentity() || child.subviews().size() > kMaxOccludingSiblings) {
+    return;
+  }
+  const Rect frame = child.frame();
+  const Rect inner = child.bounds();
+  // A clip with rounded corners leaves the rectangle inset by 0.3 of their radius whole.
+  const double radius =
+      std::clamp(child.layer().cornerRadius, 0.0, std::min(frame.width(), frame.height()) / 2);
+  const Rect clip = frame.insetBy(0.3 * radius, 0.3 * radius);
+  for (const auto& grandchild : child.subviews()) {
+    auto cover = opaqueCover(*grandchild);
+    if (!cover)
+      continue;
+    cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
+    if (child.clipsToBounds())
+      cover = cover->intersection(clip);
+    if (cover)
+      covers.push_back(*cover);
+  }
+}
+
 void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {
   // A subview is not painted where a later sibling covers it with an opaque background (a pile of
-  // cards, a page over another). Where that cover falls, on whole device pixels, is cut out of
-  // the clip; only the largest cover of each subview is used.
+  // cards, a page over another, a list over the deck it takes turns with). Where that cover
+  // falls, on whole device pixels, is cut out of the clip; only the largest cover of each
+  // subview is used, and a subview all of whose ink that cover hides is not painted at all.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
@@ -1129,19 +1135,24 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
     return;
   }
   std::vector<std::optional<Rect>> covers(children.size());
+  std::vector<Rect> found;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    const auto cover = opaqueCover(*children[i]);
-    if (!cover)
-      continue;
-    // Inward to whole device pixels.
-    const double x0 = std::ceil(m.xx * cover->minX() + m.x0 - 1e-6);
-    const double y0 = std::ceil(m.yy * cover->minY() + m.y0 - 1e-6);
-    const double x1 = std::floor(m.xx * cover->maxX() + m.x0 + 1e-6);
-    const double y1 = std::floor(m.yy * cover->maxY() + m.y0 + 1e-6);
-    if (x1 - x0 < 8 || y1 - y0 < 8)
-      continue;
-    covers[i] = Rect((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx, (y1 - y0) / m.yy);
+    found.clear();
+    addCovers(*children[i], found);
+    double area = 0;
+    for (const Rect& cover : found) {
+      // Inward to whole device pixels.
+      const double x0 = std::ceil(m.xx * cover.minX() + m.x0 - 1e-6);
+      const double y0 = std::ceil(m.yy * cover.minY() + m.y0 - 1e-6);
+      const double x1 = std::floor(m.xx * cover.maxX() + m.x0 + 1e-6);
+      const double y1 = std::floor(m.yy * cover.maxY() + m.y0 + 1e-6);
+      if (x1 - x0 < 8 || y1 - y0 < 8 || (x1 - x0) * (y1 - y0) <= area)
+        continue;
+      area = (x1 - x0) * (y1 - y0);
+      covers[i] = Rect((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx, (y1 - y0) / m.yy);
+    }
   }
+  std::optional<Rect> shown;
   for (std::size_t i = 0; i < children.size(); ++i) {
     View& child = *children[i];
     const Rect frame = child.frame();
@@ -1159,6 +1170,20 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
     if (!hole) {
       paintView(cr, child, false);
       continue;
+    }
+    if (!shown)
+      shown = clipExtents(cr);
+    if (child.isHidden() || child.alpha() <= kInvisibleAlpha)
+      continue;
+    if (const auto ink = inkOf(child)) {
+      // The child's ink in this view's coordinates: about its centre, through its transform.
+      const Rect cb = child.bounds();
+      const Point c = child.center();
+      const Rect centred = ink->offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
+      const auto inkShown =
+          child.transform().apply(centred).offsetBy(c.x, c.y).intersection(*shown);
+      if (!inkShown || hole->contains(*inkShown))
+        continue;
     }
     cairo_save(cr);
     const Rect visible = clipExtents(cr).insetBy(-1, -1);

@@ -121,6 +121,10 @@ class Renderer {
   // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
   // whatever it shows, when there is one.
   static std::optional<Rect> opaqueCover(View& view);
+  // Adds the covers `child` puts over what its earlier siblings painted, in its superview's
+  // coordinates: its opaque background's, or, through a child that paints nothing of its own
+  // and only moves what it holds (a pile, a container), those of its subviews.
+  static void addCovers(View& child, std::vector<Rect>& covers);
   // Siblings beyond this many are painted without looking for covers.
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();

@@ -493,6 +493,54 @@ TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
   }
 }
 
+TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
+  // A deck below a list that takes turns with it: the list is an opaque view inside a bare
+  // container, as a screen's content often is.
+  struct Case {
+    const char* what;
+    double listAlpha;
+    double containerCornerRadius;
+    bool cardHangsOut;
+    bool deckPainted;
+  };
+  const Case cases[] = {
+      {"hidden whole", 1, 0, false, false},
+      {"list faded", 0.5, 0, false, true},
+      {"container clips round corners", 1, 40, false, true},
+      {"a card reaching past the list", 1, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 220));
+    root->setBackgroundColor(Color::white());
+    auto deck = std::make_shared<kit::View>(Rect(0, 10, 200, 200));
+    deck->setBackgroundColor(Color{1, 0, 0, 1});
+    auto card = std::make_shared<kit::View>(Rect(20, 20, 160, c.cardHangsOut ? 200 : 160));
+    card->setBackgroundColor(Color{0, 0, 1, 1});
+    auto title = std::make_shared<kit::Label>(Rect(10, 10, 140, 30));
+    title->setText("Linen shirt");
+    card->addSubview(title);
+    deck->addSubview(card);
+    auto container = std::make_shared<kit::View>(Rect(0, 10, 200, 200));
+    container->layer().cornerRadius = c.containerCornerRadius;
+    container->setClipsToBounds(c.containerCornerRadius > 0);
+    auto list = std::make_shared<kit::View>(Rect(0, 0, 200, 200));
+    list->setBackgroundColor(Color::white(0.96));
+    list->setAlpha(c.listAlpha);
+    container->addSubview(list);
+    root->addSubview(deck);
+    root->addSubview(container);
+    kit::Renderer renderer(2);
+    const kit::Surface shown = renderer.render(*root);
+    const std::size_t painted = renderer.paintedViewCount();
+    deck->setHidden(true);
+    kit::Renderer without(2);
+    const kit::Surface expected = without.render(*root);
+    EXPECT_EQ(painted > without.paintedViewCount(), c.deckPainted);
+    EXPECT_EQ(layerCacheLargestDifference(shown, expected) > 0, c.deckPainted);
+  }
+}
+
 TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
   // The window shows its screen through a plain container, as a navigation controller's view.
   LayerCacheScene scene;
