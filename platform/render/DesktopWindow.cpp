@@ -27,6 +27,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SdlAudioOutput.hpp"
+#include "platform/render/TextShaper.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
@@ -77,6 +78,8 @@ class DisplaySource final : public MainQueue::Source {
 constexpr double kWheelStep = 40;
 // Spinners step twelve times a second (see the renderer).
 constexpr double kSpinnerFrame = 1.0 / 12;
+// Idle at least this long (seconds), the window readies a face of text (a few milliseconds).
+constexpr double kIdleForFace = 0.01;
 
 // The UTF-16 boundary next to `index` in `text`, one code point back or forward.
 std::size_t stepCaret(std::string_view text, std::size_t index, bool forward) {
@@ -275,6 +278,12 @@ bool DesktopWindow::runOnce(double maxWait) {
   if (spinning) {
     const double now = queue.now();
     wait = std::min(wait, (std::floor(now / kSpinnerFrame) + 1) * kSpinnerFrame - now);
+  }
+  // With nothing to do for a while (the launch screen's wait, above all), one more face and size
+  // of text is readied, and the queue looked at again before the next.
+  if (wait >= kIdleForFace && !TextShaper::shared().facesReady()) {
+    TextShaper::shared().readyNextFace();
+    wait = 0;
   }
   const double before = queue.now();
   queue.waitForWork(std::max(0.0, wait));

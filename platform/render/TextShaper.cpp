@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 
@@ -232,6 +233,33 @@ PangoFontDescription* TextShaper::describe(const Font& font) {
   pango_font_description_set_style(desc, face.style);
   pango_font_description_set_absolute_size(desc, std::max(0.0, font.size) * PANGO_SCALE);
   return desc;
+}
+
+namespace {
+
+// The faces and sizes readied ahead of use, the sizes most used first.
+constexpr double kReadySizes[] = {13, 14, 15, 16, 17, 12, 18, 11, 20, 22,
+                                  10, 19, 21, 24, 26, 28, 30, 23, 32, 34};
+constexpr const char* kReadyFaces[] = {"System", "System-Medium", "System-Semibold", "System-Bold"};
+constexpr std::size_t kReadyCount = std::size(kReadySizes) * std::size(kReadyFaces);
+
+}  // namespace
+
+bool TextShaper::facesReady() const {
+  return facesReadied_ >= kReadyCount;
+}
+
+bool TextShaper::readyNextFace() {
+  if (facesReady())
+    return false;
+  TextRequest request;
+  request.text = "Ag";
+  request.font = Font{kReadyFaces[facesReadied_ % std::size(kReadyFaces)],
+                      kReadySizes[facesReadied_ / std::size(kReadyFaces)]};
+  ++facesReadied_;
+  // Laid out, which loads the face at its size, and dropped: the cache is for screens' text.
+  pango_layout_get_line_count(make(shapedAs(request)).get());
+  return !facesReady();
 }
 
 int TextShaper::byteIndex(std::string_view text, std::size_t index) {

@@ -51,6 +51,13 @@ class TextShaper {
   PangoLayoutPtr layout(const TextRequest& request);
   // The Pango description of a named face at its size (caller frees).
   static PangoFontDescription* describe(const Font& font);
+  // Lays out a short text in the next of the faces and sizes screens use most (every weight at
+  // 10 to 24 points and a few larger sizes) that has not been readied yet; false once all have.
+  // The first text in a face and size not seen before costs Pango a font match on threads of its
+  // own, a millisecond or two on this machine, which should not fall inside a first frame: a
+  // window readies them one at a time while it has nothing else to do.
+  bool readyNextFace();
+  bool facesReady() const;
   // Byte offset in UTF-8 `text` of UTF-16 index `index`, clamped to the text.
   static int byteIndex(std::string_view text, std::size_t index);
 
@@ -70,6 +77,7 @@ class TextShaper {
   struct Cache;
   PangoContext* context_;
   std::unique_ptr<Cache> cache_;
+  std::size_t facesReadied_ = 0;
 };
 
 }  // namespace kit

@@ -17,6 +17,7 @@
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/TextShaper.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -226,11 +227,34 @@ TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
   EXPECT_EQ(app->rootViewController(), nullptr);
 }
 
+TEST_F(DesktopWindowTest, WhileIdleTheWindowReadiesFacesOfTextATurnAtATime) {
+  // Each idle turn readies one face and size of text and ends, so that what comes in meanwhile
+  // waits for one face at most.
+  bool ran = false;
+  kit::MainQueue::main().async([&ran] { ran = true; });
+  desktop->runOnce(1.0);
+  EXPECT_TRUE(ran);
+  const auto start = std::chrono::steady_clock::now();
+  int turns = 0;
+  while (!kit::TextShaper::shared().facesReady() && turns < 200) {
+    desktop->runOnce(1.0);
+    ++turns;
+  }
+  EXPECT_TRUE(kit::TextShaper::shared().facesReady());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            0.5 * turns + 1)
+      << "a turn that readies a face does not then sleep";
+  EXPECT_FALSE(kit::TextShaper::shared().readyNextFace());
+}
+
 TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   // Only a display server lets SDL sleep in its wait: a display-less driver's wait is cut into
   // short slices, so there the loop's waits and time are not measured, only what it paints.
   const std::string driver = SDL_GetCurrentVideoDriver();
   const bool displayServer = driver == "x11" || driver == "wayland";
+  // Once the faces of text a window readies while idle are ready (here at once).
+  while (kit::TextShaper::shared().readyNextFace()) {
+  }
   const auto paints = desktop->paintCount();
   const double cpu = cpuSeconds();
   // A stray event from the display server may end one wait early; the loop is idle for a second
