@@ -89,6 +89,47 @@ Rect clipExtents(cairo_t* cr) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// Narrows the clip of `cr` to leave out `hole` (in user coordinates, on whole device pixels).
+// Where the hole takes a whole band off one side of what is painted, what is left is one
+// rectangle and the clip is that rectangle, so that clipExtents below sees how little is left
+// (a list running under an opaque tab bar is not painted there at all).
+void clipOutside(cairo_t* cr, const Rect& hole) {
+  const Rect extents = clipExtents(cr);
+  double x0 = extents.minX();
+  double y0 = extents.minY();
+  double x1 = extents.maxX();
+  double y1 = extents.maxY();
+  bool band = false;
+  if (hole.minX() <= x0 && hole.maxX() >= x1) {
+    if (hole.minY() <= y0) {
+      y0 = hole.maxY();
+      band = true;
+    } else if (hole.maxY() >= y1) {
+      y1 = hole.minY();
+      band = true;
+    }
+  } else if (hole.minY() <= y0 && hole.maxY() >= y1) {
+    if (hole.minX() <= x0) {
+      x0 = hole.maxX();
+      band = true;
+    } else if (hole.maxX() >= x1) {
+      x1 = hole.minX();
+      band = true;
+    }
+  }
+  if (band) {
+    cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+    cairo_clip(cr);
+    return;
+  }
+  const Rect visible = extents.insetBy(-1, -1);
+  cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
+  cairo_rectangle(cr, hole.minX(), hole.minY(), hole.width(), hole.height());
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
 // A 64-bit hash of `size` bytes in four independent lanes, so that it runs at memory speed.
 std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
@@ -1048,15 +1089,8 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
     const auto cover = backgroundCover(cr, view);
     if (!cover || !cover->whole) {
       cairo_save(cr);
-      if (cover) {
-        const Rect visible = clipExtents(cr).insetBy(-1, -1);
-        cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
-        cairo_rectangle(cr, cover->hole.minX(), cover->hole.minY(), cover->hole.width(),
-                        cover->hole.height());
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      }
+      if (cover)
+        clipOutside(cr, cover->hole);
       const Color c = *view.backgroundColor();
       cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
       CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
@@ -1186,12 +1220,7 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
         continue;
     }
     cairo_save(cr);
-    const Rect visible = clipExtents(cr).insetBy(-1, -1);
-    cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
-    cairo_rectangle(cr, hole->minX(), hole->minY(), hole->width(), hole->height());
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    clipOutside(cr, *hole);
     paintView(cr, child, false);
     cairo_restore(cr);
   }

@@ -541,6 +541,37 @@ TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
   }
 }
 
+TEST_F(LayerCacheTest, RowsUnderAnOpaqueBarAcrossTheBottomAreNotPainted) {
+  // A screen's list with a tab bar over its bottom: the last row lies wholly under the bar, the
+  // one before it partly.
+  const auto screen = [](bool lastRow) {
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+    root->setBackgroundColor(Color::white());
+    auto list = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+    for (int i = 0; i < (lastRow ? 4 : 3); ++i) {
+      auto row = std::make_shared<kit::View>(Rect(10, 10 + 75.0 * i, 180, 70));
+      row->setBackgroundColor(Color{0.9, 0.8 - 0.1 * i, 0.7, 1});
+      row->layer().shadowOpacity = 0.4;
+      row->layer().shadowRadius = 2;
+      auto title = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
+      title->setText("Row " + std::to_string(i));
+      row->addSubview(title);
+      list->addSubview(row);
+    }
+    auto bar = std::make_shared<kit::View>(Rect(0, 220, 200, 80));
+    bar->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
+    root->addSubview(list);
+    root->addSubview(bar);
+    return root;
+  };
+  const auto withLast = screen(true);
+  const auto without = screen(false);
+  kit::Renderer a(2);
+  kit::Renderer b(2);
+  EXPECT_EQ(layerCacheLargestDifference(a.render(*withLast), b.render(*without)), 0);
+  EXPECT_EQ(a.paintedViewCount(), b.paintedViewCount()) << "the row under the bar is skipped";
+}
+
 TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
   // The window shows its screen through a plain container, as a navigation controller's view.
   LayerCacheScene scene;
