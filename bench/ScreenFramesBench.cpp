@@ -83,9 +83,7 @@ void everyTourScreen(benchmark::State& state) {
             }
           }
           const double firstCpuStart = threadCpuMilliseconds();
-          std::fprintf(stderr, "ZZ screen %s\n", name.c_str());
           times.firstMs = millisecondsOf([&] { frame.paint(renderer, window); });
-          std::fprintf(stderr, "ZZ end %s %.2f\n", name.c_str(), times.firstMs);
           times.firstCpuMs = threadCpuMilliseconds() - firstCpuStart;
           for (int i = 0; i < 2; ++i) {
             const std::size_t layers = renderer.layersPainted();

@@ -99,24 +99,23 @@ void clipOutside(cairo_t* cr, const Rect& hole) {
   double y0 = extents.minY();
   double x1 = extents.maxX();
   double y1 = extents.maxY();
+  // The hole spans one axis whole and reaches an end of the other: that end is cut off.
+  const auto cutEnd = [](double holeMin, double holeMax, double& lo, double& hi) {
+    if (holeMin <= lo) {
+      lo = holeMax;
+      return true;
+    }
+    if (holeMax >= hi) {
+      hi = holeMin;
+      return true;
+    }
+    return false;
+  };
   bool band = false;
-  if (hole.minX() <= x0 && hole.maxX() >= x1) {
-    if (hole.minY() <= y0) {
-      y0 = hole.maxY();
-      band = true;
-    } else if (hole.maxY() >= y1) {
-      y1 = hole.minY();
-      band = true;
-    }
-  } else if (hole.minY() <= y0 && hole.maxY() >= y1) {
-    if (hole.minX() <= x0) {
-      x0 = hole.maxX();
-      band = true;
-    } else if (hole.maxX() >= x1) {
-      x1 = hole.minX();
-      band = true;
-    }
-  }
+  if (hole.minX() <= x0 && hole.maxX() >= x1)
+    band = cutEnd(hole.minY(), hole.maxY(), y0, y1);
+  else if (hole.minY() <= y0 && hole.maxY() >= y1)
+    band = cutEnd(hole.minX(), hole.maxX(), x0, x1);
   if (band) {
     cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
     cairo_clip(cr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,21 @@ struct LayerCacheScene {
 };
 
 // Paints until the layers are made and used; returns the last frame.
+// A tile of `fill` with a soft shadow and a label saying `text`.
+std::shared_ptr<kit::View> layerCacheTile(const Rect& frame,
+                                          const Color& fill,
+                                          double shadowRadius,
+                                          const std::string& text) {
+  auto tile = std::make_shared<kit::View>(frame);
+  tile->setBackgroundColor(fill);
+  tile->layer().shadowOpacity = 0.4;
+  tile->layer().shadowRadius = shadowRadius;
+  auto label = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
+  label->setText(text);
+  tile->addSubview(label);
+  return tile;
+}
+
 kit::Surface layerCacheWarm(kit::Renderer& renderer, kit::View& root) {
   const std::size_t composited = renderer.layersComposited();
   renderer.render(root);
@@ -405,14 +421,9 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   scroll->setContentSize({200, 900});
   root->addSubview(scroll);
   for (int i = 0; i < 8; ++i) {
-    auto tile = std::make_shared<kit::View>(Rect(10, 10 + 110.0 * i, 180, 100));
-    tile->setBackgroundColor(Color{0.9, 0.9 - 0.08 * i, 0.8, 1});
+    auto tile = layerCacheTile(Rect(10, 10 + 110.0 * i, 180, 100),
+                               Color{0.9, 0.9 - 0.08 * i, 0.8, 1}, 3, "Look " + std::to_string(i));
     tile->layer().cornerRadius = 8;
-    tile->layer().shadowOpacity = 0.4;
-    tile->layer().shadowRadius = 3;
-    auto label = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
-    label->setText("Look " + std::to_string(i));
-    tile->addSubview(label);
     scroll->addSubview(tile);
   }
   kit::Renderer renderer(2);
@@ -549,14 +560,9 @@ TEST_F(LayerCacheTest, RowsUnderAnOpaqueBarAcrossTheBottomAreNotPainted) {
     root->setBackgroundColor(Color::white());
     auto list = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
     for (int i = 0; i < (lastRow ? 4 : 3); ++i) {
-      auto row = std::make_shared<kit::View>(Rect(10, 10 + 75.0 * i, 180, 70));
-      row->setBackgroundColor(Color{0.9, 0.8 - 0.1 * i, 0.7, 1});
-      row->layer().shadowOpacity = 0.4;
-      row->layer().shadowRadius = 2;
-      auto title = std::make_shared<kit::Label>(Rect(10, 10, 160, 30));
-      title->setText("Row " + std::to_string(i));
-      row->addSubview(title);
-      list->addSubview(row);
+      list->addSubview(layerCacheTile(Rect(10, 10 + 75.0 * i, 180, 70),
+                                      Color{0.9, 0.8 - 0.1 * i, 0.7, 1}, 2,
+                                      "Row " + std::to_string(i)));
     }
     auto bar = std::make_shared<kit::View>(Rect(0, 220, 200, 80));
     bar->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
