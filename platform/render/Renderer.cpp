@@ -89,24 +89,20 @@ Rect clipExtents(cairo_t* cr) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// Narrows the clip of `cr` to leave out `hole` (in user coordinates, on whole device pixels).
-// Where the hole takes a whole band off one side of what is painted, what is left is one
-// rectangle and the clip is that rectangle, so that clipExtents below sees how little is left
-// (a list running under an opaque tab bar is not painted there at all).
-void clipOutside(cairo_t* cr, const Rect& hole) {
-  const Rect extents = clipExtents(cr);
+// What is left of `extents` once `hole` takes a whole band off one side of it (the hole spans it
+// across and reaches one end), when the hole does that; empty where the hole covers it all.
+std::optional<Rect> bandLeft(const Rect& extents, const Rect& hole) {
   double x0 = extents.minX();
   double y0 = extents.minY();
   double x1 = extents.maxX();
   double y1 = extents.maxY();
-  // The hole spans one axis whole and reaches an end of the other: that end is cut off.
   const auto cutEnd = [](double holeMin, double holeMax, double& lo, double& hi) {
-    if (holeMin <= lo) {
-      lo = holeMax;
+    if (holeMin <= lo && holeMax > lo) {
+      lo = std::min(hi, holeMax);
       return true;
     }
-    if (holeMax >= hi) {
-      hi = holeMin;
+    if (holeMax >= hi && holeMin < hi) {
+      hi = std::max(lo, holeMin);
       return true;
     }
     return false;
@@ -116,8 +112,19 @@ void clipOutside(cairo_t* cr, const Rect& hole) {
     band = cutEnd(hole.minY(), hole.maxY(), y0, y1);
   else if (hole.minY() <= y0 && hole.maxY() >= y1)
     band = cutEnd(hole.minX(), hole.maxX(), x0, x1);
-  if (band) {
-    cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+  if (!band)
+    return std::nullopt;
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Narrows the clip of `cr` to leave out `hole` (in user coordinates, on whole device pixels).
+// Where the hole takes a whole band off one side of what is painted, what is left is one
+// rectangle and the clip is that rectangle, so that clipExtents below sees how little is left
+// (a list running under an opaque tab bar is not painted there at all).
+void clipOutside(cairo_t* cr, const Rect& hole) {
+  const Rect extents = clipExtents(cr);
+  if (const auto left = bandLeft(extents, hole)) {
+    cairo_rectangle(cr, left->minX(), left->minY(), left->width(), left->height());
     cairo_clip(cr);
     return;
   }
@@ -1200,15 +1207,23 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
         hole = covers[j];
       }
     }
+    if (!shown)
+      shown = clipExtents(cr);
+    // One that may paint past its frame (a screen whose content runs on under a tab bar beside
+    // it) is cut by a later cover that takes a whole band off what is painted all the same: the
+    // clip stays a rectangle.
+    const bool overFrame = hole.has_value();
+    for (std::size_t j = i + 1; !hole && !child.clipsToBounds() && j < children.size(); ++j) {
+      if (covers[j] && bandLeft(*shown, *covers[j]))
+        hole = covers[j];
+    }
     if (!hole) {
       paintView(cr, child, false);
       continue;
     }
-    if (!shown)
-      shown = clipExtents(cr);
     if (child.isHidden() || child.alpha() <= kInvisibleAlpha)
       continue;
-    if (const auto ink = inkOf(child)) {
+    if (const auto ink = overFrame ? inkOf(child) : std::nullopt) {
       // The child's ink in this view's coordinates: about its centre, through its transform.
       const Rect cb = child.bounds();
       const Point c = child.center();

@@ -553,29 +553,35 @@ TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
 }
 
 TEST_F(LayerCacheTest, RowsUnderAnOpaqueBarAcrossTheBottomAreNotPainted) {
-  // A screen's list with a tab bar over its bottom: the last row lies wholly under the bar, the
-  // one before it partly.
-  const auto screen = [](bool lastRow) {
-    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
-    root->setBackgroundColor(Color::white());
-    auto list = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
-    for (int i = 0; i < (lastRow ? 4 : 3); ++i) {
-      list->addSubview(layerCacheTile(Rect(10, 10 + 75.0 * i, 180, 70),
-                                      Color{0.9, 0.8 - 0.1 * i, 0.7, 1}, 2,
-                                      "Row " + std::to_string(i)));
-    }
-    auto bar = std::make_shared<kit::View>(Rect(0, 220, 200, 80));
-    bar->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
-    root->addSubview(list);
-    root->addSubview(bar);
-    return root;
-  };
-  const auto withLast = screen(true);
-  const auto without = screen(false);
-  kit::Renderer a(2);
-  kit::Renderer b(2);
-  EXPECT_EQ(layerCacheLargestDifference(a.render(*withLast), b.render(*without)), 0);
-  EXPECT_EQ(a.paintedViewCount(), b.paintedViewCount()) << "the row under the bar is skipped";
+  // A screen's list with a tab bar over its bottom, or in a container that ends where the bar
+  // begins while the list runs on beneath it: the last row lies wholly under the bar, the one
+  // before it partly.
+  for (const bool inContainer : {false, true}) {
+    SCOPED_TRACE(inContainer ? "in a container beside the bar" : "under the bar");
+    const auto screen = [inContainer](bool lastRow) {
+      auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+      root->setBackgroundColor(Color::white());
+      auto list = std::make_shared<kit::View>(Rect(0, 0, 200, 300));
+      auto content = std::make_shared<kit::View>(Rect(0, 0, 200, inContainer ? 220 : 300));
+      content->addSubview(list);
+      for (int i = 0; i < (lastRow ? 4 : 3); ++i) {
+        list->addSubview(layerCacheTile(Rect(10, 10 + 75.0 * i, 180, 70),
+                                        Color{0.9, 0.8 - 0.1 * i, 0.7, 1}, 2,
+                                        "Row " + std::to_string(i)));
+      }
+      auto bar = std::make_shared<kit::View>(Rect(0, 220, 200, 80));
+      bar->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
+      root->addSubview(content);
+      root->addSubview(bar);
+      return root;
+    };
+    const auto withLast = screen(true);
+    const auto without = screen(false);
+    kit::Renderer a(2);
+    kit::Renderer b(2);
+    EXPECT_EQ(layerCacheLargestDifference(a.render(*withLast), b.render(*without)), 0);
+    EXPECT_EQ(a.paintedViewCount(), b.paintedViewCount()) << "the row under the bar is skipped";
+  }
 }
 
 TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
