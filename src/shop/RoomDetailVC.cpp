@@ -9,7 +9,6 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Screen.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/OffersService.hpp"
@@ -66,8 +65,10 @@ kit::Rect RoomDetailVC::pinRect(kit::Size size, double x, double y) {
 }
 
 std::shared_ptr<kit::Image> RoomDetailVC::drawPin(const kit::Image& picture, double x, double y) {
+  // At the picture's own pixels: it was decoded for the size it is shown at, and drawing it at
+  // the screen's scale over its whole size in points would make a copy many times that big.
   const kit::Size size = picture.size();
-  kit::BitmapContext bitmap(size, false, kit::Screen::main().scale());
+  kit::BitmapContext bitmap(size, false, picture.scale());
   auto& context = bitmap.context();
   context.drawImage(picture, {0, 0, size.width, size.height});
   if (auto pin = kit::Image::named(kPinImageName))

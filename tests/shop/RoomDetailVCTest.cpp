@@ -95,6 +95,12 @@ TEST_F(RoomDetailVCTest, PinsArePlacedByTheirShareOfThePicture) {
   EXPECT_LT(head.green, 0.4);
   EXPECT_EQ(pinned->pixel(static_cast<int>(20 * scale), static_cast<int>(20 * scale)),
             kit::Color::white());
+  // A picture decoded smaller than its size for the view it is shown in keeps its pixels.
+  const auto shrunk =
+      RoomDetailVC::drawPin(*kit::Image::filled({400, 300}, kit::Color::white(), 0.5), 50, 25);
+  EXPECT_EQ(shrunk->size(), (kit::Size{400, 300}));
+  EXPECT_EQ(shrunk->pixelWidth(), 200);
+  EXPECT_EQ(shrunk->pixelHeight(), 150);
 
   struct Case {
     std::optional<std::string> x, y;
