@@ -79,7 +79,7 @@ void everyTourScreen(benchmark::State& state) {
           // readies the faces of text screens use most while the launch screen waits.
           if (screens.empty()) {
             kit::Renderer::prepareFrames(window, renderer.scale(), 3);
-            while (kit::TextShaper::shared().readyNextFace()) {
+            while (kit::TextShaper::shared().readyNextFace(renderer.scale())) {
             }
           }
           const double firstCpuStart = threadCpuMilliseconds();

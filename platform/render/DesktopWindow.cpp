@@ -282,7 +282,7 @@ bool DesktopWindow::runOnce(double maxWait) {
   // With nothing to do for a while (the launch screen's wait, above all), one more face and size
   // of text is readied, and the queue looked at again before the next.
   if (wait >= kIdleForFace && !TextShaper::shared().facesReady()) {
-    TextShaper::shared().readyNextFace();
+    TextShaper::shared().readyNextFace(renderer_->scale());
     wait = 0;
   }
   const double before = queue.now();

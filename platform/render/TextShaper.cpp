@@ -249,16 +249,34 @@ bool TextShaper::facesReady() const {
   return facesReadied_ >= kReadyCount;
 }
 
-bool TextShaper::readyNextFace() {
+bool TextShaper::readyNextFace(double scale) {
   if (facesReady())
     return false;
   TextRequest request;
-  request.text = "Ag";
+  request.text = scale > 0 ? std::string_view(
+                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                 ".,:;!?'\"-$@#%&()/+")
+                           : "Ag";
   request.font = Font{kReadyFaces[facesReadied_ % std::size(kReadyFaces)],
                       kReadySizes[facesReadied_ / std::size(kReadyFaces)]};
   ++facesReadied_;
   // Laid out, which loads the face at its size, and dropped: the cache is for screens' text.
-  pango_layout_get_line_count(make(shapedAs(request)).get());
+  const PangoLayoutPtr layout = make(shapedAs(request));
+  if (scale > 0) {
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_A8, static_cast<int>(std::ceil((width + 1) * scale)),
+        static_cast<int>(std::ceil((height + 1) * scale)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    pango_cairo_show_layout(cr, layout.get());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  } else {
+    pango_layout_get_line_count(layout.get());
+  }
   return !facesReady();
 }
 

@@ -52,11 +52,13 @@ class TextShaper {
   // The Pango description of a named face at its size (caller frees).
   static PangoFontDescription* describe(const Font& font);
   // Lays out a short text in the next of the faces and sizes screens use most (every weight at
-  // 10 to 24 points and a few larger sizes) that has not been readied yet; false once all have.
+  // 10 to 24 points and a few larger sizes) that has not been readied yet, and with `scale`
+  // above 0 paints its letters, digits and common signs at that scale; false once all have been.
   // The first text in a face and size not seen before costs Pango a font match on threads of its
-  // own, a millisecond or two on this machine, which should not fall inside a first frame: a
-  // window readies them one at a time while it has nothing else to do.
-  bool readyNextFace();
+  // own, a millisecond or two on this machine, and each glyph is drawn into cairo's cache the
+  // first time it is painted at a scale: neither should fall inside a first frame. A window
+  // readies them one at a time while it has nothing else to do.
+  bool readyNextFace(double scale = 0);
   bool facesReady() const;
   // Byte offset in UTF-8 `text` of UTF-16 index `index`, clamped to the text.
   static int byteIndex(std::string_view text, std::size_t index);
