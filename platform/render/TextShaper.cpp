@@ -242,6 +242,9 @@ constexpr double kReadySizes[] = {13, 14, 15, 16, 17, 12, 18, 11, 20, 22,
                                   10, 19, 21, 24, 26, 28, 30, 23, 32, 34};
 constexpr const char* kReadyFaces[] = {"System", "System-Medium", "System-Semibold", "System-Bold"};
 constexpr std::size_t kReadyCount = std::size(kReadySizes) * std::size(kReadyFaces);
+// Glyphs are painted ahead only for the sizes of most text (11 to 18 points, the first eight
+// above): drawn glyphs of every size would hold about 18 MB.
+constexpr std::size_t kPaintedCount = 8 * std::size(kReadyFaces);
 
 }  // namespace
 
@@ -252,6 +255,8 @@ bool TextShaper::facesReady() const {
 bool TextShaper::readyNextFace(double scale) {
   if (facesReady())
     return false;
+  if (facesReadied_ >= kPaintedCount)
+    scale = 0;
   TextRequest request;
   request.text = scale > 0 ? std::string_view(
                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"

@@ -53,7 +53,8 @@ class TextShaper {
   static PangoFontDescription* describe(const Font& font);
   // Lays out a short text in the next of the faces and sizes screens use most (every weight at
   // 10 to 24 points and a few larger sizes) that has not been readied yet, and with `scale`
-  // above 0 paints its letters, digits and common signs at that scale; false once all have been.
+  // above 0 paints its letters, digits and common signs at that scale (at the sizes of most
+  // text); false once all have been.
   // The first text in a face and size not seen before costs Pango a font match on threads of its
   // own, a millisecond or two on this machine, and each glyph is drawn into cairo's cache the
   // first time it is painted at a scale: neither should fall inside a first frame. A window
