@@ -15,6 +15,8 @@ namespace kit {
 namespace {
 
 constexpr std::size_t kHugePage = 2u << 20;
+// Big blocks are backed and given back this much at a time (see faultIn).
+constexpr std::size_t kMapPiece = kHugePage;
 // `blockBytes` (whole huge pages) of memory mapped on its own, blank, asked to lie on huge pages
 // where the system offers them: writing a raster of a few megabytes on fresh small pages costs a
 // page fault every 4 kB, about 10 ms for a screen-sized one here, and on huge pages a twentieth
@@ -116,14 +118,19 @@ class RasterReserve {
     });
   }
 
-  // Has the system back every page of `block` now, blank, rather than when a frame writes it.
+  // Has the system back every page of `block` now, blank, rather than when a frame writes it: a
+  // piece at a time, since the process's memory map stays locked while a piece is backed, and
+  // the painting thread mapping a raster of its own meanwhile waits for no more than one.
   static void faultIn(const RasterBlock& block) {
+    for (std::size_t offset = 0; offset < block.bytes; offset += kMapPiece) {
+      const std::size_t bytes = std::min(kMapPiece, block.bytes - offset);
 #ifdef MADV_POPULATE_WRITE
-    if (madvise(block.data, block.bytes, MADV_POPULATE_WRITE) == 0)
-      return;
+      if (madvise(block.data + offset, bytes, MADV_POPULATE_WRITE) == 0)
+        continue;
 #endif
-    for (std::size_t offset = 0; offset < block.bytes; offset += 4096)
-      block.data[offset] = 0;
+      for (std::size_t page = 0; page < bytes; page += 4096)
+        block.data[offset + page] = 0;
+    }
   }
 
   std::mutex mutex_;
@@ -136,10 +143,14 @@ class RasterReserve {
 }  // namespace
 
 void freeRasterBlock(const RasterBlock& block) {
-  if (block.mapping)
-    munmap(block.mapping, block.mappingBytes);
-  else
+  if (!block.mapping) {
     std::free(block.data);
+    return;
+  }
+  // A piece at a time, as it is backed (see faultIn).
+  auto* base = static_cast<unsigned char*>(block.mapping);
+  for (std::size_t offset = 0; offset < block.mappingBytes; offset += kMapPiece)
+    munmap(base + offset, std::min(kMapPiece, block.mappingBytes - offset));
 }
 
 void freeInBackground(const RasterBlock& block) {
