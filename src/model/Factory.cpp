@@ -5,6 +5,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Prefetch.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -17,8 +18,8 @@ namespace {
 // comparing it reads both its length and its text.
 void fetchIdentifier(const std::string& id) {
   const char* start = reinterpret_cast<const char*>(&id);
-  __builtin_prefetch(start);
-  __builtin_prefetch(start + sizeof(std::string) - 1);
+  kit::prefetch(start);
+  kit::prefetch(start + sizeof(std::string) - 1);
 }
 
 }  // namespace
@@ -172,14 +173,24 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
       fetchRecord(i + kAhead);
       if (source[i]) {
         hashes[ring] = hashOf(source[i]->id);
-        __builtin_prefetch(&slots_[home(hashes[ring])]);
+        kit::prefetch(&slots_[home(hashes[ring])]);
       }
     }
     if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
+      // The slot holding that hash may lie a few past its home (the table is up to half full):
+      // the first few are on the line fetched with the home slot.
       const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
-      const Slot& slot = slots_[home(halfway)];
-      if (slot.position != kEmpty && slot.hash == halfway)
-        fetchIdentifier(records_[slot.position]->id);
+      const std::size_t last = capacity() - 1;
+      std::size_t at = home(halfway);
+      for (int step = 0; step < 4; ++step, at = at == last ? 0 : at + 1) {
+        const Slot& slot = slots_[at];
+        if (slot.position == kEmpty)
+          break;
+        if (slot.hash == halfway) {
+          fetchIdentifier(records_[slot.position]->id);
+          break;
+        }
+      }
     }
     if (i < kAhead)
       continue;
@@ -218,16 +229,23 @@ bool Factory::IndexedList<Record>::placeHashed(const Record& record,
 template <class Record>
 bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record> record,
                                                 std::uint32_t hash) {
-  grow(entries_ + 1);
+  // The table is never more than half full, so a probe ends at an empty slot before it is made
+  // larger: a record that is cached already leaves the table as it is (a merge of a list that is
+  // all cached had doubled a table that was exactly half full, for nothing).
+  if (slots_.empty())
+    grow(1);
   bool stale = false;
   std::size_t slot = probe(record->id, hash, stale);
   if (stale) {
-    reindex();  // sized for the records there are, so room for this one is made again
-    grow(entries_ + 1);
+    reindex();
     slot = probe(record->id, hash, stale);
   }
   if (slots_[slot].position != kEmpty)
     return false;
+  if ((entries_ + 1) * 2 > capacity()) {
+    grow(entries_ + 1);
+    slot = probe(record->id, hash, stale);  // the entries have moved
+  }
   insert(slot, hash, records_.size());
   records_.push_back(std::move(record));
   return true;
