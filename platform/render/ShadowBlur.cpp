@@ -102,7 +102,8 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
                               unsigned char* copy,
                               unsigned char* padded,
                               Sum* totals,
-                              std::uint32_t* prefix) {
+                              std::uint32_t* prefix,
+                              unsigned char* sameAsAbove) {
   const int window = 2 * radius + 1;
   const auto w = static_cast<std::size_t>(width);
   const auto r = static_cast<std::size_t>(radius);
@@ -111,6 +112,13 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
   for (int y = 0; y < height; ++y) {
     const unsigned char* in = row(y);
     unsigned char* out = copy + static_cast<std::size_t>(y) * w;
+    // A row like the one above it (the rows across a picture, the middle of a card) is blurred
+    // alike: its blurred row is copied.
+    sameAsAbove[y] = y > 0 && std::memcmp(in, row(y - 1), w) == 0;
+    if (sameAsAbove[y]) {
+      std::memcpy(out, out - w, w);
+      continue;
+    }
     // Only the span from `radius` before the first covered pixel to `radius` after the last can
     // be covered; a row with nothing covered stays empty.
     int first = 0;
@@ -172,15 +180,30 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
       averages.store(totals, out + from, count);
     }
   }
-  // Columns: a running sum per column, updated a row at a time.
+  // Columns: a running sum per column, updated a row at a time. Where every row of a pixel's
+  // window is the same (inside the plane), each column's average is that row's own value, so
+  // the row is copied and the sums are made afresh at the next row that needs them.
   Sum* __restrict sums = totals;
-  std::fill(sums, sums + width, Sum{0});
-  for (int i = 0; i <= radius && i < height; ++i) {
-    const unsigned char* __restrict in = source(i);
-    for (std::size_t x = 0; x < w; ++x)
-      sums[x] = static_cast<Sum>(sums[x] + in[x]);
-  }
+  int sumsAt = -1;  // the row whose window `sums` holds
+  // How many rows, up to and including the last of the window, equal the row above them.
+  int sameRun = 0;
+  for (int k = 0; k < radius && k < height; ++k)
+    sameRun = sameAsAbove[k] ? sameRun + 1 : 0;
   for (int y = 0; y < height; ++y) {
+    if (y + radius < height)
+      sameRun = sameAsAbove[y + radius] ? sameRun + 1 : 0;
+    if (y - radius >= 0 && y + radius < height && sameRun >= 2 * radius) {
+      std::memcpy(row(y), source(y), w);
+      continue;
+    }
+    if (sumsAt != y) {
+      std::fill(sums, sums + width, Sum{0});
+      for (int i = std::max(0, y - radius); i <= y + radius && i < height; ++i) {
+        const unsigned char* __restrict in = source(i);
+        for (std::size_t x = 0; x < w; ++x)
+          sums[x] = static_cast<Sum>(sums[x] + in[x]);
+      }
+    }
     averages.store(sums, row(y), w);
     // What leaves the window and what enters it.
     if (y - radius >= 0) {
@@ -193,6 +216,7 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
       for (std::size_t x = 0; x < w; ++x)
         sums[x] = static_cast<Sum>(sums[x] + in[x]);
     }
+    sumsAt = y + 1;
   }
 }
 
@@ -212,9 +236,10 @@ void blurRounds(unsigned char* data,
   std::fill(padded, padded + w + 2 * r, 0);
   std::vector<Sum> totals(w);
   std::vector<std::uint32_t> prefix(w + 1);
+  std::vector<unsigned char> sameAsAbove(static_cast<std::size_t>(height));
   for (int round = 0; round < 3; ++round) {
     blurRound(data, width, height, stride, radius, averages, scratch.data(), padded, totals.data(),
-              prefix.data());
+              prefix.data(), sameAsAbove.data());
   }
 }
 

@@ -50,7 +50,9 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
     const char* what;
     int width, height;
     double sigma;
-    int pattern;  // 0: a card, 1: a stroke along the right edge, 2: scattered dots, 3: noise
+    // 0: a card, 1: a stroke along the right edge, 2: scattered dots, 3: noise, 4: runs of
+    // equal rows, of every length from 1 to 9 (a picture's rows over lines of text)
+    int pattern;
   };
   std::vector<Case> cases = {
       {"a card, a small blur", 60, 40, 1, 0},
@@ -60,6 +62,10 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
       {"scattered dots", 80, 50, 4, 2},
       {"noise everywhere", 64, 33, 2.5, 3},
       {"a one-pixel plane", 1, 1, 2, 3},
+      {"runs of equal rows, a small blur", 40, 90, 1, 4},
+      {"runs of equal rows, a wider blur", 40, 90, 3, 4},
+      {"runs of equal rows, a window of 11", 40, 90, 5.4, 4},
+      {"runs of equal rows, a short plane", 30, 4, 2, 4},
   };
   // Noise at every window from 3 to 81 pixels wide: windows are summed and divided in more than
   // one way, each of which must give every average exactly.
@@ -67,10 +73,22 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
     cases.push_back({"noise, one window after another", 70, 24, (radius + 0.2) / 0.93, 3});
   std::mt19937 random(7);
   for (const Case& c : cases) {
+    std::vector<unsigned char> runRow(static_cast<std::size_t>(c.width));
+    int runLeft = 0;
+    int runLength = 0;
     SCOPED_TRACE(::testing::Message() << c.what << ", sigma " << c.sigma);
     const int stride = c.width + 5;  // rows padded, as a cairo surface's are
     std::vector<unsigned char> plane(static_cast<std::size_t>(c.width) * c.height);
     for (int y = 0; y < c.height; ++y) {
+      if (c.pattern == 4 && runLeft-- == 0) {
+        // A new run: solid, blank or noise, alternately.
+        runLength = runLength % 9 + 1;
+        runLeft = runLength - 1;
+        for (unsigned char& p : runRow)
+          p = runLength % 3 == 0   ? 255
+              : runLength % 3 == 1 ? static_cast<unsigned char>(random())
+                                   : 0;
+      }
       for (int x = 0; x < c.width; ++x) {
         unsigned char& p = plane[y * c.width + x];
         switch (c.pattern) {
@@ -84,6 +102,9 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
             break;
           case 2:
             p = random() % 11 == 0 ? static_cast<unsigned char>(random() % 256) : 0;
+            break;
+          case 4:
+            p = runRow[static_cast<std::size_t>(x)];
             break;
           default:
             p = static_cast<unsigned char>(random() % 256);
