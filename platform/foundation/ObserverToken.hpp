@@ -27,6 +27,8 @@ class [[nodiscard]] ObserverToken {
   // Unregisters now; the token is then empty. Safe while a notification is being delivered.
   void remove();
   ObserverId id() const { return id_; }
+  // Where the registration lies, for a caller about to remove thousands to fetch it ahead.
+  const void* registrationAddress() const { return registration_.get(); }
   explicit operator bool() const { return id_ != 0; }
 
  private:

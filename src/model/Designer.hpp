@@ -31,6 +31,12 @@ class Designer : public User {
   void update(const User& other) override;
   // Takes over the follow state of the designer posted under "kDesigner" when it has this `id`.
   virtual void didUpdateFollowDesigner(const kit::Notification& notification);
+  // Ends the registration now, for a record about to be let go of on another thread (the
+  // notification centre is the main thread's); it hears no follow change after this.
+  void stopListening() { followObserver_.remove(); }
+  // What stopListening() reads, to fetch ahead: the token, then the registration it names.
+  const void* listeningToken() const { return &followObserver_; }
+  const void* listeningRegistration() const { return followObserver_.registrationAddress(); }
 
   bool isFavorited = false;
 

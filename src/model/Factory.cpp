@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "kelbrin/Log.hpp"
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Prefetch.hpp"
 #include "platform/foundation/Resets.hpp"
@@ -20,6 +21,38 @@ void fetchIdentifier(const std::string& id) {
   const char* start = reinterpret_cast<const char*>(&id);
   kit::prefetch(start);
   kit::prefetch(start + sizeof(std::string) - 1);
+}
+
+// A designer listens for follow changes for as long as it lives; a user does not. A merge lets go
+// of the loaded records that were cached already, and ends the designers' registrations first on
+// this thread (the notification centre is the main thread's): these fetch what that reads, the
+// token, then the registration it names, and end it.
+void fetchListeningToken(const User&) {}
+void fetchListeningToken(const Designer& designer) {
+  kit::prefetch(designer.listeningToken());
+}
+void fetchListeningRegistration(const User&) {}
+void fetchListeningRegistration(const Designer& designer) {
+  if (const void* registration = designer.listeningRegistration())
+    kit::prefetch(registration);
+}
+void stopListening(User&) {}
+void stopListening(Designer& designer) {
+  designer.stopListening();
+}
+
+// Frees the records a merge left in `duplicates` (cached already, held by nothing else, no longer
+// listening) on the background queue: freeing a record reads most of its kilobyte (every optional
+// text) and hands its blocks back to the allocator, which for a list of thousands cost the main
+// thread more than the merge itself.
+template <class Record>
+void releaseDuplicates(std::vector<std::shared_ptr<Record>>&& duplicates) {
+  if (std::any_of(duplicates.begin(), duplicates.end(),
+                  [](const std::shared_ptr<Record>& record) { return record != nullptr; })) {
+    kit::BackgroundQueue::shared().release(
+        std::make_shared<std::vector<std::shared_ptr<Record>>>(std::move(duplicates)));
+  }
+  duplicates.clear();
 }
 
 }  // namespace
@@ -129,7 +162,7 @@ bool Factory::IndexedList<Record>::append(std::shared_ptr<Record> record) {
     return false;
   sync();
   const std::uint32_t hash = hashOf(record->id);
-  return appendHashed(std::move(record), hash);
+  return appendHashed(record, hash);
 }
 
 template <class Record>
@@ -156,13 +189,18 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // hashed, and the table slot its hash leads to `kAhead` records before the record is added;
   // halfway there, when that slot names a cached record of the same hash (the record is most
   // likely cached already), the cached record's identifier is fetched too, for the comparison.
-  // Records are moved, so the records themselves are only read. They stay in the list's order.
+  // Merged into a list that holds records, a designer's registration is fetched the same way,
+  // in two steps, since most of them turn out to be cached already and stop listening. Records
+  // are moved, so the records themselves are only read. They stay in the list's order.
   constexpr std::size_t kAhead = 16;
   constexpr std::size_t kHalfway = kAhead / 2;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
-  const auto fetchRecord = [&source, count](std::size_t i) {
-    if (i < count && source[i])
+  const auto fetchRecord = [&source, count, adopt](std::size_t i) {
+    if (i < count && source[i]) {
       fetchIdentifier(source[i]->id);
+      if (!adopt)
+        fetchListeningToken(*source[i]);
+    }
   };
   for (std::size_t i = 0; i < kAhead; ++i)
     fetchRecord(i);
@@ -177,6 +215,8 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
       }
     }
     if (i >= kHalfway && i - kHalfway < count && source[i - kHalfway]) {
+      if (!adopt)
+        fetchListeningRegistration(*source[i - kHalfway]);
       // The slot holding that hash may lie a few past its home (the table is up to half full):
       // the first few are on the line fetched with the home slot.
       const std::uint32_t halfway = hashes[(i - kHalfway) % kAhead];
@@ -198,7 +238,14 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
     if (!record)
       continue;
     if (!adopt) {
-      appendHashed(std::move(record), hash);
+      if (!appendHashed(record, hash)) {
+        // Cached already: one that nothing else holds stops listening now and stays in `loaded`
+        // to be freed with the others; one held elsewhere is let go of here, on this thread.
+        if (record.use_count() == 1)
+          stopListening(*record);
+        else
+          record.reset();
+      }
     } else if (placeHashed(*record, hash, kept)) {
       if (kept != i - kAhead)
         records_[kept] = std::move(record);
@@ -208,7 +255,7 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   if (adopt) {
     records_.resize(kept);
   } else {
-    loaded.clear();  // what was not taken was already cached
+    releaseDuplicates(std::move(loaded));  // what is left in it was cached already
   }
 }
 
@@ -227,7 +274,7 @@ bool Factory::IndexedList<Record>::placeHashed(const Record& record,
 }
 
 template <class Record>
-bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record> record,
+bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record>& record,
                                                 std::uint32_t hash) {
   // The table is never more than half full, so a probe ends at an empty slot before it is made
   // larger: a record that is cached already leaves the table as it is (a merge of a list that is

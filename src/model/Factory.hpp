@@ -131,7 +131,9 @@ class Factory {
     std::size_t home(std::uint32_t hash) const {
       return static_cast<std::size_t>((std::uint64_t{hash} * capacity()) >> 32);
     }
-    bool appendHashed(std::shared_ptr<Record> record, std::uint32_t hash);
+    // Appends `record` (moving it) unless its `id` is cached; false, leaving it as it was, when it
+    // was.
+    bool appendHashed(std::shared_ptr<Record>& record, std::uint32_t hash);
     // Indexes `record` at `position` unless its `id` is indexed already; false when it was.
     bool placeHashed(const Record& record, std::uint32_t hash, std::size_t position);
     // Slots that entries may take, or 0 before the first.

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -337,10 +338,13 @@ TEST_F(FactoryTest, MergingACachedListDropsItsDuplicatesAndTheirRegistrations) {
   EXPECT_EQ(cache().designers().data(), array);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), cache().designers().begin()));
   EXPECT_EQ(cache().designers()[3000]->id, "new");
+  // The duplicates stop hearing at once, on this thread; their memory goes on the background
+  // queue.
+  EXPECT_EQ(countHearing(), 3001u);
+  kit::BackgroundQueue::shared().waitUntilIdle();
   EXPECT_EQ(std::count_if(handedOver.begin(), handedOver.end(),
                           [](const auto& designer) { return !designer.expired(); }),
             1);
-  EXPECT_EQ(countHearing(), 3001u);
 
   // Passed as an lvalue, the list stays the caller's: its records live on and keep hearing.
   auto kept = list(2500, 3500);
