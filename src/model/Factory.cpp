@@ -191,7 +191,8 @@ void Factory::IndexedList<Record>::merge(std::vector<std::shared_ptr<Record>>&& 
   // likely cached already), the cached record's identifier is fetched too, for the comparison.
   // Merged into a list that holds records, a designer's registration is fetched the same way,
   // in two steps, since most of them turn out to be cached already and stop listening. Records
-  // are moved, so the records themselves are only read. They stay in the list's order.
+  // are moved, so the records themselves are only read, but for the tokens of those that stop
+  // listening. They stay in the list's order.
   constexpr std::size_t kAhead = 16;
   constexpr std::size_t kHalfway = kAhead / 2;
   std::uint32_t hashes[kAhead] = {};  // the hashes in flight, in a ring
