@@ -290,10 +290,10 @@ bool Factory::IndexedList<Record>::appendHashed(std::shared_ptr<Record>& record,
   }
   if (slots_[slot].position != kEmpty)
     return false;
-  if ((entries_ + 1) * 2 > capacity()) {
-    grow(entries_ + 1);
+  const std::size_t before = capacity();
+  grow(entries_ + 1);
+  if (capacity() != before)
     slot = probe(record->id, hash, stale);  // the entries have moved
-  }
   insert(slot, hash, records_.size());
   records_.push_back(std::move(record));
   return true;
