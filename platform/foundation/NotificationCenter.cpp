@@ -118,12 +118,13 @@ ObserverId NotificationCenter::add(std::string name,
   Channel& channel = byName_[std::move(name)];
   // Observers that die without removing themselves are swept here now and then, so records made
   // and dropped by the thousand leave no trail.
-  if (channel.registrations.size() >= std::max(channel.sweepAt, kFirstSweep)) {
+  if (channel.entries.size() >= std::max(channel.sweepAt, kFirstSweep)) {
     sweep(channel);
-    channel.sweepAt = channel.registrations.size() * 2;
+    channel.sweepAt = channel.entries.size() * 2;
   }
   registration->channel = &channel;
-  channel.registrations.push_back(registration);
+  registration->slot = channel.entries.size();
+  channel.entries.push_back(Entry{registration, registration->mayExpire()});
   // A token finds its registration itself; only the observer-keyed registrations, removed by
   // id, are indexed by it.
   if (!made) {
@@ -137,32 +138,45 @@ ObserverId NotificationCenter::add(std::string name,
 }
 
 void NotificationCenter::sweep(Channel& channel) {
-  // A name's registrations (one per cached record, by the ten thousand) lie scattered in memory:
-  // each is fetched a few turns before it is read, so that the reads overlap instead of waiting
-  // one after another, and a dropped one is released at once, while it is at hand.
-  Registrations& list = channel.registrations;
-  const std::size_t count = list.size();
+  // A name's registrations (one per cached record, by the ten thousand) lie scattered in memory,
+  // so the sweep reads the list alone. It reads a registration only where it may have expired,
+  // and writes one only where it moves to a new place; each of those is fetched a few turns
+  // before, so that the reads overlap instead of waiting one after another.
+  std::vector<Entry>& entries = channel.entries;
+  const std::size_t count = entries.size();
   constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
-    fetch(list[i].get());
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count)
-      fetch(list[i + kAhead].get());
-    std::shared_ptr<Registration>& r = list[i];
-    if (r->isAlive()) {
-      if (kept != i)
-        list[kept] = std::move(r);
-      ++kept;
-      continue;
-    }
-    if (!r->removed && r->byId)
-      ids_.erase(r->id);
-    r->removed = true;
-    r->channel = nullptr;
-    r.reset();
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
+    if (entries[i].registration && entries[i].mayExpire)
+      fetch(entries[i].registration.get());
   }
-  list.resize(kept);
+  // Released once the list is whole again: a block's captures may end other registrations.
+  Snapshot expired;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const Entry& ahead = entries[i + kAhead];
+      // Once a place has been erased, every later registration moves.
+      if (ahead.registration && (ahead.mayExpire || kept < i))
+        fetch(ahead.registration.get());
+    }
+    Entry& entry = entries[i];
+    if (entry.registration && entry.mayExpire && !entry.registration->isAlive()) {
+      Registration& r = *entry.registration;
+      if (r.byId)
+        ids_.erase(r.id);
+      r.removed = true;
+      r.channel = nullptr;
+      expired.push_back(std::move(entry.registration));
+    }
+    if (!entry.registration)
+      continue;
+    if (kept != i) {
+      entry.registration->slot = kept;
+      entries[kept] = std::move(entry);
+    }
+    ++kept;
+  }
+  entries.resize(kept);
   channel.removedUnswept = 0;
 }
 
@@ -182,7 +196,12 @@ void NotificationCenter::remove(Registration& registration) {
   if (registration.byId)
     ids_.erase(registration.id);
   Channel& channel = *registration.channel;
-  if (++channel.removedUnswept * 2 >= channel.registrations.size())
+  registration.channel = nullptr;
+  // Let go of here, after the list is in order again: the block's captures may end other
+  // registrations. Released now, the registration is still in the processor's caches.
+  const std::shared_ptr<Registration> released =
+      std::move(channel.entries[registration.slot].registration);
+  if (++channel.removedUnswept * 2 >= channel.entries.size())
     sweep(channel);
 }
 
@@ -192,7 +211,12 @@ void NotificationCenter::post(const Notification& notification) {
     return;
   // Deliver to the observers registered when the post began: blocks may add or remove observers
   // (even themselves) or post again without disturbing this delivery.
-  const Registrations snapshot = list->second.registrations;
+  Snapshot snapshot;
+  snapshot.reserve(list->second.entries.size() - list->second.removedUnswept);
+  for (const Entry& entry : list->second.entries) {
+    if (entry.registration)
+      snapshot.push_back(entry.registration);
+  }
   bool anyDead = false;
   for (const auto& registration : snapshot) {
     if (!registration->isAlive()) {
@@ -225,16 +249,19 @@ std::size_t NotificationCenter::observerCount(std::string_view name) const {
   auto list = byName_.find(std::string(name));
   if (list == byName_.end())
     return 0;
-  const Registrations& registrations = list->second.registrations;
-  return static_cast<std::size_t>(std::count_if(registrations.begin(), registrations.end(),
-                                                [](const auto& r) { return r->isAlive(); }));
+  const std::vector<Entry>& entries = list->second.entries;
+  return static_cast<std::size_t>(std::count_if(
+      entries.begin(), entries.end(),
+      [](const Entry& entry) { return entry.registration && entry.registration->isAlive(); }));
 }
 
 void NotificationCenter::removeAllObservers() {
   for (auto& [name, channel] : byName_) {
-    for (auto& r : channel.registrations) {
-      r->removed = true;
-      r->channel = nullptr;
+    for (Entry& entry : channel.entries) {
+      if (entry.registration) {
+        entry.registration->removed = true;
+        entry.registration->channel = nullptr;
+      }
     }
   }
   byName_.clear();

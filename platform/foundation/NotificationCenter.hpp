@@ -65,32 +65,40 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
   friend class ObserverToken;
   struct Channel;
   struct Registration {
-    // What isAlive() reads first, together at the start: a sweep reads every registration of a
-    // name, and thousands of them (one per cached record) are read from memory, one line each.
     bool removed = false;
     bool hasOwner = false;
     // Found by its id in ids_ (registered by the observer-keyed addObserver()).
     bool byId = false;
     const Object* objectFilter = nullptr;
     ObserverId id = 0;
-    // The list of its name, while it is in it (until a sweep takes it out).
+    // The list of its name and its place in it, while it is in it.
     Channel* channel = nullptr;
+    std::size_t slot = 0;
     std::weak_ptr<Object> objectFilterRef;
     std::weak_ptr<const void> owner;
     Block block;
 
     bool isAlive() const;
+    // Whether it can end without being removed (its observer or object filter released).
+    bool mayExpire() const { return hasOwner || objectFilter; }
     bool matches(const Notification& notification) const;
   };
-  using Registrations = std::vector<std::shared_ptr<Registration>>;
+  // A place in a name's list. A removed registration leaves its place empty until a sweep takes
+  // the empty places out; whether one may have expired is kept beside it, so that a sweep reads
+  // the list alone and a registration only where it may be gone.
+  struct Entry {
+    std::shared_ptr<Registration> registration;
+    bool mayExpire = false;
+  };
   // The registrations for one name, in the order they were made.
   struct Channel {
-    Registrations registrations;
+    std::vector<Entry> entries;
     // The list's length at which adding sweeps it next.
     std::size_t sweepAt = 0;
-    // Registrations marked removed but still in the list.
+    // Places emptied by removal and not yet swept.
     std::size_t removedUnswept = 0;
   };
+  using Snapshot = std::vector<std::shared_ptr<Registration>>;
 
   NotificationCenter() = default;
   ObserverId add(std::string name,
@@ -99,11 +107,12 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
                  std::weak_ptr<const void> owner,
                  Block block,
                  std::shared_ptr<Registration>* made = nullptr);
-  // Marks a registration removed. Removed registrations are erased together once they make up
-  // half of their list: erasing each at once would move every later one, and thousands of
-  // records going away together (a cache emptied at sign-out) would take quadratic time.
+  // Marks a registration removed and empties its place; it is released then, unless a post in
+  // progress holds it. Empty places are erased together once they make up half of their list:
+  // erasing each at once would move every later one, and thousands of records going away
+  // together (a cache emptied at sign-out) would take quadratic time.
   void remove(Registration& registration);
-  // Drops the registrations whose observer or object filter is gone, or that were removed.
+  // Erases the empty places and drops the registrations whose observer or object filter is gone.
   void sweep(Channel& channel);
 
   // Channels are never moved (the map's nodes stay put), so registrations can point at theirs.

@@ -201,10 +201,9 @@ TEST_F(NotificationCenterTest, ManyRemovalsKeepTheRestDeliveredInOrder) {
   std::vector<int> calls;
   std::vector<kit::ObserverToken> tokens;
   const auto addOne = [&](int number) {
-    tokens.push_back(center().addObserver("didUpdateFollowDesigner", nullptr,
-                                          [&calls, number](const Notification&) {
-                                            calls.push_back(number);
-                                          }));
+    tokens.push_back(
+        center().addObserver("didUpdateFollowDesigner", nullptr,
+                             [&calls, number](const Notification&) { calls.push_back(number); }));
   };
   for (int number = 0; number < 300; ++number)
     addOne(number);
@@ -230,6 +229,47 @@ TEST_F(NotificationCenterTest, ManyRemovalsKeepTheRestDeliveredInOrder) {
   center().post("didUpdateFollowDesigner");
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(center().observerCount("didUpdateFollowDesigner"), 0u);
+}
+
+TEST_F(NotificationCenterTest, RemovedBlocksGoAtOnceAndExpiredObserversLeaveTheOrderIntact) {
+  // A removed registration lets go of its block (and what it captured) at once, not at the next
+  // sweep; observers that expire among tokens are swept without disturbing the places of the
+  // rest, so tokens removed after a sweep moved them still end their own registrations.
+  auto captured = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = captured;
+  auto holder = center().addObserver("gone", nullptr, [captured](const Notification&) {});
+  captured.reset();
+  holder.remove();
+  EXPECT_TRUE(watch.expired());
+
+  std::vector<int> calls;
+  std::vector<kit::ObserverToken> tokens;
+  std::vector<std::shared_ptr<Person>> people;
+  for (int number = 0; number < 120; ++number) {
+    if (number % 3 == 0) {
+      people.push_back(std::make_shared<Person>(std::to_string(number)));
+      center().addObserver<Person>(
+          people.back(), "tick", nullptr,
+          [&calls, number](Person&, const Notification&) { calls.push_back(number); });
+    } else {
+      tokens.push_back(center().addObserver(
+          "tick", nullptr, [&calls, number](const Notification&) { calls.push_back(number); }));
+    }
+  }
+  people.erase(people.begin(), people.begin() + 20);  // observers 0, 3, ..., 57 go
+  center().post("tick");                              // sees them gone and sweeps
+  for (std::size_t i = 0; i < tokens.size(); i += 2)
+    tokens[i].remove();  // 1, 4, 7, ...: each moved by the sweep
+
+  calls.clear();
+  center().post("tick");
+  std::vector<int> expected;
+  for (int number = 0; number < 120; ++number) {
+    if (number % 3 == 0 ? number >= 60 : number % 3 == 2)
+      expected.push_back(number);
+  }
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(center().observerCount("tick"), expected.size());
 }
 
 }  // namespace
