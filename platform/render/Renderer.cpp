@@ -306,7 +306,7 @@ void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   cairo_surface_flush(frame.cairo());
 }
 
-cairo_surface_t* Renderer::newRaster(int width, int height) {
+cairo_surface_t* Renderer::newRaster(int width, int height, bool blank) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || height <= 0)
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -324,7 +324,8 @@ cairo_surface_t* Renderer::newRaster(int width, int height) {
     block = fit->block;
     rasterPoolBytes_ -= block.bytes;
     rasterPool_.erase(fit);
-    std::memset(block.data, 0, bytes);
+    if (blank)
+      std::memset(block.data, 0, bytes);
   } else if (auto fresh = allocateRaster(bytes)) {
     block = *fresh;
   } else {
@@ -888,7 +889,25 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       layer->unkept = true;
       return false;
     }
-    cairo_surface_t* surface = newRaster(width, height);
+    // A view with an opaque, square-cornered background over every pixel of the raster writes
+    // each of them first, replacing whatever was there (or the subviews that cover parts of it
+    // do, on whole pixels, as below); reused memory then need not be blanked (a screen's raster
+    // takes a few tenths of a millisecond). A shadow is put beneath what is painted, so it needs
+    // a blank raster.
+    const auto writesEveryPixel = [&] {
+      const auto background = view.backgroundColor();
+      if (hasShadow(view) || !background || background->alpha < 1 ||
+          view.layer().cornerRadius > 0) {
+        return false;
+      }
+      const Rect b = view.bounds();
+      constexpr double kSlack = 1e-6;
+      return scaleX * b.minX() + phaseX - left <= kSlack &&
+             scaleY * b.minY() + phaseY - top <= kSlack &&
+             scaleX * b.maxX() + phaseX - left >= width - kSlack &&
+             scaleY * b.maxY() + phaseY - top >= height - kSlack;
+    };
+    cairo_surface_t* surface = newRaster(width, height, !writesEveryPixel());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       return false;

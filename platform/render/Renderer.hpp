@@ -181,9 +181,10 @@ class Renderer {
     std::size_t bytes = 0;
   };
   void dropPixels(ViewLayer& layer);
-  // A blank ARGB32 raster, its memory taken from the pool where it holds a fitting block.
   void paintFrame(View& view, Surface& frame, bool clearFirst);
-  cairo_surface_t* newRaster(int width, int height);
+  // An ARGB32 raster, its memory taken from the pool where it holds a fitting block. It is blank
+  // unless `blank` is false, for a caller that writes every pixel before reading any.
+  cairo_surface_t* newRaster(int width, int height, bool blank = true);
   // Lets go of a raster: its memory goes back to the pool when nothing else holds it; a big one
   // the pool does not keep is freed on the background queue.
   void releaseRaster(cairo_surface_t* surface);

@@ -750,4 +750,59 @@ TEST_F(LayerCacheTest, LayersOfViewsThatAreGoneAreDropped) {
   EXPECT_EQ(renderer.cachedLayerBytes(), 0u);
 }
 
+TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
+  // The memory of a dropped layer (a bright screen) serves the next screen's layer. A screen with
+  // an opaque, square background over all of its layer writes every pixel; any other must find
+  // its layer blank where it paints nothing or only partly covers a pixel.
+  struct NextScreen {
+    const char* what;
+    Rect frame;
+    double alpha;
+    double cornerRadius;
+    double shadowOpacity;
+  };
+  const NextScreen screens[] = {
+      {"opaque, square, on whole pixels", Rect(0, 0, 200, 260), 1, 0, 0},
+      {"round corners", Rect(0, 0, 200, 260), 1, 24, 0},
+      {"edges inside a pixel", Rect(0.25, 0.25, 199.5, 259.5), 1, 0, 0},
+      {"translucent background", Rect(0, 0, 200, 260), 0.5, 0, 0},
+      {"shadowed", Rect(30, 30, 140, 200), 1, 0, 0.6},
+  };
+  for (const NextScreen& next : screens) {
+    SCOPED_TRACE(next.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+    auto bright = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+    bright->setBackgroundColor(Color{1, 0, 1, 1});
+    auto stripe = std::make_shared<kit::View>(Rect(0, 100, 200, 40));
+    stripe->setBackgroundColor(Color{0, 1, 0, 1});
+    bright->addSubview(stripe);
+    auto heading = std::make_shared<kit::Label>(Rect(16, 16, 160, 30));
+    heading->setText("Before");
+    bright->addSubview(heading);
+    root->addSubview(bright);
+    kit::Renderer renderer(2);
+    layerCacheWarm(renderer, *root);
+    bright->removeFromSuperview();
+    bright.reset();
+    stripe.reset();
+    heading.reset();
+    renderer.render(*root);  // the bright screen's layer goes to the pool
+
+    auto screen = std::make_shared<kit::View>(next.frame);
+    screen->setBackgroundColor(Color{0.9, 0.9, 0.95, next.alpha});
+    screen->layer().cornerRadius = next.cornerRadius;
+    screen->layer().shadowOpacity = next.shadowOpacity;
+    screen->layer().shadowRadius = 6;
+    auto title = std::make_shared<kit::Label>(Rect(16, 16, 160, 30));
+    title->setText("Next");
+    screen->addSubview(title);
+    root->addSubview(screen);
+    const std::size_t made = renderer.layersPainted();
+    const kit::Surface first = renderer.render(*root);
+    EXPECT_GT(renderer.layersPainted(), made) << "the screen has a layer of its own";
+    EXPECT_LE(layerCacheLargestDifference(first, kit::Renderer(2).render(*root)),
+              kLayerCacheRounding);
+  }
+}
+
 }  // namespace
