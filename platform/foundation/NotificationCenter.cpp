@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/foundation/Prefetch.hpp"
 #include "platform/foundation/Resets.hpp"
 
 namespace kit {
@@ -18,13 +19,15 @@ ObserverId nextId() {
 constexpr std::size_t kFirstSweep = 16;
 
 // Asks for the memory a registration and its count of owners take, before it is read or released.
+// The sweep does nothing else where it asks, which is where the compiler's own prefetch may be
+// dropped: kit::prefetch stays.
 template <class Registration>
 void fetch(const Registration* registration) {
   const char* start = reinterpret_cast<const char*>(registration) - 2 * sizeof(void*);
   const char* end = reinterpret_cast<const char*>(registration + 1);
   for (const char* line = start; line < end; line += 64)
-    __builtin_prefetch(line, 1);
-  __builtin_prefetch(end - 1, 1);
+    kit::prefetch(line);
+  kit::prefetch(end - 1);
 }
 
 }  // namespace
