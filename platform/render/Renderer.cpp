@@ -21,6 +21,7 @@
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TurnedLayer.hpp"
+#include "platform/render/Vectorized.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -135,6 +136,45 @@ void clipOutside(cairo_t* cr, const Rect& hole) {
   cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
+
+// Whether `count` bytes from `row` are all 255.
+KIT_VECTORIZED bool allFull(const unsigned char* row, int count) {
+  unsigned char all = 255;
+  for (int i = 0; i < count; ++i)
+    all &= row[i];
+  return all == 255;
+}
+
+}  // namespace
+
+// The run of fully covered pixels across the middle row, as far up and down as whole rows of that
+// run are full: a card's body, beneath which its shadow never shows.
+Renderer::PixelBox Renderer::opaqueBoxOf(const unsigned char* coverage, int width, int height) {
+  const int midX = width / 2;
+  const int midY = height / 2;
+  const auto w = static_cast<std::size_t>(width);
+  const unsigned char* middle = coverage + static_cast<std::size_t>(midY) * w;
+  if (width <= 0 || height <= 0 || middle[midX] != 255)
+    return {};
+  int left = midX;
+  while (left > 0 && middle[left - 1] == 255)
+    --left;
+  int right = midX + 1;
+  while (right < width && middle[right] == 255)
+    ++right;
+  const auto full = [&](int y) {
+    return allFull(coverage + static_cast<std::size_t>(y) * w + left, right - left);
+  };
+  int top = midY;
+  while (top > 0 && full(top - 1))
+    --top;
+  int bottom = midY + 1;
+  while (bottom < height && full(bottom))
+    ++bottom;
+  return {left, top, right, bottom};
+}
+
+namespace {
 
 // A 64-bit hash of `size` bytes in four independent lanes, so that it runs at memory speed.
 std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
@@ -491,6 +531,19 @@ std::optional<Rect> Renderer::inkOf(View& view) {
   return ink;
 }
 
+void Renderer::clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const {
+  const PixelBox& box = opaqueCoverage_;
+  if (box.right <= box.left || box.bottom <= box.top || toPixels.xy != 0 || toPixels.yx != 0 ||
+      toPixels.xx <= 0 || toPixels.yy <= 0) {
+    return;
+  }
+  const double left = (box.left - toPixels.x0) / toPixels.xx;
+  const double top = (box.top - toPixels.y0) / toPixels.yy;
+  const double right = (box.right - toPixels.x0) / toPixels.xx;
+  const double bottom = (box.bottom - toPixels.y0) / toPixels.yy;
+  clipOutside(cr, Rect(left, top, right - left, bottom - top));
+}
+
 cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma) {
   cairo_surface_flush(group);
   const int width = cairo_image_surface_get_width(group);
@@ -507,6 +560,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
     for (int x = 0; x < width; ++x)
       target[x] = static_cast<unsigned char>(source[x] >> 24);
   }
+  opaqueCoverage_ = opaqueBoxOf(coverage_.data(), width, height);
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
   if (cairo_surface_t* kept = sharedShadows().find(key))
     return kept;
@@ -987,7 +1041,6 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_pattern_get_surface(content, &group);
   const double sigma = shadowSigma(cr, layer);
   cairo_save(cr);
-  cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
   if (sigma >= 0.5 && group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32) {
     // The group's pixels sit behind a device offset; the mask is placed by the group pattern's
@@ -996,17 +1049,20 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
     double oy = 0;
     cairo_surface_get_device_offset(group, &ox, &oy);
     cairo_surface_t* mask = blurredCoverage(group, sigma);
-    cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
     // The mask is shared, so the offset goes into the pattern's matrix instead of the surface.
     cairo_matrix_t m;
     cairo_pattern_get_matrix(content, &m);
     m.x0 += ox;
     m.y0 += oy;
+    clipOutsideOpaqueCoverage(cr, m);
+    cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
+    cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
     cairo_pattern_set_matrix(blurred, &m);
     cairo_mask(cr, blurred);
     cairo_pattern_destroy(blurred);
     cairo_surface_destroy(mask);
   } else {
+    cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
     cairo_mask(cr, content);
   }
   cairo_restore(cr);
@@ -1039,6 +1095,7 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   m.x0 += ox;
   m.y0 += oy;
   cairo_surface_t* mask = blurredCoverage(target, sigma);
+  clipOutsideOpaqueCoverage(cr, m);
   setShadowSource(cr, layer);
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
   cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);

@@ -145,14 +145,28 @@ class Renderer {
   void paintKeyboard(cairo_t* cr);
 
   // The blurred coverage of `group` (ARGB32), an A8 mask made or found in the shared cache;
-  // referenced for the caller, who destroys it.
+  // referenced for the caller, who destroys it. Also finds `opaqueCoverage_`.
   cairo_surface_t* blurredCoverage(cairo_surface_t* group, double sigma);
+  // Leaves out of the clip of `cr` the pixels the last coverage found fully covered, where a
+  // shadow painted beneath the content cannot show; `toPixels` maps user space to the group's
+  // pixels. Nothing is left out where the box is empty or the map is not upright.
+  void clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const;
 
   double scale_;
   std::size_t painted_ = 0;
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;
   std::vector<unsigned char> coverage_;
+  // The box of pixels around the middle of the last coverage that are all fully covered, in the
+  // group's pixels (empty when its middle pixel is not).
+  struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+  };
+  PixelBox opaqueCoverage_;
+  static PixelBox opaqueBoxOf(const unsigned char* coverage, int width, int height);
 
   // A kept raster of a view's subtree, painted for one device scale and pixel phase: its pixels
   // start `left`, `top` device pixels from the pixel the view's origin falls in.

@@ -3,6 +3,7 @@
 // stale: a frame painted from the caches equals one painted afresh.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <future>
@@ -13,6 +14,7 @@
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
@@ -214,6 +216,130 @@ TEST_F(RenderCacheTest, ShadowedCardPaintedIntoItsNewLayerEqualsOnePaintedThroug
     EXPECT_LE(renderCacheLargestDifference(layered, grouped), 1);
     EXPECT_LT(layered.pixel(2 * c.frame.midX(), 2 * (c.frame.maxY() + 4)).red, 0.9)
         << "the shadow below the card";
+  }
+}
+
+// The parts of a card in points (its bounds are 60 x 40): each a colour over the card's own
+// background.
+struct RenderCachePart {
+  Rect frame;
+  Color color;
+};
+
+// Builds a card of `parts` at `frame` under a root of the shadowed-card test's kind; the shadow
+// only when `shadowed`, the root's own band and background only when `backdrop`.
+template <typename Card>
+std::shared_ptr<kit::View> renderCacheCardScene(const Rect& frame,
+                                                double backgroundAlpha,
+                                                const std::vector<RenderCachePart>& parts,
+                                                bool shadowed,
+                                                bool withCard,
+                                                bool backdrop) {
+  std::shared_ptr<kit::View> root;
+  if (backdrop) {
+    root = std::make_shared<RenderCacheUnkeptCard>(Rect(0, 0, 120, 120));
+    root->setBackgroundColor(Color::white());
+  } else {
+    root = std::make_shared<kit::View>(Rect(0, 0, 120, 120));
+  }
+  if (!withCard)
+    return root;
+  auto card = std::make_shared<Card>(frame);
+  card->setBackgroundColor(Color{0.2, 0.4, 0.9, backgroundAlpha});
+  card->layer().cornerRadius = 8;
+  if (shadowed) {
+    card->layer().shadowOpacity = 0.7;
+    card->layer().shadowRadius = 5;
+    card->layer().shadowOffset = {2, 4};
+    card->layer().shadowColor = Color::black();
+  }
+  for (const RenderCachePart& part : parts) {
+    auto view = std::make_shared<kit::View>(part.frame);
+    view->setBackgroundColor(part.color);
+    card->addSubview(view);
+  }
+  root->addSubview(card);
+  return root;
+}
+
+TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
+  // A shadow beneath fully covered pixels never shows, so it is not painted there; wherever the
+  // content lets anything through, it must show as it would. Each card, painted through a group
+  // and into its own new layer, equals one made by hand: the content painted alone, its alpha
+  // within the shadow's reach blurred and painted in the shadow's colour beneath it.
+  struct Case {
+    const char* what;
+    Rect frame;
+    double backgroundAlpha;
+    std::vector<RenderCachePart> parts;
+  };
+  const Color opaque{0.9, 0.6, 0.1, 1};
+  const Color halfTransparent{0.9, 0.6, 0.1, 0.5};
+  const std::vector<Case> cases = {
+      {"opaque body, whole pixels", Rect(20, 20, 60, 40), 1, {}},
+      {"opaque body, fractional place", Rect(20.3, 21.7, 60, 40), 1, {}},
+      {"a half-transparent band above the middle",
+       Rect(20, 20, 60, 40),
+       0,
+       {{Rect(0, 0, 60, 14), halfTransparent}, {Rect(0, 14, 60, 26), opaque}}},
+      {"a transparent gap beside the middle",
+       Rect(20, 20, 60, 40),
+       0,
+       {{Rect(0, 0, 33, 40), opaque}, {Rect(34, 0, 26, 40), opaque}}},
+      {"content beyond the bounds",
+       Rect(25.25, 30, 50, 44),
+       1,
+       {{Rect(-6, -6, 24, 14), Color{0.9, 0.2, 0.2, 0.8}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kit::Surface backdrop =
+        kit::Renderer(2).render(*renderCacheCardScene<RenderCacheUnkeptCard>(
+            c.frame, c.backgroundAlpha, c.parts, false, false, true));
+    const kit::Surface content =
+        kit::Renderer(2).render(*renderCacheCardScene<RenderCacheUnkeptCard>(
+            c.frame, c.backgroundAlpha, c.parts, false, true, false));
+    // The shadow's reach (the bounds grown by twice the radius, a point and the offset), in
+    // device pixels, and the content's alpha over it, blurred.
+    const Rect reach = c.frame.insetBy(-(2 * 5 + 1) - 2, -(2 * 5 + 1) - 4);
+    const int left = static_cast<int>(std::floor(2 * reach.minX()));
+    const int top = static_cast<int>(std::floor(2 * reach.minY()));
+    const int width = static_cast<int>(std::ceil(2 * reach.maxX())) - left;
+    const int height = static_cast<int>(std::ceil(2 * reach.maxY())) - top;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_surface_flush(mask);
+    unsigned char* alpha = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        alpha[y * stride + x] = static_cast<unsigned char>(content.row(top + y)[left + x] >> 24);
+    }
+    std::vector<unsigned char> scratch;
+    kit::blurAlpha(alpha, width, height, stride, 5, scratch);
+    cairo_surface_mark_dirty(mask);
+    kit::Surface byHand(backdrop.pixelWidth(), backdrop.pixelHeight(), 2);
+    cairo_t* cr = cairo_create(byHand.cairo());
+    cairo_set_source_surface(cr, backdrop.cairo(), 0, 0);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 2 * reach.minX(), 2 * reach.minY(), 2 * reach.width(), 2 * reach.height());
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
+    cairo_mask_surface(cr, mask, left + 2 * 2, top + 2 * 4);
+    cairo_set_source_surface(cr, content.cairo(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(mask);
+
+    kit::Renderer keptRenderer(2);
+    const kit::Surface layered = keptRenderer.render(*renderCacheCardScene<RenderCacheKeptCard>(
+        c.frame, c.backgroundAlpha, c.parts, true, true, true));
+    EXPECT_EQ(keptRenderer.layersPainted(), 1u);
+    EXPECT_LE(renderCacheLargestDifference(layered, byHand), 1) << "in a layer of its own";
+    kit::Renderer unkeptRenderer(2);
+    const kit::Surface grouped = unkeptRenderer.render(*renderCacheCardScene<RenderCacheUnkeptCard>(
+        c.frame, c.backgroundAlpha, c.parts, true, true, true));
+    EXPECT_EQ(unkeptRenderer.layersPainted(), 0u);
+    EXPECT_LE(renderCacheLargestDifference(grouped, byHand), 1) << "through a group";
   }
 }
 
