@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 
 constexpr std::size_t kHugePage = 2u << 20;
-// Big blocks are backed and given back this much at a time (see faultIn).
+// Big blocks are given back this much at a time (see freeRasterBlock).
 constexpr std::size_t kMapPiece = kHugePage;
 // `blockBytes` (whole huge pages) of memory mapped on its own, blank, asked to lie on huge pages
 // where the system offers them: writing a raster of a few megabytes on fresh small pages costs a
@@ -118,19 +118,15 @@ class RasterReserve {
     });
   }
 
-  // Has the system back every page of `block` now, blank, rather than when a frame writes it: a
-  // piece at a time, since the process's memory map stays locked while a piece is backed, and
-  // the painting thread mapping a raster of its own meanwhile waits for no more than one.
+  // Has the system back every page of `block` now, blank, rather than when a frame writes it, by
+  // writing to each page. A page fault locks only the mapping it falls in, so the painting thread
+  // mapping or growing memory of its own meanwhile goes on; asking the system to populate the
+  // range (madvise) held the process's whole memory map for as long as that took, a huge page's
+  // compaction included, and the painting thread waited for it: up to 10 ms in a frame.
   static void faultIn(const RasterBlock& block) {
-    for (std::size_t offset = 0; offset < block.bytes; offset += kMapPiece) {
-      const std::size_t bytes = std::min(kMapPiece, block.bytes - offset);
-#ifdef MADV_POPULATE_WRITE
-      if (madvise(block.data + offset, bytes, MADV_POPULATE_WRITE) == 0)
-        continue;
-#endif
-      for (std::size_t page = 0; page < bytes; page += 4096)
-        block.data[offset + page] = 0;
-    }
+    volatile unsigned char* data = block.data;
+    for (std::size_t page = 0; page < block.bytes; page += 4096)
+      data[page] = 0;
   }
 
   std::mutex mutex_;
@@ -147,7 +143,8 @@ void freeRasterBlock(const RasterBlock& block) {
     std::free(block.data);
     return;
   }
-  // A piece at a time, as it is backed (see faultIn).
+  // A piece at a time: unmapping holds the process's memory map, and the painting thread mapping a
+  // raster of its own meanwhile waits for no more than one piece.
   auto* base = static_cast<unsigned char*>(block.mapping);
   for (std::size_t offset = 0; offset < block.mappingBytes; offset += kMapPiece)
     munmap(base + offset, std::min(kMapPiece, block.mappingBytes - offset));
