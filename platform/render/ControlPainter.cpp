@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 
@@ -48,10 +48,11 @@ enum class Kind {
   tabBar,
 };
 
-// The kind of a view's class, found once per class.
+// The kind of a view's class, found once per class (by its type_info object: were there two for
+// one class, across shared libraries, each would only hold the same kind).
 Kind kindOf(View& view) {
-  static std::unordered_map<std::type_index, Kind> kinds;
-  const std::type_index type(typeid(view));
+  static std::unordered_map<const std::type_info*, Kind> kinds;
+  const std::type_info* type = &typeid(view);
   if (auto it = kinds.find(type); it != kinds.end())
     return it->second;
   Kind kind = Kind::plain;

@@ -137,6 +137,14 @@ void clipOutside(cairo_t* cr, const Rect& hole) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
+// The alpha (top) bytes of `count` native-endian ARGB32 pixels.
+KIT_VECTORIZED void alphaOf(const std::uint32_t* __restrict pixels,
+                            unsigned char* __restrict alpha,
+                            int count) {
+  for (int i = 0; i < count; ++i)
+    alpha[i] = static_cast<unsigned char>(pixels[i] >> 24);
+}
+
 // Whether `count` bytes from `row` are all 255.
 KIT_VECTORIZED bool allFull(const unsigned char* row, int count) {
   unsigned char all = 255;
@@ -438,8 +446,53 @@ void Renderer::dropPixels(ViewLayer& layer) {
   layer.bytes = 0;
 }
 
+const std::optional<std::uint64_t>* Renderer::FingerprintMemo::find(const View* view) const {
+  if (slots_.empty())
+    return nullptr;
+  for (std::size_t i = indexOf(view);; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot& slot = slots_[i];
+    if (slot.generation != generation_)
+      return nullptr;
+    if (slot.view == view)
+      return &slot.print;
+  }
+}
+
+void Renderer::FingerprintMemo::insert(const View* view, std::optional<std::uint64_t> print) {
+  // At most half full, so that a search soon meets an empty slot.
+  if (2 * (size_ + 1) > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+    size_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.generation == generation_)
+        insert(slot.view, slot.print);
+    }
+  }
+  std::size_t i = indexOf(view);
+  while (slots_[i].generation == generation_ && slots_[i].view != view)
+    i = (i + 1) & (slots_.size() - 1);
+  if (slots_[i].generation != generation_)
+    ++size_;
+  slots_[i] = Slot{view, generation_, print};
+}
+
+void Renderer::FingerprintMemo::clear() {
+  size_ = 0;
+  if (++generation_ == 0) {
+    // Once in four billion frames, slots still marked with the generation coming back go.
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    generation_ = 1;
+  }
+}
+
+std::size_t Renderer::FingerprintMemo::indexOf(const View* view) const {
+  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(view));
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+}
+
 bool Renderer::drawsItself(View& view) {
-  const std::type_index type(typeid(view));
+  const std::type_info* type = &typeid(view);
   if (const auto it = drawsItself_.find(type); it != drawsItself_.end())
     return it->second;
   cairo_surface_t* probeSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -456,11 +509,12 @@ bool Renderer::drawsItself(View& view) {
 }
 
 std::optional<std::uint64_t> Renderer::fingerprintOf(View& view) {
-  if (const auto it = fingerprints_.find(&view); it != fingerprints_.end())
-    return it->second;
+  if (const auto* known = fingerprints_.find(&view))
+    return *known;
   std::optional<std::uint64_t> result;
   DrawingFingerprint f;
-  f.add(static_cast<std::uint64_t>(typeid(view).hash_code()));
+  // The class, by its type_info object (the same one for a view's whole life).
+  f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&typeid(view))));
   f.add(view.bounds());
   f.add(view.backgroundColor());
   const Layer& layer = view.layer();
@@ -499,7 +553,7 @@ std::optional<std::uint64_t> Renderer::fingerprintOf(View& view) {
   }
   if (known)
     result = f.value();
-  fingerprints_.emplace(&view, result);
+  fingerprints_.insert(&view, result);
   return result;
 }
 
@@ -556,9 +610,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   for (int y = 0; y < height; ++y) {
     const auto* source = reinterpret_cast<const std::uint32_t*>(
         pixels + static_cast<std::ptrdiff_t>(y) * groupStride);
-    unsigned char* target = coverage_.data() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < width; ++x)
-      target[x] = static_cast<unsigned char>(source[x] >> 24);
+    alphaOf(source, coverage_.data() + static_cast<std::size_t>(y) * w, width);
   }
   opaqueCoverage_ = opaqueBoxOf(coverage_.data(), width, height);
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};

@@ -22,7 +22,7 @@
 #include <list>
 #include <memory>
 #include <optional>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -219,8 +219,29 @@ class Renderer {
     double phaseX = 0;
     double phaseY = 0;
   } keyboard_;
-  std::unordered_map<const View*, std::optional<std::uint64_t>> fingerprints_;  // this frame's
-  std::unordered_map<std::type_index, bool> drawsItself_;
+  // The fingerprints found this frame, by view: open addressing over slots kept from frame to
+  // frame, emptied by starting a new generation rather than by freeing entries one by one.
+  class FingerprintMemo {
+   public:
+    const std::optional<std::uint64_t>* find(const View* view) const;
+    void insert(const View* view, std::optional<std::uint64_t> print);
+    void clear();
+
+   private:
+    struct Slot {
+      const View* view = nullptr;
+      std::uint32_t generation = 0;  // the slot is empty unless this is the memo's
+      std::optional<std::uint64_t> print;
+    };
+    std::size_t indexOf(const View* view) const;
+    std::vector<Slot> slots_;  // a power of two of them, or none
+    std::uint32_t generation_ = 1;
+    std::size_t size_ = 0;
+  };
+  FingerprintMemo fingerprints_;
+  // Keyed by the class's type_info object: were there two for one class (across shared
+  // libraries), each would only hold the same answer.
+  std::unordered_map<const std::type_info*, bool> drawsItself_;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
   // Where the pixels being painted lie on the screen: the layer under way is upright and its
