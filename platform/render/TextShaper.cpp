@@ -245,6 +245,13 @@ constexpr std::size_t kReadyCount = std::size(kReadySizes) * std::size(kReadyFac
 // Glyphs are painted ahead only for the sizes of most text (11 to 18 points, the first eight
 // above): drawn glyphs of every size would hold about 18 MB.
 constexpr std::size_t kPaintedCount = 8 * std::size(kReadyFaces);
+// What is painted ahead: letters, digits and common signs.
+constexpr std::string_view kPaintedText =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?'\"-$@#%&()/+";
+// The keyboard's shift and delete keys show symbols this family lacks, in the regular face at
+// 16 points: finding the face that has them cost the first frame with the keyboard 2-4 ms.
+constexpr std::string_view kKeyboardSymbols = "\u21e7\u232b";
+constexpr double kKeyboardSymbolsSize = 16;
 
 }  // namespace
 
@@ -258,12 +265,12 @@ bool TextShaper::readyNextFace(double scale) {
   if (facesReadied_ >= kPaintedCount)
     scale = 0;
   TextRequest request;
-  request.text = scale > 0 ? std::string_view(
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                 ".,:;!?'\"-$@#%&()/+")
-                           : "Ag";
   request.font = Font{kReadyFaces[facesReadied_ % std::size(kReadyFaces)],
                       kReadySizes[facesReadied_ / std::size(kReadyFaces)]};
+  std::string painted(kPaintedText);
+  if (request.font == Font::systemFont(kKeyboardSymbolsSize))
+    painted += kKeyboardSymbols;
+  request.text = scale > 0 ? std::string_view(painted) : "Ag";
   ++facesReadied_;
   // Laid out, which loads the face at its size, and dropped: the cache is for screens' text.
   const PangoLayoutPtr layout = make(shapedAs(request));
