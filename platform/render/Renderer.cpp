@@ -598,7 +598,7 @@ void Renderer::clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPi
   clipOutside(cr, Rect(left, top, right - left, bottom - top));
 }
 
-cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma) {
+void Renderer::readCoverage(cairo_surface_t* group) {
   cairo_surface_flush(group);
   const int width = cairo_image_surface_get_width(group);
   const int height = cairo_image_surface_get_height(group);
@@ -613,6 +613,13 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
     alphaOf(source, coverage_.data() + static_cast<std::size_t>(y) * w, width);
   }
   opaqueCoverage_ = opaqueBoxOf(coverage_.data(), width, height);
+}
+
+cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma) {
+  readCoverage(group);
+  const int width = cairo_image_surface_get_width(group);
+  const int height = cairo_image_surface_get_height(group);
+  const auto w = static_cast<std::size_t>(width);
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
   if (cairo_surface_t* kept = sharedShadows().find(key))
     return kept;
@@ -1093,27 +1100,35 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_pattern_get_surface(content, &group);
   const double sigma = shadowSigma(cr, layer);
   cairo_save(cr);
-  if (sigma >= 0.5 && group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
+  cairo_surface_t* mask = nullptr;
+  if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32) {
-    // The group's pixels sit behind a device offset; the mask is placed by the group pattern's
-    // matrix moved by that offset, so that both fall alike.
+    // The group's pixels sit behind a device offset; a blurred mask is placed by the group
+    // pattern's matrix moved by that offset, so that both fall alike.
     double ox = 0;
     double oy = 0;
     cairo_surface_get_device_offset(group, &ox, &oy);
-    cairo_surface_t* mask = blurredCoverage(group, sigma);
-    // The mask is shared, so the offset goes into the pattern's matrix instead of the surface.
     cairo_matrix_t m;
     cairo_pattern_get_matrix(content, &m);
     m.x0 += ox;
     m.y0 += oy;
+    if (sigma >= 0.5)
+      mask = blurredCoverage(group, sigma);
+    else
+      readCoverage(group);
     clipOutsideOpaqueCoverage(cr, m);
-    cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
-    cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
-    cairo_pattern_set_matrix(blurred, &m);
-    cairo_mask(cr, blurred);
-    cairo_pattern_destroy(blurred);
-    cairo_surface_destroy(mask);
-  } else {
+    if (mask) {
+      // The mask is shared, so the offset goes into the pattern's matrix instead of the surface.
+      cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
+      cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
+      cairo_pattern_set_matrix(blurred, &m);
+      cairo_mask(cr, blurred);
+      cairo_pattern_destroy(blurred);
+      cairo_surface_destroy(mask);
+    }
+  }
+  if (!mask) {
+    // Too little blur to need one: the content's own coverage is the shadow.
     cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
     cairo_mask(cr, content);
   }

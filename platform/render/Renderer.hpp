@@ -144,8 +144,10 @@ class Renderer {
   bool paintShadowedOnBlank(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
 
+  // Reads the coverage of `group` (ARGB32) into `coverage_` and finds `opaqueCoverage_`.
+  void readCoverage(cairo_surface_t* group);
   // The blurred coverage of `group` (ARGB32), an A8 mask made or found in the shared cache;
-  // referenced for the caller, who destroys it. Also finds `opaqueCoverage_`.
+  // referenced for the caller, who destroys it. Reads the coverage first.
   cairo_surface_t* blurredCoverage(cairo_surface_t* group, double sigma);
   // Leaves out of the clip of `cr` the pixels the last coverage found fully covered, where a
   // shadow painted beneath the content cannot show; `toPixels` maps user space to the group's

@@ -227,11 +227,13 @@ struct RenderCachePart {
 };
 
 // Builds a card of `parts` at `frame` under a root of the shadowed-card test's kind; the shadow
-// only when `shadowed`, the root's own band and background only when `backdrop`.
+// (of `shadowRadius`) only when `shadowed`, the root's own band and background only when
+// `backdrop`.
 template <typename Card>
 std::shared_ptr<kit::View> renderCacheCardScene(const Rect& frame,
                                                 double backgroundAlpha,
                                                 const std::vector<RenderCachePart>& parts,
+                                                double shadowRadius,
                                                 bool shadowed,
                                                 bool withCard,
                                                 bool backdrop) {
@@ -249,7 +251,7 @@ std::shared_ptr<kit::View> renderCacheCardScene(const Rect& frame,
   card->layer().cornerRadius = 8;
   if (shadowed) {
     card->layer().shadowOpacity = 0.7;
-    card->layer().shadowRadius = 5;
+    card->layer().shadowRadius = shadowRadius;
     card->layer().shadowOffset = {2, 4};
     card->layer().shadowColor = Color::black();
   }
@@ -266,12 +268,14 @@ TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
   // A shadow beneath fully covered pixels never shows, so it is not painted there; wherever the
   // content lets anything through, it must show as it would. Each card, painted through a group
   // and into its own new layer, equals one made by hand: the content painted alone, its alpha
-  // within the shadow's reach blurred and painted in the shadow's colour beneath it.
+  // within the shadow's reach blurred (a shadow of no radius is not) and painted in the shadow's
+  // colour beneath it.
   struct Case {
     const char* what;
     Rect frame;
     double backgroundAlpha;
     std::vector<RenderCachePart> parts;
+    double shadowRadius = 5;
   };
   const Color opaque{0.9, 0.6, 0.1, 1};
   const Color halfTransparent{0.9, 0.6, 0.1, 0.5};
@@ -290,18 +294,24 @@ TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
        Rect(25.25, 30, 50, 44),
        1,
        {{Rect(-6, -6, 24, 14), Color{0.9, 0.2, 0.2, 0.8}}}},
+      {"a hard shadow, a half-transparent band above the middle",
+       Rect(20.3, 21.7, 60, 40),
+       0,
+       {{Rect(0, 0, 60, 14), halfTransparent}, {Rect(0, 14, 60, 26), opaque}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const kit::Surface backdrop =
         kit::Renderer(2).render(*renderCacheCardScene<RenderCacheUnkeptCard>(
-            c.frame, c.backgroundAlpha, c.parts, false, false, true));
+            c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, false, false, true));
     const kit::Surface content =
         kit::Renderer(2).render(*renderCacheCardScene<RenderCacheUnkeptCard>(
-            c.frame, c.backgroundAlpha, c.parts, false, true, false));
+            c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, false, true, false));
     // The shadow's reach (the bounds grown by twice the radius, a point and the offset), in
     // device pixels, and the content's alpha over it, blurred.
-    const Rect reach = c.frame.insetBy(-(2 * 5 + 1) - 2, -(2 * 5 + 1) - 4);
+    const double margin = 2 * c.shadowRadius + 1;
+    const Rect reach = c.frame.insetBy(-margin - 2, -margin - 4);
     const int left = static_cast<int>(std::floor(2 * reach.minX()));
     const int top = static_cast<int>(std::floor(2 * reach.minY()));
     const int width = static_cast<int>(std::ceil(2 * reach.maxX())) - left;
@@ -315,7 +325,8 @@ TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
         alpha[y * stride + x] = static_cast<unsigned char>(content.row(top + y)[left + x] >> 24);
     }
     std::vector<unsigned char> scratch;
-    kit::blurAlpha(alpha, width, height, stride, 5, scratch);
+    if (c.shadowRadius > 0)
+      kit::blurAlpha(alpha, width, height, stride, c.shadowRadius, scratch);
     cairo_surface_mark_dirty(mask);
     kit::Surface byHand(backdrop.pixelWidth(), backdrop.pixelHeight(), 2);
     cairo_t* cr = cairo_create(byHand.cairo());
@@ -332,12 +343,12 @@ TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
 
     kit::Renderer keptRenderer(2);
     const kit::Surface layered = keptRenderer.render(*renderCacheCardScene<RenderCacheKeptCard>(
-        c.frame, c.backgroundAlpha, c.parts, true, true, true));
+        c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, true, true, true));
     EXPECT_EQ(keptRenderer.layersPainted(), 1u);
     EXPECT_LE(renderCacheLargestDifference(layered, byHand), 1) << "in a layer of its own";
     kit::Renderer unkeptRenderer(2);
     const kit::Surface grouped = unkeptRenderer.render(*renderCacheCardScene<RenderCacheUnkeptCard>(
-        c.frame, c.backgroundAlpha, c.parts, true, true, true));
+        c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, true, true, true));
     EXPECT_EQ(unkeptRenderer.layersPainted(), 0u);
     EXPECT_LE(renderCacheLargestDifference(grouped, byHand), 1) << "through a group";
   }
