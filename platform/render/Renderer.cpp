@@ -80,6 +80,21 @@ void setShadowSource(cairo_t* cr, const Layer& layer) {
                         sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
 }
 
+// Paints the source of `cr` (the shadow's colour) through `mask`, a blurred coverage whose pixels
+// `toPixels` maps user space to, moved by the shadow's offset; lets go of the caller's reference.
+// The mask is shared, so its place goes into the pattern's matrix instead of the surface.
+void maskBlurredShadow(cairo_t* cr,
+                       const Layer& layer,
+                       cairo_surface_t* mask,
+                       const cairo_matrix_t& toPixels) {
+  cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
+  cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
+  cairo_pattern_set_matrix(blurred, &toPixels);
+  cairo_mask(cr, blurred);
+  cairo_pattern_destroy(blurred);
+  cairo_surface_destroy(mask);
+}
+
 // The part of user space that is painted at all.
 Rect clipExtents(cairo_t* cr) {
   double x0 = 0;
@@ -1100,7 +1115,7 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
   cairo_pattern_get_surface(content, &group);
   const double sigma = shadowSigma(cr, layer);
   cairo_save(cr);
-  cairo_surface_t* mask = nullptr;
+  bool masked = false;
   if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32) {
     // The group's pixels sit behind a device offset; a blurred mask is placed by the group
@@ -1112,22 +1127,16 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
     cairo_pattern_get_matrix(content, &m);
     m.x0 += ox;
     m.y0 += oy;
-    if (sigma >= 0.5)
-      mask = blurredCoverage(group, sigma);
-    else
+    cairo_surface_t* blurred = sigma >= 0.5 ? blurredCoverage(group, sigma) : nullptr;
+    if (!blurred)
       readCoverage(group);
     clipOutsideOpaqueCoverage(cr, m);
-    if (mask) {
-      // The mask is shared, so the offset goes into the pattern's matrix instead of the surface.
-      cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
-      cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
-      cairo_pattern_set_matrix(blurred, &m);
-      cairo_mask(cr, blurred);
-      cairo_pattern_destroy(blurred);
-      cairo_surface_destroy(mask);
+    if (blurred) {
+      maskBlurredShadow(cr, layer, blurred, m);
+      masked = true;
     }
   }
-  if (!mask) {
+  if (!masked) {
     // Too little blur to need one: the content's own coverage is the shadow.
     cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
     cairo_mask(cr, content);
@@ -1165,12 +1174,7 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   clipOutsideOpaqueCoverage(cr, m);
   setShadowSource(cr, layer);
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-  cairo_translate(cr, layer.shadowOffset.width, layer.shadowOffset.height);
-  cairo_pattern_t* blurred = cairo_pattern_create_for_surface(mask);
-  cairo_pattern_set_matrix(blurred, &m);
-  cairo_mask(cr, blurred);
-  cairo_pattern_destroy(blurred);
-  cairo_surface_destroy(mask);
+  maskBlurredShadow(cr, layer, mask, m);
   cairo_restore(cr);
   return true;
 }
