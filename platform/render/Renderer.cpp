@@ -330,12 +330,22 @@ std::pair<int, int> Renderer::framePixelSize(const View& view, double scale) {
 }
 
 void Renderer::prepareFrames(const View& view, double scale, int count) {
+  const auto prepare = [](int width, int height, int blocks) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride > 0 && height > 0) {
+      prepareRasterBlocks(
+          mappedBytesFor(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)),
+          blocks);
+    }
+  };
   const auto [width, height] = framePixelSize(view, scale);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride <= 0 || height <= 0)
-    return;
-  prepareRasterBlocks(
-      mappedBytesFor(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)), count);
+  prepare(width, height, count);
+  // The keyboard's raster (see paintKeyboard), a row taller where its frame falls within a pixel:
+  // the first frame with the keyboard had mapped its memory and made a huge page of it on the
+  // painting thread, 4.5-5 ms of that frame.
+  const Rect keyboard = Keyboard::shownFrame();
+  prepare(static_cast<int>(std::ceil(keyboard.width() * scale)),
+          static_cast<int>(std::ceil(keyboard.height() * scale)) + 1, 1);
 }
 
 Surface Renderer::newFrame(const View& view) {

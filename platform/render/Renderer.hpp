@@ -54,8 +54,8 @@ class Renderer {
   // The pixel size of `view`'s frame at `scale`.
   static std::pair<int, int> framePixelSize(const View& view, double scale);
   // Has memory made ready, off the main thread, for `count` rasters the size of `view`'s frame at
-  // `scale` (a window's frame and its screens' layers), so that the first frames do not wait for
-  // the system to hand out fresh pages.
+  // `scale` (a window's frame and its screens' layers) and for the keyboard's, so that the first
+  // frames do not wait for the system to hand out fresh pages.
   static void prepareFrames(const View& view, double scale, int count);
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
