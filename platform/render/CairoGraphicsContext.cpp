@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/render/TextShaper.hpp"
 
 namespace kit {
@@ -140,16 +142,23 @@ void copyByWholePixels(cairo_t* cr,
 }
 
 // Paints `surface` (the image's pixels) into `rect` of `cr`, clipped to the rect, in `tint` as a
-// mask when given.
+// mask when given. Painted as a piece resampled ahead (`asPiece`), on any thread, it is not
+// clipped (it runs on past the rect as its edge pixels do) but written over every pixel of the
+// target, and never drawn from a shrunk copy, which the main thread keeps.
 void paintImageSurface(cairo_t* cr,
                        cairo_surface_t* surface,
                        const Image& image,
                        const Rect& rect,
                        const Color* tint,
-                       double alpha) {
+                       double alpha,
+                       bool asPiece = false) {
   cairo_save(cr);
-  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-  cairo_clip(cr);
+  if (asPiece) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // every pixel is written: no blanking first
+  } else {
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+  }
   cairo_translate(cr, rect.minX(), rect.minY());
   const double sx = rect.width() / image.pixelWidth();
   const double sy = rect.height() / image.pixelHeight();
@@ -159,7 +168,7 @@ void paintImageSurface(cairo_t* cr,
   // pixels for each one drawn.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (m.xy == 0 && m.yx == 0) {
+  if (!asPiece && m.xy == 0 && m.yx == 0) {
     const auto factorFor = [](double devicePixels) {
       const double magnitude = std::abs(devicePixels);
       return magnitude > 0 && magnitude < 0.5 ? static_cast<int>(std::min(64.0, 1 / magnitude)) : 1;
@@ -194,6 +203,77 @@ void paintImageSurface(cairo_t* cr,
   cairo_restore(cr);
 }
 
+// The pixels a picture drawn upright covers: its edges in device pixels (those a rounding away
+// from a pixel boundary moved back onto it) and the box of whole pixels around them.
+struct PictureBox {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  double left = 0;
+  double top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// `rect` drawn with `m` mapping user space to device pixels, upright; none when it lies too far
+// out to be placed by whole pixels.
+std::optional<PictureBox> pictureBox(const cairo_matrix_t& m, const Rect& rect) {
+  // Edges a rounding away from a pixel boundary lie on it: the picture then keeps its own pixel
+  // box and phase rather than gaining a row or column of nothing at a phase of 0.99999.
+  const auto snapped = [](double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 1e-6 ? whole : v;
+  };
+  PictureBox box;
+  box.x0 = snapped(m.xx * rect.minX() + m.x0);
+  box.y0 = snapped(m.yy * rect.minY() + m.y0);
+  box.x1 = snapped(m.xx * rect.maxX() + m.x0);
+  box.y1 = snapped(m.yy * rect.maxY() + m.y0);
+  if (!(std::abs(box.x0) < 1e7 && std::abs(box.y0) < 1e7 && std::abs(box.x1) < 1e7 &&
+        std::abs(box.y1) < 1e7)) {
+    return std::nullopt;
+  }
+  box.left = std::floor(box.x0);
+  box.top = std::floor(box.y0);
+  box.width = static_cast<int>(std::ceil(box.x1) - box.left);
+  box.height = static_cast<int>(std::ceil(box.y1) - box.top);
+  return box;
+}
+
+// The part of `box` inside `clip` (device pixels, whole ones taken), as a piece of the picture at
+// its scale and phase; none when nothing of it is.
+std::optional<ImageSurfaces::Piece> pieceIn(const PictureBox& box,
+                                            const cairo_matrix_t& m,
+                                            const Image& image,
+                                            const Rect& rect,
+                                            const Rect& clip) {
+  const double left = std::max(box.left, std::floor(clip.minX()));
+  const double top = std::max(box.top, std::floor(clip.minY()));
+  const double right = std::min(box.left + box.width, std::ceil(clip.maxX()));
+  const double bottom = std::min(box.top + box.height, std::ceil(clip.maxY()));
+  if (!(right > left && bottom > top))
+    return std::nullopt;
+  ImageSurfaces::Piece piece;
+  piece.scaleX = m.xx * rect.width() / image.pixelWidth();
+  piece.scaleY = m.yy * rect.height() / image.pixelHeight();
+  piece.phaseX = box.x0 - box.left;
+  piece.phaseY = box.y0 - box.top;
+  piece.left = static_cast<int>(left - box.left);
+  piece.top = static_cast<int>(top - box.top);
+  piece.width = static_cast<int>(right - left);
+  piece.height = static_cast<int>(bottom - top);
+  return piece;
+}
+
+bool usable(const Image& image, const Rect& rect) {
+  return image.pixelWidth() > 0 && image.pixelHeight() > 0 && rect.width() > 0 && rect.height() > 0;
+}
+
+bool isUpright(const cairo_matrix_t& m) {
+  return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
 }  // namespace
 
 void CairoGraphicsContext::paintImage(cairo_t* cr,
@@ -201,77 +281,133 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
                                       const Rect& rect,
                                       const Color* tint,
                                       double alpha) {
-  if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || rect.width() <= 0 ||
-      rect.height() <= 0) {
+  if (!usable(image, rect))
     return;
-  }
   cairo_surface_t* surface = ImageSurfaces::surfaceOf(image);
   const bool asTemplate = tint && image.renderingMode() == Image::RenderingMode::alwaysTemplate;
   const Color* maskTint = asTemplate ? tint : nullptr;
-  // Drawn without rotation or flip into a picture, the image's resampled pixels depend only on
-  // its scale and where it falls within a pixel: a rendition made for that placement is copied
-  // at whole pixels and gives the same pixels as resampling again.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  // Edges a rounding away from a pixel boundary lie on it: the picture then keeps its own pixel
-  // box and phase rather than gaining a row or column of nothing at a phase of 0.99999.
-  const auto snapped = [](double v) {
-    const double whole = std::round(v);
-    return std::abs(v - whole) < 1e-6 ? whole : v;
+  const auto box = !maskTint && isUpright(m) &&
+                           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE
+                       ? pictureBox(m, rect)
+                       : std::nullopt;
+  if (!box) {
+    paintImageSurface(cr, surface, image, rect, maskTint, alpha);
+    return;
+  }
+  // Drawn without rotation or flip into a picture, the image's resampled pixels depend only on
+  // its scale and where it falls within a pixel, whatever is painted around it.
+  const double left = box->left;
+  const double top = box->top;
+  if (box->x0 == left && box->y0 == top && box->x1 - box->x0 == image.pixelWidth() &&
+      box->y1 - box->y0 == image.pixelHeight()) {
+    // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
+    // rendition would give, so they are copied as they are.
+    copyByWholePixels(cr, surface, left, top, alpha);
+    return;
+  }
+  const Rect clip = deviceClipExtents(cr);
+  const double cx0 = clip.minX();
+  const double cy0 = clip.minY();
+  const double cx1 = clip.maxX();
+  const double cy1 = clip.maxY();
+  // A piece resampled ahead for this frame (not cut at the picture's edges) holds the pixels the
+  // picture would be drawn with; copied through the rect, it gives what drawing it gives.
+  ImageSurfaces::Piece ahead;
+  cairo_surface_t* aheadPixels = nullptr;
+  if (const auto needed = pieceIn(*box, m, image, rect, clip))
+    aheadPixels = ImageSurfaces::prepared(image, *needed, ahead);
+  const auto copyAhead = [&](cairo_t* target, double boxLeft, double boxTop, double opacity) {
+    cairo_save(target);
+    cairo_rectangle(target, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(target);
+    copyByWholePixels(target, aheadPixels, boxLeft + ahead.left, boxTop + ahead.top, opacity);
+    cairo_restore(target);
   };
-  const double x0 = snapped(m.xx * rect.minX() + m.x0);
-  const double y0 = snapped(m.yy * rect.minY() + m.y0);
-  const double x1 = snapped(m.xx * rect.maxX() + m.x0);
-  const double y1 = snapped(m.yy * rect.maxY() + m.y0);
-  const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 &&
-                       cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
-  // The rendition holds the picture clipped to its rect; where an edge of the rect only partly
+  // A rendition holds the picture clipped to its rect; where an edge of the rect only partly
   // covers a pixel that the clip lets through, clipping it again would count that coverage twice.
   // So each edge must fall on a pixel boundary or beyond what is painted.
   const auto edgeClean = [](double edge, double clipStart, double clipEnd) {
     const double pixel = std::floor(edge);
     return std::abs(edge - std::round(edge)) < 1e-9 || pixel + 1 <= clipStart || pixel >= clipEnd;
   };
-  double cx0 = 0;
-  double cy0 = 0;
-  double cx1 = 0;
-  double cy1 = 0;
-  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-  cairo_user_to_device(cr, &cx0, &cy0);
-  cairo_user_to_device(cr, &cx1, &cy1);
-  if (!maskTint && upright && std::abs(x0) < 1e7 && std::abs(y0) < 1e7 && std::abs(x1) < 1e7 &&
-      std::abs(y1) < 1e7 && edgeClean(x0, cx0, cx1) && edgeClean(x1, cx0, cx1) &&
-      edgeClean(y0, cy0, cy1) && edgeClean(y1, cy0, cy1)) {
-    const double left = std::floor(x0);
-    const double top = std::floor(y0);
-    if (x0 == left && y0 == top && x1 - x0 == image.pixelWidth() &&
-        y1 - y0 == image.pixelHeight()) {
-      // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
-      // rendition would give, so they are copied as they are.
-      copyByWholePixels(cr, surface, left, top, alpha);
-      return;
-    }
+  if (edgeClean(box->x0, cx0, cx1) && edgeClean(box->x1, cx0, cx1) &&
+      edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
     ImageSurfaces::Placement placement;
     placement.scaleX = m.xx * rect.width() / image.pixelWidth();
     placement.scaleY = m.yy * rect.height() / image.pixelHeight();
-    placement.phaseX = x0 - left;
-    placement.phaseY = y0 - top;
-    placement.width = static_cast<int>(std::ceil(x1) - left);
-    placement.height = static_cast<int>(std::ceil(y1) - top);
+    placement.phaseX = box->x0 - left;
+    placement.phaseY = box->y0 - top;
+    placement.width = box->width;
+    placement.height = box->height;
     cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, placement, [&](cairo_t* rc) {
       cairo_matrix_t shifted = m;
       shifted.x0 -= left;
       shifted.y0 -= top;
       cairo_set_matrix(rc, &shifted);
+      if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
+          ahead.height == box->height) {
+        copyAhead(rc, 0, 0, 1);
+        return;
+      }
       paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1);
     });
     if (rendition) {
       copyByWholePixels(cr, rendition, left, top, alpha);
       return;
     }
-    surface = ImageSurfaces::surfaceOf(image);
   }
-  paintImageSurface(cr, surface, image, rect, maskTint, alpha);
+  if (aheadPixels) {
+    copyAhead(cr, left, top, alpha);
+    return;
+  }
+  paintImageSurface(cr, surface, image, rect, nullptr, alpha);
+}
+
+Rect CairoGraphicsContext::deviceClipExtents(cairo_t* cr) {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& image,
+                                        const Rect& rect,
+                                        const cairo_matrix_t& m,
+                                        const Rect& clip) {
+  // A picture held as bytes is converted once, on the main thread, for its cached surface.
+  if (!image || !image->premultiplied() || !usable(*image, rect) || !isUpright(m))
+    return false;
+  const auto box = pictureBox(m, rect);
+  if (!box)
+    return false;
+  const auto piece = pieceIn(*box, m, *image, rect, clip);
+  // Drawn at under about half its size, the picture is drawn from a shrunk copy, which the main
+  // thread makes and keeps.
+  constexpr double kLeastScale = 0.51;
+  if (!piece || piece->scaleX < kLeastScale || piece->scaleY < kLeastScale)
+    return false;
+  if (box->x0 == box->left && box->y0 == box->top && box->x1 - box->x0 == image->pixelWidth() &&
+      box->y1 - box->y0 == image->pixelHeight()) {
+    return false;  // copied as it is
+  }
+  return ImageSurfaces::prepare(
+      *image, *piece,
+      [image, rect, m, left = box->left + piece->left, top = box->top + piece->top](cairo_t* rc) {
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= left;
+        shifted.y0 -= top;
+        cairo_set_matrix(rc, &shifted);
+        // A surface of its own over the image's pixels (wrapped, not copied): the cache's is the
+        // main thread's.
+        const Surface pixels = Surface::sharing(*image);
+        paintImageSurface(rc, pixels.cairo(), *image, rect, nullptr, 1, true);
+      });
 }
 
 }  // namespace kit

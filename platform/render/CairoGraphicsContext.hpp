@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/GraphicsContext.hpp"
@@ -50,6 +51,17 @@ class CairoGraphicsContext final : public GraphicsContext {
                          const Rect& rect,
                          const Color* tint,
                          double alpha = 1);
+  // The part of the target of `cr` its clip lets through, in device pixels; `cr` maps user space
+  // upright.
+  static Rect deviceClipExtents(cairo_t* cr);
+  // Has `image`, about to be painted into `rect` (user space) by paintImage with `m` mapping user
+  // space to the device pixels of an image surface clipped to `clip` (device pixels), resampled
+  // now on the worker pool, where paintImage would copy it from a rendition. False where it would
+  // not, or the rendition is not asked for ahead (a picture drawn from a shrunk copy).
+  static bool prepareImage(const std::shared_ptr<const Image>& image,
+                           const Rect& rect,
+                           const cairo_matrix_t& m,
+                           const Rect& clip);
 
  private:
   struct State {

@@ -1,13 +1,19 @@
 #include "platform/render/ImageSurfaces.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/WorkerPool.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/render/Vectorized.hpp"
@@ -15,6 +21,20 @@
 namespace kit {
 
 namespace {
+
+// `surface`, just made, once `draw` painted it; null (the surface let go) when it could not be
+// made.
+cairo_surface_t* drawnInto(cairo_surface_t* surface, const std::function<void(cairo_t*)>& draw) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(surface);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
 
 // A placement asked for and, from its second request on, the image resampled for it.
 struct Rendition {
@@ -245,16 +265,10 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   if (!r.surface) {
     if (keptPaintings > 0)
       return nullptr;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
+    cairo_surface_t* surface = drawnInto(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height), draw);
+    if (!surface)
       return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
     r.surface = surface;
     c.bytes += bytesOf(r);
     ++c.renditionsMade;
@@ -303,6 +317,248 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
   c.bytes += bytesOf(e.shrunk.front());
   c.trim();
   return surface;
+}
+
+namespace {
+
+// Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; null when no
+// surface could be made of it. Any thread.
+cairo_surface_t* drawPiece(const ImageSurfaces::Piece& piece,
+                           unsigned char* data,
+                           const std::function<void(cairo_t*)>& draw) {
+  return drawnInto(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, piece.width,
+                                                       piece.height, piece.width * 4),
+                   draw);
+}
+
+// A piece of a picture to be resampled into `data` by a worker of the pool, or by the main thread
+// when it reaches the picture before any worker has started on it. Whoever draws it, it is drawn
+// the same way, so a frame's pixels never depend on which thread got there first.
+class PreparedPicture {
+ public:
+  PreparedPicture(std::uint64_t pixelsId,
+                  const ImageSurfaces::Piece& piece,
+                  unsigned char* data,
+                  std::function<void(cairo_t*)> draw)
+      : pixelsId(pixelsId), piece(piece), data_(data), draw_(std::move(draw)) {}
+  ~PreparedPicture() {
+    if (surface_)
+      cairo_surface_destroy(surface_);
+  }
+  PreparedPicture(const PreparedPicture&) = delete;
+  PreparedPicture& operator=(const PreparedPicture&) = delete;
+
+  // On a worker: draws it unless someone has started on it.
+  void draw() {
+    {
+      std::lock_guard lock(mutex_);
+      if (state_ != State::waiting)
+        return;
+      state_ = State::drawing;
+    }
+    cairo_surface_t* surface = drawPiece(piece, data_, draw_);
+    std::lock_guard lock(mutex_);
+    surface_ = surface;
+    state_ = State::done;
+    doneSignal_.notify_all();
+  }
+  // On the main thread: the pixels, drawn here when no worker has started on them; `drawing`
+  // is set (and null given) while a worker is drawing them.
+  cairo_surface_t* take(bool& drawing) {
+    std::unique_lock lock(mutex_);
+    drawing = state_ == State::drawing;
+    if (state_ == State::done)
+      return surface_;
+    if (drawing)
+      return nullptr;
+    state_ = State::drawing;
+    lock.unlock();
+    cairo_surface_t* surface = drawPiece(piece, data_, draw_);
+    lock.lock();
+    surface_ = surface;
+    state_ = State::done;
+    return surface_;
+  }
+  // A copy of the pixels drawn into `data`, while a worker draws them: the same pixels, without
+  // waiting for it. The caller owns the surface.
+  cairo_surface_t* drawCopy(unsigned char* data) const { return drawPiece(piece, data, draw_); }
+  // Waits for the worker drawing the pixels; they are done after.
+  cairo_surface_t* wait() {
+    std::unique_lock lock(mutex_);
+    doneSignal_.wait(lock, [this] { return state_ == State::done; });
+    return surface_;
+  }
+  // Ends it: one no worker has started never is; one a worker is drawing is waited for. Its
+  // memory is free after.
+  void end() {
+    std::unique_lock lock(mutex_);
+    if (state_ == State::waiting)
+      state_ = State::done;
+    doneSignal_.wait(lock, [this] { return state_ == State::done; });
+  }
+
+  const std::uint64_t pixelsId;
+  const ImageSurfaces::Piece piece;
+
+ private:
+  enum class State { waiting, drawing, done };
+  unsigned char* const data_;
+  // Called on a worker and, for a copy, on the main thread at the same time: it only reads what
+  // it holds.
+  const std::function<void(cairo_t*)> draw_;
+  std::mutex mutex_;
+  std::condition_variable doneSignal_;
+  State state_ = State::waiting;
+  cairo_surface_t* surface_ = nullptr;
+};
+
+struct PreparedPictures {
+  std::optional<RasterBlock> memory;  // kept for good once there
+  std::size_t used = 0;
+  std::vector<std::shared_ptr<PreparedPicture>> pictures;
+  // Copies the main thread drew while a worker drew the same piece, until the frame ends.
+  std::vector<cairo_surface_t*> copies;
+  std::size_t copied = 0;
+  // The memory being made ready on the background queue, and once it is.
+  std::mutex readying;
+  std::condition_variable made;
+  bool memoryAsked = false;
+  bool memoryMade = false;
+  std::optional<RasterBlock> memoryReady;
+};
+
+PreparedPictures& preparedPictures() {
+  static PreparedPictures* p = new PreparedPictures();
+  return *p;
+}
+
+// Pieces drawn at the same scale and phase: those found by walking the view tree and those the
+// paint asks for take different arithmetic to one place, and may differ in the last bits.
+bool sameResampling(const ImageSurfaces::Piece& a, const ImageSurfaces::Piece& b) {
+  constexpr double kScaleSlack = 1e-12;
+  constexpr double kPhaseSlack = 1e-9;
+  return std::abs(a.scaleX - b.scaleX) <= kScaleSlack * std::abs(a.scaleX) &&
+         std::abs(a.scaleY - b.scaleY) <= kScaleSlack * std::abs(a.scaleY) &&
+         std::abs(a.phaseX - b.phaseX) <= kPhaseSlack &&
+         std::abs(a.phaseY - b.phaseY) <= kPhaseSlack;
+}
+
+// The memory a piece takes; each starts on a cache line of its own.
+std::size_t preparedBytes(const ImageSurfaces::Piece& piece) {
+  return (static_cast<std::size_t>(piece.width) * 4 * piece.height + 63) & ~std::size_t{63};
+}
+
+bool holds(const ImageSurfaces::Piece& outer, const ImageSurfaces::Piece& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+}  // namespace
+
+bool ImageSurfaces::prepare(const Image& image,
+                            const Piece& piece,
+                            std::function<void(cairo_t*)> draw) {
+  if (piece.width <= 0 || piece.height <= 0 ||
+      static_cast<long>(piece.width) * piece.height > kMaxRenditionPixels) {
+    return false;
+  }
+  PreparedPictures& p = preparedPictures();
+  for (const auto& picture : p.pictures) {
+    if (picture->pixelsId == image.pixelsId() && sameResampling(picture->piece, piece) &&
+        holds(picture->piece, piece)) {
+      return true;
+    }
+  }
+  const std::size_t bytes = preparedBytes(piece);
+  if (p.used + bytes > kPreparedBytes)
+    return false;
+  if (!p.memory) {
+    // Memory asked for ahead is waited for, so that whether a frame's pictures are resampled
+    // ahead never depends on how soon the background queue got to it (a window asks as it
+    // opens, long before its first frame with pictures).
+    std::unique_lock lock(p.readying);
+    if (p.memoryAsked) {
+      p.made.wait(lock, [&p] { return p.memoryMade; });
+      p.memory = std::exchange(p.memoryReady, std::nullopt);
+    } else {
+      p.memory = mapRasterMemory(kPreparedBytes, false);
+      p.memoryAsked = true;
+      p.memoryMade = true;
+    }
+    if (!p.memory)
+      return false;
+  }
+  auto picture = std::make_shared<PreparedPicture>(image.pixelsId(), piece, p.memory->data + p.used,
+                                                   std::move(draw));
+  p.used += bytes;
+  p.pictures.push_back(picture);
+  WorkerPool::shared().async([picture = std::move(picture)] { picture->draw(); });
+  return true;
+}
+
+cairo_surface_t* ImageSurfaces::prepared(const Image& image, const Piece& needed, Piece& found) {
+  PreparedPictures& p = preparedPictures();
+  for (const auto& picture : p.pictures) {
+    if (picture->pixelsId != image.pixelsId() || !sameResampling(picture->piece, needed) ||
+        !holds(picture->piece, needed)) {
+      continue;
+    }
+    found = picture->piece;
+    bool drawing = false;
+    cairo_surface_t* pixels = picture->take(drawing);
+    if (drawing) {
+      // A worker is on it: the same pixels are drawn here, in memory the frame has left,
+      // rather than waited for (a worker on a busy machine can take many times as long).
+      const std::size_t bytes = preparedBytes(picture->piece);
+      if (p.used + bytes <= kPreparedBytes) {
+        pixels = picture->drawCopy(p.memory->data + p.used);
+        if (pixels) {
+          p.used += bytes;
+          p.copies.push_back(pixels);
+        }
+      } else {
+        pixels = picture->wait();
+      }
+    }
+    p.copied += pixels != nullptr;
+    return pixels;
+  }
+  return nullptr;
+}
+
+void ImageSurfaces::finishPrepared() {
+  PreparedPictures& p = preparedPictures();
+  // Whether or not a worker got to a piece, nothing of what follows depends on it: the pixels are
+  // the same, and the next frame has all the memory.
+  for (const auto& picture : p.pictures)
+    picture->end();
+  p.pictures.clear();
+  for (cairo_surface_t* copy : p.copies)
+    cairo_surface_destroy(copy);
+  p.copies.clear();
+  p.used = 0;
+}
+
+void ImageSurfaces::prepareMemory() {
+  PreparedPictures& p = preparedPictures();
+  {
+    std::lock_guard lock(p.readying);
+    if (p.memoryAsked)
+      return;
+    p.memoryAsked = true;
+  }
+  BackgroundQueue::shared().async([&p] {
+    auto memory = mapRasterMemory(kPreparedBytes, true);
+    std::lock_guard lock(p.readying);
+    p.memoryReady = std::move(memory);
+    p.memoryMade = true;
+    p.made.notify_all();
+  });
+}
+
+std::size_t ImageSurfaces::piecesCopied() {
+  return preparedPictures().copied;
 }
 
 std::size_t ImageSurfaces::renditionsMade() {

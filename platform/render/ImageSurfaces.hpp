@@ -41,6 +41,42 @@ class ImageSurfaces {
                                       const std::function<void(cairo_t*)>& draw);
   static constexpr std::size_t kRenditionsPerImage = 4;
 
+  // Part of a picture resampled at a scale and phase (as in a Placement): `width` x `height`
+  // pixels from `left`, `top` pixels past the top-left of the box of pixels the picture covers,
+  // not cut at the picture's edges, which whoever copies it clips to.
+  struct Piece {
+    double scaleX = 1;
+    double scaleY = 1;
+    double phaseX = 0;
+    double phaseY = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+  // Pictures a frame is about to draw, resampled ahead on the worker pool, side by side, while the
+  // main thread paints the rest, into memory kept for it. prepare() asks for `piece` of `image`,
+  // drawn by `draw` into a raster of the piece's size whose every pixel it must write; `draw` runs
+  // on a worker and must touch nothing but what it holds (the image's pixels through a surface of
+  // its own). False when it is not asked for (the frame's memory for them is used up, or it is too
+  // big). They are started in the order asked for.
+  // prepared() gives the pixels of a piece asked for at `needed`'s scale and phase that holds all
+  // of `needed`, valid until finishPrepared(), with that piece; null when there is none. A piece
+  // no worker has started is drawn then, on the caller's thread; one a worker is drawing is drawn
+  // again there rather than waited for (a worker on a busy machine may take long), while the
+  // frame's memory lasts. The pixels are the same whoever draws them. The frame calls
+  // finishPrepared() as it ends: what no worker has started is not drawn, what one is drawing is
+  // waited for, and the memory is free for the next frame.
+  static bool prepare(const Image& image, const Piece& piece, std::function<void(cairo_t*)> draw);
+  static cairo_surface_t* prepared(const Image& image, const Piece& needed, Piece& found);
+  static void finishPrepared();
+  // The bytes a frame's prepared pictures may take.
+  static constexpr std::size_t kPreparedBytes = 6u << 20;
+  // Has that memory made ready off the main thread, for a window that is opening.
+  static void prepareMemory();
+  // How many pictures were painted from pieces asked for ahead so far.
+  static std::size_t piecesCopied();
+
   // Marks painting into a raster that is kept and copied in later frames (a view's layer): a
   // picture drawn there is drawn once, so renditions already made are used but none is made for
   // it, which would cost a resampled copy of the whole box (on fresh memory, often larger than

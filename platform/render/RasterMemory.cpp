@@ -36,6 +36,17 @@ std::optional<RasterBlock> mapRasterBlock(std::size_t blockBytes) {
   return block;  // fresh pages are blank
 }
 
+// Has the system back every page of `block` now, blank, rather than when a frame writes it, by
+// writing to each page. A page fault locks only the mapping it falls in, so the painting thread
+// mapping or growing memory of its own meanwhile goes on; asking the system to populate the range
+// (madvise) held the process's whole memory map for as long as that took, a huge page's
+// compaction included, and the painting thread waited for it: up to 10 ms in a frame.
+void faultIn(const RasterBlock& block) {
+  volatile unsigned char* data = block.data;
+  for (std::size_t page = 0; page < block.bytes; page += 4096)
+    data[page] = 0;
+}
+
 // Blocks for big rasters, made ready on the background queue. Fresh memory still costs the
 // system's blanking of each page the first time it is written, and at start-up nothing is
 // there to reuse: the main screen's first frame after the splash spent a third of its time in
@@ -118,17 +129,6 @@ class RasterReserve {
     });
   }
 
-  // Has the system back every page of `block` now, blank, rather than when a frame writes it, by
-  // writing to each page. A page fault locks only the mapping it falls in, so the painting thread
-  // mapping or growing memory of its own meanwhile goes on; asking the system to populate the
-  // range (madvise) held the process's whole memory map for as long as that took, a huge page's
-  // compaction included, and the painting thread waited for it: up to 10 ms in a frame.
-  static void faultIn(const RasterBlock& block) {
-    volatile unsigned char* data = block.data;
-    for (std::size_t page = 0; page < block.bytes; page += 4096)
-      data[page] = 0;
-  }
-
   std::mutex mutex_;
   std::vector<RasterBlock> ready_;    // the least recently asked for first
   std::vector<std::size_t> pending_;  // the sizes of the blocks on their way
@@ -174,6 +174,13 @@ std::optional<RasterBlock> allocateRaster(std::size_t bytes) {
   if (!memory)
     return std::nullopt;
   return RasterBlock{static_cast<unsigned char*>(memory), bytes, nullptr, 0};
+}
+
+std::optional<RasterBlock> mapRasterMemory(std::size_t bytes, bool faultedIn) {
+  auto block = mapRasterBlock((bytes + kHugePage - 1) / kHugePage * kHugePage);
+  if (block && faultedIn)
+    faultIn(*block);
+  return block;
 }
 
 void prepareRasterBlocks(std::size_t blockBytes, int count) {

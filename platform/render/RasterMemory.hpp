@@ -29,6 +29,10 @@ std::size_t mappedBytesFor(std::size_t bytes);
 // Memory for a raster of `bytes`, blank: a big one from the blocks made ready or mapped on its
 // own. Any thread.
 std::optional<RasterBlock> allocateRaster(std::size_t bytes);
+// A block of at least `bytes` (whole huge pages) mapped on its own, outside the reserve, for
+// memory kept for good; with `faultedIn`, every page of it is backed before it returns (for a
+// thread other than the main one).
+std::optional<RasterBlock> mapRasterMemory(std::size_t bytes, bool faultedIn);
 // Has up to `count` blocks of `blockBytes` made ready on the background queue.
 void prepareRasterBlocks(std::size_t blockBytes, int count);
 

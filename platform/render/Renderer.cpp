@@ -346,6 +346,8 @@ void Renderer::prepareFrames(const View& view, double scale, int count) {
   const Rect keyboard = Keyboard::shownFrame();
   prepare(static_cast<int>(std::ceil(keyboard.width() * scale)),
           static_cast<int>(std::ceil(keyboard.height() * scale)) + 1, 1);
+  // And the memory pictures are resampled ahead in.
+  ImageSurfaces::prepareMemory();
 }
 
 Surface Renderer::newFrame(const View& view) {
@@ -697,6 +699,7 @@ void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
   ++frame_;
   fingerprints_.clear();
+  preparePictures(cr, view);
   paintView(cr, view, true);
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible()) {
     paintKeyboard(cr);
@@ -705,7 +708,98 @@ void Renderer::paint(cairo_t* cr, View& view) {
     keyboard_.surface = nullptr;
   }
   fingerprints_.clear();
+  ImageSurfaces::finishPrepared();
   trimLayers();
+}
+
+void Renderer::preparePictures(cairo_t* cr, View& root) {
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
+    return;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!(m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0))
+    return;
+  picturesAhead_.clear();
+  findPictures(root, m, CairoGraphicsContext::deviceClipExtents(cr), true);
+  // One picture is resampled as soon by the main thread as by a worker it would wait for. The
+  // last are asked for first: the main thread draws those it reaches before a worker has started
+  // on them itself, and meets the workers about the middle.
+  if (picturesAhead_.size() >= 2) {
+    for (auto p = picturesAhead_.rbegin(); p != picturesAhead_.rend(); ++p)
+      CairoGraphicsContext::prepareImage(p->image, p->rect, p->toDevice, p->clip);
+  }
+  picturesAhead_.clear();
+}
+
+void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot) {
+  if (view.isHidden() || view.alpha() <= kInvisibleAlpha)
+    return;
+  const Rect b = view.bounds();
+  if (!isRoot) {
+    if (!view.transform().isIdentity())
+      return;
+    // As paintView places it, step by step, so that the same arithmetic gives the same matrix.
+    const Point c = view.center();
+    cairo_matrix_translate(&m, c.x, c.y);
+    cairo_matrix_translate(&m, -b.width() / 2 - b.minX(), -b.height() / 2 - b.minY());
+  }
+  const auto onDevice = [&m](const Rect& r) {
+    return Rect(m.xx * r.minX() + m.x0, m.yy * r.minY() + m.y0, m.xx * r.width(),
+                m.yy * r.height());
+  };
+  const Rect bounds = onDevice(b);
+  // Outside what is painted, a view whose ink stays within its bounds or its shadow's reach is
+  // passed over with its subtree, as paintView does.
+  if (!onDevice(hasShadow(view) ? shadowReach(view) : b).intersects(clip) &&
+      (hasShadow(view) || view.clipsToBounds() || view.subviews().empty())) {
+    return;
+  }
+  if (const auto it = layers_.find(&view);
+      it != layers_.end() && it->second.surface && fingerprintOf(view) == it->second.fingerprint) {
+    return;
+  }
+  // A shadowed view is painted whole (through a layer of its own), as far as its shadow reaches.
+  if (hasShadow(view))
+    clip = onDevice(shadowReach(view));
+  if (view.clipsToBounds()) {
+    // The clip a view sets is rounded out to whole pixels, as Cairo reports it.
+    const double left = std::max(clip.minX(), std::floor(bounds.minX()));
+    const double top = std::max(clip.minY(), std::floor(bounds.minY()));
+    const double right = std::min(clip.maxX(), std::ceil(bounds.maxX()));
+    const double bottom = std::min(clip.maxY(), std::ceil(bounds.maxY()));
+    if (right <= left || bottom <= top)
+      return;
+    clip = Rect(left, top, right - left, bottom - top);
+  }
+  if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+    auto image = imageView->displayedImage();
+    if (image && !(imageView->templateTint() &&
+                   image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
+      const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), b);
+      picturesAhead_.push_back(PictureAhead{std::move(image), rect, m, clip});
+    }
+  }
+  // A subview a later sibling covers whole with its opaque background (a screen under the one
+  // presented over it) is not painted.
+  const auto& children = view.subviews();
+  if (children.size() < 2 || children.size() > kMaxOccludingSiblings) {
+    for (const auto& child : children)
+      findPictures(*child, m, clip, false);
+    return;
+  }
+  std::vector<std::vector<Rect>> covers(children.size());
+  for (std::size_t i = 1; i < children.size(); ++i)
+    addCovers(*children[i], covers[i]);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const Rect frame = children[i]->frame();
+    bool covered = false;
+    for (std::size_t j = i + 1; j < children.size() && !covered; ++j) {
+      covered = std::any_of(covers[j].begin(), covers[j].end(),
+                            [&](const Rect& cover) { return cover.contains(frame); });
+    }
+    if (!covered)
+      findPictures(*children[i], m, clip, false);
+  }
 }
 
 void Renderer::trimLayers() {

@@ -54,8 +54,8 @@ class Renderer {
   // The pixel size of `view`'s frame at `scale`.
   static std::pair<int, int> framePixelSize(const View& view, double scale);
   // Has memory made ready, off the main thread, for `count` rasters the size of `view`'s frame at
-  // `scale` (a window's frame and its screens' layers) and for the keyboard's, so that the first
-  // frames do not wait for the system to hand out fresh pages.
+  // `scale` (a window's frame and its screens' layers), for the keyboard's and for pictures
+  // resampled ahead, so that the first frames do not wait for the system to hand out fresh pages.
   static void prepareFrames(const View& view, double scale, int count);
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
@@ -143,6 +143,20 @@ class Renderer {
   // cannot be done.
   bool paintShadowedOnBlank(cairo_t* cr, View& view);
   void paintKeyboard(cairo_t* cr);
+  // Has the pictures this frame will resample resampled on the worker pool first, where there are
+  // several, so that they are done side by side while the main thread paints (ImageSurfaces).
+  void preparePictures(cairo_t* cr, View& root);
+  // Finds them in `view`'s subtree, as paintView would place it under `m` (user space to device
+  // pixels, upright), clipped to `clip` (device pixels). A subtree under a transform, or drawn
+  // from its kept layer, is passed over.
+  void findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot);
+  struct PictureAhead {
+    std::shared_ptr<const Image> image;
+    Rect rect;  // where it is drawn, in its view's coordinates
+    cairo_matrix_t toDevice;
+    Rect clip;
+  };
+  std::vector<PictureAhead> picturesAhead_;
 
   // Reads the coverage of `group` (ARGB32) into `coverage_` and finds `opaqueCoverage_`.
   void readCoverage(cairo_surface_t* group);

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/WorkerPool.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/ShadowBlur.hpp"
@@ -664,6 +666,112 @@ TEST_F(RenderCacheTest, PictureDecodedInTheRenderersLayoutPaintsAsItsRgbaBytes) 
 }  // namespace
 
 namespace {
+
+// Draws nothing. While `wait` is set, the frame goes on past it only once the worker pool has
+// drawn everything handed to it: every piece asked for ahead is there when its picture is reached.
+class RenderCacheWorkersDone : public kit::View {
+ public:
+  using kit::View::View;
+  bool wait = false;
+  void draw(kit::GraphicsContext&, const Rect&) override {
+    if (wait)
+      kit::WorkerPool::shared().waitUntilIdle();
+  }
+};
+
+// Keeps every thread of the worker pool busy while it lives: nothing asked for ahead is started.
+class RenderCacheWorkersBusy {
+ public:
+  RenderCacheWorkersBusy() {
+    const std::shared_future<void> released = released_.get_future().share();
+    for (int i = 0; i < kit::WorkerPool::shared().threadCount(); ++i)
+      kit::WorkerPool::shared().async([released] { released.wait(); });
+  }
+  ~RenderCacheWorkersBusy() {
+    released_.set_value();
+    kit::WorkerPool::shared().waitUntilIdle();
+  }
+  RenderCacheWorkersBusy(const RenderCacheWorkersBusy&) = delete;
+  RenderCacheWorkersBusy& operator=(const RenderCacheWorkersBusy&) = delete;
+
+ private:
+  std::promise<void> released_;
+};
+
+// A frame's pictures, resampled ahead as the parts of them that are painted: pictures between
+// pixels, cropped by their view and cut by rounded corners, inside shadowed cards (painted into
+// layers of their own), faded, and running off the frame. `decoded` pictures are held as the
+// renderer's layout, which workers resample; the others are converted on the main thread first,
+// and drawn where the frame reaches them.
+std::shared_ptr<kit::View> renderCachePicturesScene(bool decoded,
+                                                    std::shared_ptr<RenderCacheWorkersDone>& done) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  root->setBackgroundColor(Color::white());
+  done = std::make_shared<RenderCacheWorkersDone>(Rect(0, 0, 1, 1));
+  root->addSubview(done);
+  const auto addPicture = [&](kit::View& parent, const Rect& frame, kit::ContentMode mode,
+                              double cornerRadius) {
+    auto stripes = renderCacheStripes(130, 110, Color{0.9, 0.2 + frame.minY() / 400, 0.1, 1});
+    auto picture = std::make_shared<kit::ImageView>(frame);
+    picture->setImage(decoded ? kit::Image::decode(*stripes->pngData()) : stripes);
+    picture->setContentMode(mode);
+    picture->setClipsToBounds(true);
+    picture->layer().cornerRadius = cornerRadius;
+    parent.addSubview(picture);
+  };
+  addPicture(*root, Rect(10.2, 12.225, 90, 70), kit::ContentMode::scaleAspectFill, 8);
+  addPicture(*root, Rect(105, 12, 80, 60), kit::ContentMode::scaleToFill, 0);
+  addPicture(*root, Rect(150.5, 215.3, 90, 70), kit::ContentMode::scaleAspectFill, 0);
+  for (const double top : {92.725, 150.45}) {
+    auto card = std::make_shared<kit::View>(Rect(10, top, 80, 52));
+    card->layer().shadowOpacity = 0.5;
+    card->layer().shadowRadius = 3;
+    card->layer().shadowOffset = {0, 2};
+    card->layer().shadowColor = Color::black();
+    addPicture(*card, Rect(0, 0, 80, 40), kit::ContentMode::scaleAspectFill, 4);
+    root->addSubview(card);
+  }
+  auto faded = std::make_shared<kit::View>(Rect(105, 90, 90, 80));
+  faded->setAlpha(0.6);
+  addPicture(*faded, Rect(5.25, 5, 70, 60), kit::ContentMode::scaleAspectFit, 0);
+  root->addSubview(faded);
+  return root;
+}
+
+// Resampled ahead, each picture is copied where the frame reaches it, from the same pixels whether
+// a worker drew them or, with every worker busy, the main thread did as it got there: such frames
+// are identical. They show what drawing each picture where it is reached shows, but for the
+// resampling's rounding, which depends on where on the target it happens (by at most three steps
+// of 255).
+TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreReached) {
+  std::shared_ptr<RenderCacheWorkersDone> done;
+  std::shared_ptr<RenderCacheWorkersDone> unused;
+  const auto scene = renderCachePicturesScene(true, done);
+  const auto unprepared = renderCachePicturesScene(false, unused);
+  for (const double scale : {2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    // Each frame as the first to show its pictures: none of them is kept resampled from before.
+    const auto fresh = [&](kit::View& root) {
+      kit::ImageSurfaces::clear();
+      return kit::Renderer(scale).render(root);
+    };
+    const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+    done->wait = true;
+    const kit::Surface byWorkers = fresh(*scene);
+    done->wait = false;
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 6);
+    std::optional<kit::Surface> byTheFrame;
+    {
+      const RenderCacheWorkersBusy busy;
+      byTheFrame.emplace(fresh(*scene));
+    }
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 12);
+    EXPECT_EQ(renderCacheLargestDifference(byWorkers, *byTheFrame), 0);
+    const kit::Surface drawn = fresh(*unprepared);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 12);
+    EXPECT_LE(renderCacheLargestDifference(byWorkers, drawn), 3);
+  }
+}
 
 // A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
 // views) is its decoded pixels, translucent ones too: copied as they are, never resampled, and
