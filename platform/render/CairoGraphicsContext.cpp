@@ -144,7 +144,8 @@ void copyByWholePixels(cairo_t* cr,
 // Paints `surface` (the image's pixels) into `rect` of `cr`, clipped to the rect, in `tint` as a
 // mask when given. Painted as a piece resampled ahead (`asPiece`), on any thread, it is not
 // clipped (it runs on past the rect as its edge pixels do) but written over every pixel of the
-// target, and never drawn from a shrunk copy, which the main thread keeps.
+// target, and a shrunk copy it is drawn from is made for it alone (the cache's are the main
+// thread's).
 void paintImageSurface(cairo_t* cr,
                        cairo_surface_t* surface,
                        const Image& image,
@@ -168,7 +169,8 @@ void paintImageSurface(cairo_t* cr,
   // pixels for each one drawn.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (!asPiece && m.xy == 0 && m.yx == 0) {
+  cairo_surface_t* ownShrunk = nullptr;
+  if (m.xy == 0 && m.yx == 0) {
     const auto factorFor = [](double devicePixels) {
       const double magnitude = std::abs(devicePixels);
       return magnitude > 0 && magnitude < 0.5 ? static_cast<int>(std::min(64.0, 1 / magnitude)) : 1;
@@ -176,7 +178,10 @@ void paintImageSurface(cairo_t* cr,
     const int factorX = factorFor(m.xx);
     const int factorY = factorFor(m.yy);
     if (factorX > 1 || factorY > 1) {
-      if (cairo_surface_t* shrunk = ImageSurfaces::shrunkOf(image, factorX, factorY)) {
+      cairo_surface_t* shrunk =
+          asPiece ? (ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY))
+                  : ImageSurfaces::shrunkOf(image, factorX, factorY);
+      if (shrunk) {
         surface = shrunk;
         cairo_scale(cr, factorX, factorY);
       }
@@ -201,6 +206,8 @@ void paintImageSurface(cairo_t* cr,
   }
   cairo_pattern_destroy(pattern);
   cairo_restore(cr);
+  if (ownShrunk)
+    cairo_surface_destroy(ownShrunk);
 }
 
 // The pixels a picture drawn upright covers: its edges in device pixels (those a rounding away
@@ -387,10 +394,7 @@ bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& imag
   if (!box)
     return false;
   const auto piece = pieceIn(*box, m, *image, rect, clip);
-  // Drawn at under about half its size, the picture is drawn from a shrunk copy, which the main
-  // thread makes and keeps.
-  constexpr double kLeastScale = 0.51;
-  if (!piece || piece->scaleX < kLeastScale || piece->scaleY < kLeastScale)
+  if (!piece)
     return false;
   if (box->x0 == box->left && box->y0 == box->top && box->x1 - box->x0 == image->pixelWidth() &&
       box->y1 - box->y0 == image->pixelHeight()) {

@@ -279,21 +279,9 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   return r.surface;
 }
 
-cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int factorY) {
-  if (factorX < 1 || factorY < 1)
-    return nullptr;
-  Cache& c = cache();
-  Entry& e = entryOf(image);
-  auto found = std::find_if(e.shrunk.begin(), e.shrunk.end(), [&](const Shrunk& s) {
-    return s.factorX == factorX && s.factorY == factorY;
-  });
-  if (found != e.shrunk.end()) {
-    std::rotate(e.shrunk.begin(), found, found + 1);
-    return e.shrunk.front().surface;
-  }
-  cairo_surface_t* source = e.surface->cairo();
+cairo_surface_t* ImageSurfaces::shrunkCopy(cairo_surface_t* source, int factorX, int factorY) {
   const cairo_format_t format = cairo_image_surface_get_format(source);
-  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+  if (factorX < 1 || factorY < 1 || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24))
     return nullptr;
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
@@ -307,6 +295,24 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
   cairo_surface_flush(surface);
   averageBlocks(source, surface, factorX, factorY);
   cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int factorY) {
+  if (factorX < 1 || factorY < 1)
+    return nullptr;
+  Cache& c = cache();
+  Entry& e = entryOf(image);
+  auto found = std::find_if(e.shrunk.begin(), e.shrunk.end(), [&](const Shrunk& s) {
+    return s.factorX == factorX && s.factorY == factorY;
+  });
+  if (found != e.shrunk.end()) {
+    std::rotate(e.shrunk.begin(), found, found + 1);
+    return e.shrunk.front().surface;
+  }
+  cairo_surface_t* surface = shrunkCopy(e.surface->cairo(), factorX, factorY);
+  if (!surface)
+    return nullptr;
   if (e.shrunk.size() >= kRenditionsPerImage) {
     c.bytes -= bytesOf(e.shrunk.back());
     cairo_surface_destroy(e.shrunk.back().surface);

@@ -700,7 +700,7 @@ class RenderCacheWorkersBusy {
 
 // A frame's pictures, resampled ahead as the parts of them that are painted: pictures between
 // pixels, cropped by their view and cut by rounded corners, inside shadowed cards (painted into
-// layers of their own), faded, and running off the frame. `decoded` pictures are held as the
+// layers of their own), faded, shown at a small part of their size, and running off the frame. `decoded` pictures are held as the
 // renderer's layout, which workers resample; the others are converted on the main thread first,
 // and drawn where the frame reaches them.
 std::shared_ptr<kit::View> renderCachePicturesScene(bool decoded,
@@ -722,6 +722,7 @@ std::shared_ptr<kit::View> renderCachePicturesScene(bool decoded,
   addPicture(*root, Rect(10.2, 12.225, 90, 70), kit::ContentMode::scaleAspectFill, 8);
   addPicture(*root, Rect(105, 12, 80, 60), kit::ContentMode::scaleToFill, 0);
   addPicture(*root, Rect(150.5, 215.3, 90, 70), kit::ContentMode::scaleAspectFill, 0);
+  addPicture(*root, Rect(150.5, 180.25, 20, 16), kit::ContentMode::scaleToFill, 0);
   for (const double top : {92.725, 150.45}) {
     auto card = std::make_shared<kit::View>(Rect(10, top, 80, 52));
     card->layer().shadowOpacity = 0.5;
@@ -759,16 +760,16 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
     done->wait = true;
     const kit::Surface byWorkers = fresh(*scene);
     done->wait = false;
-    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 6);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 7);
     std::optional<kit::Surface> byTheFrame;
     {
       const RenderCacheWorkersBusy busy;
       byTheFrame.emplace(fresh(*scene));
     }
-    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 12);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 14);
     EXPECT_EQ(renderCacheLargestDifference(byWorkers, *byTheFrame), 0);
     const kit::Surface drawn = fresh(*unprepared);
-    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 12);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 14);
     EXPECT_LE(renderCacheLargestDifference(byWorkers, drawn), 3);
   }
 }
