@@ -248,12 +248,25 @@ std::optional<PictureBox> pictureBox(const cairo_matrix_t& m, const Rect& rect) 
   return box;
 }
 
+// The placement of `image` drawn into `rect` with `m`, whose pixels `box` covers.
+ImageSurfaces::Placement placementOf(const PictureBox& box,
+                                     const cairo_matrix_t& m,
+                                     const Image& image,
+                                     const Rect& rect) {
+  ImageSurfaces::Placement placement;
+  placement.scaleX = m.xx * rect.width() / image.pixelWidth();
+  placement.scaleY = m.yy * rect.height() / image.pixelHeight();
+  placement.phaseX = box.x0 - box.left;
+  placement.phaseY = box.y0 - box.top;
+  placement.width = box.width;
+  placement.height = box.height;
+  return placement;
+}
+
 // The part of `box` inside `clip` (device pixels, whole ones taken), as a piece of the picture at
-// its scale and phase; none when nothing of it is.
+// `placement`; none when nothing of it is.
 std::optional<ImageSurfaces::Piece> pieceIn(const PictureBox& box,
-                                            const cairo_matrix_t& m,
-                                            const Image& image,
-                                            const Rect& rect,
+                                            const ImageSurfaces::Placement& placement,
                                             const Rect& clip) {
   const double left = std::max(box.left, std::floor(clip.minX()));
   const double top = std::max(box.top, std::floor(clip.minY()));
@@ -262,10 +275,10 @@ std::optional<ImageSurfaces::Piece> pieceIn(const PictureBox& box,
   if (!(right > left && bottom > top))
     return std::nullopt;
   ImageSurfaces::Piece piece;
-  piece.scaleX = m.xx * rect.width() / image.pixelWidth();
-  piece.scaleY = m.yy * rect.height() / image.pixelHeight();
-  piece.phaseX = box.x0 - box.left;
-  piece.phaseY = box.y0 - box.top;
+  piece.scaleX = placement.scaleX;
+  piece.scaleY = placement.scaleY;
+  piece.phaseX = placement.phaseX;
+  piece.phaseY = placement.phaseY;
   piece.left = static_cast<int>(left - box.left);
   piece.top = static_cast<int>(top - box.top);
   piece.width = static_cast<int>(right - left);
@@ -323,7 +336,8 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   // picture would be drawn with; copied through the rect, it gives what drawing it gives.
   ImageSurfaces::Piece ahead;
   cairo_surface_t* aheadPixels = nullptr;
-  if (const auto needed = pieceIn(*box, m, image, rect, clip))
+  const ImageSurfaces::Placement placement = placementOf(*box, m, image, rect);
+  if (const auto needed = pieceIn(*box, placement, clip))
     aheadPixels = ImageSurfaces::prepared(image, *needed, ahead);
   const auto copyAhead = [&](cairo_t* target, double boxLeft, double boxTop, double opacity) {
     cairo_save(target);
@@ -341,13 +355,6 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   };
   if (edgeClean(box->x0, cx0, cx1) && edgeClean(box->x1, cx0, cx1) &&
       edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
-    ImageSurfaces::Placement placement;
-    placement.scaleX = m.xx * rect.width() / image.pixelWidth();
-    placement.scaleY = m.yy * rect.height() / image.pixelHeight();
-    placement.phaseX = box->x0 - left;
-    placement.phaseY = box->y0 - top;
-    placement.width = box->width;
-    placement.height = box->height;
     cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, placement, [&](cairo_t* rc) {
       cairo_matrix_t shifted = m;
       shifted.x0 -= left;
@@ -393,12 +400,13 @@ bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& imag
   const auto box = pictureBox(m, rect);
   if (!box)
     return false;
-  const auto piece = pieceIn(*box, m, *image, rect, clip);
-  if (!piece)
+  const ImageSurfaces::Placement placement = placementOf(*box, m, *image, rect);
+  const auto piece = pieceIn(*box, placement, clip);
+  // One copied as it is, or from a rendition kept from before, costs the frame no resampling.
+  if (!piece || ImageSurfaces::hasRendition(*image, placement) ||
+      (box->x0 == box->left && box->y0 == box->top && box->x1 - box->x0 == image->pixelWidth() &&
+       box->y1 - box->y0 == image->pixelHeight())) {
     return false;
-  if (box->x0 == box->left && box->y0 == box->top && box->x1 - box->x0 == image->pixelWidth() &&
-      box->y1 - box->y0 == image->pixelHeight()) {
-    return false;  // copied as it is
   }
   return ImageSurfaces::prepare(
       *image, *piece,

@@ -238,6 +238,13 @@ ImageSurfaces::KeptPainting::~KeptPainting() {
   --keptPaintings;
 }
 
+bool ImageSurfaces::hasRendition(const Image& image, const Placement& placement) {
+  const auto it = cache().index.find(image.pixelsId());
+  return it != cache().index.end() &&
+         std::any_of(it->second->renditions.begin(), it->second->renditions.end(),
+                     [&](const Rendition& r) { return r.surface && r.placement == placement; });
+}
+
 cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
                                             const Placement& placement,
                                             const std::function<void(cairo_t*)>& draw) {

@@ -40,6 +40,8 @@ class ImageSurfaces {
                                       const Placement& placement,
                                       const std::function<void(cairo_t*)>& draw);
   static constexpr std::size_t kRenditionsPerImage = 4;
+  // Whether the rendition of `image` at `placement` is made (it is not asked for, nor moved up).
+  static bool hasRendition(const Image& image, const Placement& placement);
 
   // Part of a picture resampled at a scale and phase (as in a Placement): `width` x `height`
   // pixels from `left`, `top` pixels past the top-left of the box of pixels the picture covers,

@@ -774,6 +774,32 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
   }
 }
 
+// Pictures painted directly frame after frame (their views change) are resampled ahead until a
+// rendition is kept of each, from the second frame on; from then on they are copied from those.
+TEST_F(RenderCacheTest, PicturesKeptResampledAreNotResampledAheadAgain) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 100));
+  std::vector<std::shared_ptr<kit::ImageView>> pictures;
+  for (const double left : {10.0, 105.0}) {
+    auto picture = std::make_shared<kit::ImageView>(Rect(left, 10, 80, 60));
+    picture->setImage(
+        kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData()));
+    picture->setContentMode(kit::ContentMode::scaleToFill);
+    root->addSubview(picture);
+    pictures.push_back(picture);
+  }
+  kit::ImageSurfaces::clear();
+  kit::Renderer renderer(2);
+  const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+  const std::size_t made = kit::ImageSurfaces::renditionsMade();
+  for (int frame = 0; frame < 4; ++frame) {
+    for (const auto& picture : pictures)
+      picture->setBackgroundColor(frame % 2 ? Color{1, 1, 1, 0.999} : Color::white());
+    renderer.render(*root);
+  }
+  EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 4);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 2);
+}
+
 // A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
 // views) is its decoded pixels, translucent ones too: copied as they are, never resampled, and
 // with no rendition kept beside them.
