@@ -554,6 +554,7 @@ void ImageSurfaces::finishPrepared() {
 }
 
 void ImageSurfaces::prepareMemory() {
+  WorkerPool::shared();  // its threads start now rather than in the first frame with pictures
   PreparedPictures& p = preparedPictures();
   {
     std::lock_guard lock(p.readying);

@@ -74,7 +74,8 @@ class ImageSurfaces {
   static void finishPrepared();
   // The bytes a frame's prepared pictures may take.
   static constexpr std::size_t kPreparedBytes = 6u << 20;
-  // Has that memory made ready off the main thread, for a window that is opening.
+  // Has that memory made ready off the main thread, and the worker pool started, for a window
+  // that is opening.
   static void prepareMemory();
   // How many pictures were painted from pieces asked for ahead so far.
   static std::size_t piecesCopied();
