@@ -286,6 +286,21 @@ std::optional<ImageSurfaces::Piece> pieceIn(const PictureBox& box,
   return piece;
 }
 
+// Whether the picture lies at its own size on whole pixels, where its decoded pixels are what
+// any resampling would give.
+bool atOwnSize(const PictureBox& box, const Image& image) {
+  return box.x0 == box.left && box.y0 == box.top && box.x1 - box.x0 == image.pixelWidth() &&
+         box.y1 - box.y0 == image.pixelHeight();
+}
+
+// Sets `m`, moved so that device pixel (left, top) is the target's first.
+void setMatrixFrom(cairo_t* cr, const cairo_matrix_t& m, double left, double top) {
+  cairo_matrix_t shifted = m;
+  shifted.x0 -= left;
+  shifted.y0 -= top;
+  cairo_set_matrix(cr, &shifted);
+}
+
 bool usable(const Image& image, const Rect& rect) {
   return image.pixelWidth() > 0 && image.pixelHeight() > 0 && rect.width() > 0 && rect.height() > 0;
 }
@@ -320,8 +335,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   // its scale and where it falls within a pixel, whatever is painted around it.
   const double left = box->left;
   const double top = box->top;
-  if (box->x0 == left && box->y0 == top && box->x1 - box->x0 == image.pixelWidth() &&
-      box->y1 - box->y0 == image.pixelHeight()) {
+  if (atOwnSize(*box, image)) {
     // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
     // rendition would give, so they are copied as they are.
     copyByWholePixels(cr, surface, left, top, alpha);
@@ -356,10 +370,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   if (edgeClean(box->x0, cx0, cx1) && edgeClean(box->x1, cx0, cx1) &&
       edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
     cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, placement, [&](cairo_t* rc) {
-      cairo_matrix_t shifted = m;
-      shifted.x0 -= left;
-      shifted.y0 -= top;
-      cairo_set_matrix(rc, &shifted);
+      setMatrixFrom(rc, m, left, top);
       if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
           ahead.height == box->height) {
         copyAhead(rc, 0, 0, 1);
@@ -403,18 +414,12 @@ bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& imag
   const ImageSurfaces::Placement placement = placementOf(*box, m, *image, rect);
   const auto piece = pieceIn(*box, placement, clip);
   // One copied as it is, or from a rendition kept from before, costs the frame no resampling.
-  if (!piece || ImageSurfaces::hasRendition(*image, placement) ||
-      (box->x0 == box->left && box->y0 == box->top && box->x1 - box->x0 == image->pixelWidth() &&
-       box->y1 - box->y0 == image->pixelHeight())) {
+  if (!piece || atOwnSize(*box, *image) || ImageSurfaces::hasRendition(*image, placement))
     return false;
-  }
   return ImageSurfaces::prepare(
       *image, *piece,
       [image, rect, m, left = box->left + piece->left, top = box->top + piece->top](cairo_t* rc) {
-        cairo_matrix_t shifted = m;
-        shifted.x0 -= left;
-        shifted.y0 -= top;
-        cairo_set_matrix(rc, &shifted);
+        setMatrixFrom(rc, m, left, top);
         // A surface of its own over the image's pixels (wrapped, not copied): the cache's is the
         // main thread's.
         const Surface pixels = Surface::sharing(*image);
