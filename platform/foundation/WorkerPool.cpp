@@ -55,6 +55,21 @@ void WorkerPool::async(Task task) {
   task();
 }
 
+void WorkerPool::async(std::vector<Task> tasks) {
+  {
+    std::unique_lock lock(mutex_);
+    if (!finished_ && !stopping_) {
+      for (Task& task : tasks)
+        tasks_.push_back(std::move(task));
+      lock.unlock();
+      wake_.notify_all();
+      return;
+    }
+  }
+  for (Task& task : tasks)
+    task();
+}
+
 void WorkerPool::waitUntilIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return finished_ || (tasks_.empty() && busy_ == 0); });

@@ -31,6 +31,8 @@ class WorkerPool {
 
   // Queues `task`; once the pool has finished, runs it at once on the caller's thread.
   void async(Task task);
+  // Queues `tasks` in their order, waking the threads once for all of them.
+  void async(std::vector<Task> tasks);
   // Blocks until every task posted before the call has run. Not from a worker.
   void waitUntilIdle();
   // Runs what is queued, then stops and joins the threads. Not from a worker.

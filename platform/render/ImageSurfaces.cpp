@@ -429,6 +429,7 @@ struct PreparedPictures {
   std::optional<RasterBlock> memory;  // kept for good once there
   std::size_t used = 0;
   std::vector<std::shared_ptr<PreparedPicture>> pictures;
+  std::size_t started = 0;  // those of them handed to the pool
   // Copies the main thread drew while a worker drew the same piece, until the frame ends.
   std::vector<cairo_surface_t*> copies;
   std::size_t copied = 0;
@@ -505,9 +506,18 @@ bool ImageSurfaces::prepare(const Image& image,
   auto picture = std::make_shared<PreparedPicture>(image.pixelsId(), piece, p.memory->data + p.used,
                                                    std::move(draw));
   p.used += bytes;
-  p.pictures.push_back(picture);
-  WorkerPool::shared().async([picture = std::move(picture)] { picture->draw(); });
+  p.pictures.push_back(std::move(picture));
   return true;
+}
+
+void ImageSurfaces::startPrepared() {
+  PreparedPictures& p = preparedPictures();
+  std::vector<WorkerPool::Task> tasks;
+  tasks.reserve(p.pictures.size() - p.started);
+  for (; p.started < p.pictures.size(); ++p.started)
+    tasks.push_back([picture = p.pictures[p.started]] { picture->draw(); });
+  if (!tasks.empty())
+    WorkerPool::shared().async(std::move(tasks));
 }
 
 cairo_surface_t* ImageSurfaces::prepared(const Image& image, const Piece& needed, Piece& found) {
@@ -547,6 +557,7 @@ void ImageSurfaces::finishPrepared() {
   for (const auto& picture : p.pictures)
     picture->end();
   p.pictures.clear();
+  p.started = 0;
   for (cairo_surface_t* copy : p.copies)
     cairo_surface_destroy(copy);
   p.copies.clear();

@@ -61,7 +61,8 @@ class ImageSurfaces {
   // drawn by `draw` into a raster of the piece's size whose every pixel it must write; `draw` runs
   // on any thread, on two at once at times, and must touch nothing but what it holds (the image's
   // pixels through a surface of its own). False when it is not asked for (the frame's memory for
-  // them is used up, or it is too big). They are started in the order asked for. prepared() gives
+  // them is used up, or it is too big). startPrepared() hands those asked for to the pool, to be
+  // started in the order asked for. prepared() gives
   // the pixels of a piece asked for at `needed`'s scale and phase that holds all of `needed`, valid
   // until finishPrepared(), with that piece; null when there is none. A piece no worker has started
   // is drawn then, on the caller's thread; one a worker is drawing is drawn again there rather than
@@ -70,6 +71,7 @@ class ImageSurfaces {
   // worker has started is not drawn, what one is drawing is waited for, and the memory is free for
   // the next frame.
   static bool prepare(const Image& image, const Piece& piece, std::function<void(cairo_t*)> draw);
+  static void startPrepared();
   static cairo_surface_t* prepared(const Image& image, const Piece& needed, Piece& found);
   static void finishPrepared();
   // The bytes a frame's prepared pictures may take.

@@ -727,6 +727,7 @@ void Renderer::preparePictures(cairo_t* cr, View& root) {
   if (picturesAhead_.size() >= 2) {
     for (auto p = picturesAhead_.rbegin(); p != picturesAhead_.rend(); ++p)
       CairoGraphicsContext::prepareImage(p->image, p->rect, p->toDevice, p->clip);
+    ImageSurfaces::startPrepared();
   }
   picturesAhead_.clear();
 }
@@ -787,19 +788,26 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
       findPictures(*child, m, clip, false);
     return;
   }
-  std::vector<std::vector<Rect>> covers(children.size());
-  for (std::size_t i = 1; i < children.size(); ++i)
-    addCovers(*children[i], covers[i]);
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  // Which are covered is found from the last back, with the covers of those after each gathered
+  // as it goes; the subviews are then walked in the order they are painted. The scratch is kept
+  // from frame to frame, one for each depth of the walk.
+  if (findDepth_ == coverScratch_.size())
+    coverScratch_.emplace_back();
+  auto& [covers, covered] = coverScratch_[findDepth_];
+  covers.clear();
+  covered.assign(children.size(), false);
+  for (std::size_t i = children.size(); i-- > 0;) {
     const Rect frame = children[i]->frame();
-    bool covered = false;
-    for (std::size_t j = i + 1; j < children.size() && !covered; ++j) {
-      covered = std::any_of(covers[j].begin(), covers[j].end(),
-                            [&](const Rect& cover) { return cover.contains(frame); });
-    }
-    if (!covered)
+    covered[i] = std::any_of(covers.begin(), covers.end(),
+                             [&](const Rect& cover) { return cover.contains(frame); });
+    addCovers(*children[i], covers);
+  }
+  ++findDepth_;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!coverScratch_[findDepth_ - 1].second[i])
       findPictures(*children[i], m, clip, false);
   }
+  --findDepth_;
 }
 
 void Renderer::trimLayers() {

@@ -157,6 +157,9 @@ class Renderer {
     Rect clip;
   };
   std::vector<PictureAhead> picturesAhead_;
+  // For each depth of the walk: the covers of a view's later subviews, and which are covered.
+  std::vector<std::pair<std::vector<Rect>, std::vector<bool>>> coverScratch_;
+  std::size_t findDepth_ = 0;
 
   // Reads the coverage of `group` (ARGB32) into `coverage_` and finds `opaqueCoverage_`.
   void readCoverage(cairo_surface_t* group);

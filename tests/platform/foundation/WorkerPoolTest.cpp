@@ -13,8 +13,9 @@
 namespace {
 
 // Tasks run side by side, one on each thread: each of these waits until all have started, which
-// only happens if they run at once. What is queued when the pool finishes still runs, the threads
-// are joined, and a task posted later runs at once on the thread that posts it.
+// only happens if they run at once. Tasks queued one by one or many at once all run; what is
+// queued when the pool finishes still runs, the threads are joined, and a task posted later runs at
+// once on the thread that posts it.
 TEST(WorkerPoolTest, TasksRunSideBySideAndFinishingRunsWhatIsQueued) {
   kit::WorkerPool pool(3);
   ASSERT_EQ(pool.threadCount(), 3);
@@ -33,8 +34,8 @@ TEST(WorkerPoolTest, TasksRunSideBySideAndFinishingRunsWhatIsQueued) {
     });
   }
   std::atomic<int> queued{0};
-  for (int i = 0; i < 20; ++i)
-    pool.async([&] { ++queued; });
+  std::vector<kit::WorkerPool::Task> batch(20, [&] { ++queued; });
+  pool.async(std::move(batch));  // queued at once
   pool.waitUntilIdle();
   EXPECT_TRUE(together);
   EXPECT_EQ(threads.size(), 3u);
