@@ -63,13 +63,19 @@ class RasterReserve {
     return *reserve;
   }
 
-  // A ready block of `blockBytes`, if there is one; either way another is made ready.
+  // A ready block of `blockBytes`, if there is one, else the smallest ready one up to twice
+  // that; either way another of `blockBytes` is made ready, and one of the size taken.
   std::optional<RasterBlock> take(std::size_t blockBytes) {
     std::optional<RasterBlock> taken;
     {
       std::lock_guard lock(mutex_);
-      const auto found = std::find_if(ready_.begin(), ready_.end(),
-                                      [&](const RasterBlock& b) { return b.bytes == blockBytes; });
+      auto found = ready_.end();
+      for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+        if (it->bytes >= blockBytes && it->bytes <= 2 * blockBytes &&
+            (found == ready_.end() || it->bytes < found->bytes)) {
+          found = it;
+        }
+      }
       if (found != ready_.end()) {
         taken = *found;
         readyBytes_ -= found->bytes;
@@ -77,6 +83,8 @@ class RasterReserve {
       }
     }
     prepare(blockBytes);
+    if (taken && taken->bytes != blockBytes)
+      prepare(taken->bytes);
     return taken;
   }
 
