@@ -245,9 +245,9 @@ constexpr std::size_t kReadyCount = std::size(kReadySizes) * std::size(kReadyFac
 // Glyphs are painted ahead only for the sizes of most text (11 to 18 points, the first eight
 // above): drawn glyphs of every size would hold about 18 MB.
 constexpr std::size_t kPaintedCount = 8 * std::size(kReadyFaces);
-// What is painted ahead: letters, digits and common signs.
+// What is painted ahead: letters, digits, common signs and the ellipsis.
 constexpr std::string_view kPaintedText =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?'\"-$@#%&()/+";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?'\"-$@#%&()/+\u2026";
 // The keyboard's shift and delete keys show symbols this family lacks, in the regular face at
 // 16 points: finding the face that has them cost the first frame with the keyboard 2-4 ms.
 constexpr std::string_view kKeyboardSymbols = "\u21e7\u232b";
@@ -286,6 +286,15 @@ bool TextShaper::readyNextFace(double scale) {
     pango_cairo_show_layout(cr, layout.get());
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+    // And laid out cut short with an ellipsis, as a label too narrow for its text is: the first
+    // such layout had taken 0.9 ms of a frame.
+    TextRequest cut = request;
+    cut.text = "Ag Ag Ag";
+    cut.width = 1;
+    cut.maxLines = 1;
+    cut.mode = LineBreakMode::byTruncatingTail;
+    cut.ellipsize = true;
+    pango_layout_get_line_count(make(shapedAs(cut)).get());
   } else {
     pango_layout_get_line_count(layout.get());
   }
