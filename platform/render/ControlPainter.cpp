@@ -109,6 +109,10 @@ void paintImageView(cairo_t* cr, ImageView& view) {
 }
 
 void paintLabel(cairo_t* cr, Label& label) {
+  // Text in a fully transparent colour (a card's own texts, hidden where its cell shows others)
+  // leaves no pixel, and is not laid out to be painted. Attributed text carries colours of its own.
+  if (!label.attributedText() && label.textColor().alpha <= 0)
+    return;
   TextRequest request;
   request.attributed = label.attributedText() ? &*label.attributedText() : nullptr;
   request.text = label.text();
