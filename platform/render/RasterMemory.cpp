@@ -71,7 +71,7 @@ class RasterReserve {
       std::lock_guard lock(mutex_);
       auto found = ready_.end();
       for (auto it = ready_.begin(); it != ready_.end(); ++it) {
-        if (it->bytes >= blockBytes && it->bytes <= 2 * blockBytes &&
+        if (servesRaster(it->bytes, blockBytes) &&
             (found == ready_.end() || it->bytes < found->bytes)) {
           found = it;
         }

@@ -18,6 +18,12 @@ struct RasterBlock {
   std::size_t mappingBytes = 0;
 };
 
+// Whether a block of `blockBytes` serves a raster of `bytes`: big enough, and wasting no more
+// than the raster takes.
+inline bool servesRaster(std::size_t blockBytes, std::size_t bytes) {
+  return blockBytes >= bytes && blockBytes <= 2 * bytes;
+}
+
 // Rasters at least this big that are not kept are let go on the background queue.
 inline constexpr std::size_t kRasterFreedInBackground = 256 * 1024;
 

@@ -389,7 +389,7 @@ cairo_surface_t* Renderer::newRaster(int width, int height, bool blank) {
   // The smallest block that fits, if it wastes no more than the raster needs.
   auto fit = rasterPool_.end();
   for (auto it = rasterPool_.begin(); it != rasterPool_.end(); ++it) {
-    if (it->block.bytes >= bytes && it->block.bytes <= 2 * bytes &&
+    if (servesRaster(it->block.bytes, bytes) &&
         (fit == rasterPool_.end() || it->block.bytes < fit->block.bytes)) {
       fit = it;
     }
