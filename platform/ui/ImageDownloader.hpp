@@ -46,6 +46,11 @@ class ImageDownloader {
 
   // Addresses with a transfer in flight.
   std::size_t activeDownloadCount() const { return pending_.size(); }
+  // Those waiting for the transfer in flight for `address` (none when there is none).
+  std::size_t waiterCount(const std::string& address) const {
+    const auto found = pending_.find(address);
+    return found == pending_.end() ? 0 : found->second.waiters.size();
+  }
 
   // Decodes `data` on `worker` and hands the image (none when the bytes are no image within the
   // budget) to `done` on the current main queue, unless `alive` has turned false by then.

@@ -282,7 +282,12 @@ TEST_F(ImageCacheTest, OneAddressIsDownloadedOnceAndThenServedFromMemoryAndDisk)
   std::shared_ptr<kit::Image> downloaded;
   cache().downloader().downloadData(address, [&](auto data, auto) { bytes = data; });
   cache().downloader().downloadImage(address, [&](auto image, auto, auto) { downloaded = image; });
-  waitFor([&] { return server().requestCount() == 1; });
+  // The cache's loads (one for the views, one for the whole picture) look on disk first: the
+  // reply is held until they wait for it beside the two asked for here, or a load that got there
+  // after the reply would fetch the address again.
+  waitFor([&] {
+    return server().requestCount() == 1 && cache().downloader().waiterCount(address) == 4;
+  });
   gate.release();
   waitFor([&] {
     return onA.calls && onB.calls && onButton.calls && loaded.calls && bytes && downloaded;
