@@ -1275,6 +1275,11 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   // The blank surface plays the part of paintShadowed's group: the content is painted straight
   // into it, and the shadow goes beneath it (content over shadow, the same sum).
   paintLayerAndContent(cr, view);
+  // The shadow goes beneath without the clip: the raster ends where the reach does, and the blur
+  // fades out well inside it. A clip on a fraction of a pixel would have the shadow painted
+  // through a mask of the raster's size.
+  cairo_restore(cr);
+  cairo_save(cr);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   double ox = 0;
