@@ -974,8 +974,18 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   // would only be copied into that one and kept beside it. (It is remembered as seen, below.) A
   // shadowed one that a clip cuts still goes through its own, so that its shadow is blurred from
   // the whole of it, not from what the clip lets through.
-  const bool inAncestorLayer =
+  const bool sharesAncestorLayer =
       upright && layerDepth_ > 0 && (!hasShadow(view) || shadowWhollyInClip(cr, view));
+  // So does a big shadowed one, its raster let go once copied: painted directly, it would be
+  // painted through a group of that size, memory fresh from the system every time it is that
+  // big (a page fault every 4 kB, or a huge page cleared: 1.5 to 4 ms for a card of a few
+  // megabytes here), where a raster comes from the pool or the blocks made ready ahead.
+  const bool bigShadow = sharesAncestorLayer && hasShadow(view) && [&] {
+    const Rect reach = shadowReach(view);
+    return mappedBytesFor(
+               static_cast<std::size_t>(reach.width() * m.xx * reach.height() * m.yy * 4)) > 0;
+  }();
+  const bool inAncestorLayer = sharesAncestorLayer && !bigShadow;
   // A lone rectangle, or a picture that ImageSurfaces already keeps resampled, costs no more to
   // paint than to copy; where there is no transform to resample through, it is painted.
   const bool plain = view.subviews().empty() && !hasShadow(view) &&
@@ -1208,6 +1218,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_paint(cr);
   cairo_restore(cr);
   ++layersComposited_;
+  if (bigShadow)
+    dropPixels(*layer);
   return true;
 }
 

@@ -221,6 +221,55 @@ TEST_F(RenderCacheTest, ShadowedCardPaintedIntoItsNewLayerEqualsOnePaintedThroug
   }
 }
 
+TEST_F(RenderCacheTest, BigShadowedCardInAKeptLayerGoesThroughARasterLetGoOnceCopied) {
+  // A page seen for the first time is painted into its layer at once, its shadowed cards into
+  // that: a small card through a group, a card whose raster takes a megabyte or more through a
+  // raster of its own, let go once copied. Under a page that is never kept, the card is painted
+  // onto the frame through its own layer, which stays: the pixels are the same.
+  struct Case {
+    const char* what;
+    Rect cardFrame;
+    std::size_t layersMade;
+  };
+  const Case cases[] = {
+      {"small card", Rect(30, 30, 60, 40), 1},
+      {"big card", Rect(30.5, 30.25, 320, 300), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto scene = [&](std::shared_ptr<kit::View> page) {
+      auto root = std::make_shared<RenderCacheUnkeptCard>(Rect(0, 0, 400, 400));
+      root->setBackgroundColor(Color::white());
+      page->setFrame(Rect(0, 0, 400, 400));
+      auto card = std::make_shared<RenderCacheKeptCard>(c.cardFrame);
+      card->setBackgroundColor(Color{0.2, 0.4, 0.9, 1});
+      card->layer().cornerRadius = 8;
+      card->layer().shadowOpacity = 0.7;
+      card->layer().shadowRadius = 5;
+      card->layer().shadowOffset = {2, 4};
+      card->layer().shadowColor = Color::black();
+      page->addSubview(card);
+      root->addSubview(page);
+      return root;
+    };
+    const auto kept = scene(std::make_shared<RenderCacheKeptCard>(Rect()));
+    kit::Renderer renderer(2);
+    const kit::Surface first = renderer.render(*kept);
+    EXPECT_EQ(renderer.layersPainted(), c.layersMade);
+    EXPECT_EQ(renderer.cachedLayerCount(), 1u) << "only the page's layer is kept";
+    EXPECT_EQ(renderCacheLargestDifference(renderer.render(*kept), first), 0)
+        << "the next frame copies the page's layer";
+
+    const auto unkept = scene(std::make_shared<RenderCacheUnkeptCard>(Rect()));
+    kit::Renderer direct(2);
+    const kit::Surface onFrame = direct.render(*unkept);
+    EXPECT_EQ(direct.cachedLayerCount(), 1u) << "the card's own layer";
+    // Copied onto the page's layer first, or painted through a group, the sums round alike but
+    // for a step of 255 here and there.
+    EXPECT_LE(renderCacheLargestDifference(first, onFrame), 1);
+  }
+}
+
 // The parts of a card in points (its bounds are 60 x 40): each a colour over the card's own
 // background.
 struct RenderCachePart {
@@ -700,9 +749,9 @@ class RenderCacheWorkersBusy {
 
 // A frame's pictures, resampled ahead as the parts of them that are painted: pictures between
 // pixels, cropped by their view and cut by rounded corners, inside shadowed cards (painted into
-// layers of their own), faded, shown at a small part of their size, and running off the frame. `decoded` pictures are held as the
-// renderer's layout, which workers resample; the others are converted on the main thread first,
-// and drawn where the frame reaches them.
+// layers of their own), faded, shown at a small part of their size, and running off the frame.
+// `decoded` pictures are held as the renderer's layout, which workers resample; the others are
+// converted on the main thread first, and drawn where the frame reaches them.
 std::shared_ptr<kit::View> renderCachePicturesScene(bool decoded,
                                                     std::shared_ptr<RenderCacheWorkersDone>& done) {
   auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
