@@ -69,13 +69,8 @@ class RasterReserve {
     std::optional<RasterBlock> taken;
     {
       std::lock_guard lock(mutex_);
-      auto found = ready_.end();
-      for (auto it = ready_.begin(); it != ready_.end(); ++it) {
-        if (servesRaster(it->bytes, blockBytes) &&
-            (found == ready_.end() || it->bytes < found->bytes)) {
-          found = it;
-        }
-      }
+      const auto found = smallestServing(ready_.begin(), ready_.end(), blockBytes,
+                                         [](const RasterBlock& b) { return b.bytes; });
       if (found != ready_.end()) {
         taken = *found;
         readyBytes_ -= found->bytes;

@@ -24,6 +24,18 @@ inline bool servesRaster(std::size_t blockBytes, std::size_t bytes) {
   return blockBytes >= bytes && blockBytes <= 2 * bytes;
 }
 
+// The smallest of the blocks in [first, last) that serves a raster of `bytes` (`bytesOf` gives
+// an element's block size), or `last`.
+template <typename Iterator, typename BytesOf>
+Iterator smallestServing(Iterator first, Iterator last, std::size_t bytes, BytesOf bytesOf) {
+  Iterator found = last;
+  for (Iterator it = first; it != last; ++it) {
+    if (servesRaster(bytesOf(*it), bytes) && (found == last || bytesOf(*it) < bytesOf(*found)))
+      found = it;
+  }
+  return found;
+}
+
 // Rasters at least this big that are not kept are let go on the background queue.
 inline constexpr std::size_t kRasterFreedInBackground = 256 * 1024;
 

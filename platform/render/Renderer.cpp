@@ -387,13 +387,8 @@ cairo_surface_t* Renderer::newRaster(int width, int height, bool blank) {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   // The smallest block that fits, if it wastes no more than the raster needs.
-  auto fit = rasterPool_.end();
-  for (auto it = rasterPool_.begin(); it != rasterPool_.end(); ++it) {
-    if (servesRaster(it->block.bytes, bytes) &&
-        (fit == rasterPool_.end() || it->block.bytes < fit->block.bytes)) {
-      fit = it;
-    }
-  }
+  const auto fit = smallestServing(rasterPool_.begin(), rasterPool_.end(), bytes,
+                                   [](const PooledRaster& p) { return p.block.bytes; });
   RasterBlock block;
   if (fit != rasterPool_.end()) {
     block = fit->block;
