@@ -35,12 +35,17 @@ class BenchFrame {
   BenchFrame(const BenchFrame&) = delete;
   BenchFrame& operator=(const BenchFrame&) = delete;
 
-  // Clears the frame and paints `view` (as the root) into it.
+  // Paints `view` (as the root) into the frame, cleared first unless, as a window's frame, the
+  // view paints every pixel of it.
   void paint(kit::Renderer& renderer, kit::View& view) {
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    const auto [width, height] = kit::Renderer::framePixelSize(view, renderer.scale());
+    if (width < surface_.pixelWidth() || height < surface_.pixelHeight() ||
+        !kit::Renderer::paintsEveryPixel(view, renderer.scale())) {
+      cairo_save(cr_);
+      cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr_);
+      cairo_restore(cr_);
+    }
     renderer.paint(cr_, view);
     cairo_surface_flush(surface_.cairo());
     benchmark::DoNotOptimize(surface_.row(0));

@@ -369,7 +369,8 @@ void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
 void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   const Rect b = view.bounds();
   cairo_t* cr = cairo_create(frame.cairo());
-  if (clearFirst) {
+  // What an opaque view covers whole is written anew, whatever was there.
+  if (clearFirst && !paintsEveryPixel(view, scale_)) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -1134,32 +1135,19 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       layer->unkept = true;
       return false;
     }
-    // A view with an opaque, square-cornered background over every pixel of the raster writes
-    // each of them first, replacing whatever was there (or the subviews that cover parts of it
-    // do, on whole pixels, as below); reused memory then need not be blanked (a screen's raster
-    // takes a few tenths of a millisecond). A shadow is put beneath what is painted, so it needs
-    // a blank raster.
-    const auto writesEveryPixel = [&] {
-      const auto background = view.backgroundColor();
-      if (hasShadow(view) || !background || background->alpha < 1 ||
-          view.layer().cornerRadius > 0) {
-        return false;
-      }
-      const Rect b = view.bounds();
-      constexpr double kSlack = 1e-6;
-      return scaleX * b.minX() + phaseX - left <= kSlack &&
-             scaleY * b.minY() + phaseY - top <= kSlack &&
-             scaleX * b.maxX() + phaseX - left >= width - kSlack &&
-             scaleY * b.maxY() + phaseY - top >= height - kSlack;
-    };
-    cairo_surface_t* surface = newRaster(width, height, !writesEveryPixel());
+    cairo_matrix_t lm;
+    cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
+    // A view whose opaque background, or those of the views it holds, covers every pixel of the
+    // raster on whole pixels writes each of them, replacing whatever was there; reused memory
+    // then need not be blanked (a screen's raster takes a few tenths of a millisecond). A shadow
+    // is put beneath what is painted, so it needs a blank raster.
+    const bool opaque = !hasShadow(view) && coversPixels(view, lm, width, height);
+    cairo_surface_t* surface = newRaster(width, height, !opaque);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       return false;
     }
     cairo_t* lc = cairo_create(surface);
-    cairo_matrix_t lm;
-    cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
     cairo_set_matrix(lc, &lm);
     // `layer` stays valid: painting the subtree adds entries but erases none.
     const ImageSurfaces::KeptPainting kept;
@@ -1180,6 +1168,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
                    static_cast<std::size_t>(height);
     layer->left = left;
     layer->top = top;
+    layer->opaque = opaque;
     if (partial)
       recordPlacement();
     else
@@ -1193,6 +1182,15 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_set_source_surface(cr, layer->surface, std::floor(m.x0) + layer->left,
                              std::floor(m.y0) + layer->top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    // Over what is below, an opaque raster gives its own pixels: they are copied rather than
+    // blended (a third less work for a screen's layer), and nothing past the raster is touched.
+    if (layer->opaque && view.alpha() >= 1) {
+      cairo_rectangle(cr, std::floor(m.x0) + layer->left, std::floor(m.y0) + layer->top,
+                      cairo_image_surface_get_width(layer->surface),
+                      cairo_image_surface_get_height(layer->surface));
+      cairo_clip(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
     cairo_translate(cr, layer->left, layer->top);
@@ -1406,30 +1404,86 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
 }
 
 void Renderer::addCovers(View& child, std::vector<Rect>& covers) {
+  std::size_t budget = kMaxCoverSearch;
+  addCovers(child, covers, kMaxCoverDepth, budget);
+}
+
+void Renderer::addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget) {
   if (const auto cover = opaqueCover(child)) {
     covers.push_back(*cover);
     return;
   }
-  if (child.isHidden() || child.alpha() < 1 || isVisibleColor(child.backgroundColor()) ||
-      !child.transform().isIdentity() || child.subviews().size() > kMaxOccludingSiblings) {
+  if (depth == 0 || child.isHidden() || child.alpha() < 1 ||
+      isVisibleColor(child.backgroundColor()) || !child.transform().isIdentity() ||
+      child.subviews().size() > std::min(kMaxOccludingSiblings, budget)) {
     return;
   }
+  budget -= child.subviews().size();
+  const std::size_t first = covers.size();
+  for (const auto& grandchild : child.subviews())
+    addCovers(*grandchild, covers, depth - 1, budget);
+  // From the child's coordinates to its superview's; a clip with rounded corners leaves the
+  // rectangle inset by 0.3 of their radius whole.
   const Rect frame = child.frame();
   const Rect inner = child.bounds();
-  // A clip with rounded corners leaves the rectangle inset by 0.3 of their radius whole.
   const double radius =
       std::clamp(child.layer().cornerRadius, 0.0, std::min(frame.width(), frame.height()) / 2);
   const Rect clip = frame.insetBy(0.3 * radius, 0.3 * radius);
-  for (const auto& grandchild : child.subviews()) {
-    auto cover = opaqueCover(*grandchild);
-    if (!cover)
-      continue;
-    cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
+  std::size_t kept = first;
+  for (std::size_t i = first; i < covers.size(); ++i) {
+    std::optional<Rect> cover =
+        covers[i].offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
     if (child.clipsToBounds())
       cover = cover->intersection(clip);
     if (cover)
-      covers.push_back(*cover);
+      covers[kept++] = *cover;
   }
+  covers.resize(kept);
+}
+
+bool Renderer::paintsEveryPixel(View& root, double scale) {
+  if (root.isHidden() || root.alpha() < 1)
+    return false;
+  const Rect b = root.bounds();
+  const auto [width, height] = framePixelSize(root, scale);
+  cairo_matrix_t toPixels;
+  cairo_matrix_init(&toPixels, scale, 0, 0, scale, -scale * b.minX(), -scale * b.minY());
+  return coversPixels(root, toPixels, width, height);
+}
+
+bool Renderer::coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height) {
+  // Rounded corners that cut what the view holds leave pixels unpainted.
+  if (view.clipsToBounds() && view.layer().cornerRadius > 0)
+    return false;
+  std::vector<Rect> covers;
+  const Rect b = view.bounds();
+  if (view.backgroundColor() && view.backgroundColor()->alpha >= 1) {
+    // Rounded corners leave the rectangle inset by 0.3 of their radius opaque.
+    const double r =
+        std::clamp(view.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+    covers.push_back(b.insetBy(0.3 * r, 0.3 * r));
+  }
+  for (const auto& child : view.subviews())
+    addCovers(*child, covers);
+  // Each cover inward to whole pixels; together they must hold every pixel.
+  cairo_region_t* region = cairo_region_create();
+  for (const Rect& cover : covers) {
+    const double x0 = std::max(0.0, std::ceil(toPixels.xx * cover.minX() + toPixels.x0 - 1e-6));
+    const double y0 = std::max(0.0, std::ceil(toPixels.yy * cover.minY() + toPixels.y0 - 1e-6));
+    const double x1 = std::min(static_cast<double>(width),
+                               std::floor(toPixels.xx * cover.maxX() + toPixels.x0 + 1e-6));
+    const double y1 = std::min(static_cast<double>(height),
+                               std::floor(toPixels.yy * cover.maxY() + toPixels.y0 + 1e-6));
+    if (x1 <= x0 || y1 <= y0)
+      continue;
+    const cairo_rectangle_int_t r{static_cast<int>(x0), static_cast<int>(y0),
+                                  static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    cairo_region_union_rectangle(region, &r);
+  }
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  const bool all = cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
+  cairo_region_destroy(region);
+  return all;
 }
 
 void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {

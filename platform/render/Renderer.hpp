@@ -59,6 +59,10 @@ class Renderer {
   static void prepareFrames(const View& view, double scale, int count);
   // Paints `view` as the root into `cr`, whose user space must be the view's bounds in points.
   void paint(cairo_t* cr, View& view);
+  // Whether painting `view` as the root at `scale` writes every pixel of its frame with an opaque
+  // colour (its own background or those of views it holds), so that what the frame showed before
+  // need not be cleared first.
+  static bool paintsEveryPixel(View& view, double scale);
 
   // A fingerprint of everything a frame with `view` as the root paints (its subtree, and the
   // keyboard when `view` is a window showing it): two frames with the same one have the same
@@ -124,7 +128,14 @@ class Renderer {
   // Adds the covers `child` puts over what its earlier siblings painted, in its superview's
   // coordinates: its opaque background's, or, through a child that paints nothing of its own
   // and only moves what it holds (a pile, a container), those of its subviews.
+  // They are looked for this many containers deep, among this many views in all.
   static void addCovers(View& child, std::vector<Rect>& covers);
+  static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
+  static constexpr int kMaxCoverDepth = 4;
+  static constexpr std::size_t kMaxCoverSearch = 64;
+  // Whether `view`'s opaque background and the covers of its subviews hold every pixel of a
+  // `width` x `height` raster its bounds' coordinates map to by `toPixels` (upright).
+  static bool coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height);
   // Siblings beyond this many are painted without looking for covers.
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();
@@ -205,6 +216,8 @@ class Renderer {
     // onto the screen or into an ancestor's layer. Recorded also when such a view is seen
     // changed, so that it is kept once it is seen again as it was.
     bool partial = false;
+    // Every pixel opaque: painted over an opaque background covering the raster.
+    bool opaque = false;
     double originX = 0;
     double originY = 0;
     Rect shown;

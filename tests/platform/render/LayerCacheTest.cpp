@@ -752,14 +752,18 @@ TEST_F(LayerCacheTest, LayersOfViewsThatAreGoneAreDropped) {
 
 TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
   // The memory of a dropped layer (a bright screen) serves the next screen's layer. A screen with
-  // an opaque, square background over all of its layer writes every pixel; any other must find
-  // its layer blank where it paints nothing or only partly covers a pixel.
+  // an opaque, square background over all of its layer, or holding opaque views that cover it
+  // all, writes every pixel; any other must find its layer blank where it paints nothing or only
+  // partly covers a pixel.
   struct NextScreen {
     const char* what;
     Rect frame;
     double alpha;
     double cornerRadius;
     double shadowOpacity;
+    // When above 0, the screen has a clear background and holds, in a plain container, an
+    // opaque panel its width and this high.
+    double panelHeight = 0;
   };
   const NextScreen screens[] = {
       {"opaque, square, on whole pixels", Rect(0, 0, 200, 260), 1, 0, 0},
@@ -767,6 +771,8 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
       {"edges inside a pixel", Rect(0.25, 0.25, 199.5, 259.5), 1, 0, 0},
       {"translucent background", Rect(0, 0, 200, 260), 0.5, 0, 0},
       {"shadowed", Rect(30, 30, 140, 200), 1, 0, 0.6},
+      {"covered by a panel it holds", Rect(0, 0, 200, 260), 0, 0, 0, 260},
+      {"a panel short of its bottom", Rect(0, 0, 200, 260), 0, 0, 0, 250},
   };
   for (const NextScreen& next : screens) {
     SCOPED_TRACE(next.what);
@@ -795,6 +801,13 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
     screen->layer().shadowRadius = 6;
     auto title = std::make_shared<kit::Label>(Rect(16, 16, 160, 30));
     title->setText("Next");
+    if (next.panelHeight > 0) {
+      auto container = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+      auto panel = std::make_shared<kit::View>(Rect(0, 0, 200, next.panelHeight));
+      panel->setBackgroundColor(Color{0.2, 0.3, 0.4, 1});
+      container->addSubview(panel);
+      screen->addSubview(container);
+    }
     screen->addSubview(title);
     root->addSubview(screen);
     const std::size_t made = renderer.layersPainted();

@@ -483,4 +483,59 @@ TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
   EXPECT_EQ(frame->pixel(30, 30).alpha, 0) << "the card's old place";
 }
 
+TEST_F(RendererTest, AKeptFrameIsClearedFirstUnlessOpaqueViewsCoverEveryPixelOfIt) {
+  // A frame showing a bright screen is painted again with another one. Where opaque views cover
+  // every pixel (through plain containers, or two of them side by side) nothing of the bright
+  // screen may show without the frame being cleared first; anything else is cleared.
+  struct NextScreen {
+    const char* what;
+    Rect screen;
+    double alpha;
+    double cornerRadius;
+    bool barBelow;  // an opaque bar under a screen that stops short of the bottom
+    bool coversEveryPixel;
+  };
+  const NextScreen cases[] = {
+      {"a screen in two plain containers", Rect(0, 0, 120, 90), 1, 0, false, true},
+      {"a screen and a bar below it", Rect(0, 0, 120, 70), 1, 0, true, true},
+      {"a screen short of the bottom", Rect(0, 0, 120, 70), 1, 0, false, false},
+      {"an edge inside a pixel", Rect(0.25, 0, 119.75, 90), 1, 0, false, false},
+      {"a translucent screen", Rect(0, 0, 120, 90), 0.5, 0, false, false},
+      {"round corners", Rect(0, 0, 120, 90), 1, 8, false, false},
+  };
+  for (const NextScreen& next : cases) {
+    SCOPED_TRACE(next.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    auto bright = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    bright->setBackgroundColor(Color{1, 0, 1, 1});
+    root->addSubview(bright);
+    kit::Renderer renderer(2);
+    auto frame = std::make_unique<kit::Surface>(renderer.newFrame(*root));
+    renderer.render(*root, frame);
+    bright->removeFromSuperview();
+
+    auto outer = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    auto inner = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    auto screen = std::make_shared<kit::View>(next.screen);
+    screen->setBackgroundColor(Color{0.9, 0.9, 0.95, next.alpha});
+    screen->layer().cornerRadius = next.cornerRadius;
+    auto title = std::make_shared<kit::Label>(Rect(16, 16, 80, 30));
+    title->setText("Next");
+    screen->addSubview(title);
+    inner->addSubview(screen);
+    if (next.barBelow) {
+      auto bar = std::make_shared<kit::View>(Rect(0, 70, 120, 20));
+      bar->setBackgroundColor(Color{0.1, 0.1, 0.1, 1});
+      inner->addSubview(bar);
+    }
+    outer->addSubview(inner);
+    root->addSubview(outer);
+    EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), next.coversEveryPixel);
+    renderer.render(*root, frame);
+    const auto comparison =
+        rendertest::compare(*frame, kit::Renderer(2).render(*root), "frame-not-cleared", 0, 0);
+    EXPECT_TRUE(comparison.matches) << comparison.message;
+  }
+}
+
 }  // namespace
