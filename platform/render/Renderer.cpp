@@ -1301,7 +1301,7 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   return true;
 }
 
-std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, View& view) {
+std::optional<std::vector<Rect>> Renderer::uncoveredBackground(cairo_t* cr, View& view) {
   const auto& children = view.subviews();
   if (children.empty() || children.size() > kMaxOccludingSiblings)
     return std::nullopt;
@@ -1317,27 +1317,39 @@ std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, 
   const double y0 = std::floor(m.yy * shown->minY() + m.y0 + 1e-6);
   const double x1 = std::ceil(m.xx * shown->maxX() + m.x0 - 1e-6);
   const double y1 = std::ceil(m.yy * shown->maxY() + m.y0 - 1e-6);
-  // The largest part of them a subview's opaque background covers, in to whole pixels: there the
-  // subview replaces whatever was below.
+  if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6))
+    return std::nullopt;
+  // What of them the subviews' opaque backgrounds cover, in to whole pixels: there the subviews
+  // replace whatever was below.
   std::vector<Rect> covers;
   for (const auto& child : children)
     addCovers(*child, covers);
-  double best = 0;
-  BackgroundCover result;
+  const cairo_rectangle_int_t box{static_cast<int>(x0), static_cast<int>(y0),
+                                  static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  cairo_region_t* left = cairo_region_create_rectangle(&box);
   for (const auto& cover : covers) {
     const double cx0 = std::max(x0, std::ceil(m.xx * cover.minX() + m.x0 - 1e-6));
     const double cy0 = std::max(y0, std::ceil(m.yy * cover.minY() + m.y0 - 1e-6));
     const double cx1 = std::min(x1, std::floor(m.xx * cover.maxX() + m.x0 + 1e-6));
     const double cy1 = std::min(y1, std::floor(m.yy * cover.maxY() + m.y0 + 1e-6));
-    if (cx1 - cx0 < 8 || cy1 - cy0 < 8 || (cx1 - cx0) * (cy1 - cy0) <= best)
+    if (cx1 - cx0 < 8 || cy1 - cy0 < 8)
       continue;
-    best = (cx1 - cx0) * (cy1 - cy0);
-    result.whole = cx0 == x0 && cy0 == y0 && cx1 == x1 && cy1 == y1;
-    result.hole =
-        Rect((cx0 - m.x0) / m.xx, (cy0 - m.y0) / m.yy, (cx1 - cx0) / m.xx, (cy1 - cy0) / m.yy);
+    const cairo_rectangle_int_t r{static_cast<int>(cx0), static_cast<int>(cy0),
+                                  static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
+    cairo_region_subtract_rectangle(left, &r);
   }
-  // Not worth a clip of its own when the cover is small.
-  if (best < (x1 - x0) * (y1 - y0) / 4)
+  std::vector<Rect> uncovered(static_cast<std::size_t>(cairo_region_num_rectangles(left)));
+  double leftArea = 0;
+  for (int i = 0; i < cairo_region_num_rectangles(left); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(left, i, &r);
+    leftArea += static_cast<double>(r.width) * r.height;
+    uncovered[static_cast<std::size_t>(i)] =
+        Rect((r.x - m.x0) / m.xx, (r.y - m.y0) / m.yy, r.width / m.xx, r.height / m.yy);
+  }
+  cairo_region_destroy(left);
+  // Not worth a clip of its own when little is covered.
+  if (leftArea > 0.75 * box.width * box.height)
     return std::nullopt;
   // Where a clip only partly covers a pixel, the subview does not replace it whole: only a clip
   // of rectangles on whole device pixels lets the fill go there.
@@ -1353,22 +1365,34 @@ std::optional<Renderer::BackgroundCover> Renderer::backgroundCover(cairo_t* cr, 
   cairo_rectangle_list_destroy(clip);
   if (!whole)
     return std::nullopt;
-  return result;
+  return uncovered;
 }
 
 void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
   const Rect b = view.bounds();
-  // A background is not painted where a subview covers it with its own opaque one.
+  // A background is not painted where subviews cover it with their own opaque ones.
   if (isVisibleColor(view.backgroundColor())) {
-    const auto cover = backgroundCover(cr, view);
-    if (!cover || !cover->whole) {
+    const auto uncovered = uncoveredBackground(cr, view);
+    if (!uncovered || !uncovered->empty()) {
       cairo_save(cr);
-      if (cover)
-        clipOutside(cr, cover->hole);
       const Color c = *view.backgroundColor();
       cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-      CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
+      if (uncovered && layer.cornerRadius <= 0) {
+        // Square, it is filled as the rectangles left: on whole pixels but for its own edges,
+        // which cairo covers exactly as it would the whole background's.
+        for (const Rect& r : *uncovered) {
+          if (const auto part = r.intersection(b))
+            cairo_rectangle(cr, part->minX(), part->minY(), part->width(), part->height());
+        }
+      } else {
+        if (uncovered) {
+          for (const Rect& r : *uncovered)
+            cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+          cairo_clip(cr);
+        }
+        CairoGraphicsContext::roundedRect(cr, b, layer.cornerRadius);
+      }
       cairo_fill(cr);
       cairo_restore(cr);
     }

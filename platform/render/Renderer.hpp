@@ -140,14 +140,10 @@ class Renderer {
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();
   void paintLayerAndContent(cairo_t* cr, View& view);
-  // The largest part of what `view`'s background would paint in `cr` that a subview's opaque
-  // background covers on whole device pixels (in `view`'s coordinates), and whether that is all
-  // of it; none when there is no such part worth leaving out.
-  struct BackgroundCover {
-    Rect hole;
-    bool whole = false;
-  };
-  static std::optional<BackgroundCover> backgroundCover(cairo_t* cr, View& view);
+  // The parts of what `view`'s background would paint in `cr` that no subview's opaque
+  // background covers, on whole device pixels (in `view`'s coordinates; none left when it is all
+  // covered); none found when too little is covered to be worth a clip.
+  static std::optional<std::vector<Rect>> uncoveredBackground(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   // paintShadowed into `cr` whose target is blank (a new layer): the content is painted straight
   // into the target and the shadow beneath it, with no group. False (nothing painted) where that

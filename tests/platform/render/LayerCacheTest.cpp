@@ -504,6 +504,36 @@ TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
   }
 }
 
+TEST_F(LayerCacheTest, ABackgroundShowsEverywhereItsSubviewsDoNotCoverItWhole) {
+  // A list's background around its rows, left out under each opaque row: in the gaps between
+  // them, under a translucent row, and along the edge pixels a row only partly covers, it shows.
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 120));
+  auto list = std::make_shared<kit::View>(Rect(0, 0, 100, 120));
+  list->setBackgroundColor(Color{0, 0, 1, 1});
+  const auto row = [&](Rect frame, double alpha) {
+    auto r = std::make_shared<kit::View>(frame);
+    r->setBackgroundColor(Color{1, 1, 1, alpha});
+    list->addSubview(r);
+  };
+  row(Rect(0, 0, 100, 30), 1);
+  row(Rect(0, 40, 100, 30), 1);
+  row(Rect(0, 80.25, 100, 29.5), 1);  // its top and bottom edges inside a pixel
+  row(Rect(10, 112, 80, 6), 0.5);
+  root->addSubview(list);
+  const kit::Surface frame = kit::Renderer(2).render(*root);
+  const auto isColour = [&](int x, int y, double red, double blue) {
+    const Color c = frame.pixel(x, y);
+    return std::abs(c.red - red) < 0.02 && std::abs(c.blue - blue) < 0.02 && c.alpha > 0.99;
+  };
+  EXPECT_TRUE(isColour(50, 20, 1, 1)) << "inside the first row";
+  EXPECT_TRUE(isColour(50, 70, 0, 1)) << "the gap between the first two";
+  EXPECT_TRUE(isColour(50, 130, 1, 1)) << "inside the third row";
+  EXPECT_TRUE(isColour(50, 160, 0.5, 1)) << "the third row's top edge pixel, half covered";
+  EXPECT_TRUE(isColour(50, 219, 0.5, 1)) << "the third row's bottom edge pixel, half covered";
+  EXPECT_TRUE(isColour(50, 230, 0.5, 1)) << "under the translucent row";
+  EXPECT_TRUE(isColour(5, 230, 0, 1)) << "beside it";
+}
+
 TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
   // A deck below a list that takes turns with it: the list is an opaque view inside a bare
   // container, as a screen's content often is.
