@@ -220,6 +220,50 @@ std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
   return hash ^ (hash >> 29);
 }
 
+// The part of `rect` that rounded corners of `radius` leave whole, on every pixel: inset by 0.3
+// of the radius, which puts its corners a hundredth of the radius inside the arcs, and by a point
+// more, past the arcs' partly covered edge pixels.
+Rect insideRoundedCorners(const Rect& rect, double radius) {
+  const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+  const double inset = r > 0 ? 0.3 * r + 1 : 0;
+  return rect.insetBy(inset, inset);
+}
+
+// Covers found among `view`'s subviews, cut to what its own clip to rounded corners leaves whole:
+// in the clip's partly covered edge pixels a subview replaces only part of what is below.
+void cutToRoundedClip(View& view, std::vector<Rect>& covers) {
+  if (!view.clipsToBounds() || view.layer().cornerRadius <= 0)
+    return;
+  const Rect clip = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
+  std::size_t kept = 0;
+  for (const Rect& cover : covers) {
+    if (const auto cut = cover.intersection(clip))
+      covers[kept++] = *cut;
+  }
+  covers.resize(kept);
+}
+
+// Clears the pixels of a `width` x `height` ARGB32 raster at `data` that lie outside `written`.
+void blankOutside(unsigned char* data,
+                  int stride,
+                  int width,
+                  int height,
+                  const cairo_region_t* written) {
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  cairo_region_t* blank = cairo_region_create_rectangle(&whole);
+  cairo_region_subtract(blank, written);
+  for (int i = 0; i < cairo_region_num_rectangles(blank); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(blank, i, &r);
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      std::memset(
+          data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(r.x) * 4, 0,
+          static_cast<std::size_t>(r.width) * 4);
+    }
+  }
+  cairo_region_destroy(blank);
+}
+
 // Blurred shadows, shared by every renderer of the process: a blur depends only on the coverage it
 // is made from (its size and alpha values) and the blur's standard deviation, so a card of one
 // shape casts the same blur on every screen. Each entry holds a reference of its mask; a caller
@@ -382,7 +426,10 @@ void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   cairo_surface_flush(frame.cairo());
 }
 
-cairo_surface_t* Renderer::newRaster(int width, int height, bool blank) {
+cairo_surface_t* Renderer::newRaster(int width,
+                                     int height,
+                                     bool blank,
+                                     const cairo_region_t* written) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || height <= 0)
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -395,8 +442,11 @@ cairo_surface_t* Renderer::newRaster(int width, int height, bool blank) {
     block = fit->block;
     rasterPoolBytes_ -= block.bytes;
     rasterPool_.erase(fit);
-    if (blank)
+    if (blank && written) {
+      blankOutside(block.data, stride, width, height, written);
+    } else if (blank) {
       std::memset(block.data, 0, bytes);
+    }
   } else if (auto fresh = allocateRaster(bytes)) {
     block = *fresh;
   } else {
@@ -1137,12 +1187,16 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     }
     cairo_matrix_t lm;
     cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
-    // A view whose opaque background, or those of the views it holds, covers every pixel of the
-    // raster on whole pixels writes each of them, replacing whatever was there; reused memory
-    // then need not be blanked (a screen's raster takes a few tenths of a millisecond). A shadow
-    // is put beneath what is painted, so it needs a blank raster.
-    const bool opaque = !hasShadow(view) && coversPixels(view, lm, width, height);
-    cairo_surface_t* surface = newRaster(width, height, !opaque);
+    // What the view's opaque background or picture, or those of the views it holds, cover on
+    // whole pixels is written whatever was there; reused memory need not be blanked there (a
+    // screen's raster takes a few tenths of a millisecond, a grid's cell a tenth). One covered
+    // whole is opaque; a shadowed one never is, as its shadow goes beneath what is painted.
+    cairo_region_t* covered = coveredPixels(view, lm, width, height);
+    const cairo_rectangle_int_t whole{0, 0, width, height};
+    const bool opaque = !hasShadow(view) &&
+                        cairo_region_contains_rectangle(covered, &whole) == CAIRO_REGION_OVERLAP_IN;
+    cairo_surface_t* surface = newRaster(width, height, !opaque, covered);
+    cairo_region_destroy(covered);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       return false;
@@ -1324,6 +1378,7 @@ std::optional<std::vector<Rect>> Renderer::uncoveredBackground(cairo_t* cr, View
   std::vector<Rect> covers;
   for (const auto& child : children)
     addCovers(*child, covers);
+  cutToRoundedClip(view, covers);
   const cairo_rectangle_int_t box{static_cast<int>(x0), static_cast<int>(y0),
                                   static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   cairo_region_t* left = cairo_region_create_rectangle(&box);
@@ -1413,7 +1468,7 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
   // The list may change while painting calls back into views; paint a copy.
   const auto children = view.subviews();
-  paintChildren(cr, children);
+  paintChildren(cr, view, children);
   ControlPainter::paintOverlay(cr, view, scale_);
   cairo_restore(cr);
   if (layer.borderWidth > 0 && layer.borderColor.alpha > kInvisibleAlpha) {
@@ -1446,13 +1501,10 @@ void Renderer::addCovers(View& child, std::vector<Rect>& covers, int depth, std:
   const std::size_t first = covers.size();
   for (const auto& grandchild : child.subviews())
     addCovers(*grandchild, covers, depth - 1, budget);
-  // From the child's coordinates to its superview's; a clip with rounded corners leaves the
-  // rectangle inset by 0.3 of their radius whole.
+  // From the child's coordinates to its superview's, inside a clip's rounded corners.
   const Rect frame = child.frame();
   const Rect inner = child.bounds();
-  const double radius =
-      std::clamp(child.layer().cornerRadius, 0.0, std::min(frame.width(), frame.height()) / 2);
-  const Rect clip = frame.insetBy(0.3 * radius, 0.3 * radius);
+  const Rect clip = insideRoundedCorners(frame, child.layer().cornerRadius);
   std::size_t kept = first;
   for (std::size_t i = first; i < covers.size(); ++i) {
     std::optional<Rect> cover =
@@ -1475,22 +1527,20 @@ bool Renderer::paintsEveryPixel(View& root, double scale) {
   return coversPixels(root, toPixels, width, height);
 }
 
-bool Renderer::coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height) {
+cairo_region_t* Renderer::coveredPixels(View& view,
+                                        const cairo_matrix_t& toPixels,
+                                        int width,
+                                        int height) {
+  cairo_region_t* region = cairo_region_create();
   // Rounded corners that cut what the view holds leave pixels unpainted.
   if (view.clipsToBounds() && view.layer().cornerRadius > 0)
-    return false;
+    return region;
   std::vector<Rect> covers;
-  const Rect b = view.bounds();
-  if (view.backgroundColor() && view.backgroundColor()->alpha >= 1) {
-    // Rounded corners leave the rectangle inset by 0.3 of their radius opaque.
-    const double r =
-        std::clamp(view.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
-    covers.push_back(b.insetBy(0.3 * r, 0.3 * r));
-  }
+  if (const auto part = opaquePartOf(view))
+    covers.push_back(*part);
   for (const auto& child : view.subviews())
     addCovers(*child, covers);
-  // Each cover inward to whole pixels; together they must hold every pixel.
-  cairo_region_t* region = cairo_region_create();
+  // Each cover inward to whole pixels.
   for (const Rect& cover : covers) {
     const double x0 = std::max(0.0, std::ceil(toPixels.xx * cover.minX() + toPixels.x0 - 1e-6));
     const double y0 = std::max(0.0, std::ceil(toPixels.yy * cover.minY() + toPixels.y0 - 1e-6));
@@ -1504,13 +1554,20 @@ bool Renderer::coversPixels(View& view, const cairo_matrix_t& toPixels, int widt
                                   static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
     cairo_region_union_rectangle(region, &r);
   }
+  return region;
+}
+
+bool Renderer::coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height) {
+  cairo_region_t* region = coveredPixels(view, toPixels, width, height);
   const cairo_rectangle_int_t whole{0, 0, width, height};
   const bool all = cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
   cairo_region_destroy(region);
   return all;
 }
 
-void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {
+void Renderer::paintChildren(cairo_t* cr,
+                             View& parent,
+                             const std::vector<std::shared_ptr<View>>& children) {
   // A subview is not painted where a later sibling covers it with an opaque background (a pile of
   // cards, a page over another, a list over the deck it takes turns with). Where that cover
   // falls, on whole device pixels, is cut out of the clip; only the largest cover of each
@@ -1528,6 +1585,7 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
   for (std::size_t i = 0; i < children.size(); ++i) {
     found.clear();
     addCovers(*children[i], found);
+    cutToRoundedClip(parent, found);
     double area = 0;
     for (const Rect& cover : found) {
       // Inward to whole device pixels.
@@ -1589,17 +1647,38 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
   }
 }
 
-std::optional<Rect> Renderer::opaqueCover(View& view) {
-  if (view.isHidden() || view.alpha() < 1 || !view.backgroundColor() ||
-      view.backgroundColor()->alpha < 1) {
-    return std::nullopt;
-  }
-  // Rounded corners leave the rectangle inset by 0.3 of their radius opaque.
+std::optional<Rect> Renderer::opaquePartOf(View& view) {
   const Rect b = view.bounds();
-  const double r = std::clamp(view.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
-  const Rect inner = b.insetBy(0.3 * r, 0.3 * r);
-  if (inner.width() <= 0 || inner.height() <= 0)
+  const Rect inner = insideRoundedCorners(b, view.layer().cornerRadius);
+  std::optional<Rect> part;
+  if (view.backgroundColor() && view.backgroundColor()->alpha >= 1) {
+    part = inner;
+  } else if (auto* imageView = dynamic_cast<ImageView*>(&view)) {
+    // An opaque picture drawn as it is (not as a tinted mask), where it lies within the view; a
+    // picture cairo cannot hold (over 32767 pixels a side) is not drawn at all.
+    const auto image = imageView->displayedImage();
+    constexpr int kLargestSide = 32767;
+    if (image && image->isOpaque() && image->pixelWidth() <= kLargestSide &&
+        image->pixelHeight() <= kLargestSide &&
+        !(imageView->templateTint() &&
+          image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
+      part = ControlPainter::imageRect(view.contentMode(), image->size(), b)
+                 .intersection(view.clipsToBounds() ? inner : b);
+    }
+  }
+  if (!part || part->width() <= 0 || part->height() <= 0)
     return std::nullopt;
+  return part;
+}
+
+std::optional<Rect> Renderer::opaqueCover(View& view) {
+  if (view.isHidden() || view.alpha() < 1)
+    return std::nullopt;
+  const auto part = opaquePartOf(view);
+  if (!part)
+    return std::nullopt;
+  const Rect b = view.bounds();
+  const Rect inner = *part;
   const AffineTransform t = view.transform();
   const Point c = view.center();
   if (t.b == 0 && t.c == 0) {

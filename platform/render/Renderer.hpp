@@ -121,10 +121,14 @@ class Renderer {
   // Where `view`'s subtree may paint, in its coordinates, when that is known.
   std::optional<Rect> inkOf(View& view);
   bool drawsItself(View& view);
-  void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
+  // Paints `children`, the subviews of `parent` (a copy of its list).
+  void paintChildren(cairo_t* cr, View& parent, const std::vector<std::shared_ptr<View>>& children);
   // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
   // whatever it shows, when there is one.
   static std::optional<Rect> opaqueCover(View& view);
+  // The part of `view`'s bounds it paints opaque itself, under whatever it holds: its opaque
+  // background, or the opaque picture an image view shows; its own alpha is left out.
+  static std::optional<Rect> opaquePartOf(View& view);
   // Adds the covers `child` puts over what its earlier siblings painted, in its superview's
   // coordinates: its opaque background's, or, through a child that paints nothing of its own
   // and only moves what it holds (a pile, a container), those of its subviews.
@@ -136,6 +140,11 @@ class Renderer {
   // Whether `view`'s opaque background and the covers of its subviews hold every pixel of a
   // `width` x `height` raster its bounds' coordinates map to by `toPixels` (upright).
   static bool coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height);
+  // Those pixels, as a region the caller destroys.
+  static cairo_region_t* coveredPixels(View& view,
+                                       const cairo_matrix_t& toPixels,
+                                       int width,
+                                       int height);
   // Siblings beyond this many are painted without looking for covers.
   static constexpr std::size_t kMaxOccludingSiblings = 32;
   void trimLayers();
@@ -225,8 +234,12 @@ class Renderer {
   void dropPixels(ViewLayer& layer);
   void paintFrame(View& view, Surface& frame, bool clearFirst);
   // An ARGB32 raster, its memory taken from the pool where it holds a fitting block. It is blank
-  // unless `blank` is false, for a caller that writes every pixel before reading any.
-  cairo_surface_t* newRaster(int width, int height, bool blank = true);
+  // unless `blank` is false, for a caller that writes every pixel before reading any; with
+  // `written`, the pixels the caller writes whole before reading any, it is blank elsewhere.
+  cairo_surface_t* newRaster(int width,
+                             int height,
+                             bool blank = true,
+                             const cairo_region_t* written = nullptr);
   // Lets go of a raster: its memory goes back to the pool when nothing else holds it; a big one
   // the pool does not keep is freed on the background queue.
   void releaseRaster(cairo_surface_t* surface);

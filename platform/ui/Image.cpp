@@ -474,6 +474,10 @@ Image::Image(PremultipliedTag,
   const std::size_t count = static_cast<std::size_t>(width_) * height_;
   if (count > 0) {
     argb.resize(count, 0);
+    std::uint32_t alpha = 0xff000000u;
+    for (const std::uint32_t p : argb)
+      alpha &= p;
+    opaque_ = alpha == 0xff000000u;
     pixels->argb = std::move(argb);
   }
   pixels_ = std::move(pixels);

@@ -83,6 +83,9 @@ class Image {
     return pixels_->argb.empty() ? nullptr : pixels_->argb.data();
   }
   std::shared_ptr<const void> pixelOwner() const { return pixels_; }
+  // Whether every pixel is known to be opaque (an image held premultiplied whose alpha is all
+  // full: every decoded JPEG, most PNGs); false when it is not or is not known.
+  bool isOpaque() const { return opaque_; }
   // Names the pixels for caches of what is made from them: images sharing their pixels (one made
   // from another by withRenderingMode) share it, and no two pixel buffers ever get the same one.
   std::uint64_t pixelsId() const { return pixelsId_; }
@@ -111,6 +114,7 @@ class Image {
   std::shared_ptr<const Pixels> pixels_;
   static std::uint64_t nextPixelsId();
   std::uint64_t pixelsId_ = 0;
+  bool opaque_ = false;
   RenderingMode mode_ = RenderingMode::automatic;
 };
 

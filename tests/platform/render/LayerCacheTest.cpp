@@ -534,6 +534,168 @@ TEST_F(LayerCacheTest, ABackgroundShowsEverywhereItsSubviewsDoNotCoverItWhole) {
   EXPECT_TRUE(isColour(5, 230, 0, 1)) << "beside it";
 }
 
+// A frame `renderer` painted with a bright screen over all of `root`, the screen taken out of
+// `root` again: nothing of it may show in what is painted into the frame next.
+std::unique_ptr<kit::Surface> layerCacheFrameThatShowedABrightScreen(kit::Renderer& renderer,
+                                                                     kit::View& root) {
+  auto bright = std::make_shared<kit::View>(root.bounds());
+  bright->setBackgroundColor(Color{1, 0, 1, 1});
+  root.addSubview(bright);
+  auto frame = std::make_unique<kit::Surface>(renderer.newFrame(root));
+  renderer.render(root, frame);
+  bright->removeFromSuperview();
+  return frame;
+}
+
+TEST_F(LayerCacheTest, AKeptFrameIsClearedFirstUnlessOpaqueViewsCoverEveryPixelOfIt) {
+  // A frame showing a bright screen is painted again with another one. Where opaque views cover
+  // every pixel (through plain containers, or two of them side by side) nothing of the bright
+  // screen may show without the frame being cleared first; anything else is cleared.
+  struct NextScreen {
+    const char* what;
+    Rect screen;
+    double alpha;
+    double cornerRadius;
+    bool barBelow;  // an opaque bar under a screen that stops short of the bottom
+    bool coversEveryPixel;
+  };
+  const NextScreen cases[] = {
+      {"a screen in two plain containers", Rect(0, 0, 120, 90), 1, 0, false, true},
+      {"a screen and a bar below it", Rect(0, 0, 120, 70), 1, 0, true, true},
+      {"a screen short of the bottom", Rect(0, 0, 120, 70), 1, 0, false, false},
+      {"an edge inside a pixel", Rect(0.25, 0, 119.75, 90), 1, 0, false, false},
+      {"a translucent screen", Rect(0, 0, 120, 90), 0.5, 0, false, false},
+      {"round corners", Rect(0, 0, 120, 90), 1, 8, false, false},
+  };
+  for (const NextScreen& next : cases) {
+    SCOPED_TRACE(next.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    kit::Renderer renderer(2);
+    auto frame = layerCacheFrameThatShowedABrightScreen(renderer, *root);
+
+    auto outer = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    auto inner = std::make_shared<kit::View>(Rect(0, 0, 120, 90));
+    auto screen = std::make_shared<kit::View>(next.screen);
+    screen->setBackgroundColor(Color{0.9, 0.9, 0.95, next.alpha});
+    screen->layer().cornerRadius = next.cornerRadius;
+    auto title = std::make_shared<kit::Label>(Rect(16, 16, 80, 30));
+    title->setText("Next");
+    screen->addSubview(title);
+    inner->addSubview(screen);
+    if (next.barBelow) {
+      auto bar = std::make_shared<kit::View>(Rect(0, 70, 120, 20));
+      bar->setBackgroundColor(Color{0.1, 0.1, 0.1, 1});
+      inner->addSubview(bar);
+    }
+    outer->addSubview(inner);
+    root->addSubview(outer);
+    EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), next.coversEveryPixel);
+    renderer.render(*root, frame);
+    EXPECT_EQ(layerCacheLargestDifference(*frame, kit::Renderer(2).render(*root)), 0);
+  }
+}
+
+// A picture held premultiplied, every pixel opaque unless `seeThroughCorner` leaves its first
+// one half transparent; with `asRgba` the same pixels held as RGBA bytes, never taken as opaque.
+std::shared_ptr<kit::Image> layerCachePhoto(int w, int h, bool seeThroughCorner, bool asRgba) {
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto shade = static_cast<std::uint32_t>(40 + (x * 3 + y * 5) % 160);
+      argb[static_cast<std::size_t>(y) * w + x] = 0xff000000u | shade << 16 | 0x30u << 8 | 0x80u;
+    }
+  }
+  if (seeThroughCorner)
+    argb[0] = 0x80100040u;
+  if (!asRgba)
+    return std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, w, h, std::move(argb), 1);
+  std::vector<std::uint8_t> rgba;
+  for (const std::uint32_t p : argb) {
+    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+}
+
+TEST_F(LayerCacheTest, AnOpaquePictureCoversWhatIsBelowItAsAnOpaqueBackgroundDoes) {
+  // A window showing only a picture over a bright screen it replaced: where the picture is
+  // opaque over all of the window, its frame need not be cleared first; anything else is.
+  struct Picture {
+    const char* what;
+    bool seeThroughCorner;
+    kit::ContentMode mode;
+    bool template_;
+    bool coversEveryPixel;
+  };
+  const Picture pictures[] = {
+      {"opaque, filling the view", false, kit::ContentMode::scaleAspectFill, false, true},
+      {"one pixel half transparent", true, kit::ContentMode::scaleAspectFill, false, false},
+      {"opaque, fitted with bars beside it", false, kit::ContentMode::scaleAspectFit, false, false},
+      {"drawn as a tinted mask", false, kit::ContentMode::scaleAspectFill, true, false},
+  };
+  for (const Picture& picture : pictures) {
+    SCOPED_TRACE(picture.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 120));
+    kit::Renderer renderer(2);
+    auto frame = layerCacheFrameThatShowedABrightScreen(renderer, *root);
+    auto photo = std::make_shared<kit::ImageView>(Rect(0, 0, 100, 120));
+    auto image = layerCachePhoto(60, 60, picture.seeThroughCorner, false);
+    if (picture.template_) {
+      image = image->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+      photo->setTintColor(Color{0.2, 0.5, 0.3, 1});
+    }
+    photo->setImage(image);
+    photo->setContentMode(picture.mode);
+    root->addSubview(photo);
+    EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), picture.coversEveryPixel);
+    renderer.render(*root, frame);
+    EXPECT_EQ(layerCacheLargestDifference(*frame, kit::Renderer(2).render(*root)), 0);
+  }
+}
+
+TEST_F(LayerCacheTest, InsideRoundCornersWhatASubviewCoversKeepsTheCornersEdgePixels) {
+  // A round avatar (a clip to round corners with a background of its own) holding a picture or
+  // a plain view that fills it, or two siblings one over the other. In the clip's partly covered
+  // edge pixels the one on top replaces only part of what is below, so what is below is painted
+  // there as it is without any cover: the same pixels as the same scene in which the one on top
+  // covers nothing (a picture not known to be opaque, a background a thousandth short of it).
+  enum class Over { picture, background, sibling };
+  for (const Over over : {Over::picture, Over::background, Over::sibling}) {
+    SCOPED_TRACE(over == Over::picture      ? "a picture over the background"
+                 : over == Over::background ? "a view over the background"
+                                            : "a view over its sibling");
+    const auto scene = [over](bool covers) {
+      auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+      root->setBackgroundColor(Color::white());
+      auto avatar = std::make_shared<kit::View>(Rect(10.25, 10, 80, 80));
+      avatar->layer().cornerRadius = 40;
+      avatar->setClipsToBounds(true);
+      if (over == Over::sibling) {
+        auto below = std::make_shared<kit::View>(Rect(0, 0, 80, 80));
+        below->setBackgroundColor(Color{0.9, 0.1, 0.1, 1});
+        avatar->addSubview(below);
+      } else {
+        avatar->setBackgroundColor(Color{0.9, 0.9, 0.9, 1});
+      }
+      if (over == Over::picture) {
+        auto photo = std::make_shared<kit::ImageView>(Rect(0, 0, 80, 80));
+        photo->setContentMode(kit::ContentMode::scaleAspectFill);
+        photo->setImage(layerCachePhoto(40, 40, false, !covers));
+        avatar->addSubview(photo);
+      } else {
+        auto top = std::make_shared<kit::View>(Rect(0, 0, 80, 80));
+        top->setBackgroundColor(Color{0.1, 0.2, 0.6, covers ? 1 : 0.999});
+        avatar->addSubview(top);
+      }
+      root->addSubview(avatar);
+      return root;
+    };
+    EXPECT_LE(layerCacheLargestDifference(kit::Renderer(2).render(*scene(true)),
+                                          kit::Renderer(2).render(*scene(false))),
+              1);
+  }
+}
+
 TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
   // A deck below a list that takes turns with it: the list is an opaque view inside a bare
   // container, as a screen's content often is.
@@ -803,6 +965,7 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
       {"shadowed", Rect(30, 30, 140, 200), 1, 0, 0.6},
       {"covered by a panel it holds", Rect(0, 0, 200, 260), 0, 0, 0, 260},
       {"a panel short of its bottom", Rect(0, 0, 200, 260), 0, 0, 0, 250},
+      {"shadowed, holding a panel over part of it", Rect(30, 30, 140, 200), 0, 0, 0.6, 120},
   };
   for (const NextScreen& next : screens) {
     SCOPED_TRACE(next.what);
