@@ -229,6 +229,26 @@ Rect insideRoundedCorners(const Rect& rect, double radius) {
   return rect.insetBy(inset, inset);
 }
 
+// The device pixels `rect` (in user space, mapped by the upright `m`) covers whole: its edges
+// rounded inward to whole pixels.
+struct PixelEdges {
+  double x0;
+  double y0;
+  double x1;
+  double y1;
+};
+PixelEdges wholePixelsOf(const Rect& rect, const cairo_matrix_t& m) {
+  return {std::ceil(m.xx * rect.minX() + m.x0 - 1e-6), std::ceil(m.yy * rect.minY() + m.y0 - 1e-6),
+          std::floor(m.xx * rect.maxX() + m.x0 + 1e-6),
+          std::floor(m.yy * rect.maxY() + m.y0 + 1e-6)};
+}
+
+// Whether `region` holds every pixel of a `width` x `height` raster.
+bool holdsAll(const cairo_region_t* region, int width, int height) {
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  return cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
+}
+
 // Covers found among `view`'s subviews, cut to what its own clip to rounded corners leaves whole:
 // in the clip's partly covered edge pixels a subview replaces only part of what is below.
 void cutToRoundedClip(View& view, std::vector<Rect>& covers) {
@@ -1192,9 +1212,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     // screen's raster takes a few tenths of a millisecond, a grid's cell a tenth). One covered
     // whole is opaque; a shadowed one never is, as its shadow goes beneath what is painted.
     cairo_region_t* covered = coveredPixels(view, lm, width, height);
-    const cairo_rectangle_int_t whole{0, 0, width, height};
-    const bool opaque = !hasShadow(view) &&
-                        cairo_region_contains_rectangle(covered, &whole) == CAIRO_REGION_OVERLAP_IN;
+    const bool opaque = !hasShadow(view) && holdsAll(covered, width, height);
     cairo_surface_t* surface = newRaster(width, height, !opaque, covered);
     cairo_region_destroy(covered);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -1383,10 +1401,11 @@ std::optional<std::vector<Rect>> Renderer::uncoveredBackground(cairo_t* cr, View
                                   static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   cairo_region_t* left = cairo_region_create_rectangle(&box);
   for (const auto& cover : covers) {
-    const double cx0 = std::max(x0, std::ceil(m.xx * cover.minX() + m.x0 - 1e-6));
-    const double cy0 = std::max(y0, std::ceil(m.yy * cover.minY() + m.y0 - 1e-6));
-    const double cx1 = std::min(x1, std::floor(m.xx * cover.maxX() + m.x0 + 1e-6));
-    const double cy1 = std::min(y1, std::floor(m.yy * cover.maxY() + m.y0 + 1e-6));
+    const PixelEdges whole = wholePixelsOf(cover, m);
+    const double cx0 = std::max(x0, whole.x0);
+    const double cy0 = std::max(y0, whole.y0);
+    const double cx1 = std::min(x1, whole.x1);
+    const double cy1 = std::min(y1, whole.y1);
     if (cx1 - cx0 < 8 || cy1 - cy0 < 8)
       continue;
     const cairo_rectangle_int_t r{static_cast<int>(cx0), static_cast<int>(cy0),
@@ -1524,7 +1543,10 @@ bool Renderer::paintsEveryPixel(View& root, double scale) {
   const auto [width, height] = framePixelSize(root, scale);
   cairo_matrix_t toPixels;
   cairo_matrix_init(&toPixels, scale, 0, 0, scale, -scale * b.minX(), -scale * b.minY());
-  return coversPixels(root, toPixels, width, height);
+  cairo_region_t* covered = coveredPixels(root, toPixels, width, height);
+  const bool all = holdsAll(covered, width, height);
+  cairo_region_destroy(covered);
+  return all;
 }
 
 cairo_region_t* Renderer::coveredPixels(View& view,
@@ -1540,14 +1562,12 @@ cairo_region_t* Renderer::coveredPixels(View& view,
     covers.push_back(*part);
   for (const auto& child : view.subviews())
     addCovers(*child, covers);
-  // Each cover inward to whole pixels.
   for (const Rect& cover : covers) {
-    const double x0 = std::max(0.0, std::ceil(toPixels.xx * cover.minX() + toPixels.x0 - 1e-6));
-    const double y0 = std::max(0.0, std::ceil(toPixels.yy * cover.minY() + toPixels.y0 - 1e-6));
-    const double x1 = std::min(static_cast<double>(width),
-                               std::floor(toPixels.xx * cover.maxX() + toPixels.x0 + 1e-6));
-    const double y1 = std::min(static_cast<double>(height),
-                               std::floor(toPixels.yy * cover.maxY() + toPixels.y0 + 1e-6));
+    const PixelEdges whole = wholePixelsOf(cover, toPixels);
+    const double x0 = std::max(0.0, whole.x0);
+    const double y0 = std::max(0.0, whole.y0);
+    const double x1 = std::min(static_cast<double>(width), whole.x1);
+    const double y1 = std::min(static_cast<double>(height), whole.y1);
     if (x1 <= x0 || y1 <= y0)
       continue;
     const cairo_rectangle_int_t r{static_cast<int>(x0), static_cast<int>(y0),
@@ -1555,14 +1575,6 @@ cairo_region_t* Renderer::coveredPixels(View& view,
     cairo_region_union_rectangle(region, &r);
   }
   return region;
-}
-
-bool Renderer::coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height) {
-  cairo_region_t* region = coveredPixels(view, toPixels, width, height);
-  const cairo_rectangle_int_t whole{0, 0, width, height};
-  const bool all = cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
-  cairo_region_destroy(region);
-  return all;
 }
 
 void Renderer::paintChildren(cairo_t* cr,
@@ -1588,11 +1600,7 @@ void Renderer::paintChildren(cairo_t* cr,
     cutToRoundedClip(parent, found);
     double area = 0;
     for (const Rect& cover : found) {
-      // Inward to whole device pixels.
-      const double x0 = std::ceil(m.xx * cover.minX() + m.x0 - 1e-6);
-      const double y0 = std::ceil(m.yy * cover.minY() + m.y0 - 1e-6);
-      const double x1 = std::floor(m.xx * cover.maxX() + m.x0 + 1e-6);
-      const double y1 = std::floor(m.yy * cover.maxY() + m.y0 + 1e-6);
+      const auto [x0, y0, x1, y1] = wholePixelsOf(cover, m);
       if (x1 - x0 < 8 || y1 - y0 < 8 || (x1 - x0) * (y1 - y0) <= area)
         continue;
       area = (x1 - x0) * (y1 - y0);

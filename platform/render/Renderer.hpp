@@ -137,10 +137,9 @@ class Renderer {
   static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
   static constexpr int kMaxCoverDepth = 4;
   static constexpr std::size_t kMaxCoverSearch = 64;
-  // Whether `view`'s opaque background and the covers of its subviews hold every pixel of a
-  // `width` x `height` raster its bounds' coordinates map to by `toPixels` (upright).
-  static bool coversPixels(View& view, const cairo_matrix_t& toPixels, int width, int height);
-  // Those pixels, as a region the caller destroys.
+  // The pixels of a `width` x `height` raster, which `view`'s bounds' coordinates map to by
+  // `toPixels` (upright), that its opaque background or picture and the covers of its subviews
+  // hold whole: a region the caller destroys.
   static cairo_region_t* coveredPixels(View& view,
                                        const cairo_matrix_t& toPixels,
                                        int width,
