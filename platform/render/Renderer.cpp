@@ -249,20 +249,6 @@ bool holdsAll(const cairo_region_t* region, int width, int height) {
   return cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
 }
 
-// Covers found among `view`'s subviews, cut to what its own clip to rounded corners leaves whole:
-// in the clip's partly covered edge pixels a subview replaces only part of what is below.
-void cutToRoundedClip(View& view, std::vector<Rect>& covers) {
-  if (!view.clipsToBounds() || view.layer().cornerRadius <= 0)
-    return;
-  const Rect clip = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
-  std::size_t kept = 0;
-  for (const Rect& cover : covers) {
-    if (const auto cut = cover.intersection(clip))
-      covers[kept++] = *cut;
-  }
-  covers.resize(kept);
-}
-
 // Clears the pixels of a `width` x `height` ARGB32 raster at `data` that lie outside `written`.
 void blankOutside(unsigned char* data,
                   int stride,
@@ -1396,7 +1382,6 @@ std::optional<std::vector<Rect>> Renderer::uncoveredBackground(cairo_t* cr, View
   std::vector<Rect> covers;
   for (const auto& child : children)
     addCovers(*child, covers);
-  cutToRoundedClip(view, covers);
   const cairo_rectangle_int_t box{static_cast<int>(x0), static_cast<int>(y0),
                                   static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   cairo_region_t* left = cairo_region_create_rectangle(&box);
@@ -1487,7 +1472,7 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
   // The list may change while painting calls back into views; paint a copy.
   const auto children = view.subviews();
-  paintChildren(cr, view, children);
+  paintChildren(cr, children);
   ControlPainter::paintOverlay(cr, view, scale_);
   cairo_restore(cr);
   if (layer.borderWidth > 0 && layer.borderColor.alpha > kInvisibleAlpha) {
@@ -1577,9 +1562,7 @@ cairo_region_t* Renderer::coveredPixels(View& view,
   return region;
 }
 
-void Renderer::paintChildren(cairo_t* cr,
-                             View& parent,
-                             const std::vector<std::shared_ptr<View>>& children) {
+void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {
   // A subview is not painted where a later sibling covers it with an opaque background (a pile of
   // cards, a page over another, a list over the deck it takes turns with). Where that cover
   // falls, on whole device pixels, is cut out of the clip; only the largest cover of each
@@ -1597,7 +1580,6 @@ void Renderer::paintChildren(cairo_t* cr,
   for (std::size_t i = 0; i < children.size(); ++i) {
     found.clear();
     addCovers(*children[i], found);
-    cutToRoundedClip(parent, found);
     double area = 0;
     for (const Rect& cover : found) {
       const auto [x0, y0, x1, y1] = wholePixelsOf(cover, m);

@@ -121,8 +121,7 @@ class Renderer {
   // Where `view`'s subtree may paint, in its coordinates, when that is known.
   std::optional<Rect> inkOf(View& view);
   bool drawsItself(View& view);
-  // Paints `children`, the subviews of `parent` (a copy of its list).
-  void paintChildren(cairo_t* cr, View& parent, const std::vector<std::shared_ptr<View>>& children);
+  void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
   // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
   // whatever it shows, when there is one.
   static std::optional<Rect> opaqueCover(View& view);

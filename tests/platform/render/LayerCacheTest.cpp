@@ -596,8 +596,8 @@ TEST_F(LayerCacheTest, AKeptFrameIsClearedFirstUnlessOpaqueViewsCoverEveryPixelO
 }
 
 // A picture held premultiplied, every pixel opaque unless `seeThroughCorner` leaves its first
-// one half transparent; with `asRgba` the same pixels held as RGBA bytes, never taken as opaque.
-std::shared_ptr<kit::Image> layerCachePhoto(int w, int h, bool seeThroughCorner, bool asRgba) {
+// one half transparent.
+std::shared_ptr<kit::Image> layerCachePhoto(int w, int h, bool seeThroughCorner) {
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -607,14 +607,7 @@ std::shared_ptr<kit::Image> layerCachePhoto(int w, int h, bool seeThroughCorner,
   }
   if (seeThroughCorner)
     argb[0] = 0x80100040u;
-  if (!asRgba)
-    return std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, w, h, std::move(argb), 1);
-  std::vector<std::uint8_t> rgba;
-  for (const std::uint32_t p : argb) {
-    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
-  }
-  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+  return std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, w, h, std::move(argb), 1);
 }
 
 TEST_F(LayerCacheTest, AnOpaquePictureCoversWhatIsBelowItAsAnOpaqueBackgroundDoes) {
@@ -639,7 +632,7 @@ TEST_F(LayerCacheTest, AnOpaquePictureCoversWhatIsBelowItAsAnOpaqueBackgroundDoe
     kit::Renderer renderer(2);
     auto frame = layerCacheFrameThatShowedABrightScreen(renderer, *root);
     auto photo = std::make_shared<kit::ImageView>(Rect(0, 0, 100, 120));
-    auto image = layerCachePhoto(60, 60, picture.seeThroughCorner, false);
+    auto image = layerCachePhoto(60, 60, picture.seeThroughCorner);
     if (picture.template_) {
       image = image->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
       photo->setTintColor(Color{0.2, 0.5, 0.3, 1});
@@ -650,49 +643,6 @@ TEST_F(LayerCacheTest, AnOpaquePictureCoversWhatIsBelowItAsAnOpaqueBackgroundDoe
     EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), picture.coversEveryPixel);
     renderer.render(*root, frame);
     EXPECT_EQ(layerCacheLargestDifference(*frame, kit::Renderer(2).render(*root)), 0);
-  }
-}
-
-TEST_F(LayerCacheTest, InsideRoundCornersWhatASubviewCoversKeepsTheCornersEdgePixels) {
-  // A round avatar (a clip to round corners with a background of its own) holding a picture or
-  // a plain view that fills it, or two siblings one over the other. In the clip's partly covered
-  // edge pixels the one on top replaces only part of what is below, so what is below is painted
-  // there as it is without any cover: the same pixels as the same scene in which the one on top
-  // covers nothing (a picture not known to be opaque, a background a thousandth short of it).
-  enum class Over { picture, background, sibling };
-  for (const Over over : {Over::picture, Over::background, Over::sibling}) {
-    SCOPED_TRACE(over == Over::picture      ? "a picture over the background"
-                 : over == Over::background ? "a view over the background"
-                                            : "a view over its sibling");
-    const auto scene = [over](bool covers) {
-      auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
-      root->setBackgroundColor(Color::white());
-      auto avatar = std::make_shared<kit::View>(Rect(10.25, 10, 80, 80));
-      avatar->layer().cornerRadius = 40;
-      avatar->setClipsToBounds(true);
-      if (over == Over::sibling) {
-        auto below = std::make_shared<kit::View>(Rect(0, 0, 80, 80));
-        below->setBackgroundColor(Color{0.9, 0.1, 0.1, 1});
-        avatar->addSubview(below);
-      } else {
-        avatar->setBackgroundColor(Color{0.9, 0.9, 0.9, 1});
-      }
-      if (over == Over::picture) {
-        auto photo = std::make_shared<kit::ImageView>(Rect(0, 0, 80, 80));
-        photo->setContentMode(kit::ContentMode::scaleAspectFill);
-        photo->setImage(layerCachePhoto(40, 40, false, !covers));
-        avatar->addSubview(photo);
-      } else {
-        auto top = std::make_shared<kit::View>(Rect(0, 0, 80, 80));
-        top->setBackgroundColor(Color{0.1, 0.2, 0.6, covers ? 1 : 0.999});
-        avatar->addSubview(top);
-      }
-      root->addSubview(avatar);
-      return root;
-    };
-    EXPECT_LE(layerCacheLargestDifference(kit::Renderer(2).render(*scene(true)),
-                                          kit::Renderer(2).render(*scene(false))),
-              1);
   }
 }
 
