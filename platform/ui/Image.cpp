@@ -238,7 +238,7 @@ std::shared_ptr<Image> decoded(int width,
       for (std::size_t i = 0; i < count; ++i, p += 4)
         argb[i] = 0xff000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
       rgba = {};
-      return std::make_shared<Image>(Image::PremultipliedTag{}, width, height, std::move(argb),
+      return std::make_shared<Image>(Image::PremultipliedTag{true}, width, height, std::move(argb),
                                      scale);
     }
   }
@@ -462,7 +462,7 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, do
   pixelsId_ = nextPixelsId();
 }
 
-Image::Image(PremultipliedTag,
+Image::Image(PremultipliedTag tag,
              int pixelWidth,
              int pixelHeight,
              std::vector<std::uint32_t> argb,
@@ -473,11 +473,16 @@ Image::Image(PremultipliedTag,
   auto pixels = std::make_shared<Pixels>();
   const std::size_t count = static_cast<std::size_t>(width_) * height_;
   if (count > 0) {
+    const std::size_t given = argb.size();
     argb.resize(count, 0);
-    std::uint32_t alpha = 0xff000000u;
-    for (const std::uint32_t p : argb)
-      alpha &= p;
-    opaque_ = alpha == 0xff000000u;
+    if (tag.opaque) {
+      opaque_ = given >= count;  // padding is transparent
+    } else {
+      std::uint32_t alpha = 0xff000000u;
+      for (const std::uint32_t p : argb)
+        alpha &= p;
+      opaque_ = alpha == 0xff000000u;
+    }
     pixels->argb = std::move(argb);
   }
   pixels_ = std::move(pixels);

@@ -32,8 +32,11 @@ class Image {
   // pixels so that the image is always whole.
   Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
   // An image held as premultiplied native-endian ARGB words, pixelWidth * pixelHeight of them
-  // (padded with transparent ones when shorter).
-  struct PremultipliedTag {};
+  // (padded with transparent ones when shorter). `opaque` tells that every word's alpha is full,
+  // as its maker already found; otherwise the words are looked at once to find out.
+  struct PremultipliedTag {
+    bool opaque = false;
+  };
   Image(PremultipliedTag,
         int pixelWidth,
         int pixelHeight,
