@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/ThreadPriority.hpp"
+
 namespace kit {
 
 BackgroundQueue& BackgroundQueue::shared() {
@@ -62,6 +64,7 @@ void BackgroundQueue::waitUntilIdle() {
 }
 
 void BackgroundQueue::run() {
+  runAsBackgroundWork();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
