@@ -1,8 +1,5 @@
 #include "platform/foundation/WorkerPool.hpp"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -64,7 +61,6 @@ void WorkerPool::async(std::vector<Task> tasks) {
     if (!finished_ && !stopping_) {
       for (Task& task : tasks)
         tasks_.push_back(std::move(task));
-      keepOffCallersProcessor();
       lock.unlock();
       wake_.notify_all();
       return;
@@ -72,22 +68,6 @@ void WorkerPool::async(std::vector<Task> tasks) {
   }
   for (Task& task : tasks)
     task();
-}
-
-void WorkerPool::keepOffCallersProcessor() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0 || cpu == avoidedProcessor_)
-    return;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || cpu >= CPU_SETSIZE)
-    return;
-  CPU_CLR(cpu, &allowed);
-  if (CPU_COUNT(&allowed) == 0)
-    return;
-  for (std::thread& thread : threads_)
-    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
-  avoidedProcessor_ = cpu;
 }
 
 void WorkerPool::waitUntilIdle() {

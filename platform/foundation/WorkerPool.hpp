@@ -31,10 +31,7 @@ class WorkerPool {
 
   // Queues `task`; once the pool has finished, runs it at once on the caller's thread.
   void async(Task task);
-  // Queues `tasks` in their order, waking the threads once for all of them. The threads are kept
-  // off the processor the caller runs on, where the caller may run elsewhere: a caller that goes
-  // on working while they run (a frame handing its pictures over) is not held back by a thread
-  // woken onto its own processor.
+  // Queues `tasks` in their order, waking the threads once for all of them.
   void async(std::vector<Task> tasks);
   // Blocks until every task posted before the call has run. Not from a worker.
   void waitUntilIdle();
@@ -44,9 +41,6 @@ class WorkerPool {
 
  private:
   void run();
-  // Sets the threads' processors to the caller's but the one it runs on, when that changed since
-  // the last time (under `mutex_`).
-  void keepOffCallersProcessor();
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -56,7 +50,6 @@ class WorkerPool {
   bool stopping_ = false;
   bool finished_ = false;
   std::vector<std::thread> threads_;
-  int avoidedProcessor_ = -1;
 };
 
 }  // namespace kit
