@@ -44,9 +44,12 @@ double TextPainter::top(const Rect& box, bool centred) const {
 }
 
 double TextPainter::lineX(int, const PangoRectangle& logical, const Rect& box) const {
-  // A layout with a width aligns its lines itself; one without is aligned here.
+  // A layout with a width aligns its lines itself; one without is aligned here: one measured
+  // without the request's width exactly as Pango would have in that width.
   if (pango_layout_get_width(layout_.get()) > 0)
     return box.minX() + pangoPoints(logical.x);
+  if (const auto offset = TextShaper::measuredLineOffset(request_, logical.width))
+    return box.minX() + pangoPoints(*offset + logical.x);
   const TextAlignment alignment =
       TextLayout::drawnAlignment(request_.attributed, request_.alignment);
   return box.minX() + TextLayout::lineOffset(pangoPoints(logical.width), box.width(), alignment);

@@ -324,14 +324,42 @@ PangoLayout* TextShaper::cached(const std::string& key) {
   return it->second->second.get();
 }
 
-PangoLayout* TextShaper::measuredFitting(const TextRequest& r) {
-  // A one-line text painted with an ellipsis at its end, start or middle when it does not fit.
-  // When it does fit, Pango lays it out as it does without a width: the same glyphs on the same
-  // line. Left-aligned, left to right, the line also starts at the left of the box either way.
-  if (!(r.width > 0 && r.ellipsize && isTruncating(r.mode) && r.maxLines == 1 &&
-        alignmentOf(r) == TextAlignment::left)) {
-    return nullptr;
+namespace {
+
+// A one-line text painted with an ellipsis at its end, start or middle when it does not fit.
+// When it does fit, Pango lays it out as it does without a width: the same glyphs on the same
+// line, which only the alignment in the width moves (TextShaper::measuredLineOffset).
+bool mayPaintMeasured(const TextRequest& r) {
+  const TextAlignment alignment = alignmentOf(r);
+  return r.width > 0 && r.ellipsize && isTruncating(r.mode) && r.maxLines == 1 &&
+         (alignment == TextAlignment::left || alignment == TextAlignment::center ||
+          alignment == TextAlignment::right);
+}
+
+}  // namespace
+
+std::optional<int> TextShaper::measuredLineOffset(const TextRequest& request, int lineWidth) {
+  const TextRequest r = shapedAs(request);
+  if (!mayPaintMeasured(r))
+    return std::nullopt;
+  // Pango's own arithmetic for a left-to-right line in a layout of this width, in its units: a
+  // centred line's offset is rounded to a whole point when both widths are whole points.
+  const int width = widthInUnits(r.width);
+  switch (alignmentOf(r)) {
+    case TextAlignment::center: {
+      const int offset = (width - lineWidth) / 2;
+      return ((width | lineWidth) & (PANGO_SCALE - 1)) == 0 ? PANGO_UNITS_ROUND(offset) : offset;
+    }
+    case TextAlignment::right:
+      return width - lineWidth;
+    default:
+      return 0;
   }
+}
+
+PangoLayout* TextShaper::measuredFitting(const TextRequest& r) {
+  if (!mayPaintMeasured(r))
+    return nullptr;
   TextRequest plain = r;
   plain.width = 0;
   plain.ellipsize = false;

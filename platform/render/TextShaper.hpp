@@ -4,11 +4,13 @@
 // faces ("AvenirNext-DemiBold", "System-Bold", ...) map onto weights and styles of one family.
 // Layouts are kept in a small cache keyed by everything that shapes them, because a frame paints
 // the same labels that layout just measured; a one-line label that fits its box paints with the
-// layout measuring made without a width. Main thread only.
+// layout measuring made without a width, placed where Pango would place it in the box. Main
+// thread only.
 
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +63,10 @@ class TextShaper {
   // readies them one at a time while it has nothing else to do.
   bool readyNextFace(double scale = 0);
   bool facesReady() const;
+  // For a request that may be painted with the layout measured without its width (one line that
+  // fits): where a layout made with the width would put a line `lineWidth` wide (Pango units)
+  // from the left of the box, to the unit, as Pango aligns it. None for any other request.
+  static std::optional<int> measuredLineOffset(const TextRequest& request, int lineWidth);
   // Byte offset in UTF-8 `text` of UTF-16 index `index`, clamped to the text.
   static int byteIndex(std::string_view text, std::size_t index);
 

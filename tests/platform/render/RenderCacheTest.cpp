@@ -17,6 +17,7 @@
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/ShadowBlur.hpp"
+#include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
@@ -894,21 +895,69 @@ TEST_F(RenderCacheTest, PictureAtItsOwnSizeOnWholePixelsIsCopiedAsItIs) {
 
 namespace {
 
+// A one-line text that fits its box is painted with the layout measured without a width, and its
+// line lands where a layout made with the width puts it, to Pango's unit: the caret at each end
+// of it is the same either way, whatever the alignment and however wide the box.
+TEST_F(RenderCacheTest, OneLineTextPaintedWithItsMeasuredLayoutIsPlacedAsInItsWidth) {
+  const kit::TextAlignment alignments[] = {kit::TextAlignment::left, kit::TextAlignment::center,
+                                           kit::TextAlignment::right};
+  for (const char* text : {"Linen shirt", "Follow", "Sale 20%"}) {
+    for (const double width : {150.0, 149.37, 97.45, 83.5}) {
+      for (const kit::TextAlignment alignment : alignments) {
+        SCOPED_TRACE(testing::Message()
+                     << text << " in " << width << " aligned " << static_cast<int>(alignment));
+        kit::TextRequest request;
+        request.text = text;
+        request.font = kit::Font::namedOrSystem("AvenirNext-DemiBold", 15);
+        request.width = width;
+        request.maxLines = 1;
+        request.mode = kit::LineBreakMode::byTruncatingTail;
+        request.alignment = alignment;
+        request.ellipsize = true;
+        kit::TextRequest measured = request;
+        measured.width = 0;
+        measured.maxLines = 0;
+        measured.ellipsize = false;
+        measured.alignment = kit::TextAlignment::natural;
+        const Rect box(10.25, 4, width, 30);
+        const std::size_t end = std::string_view(text).size();
+
+        kit::TextShaper::shared().clearCache();
+        const kit::TextPainter fresh(request);
+        kit::TextShaper::shared().clearCache();
+        const kit::PangoLayoutPtr measuredLayout = kit::TextShaper::shared().layout(measured);
+        ASSERT_EQ(kit::TextShaper::shared().layout(request).get(), measuredLayout.get());
+        const kit::TextPainter reused(request);
+        for (const std::size_t index : {std::size_t{0}, end}) {
+          EXPECT_EQ(reused.caretRect(index, box, true).minX(),
+                    fresh.caretRect(index, box, true).minX());
+        }
+      }
+    }
+  }
+}
+
 // A label painted just after layout measured it (its layout then comes from the measure's cache)
 // paints exactly as one painted with nothing cached: one line that fits, one cut with an
-// ellipsis, right to left, aligned and wrapped ones, at each scale.
+// ellipsis, right to left, aligned (in boxes of whole and fractional widths) and wrapped ones, at
+// each scale.
 TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
   struct Case {
     const char* text;
     int lines;
     kit::TextAlignment alignment;
     bool attributed;
+    double width = 150;
   };
   const Case cases[] = {
       {"Linen shirt", 1, kit::TextAlignment::natural, false},
       {"Linen shirt", 1, kit::TextAlignment::left, true},
       {"Linen shirt", 1, kit::TextAlignment::center, false},
       {"Linen shirt", 1, kit::TextAlignment::right, false},
+      {"Linen shirt", 1, kit::TextAlignment::center, false, 149.37},
+      {"Linen shirt", 1, kit::TextAlignment::center, true, 83.5},
+      {"Linen shirt", 1, kit::TextAlignment::right, false, 97.45},
+      {"Follow", 1, kit::TextAlignment::center, false, 61},
       {"Café – über façade, naïve", 1, kit::TextAlignment::natural, false},
       {"A long name that will never fit in so small a box", 1, kit::TextAlignment::natural, false},
       {"\u0645\u0648\u0636\u0629 #\u0623\u0632\u064a\u0627\u0621", 1, kit::TextAlignment::natural,
@@ -921,7 +970,7 @@ TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
   for (const Case& c : cases) {
     for (const double scale : {1.0, 2.0, 3.0}) {
       SCOPED_TRACE(testing::Message() << c.text << " at " << scale);
-      auto label = std::make_shared<kit::Label>(Rect(0, 0, 150, 60));
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, c.width, 60));
       label->setBackgroundColor(Color::white());
       label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
       label->setNumberOfLines(c.lines);
@@ -937,7 +986,7 @@ TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
       const kit::Surface fresh = kit::Renderer(scale).render(*label);
       kit::TextShaper::shared().clearCache();
       label->sizeThatFits({0, 0});
-      label->sizeThatFits({150, 0});
+      label->sizeThatFits({c.width, 0});
       const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
       EXPECT_EQ(renderCacheLargestDifference(afterMeasure, fresh), 0);
     }
