@@ -328,18 +328,17 @@ namespace {
 
 // A one-line text painted with an ellipsis at its end, start or middle when it does not fit.
 // When it does fit, Pango lays it out as it does without a width: the same glyphs on the same
-// line, which only the alignment in the width moves (TextShaper::measuredLineOffset).
+// line, which only the alignment in the width moves (TextShaper::measuredLineOffset; natural
+// alignment is left's). Taken as asked or as shapedAs puts it, a request answers the same.
 bool mayPaintMeasured(const TextRequest& r) {
   const TextAlignment alignment = alignmentOf(r);
   return r.width > 0 && r.ellipsize && isTruncating(r.mode) && r.maxLines == 1 &&
-         (alignment == TextAlignment::left || alignment == TextAlignment::center ||
-          alignment == TextAlignment::right);
+         alignment != TextAlignment::justified;
 }
 
 }  // namespace
 
-std::optional<int> TextShaper::measuredLineOffset(const TextRequest& request, int lineWidth) {
-  const TextRequest r = shapedAs(request);
+std::optional<int> TextShaper::measuredLineOffset(const TextRequest& r, int lineWidth) {
   if (!mayPaintMeasured(r))
     return std::nullopt;
   // Pango's own arithmetic for a left-to-right line in a layout of this width, in its units: a
