@@ -44,9 +44,9 @@ void freeInBackground(const RasterBlock& block);
 // The bytes of the mapping a buffer of `bytes` gets (whole huge pages), or 0 for one under 1 MB,
 // which comes from malloc.
 std::size_t mappedBytesFor(std::size_t bytes);
-// Memory for a raster of `bytes`, blank: a big one from the blocks made ready or mapped on its
-// own. Any thread.
-std::optional<RasterBlock> allocateRaster(std::size_t bytes);
+// Memory for a raster of `bytes`: a big one from the blocks made ready or mapped on its own, and
+// blank; one under 1 MB, from malloc, blank only when `blank` asks for it. Any thread.
+std::optional<RasterBlock> allocateRaster(std::size_t bytes, bool blank = true);
 // A block of at least `bytes` (whole huge pages) mapped on its own, outside the reserve, for
 // memory kept for good; with `faultedIn`, every page of it is backed before it returns (for a
 // thread other than the main one).

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -78,6 +79,33 @@ void setShadowSource(cairo_t* cr, const Layer& layer) {
   const Color sc = *layer.shadowColor;
   cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
                         sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+}
+
+const cairo_user_data_key_t kMaskMemoryKey{};
+
+// An A8 surface for a caller that writes every pixel of it: only the bytes past each row's end
+// are cleared (cairo clears a new surface whole: a tenth of a millisecond for a card's shadow).
+cairo_surface_t* unclearedMask(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  unsigned char* data =
+      stride > 0 && height > 0
+          ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(stride) * height))
+          : nullptr;
+  if (!data)
+    return cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  for (int y = 0; y < height; ++y)
+    std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + width, 0,
+                static_cast<std::size_t>(stride - width));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, height, stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kMaskMemoryKey, data, std::free) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    std::free(data);
+    return cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  }
+  return surface;
 }
 
 // Paints the source of `cr` (the shadow's colour) through `mask`, a blurred coverage whose pixels
@@ -444,19 +472,23 @@ cairo_surface_t* Renderer::newRaster(int width,
   const auto fit = smallestServing(rasterPool_.begin(), rasterPool_.end(), bytes,
                                    [](const PooledRaster& p) { return p.block.bytes; });
   RasterBlock block;
-  if (fit != rasterPool_.end()) {
+  const bool reused = fit != rasterPool_.end();
+  if (reused) {
     block = fit->block;
     rasterPoolBytes_ -= block.bytes;
     rasterPool_.erase(fit);
-    if (blank && written) {
-      blankOutside(block.data, stride, width, height, written);
-    } else if (blank) {
-      std::memset(block.data, 0, bytes);
-    }
-  } else if (auto fresh = allocateRaster(bytes)) {
+  } else if (auto fresh = allocateRaster(bytes, false)) {
     block = *fresh;
   } else {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  // A block mapped afresh is blank. One used before, or from malloc, is blanked where nothing
+  // is painted over whatever is there.
+  if (blank && (reused || !block.mapping)) {
+    if (written)
+      blankOutside(block.data, stride, width, height, written);
+    else
+      std::memset(block.data, 0, bytes);
   }
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(block.data, CAIRO_FORMAT_ARGB32, width, height, stride);
@@ -702,7 +734,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
   if (cairo_surface_t* kept = sharedShadows().find(key))
     return kept;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_surface_t* mask = unclearedMask(width, height);
   cairo_surface_flush(mask);
   unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
@@ -1505,15 +1537,19 @@ void Renderer::addCovers(View& child, std::vector<Rect>& covers, int depth, std:
   const std::size_t first = covers.size();
   for (const auto& grandchild : child.subviews())
     addCovers(*grandchild, covers, depth - 1, budget);
-  // From the child's coordinates to its superview's, inside a clip's rounded corners.
+  // From the child's coordinates to its superview's, inside a clip's rounded corners. A shadowed
+  // child paints nothing past its shadow's reach, however far what it holds goes.
   const Rect frame = child.frame();
   const Rect inner = child.bounds();
   const Rect clip = insideRoundedCorners(frame, child.layer().cornerRadius);
+  const bool shadowed = hasShadow(child);
+  const Rect reach = shadowed ? shadowReach(child) : inner;
   std::size_t kept = first;
   for (std::size_t i = first; i < covers.size(); ++i) {
-    std::optional<Rect> cover =
-        covers[i].offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
-    if (child.clipsToBounds())
+    std::optional<Rect> cover = shadowed ? covers[i].intersection(reach) : covers[i];
+    if (cover)
+      cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
+    if (cover && child.clipsToBounds())
       cover = cover->intersection(clip);
     if (cover)
       covers[kept++] = *cover;

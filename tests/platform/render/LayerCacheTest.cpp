@@ -4,6 +4,8 @@
 // text field, a text view or a page shows) is painted again: a frame painted with layers kept
 // equals one painted afresh.
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -959,6 +961,47 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
     EXPECT_LE(layerCacheLargestDifference(first, kit::Renderer(2).render(*root)),
               kLayerCacheRounding);
   }
+}
+
+TEST_F(LayerCacheTest, ALayerOnMemoryFreshFromMallocShowsNothingOfWhatWasThere) {
+  // Layers too small for memory mapped on their own come from malloc, whose memory holds what
+  // was there before. With every byte malloc hands out set (M_PERTURB), a screen of small views
+  // paints as it does on blank memory wherever nothing opaque covers its layer: around a
+  // shadowed card holding a picture and a label, a round-cornered translucent badge, and a
+  // shadowed strip holding a panel that runs past its shadow's reach, where it paints nothing.
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 160, 120));
+  auto screen = std::make_shared<kit::View>(Rect(0, 0, 160, 120));
+  root->addSubview(screen);
+  auto card = std::make_shared<kit::View>(Rect(16, 16, 48, 56));
+  card->layer().shadowOpacity = 0.5;
+  card->layer().shadowRadius = 4;
+  auto picture = std::make_shared<kit::ImageView>(Rect(0, 0, 48, 36));
+  picture->setImage(layerCacheStripes(48, 36, Color{0.8, 0.2, 0.3, 1}, 6));
+  card->addSubview(picture);
+  auto label = std::make_shared<kit::Label>(Rect(2, 38, 44, 16));
+  label->setText("Wool");
+  card->addSubview(label);
+  screen->addSubview(card);
+  auto badge = std::make_shared<kit::View>(Rect(90, 20, 40, 40));
+  badge->setBackgroundColor(Color{0.1, 0.4, 0.8, 0.6});
+  badge->layer().cornerRadius = 12;
+  badge->layer().shadowOpacity = 0.4;
+  badge->layer().shadowRadius = 3;
+  screen->addSubview(badge);
+  auto strip = std::make_shared<kit::View>(Rect(10, 84, 30, 24));
+  strip->layer().shadowOpacity = 0.5;
+  strip->layer().shadowRadius = 2;
+  auto panel = std::make_shared<kit::View>(Rect(0, 0, 140, 24));
+  panel->setBackgroundColor(Color{0.2, 0.3, 0.4, 1});
+  strip->addSubview(panel);
+  screen->addSubview(strip);
+  const kit::Surface onBlank = kit::Renderer(2).render(*root);
+  mallopt(M_PERTURB, 0x5a);
+  kit::Renderer renderer(2);
+  const kit::Surface onUsed = renderer.render(*root);
+  mallopt(M_PERTURB, 0);
+  EXPECT_GT(renderer.layersPainted(), 0u);
+  EXPECT_EQ(layerCacheLargestDifference(onBlank, onUsed), 0);
 }
 
 }  // namespace
