@@ -200,7 +200,7 @@ KIT_VECTORIZED bool allFull(const unsigned char* row, int count) {
 
 // The run of fully covered pixels across the middle row, as far up and down as whole rows of that
 // run are full: a card's body, beneath which its shadow never shows.
-Renderer::PixelBox Renderer::opaqueBoxOf(const unsigned char* coverage, int width, int height) {
+PixelBox Renderer::opaqueBoxOf(const unsigned char* coverage, int width, int height) {
   const int midX = width / 2;
   const int midY = height / 2;
   const auto w = static_cast<std::size_t>(width);
@@ -1383,11 +1383,45 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   m.x0 += ox;
   m.y0 += oy;
   cairo_surface_t* mask = blurredCoverage(target, sigma);
-  clipOutsideOpaqueCoverage(cr, m);
-  setShadowSource(cr, layer);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-  maskBlurredShadow(cr, layer, mask, m);
+  if (!putShadowBeneath(target, layer, mask, m)) {
+    clipOutsideOpaqueCoverage(cr, m);
+    setShadowSource(cr, layer);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    maskBlurredShadow(cr, layer, mask, m);
+  }
   cairo_restore(cr);
+  return true;
+}
+
+bool Renderer::putShadowBeneath(cairo_surface_t* target,
+                                const Layer& layer,
+                                cairo_surface_t* mask,
+                                const cairo_matrix_t& toPixels) const {
+  // The mask is the raster's own coverage, pixel for pixel; the offset moves it.
+  const double dx = layer.shadowOffset.width * toPixels.xx;
+  const double dy = layer.shadowOffset.height * toPixels.yy;
+  const auto whole = [](double d) {
+    return std::abs(d) < 1e6 && std::abs(d - std::round(d)) < 1e-9;
+  };
+  if (toPixels.xy != 0 || toPixels.yx != 0 || !whole(dx) || !whole(dy) ||
+      cairo_surface_get_type(mask) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
+    return false;
+  }
+  const Color sc = *layer.shadowColor;
+  const std::uint32_t shadow = premultipliedPixelOf(
+      sc.red, sc.green, sc.blue, sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  cairo_surface_flush(target);
+  const PixelPlane<unsigned char> raster{
+      cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+      cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+  const PixelPlane<const unsigned char> coverage{
+      cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask),
+      cairo_image_surface_get_width(mask), cairo_image_surface_get_height(mask)};
+  kit::putShadowBeneath(raster, coverage, static_cast<int>(std::round(dx)),
+                        static_cast<int>(std::round(dy)), shadow, opaqueCoverage_);
+  cairo_surface_mark_dirty(target);
+  cairo_surface_destroy(mask);
   return true;
 }
 

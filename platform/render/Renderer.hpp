@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/render/RasterMemory.hpp"
+#include "platform/render/ShadowBlur.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
 
@@ -184,6 +185,15 @@ class Renderer {
   // shadow painted beneath the content cannot show; `toPixels` maps user space to the group's
   // pixels. Nothing is left out where the box is empty or the map is not upright.
   void clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const;
+  // Puts `layer`'s shadow, through `mask` (the blurred coverage of `target`, an ARGB32 raster),
+  // beneath what `target` holds, where the shadow's offset moves it by whole pixels; `toPixels`
+  // maps user space to the raster's pixels. Passes over the last coverage's opaque box. Lets go
+  // of the caller's reference of the mask when it does; false, with nothing done, where the
+  // offset is not by whole pixels.
+  bool putShadowBeneath(cairo_surface_t* target,
+                        const Layer& layer,
+                        cairo_surface_t* mask,
+                        const cairo_matrix_t& toPixels) const;
 
   double scale_;
   std::size_t painted_ = 0;
@@ -192,12 +202,6 @@ class Renderer {
   std::vector<unsigned char> coverage_;
   // The box of pixels around the middle of the last coverage that are all fully covered, in the
   // group's pixels (empty when its middle pixel is not).
-  struct PixelBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-  };
   PixelBox opaqueCoverage_;
   static PixelBox opaqueBoxOf(const unsigned char* coverage, int width, int height);
 

@@ -1,5 +1,7 @@
 #include "platform/render/ShadowBlur.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -243,6 +245,89 @@ void blurRounds(unsigned char* data,
   }
 }
 
+// Each channel pair of a pixel (blue and red, or green and alpha, in the low bytes of two 16-bit
+// halves) times an 8-bit factor, divided by 255 and rounded, as pixman does.
+std::uint32_t pairTimes(std::uint32_t pair, std::uint32_t factor) {
+  constexpr std::uint32_t kPair = 0x00ff00ff;
+  const std::uint32_t t = pair * factor + 0x00800080;
+  return ((t + ((t >> 8) & kPair)) >> 8) & kPair;
+}
+
+// Each channel pair plus another, saturated.
+std::uint32_t pairPlus(std::uint32_t pair, std::uint32_t other) {
+  constexpr std::uint32_t kPair = 0x00ff00ff;
+  std::uint32_t t = pair + other;
+  t |= 0x01000100 - ((t >> 8) & kPair);
+  return t & kPair;
+}
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Shorts8 = std::uint16_t __attribute__((vector_size(16)));
+
+// 8-bit products in 16-bit lanes divided by 255 and rounded, as pixman does.
+Shorts8 divideBy255(Shorts8 product) {
+  const Shorts8 t = product + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Two pixels, widened to a 16-bit lane a channel, with the shadow put beneath them; `masks` holds
+// each pixel's mask value in its four lanes.
+Shorts8 putBeneath(Shorts8 pixels, Shorts8 masks, Shorts8 shadow) {
+  const Shorts8 uncovered = 255 - __builtin_shuffle(pixels, Shorts8{3, 3, 3, 3, 7, 7, 7, 7});
+  const Shorts8 sum = pixels + divideBy255(divideBy255(shadow * masks) * uncovered);
+  return sum > 255 ? Shorts8{} + 255 : sum;
+}
+
+// Pixels [0, count) of a row of a raster with the shadow put beneath them, `masks` the mask values
+// under them: four at a time as two pairs of pixels a channel to a 16-bit lane, the rest one by
+// one as pairs of channels in 32 bits.
+void putShadowBeneathRow(std::uint32_t* pixels,
+                         const unsigned char* masks,
+                         int count,
+                         std::uint32_t shadow) {
+  Bytes8 shadowBytes;
+  std::memcpy(&shadowBytes, &shadow, 4);
+  std::memcpy(reinterpret_cast<unsigned char*>(&shadowBytes) + 4, &shadow, 4);
+  const Shorts8 shadowLanes = __builtin_convertvector(shadowBytes, Shorts8);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint32_t fourMasks = 0;
+    std::memcpy(&fourMasks, masks + i, 4);
+    if (fourMasks == 0)
+      continue;  // nothing added
+    Bytes16 four;
+    std::memcpy(&four, pixels + i, 16);
+    const Bytes8 low = __builtin_shufflevector(four, four, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Bytes8 high = __builtin_shufflevector(four, four, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Shorts8 m0 = Shorts8{} + masks[i];
+    const Shorts8 m1 = Shorts8{} + masks[i + 1];
+    const Shorts8 m2 = Shorts8{} + masks[i + 2];
+    const Shorts8 m3 = Shorts8{} + masks[i + 3];
+    const Shorts8 lowMasks = __builtin_shufflevector(m0, m1, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Shorts8 highMasks = __builtin_shufflevector(m2, m3, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Bytes8 lowOut = __builtin_convertvector(
+        putBeneath(__builtin_convertvector(low, Shorts8), lowMasks, shadowLanes), Bytes8);
+    const Bytes8 highOut = __builtin_convertvector(
+        putBeneath(__builtin_convertvector(high, Shorts8), highMasks, shadowLanes), Bytes8);
+    const Bytes16 out = __builtin_shufflevector(lowOut, highOut, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                11, 12, 13, 14, 15);
+    std::memcpy(pixels + i, &out, 16);
+  }
+  constexpr std::uint32_t kPair = 0x00ff00ff;
+  const std::uint32_t shadowRb = shadow & kPair;
+  const std::uint32_t shadowAg = (shadow >> 8) & kPair;
+  for (; i < count; ++i) {
+    const std::uint32_t d = pixels[i];
+    const std::uint32_t m = masks[i];
+    const std::uint32_t uncovered = 255 - (d >> 24);
+    const std::uint32_t rb = pairPlus(pairTimes(pairTimes(shadowRb, m), uncovered), d & kPair);
+    const std::uint32_t ag =
+        pairPlus(pairTimes(pairTimes(shadowAg, m), uncovered), (d >> 8) & kPair);
+    pixels[i] = rb | (ag << 8);
+  }
+}
+
 }  // namespace
 
 void blurAlpha(unsigned char* data,
@@ -265,6 +350,60 @@ void blurAlpha(unsigned char* data,
   } else {
     blurRounds<std::uint32_t>(data, width, height, stride, radius,
                               Averages<std::uint32_t>{window, shortDivision, reciprocal}, scratch);
+  }
+}
+
+std::uint32_t premultipliedPixelOf(double red, double green, double blue, double alpha) {
+  thread_local std::array<double, 4> lastColor{-1, -1, -1, -1};
+  thread_local std::uint32_t lastPixel = 0;
+  const std::array<double, 4> color{red, green, blue, alpha};
+  if (color == lastColor)
+    return lastPixel;
+  cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(one);
+  cairo_set_source_rgba(cr, red, green, blue, alpha);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(one);
+  std::uint32_t pixel = 0;
+  if (cairo_surface_status(one) == CAIRO_STATUS_SUCCESS)
+    std::memcpy(&pixel, cairo_image_surface_get_data(one), sizeof pixel);
+  cairo_surface_destroy(one);
+  lastColor = color;
+  lastPixel = pixel;
+  return pixel;
+}
+
+void putShadowBeneath(const PixelPlane<unsigned char>& raster,
+                      const PixelPlane<const unsigned char>& mask,
+                      int dx,
+                      int dy,
+                      std::uint32_t shadow,
+                      const PixelBox& skip) {
+  // The raster's pixels that have a mask pixel under them.
+  const int left = std::max(0, dx);
+  const int right = std::min(raster.width, mask.width + dx);
+  const int top = std::max(0, dy);
+  const int bottom = std::min(raster.height, mask.height + dy);
+  if (left >= right || top >= bottom)
+    return;
+  const auto put = [&](int y, int from, int to) {
+    if (from >= to)
+      return;
+    auto* row = reinterpret_cast<std::uint32_t*>(raster.data +
+                                                 static_cast<std::ptrdiff_t>(y) * raster.stride);
+    const unsigned char* masks =
+        mask.data + static_cast<std::ptrdiff_t>(y - dy) * mask.stride + (from - dx);
+    putShadowBeneathRow(row + from, masks, to - from, shadow);
+  };
+  for (int y = top; y < bottom; ++y) {
+    if (y >= skip.top && y < skip.bottom && skip.left < skip.right) {
+      put(y, left, std::min(right, skip.left));
+      put(y, std::max(left, skip.right), right);
+    } else {
+      put(y, left, right);
+    }
   }
 }
 

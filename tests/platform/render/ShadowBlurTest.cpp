@@ -1,8 +1,10 @@
 // The shadow blur gives exactly three plain box blurs (rows, then columns, each average rounded
-// down, nothing past the edges), however its rows and columns are summed.
+// down, nothing past the edges), however its rows and columns are summed; a shadow put beneath a
+// raster gives exactly what cairo gives.
 
 #include "platform/render/ShadowBlur.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +128,86 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
         wrong += padded[y * stride + x] != 0xab;  // the padding is left alone
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(ShadowBlurTest, ShadowPutBeneathARasterIsCairosDestinationOver) {
+  // Rasters of every kind of pixel (blank, opaque, partly covered), masks of every value, and
+  // the shadow in several colours and strengths, moved every way: the result is cairo's, painting
+  // the colour through the mask beneath the raster outside an opaque box, to the bit (the colour's
+  // pixel is the one cairo paints it as).
+  struct Case {
+    const char* what;
+    int width, height;
+    int dx, dy;
+    double red, green, blue, alpha;
+  };
+  const Case cases[] = {
+      {"black, in place", 37, 29, 0, 0, 0, 0, 0, 0.35},
+      {"black, moved down", 40, 33, 0, 2, 0, 0, 0, 0.6},
+      {"a colour, moved up and left", 31, 40, -3, -5, 0.8, 0.2, 0.4, 0.9},
+      {"opaque white, moved right", 45, 21, 4, 1, 1, 1, 1, 1},
+      {"faint, moved past the raster", 20, 20, 30, 0, 0.1, 0.5, 0.9, 0.05},
+  };
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, c.width, c.height);
+    const int stride = cairo_image_surface_get_stride(expected);
+    const int maskStride = cairo_image_surface_get_stride(mask);
+    cairo_surface_flush(expected);
+    cairo_surface_flush(mask);
+    unsigned char* pixels = cairo_image_surface_get_data(expected);
+    unsigned char* masks = cairo_image_surface_get_data(mask);
+    // An opaque box, as a picture in a card makes.
+    const int boxLeft = c.width / 4;
+    const int boxTop = c.height / 3;
+    const int boxRight = c.width / 2;
+    const int boxBottom = c.height * 2 / 3;
+    for (int y = 0; y < c.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
+      for (int x = 0; x < c.width; ++x) {
+        const bool inBox = x >= boxLeft && x < boxRight && y >= boxTop && y < boxBottom;
+        const std::uint32_t kind = random() % 4;
+        const std::uint32_t alpha = inBox || kind == 1 ? 255 : kind == 0 ? 0 : random() % 256;
+        std::uint32_t pixel = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+          pixel |= (alpha == 0 ? 0 : random() % (alpha + 1)) << shift;
+        row[x] = pixel;
+        const std::uint32_t m = random() % 3;
+        masks[y * maskStride + x] = static_cast<unsigned char>(m == 0   ? 0
+                                                               : m == 1 ? 255
+                                                                        : random() % 256);
+      }
+    }
+    cairo_surface_mark_dirty(expected);
+    cairo_surface_mark_dirty(mask);
+    std::vector<unsigned char> actual(pixels, pixels + stride * c.height);
+
+    cairo_t* cr = cairo_create(expected);
+    cairo_rectangle(cr, -1, -1, c.width + 2, c.height + 2);
+    cairo_rectangle(cr, boxLeft, boxTop, boxRight - boxLeft, boxBottom - boxTop);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_mask_surface(cr, mask, c.dx, c.dy);
+    cairo_destroy(cr);
+    cairo_surface_flush(expected);
+
+    kit::putShadowBeneath({actual.data(), stride, c.width, c.height},
+                          {masks, maskStride, c.width, c.height}, c.dx, c.dy,
+                          kit::premultipliedPixelOf(c.red, c.green, c.blue, c.alpha),
+                          {boxLeft, boxTop, boxRight, boxBottom});
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width * 4; ++x)
+        wrong += actual[y * stride + x] != pixels[y * stride + x];
+    }
+    EXPECT_EQ(wrong, 0);
+    cairo_surface_destroy(expected);
+    cairo_surface_destroy(mask);
   }
 }
 
