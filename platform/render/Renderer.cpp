@@ -1247,7 +1247,11 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       screenOffset_ = std::pair{offsetX + originX + left, offsetY + originY + top};
     else
       screenOffset_.reset();
-    if (!hasShadow(view) || !paintShadowedOnBlank(lc, view))
+    // Painted on the blank raster, a shadowed view's coverage is the raster's own: the box
+    // its reading found opaque stays so.
+    const bool shadowedOnBlank = hasShadow(view) && paintShadowedOnBlank(lc, view);
+    layer->opaqueBox = shadowedOnBlank ? opaqueCoverage_ : PixelBox{};
+    if (!shadowedOnBlank)
       paintSubtree(lc, view);
     screenOffset_ = outerOffset;
     --layerDepth_;
@@ -1274,12 +1278,24 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     // Over what is below, an opaque raster gives its own pixels: they are copied rather than
     // blended (a third less work for a screen's layer), and nothing past the raster is touched.
+    // So does a raster's box known to be opaque; the rest of it is blended.
+    const double x = std::floor(m.x0) + layer->left;
+    const double y = std::floor(m.y0) + layer->top;
+    const PixelBox& box = layer->opaqueBox;
     if (layer->opaque && view.alpha() >= 1) {
-      cairo_rectangle(cr, std::floor(m.x0) + layer->left, std::floor(m.y0) + layer->top,
-                      cairo_image_surface_get_width(layer->surface),
+      cairo_rectangle(cr, x, y, cairo_image_surface_get_width(layer->surface),
                       cairo_image_surface_get_height(layer->surface));
       cairo_clip(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    } else if (view.alpha() >= 1 && box.right > box.left && box.bottom > box.top) {
+      const Rect opaque(x + box.left, y + box.top, box.right - box.left, box.bottom - box.top);
+      cairo_save(cr);
+      cairo_rectangle(cr, opaque.minX(), opaque.minY(), opaque.width(), opaque.height());
+      cairo_clip(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      clipOutside(cr, opaque);
     }
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);

@@ -225,6 +225,9 @@ class Renderer {
     bool partial = false;
     // Every pixel opaque: painted over an opaque background covering the raster.
     bool opaque = false;
+    // Otherwise, a box of pixels known to be all opaque (a shadowed view's picture or
+    // background, its shadow beneath it), in the raster's pixels; empty where none is known.
+    PixelBox opaqueBox;
     double originX = 0;
     double originY = 0;
     Rect shown;
