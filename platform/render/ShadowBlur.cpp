@@ -279,17 +279,41 @@ Shorts8 putBeneath(Shorts8 pixels, Shorts8 masks, Shorts8 shadow) {
   return sum > 255 ? Shorts8{} + 255 : sum;
 }
 
+// The shadow's colour, as the rows below use it.
+struct ShadowColour {
+  explicit ShadowColour(std::uint32_t pixel)
+      : rb(pixel & 0x00ff00ff), ag((pixel >> 8) & 0x00ff00ff) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, &pixel, 4);
+    std::memcpy(reinterpret_cast<unsigned char*>(&bytes) + 4, &pixel, 4);
+    lanes = __builtin_convertvector(bytes, Shorts8);
+    for (std::uint32_t m = 0; m < 256; ++m)
+      overBlank[m] = beneath(0, m);
+  }
+
+  // A pixel `d` with the shadow beneath it where the mask is `m`, one channel pair at a time.
+  std::uint32_t beneath(std::uint32_t d, std::uint32_t m) const {
+    constexpr std::uint32_t kPair = 0x00ff00ff;
+    const std::uint32_t uncovered = 255 - (d >> 24);
+    const std::uint32_t b = pairPlus(pairTimes(pairTimes(rb, m), uncovered), d & kPair);
+    const std::uint32_t g = pairPlus(pairTimes(pairTimes(ag, m), uncovered), (d >> 8) & kPair);
+    return b | (g << 8);
+  }
+
+  std::uint32_t rb;  // blue and red
+  std::uint32_t ag;  // green and alpha
+  Shorts8 lanes;     // a channel to a lane, twice
+  // What a blank pixel becomes for each mask value: most of a shadow's reach is blank.
+  std::uint32_t overBlank[256];
+};
+
 // Pixels [0, count) of a row of a raster with the shadow put beneath them, `masks` the mask values
-// under them: four at a time as two pairs of pixels a channel to a 16-bit lane, the rest one by
-// one as pairs of channels in 32 bits.
+// under them: four at a time as two pairs of pixels a channel to a 16-bit lane (four blank ones
+// from a table), the rest one by one.
 void putShadowBeneathRow(std::uint32_t* pixels,
                          const unsigned char* masks,
                          int count,
-                         std::uint32_t shadow) {
-  Bytes8 shadowBytes;
-  std::memcpy(&shadowBytes, &shadow, 4);
-  std::memcpy(reinterpret_cast<unsigned char*>(&shadowBytes) + 4, &shadow, 4);
-  const Shorts8 shadowLanes = __builtin_convertvector(shadowBytes, Shorts8);
+                         const ShadowColour& shadow) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     std::uint32_t fourMasks = 0;
@@ -298,6 +322,11 @@ void putShadowBeneathRow(std::uint32_t* pixels,
       continue;  // nothing added
     Bytes16 four;
     std::memcpy(&four, pixels + i, 16);
+    if ((pixels[i] | pixels[i + 1] | pixels[i + 2] | pixels[i + 3]) == 0) {
+      for (int k = 0; k < 4; ++k)
+        pixels[i + k] = shadow.overBlank[masks[i + k]];
+      continue;
+    }
     const Bytes8 low = __builtin_shufflevector(four, four, 0, 1, 2, 3, 4, 5, 6, 7);
     const Bytes8 high = __builtin_shufflevector(four, four, 8, 9, 10, 11, 12, 13, 14, 15);
     const Shorts8 m0 = Shorts8{} + masks[i];
@@ -307,25 +336,15 @@ void putShadowBeneathRow(std::uint32_t* pixels,
     const Shorts8 lowMasks = __builtin_shufflevector(m0, m1, 0, 1, 2, 3, 8, 9, 10, 11);
     const Shorts8 highMasks = __builtin_shufflevector(m2, m3, 0, 1, 2, 3, 8, 9, 10, 11);
     const Bytes8 lowOut = __builtin_convertvector(
-        putBeneath(__builtin_convertvector(low, Shorts8), lowMasks, shadowLanes), Bytes8);
+        putBeneath(__builtin_convertvector(low, Shorts8), lowMasks, shadow.lanes), Bytes8);
     const Bytes8 highOut = __builtin_convertvector(
-        putBeneath(__builtin_convertvector(high, Shorts8), highMasks, shadowLanes), Bytes8);
+        putBeneath(__builtin_convertvector(high, Shorts8), highMasks, shadow.lanes), Bytes8);
     const Bytes16 out = __builtin_shufflevector(lowOut, highOut, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                                 11, 12, 13, 14, 15);
     std::memcpy(pixels + i, &out, 16);
   }
-  constexpr std::uint32_t kPair = 0x00ff00ff;
-  const std::uint32_t shadowRb = shadow & kPair;
-  const std::uint32_t shadowAg = (shadow >> 8) & kPair;
-  for (; i < count; ++i) {
-    const std::uint32_t d = pixels[i];
-    const std::uint32_t m = masks[i];
-    const std::uint32_t uncovered = 255 - (d >> 24);
-    const std::uint32_t rb = pairPlus(pairTimes(pairTimes(shadowRb, m), uncovered), d & kPair);
-    const std::uint32_t ag =
-        pairPlus(pairTimes(pairTimes(shadowAg, m), uncovered), (d >> 8) & kPair);
-    pixels[i] = rb | (ag << 8);
-  }
+  for (; i < count; ++i)
+    pixels[i] = shadow.beneath(pixels[i], masks[i]);
 }
 
 }  // namespace
@@ -388,6 +407,7 @@ void putShadowBeneath(const PixelPlane<unsigned char>& raster,
   const int bottom = std::min(raster.height, mask.height + dy);
   if (left >= right || top >= bottom)
     return;
+  const ShadowColour colour(shadow);
   const auto put = [&](int y, int from, int to) {
     if (from >= to)
       return;
@@ -395,7 +415,7 @@ void putShadowBeneath(const PixelPlane<unsigned char>& raster,
                                                  static_cast<std::ptrdiff_t>(y) * raster.stride);
     const unsigned char* masks =
         mask.data + static_cast<std::ptrdiff_t>(y - dy) * mask.stride + (from - dx);
-    putShadowBeneathRow(row + from, masks, to - from, shadow);
+    putShadowBeneathRow(row + from, masks, to - from, colour);
   };
   for (int y = top; y < bottom; ++y) {
     if (y >= skip.top && y < skip.bottom && skip.left < skip.right) {

@@ -132,10 +132,10 @@ TEST(ShadowBlurTest, EqualsThreePlainBoxBlurs) {
 }
 
 TEST(ShadowBlurTest, ShadowPutBeneathARasterIsCairosDestinationOver) {
-  // Rasters of every kind of pixel (blank, opaque, partly covered), masks of every value, and
-  // the shadow in several colours and strengths, moved every way: the result is cairo's, painting
-  // the colour through the mask beneath the raster outside an opaque box, to the bit (the colour's
-  // pixel is the one cairo paints it as).
+  // Rasters of every kind of pixel (blank, opaque, partly covered, alone and in runs), masks of
+  // every value, and the shadow in several colours and strengths, moved every way: the result is
+  // cairo's, painting the colour through the mask beneath the raster outside an opaque box, to the
+  // bit (the colour's pixel is the one cairo paints it as).
   struct Case {
     const char* what;
     int width, height;
@@ -169,7 +169,9 @@ TEST(ShadowBlurTest, ShadowPutBeneathARasterIsCairosDestinationOver) {
       auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
       for (int x = 0; x < c.width; ++x) {
         const bool inBox = x >= boxLeft && x < boxRight && y >= boxTop && y < boxBottom;
-        const std::uint32_t kind = random() % 4;
+        // Each pixel of its own kind on even rows, runs of six of one kind on odd ones.
+        const std::uint32_t kind =
+            y % 2 == 0 ? random() % 4 : static_cast<std::uint32_t>(x / 6 + y) % 4;
         const std::uint32_t alpha = inBox || kind == 1 ? 255 : kind == 0 ? 0 : random() % 256;
         std::uint32_t pixel = alpha << 24;
         for (int shift = 0; shift < 24; shift += 8)
