@@ -245,17 +245,17 @@ void blurRounds(unsigned char* data,
   }
 }
 
-// Each channel pair of a pixel (blue and red, or green and alpha, in the low bytes of two 16-bit
-// halves) times an 8-bit factor, divided by 255 and rounded, as pixman does.
+// Two channels of a pixel (blue and red, or green and alpha) in the low bytes of two 16-bit halves.
+constexpr std::uint32_t kPair = 0x00ff00ff;
+
+// Each channel of a pair times an 8-bit factor, divided by 255 and rounded, as pixman does.
 std::uint32_t pairTimes(std::uint32_t pair, std::uint32_t factor) {
-  constexpr std::uint32_t kPair = 0x00ff00ff;
   const std::uint32_t t = pair * factor + 0x00800080;
   return ((t + ((t >> 8) & kPair)) >> 8) & kPair;
 }
 
-// Each channel pair plus another, saturated.
+// Each channel of a pair plus the other pair's, saturated.
 std::uint32_t pairPlus(std::uint32_t pair, std::uint32_t other) {
-  constexpr std::uint32_t kPair = 0x00ff00ff;
   std::uint32_t t = pair + other;
   t |= 0x01000100 - ((t >> 8) & kPair);
   return t & kPair;
@@ -281,8 +281,7 @@ Shorts8 putBeneath(Shorts8 pixels, Shorts8 masks, Shorts8 shadow) {
 
 // The shadow's colour, as the rows below use it.
 struct ShadowColour {
-  explicit ShadowColour(std::uint32_t pixel)
-      : rb(pixel & 0x00ff00ff), ag((pixel >> 8) & 0x00ff00ff) {
+  explicit ShadowColour(std::uint32_t pixel) : rb(pixel & kPair), ag((pixel >> 8) & kPair) {
     Bytes8 bytes;
     std::memcpy(&bytes, &pixel, 4);
     std::memcpy(reinterpret_cast<unsigned char*>(&bytes) + 4, &pixel, 4);
@@ -293,7 +292,6 @@ struct ShadowColour {
 
   // A pixel `d` with the shadow beneath it where the mask is `m`, one channel pair at a time.
   std::uint32_t beneath(std::uint32_t d, std::uint32_t m) const {
-    constexpr std::uint32_t kPair = 0x00ff00ff;
     const std::uint32_t uncovered = 255 - (d >> 24);
     const std::uint32_t b = pairPlus(pairTimes(pairTimes(rb, m), uncovered), d & kPair);
     const std::uint32_t g = pairPlus(pairTimes(pairTimes(ag, m), uncovered), (d >> 8) & kPair);
@@ -320,13 +318,13 @@ void putShadowBeneathRow(std::uint32_t* pixels,
     std::memcpy(&fourMasks, masks + i, 4);
     if (fourMasks == 0)
       continue;  // nothing added
-    Bytes16 four;
-    std::memcpy(&four, pixels + i, 16);
     if ((pixels[i] | pixels[i + 1] | pixels[i + 2] | pixels[i + 3]) == 0) {
       for (int k = 0; k < 4; ++k)
         pixels[i + k] = shadow.overBlank[masks[i + k]];
       continue;
     }
+    Bytes16 four;
+    std::memcpy(&four, pixels + i, 16);
     const Bytes8 low = __builtin_shufflevector(four, four, 0, 1, 2, 3, 4, 5, 6, 7);
     const Bytes8 high = __builtin_shufflevector(four, four, 8, 9, 10, 11, 12, 13, 14, 15);
     const Shorts8 m0 = Shorts8{} + masks[i];
