@@ -165,15 +165,16 @@ std::size_t mappedBytesFor(std::size_t bytes) {
   return bytes >= kHugePage / 2 ? (bytes + kHugePage - 1) / kHugePage * kHugePage : 0;
 }
 
-// Memory for a raster: a big one from the reserve or mapped on its own, blank.
-std::optional<RasterBlock> allocateRaster(std::size_t bytes, bool blank) {
+// Memory for a raster: a big one from the reserve or mapped on its own, blank; a small one from
+// malloc, as malloc leaves it.
+std::optional<RasterBlock> allocateRaster(std::size_t bytes) {
   if (const std::size_t blockBytes = mappedBytesFor(bytes)) {
     if (auto ready = RasterReserve::shared().take(blockBytes))
       return ready;
     if (auto block = mapRasterBlock(blockBytes))
       return block;
   }
-  void* memory = blank ? std::calloc(bytes, 1) : std::malloc(bytes);
+  void* memory = std::malloc(bytes);
   if (!memory)
     return std::nullopt;
   return RasterBlock{static_cast<unsigned char*>(memory), bytes, nullptr, 0};

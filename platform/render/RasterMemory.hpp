@@ -45,8 +45,9 @@ void freeInBackground(const RasterBlock& block);
 // which comes from malloc.
 std::size_t mappedBytesFor(std::size_t bytes);
 // Memory for a raster of `bytes`: a big one from the blocks made ready or mapped on its own, and
-// blank; one under 1 MB, from malloc, blank only when `blank` asks for it. Any thread.
-std::optional<RasterBlock> allocateRaster(std::size_t bytes, bool blank = true);
+// blank; one under 1 MB from malloc, as malloc leaves it (a mapping of its own tells them apart).
+// Any thread.
+std::optional<RasterBlock> allocateRaster(std::size_t bytes);
 // A block of at least `bytes` (whole huge pages) mapped on its own, outside the reserve, for
 // memory kept for good; with `faultedIn`, every page of it is backed before it returns (for a
 // thread other than the main one).

@@ -75,10 +75,16 @@ double shadowSigma(cairo_t* cr, const Layer& layer) {
   return std::hypot(dx, dy) / 2;
 }
 
+// The colour a shadow is painted in: its colour, at its opacity.
+Color shadowPaintOf(const Layer& layer) {
+  Color c = *layer.shadowColor;
+  c.alpha *= std::clamp(layer.shadowOpacity, 0.0, 1.0);
+  return c;
+}
+
 void setShadowSource(cairo_t* cr, const Layer& layer) {
-  const Color sc = *layer.shadowColor;
-  cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue,
-                        sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  const Color c = shadowPaintOf(layer);
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
 }
 
 const cairo_user_data_key_t kMaskMemoryKey{};
@@ -477,7 +483,7 @@ cairo_surface_t* Renderer::newRaster(int width,
     block = fit->block;
     rasterPoolBytes_ -= block.bytes;
     rasterPool_.erase(fit);
-  } else if (auto fresh = allocateRaster(bytes, false)) {
+  } else if (auto fresh = allocateRaster(bytes)) {
     block = *fresh;
   } else {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -1424,9 +1430,9 @@ bool Renderer::putShadowBeneath(cairo_surface_t* target,
       cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
     return false;
   }
-  const Color sc = *layer.shadowColor;
-  const std::uint32_t shadow = premultipliedPixelOf(
-      sc.red, sc.green, sc.blue, sc.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+  const Color paint = shadowPaintOf(layer);
+  const std::uint32_t shadow =
+      premultipliedPixelOf(paint.red, paint.green, paint.blue, paint.alpha);
   cairo_surface_flush(target);
   const PixelPlane<unsigned char> raster{
       cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
