@@ -102,7 +102,8 @@ bool AppWalk::wait(const std::string& what,
 
 namespace {
 
-constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back"};
+constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back",
+                                  MyFoliosVC::kOverlayIdentifier};
 
 }  // namespace
 
@@ -818,9 +819,47 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
          w.arrive<MenuTableVC>("the side menu again");
          w.closeMenu();
        }},
-      {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
+      {"my lookbooks (MyFoliosVC) from the menu, an own lookbook (FolioDetailVC) to edit, its "
+       "editor (EditFolioVC) and the item picker (AddItemsVC) over the edit-mode banner",
        [](AppWalk& w) {
          w.menuRow(0, 3);
+         auto folios = w.arrive<MyFoliosVC>("my lookbooks from the menu",
+                                            [](MyFoliosVC& f) { return !f.folioItems().empty(); });
+         w.tapItem(MyFoliosVC::kFolioCollectionViewIdentifier, 0, 0);
+         auto lookbook = w.arrive<FolioDetailVC>("an own lookbook", [](FolioDetailVC& d) {
+           return d.type() == FolioDetailVCType::edit;
+         });
+         w.tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+         if (w.wait("the lookbook's edit options", [&] { return w.driver().alert() != nullptr; }))
+           w.shows("an own lookbook's edit options");
+         w.driver().tapAlertAction(FolioDetailVC::kEditAction);
+         w.settle();
+         auto editor = w.arrive<EditFolioVC>("the editor of a saved lookbook");
+         w.tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+         auto picker =
+             w.arrive<AddItemsVC>("the item picker of a saved lookbook",
+                                  [](AddItemsVC& p) { return !p.favoriteClothItems().empty(); });
+         if (picker) {
+           // The last row ends above the edit-mode banner.
+           w.screen().scroll(*picker->favoriteCollectionView(), {0, 10000});
+           w.settle();
+           w.shows("the item picker scrolled to its end");
+         }
+         w.leave("the item picker", picker, AddItemsVC::kBackButtonIdentifier);
+         w.arrive<EditFolioVC>("the editor of a saved lookbook");
+         w.tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+         w.driver().tapAlertAction("Discard");
+         w.settle();
+         w.wait("the lookbook editor to close", [&] { return editor && !w.shown<EditFolioVC>(); });
+         w.leave("an own lookbook", lookbook, FolioDetailVC::kBackButtonIdentifier);
+         // Its menu button leads back to the menu.
+         w.leave("my lookbooks", folios, MyFoliosVC::kMenuButtonIdentifier);
+         w.arrive<MenuTableVC>("the side menu again");
+         w.closeMenu();
+       }},
+      {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
+       [](AppWalk& w) {
+         w.menuRow(0, 4);
          auto list = w.arrive<SpotlightVC>("the article list", [&](SpotlightVC&) {
            return w.rows(SpotlightVC::kTableIdentifier) > 0;
          });
