@@ -188,7 +188,7 @@ TEST_F(AddItemsVCTest, TheLastRowOfEachListScrollsFullyIntoViewAboveTheEditModeB
   for (int i = 1; i <= 30; ++i)
     many.push_back({{"category_id", "s-" + std::to_string(i)},
                     {"category_name", "Kind " + std::to_string(i)}});
-  categories["data"][0]["sub_categories"] = many;
+  categories["data"][1]["sub_categories"] = many;  // the last category
   server().reply("/apis/getFavoriteItems", favorites);
   server().reply("/apis/getCategories", categories);
   auto look = std::make_shared<tavlin::FolioItem>(
@@ -216,22 +216,23 @@ TEST_F(AddItemsVCTest, TheLastRowOfEachListScrollsFullyIntoViewAboveTheEditModeB
   settle();
   auto lastCard = grid.cellForItem(kit::IndexPath::forItem(6, 0));
   ASSERT_TRUE(lastCard);
+  // The price is the card's last line of text.
   auto price = support::ScreenDriver(lastCard).find<kit::Label>(
-      By::identifier(tavlin::ClothItemView::kPriceLabelIdentifier));
+      By::identifier(tavlin::ClothItemCollectionCell::kSubtitleLabel1Identifier));
   EXPECT_FALSE(price->text().empty());
   EXPECT_LE(support::ScreenDriver::frameInWindow(*price).maxY(), bannerTop);
   EXPECT_LE(support::ScreenDriver::frameInWindow(*lastCard).maxY(), bannerTop);
 
-  // Every item by category: the last sub-category of an opened category.
+  // Every item by category: the last sub-category of the last category, opened.
   this->screen().tap(*screen->tabBarView()->button(1));
   settle();
-  this->screen().tap(By::identifier(kit::CollapsibleTableViewController::headerIdentifier(0)));
+  this->screen().tap(By::identifier(kit::CollapsibleTableViewController::headerIdentifier(1)));
   settle();
   auto& table = *screen->allItemsVC()->tableView();
-  ASSERT_EQ(table.numberOfRowsInSection(0), 30);
+  ASSERT_EQ(table.numberOfRowsInSection(1), 30);
   this->screen().scroll(table, {0, 3000});
   settle();
-  auto lastRow = table.cellForRow(kit::IndexPath(0, 29));
+  auto lastRow = table.cellForRow(kit::IndexPath(1, 29));
   ASSERT_TRUE(lastRow);
   EXPECT_TRUE(support::ScreenDriver(lastRow).exists(By::text("Kind 30")));
   EXPECT_LE(support::ScreenDriver::frameInWindow(*lastRow).maxY(), bannerTop);
