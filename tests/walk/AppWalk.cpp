@@ -707,6 +707,11 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          auto search = w.arrive<HomeGlobalSearchVC>("the home search", [](HomeGlobalSearchVC& h) {
            return !h.clothItems().empty() && !h.designers().empty();
          });
+         if (search)
+           w.eachTab("the home search", {{"HomeGlobalSearchVC.tab1", "designers"},
+                                         {"HomeGlobalSearchVC.tab2", "categories"},
+                                         {"HomeGlobalSearchVC.tab3", "tags"},
+                                         {"HomeGlobalSearchVC.tab0", "items"}});
          w.leave("the home search", search, HomeGlobalSearchVC::kCloseButtonIdentifier);
        }},
       {"designer rooms (DesignerRoomVC) and a room (RoomDetailVC) from an offer's designer page",
