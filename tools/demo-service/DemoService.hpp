@@ -95,8 +95,9 @@ class DemoService {
   // Removes what a stopped service left half done: uploads no record names (stored, then the
   // service stopped before their post was) and files still being written.
   void sweepLeftovers(Database& db);
-  // Whether the sample catalogue shows the picture of that name, so that it may be drawn.
-  bool inCatalogue(std::string_view pictureName);
+  // What the picture of that name shows, read from the records that hand the name out; none for
+  // a picture no record shows, which is then never drawn (PictureSubjects.cpp).
+  std::optional<PictureSubject> describePicture(const PictureName& name);
 
   friend class Records;
 
