@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -62,6 +63,10 @@ bool isUploadName(std::string_view name) {
 
 }  // namespace
 
+int machineWorkers() {
+  return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) {
   if (sodium_init() < 0)
     throw std::runtime_error("libsodium could not start");
@@ -92,8 +97,9 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
 
   ConnectionLimits limits;
   limits.maxBodyBytes = options_.maxUploadBytes;
-  limits.requestDeadline = std::chrono::seconds(options_.requestSeconds);
-  limits.replyDeadline = std::chrono::seconds(options_.requestSeconds);
+  limits.requestDeadline = options_.requestTimeout;
+  limits.replyDeadline = options_.requestTimeout;
+  limits.timeoutBody = jsonText(failure("The request took too long."));
   limits.idleTimeout = std::chrono::seconds(options_.keepAliveSeconds);
   limits.maxRequestsPerConnection = 1000;
   limits.workers = options_.workerThreads;
