@@ -22,7 +22,7 @@ namespace {
 
 // Written into the pictures folder; pictures kept by a service that drew them otherwise are
 // drawn again.
-constexpr char kDrawingVersion[] = "2";
+constexpr char kDrawingVersion[] = "3";
 constexpr char kVersionFile[] = "drawing-version";
 
 struct KindName {
@@ -726,7 +726,7 @@ Canvas canvasOf(PictureKind kind) {
     case PictureKind::reward:
       return {480, 480};
     case PictureKind::offer:
-      return {600, 600};
+      return {720, 414};
     default:
       return {750, 420};
   }
@@ -855,28 +855,30 @@ void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h
   layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : 3);
 }
 
-void drawOffer(cairo_t* cr, const PictureSubject& subject, double side) {
+// An offer's banner, as wide as the offers list shows it: its words at the left, the piece on a
+// pale card at the right, and the bottom fifth, where the list lays the designer's band, plain.
+void drawOffer(cairo_t* cr, const PictureSubject& subject, double w, double h) {
   const auto& brand = subject.brand;
   setColour(cr, brand.ground);
   cairo_paint(cr);
   const auto word = [&subject](std::size_t n) {
     return n < subject.words.size() ? std::string_view(subject.words[n]) : std::string_view();
   };
-  // The piece on a pale card at the right, the words at the left.
   setColour(cr, mix(brand.ground, {1, 1, 1}, 0.82));
-  cairo_rectangle(cr, side * 0.56, side * 0.10, side * 0.38, side * 0.70);
+  cairo_rectangle(cr, w * 0.62, h * 0.07, w * 0.31, h * 0.68);
   cairo_fill(cr);
-  if (!subject.items.empty())
-    drawPiece(cr, subject.items.front(), side * 0.56, side * 0.14, side * 0.38, side * 0.5067,
-              false);
-  const double x = side * 0.07, width = side * 0.46;
-  write(cr, word(0), brand.ink, x, side * 0.17, side * 0.045, width);
+  if (!subject.items.empty()) {
+    const double pieceH = h * 0.72, pieceW = pieceH * 0.75;
+    drawPiece(cr, subject.items.front(), w * 0.775 - pieceW / 2, h * 0.05, pieceW, pieceH, false);
+  }
+  const double x = w * 0.06, width = w * 0.52;
+  write(cr, word(0), brand.ink, x, h * 0.17, h * 0.065, width);
   setColour(cr, brand.ink);
-  cairo_rectangle(cr, x, side * 0.21, side * 0.06, side * 0.01);
+  cairo_rectangle(cr, x, h * 0.22, w * 0.05, h * 0.014);
   cairo_fill(cr);
-  write(cr, word(1), brand.ink, x, side * 0.42, side * 0.13, width);
-  write(cr, word(2), brand.ink, x, side * 0.55, side * 0.07, width);
-  write(cr, word(3), brand.ink, x, side * 0.76, side * 0.038, width);
+  write(cr, word(1), brand.ink, x, h * 0.46, h * 0.17, width);
+  write(cr, word(2), brand.ink, x, h * 0.62, h * 0.10, width);
+  write(cr, word(3), brand.ink, x, h * 0.74, h * 0.05, width);
 }
 
 // A room: a wall, a floor, a rail, and the pieces where they are pinned, hanging from the rail
@@ -994,7 +996,7 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawLogo(cr, subject, w);
       return;
     case PictureKind::offer:
-      drawOffer(cr, subject, w);
+      drawOffer(cr, subject, w, h);
       return;
     case PictureKind::room:
       drawRoom(cr, subject, w, h);

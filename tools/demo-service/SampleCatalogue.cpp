@@ -126,7 +126,7 @@ struct ArticleSeed {
 };
 
 constexpr std::array<ArticleSeed, 6> kArticles{{
-    {"Linen from morning to night", "How Casa Ipê builds a summer on one cloth",
+    {"Linen from morning to night", "Casa Ipê builds a summer on linen",
      {"Casa Ipê cuts almost everything it makes from linen, and the studio in Brazil is happy to "
       "explain why. The cloth breathes in the heat, softens with every wash and looks better a "
       "little creased than perfectly pressed.",
@@ -135,7 +135,7 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "a pair of suede loafers, and nobody guesses they were worn at breakfast.",
       "Their advice for buying linen is simple: choose a heavier weave for trousers and skirts, a "
       "lighter one for shirts, and never be afraid of the first crease."}},
-    {"Meet the weavers behind Kente Modern", "Stripes, gold thread and a new kind of tailoring",
+    {"Meet the weavers behind Kente Modern", "Stripes, gold thread and tailoring",
      {"Kente Modern began with a loom in a courtyard in Ghana and a question: could the woven "
       "stripes of ceremonial cloth live in clothes worn every day? Five years later the answer "
       "hangs on rails from Accra to London.",
@@ -154,7 +154,7 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "Members who tried the capsule for a month told us they spent less time choosing and more "
       "time enjoying what they wore. Several admitted they did not miss the rest of the "
       "wardrobe at all."}},
-    {"Terracotta, sage and ink", "The colours of the season, as Adaeze House sees them",
+    {"Terracotta, sage and ink", "The season's colours at Adaeze House",
      {"Every season a few colours turn up everywhere at once. This autumn it is warm "
       "terracotta, soft sage and a deep ink blue, and nobody wears them better than Adaeze "
       "House.",
@@ -163,7 +163,7 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "belt, a bag, a pair of shoes that ties the outfit together.",
       "If one colour feels like too much, start with a single piece and build around it. The "
       "community's lookbooks this month are full of ideas."}},
-    {"Tailoring that lasts", "A morning in the cutting room at Northgate Tailors",
+    {"Tailoring that lasts", "In the cutting room at Northgate",
      {"At Northgate Tailors a suit begins with chalk on cloth. The cutters in the United "
       "Kingdom still mark every pattern by hand, and they keep the paper patterns of regular "
       "customers for decades.",
@@ -173,7 +173,7 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "Their advice for the rest of us is to rest a suit for a day between wears, brush it "
       "rather than clean it, and hang it on a broad hanger. Treated like that, it will outlive "
       "the fashions around it."}},
-    {"Caring for silk", "Atelier Mareno shares the secrets of its workshop",
+    {"Caring for silk", "Atelier Mareno's workshop secrets",
      {"Silk is stronger than it looks, say the seamstresses at Atelier Mareno, but it does not "
       "like heat, bright sun or being folded in the same place for months.",
       "Wash it by hand in cool water with a gentle soap, roll it in a towel instead of wringing "
