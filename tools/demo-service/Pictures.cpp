@@ -22,7 +22,7 @@ namespace {
 
 // Written into the pictures folder; pictures kept by a service that drew them otherwise are
 // drawn again.
-constexpr char kDrawingVersion[] = "3";
+constexpr char kDrawingVersion[] = "4";
 constexpr char kVersionFile[] = "drawing-version";
 
 struct KindName {
@@ -966,11 +966,9 @@ void drawFlatLay(cairo_t* cr, const PictureSubject& subject, double w, double h)
 
 void drawCard(cairo_t* cr, const PictureSubject& subject, double w, double h) {
   drawBands(cr, subject.brand.ground, w, h);
+  // The rewards list lays each reward's title over its card, so the card carries no words.
   if (!subject.items.empty())
     layOut(cr, subject.items, w * 0.05, h * 0.08, w * 0.9, h * 0.80);
-  if (!subject.words.empty())
-    write(cr, subject.words.front(), subject.brand.ink, w / 2, h * 0.55, h * 0.09, w * 0.8,
-          TextAlign::centre);
 }
 
 void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subject, double w,
