@@ -33,10 +33,11 @@ class PostRowActions {
 
   // Asks for the favorite state `wanted`. Nothing for no post, a post already in that state, a
   // local post or a post whose like is still on its way (from any row). Otherwise `show` gets the
-  // tap's state at once and the service settles it: the post's flag and count are set once and
-  // "PostTableCell.didUpdateFavorite" is posted with the post under "kFeedPost". A refused like
-  // puts the flag back and posts the same notification, so every row shows the state of before the
-  // tap again.
+  // tap's state at once and the service settles it: the post takes the state the service answers
+  // (which is the truth even where it is not the one asked for) and its count moves one step
+  // with it, once; then "PostTableCell.didUpdateFavorite" is posted with the post under
+  // "kFeedPost". A refused like puts the flag back and posts the same notification, so every row
+  // shows the state of before the tap again.
   static void favorite(const std::shared_ptr<Post>& post, bool wanted, const ShowLike& show);
 
   // For a row's observer of "PostTableCell.didUpdateFavorite": when the notified post has the
