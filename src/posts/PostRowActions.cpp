@@ -104,6 +104,12 @@ bool PostRowActions::takeOverFavorite(const std::shared_ptr<Post>& shown,
   return true;
 }
 
+void PostRowActions::takeOverFavorite(const std::vector<std::shared_ptr<Post>>& listed,
+                                      const kit::Notification& notification) {
+  for (const auto& post : listed)
+    takeOverFavorite(post, notification);
+}
+
 void PostRowActions::vote(const std::shared_ptr<Post>& post,
                           ReviewStatus status,
                           const ShowMessage& message) {

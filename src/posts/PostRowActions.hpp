@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/model/Post.hpp"
 
@@ -44,6 +45,11 @@ class PostRowActions {
   // identifier of `shown` (and is another object), `shown` takes over its flag and count. True
   // when the row should draw its like button and text again.
   static bool takeOverFavorite(const std::shared_ptr<Post>& shown,
+                               const kit::Notification& notification);
+  // For a list's observer of the same notification: each of its posts with the notified
+  // identifier takes over the settled flag and count, so that a row drawn for it later (the one
+  // that showed it was reused meanwhile) shows the settled like.
+  static void takeOverFavorite(const std::vector<std::shared_ptr<Post>>& listed,
                                const kit::Notification& notification);
 
   // Votes pass or dazzo on `post`. Nothing for no post, an undetermined status or while this

@@ -557,60 +557,73 @@ TEST_F(JourneyScreensTest, ALikeFromTheFeedShowsInTheAuthorsAndTheDesignersPosts
     }
   }
   ASSERT_TRUE(liked) << "the sample feed has such a post";
+  const std::string likedID = liked->id;
+  const std::int64_t count = liked->likeCount;
+  liked.reset();
   const auto likes = [&] {
     return journeyCount("SELECT count(*) FROM post_likes WHERE user_id = ? AND post_id = ?",
-                        {member, std::stoll(liked->id)});
+                        {member, std::stoll(likedID)});
   };
-  const std::int64_t count = liked->likeCount;
-  auto row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), liked->id);
-  ASSERT_TRUE(row);
-  screen().tap(*row->likeButton());
-  journeyWait([&] { return liked->likeCount == count + 1; });
-  EXPECT_EQ(likes(), 1);
-
-  // Each list shows the like as the member's, with its count.
-  const auto heartIn = [&](PostListVC& list) {
-    journeyWait([&] { return !list.posts().empty(); });
-    auto shown = journeyRowOf(*list.postTableView(), list.posts(), liked->id);
-    EXPECT_TRUE(shown) << "the list holds the post";
+  // The post as a list holds it now, and how its row shows it, scrolled into sight.
+  const auto postIn = [&](const std::vector<std::shared_ptr<Post>>& posts) {
+    auto found = std::find_if(posts.begin(), posts.end(),
+                              [&](const auto& post) { return post->id == likedID; });
+    return found == posts.end() ? nullptr : *found;
+  };
+  const auto heartIn = [&](kit::TableView& table, const std::vector<std::shared_ptr<Post>>& posts) {
+    auto shown = journeyRowOf(table, posts, likedID);
     return shown ? std::pair{shown->likeButton()->isSelected(), shown->likeLabel()->text()}
                  : std::pair{false, std::string("<no row>")};
   };
   const auto withLike = std::pair{true, postLikeText(count + 1)};
-  // No screen opens a designer's posts yet: the list is shown as its opener would show it.
+  const auto withoutLike = std::pair{false, postLikeText(count)};
+
+  auto row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), likedID);
+  ASSERT_TRUE(row);
+  screen().tap(*row->likeButton());
+  journeyWait([&] { return likes() == 1 && postIn(feedTab->posts())->likeCount == count + 1; });
+
+  // Each list shows the like as the member's, with its count. No screen opens a designer's posts
+  // yet: the list is shown as its opener would show it.
   auto designerPosts =
       std::make_shared<UserPostTableVC>(std::to_string(designer), UserType::designer);
   pushOrPresent(*feedTab, designerPosts, true);
-  settle();
-  EXPECT_EQ(heartIn(*designerPosts), withLike) << "the designer's posts";
+  journeyWait([&] { return postIn(designerPosts->posts()) != nullptr; });
+  EXPECT_EQ(heartIn(*designerPosts->postTableView(), designerPosts->posts()), withLike)
+      << "the designer's posts";
   screen().tap(By::identifier(designerPosts->className() + ".back"));
   journeyWait([&] { return journeyTop<MyVrellVC>() == feedTab; });
   designerPosts.reset();
 
   // The author's posts, from their name on the row and the post count on their profile.
-  row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), liked->id);
+  row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), likedID);
   ASSERT_TRUE(row);
   screen().tap(*row->usernameLabel());
   auto profile = journeyAwaitTop<UserProfileVC>();
   const auto counted = support::ScreenDriver::frameInWindow(*profile->postNumberLabel());
   screen().tapAt({counted.origin.x + 4, counted.origin.y + counted.size.height / 2});
   auto authorPosts = journeyAwaitTop<UserPostTableVC>();
-  EXPECT_EQ(heartIn(*authorPosts), withLike) << "the author's posts";
+  journeyWait([&] { return postIn(authorPosts->posts()) != nullptr; });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withLike)
+      << "the author's posts";
 
-  // A tap on the full heart unlikes, and the row shows the service's answer.
-  row = journeyRowOf(*authorPosts->postTableView(), authorPosts->posts(), liked->id);
+  // A tap on the full heart unlikes, on the service too, and the row shows its answer.
+  row = journeyRowOf(*authorPosts->postTableView(), authorPosts->posts(), likedID);
   ASSERT_TRUE(row);
   screen().tap(*row->likeButton());
-  journeyWait([&] { return !row->post()->isFavorited && likes() == 0; });
-  journeyWait([&] { return row->likeLabel()->text() == postLikeText(count); });
-  EXPECT_FALSE(row->likeButton()->isSelected());
-  // The feed's row of the post follows.
-  EXPECT_FALSE(liked->isFavorited);
-  EXPECT_EQ(liked->likeCount, count);
+  // Once the answer is in, the feed holds the post as settled too, whether or not a row of it was
+  // still drawn.
+  journeyWait([&] {
+    const auto inFeed = postIn(feedTab->posts());
+    return likes() == 0 && !inFeed->isFavorited && inFeed->likeCount == count;
+  });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withoutLike);
   // And the empty heart likes again.
+  row = journeyRowOf(*authorPosts->postTableView(), authorPosts->posts(), likedID);
+  ASSERT_TRUE(row);
   screen().tap(*row->likeButton());
-  journeyWait([&] { return row->post()->isFavorited && likes() == 1; });
-  EXPECT_TRUE(row->likeButton()->isSelected());
+  journeyWait([&] { return likes() == 1 && postIn(authorPosts->posts())->isFavorited; });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withLike);
 }
 
 // The member's own profile, opened from the menu, counts a photo the member has just posted on

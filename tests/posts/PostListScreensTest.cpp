@@ -471,6 +471,32 @@ TEST_F(PostListScreensTest, ARowEndsAtTheLikeTheServiceAnsweredAndSendsOneReques
       << "the tap while the first like was on its way sent nothing";
 }
 
+// A like settled from another list reaches this list's post although no row draws it (its row
+// was reused as the list scrolled), so the row drawn for it later shows the like.
+TEST_F(PostListScreensTest, ALikeSettledInAnotherListShowsWhenThePostsRowIsDrawnAgain) {
+  signIn("u-9");
+  server().reply("/apis/getFeedForUserId", postListScreenPage(12, 1000));
+  server().reply("/apis/hashtagFeeds", postListScreenPage(1, 1000));
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Like added"}});
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return list->posts().size() == 12; });
+  list->postTableView()->scrollToRow({0, 11}, kit::TableView::ScrollPosition::top, false);
+  settle();
+
+  auto hashtag = push(std::make_shared<HashtagPostVC>("#linen"));
+  answered("/apis/hashtagFeeds", 1, [&] { return hashtag->posts().size() == 1; });
+  screen().tap(*row(*hashtag, 0)->likeButton());
+  answered("/apis/addRemoveFavoritePost", 1, [&] { return hashtag->posts()[0]->likeCount == 1; });
+  driver().goBack();
+  settle();
+
+  list->postTableView()->scrollToRow({0, 0}, kit::TableView::ScrollPosition::top, false);
+  settle();
+  EXPECT_TRUE(row(*list, 0)->likeButton()->isSelected());
+  EXPECT_EQ(row(*list, 0)->likeLabel()->text(), "1 like");
+}
+
 TEST_F(PostListScreensTest, ARowOfAListLikesAndDeletesItsOwnPostAndOffersOthersBlockAndReport) {
   signIn("u-1");
   json page = postListScreenPage(2, 100);
