@@ -33,6 +33,7 @@
 #include "src/api/ShopService.hpp"
 #include "src/api/SpotLightService.hpp"
 #include "src/api/UserService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
 #include "platform/ui/Image.hpp"
@@ -549,6 +550,82 @@ TEST_F(DemoServiceRepliesTest, FeedPostsCarryTheirPhotosTagsCommentsAndAuthor) {
   EXPECT_TRUE(sawTag);
   EXPECT_TRUE(sawComment);
   EXPECT_TRUE(sawLookbook);
+}
+
+// A member's and a designer's posts are asked for without saying who asks: their hearts and
+// counts are still the signed-in member's own, as one post asked for with its viewer shows them.
+TEST_F(DemoServiceRepliesTest, AMembersAndADesignersPostsShowTheSignedInMembersOwnLikes) {
+  const auto demoMember = signInAsDemo();
+  ASSERT_TRUE(demoMember);
+  using Posts = std::vector<std::shared_ptr<Post>>;
+  auto read = [&](const std::function<void(PostService::PostListCompletion)>& request) {
+    Posts posts;
+    settle([&](auto done) {
+      request([&, done](auto, auto, bool, Posts answer) {
+        posts = std::move(answer);
+        done();
+      });
+    });
+    return posts;
+  };
+  auto listed = [&](const std::string& owner, bool designer) {
+    return read([&](auto completion) {
+      PostService::getFeedPostList(owner, designer, std::nullopt, completion);
+    });
+  };
+  // The post as its viewer, named in the request, sees it.
+  auto seenBy = [&](const std::string& viewer, const std::string& postID) {
+    auto one = read([&](auto completion) {
+      PostService::getFeedPostWithParams({{"user_id", viewer}, {"user_post_id", postID}},
+                                         PostService::FeedEndpoint::feedById, completion);
+    });
+    return one.empty() ? nullptr : one.front();
+  };
+  auto find = [](const Posts& posts, const std::string& id) -> std::shared_ptr<Post> {
+    for (const auto& post : posts)
+      if (post->id == id)
+        return post;
+    return nullptr;
+  };
+
+  std::string designer;
+  Posts designerPosts;
+  for (int id = 1; id <= 16 && designerPosts.empty(); ++id) {
+    designer = std::to_string(id);
+    designerPosts = listed(designer, true);
+  }
+  ASSERT_FALSE(designerPosts.empty()) << "some sample post tags a designer's item";
+  const auto post = designerPosts.front();
+  ASSERT_TRUE(post->byUserID);
+  const std::string owner = *post->byUserID;
+
+  // The demo member likes the post, another member does not; each then looks at both lists as
+  // the app signed in as them does, after its other requests (which say who asks).
+  const auto other = std::make_shared<User>(owner == "2" ? "3" : "2", "");
+  ASSERT_NE(other->id, demoMember->id);
+  for (const auto& [viewer, likes] : {std::pair{demoMember, true}, std::pair{other, false}}) {
+    SCOPED_TRACE("seen by member " + viewer->id);
+    currentUser = viewer;
+    auto truth = seenBy(viewer->id, post->id);
+    ASSERT_TRUE(truth);
+    if (truth->isFavorited != likes) {
+      settle([&](auto done) {
+        PostService::favoriteFeedPost(post->id, [done](auto, auto) { done(); });
+      });
+      truth = seenBy(viewer->id, post->id);
+      ASSERT_EQ(truth->isFavorited, likes);
+    }
+    ASSERT_FALSE(
+        read([](auto completion) { PostService::getFeedPostListWith(0, completion); }).empty());
+    for (const bool byDesigner : {false, true}) {
+      SCOPED_TRACE(byDesigner ? "the designer's posts" : "the member's posts");
+      const auto shown = find(listed(byDesigner ? designer : owner, byDesigner), post->id);
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->isFavorited, likes);
+      EXPECT_EQ(shown->likeCount, truth->likeCount);
+    }
+  }
+  EXPECT_GE(seenBy(other->id, post->id)->likeCount, 1) << "the demo member's like is counted";
 }
 
 TEST_F(DemoServiceRepliesTest, SignInAnswersWithTheAccountOrTheReasonItWasRefused) {

@@ -249,7 +249,7 @@ void DemoService::api(const std::string& path, Route route) {
       }
       if (fields > options_.maxJsonBytes)
         throw BadRequest("The request is too large.", {}, 413);
-      Call call(request);
+      Call call(request, signedInMember_);
       auto lease = pool_->lease();
       // The reply is read from one snapshot; a route that writes ends it at its first write.
       struct Reading {

@@ -115,6 +115,8 @@ class DemoService {
   std::unique_ptr<Server> server_;
   std::string baseURL_;
   std::thread thread_;
+  // Who the app is signed in as, for the lists that name only whose posts they show.
+  SignedInMember signedInMember_{0};
   // Password hashes take much memory each; a few at a time keeps a burst of sign-ins bounded.
   std::counting_semaphore<4> hashing_{4};
 };
