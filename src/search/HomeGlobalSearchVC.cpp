@@ -202,6 +202,8 @@ void HomeGlobalSearchVC::setupItemView() {
   itemDazzoableView_->setDelegate(sharedAs<HomeGlobalSearchVC>());
   itemDazzoableView_->numberOfTitleLabel = 3;
   itemContainer_->addSubview(itemDazzoableView_);
+  // The grid goes in over the page's line, which stays on top while it shows.
+  resultLines_[itemsPage].rowsChanged(clothItems_.size());
 }
 
 bool HomeGlobalSearchVC::textFieldShouldReturn(kit::TextField&) {
