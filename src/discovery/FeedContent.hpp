@@ -54,6 +54,12 @@ class FeedContent {
                     std::vector<std::shared_ptr<VoteItem>> women,
                     std::vector<std::shared_ptr<VoteItem>> men);
 
+  // The featured categories could not be had (no answer, a failed transfer, a reply without
+  // their lists): the pages would show only empty sections, so the screen says it could not
+  // load them once every gating reply is in. The other replies carry no failure of their own.
+  void setFeaturedCategoriesFailed() { featuredFailed_ = true; }
+  bool hasFailed() const { return featuredFailed_; }
+
   bool isLoaded(Load load) const { return loaded_[static_cast<std::size_t>(load)]; }
   bool isReadyForDisplay() const;
 
@@ -101,6 +107,7 @@ class FeedContent {
   void markLoaded(Load load) { loaded_[static_cast<std::size_t>(load)] = true; }
 
   std::array<bool, kLoadCount> loaded_{};
+  bool featuredFailed_ = false;
   std::vector<std::shared_ptr<FeaturedCategory>> featuredCategories_;
   std::vector<std::shared_ptr<FeaturedCategory>> topCategories_;
   std::vector<std::shared_ptr<CountryDesignerItem>> countries_;

@@ -96,6 +96,7 @@ void FeedVC::viewDidLoad() {
   root->addSubview(loadingContainer_);
   loadingContainer_->setAlpha(1);
   loadingIndicator_->startAnimating();
+  failureLine_.attach(*loadingContainer_, "", kFailureIdentifier);
 
   sendContentRequests();
 
@@ -114,6 +115,9 @@ void FeedVC::viewDidLoad() {
                                           replies_.wrap([this](const kit::Notification&) {
                                             postTableAppearance(
                                                 NotificationName::tableViewDidAppear);
+                                            // Back in the app, the connection may be back.
+                                            if (view()->window())
+                                              reloadContentIfFailed();
                                           })));
   observers_.push_back(center.addObserver(kit::Application::willResignActiveNotification, nullptr,
                                           replies_.wrap([this](const kit::Notification&) {
@@ -183,6 +187,11 @@ void FeedVC::layoutPostsTable() {
   const double room = std::max(0.0, bounds.height() - top) * kPostsTableShare;
   feedTableView_->setFrame({0, top, bounds.width(), posts_.size() == 0 ? 0.0 : room});
   feedTableView_->setHidden(posts_.size() == 0);
+}
+
+void FeedVC::viewWillAppear(bool animated) {
+  kit::ViewController::viewWillAppear(animated);
+  reloadContentIfFailed();
 }
 
 void FeedVC::viewDidAppear(bool animated) {

@@ -4,7 +4,9 @@
 // (header media, designer-list teaser, two vote carousels, three text chips, two category grids
 // and the designers by country). Its content comes from seven requests sent when the view loads;
 // a loading cover stays over the pages until every one that gates the first display has answered
-// (FeedContent). Above the pages sits the posts table, which starts empty and receives the posts
+// (FeedContent). When the featured categories could not be had the cover stays, its spinner
+// stopped, and says so in one line; the content is asked for again when the screen appears again
+// or the app becomes active again. Above the pages sits the posts table, which starts empty and receives the posts
 // the person writes while the app runs. Also the global through which the post composer reaches
 // the screen: set when the screen's view loads, dropped at sign-out.
 
@@ -32,6 +34,7 @@
 #include "src/discovery/FeedSectionCollectionCell.hpp"
 #include "src/discovery/ItemSlideCollectionCell.hpp"
 #include "src/discovery/VoteItemSlideCollectionCell.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -52,6 +55,11 @@ class FeedVC : public kit::ViewController,
   static constexpr char kTitleIdentifier[] = "FeedVC.title";
   static constexpr char kPagerIdentifier[] = "FeedVC.pager";
   static constexpr char kLoadingCoverIdentifier[] = "FeedVC.loadingCover";
+  static constexpr char kFailureIdentifier[] = "FeedVC.failure";
+  // What the cover says when the content could not be had.
+  static constexpr char kFailureText[] =
+      "Unable to get feature categories at the moment, please make sure you have internet "
+      "connection and try later";
   static constexpr char kIndicatorIdentifier[] = "FeedVC.tabBarIndicator";
   static constexpr char kPostsTableIdentifier[] = "FeedVC.posts";
   static constexpr char kMenuButtonIdentifier[] = "FeedVC.menuButton";
@@ -70,6 +78,7 @@ class FeedVC : public kit::ViewController,
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
@@ -134,6 +143,9 @@ class FeedVC : public kit::ViewController,
   const FeedContent& content() const { return content_; }
   int visiblePage() const { return pager_.visiblePage(); }
   bool isLoadingCoverShown() const;
+  const std::shared_ptr<kit::ActivityIndicatorView>& loadingIndicator() const {
+    return loadingIndicator_;
+  }
   // The header carousel of a page, once its page asked for it.
   std::shared_ptr<ImageSlideView> headerView(int page) const {
     return headerViews_[static_cast<std::size_t>(page == 1)].lock();
@@ -152,6 +164,8 @@ class FeedVC : public kit::ViewController,
   void buildPostsTable();
   void sendContentRequests();
   void reloadIfAllContentLoaded();
+  // After a load that failed: the cover's spinner again and every content request anew.
+  void reloadContentIfFailed();
   void tabBarButtonTapped(kit::Button& button);
   void menuButtonTapped(kit::Button& button);
   void searchButtonTapped(kit::Button& button);
@@ -190,6 +204,7 @@ class FeedVC : public kit::ViewController,
   std::shared_ptr<PostRowDelegate> postRows_;
   std::shared_ptr<kit::View> loadingContainer_;
   std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator_;
+  EmptyStateLine failureLine_;
   bool firstDidView_ = false;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -1,5 +1,6 @@
 // The home screen's content: the seven requests sent when its view loads, and the loading cover
-// that stays over the pages until every reply that gates the first display has come (FeedContent).
+// that stays over the pages until every reply that gates the first display has come (FeedContent),
+// or says that the content could not be had until it is asked for again.
 
 #include <iostream>
 
@@ -20,8 +21,10 @@ constexpr double kCoverFade = 0.3;
 void FeedVC::sendContentRequests() {
   FeaturedService::fetchCategoriesOfType(
       FeaturedService::CategoryType::women,
-      replies_.wrap([this](auto, auto, bool, auto data, auto top) {
+      replies_.wrap([this](auto, auto, bool success, auto data, auto top) {
         content_.setFeaturedCategories(std::move(data), std::move(top));
+        if (!success)
+          content_.setFeaturedCategoriesFailed();
         kit::MainQueue::main().async(replies_.wrap([this] {
           reloadIfAllContentLoaded();
           pages_[0]->reloadData();
@@ -66,10 +69,27 @@ void FeedVC::sendContentRequests() {
 void FeedVC::reloadIfAllContentLoaded() {
   if (!content_.isReadyForDisplay())
     return;
+  loadingIndicator_->stopAnimating();
+  if (content_.hasFailed()) {
+    // The pages would show only headings and empty cards: they go, and the cover says why.
+    scrollView_->setHidden(true);
+    failureLine_.failed(kFailureText);
+    return;
+  }
+  scrollView_->setHidden(false);
   for (auto& page : pages_)
     page->reloadData();
-  loadingIndicator_->stopAnimating();
   kelbrin::UIUtil::hide(true, *loadingContainer_, kCoverFade, true);
+}
+
+void FeedVC::reloadContentIfFailed() {
+  // Only a load that ended failed: every gating reply is in, so nothing is asked for twice.
+  if (!failureLine_.hasFailed())
+    return;
+  failureLine_.hide();
+  content_ = FeedContent();
+  loadingIndicator_->startAnimating();
+  sendContentRequests();
 }
 
 bool FeedVC::isLoadingCoverShown() const {

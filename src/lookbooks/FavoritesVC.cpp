@@ -4,6 +4,7 @@
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
@@ -131,26 +132,69 @@ void FavoritesVC::viewDidLoad() {
     itemsEmptyLine_.loaded(0);
     return;
   }
-  DesignerService::getFavoritedDesignerList(currentUser->id,
-                                            replies_.wrap([this](auto, auto, bool, auto designers) {
-                                              if (!designers.empty()) {
-                                                designers_ = std::move(designers);
-                                                designersTableView_->reloadData();
-                                              }
-                                              designersEmptyLine_.loaded(designers_.size());
-                                            }));
-  ClothItemService::getFavoritedItemList(currentUser->id,
-                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
-                                           if (!items.empty()) {
-                                             clothItems_ = std::move(items);
-                                             if (itemDazzoableView_) {
-                                               itemDazzoableView_->removeFromSuperview();
-                                               itemDazzoableView_ = nullptr;
-                                               setupDazzoableViews();
-                                             }
-                                           }
-                                           itemsEmptyLine_.loaded(clothItems_.size());
-                                         }));
+  loadDesigners();
+  loadItems();
+  // Back in the app, lists that could not be had ask again: the connection may be back.
+  observers_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        if (view()->window())
+          reloadFailedLists();
+      })));
+}
+
+void FavoritesVC::viewWillAppear(bool animated) {
+  kit::ViewController::viewWillAppear(animated);
+  reloadFailedLists();
+}
+
+void FavoritesVC::reloadFailedLists() {
+  if (designersEmptyLine_.hasFailed())
+    loadDesigners();
+  if (itemsEmptyLine_.hasFailed())
+    loadItems();
+}
+
+void FavoritesVC::loadDesigners() {
+  if (loadingDesigners_ || !currentUser)
+    return;
+  loadingDesigners_ = true;
+  designersEmptyLine_.hide();
+  DesignerService::getFavoritedDesignerList(
+      currentUser->id, replies_.wrap([this](auto, auto, bool success, auto designers) {
+        loadingDesigners_ = false;
+        if (!designers.empty()) {
+          designers_ = std::move(designers);
+          designersTableView_->reloadData();
+        }
+        if (!success && designers_.empty())
+          designersEmptyLine_.failed(kDesignersFailureText);
+        else
+          designersEmptyLine_.loaded(designers_.size());
+      }));
+}
+
+void FavoritesVC::loadItems() {
+  if (loadingItems_ || !currentUser)
+    return;
+  loadingItems_ = true;
+  itemsEmptyLine_.hide();
+  ClothItemService::getFavoritedItemList(
+      currentUser->id, replies_.wrap([this](auto, auto, bool success, auto, auto items) {
+        loadingItems_ = false;
+        if (!items.empty()) {
+          clothItems_ = std::move(items);
+          if (itemDazzoableView_) {
+            itemDazzoableView_->removeFromSuperview();
+            itemDazzoableView_ = nullptr;
+            setupDazzoableViews();
+          }
+        }
+        if (!success && clothItems_.empty())
+          itemsEmptyLine_.failed(kItemsFailureText);
+        else
+          itemsEmptyLine_.loaded(clothItems_.size());
+      }));
 }
 
 void FavoritesVC::viewDidLayoutSubviews() {

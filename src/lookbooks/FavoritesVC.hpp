@@ -1,8 +1,9 @@
 #pragma once
 // "Favorites": three paged tabs with the signed-in person's favourite designers (designer rows),
 // favourite items and favourite lookbooks (each a deck of cards that can turn into a grid). The
-// designers and items are asked for once, when the screen loads; the lookbook tab has no request
-// of its own and fills from the favourite notifications. Afterwards all three follow the app-wide
+// designers and items are asked for when the screen loads; a list that could not be had says so in
+// one line and is asked for again when the screen appears again or the app becomes active again.
+// The lookbook tab has no request of its own and fills from the favourite notifications. Afterwards all three follow the app-wide
 // favourite, lookbook-change and lookbook-deletion notifications.
 
 #include <memory>
@@ -54,6 +55,12 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kFoliosEmptyIdentifier[] = "FavoritesVC.folios.empty";
   static constexpr char kNoDesignersText[] = "No favorite designers yet";
   static constexpr char kNoItemsText[] = "No favorite items yet";
+  static constexpr char kDesignersFailureText[] =
+      "Unable to get designer list at the moment, please make sure you have internet connection "
+      "and try later";
+  static constexpr char kItemsFailureText[] =
+      "Unable to get favorite items at the moment, please make sure you have internet connection "
+      "and try later";
   static constexpr char kNoFoliosText[] = "No favorite lookbooks yet";
   static constexpr char kGridImageName[] = "grid_dark";
   static constexpr char kStackImageName[] = "icon_stack_dark";
@@ -85,6 +92,7 @@ class FavoritesVC : public kit::ViewController,
   void menuButtonTapped(kit::Button& sender);
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
@@ -99,6 +107,11 @@ class FavoritesVC : public kit::ViewController,
   void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
 
  private:
+  // Each asks unless its request is out already.
+  void loadDesigners();
+  void loadItems();
+  // The lists whose last load failed ask again.
+  void reloadFailedLists();
   void setupDazzoableViews();
   void applyStyle(DazzoableView& deck, kit::Button& button, DazzoableView::ViewStyle style);
   void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
@@ -132,6 +145,8 @@ class FavoritesVC : public kit::ViewController,
   EmptyStateLine designersEmptyLine_;
   EmptyStateLine itemsEmptyLine_;
   EmptyStateLine foliosEmptyLine_;
+  bool loadingDesigners_ = false;
+  bool loadingItems_ = false;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

@@ -170,8 +170,9 @@ void MyVrellVC::viewDidLoad() {
     refreshAllPosts();
   }));
   feedTableView_->setTableFooterView(std::make_shared<kit::View>());
-  requestPage(0, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
-    firstPageDidLoad(std::move(posts));
+  listLine_.attach(*feedTableView_, kNoPostsText, kListLineIdentifier);
+  requestPage(0, replies_.wrap([this](bool success, std::vector<std::shared_ptr<Post>> posts) {
+    firstPageDidLoad(success, std::move(posts));
   }));
   feedTableView_->rowHeight = kit::TableView::automaticDimension;
   feedTableView_->estimatedRowHeight = kEstimatedRowHeight;
@@ -198,8 +199,12 @@ void MyVrellVC::viewDidLoad() {
         update(post);
       }));
   observers_.push_back(center.addObserver(
-      kit::Application::didBecomeActiveNotification, nullptr,
-      [this](const kit::Notification&) { notifyTableView(NotificationName::tableViewDidAppear); }));
+      kit::Application::didBecomeActiveNotification, nullptr, [this](const kit::Notification&) {
+        notifyTableView(NotificationName::tableViewDidAppear);
+        // Back in the app, a feed that could not be had asks again: the connection may be back.
+        if (listLine_.hasFailed() && view()->window())
+          refreshAllPosts();
+      }));
   observers_.push_back(center.addObserver(
       kit::Application::willResignActiveNotification, nullptr, [this](const kit::Notification&) {
         notifyTableView(NotificationName::tableViewDidDisappear);
@@ -226,6 +231,12 @@ void MyVrellVC::placeHint(double arrowTop) {
       std::min(room, hintLabel_->sizeThatFits({room, kHintHeight}).width + 2 * kHintPadding);
   hintLabel_->setFrame({add.maxX() - width, std::max(arrowTop + 40, navBar_->frame().maxY() + 8),
                         width, kHintHeight});
+}
+
+void MyVrellVC::viewWillAppear(bool animated) {
+  kit::ViewController::viewWillAppear(animated);
+  if (listLine_.hasFailed())
+    refreshAllPosts();
 }
 
 void MyVrellVC::viewDidAppear(bool animated) {
@@ -257,11 +268,10 @@ void MyVrellVC::setLiveStreamList(std::vector<LiveStream> list) {
 
 // --- Pages ---
 
-void MyVrellVC::requestPage(int offset,
-                            std::function<void(std::vector<std::shared_ptr<Post>>)> handler) {
-  auto completion = [handler = std::move(handler)](auto, auto, bool,
+void MyVrellVC::requestPage(int offset, PageHandler handler) {
+  auto completion = [handler = std::move(handler)](auto, auto, bool success,
                                                    std::vector<std::shared_ptr<Post>> posts) {
-    handler(std::move(posts));
+    handler(success, std::move(posts));
   };
   if (style_ == MyVrellVCStyle::contestSubmission)
     PostService::getMyFeedPostListWith(offset, completion);
@@ -278,7 +288,7 @@ bool MyVrellVC::passesLookbookRule(const Post& post) {
   return false;
 }
 
-void MyVrellVC::firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
+void MyVrellVC::firstPageDidLoad(bool success, std::vector<std::shared_ptr<Post>> posts) {
   refreshAllPostsIsLocked_ = false;
   pageOffset_ = static_cast<int>(posts.size());
   for (const auto& post : posts)
@@ -289,6 +299,16 @@ void MyVrellVC::firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
         kit::LoadMoreFooter::add(*feedTableView_, replies_.wrap([this] { loadMorePosts(); }));
     loadMoreFooter_->setNoMoreDataDescription("");
   }
+  showListLine(success);
+}
+
+void MyVrellVC::showListLine(bool success) {
+  // Posts already shown stay; with none, the feed says whether it could not load or is empty.
+  // Signed out, nothing is asked of the service: the feed is empty, not failed.
+  if (!success && posts_.empty() && currentUser)
+    listLine_.failed(kFailureText);
+  else
+    listLine_.loaded(posts_.size());
 }
 
 void MyVrellVC::refreshAllPosts() {
@@ -298,23 +318,28 @@ void MyVrellVC::refreshAllPosts() {
     return;
   }
   refreshAllPostsIsLocked_ = true;
-  requestPage(0, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
-    refreshDidLoad(std::move(posts));
+  if (posts_.empty())
+    listLine_.hide();
+  requestPage(0, replies_.wrap([this](bool success, std::vector<std::shared_ptr<Post>> posts) {
+    refreshDidLoad(success, std::move(posts));
   }));
 }
 
-void MyVrellVC::refreshDidLoad(std::vector<std::shared_ptr<Post>> posts) {
+void MyVrellVC::refreshDidLoad(bool success, std::vector<std::shared_ptr<Post>> posts) {
   refreshAllPostsIsLocked_ = false;
   if (refreshControl_)
     refreshControl_->endRefreshing();
   if (loadMoreFooter_)
     loadMoreFooter_->resetNoMoreData();
-  if (posts.empty())
+  if (posts.empty()) {
+    showListLine(success);
     return;
+  }
   std::erase(posts, nullptr);
   pageOffset_ = static_cast<int>(posts.size());
   posts_ = std::move(posts);
   feedTableView_->reloadData();
+  listLine_.loaded(posts_.size());
 }
 
 void MyVrellVC::loadMorePosts() {
@@ -329,7 +354,7 @@ void MyVrellVC::loadMorePosts() {
   }
   loadMorePostsIsLocked_ = true;
   // The next page starts after the posts the service sent, whatever the list shows meanwhile.
-  requestPage(pageOffset_, replies_.wrap([this](std::vector<std::shared_ptr<Post>> posts) {
+  requestPage(pageOffset_, replies_.wrap([this](bool, std::vector<std::shared_ptr<Post>> posts) {
     nextPageDidLoad(std::move(posts));
   }));
 }
@@ -371,6 +396,7 @@ void MyVrellVC::add(const std::shared_ptr<Post>& feedPost) {
   posts_.insert(posts_.begin() + static_cast<std::ptrdiff_t>(index), feedPost);
   if (feedTableView_)
     feedTableView_->insertRows({{0, static_cast<int>(index)}}, kit::TableView::RowAnimation::none);
+  listLine_.rowsChanged(posts_.size());
 }
 
 void MyVrellVC::update(const std::shared_ptr<Post>& feedPost) {
@@ -389,6 +415,7 @@ void MyVrellVC::removeFeedPost(const std::string& postID) {
       posts_.erase(posts_.begin() + static_cast<std::ptrdiff_t>(row));
       feedTableView_->deleteRows({{0, static_cast<int>(row)}},
                                  kit::TableView::RowAnimation::automatic);
+      listLine_.rowsChanged(posts_.size());
       return;
     }
   }

@@ -4,7 +4,9 @@
 // a first-use overlay. It carries out every tap of its rows (PostRowDelegate), keeps its list
 // current when posts are deleted or changed elsewhere, and takes the posts the editor publishes.
 // currentMyVrellVC and currentContestMyVrellVC hold the last feed of the tab and of the contest
-// whose view loaded; sign-out drops both.
+// whose view loaded; sign-out drops both. A first page that could not be had, with no post to
+// show, says so in one line and is asked for again when the feed appears again, is pulled down or
+// the app becomes active again; a feed with no post says that.
 
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "src/model/Post.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostRowDelegate.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -49,6 +52,11 @@ class MyVrellVC : public kit::ViewController,
   static constexpr char kPointRightIdentifier[] = "MyVrellVC.pointRightImage";
   static constexpr char kHintIdentifier[] = "MyVrellVC.hint";
   static constexpr char kHintText[] = "Share your style: tap + to post";
+  static constexpr char kListLineIdentifier[] = "MyVrellVC.listLine";
+  static constexpr char kNoPostsText[] = "No posts yet";
+  static constexpr char kFailureText[] =
+      "Unable to get posts at the moment, please make sure you have internet connection and try "
+      "later";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   // A first page with more posts than this turns paging on.
@@ -96,6 +104,7 @@ class MyVrellVC : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
@@ -123,9 +132,12 @@ class MyVrellVC : public kit::ViewController,
  private:
   // Lays out the first-use hint: the arrow at `arrowTop`, its words under the bar.
   void placeHint(double arrowTop);
-  void requestPage(int offset, std::function<void(std::vector<std::shared_ptr<Post>>)> handler);
-  void firstPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
-  void refreshDidLoad(std::vector<std::shared_ptr<Post>> posts);
+  using PageHandler = std::function<void(bool success, std::vector<std::shared_ptr<Post>>)>;
+  void requestPage(int offset, PageHandler handler);
+  void firstPageDidLoad(bool success, std::vector<std::shared_ptr<Post>> posts);
+  void refreshDidLoad(bool success, std::vector<std::shared_ptr<Post>> posts);
+  // The list's line once a first page or a refresh has answered.
+  void showListLine(bool success);
   void nextPageDidLoad(std::vector<std::shared_ptr<Post>> posts);
   void notifyTableView(const char* name);
   static bool passesLookbookRule(const Post& post);
@@ -148,6 +160,7 @@ class MyVrellVC : public kit::ViewController,
   std::shared_ptr<kit::Label> hintLabel_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::shared_ptr<kit::LoadMoreFooter> loadMoreFooter_;
+  EmptyStateLine listLine_;
   std::shared_ptr<PostRowDelegate> rows_;
   std::vector<kit::ObserverToken> observers_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "kelbrin/AlertStore.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/RewardService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/programme/ContestVC.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
@@ -95,25 +97,59 @@ void RewardsVC::viewDidLoad() {
   messageLabel_->setAlpha(0);
   viewCotestsButton_->setAlpha(0);
 
+  failureLine_.attach(*rewardsTabelView_, "", kFailureIdentifier);
+  // Back in the app, rewards that could not be had are asked for again.
+  becameActive_ = kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        if (failureLine_.hasFailed() && view()->window())
+          load();
+      }));
+
   if (RewardService::cachedRewardsAreFresh()) {
     rewards_ = RewardService::cachedRewards;
     rewardsTabelView_->reloadData();
     return;
   }
+  load();
+}
+
+void RewardsVC::viewWillAppear(bool animated) {
+  kit::ViewController::viewWillAppear(animated);
+  if (failureLine_.hasFailed())
+    load();
+}
+
+void RewardsVC::load() {
+  if (loading_)
+    return;
+  loading_ = true;
+  failureLine_.hide();
   loadIndicator_->startAnimating();
   RewardService::getRewards(
-      replies_.wrap([this](auto, auto, bool, RewardService::RewardList rewards) {
-        answered(std::move(rewards));
+      replies_.wrap([this](auto, auto, bool success, RewardService::RewardList rewards) {
+        answered(success, std::move(rewards));
       }));
 }
 
-void RewardsVC::answered(std::vector<std::shared_ptr<Reward>> rewards) {
+void RewardsVC::answered(bool success, std::vector<std::shared_ptr<Reward>> rewards) {
+  loading_ = false;
   loadIndicator_->stopAnimating();
   if (rewards.empty()) {
+    // Rewards that could not be had are no empty list: no message of the empty state, no offer
+    // of the contest. Signed out nothing is asked, and the list is simply empty.
+    if (!success && currentUser && rewards_.empty()) {
+      messageLabel_->setAlpha(0);
+      viewCotestsButton_->setAlpha(0);
+      failureLine_.failed(kFailureText);
+      return;
+    }
     messageLabel_->setAlpha(1);
     viewCotestsButton_->setAlpha(1);
     return;
   }
+  messageLabel_->setAlpha(0);
+  viewCotestsButton_->setAlpha(0);
   rewards_ = std::move(rewards);
   rewardsTabelView_->reloadData();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The reward offers of the signed-in user, one row each; redeeming one leaves the app for its web
-// address after a confirmation. With no reward it says so and offers the weekly contest. The
-// service's last non-empty list stands in for a request for an hour.
+// address after a confirmation. With no reward it says so and offers the weekly contest; rewards
+// that could not be had say that in one line instead, and are asked for again when the screen
+// appears again or the app becomes active again. The service's last non-empty list stands in for a
+// request for an hour.
 
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -19,6 +22,7 @@
 #include "src/model/Reward.hpp"
 #include "src/programme/RewardTableCell.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -38,6 +42,10 @@ class RewardsVC : public kit::ViewController,
   static constexpr char kViewContestsIdentifier[] = "RewardsVC.viewContests";
   static constexpr char kSpinnerIdentifier[] = "RewardsVC.spinner";
   static constexpr char kBackIdentifier[] = "RewardsVC.back";
+  static constexpr char kFailureIdentifier[] = "RewardsVC.failure";
+  static constexpr char kFailureText[] =
+      "Unable to get rewards at the moment, please make sure you have internet connection and "
+      "try later";
   static constexpr const auto& kRedeemTitle = WebLink::kLeaveAppTitle;
   static constexpr const auto& kRedeemMessage = WebLink::kLeaveAppMessage;
 
@@ -48,6 +56,7 @@ class RewardsVC : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
   }
@@ -74,7 +83,8 @@ class RewardsVC : public kit::ViewController,
   void rewardTableCellDidTapRedeem(RewardTableCell& cell) override;
 
  private:
-  void answered(std::vector<std::shared_ptr<Reward>> rewards);
+  void load();
+  void answered(bool success, std::vector<std::shared_ptr<Reward>> rewards);
 
   std::optional<ScreenTitleBar> titleBar_;
   std::shared_ptr<kit::Label> messageLabel_;
@@ -82,6 +92,9 @@ class RewardsVC : public kit::ViewController,
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
   std::shared_ptr<kit::Button> viewCotestsButton_;
   std::vector<std::shared_ptr<Reward>> rewards_;
+  EmptyStateLine failureLine_;
+  bool loading_ = false;
+  kit::ObserverToken becameActive_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

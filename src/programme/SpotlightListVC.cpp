@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/api/SpotLightService.hpp"
 #include "src/model/Globals.hpp"
@@ -52,6 +54,14 @@ void SpotlightListVC::viewDidLoad() {
   loadIndicator_->setCenter({root.bounds().width() / 2, top + 60});
   loadIndicator_->accessibilityIdentifier = identifierPrefix_ + ".spinner";
   root.addSubview(loadIndicator_);
+  listLine_.attach(*spotlightTabelView_, kNoArticlesText, identifierPrefix_ + ".listLine");
+  // Back in the app, a list that could not be had asks again: the connection may be back.
+  becameActive_ = kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        if (listLine_.hasFailed() && view()->window())
+          loadSpotlights("0");
+      }));
 }
 
 void SpotlightListVC::loadSpotlights(const std::string& offset) {
@@ -62,23 +72,34 @@ void SpotlightListVC::loadSpotlights(const std::string& offset) {
     showFreshCache();
     return;
   }
+  if (spotlights_.empty())
+    listLine_.hide();
   willRequest();
   SpotLightService::SpotlightList(
-      offset, replies_.wrap([this, firstPage](auto, auto, bool, SpotLightService::Articles page,
+      offset, replies_.wrap([this, firstPage](auto, auto, bool success,
+                                              SpotLightService::Articles page,
                                               std::int64_t nextOffset) {
-        answered(firstPage, std::move(page), nextOffset);
+        answered(firstPage, success, std::move(page), nextOffset);
       }));
 }
 
 void SpotlightListVC::answered(bool firstPage,
+                               bool success,
                                std::vector<std::shared_ptr<Spotlight>> page,
                                std::int64_t nextOffset) {
   didAnswer();
   if (page.empty()) {
-    showEmptyPage();
     removeFooter();
+    // Rows already shown stay; with none, the list says it could not load rather than that
+    // there is nothing.
+    if (!success && spotlights_.empty()) {
+      listLine_.failed(kFailureText);
+      return;
+    }
+    showEmptyPage();
     return;
   }
+  listLine_.hide();
   if (firstPage) {
     spotlights_ = std::move(page);
   } else {
@@ -100,6 +121,7 @@ void SpotlightListVC::answered(bool firstPage,
 void SpotlightListVC::showRows(std::vector<std::shared_ptr<Spotlight>> rows) {
   spotlights_ = std::move(rows);
   spotlightTabelView_->reloadData();
+  listLine_.rowsChanged(spotlights_.size());
 }
 
 void SpotlightListVC::installFooter(std::int64_t nextOffset) {

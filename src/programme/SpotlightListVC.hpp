@@ -2,8 +2,10 @@
 // What the two spotlight lists share: a one-section table of article cards that opens an article's
 // detail on a tap, filled page by page from the spotlight service through a load-more footer.
 // The first page waits while the service's kept list is fresh (an hour); later pages add to the
-// rows. SpotlightTabVC (the "Spotlight" tab) and SpotlightVC (a stand-alone list with a message
-// for an empty list) differ in what a fresh kept list and an empty page do to the screen.
+// rows. A first page that could not be had, with no rows to show, says so in one line and is asked
+// for again when the app becomes active again. SpotlightTabVC (the "Spotlight" tab) and
+// SpotlightVC (a stand-alone list with a message for an empty list) differ in what a fresh kept
+// list and an empty page do to the screen.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
@@ -22,6 +25,7 @@
 #include "src/model/Spotlight.hpp"
 #include "src/programme/SpotlightTableCell.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -31,6 +35,10 @@ class SpotlightListVC : public kit::ViewController,
                         public SpotlightTableCellDelegate {
  public:
   static constexpr double kRowHeightRatio = 15.0 / 9.0;
+  static constexpr char kNoArticlesText[] = "No articles yet. Check back soon.";
+  static constexpr char kFailureText[] =
+      "Unable to get Spotlight at the moment, please make sure you have internet connection and "
+      "try later";
 
   // A row is 15/9 of the screen's shorter side.
   static double rowHeight();
@@ -77,11 +85,16 @@ class SpotlightListVC : public kit::ViewController,
 
   void showRows(std::vector<std::shared_ptr<Spotlight>> rows);
   void removeFooter();
+  // The list's one line: "no articles" once an empty page came with no rows held.
+  void showNoArticlesLine() { listLine_.loaded(spotlights_.size()); }
+  // Whether the last first page could not be had, with no rows to show instead.
+  bool firstPageFailed() const { return listLine_.hasFailed(); }
 
   std::optional<ScreenTitleBar> titleBar_;
 
  private:
   void answered(bool firstPage,
+                bool success,
                 std::vector<std::shared_ptr<Spotlight>> page,
                 std::int64_t nextOffset);
   void installFooter(std::int64_t nextOffset);
@@ -92,6 +105,8 @@ class SpotlightListVC : public kit::ViewController,
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
   std::vector<std::shared_ptr<Spotlight>> spotlights_;
   std::weak_ptr<kit::LoadMoreFooter> footer_;
+  EmptyStateLine listLine_;
+  kit::ObserverToken becameActive_;
   kit::CallbackScope footerScope_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

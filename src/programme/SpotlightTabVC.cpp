@@ -30,7 +30,19 @@ void SpotlightTabVC::showFreshCache() {
     showRows(SpotLightService::cachedSpotlights);
 }
 
-void SpotlightTabVC::showEmptyPage() {}
+void SpotlightTabVC::showEmptyPage() {
+  showNoArticlesLine();
+}
+
+void SpotlightTabVC::willRequest() {
+  // A list with rows loads beneath them; an empty one shows that it is loading.
+  if (spotlights().empty())
+    loadIndicator()->startAnimating();
+}
+
+void SpotlightTabVC::didAnswer() {
+  loadIndicator()->stopAnimating();
+}
 
 void SpotlightTabVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);

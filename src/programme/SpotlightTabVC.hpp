@@ -1,6 +1,7 @@
 #pragma once
 // The "Spotlight" tab: the spotlight articles, asked again each time the tab appears unless the
-// service's kept list is less than an hour old. A new tab shows the kept list at once.
+// service's kept list is less than an hour old. A new tab shows the kept list at once. A list
+// with no article says so in one line, and so does one that could not be had.
 
 #include "kelbrin/DisposeLog.hpp"
 #include "src/programme/SpotlightListVC.hpp"
@@ -23,6 +24,8 @@ class SpotlightTabVC : public SpotlightListVC, private kelbrin::DisposeLog<Spotl
  protected:
   void showFreshCache() override;
   void showEmptyPage() override;
+  void willRequest() override;
+  void didAnswer() override;
 };
 
 }  // namespace tavlin

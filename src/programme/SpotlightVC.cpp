@@ -24,6 +24,12 @@ void SpotlightVC::viewDidLoad() {
   loadSpotlights("");
 }
 
+void SpotlightVC::viewWillAppear(bool animated) {
+  SpotlightListVC::viewWillAppear(animated);
+  if (firstPageFailed())
+    loadSpotlights("");
+}
+
 void SpotlightVC::showFreshCache() {
   showRows(SpotLightService::cachedSpotlights);
 }

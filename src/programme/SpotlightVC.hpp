@@ -1,6 +1,7 @@
 #pragma once
-// A stand-alone list of the spotlight articles, loaded once when it opens and then page by page;
-// it shows the service's kept list while that is fresh, and a message after an empty page.
+// A stand-alone list of the spotlight articles, loaded when it opens and then page by page; it
+// shows the service's kept list while that is fresh, and a message after an empty page. A first
+// page that could not be had is asked for again when the list appears again.
 
 #include <memory>
 
@@ -16,11 +17,12 @@ class SpotlightVC : public SpotlightListVC, private kelbrin::DisposeLog<Spotligh
   static constexpr char kIdentifierPrefix[] = "SpotlightVC";
   static constexpr char kTableIdentifier[] = "SpotlightVC.table";
   static constexpr char kMessageIdentifier[] = "SpotlightVC.message";
-  static constexpr char kMessage[] = "No articles yet. Check back soon.";
+  static constexpr const auto& kMessage = kNoArticlesText;
 
   SpotlightVC();
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   const std::shared_ptr<kit::Label>& messageLabel() const { return messageLabel_; }
 

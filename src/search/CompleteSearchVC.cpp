@@ -100,6 +100,7 @@ void CompleteSearchVC::viewDidLoad() {
   mainTableView_->rowHeight = kit::TableView::automaticDimension;
   mainTableView_->estimatedRowHeight = kRowHeight;
   mainTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
+  resultsLine_.attach(*mainTableView_, kNoResultsText, kEmptyIdentifier);
   // 6
   collectionsView_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
@@ -145,6 +146,7 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
     collections_.clear();
     // Whatever the previous keyword still has on its way is not for this search.
     searches_.invalidate();
+    resultsLine_.hide();
     shownKeyword_ =
         kit::Text::trimmingWhitespacesAndNewlines(searchTextfield_ ? searchTextfield_->text() : "");
   }
@@ -162,8 +164,12 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
       searches_.wrap([this, moreItems, moreCollections](
                          auto designers, auto items, auto categories, auto tags, auto collections,
                          std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
-        if (!ok)
+        if (!ok) {
+          // Results already shown stay; with none, the page says the search could not be made.
+          if (resultCount() == 0)
+            resultsLine_.failed(kSearchFailedText);
           return;
+        }
         searchDidFinish(moreItems, moreCollections, std::move(designers), std::move(items),
                         std::move(categories), std::move(tags), std::move(collections),
                         nextCollectionOffset, nextItemOffset);
@@ -201,10 +207,16 @@ void CompleteSearchVC::searchDidFinish(
     itemDazzoableView_ = nullptr;
   }
   setupItemView();
+  resultsLine_.loaded(resultCount());
   if (!moreItems && !moreCollections) {
     collectionsView_->setContentOffset({0, 0}, false);
     mainTableView_->setContentOffset({0, 0}, true);
   }
+}
+
+std::size_t CompleteSearchVC::resultCount() const {
+  return categories_.size() + tags_.size() + designers_.size() + collections_.size() +
+         clothItems_.size();
 }
 
 void CompleteSearchVC::viewMoreItemsAction(kit::Button& sender) {

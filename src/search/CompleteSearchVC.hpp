@@ -5,7 +5,8 @@
 // replaced by every reply. Opened from the home screen and the Shop tab.
 //
 // A fresh search drops every reply still on its way, a pending "View more..." page of the
-// previous keyword included, so only the latest search's results are shown.
+// previous keyword included, so only the latest search's results are shown. A reply with nothing
+// in any section says so in one grey line, and a search that could not be made says that.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "src/search/SearchBar.hpp"
 #include "src/shop/CachedCategories.hpp"
 #include "src/shop/DesignerTableCell.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -60,6 +62,11 @@ class CompleteSearchVC : public kit::ViewController,
   static constexpr char kViewMoreCollectionsIdentifier[] = "CompleteSearchVC.viewMoreCollections";
   static constexpr char kContainerCellIdentifier[] = "completeSearch";
   static constexpr char kViewMoreTitle[] = "View more...";
+  static constexpr char kEmptyIdentifier[] = "CompleteSearchVC.empty";
+  static constexpr char kNoResultsText[] = "No results found";
+  static constexpr char kSearchFailedText[] =
+      "Unable to search at the moment, please make sure you have internet connection and try "
+      "later";
   static constexpr char kCollectionTappedLog[] = "collection cell is tapped...";
   static constexpr const char* kSectionTitles[] = {"  CATEGORIES", "  TAGS", "  BRANDS",
                                                    "  COLLECTIONS", "  ITEMS"};
@@ -176,6 +183,8 @@ class CompleteSearchVC : public kit::ViewController,
   void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
 
  private:
+  // Rows of every section together: the line shows when there are none.
+  std::size_t resultCount() const;
   double tableWidth() const;
   void openCategory(std::size_t row);
   void openTag(std::size_t row);
@@ -199,6 +208,7 @@ class CompleteSearchVC : public kit::ViewController,
   std::unique_ptr<SearchBar> searchBar_;
   std::shared_ptr<kit::TextField> searchTextfield_;
   std::shared_ptr<kit::TableView> mainTableView_;
+  EmptyStateLine resultsLine_;
   std::shared_ptr<kit::CollectionView> collectionsView_;
   std::shared_ptr<kit::View> itemContainer_;
   std::shared_ptr<DazzoableView> itemDazzoableView_;

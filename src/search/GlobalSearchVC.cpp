@@ -155,15 +155,25 @@ void GlobalSearchVC::viewDidLoad() {
   searchHistoryTableView_->setDataSource(self);
   searchHistoryTableView_->setTableFooterView(std::make_shared<kit::View>());
   searchHistoryTableView_->registerCell<kit::TableViewCell>(kHistoryCellIdentifier);
-  // 9
+  const std::array<kit::View*, 3> pages{designersTableView_.get(), itemContainer_.get(),
+                                        usersTableView_.get()};
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    resultLines_[page].attach(*pages[page], kEmptyTexts[page], kEmptyIdentifiers[page]);
+  // 9: what the cache holds is the designers' and users' answer until a search is made.
   designers_ = Factory::shared().designers();
   users_ = Factory::shared().users();
+  resultLines_[designersPage].loaded(designers_.size());
+  resultLines_[usersPage].loaded(users_.size());
   viewDidLayoutSubviews();
   // 10: a search made meanwhile invalidates this answer, as it does an older search's.
   ClothItemService::getItemListByKeyword(
-      "", itemSearches_.wrap([this](auto, auto, bool, auto, auto items) {
+      "", itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
         if (!items.empty())
           itemsDidLoad(std::move(items));
+        else if (success)
+          resultLines_[itemsPage].loaded(0);
+        else
+          resultLines_[itemsPage].failed(kSearchFailedText);
       }));
 }
 
@@ -197,6 +207,8 @@ void GlobalSearchVC::setupItemView() {
   itemDazzoableView_->setDelegate(sharedAs<GlobalSearchVC>());
   itemDazzoableView_->numberOfTitleLabel = 3;
   itemContainer_->addSubview(itemDazzoableView_);
+  // The grid goes in over the page's line, which stays on top while it shows.
+  resultLines_[itemsPage].rowsChanged(clothItems_.size());
 }
 
 // --- Tabs ---
@@ -247,8 +259,8 @@ void GlobalSearchVC::search() {
       SearchService::saveSearchKeyword(keyword);
       itemSearches_.invalidate();
       ClothItemService::getItemListByKeyword(
-          keyword, itemSearches_.wrap([this](auto, auto, bool, auto, auto items) {
-            itemsDidLoad(std::move(items));
+          keyword, itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
+            itemsDidLoad(std::move(items), success);
           }));
       break;
     case usersPage:
@@ -269,15 +281,20 @@ void GlobalSearchVC::designersDidLoad(const std::string& keyword,
   designers_ =
       success ? std::move(designers) : filterLocally(Factory::shared().designers(), keyword);
   designersTableView_->reloadData();
+  resultLines_[designersPage].loaded(designers_.size());
 }
 
-void GlobalSearchVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
+void GlobalSearchVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items, bool success) {
   clothItems_ = std::move(items);
   if (itemDazzoableView_) {
     itemDazzoableView_->removeFromSuperview();
     itemDazzoableView_ = nullptr;
   }
   setupItemView();
+  if (success || !clothItems_.empty())
+    resultLines_[itemsPage].loaded(clothItems_.size());
+  else
+    resultLines_[itemsPage].failed(kSearchFailedText);
 }
 
 void GlobalSearchVC::usersDidLoad(const std::string& keyword,
@@ -285,6 +302,7 @@ void GlobalSearchVC::usersDidLoad(const std::string& keyword,
                                   std::vector<std::shared_ptr<User>> users) {
   users_ = success ? std::move(users) : filterLocally(Factory::shared().users(), keyword);
   usersTableView_->reloadData();
+  resultLines_[usersPage].loaded(users_.size());
 }
 
 // --- History panel ---

@@ -6,8 +6,10 @@
 // editor's add-items screen.
 //
 // Only the reply to a tab's latest search (or, for items, to the opening request until a search
-// is made) reaches its page: an older reply that comes late never replaces newer results.
+// is made) reaches its page: an older reply that comes late never replaces newer results. A page
+// with nothing to show says so in one grey line, or that its items could not be had.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,7 @@
 #include "src/search/SearchBar.hpp"
 #include "src/search/SearchTabs.hpp"
 #include "src/shop/DesignerTableCell.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace tavlin {
@@ -60,6 +63,14 @@ class GlobalSearchVC : public kit::ViewController,
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
 
+  // The pages' lines, by page, and what they say when the page is empty.
+  static constexpr const char* kEmptyIdentifiers[] = {
+      "GlobalSearchVC.designers.empty", "GlobalSearchVC.items.empty", "GlobalSearchVC.users.empty"};
+  static constexpr const char* kEmptyTexts[] = {"No designers found", "No items found",
+                                                "No people found"};
+  static constexpr char kSearchFailedText[] =
+      "Unable to search at the moment, please make sure you have internet connection and try "
+      "later";
   static constexpr int designersPage = 0;
   static constexpr int itemsPage = 1;
   static constexpr int usersPage = 2;
@@ -130,7 +141,8 @@ class GlobalSearchVC : public kit::ViewController,
   void designersDidLoad(const std::string& keyword,
                         bool success,
                         std::vector<std::shared_ptr<Designer>> designers);
-  void itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items);
+  // `success` false: the items could not be had; an empty page then says so.
+  void itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items, bool success = true);
   void usersDidLoad(const std::string& keyword,
                     bool success,
                     std::vector<std::shared_ptr<User>> users);
@@ -191,6 +203,8 @@ class GlobalSearchVC : public kit::ViewController,
   std::shared_ptr<DazzoableView> itemDazzoableView_;
   std::shared_ptr<kit::View> searchHistoryContainer_;
   std::shared_ptr<kit::TableView> searchHistoryTableView_;
+  // By page: designers, items, users.
+  std::array<EmptyStateLine, 3> resultLines_;
 
   // One scope per page: a new search of a page invalidates the replies still on their way to it.
   kit::CallbackScope designerSearches_;

@@ -80,6 +80,10 @@ void HomeGlobalSearchVC::viewDidLoad() {
   designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
   categoryTableView_->registerCell<GenderCategoryCell>(GenderCategoryCell::kReuseIdentifier);
   tagTableView_->registerCell<ClothItemTagCell>(ClothItemTagCell::kReuseIdentifier);
+  const std::array<kit::View*, 4> pages{itemContainer_.get(), designersTableView_.get(),
+                                        categoryTableView_.get(), tagTableView_.get()};
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    resultLines_[page].attach(*pages[page], kEmptyTexts[page], kEmptyIdentifiers[page]);
   viewDidLayoutSubviews();
   // 9
   designers_ = Factory::shared().designers();
@@ -97,6 +101,8 @@ void HomeGlobalSearchVC::viewDidLoad() {
                                              return;
                                            clothItems_ = std::move(items);
                                            rebuildItemView();
+                                           resultLines_[itemsPage].rowsChanged(
+                                               clothItems_.size());
                                          }));
 }
 
@@ -137,6 +143,9 @@ void HomeGlobalSearchVC::search() {
                  return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
                });
   categoryTableView_->reloadData();
+  // Until this search answers, no tab says what it has.
+  for (auto& line : resultLines_)
+    line.hide();
   searches_.invalidate();
   SearchService::globalSearchWith(
       keyword,
@@ -144,6 +153,8 @@ void HomeGlobalSearchVC::search() {
         if (ok)
           searchDidFinish(std::move(designers), std::move(items), std::move(categories),
                           std::move(tags));
+        else
+          showResultLines(false);
       }));
 }
 
@@ -160,6 +171,18 @@ void HomeGlobalSearchVC::searchDidFinish(
   categoryTableView_->reloadData();
   tagTableView_->reloadData();
   rebuildItemView();
+  showResultLines(true);
+}
+
+void HomeGlobalSearchVC::showResultLines(bool answered) {
+  const std::array<std::size_t, 4> rows{clothItems_.size(), designers_.size(), categories_.size(),
+                                        tags_.size()};
+  for (std::size_t page = 0; page < rows.size(); ++page) {
+    if (answered || rows[page] > 0)
+      resultLines_[page].loaded(rows[page]);
+    else
+      resultLines_[page].failed(kSearchFailedText);
+  }
 }
 
 void HomeGlobalSearchVC::rebuildItemView() {
@@ -179,6 +202,8 @@ void HomeGlobalSearchVC::setupItemView() {
   itemDazzoableView_->setDelegate(sharedAs<HomeGlobalSearchVC>());
   itemDazzoableView_->numberOfTitleLabel = 3;
   itemContainer_->addSubview(itemDazzoableView_);
+  // The grid goes in over the page's line, which stays on top while it shows.
+  resultLines_[itemsPage].rowsChanged(clothItems_.size());
 }
 
 bool HomeGlobalSearchVC::textFieldShouldReturn(kit::TextField&) {

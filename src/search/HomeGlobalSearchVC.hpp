@@ -5,8 +5,11 @@
 // when the screen opened and every known category, and each keyword first narrows the categories
 // by prefix. A designer opens the designer's page; a category or a tag opens its items.
 //
-// Only the reply to the latest search is shown: an older one that comes late is dropped.
+// Only the reply to the latest search is shown: an older one that comes late is dropped. Each tab
+// with nothing to show after a reply says so in one grey line; a search that could not be made
+// says that instead on the tabs it leaves empty.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@
 #include "src/search/SearchBar.hpp"
 #include "src/search/SearchTabs.hpp"
 #include "src/shop/CachedCategories.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 
 namespace tavlin {
@@ -54,6 +58,15 @@ class HomeGlobalSearchVC : public kit::ViewController,
   static constexpr double kTabBarHeight = 35;
   static constexpr double kRowHeight = 60;
   static constexpr char kPlaceholder[] = "Items, designers, categories";
+  // The tabs' lines, by page, and what they say when the page is empty after a reply.
+  static constexpr const char* kEmptyIdentifiers[] = {
+      "HomeGlobalSearchVC.items.empty", "HomeGlobalSearchVC.designers.empty",
+      "HomeGlobalSearchVC.categories.empty", "HomeGlobalSearchVC.tags.empty"};
+  static constexpr const char* kEmptyTexts[] = {"No items found", "No designers found",
+                                                "No categories found", "No tags found"};
+  static constexpr char kSearchFailedText[] =
+      "Unable to search at the moment, please make sure you have internet connection and try "
+      "later";
 
   HomeGlobalSearchVC();
   ~HomeGlobalSearchVC() override;
@@ -114,6 +127,9 @@ class HomeGlobalSearchVC : public kit::ViewController,
 
  private:
   void rebuildItemView();
+  // Each tab's line after a reply: empty tabs say so, or, when the search could not be made,
+  // that it could not.
+  void showResultLines(bool answered);
   void openCategory(std::size_t row);
   void openTag(std::size_t row);
 
@@ -140,6 +156,8 @@ class HomeGlobalSearchVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> categoryTableView_;
   std::shared_ptr<kit::TableView> tagTableView_;
   std::shared_ptr<DazzoableView> itemDazzoableView_;
+  // By page: items, designers, categories, tags.
+  std::array<EmptyStateLine, 4> resultLines_;
 
   kit::CallbackScope searches_;  // a new search drops the replies still on their way
   kit::CallbackScope replies_;   // last: replies stop before the members above go

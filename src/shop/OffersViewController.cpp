@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Screen.hpp"
@@ -57,14 +58,40 @@ void OffersViewController::viewDidLoad() {
   loadIndicator_ = std::make_shared<kit::ActivityIndicatorView>();
   loadIndicator_->setFrame({width / 2 - 18, top + 40, 36, 36});
   root.addSubview(loadIndicator_);
+  load();
+  // Back in the app, a failed list tries again: the connection may be back.
+  becameActive_ = kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        if (emptyLine_.hasFailed() && view()->window())
+          load();
+      }));
+}
+
+void OffersViewController::viewWillAppear(bool animated) {
+  kit::ViewController::viewWillAppear(animated);
+  if (emptyLine_.hasFailed())
+    load();
+}
+
+void OffersViewController::load() {
+  if (loading_)
+    return;
+  loading_ = true;
+  emptyLine_.hide();
   loadIndicator_->startAnimating();
   // Only the first page is shown.
-  OffersService::OffersList("0", replies_.wrap([this](auto, auto, bool, auto offers, auto) {
+  OffersService::OffersList("0", replies_.wrap([this](auto, auto, bool success, auto offers,
+                                                      auto) {
+    loading_ = false;
     loadIndicator_->stopAnimating();
-    if (!offers.empty()) {
-      offersList_.insert(offersList_.end(), offers.begin(), offers.end());
-      offersTableView_->reloadData();
+    // A refusal is no list of offers, whatever records came with it.
+    if (!success) {
+      emptyLine_.failed(kFailureText);
+      return;
     }
+    offersList_ = std::move(offers);
+    offersTableView_->reloadData();
     emptyLine_.loaded(offersList_.size());
   }));
 }

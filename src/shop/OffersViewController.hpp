@@ -1,13 +1,16 @@
 #pragma once
-// The Offers tab: the service's current offers as picture rows, loaded once when the screen
-// loads. An offer that names a designer opens the designer's page; any other asks before it
-// leaves the app for the offer's web address.
+// The Offers tab: the service's current offers as picture rows, loaded when the screen loads. A
+// load that failed says so in place of the rows and is asked again when the screen appears again
+// or the app becomes active again; a list that loaded stays as it is. An offer that names a
+// designer opens the designer's page; any other asks before it leaves the app for the offer's
+// web address.
 
 #include <memory>
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -32,6 +35,10 @@ class OffersViewController : public kit::ViewController,
   static constexpr char kTitle[] = "Offers";
   static constexpr char kEmptyIdentifier[] = "OffersViewController.empty";
   static constexpr char kNoOffersText[] = "No offers right now";
+  // In place of the rows when the offers could not be had.
+  static constexpr char kFailureText[] =
+      "Unable to get Offers at the moment, please make sure you have internet connection and try "
+      "later";
   static constexpr const auto& kOpenMessage = WebLink::kLeaveAppMessage;
   static constexpr double kEstimatedRowHeight = 200;
   // A row is the screen's shorter side divided by this.
@@ -49,6 +56,7 @@ class OffersViewController : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   void menuButtonTapped(kit::Button& sender);
 
@@ -62,6 +70,8 @@ class OffersViewController : public kit::ViewController,
   void didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) override;
 
  private:
+  // Asks for the first page unless it is on its way already.
+  void load();
   void openOffer(const Offers& offer);
 
   std::vector<std::shared_ptr<Offers>> offersList_;
@@ -69,6 +79,8 @@ class OffersViewController : public kit::ViewController,
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::TableView> offersTableView_;
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
+  bool loading_ = false;
+  kit::ObserverToken becameActive_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -91,6 +93,14 @@ void ShopTabVC::viewDidLoad() {
                                       kit::AutoresizingMask::flexibleRightMargin);
   root.addSubview(loadIndicator_);
   loadIndicator_->startAnimating();
+  listLine_.attach(*shopTabelView_, kNoCategoriesText, kListLineIdentifier);
+  // Back in the app, a list that could not be had asks again: the connection may be back.
+  becameActive_ = kit::NotificationCenter::defaultCenter().addObserver(
+      kit::Application::didBecomeActiveNotification, nullptr,
+      replies_.wrap([this](const kit::Notification&) {
+        if (listLine_.hasFailed() && view()->window())
+          loadPage(std::to_string(shopList_.size()));
+      }));
 }
 
 void ShopTabVC::viewWillAppear(bool animated) {
@@ -115,9 +125,16 @@ void ShopTabVC::loadPage(const std::string& offset) {
   if (loadingPage_)
     return;
   loadingPage_ = true;
-  ShopService::ShopList(offset, replies_.wrap([this](auto, auto, bool, auto imageURL,
+  if (shopList_.empty()) {
+    listLine_.hide();
+    loadIndicator_->startAnimating();
+  }
+  ShopService::ShopList(offset, replies_.wrap([this](auto, auto, bool success, auto imageURL,
                                                      auto categories, std::int64_t nextOffset) {
     pageDidLoad(std::move(imageURL), std::move(categories), nextOffset);
+    // A later page that fails leaves the rows held; with none, the list says it could not load.
+    if (!success && shopList_.empty())
+      listLine_.failed(kFailureText);
   }));
 }
 
@@ -148,6 +165,7 @@ void ShopTabVC::pageDidLoad(std::optional<std::string> imageURL,
     footer->setNoMoreDataDescription("");
     footer_ = footer;
   }
+  listLine_.loaded(shopList_.size());
 }
 
 int ShopTabVC::numberOfSections(kit::TableView&) {

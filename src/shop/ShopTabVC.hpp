@@ -1,7 +1,9 @@
 #pragma once
 // The Shop tab: the shop's category tree as a table under the shop's own bar: the header banner,
 // the "Shop by Brand" row and one row per top-level category, fetched page by page from the shop
-// service at every appearance and by scrolling to the footer. A brand category opens brand
+// service at every appearance and by scrolling to the footer. While no category could be had the
+// table says so in one line (empty, or could not load), and a failed first page is asked for again
+// also when the app becomes active again. A brand category opens brand
 // discovery, a category with children the category list, any other its items. A second copy,
 // opened over the item collection screen, closes with its close button.
 
@@ -13,6 +15,7 @@
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -21,6 +24,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace tavlin {
 
@@ -39,6 +43,11 @@ class ShopTabVC : public kit::ViewController,
   static constexpr char kTitle[] = "Shop";
   static constexpr char kBrandRowTitle[] = "Shop by Brand";
   static constexpr char kBrandRowImageName[] = "AZShop";
+  static constexpr char kListLineIdentifier[] = "ShopTabVC.listLine";
+  static constexpr char kNoCategoriesText[] = "No categories yet";
+  static constexpr char kFailureText[] =
+      "Unable to get shop categories at the moment, please make sure you have internet "
+      "connection and try later";
   static constexpr double kNavBarHeight = 44;
   static constexpr double kRowHeight = 95;
   static constexpr double kEstimatedRowHeight = 85;
@@ -106,6 +115,8 @@ class ShopTabVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> shopTabelView_;
   std::shared_ptr<kit::ActivityIndicatorView> loadIndicator_;
   std::weak_ptr<kit::LoadMoreFooter> footer_;
+  EmptyStateLine listLine_;
+  kit::ObserverToken becameActive_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -24,9 +24,10 @@ void EmptyStateLine::attach(kit::View& host, std::string text, std::string ident
 }
 
 void EmptyStateLine::setText(std::string text) {
-  if (!label_)
+  emptyText_ = std::move(text);
+  if (!label_ || failed_)
     return;
-  label_->setText(std::move(text));
+  label_->setText(emptyText_);
   place();
 }
 
@@ -42,15 +43,29 @@ void EmptyStateLine::place() {
 
 void EmptyStateLine::loaded(std::size_t rows) {
   loaded_ = true;
+  failed_ = false;
+  if (label_)
+    label_->setText(emptyText_);
   show(rows == 0);
 }
 
+void EmptyStateLine::failed(std::string text) {
+  loaded_ = false;
+  failed_ = true;
+  if (label_)
+    label_->setText(std::move(text));
+  show(true);
+}
+
 void EmptyStateLine::rowsChanged(std::size_t rows) {
-  show(loaded_ && rows == 0);
+  show((loaded_ || failed_) && rows == 0);
 }
 
 void EmptyStateLine::hide() {
   loaded_ = false;
+  failed_ = false;
+  if (label_)
+    label_->setText(emptyText_);
   show(false);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The one short line a list shows once its load has finished with nothing in it ("No blocked
-// accounts"). It lies near the top of the list's view (a table, a grid, or the container of a
-// tab), centred, in grey, and takes no touches. The screen tells it when a load is over and how
-// many rows came; it stays hidden while loading, whenever there are rows, and after a failure
-// that shows its own message (hide()). Every list screen uses this one helper.
+// accounts"), or in place of the content when the load failed. It lies near the top of the list's
+// view (a table, a grid, or the container of a tab), centred, in grey, and takes no touches. The
+// screen tells it when a load is over and how many rows came, or that it failed; it stays hidden
+// while loading, whenever there are rows, and after a failure that shows its own message (hide()).
+// Every list screen uses this one helper.
 
 #include <cstddef>
 #include <memory>
@@ -24,9 +25,10 @@ class EmptyStateLine {
   EmptyStateLine(const EmptyStateLine&) = delete;
   EmptyStateLine& operator=(const EmptyStateLine&) = delete;
 
-  // Puts the (hidden) line into `host` with `text`; `identifier` finds it in tests. Again on a
-  // new host (a tab's view built anew) moves it there.
+  // Puts the (hidden) line into `host` with `text`, what an empty list says; `identifier` finds
+  // it in tests. Again on a new host (a tab's view built anew) moves it there.
   void attach(kit::View& host, std::string text, std::string identifier);
+  // What an empty list says from now on.
   void setText(std::string text);
 
   // A load has finished with `rows` rows in the list: the line shows when there are none.
@@ -34,10 +36,16 @@ class EmptyStateLine {
   // The rows changed after the load (an edit, a notification): the line follows them, and stays
   // hidden when no load has finished yet.
   void rowsChanged(std::size_t rows);
-  // Loading again, or a failure said so itself: the line goes until the next loaded().
+  // The load failed: the line says `text` in place of the list until a load ends again, and goes
+  // when rows come meanwhile (from elsewhere than the failed load).
+  void failed(std::string text);
+  // Loading again, or a failure said so itself: the line goes until the next loaded() or failed().
   void hide();
 
   bool isShowing() const;
+  // Whether the last load failed (and no load has begun or ended since): a screen asks again on
+  // its next appearance.
+  bool hasFailed() const { return failed_; }
   const std::shared_ptr<kit::Label>& label() const { return label_; }
 
  private:
@@ -45,7 +53,9 @@ class EmptyStateLine {
   void place();
 
   std::shared_ptr<kit::Label> label_;
+  std::string emptyText_;
   bool loaded_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace tavlin

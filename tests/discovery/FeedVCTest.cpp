@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
 #include "src/discovery/FeedSectionCollectionCell.hpp"
@@ -36,6 +38,7 @@
 #include "src/shop/ShopScreens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -53,6 +56,9 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
     ScreenTestEnvironment::SetUp();
     // The designer lists open through the register of screens.
     tavlin::registerShopScreens();
+    // The featured categories answer, empty, unless a test says otherwise: without them the
+    // screen says its content could not be had.
+    server().reply("/apis/getFeaturedWomen", json{{"data", json::array()}});
   }
   // Every content request of the screen: one for the featured categories, one for countries,
   // two texts, the two slide lists and the two vote carousels.
@@ -147,6 +153,67 @@ TEST_F(FeedVCTest, AFailedCountryReplyStillTakesTheCoverAway) {
   awaitReplies(feed, true);
   EXPECT_FALSE(feed->isLoadingCoverShown());
   EXPECT_TRUE(feed->content().countries().empty());
+}
+
+TEST_F(FeedVCTest, ContentThatCouldNotBeHadSaysSoAndIsAskedForAgainWhenTheTabComesBack) {
+  tavlin::registerAppAssets();
+  signIn();
+  server().reply("/apis/getFeaturedWomen", LoopbackServer::Reply::drop());
+  auto feed = std::make_shared<FeedVC>();
+  apptest::showInTabBar(window(), 0, feed);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(kContentRequests));
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text(FeedVC::kFailureText));
+  });
+  EXPECT_TRUE(feed->isLoadingCoverShown()) << "the cover stays over the empty pages";
+  EXPECT_FALSE(feed->loadingIndicator()->isAnimating());
+  EXPECT_FALSE(screen().exists(By::text(tavlin::SeeMoreCollectionCell::kText)));
+
+  // Away to the Shop tab and back, with the service answering again.
+  HeldReply featured(
+      json{{"data", json::array({{{"category_id", "c-1"}, {"category_name", "Coats"}}})}});
+  server().reply("/apis/getFeaturedWomen", featured.handler());
+  const auto before = server().requestCount();
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), 0);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(before + kContentRequests));
+  EXPECT_FALSE(screen().exists(By::text(FeedVC::kFailureText))) << "not while loading again";
+  EXPECT_TRUE(feed->loadingIndicator()->isAnimating());
+  featured.release();
+  waitFor([&] {
+    settle();
+    return !feed->isLoadingCoverShown();
+  });
+  EXPECT_FALSE(screen().exists(By::text(FeedVC::kFailureText)));
+  ASSERT_EQ(feed->content().featuredCategories(tavlin::FeedContent::Page::women).size(), 1u);
+
+  // Loaded, the content is not asked for again.
+  const auto loaded = server().requestCount();
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), 0);
+  settle();
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), loaded);
+}
+
+TEST_F(FeedVCTest, BackInTheAppTheContentThatFailedIsAskedForAgain) {
+  server().reply("/apis/getFeaturedWomen", json{{"status", "fail"}}, 500);
+  auto feed = showFeed();
+  ASSERT_TRUE(server().waitForRequests(kContentRequests));
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text(FeedVC::kFailureText));
+  });
+  server().reply("/apis/getFeaturedWomen", json{{"data", json::array()}});
+  kit::Application::shared().enterBackground();
+  kit::Application::shared().enterForeground();
+  awaitReplies(feed, true);
+  EXPECT_FALSE(screen().exists(By::text(FeedVC::kFailureText)));
+  EXPECT_TRUE(screen().exists(By::text(tavlin::SeeMoreCollectionCell::kText)))
+      << "the empty pages show, as the service gave them";
 }
 
 TEST_F(FeedVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {

@@ -162,6 +162,40 @@ TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
 }
 
+TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComesBack) {
+  signIn();
+  server().reply("/apis/getFavoriteDesigners", support::LoopbackServer::Reply::drop());
+  server().reply("/apis/getFavoriteItems", json{{"status", "fail"}});
+  auto favorites = push(std::make_shared<FavoritesVC>());
+  waitFor([&] {
+    return screen().exists(By::text(FavoritesVC::kDesignersFailureText)) &&
+           screen().exists(By::text(FavoritesVC::kItemsFailureText));
+  });
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoDesignersText)));
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoItemsText)));
+
+  // Uncovered again, both ask again: the designers come, the items are none.
+  server().reply("/apis/getFavoriteDesigners", favoritesDesigners());
+  server().reply("/apis/getFavoriteItems", favoritesItems(0));
+  const auto before = server().requestCount();
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  ASSERT_TRUE(server().waitForRequests(before + 2));
+  waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
+  waitFor([&] { return favorites->designers().size() == 2; });
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kDesignersFailureText)));
+  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kItemsFailureText)));
+
+  // Loaded, coming back asks for nothing more.
+  const auto loaded = server().requestCount();
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), loaded);
+}
+
 TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   auto screen = push(std::make_shared<FavoritesVC>());
   auto& tabs = *screen->tabBarView();

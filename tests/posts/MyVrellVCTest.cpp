@@ -12,12 +12,14 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "src/api/LiveStreamService.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -219,6 +221,63 @@ TEST_F(MyVrellVCTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheList) {
     driver().goBack();
     settle();
   }
+}
+
+TEST_F(MyVrellVCTest, AFirstPageThatCouldNotBeHadSaysSoAndComesWhenTheTabComesBack) {
+  using support::By;
+  tavlin::registerAppAssets();
+  constexpr int kFeedTab = 2;
+  signIn();
+  server().reply("/apis/getFeed", Reply::drop());
+  auto feed = std::make_shared<MyVrellVC>();
+  apptest::showInTabBar(window(), kFeedTab, feed);
+  settle();
+  apptest::tapTab(screen(), kFeedTab);
+  waitFor([&] { return screen().exists(By::text(MyVrellVC::kFailureText)); });
+  EXPECT_FALSE(screen().exists(By::text(MyVrellVC::kNoPostsText)));
+
+  support::HeldReply page(feedPage(0, 2, 1000));
+  server().reply("/apis/getFeed", page.handler());
+  const auto before = server().requestCount();
+  apptest::tapTab(screen(), 0);
+  apptest::tapTab(screen(), kFeedTab);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(before + 1));
+  EXPECT_FALSE(screen().exists(By::text(MyVrellVC::kFailureText))) << "not while loading again";
+  page.release();
+  waitForPosts(*feed, 2);
+  EXPECT_FALSE(screen().exists(By::text(MyVrellVC::kFailureText)));
+
+  // Loaded, coming back asks for nothing more.
+  const auto loaded = server().requestCount();
+  apptest::tapTab(screen(), 0);
+  apptest::tapTab(screen(), kFeedTab);
+  settle();
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), loaded);
+}
+
+TEST_F(MyVrellVCTest, AnEmptyFeedSaysSoAndAPullTriesAFailedOneAgain) {
+  using support::By;
+  // Signed out nothing is asked: the feed is empty rather than failed.
+  auto guest = showFeed();
+  queue().runFor(1);
+  EXPECT_TRUE(screen().exists(By::text(MyVrellVC::kNoPostsText)));
+  EXPECT_FALSE(screen().exists(By::text(MyVrellVC::kFailureText)));
+  driver().goBack();
+  settle();
+
+  signIn();
+  server().reply("/apis/getFeed", json{{"status", "fail"}}, 500);
+  auto feed = showFeed();
+  waitFor([&] { return screen().exists(By::text(MyVrellVC::kFailureText)); });
+  server().reply("/apis/getFeed", feedPage(0, 0, 1000));
+  feed->refreshControl()->beginRefreshing();
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text(MyVrellVC::kNoPostsText));
+  });
+  EXPECT_FALSE(screen().exists(By::text(MyVrellVC::kFailureText)));
 }
 
 TEST_F(MyVrellVCTest, ARowsLikeAndVoteChangeTheCountsOnceAndRedrawTheRow) {

@@ -134,15 +134,20 @@ TEST_F(RewardsVCTest, AnEmptyAnswerKeepsTheKeptListAndShowsTheEmptyState) {
   EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
 }
 
-TEST_F(RewardsVCTest, SignedOutFailedTimedOutAndLateRepliesEndEmpty) {
+TEST_F(RewardsVCTest, SignedOutEndsEmptyFailuresSaySoAndLateRepliesReachNobody) {
+  const auto saysItFailed = [&] { return screen().exists(By::text(RewardsVC::kFailureText)); };
   EXPECT_TRUE(showsEmptyState(*openSettled()));
+  EXPECT_FALSE(saysItFailed()) << "signed out nothing is asked";
   EXPECT_EQ(server().requestCount(), 0u);
   driver().goBack();
 
   signIn();
   server().reply("/apis/getRewards", LoopbackServer::Reply::raw("down", 500));
-  EXPECT_TRUE(showsEmptyState(*openSettled()));
+  auto failed = openSettled();
+  EXPECT_TRUE(saysItFailed());
+  EXPECT_FALSE(showsEmptyState(*failed)) << "a failure is no empty list";
   driver().goBack();
+  failed.reset();
 
   server().reply("/apis/getRewards", LoopbackServer::Reply::hang());
   auto waiting = open();
@@ -150,19 +155,32 @@ TEST_F(RewardsVCTest, SignedOutFailedTimedOutAndLateRepliesEndEmpty) {
   clock().advance(50);
   queue().runUntilIdle();
   EXPECT_FALSE(waiting->loadIndicator()->isAnimating());
-  EXPECT_TRUE(showsEmptyState(*waiting));
+  EXPECT_TRUE(saysItFailed());
+  EXPECT_FALSE(showsEmptyState(*waiting));
+
+  // Shown again, it asks again; the rewards then replace the line.
+  server().reply("/apis/getRewards", rewardsVCReply(rewardsVCTwo()));
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  ASSERT_TRUE(server().waitForRequests(3));
+  waitFor([&] { return waiting->rewards().size() == 2; });
+  EXPECT_FALSE(saysItFailed());
+  EXPECT_FALSE(showsEmptyState(*waiting));
   driver().goBack();
   waiting.reset();
 
+  clock().advance(3601);
   HeldReply late(rewardsVCReply(rewardsVCTwo()));
   server().reply("/apis/getRewards", late.handler());
   std::weak_ptr<RewardsVC> gone = open();
-  ASSERT_TRUE(server().waitForRequests(3));
+  ASSERT_TRUE(server().waitForRequests(4));
   driver().goBack();
   settle();
   EXPECT_TRUE(released(gone));
+  const double stamp = RewardService::cachedRewardsTimestamp;
   late.release();
-  waitFor([] { return !RewardService::cachedRewards.empty(); });
+  waitFor([&] { return RewardService::cachedRewardsTimestamp > stamp; });
   EXPECT_EQ(logged("RewardsVC", "dispose"), 4);
 }
 

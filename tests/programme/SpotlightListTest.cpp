@@ -9,10 +9,12 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "src/api/SpotLightService.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/programme/SpotlightDetailVC.hpp"
 #include "src/programme/SpotlightTabVC.hpp"
 #include "src/programme/SpotlightVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -219,6 +221,56 @@ TEST_F(SpotlightListTest, FailuresKeepTheRowsAndLateRepliesReachNobody) {
   late.release();
   waitFor([] { return !SpotLightService::cachedSpotlights.empty(); });
   EXPECT_EQ(logged("SpotlightTabVC", "dispose"), 2);
+}
+
+TEST_F(SpotlightListTest, AFirstPageThatCouldNotBeHadSaysSoUntilTheTabComesBack) {
+  tavlin::registerAppAssets();
+  constexpr int kSpotlightTab = 3;
+  server().reply("/apis/spotlight", LoopbackServer::Reply::drop());
+  auto tab = std::make_shared<SpotlightTabVC>();
+  apptest::showInTabBar(window(), kSpotlightTab, tab);
+  settle();
+  apptest::tapTab(screen(), kSpotlightTab);
+  waitFor([&] { return screen().exists(By::text(SpotlightTabVC::kFailureText)); });
+  EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kNoArticlesText)));
+  EXPECT_FALSE(tab->loadIndicator()->isAnimating());
+
+  servePages({{"0", spotlightListPage(0, 2, 2)}});
+  apptest::tapTab(screen(), 4);
+  apptest::tapTab(screen(), kSpotlightTab);
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText))) << "not while loading again";
+  EXPECT_TRUE(tab->loadIndicator()->isAnimating());
+  waitFor([&] { return rows(*tab) == 2; });
+  EXPECT_FALSE(tab->loadIndicator()->isAnimating());
+  EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText)));
+}
+
+TEST_F(SpotlightListTest, EachListSaysWhetherItHasNoArticleOrCouldNotLoadAndTriesAgain) {
+  // Each list, as it comes back: the tab by appearing again, the stand-alone one too.
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<tavlin::SpotlightListVC>()> open;
+  };
+  const Case cases[] = {
+      {"the tab", [&] { return openList<SpotlightTabVC>(); }},
+      {"the stand-alone list", [&] { return openList<SpotlightVC>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetKeptArticles();
+    server().reply("/apis/spotlight", json{{"status", "fail"}}, 500);
+    auto list = c.open();
+    waitFor([&] { return screen().exists(By::text(SpotlightVC::kFailureText)); });
+    EXPECT_FALSE(screen().exists(By::text(SpotlightVC::kMessage)));
+
+    servePages({{"0", spotlightListPage(0, 0, 0)}, {"", spotlightListPage(0, 0, 0)}});
+    reappear();
+    waitFor([&] { return screen().exists(By::text(SpotlightVC::kMessage)); });
+    EXPECT_FALSE(screen().exists(By::text(SpotlightVC::kFailureText)));
+    driver().goBack();
+    settle();
+  }
 }
 
 TEST_F(SpotlightListTest, ARowOpensItsArticleFullScreen) {

@@ -333,6 +333,42 @@ TEST_F(CompleteSearchVCTest, ACategoryOpensItsItemsAndTheSeamMakesTheScreen) {
   EXPECT_EQ(items->clothItems->size(), 1u);
 }
 
+TEST_F(CompleteSearchVCTest, AReplyWithNothingInAnySectionSaysSoInOneLine) {
+  using support::By;
+  auto search = completeSearchShown(completeSearchReply("a", 0, 2, 0, 2, 0));
+  EXPECT_FALSE(screen().exists(By::text(CompleteSearchVC::kNoResultsText)));
+
+  // Each reply to a fresh search, and the line it leaves.
+  struct Case {
+    const char* what;
+    LoopbackServer::Reply reply;
+    const char* line;
+  };
+  const json oneSection = {{"status", "success"},
+                           {"data", {{{"tags", {{{"tag_id", "t-1"}, {"label", "#coat"}}}}}}}};
+  const Case cases[] = {
+      {"nothing anywhere",
+       LoopbackServer::Reply::json({{"status", "success"}, {"data", json::array()}}),
+       CompleteSearchVC::kNoResultsText},
+      {"a search that could not be made", LoopbackServer::Reply::drop(),
+       CompleteSearchVC::kSearchFailedText},
+      {"one tag", LoopbackServer::Reply::json(oneSection), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().reply(kCompleteSearchPath, c.reply);
+    search->searchTextfield()->setText("zzz");
+    const auto before = server().requestCount();
+    screen().tap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+    settle();
+    for (const char* text : {CompleteSearchVC::kNoResultsText, CompleteSearchVC::kSearchFailedText})
+      EXPECT_EQ(screen().exists(By::text(text)), c.line == text) << text;
+  }
+}
+
 TEST_F(CompleteSearchVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
   HeldReply held(completeSearchReply("", 0, 2, 2, 2, 2));
   server().reply(kCompleteSearchPath, held.handler());

@@ -317,6 +317,50 @@ TEST_F(GlobalSearchVCTest, EachTabKeepsItsTextAndTheTabsFollowThePages) {
   EXPECT_EQ(screen->tabBarIndex(), GlobalSearchVC::itemsPage);
 }
 
+TEST_F(GlobalSearchVCTest, EachPageEmptyAfterItsSearchSaysSoInOneLine) {
+  using support::By;
+  auto search = globalSearchShown();
+  // Each page, the path its search asks and the reply: empty, then with one result.
+  struct Case {
+    int page;
+    const char* path;
+    json empty;
+    json filled;
+  };
+  const Case cases[] = {
+      {GlobalSearchVC::designersPage, kGlobalSearchDesignersPath, globalSearchPeople({}, true),
+       globalSearchPeople({"orre"}, true)},
+      {GlobalSearchVC::itemsPage, kGlobalSearchItemsPath, globalSearchItems({}),
+       globalSearchItems({"i-1"})},
+      {GlobalSearchVC::usersPage, kGlobalSearchUsersPath, globalSearchPeople({}, false),
+       globalSearchPeople({"ana"}, false)},
+  };
+  const auto searchFor = [&](const char* path, const json& reply) {
+    server().reply(path, reply);
+    const auto before = server().requestCount();
+    screen().tap(By::identifier(GlobalSearchVC::kSearchButtonIdentifier));
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    globalSearchLetRepliesIn();
+  };
+  for (const Case& c : cases) {
+    const char* line = GlobalSearchVC::kEmptyTexts[c.page];
+    SCOPED_TRACE(line);
+    globalSearchOpenTab(*search, c.page);
+    search->searchTextfield()->setText("zz");
+    searchFor(c.path, c.empty);
+    EXPECT_TRUE(screen().exists(By::text(line)));
+    searchFor(c.path, c.filled);
+    EXPECT_FALSE(screen().exists(By::text(line)));
+  }
+
+  // Items that could not be had say so, not that there are none.
+  globalSearchOpenTab(*search, GlobalSearchVC::itemsPage);
+  searchFor(kGlobalSearchItemsPath, json{{"status", "fail"}});
+  ASSERT_TRUE(search->clothItems().empty());
+  EXPECT_TRUE(screen().exists(By::text(GlobalSearchVC::kSearchFailedText)));
+  EXPECT_FALSE(screen().exists(By::text(GlobalSearchVC::kEmptyTexts[GlobalSearchVC::itemsPage])));
+}
+
 TEST_F(GlobalSearchVCTest, TheSeamOpensItWithOrWithoutTheTabStrip) {
   tavlin::registerSearchScreens();
   const auto& make = tavlin::Screens::shared().makeGlobalSearchVC;

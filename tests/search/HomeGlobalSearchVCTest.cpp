@@ -1,5 +1,6 @@
 #include "src/search/HomeGlobalSearchVC.hpp"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -107,6 +108,53 @@ TEST_F(HomeGlobalSearchVCTest, CategoriesNarrowAtOnceAndOnlyTheLatestReplyIsShow
   EXPECT_EQ(screen->clothItems().front()->id, "preloaded");
   EXPECT_EQ(screen->categories().size(), 5u);
   waitFor([&] { return server().requestCount() >= 5; });
+}
+
+TEST_F(HomeGlobalSearchVCTest, EveryTabEmptyAfterAReplySaysSoInOneLine) {
+  using support::By;
+  server().reply(kHomeSearchPath, json{{"status", "success"}, {"data", json::array()}});
+  auto search = push(std::make_shared<HomeGlobalSearchVC>());
+  ASSERT_TRUE(server().waitForRequests(2));
+  homeSearchLetRepliesIn();
+
+  // Each reply, by which of items, designers, categories and tags it holds.
+  struct Case {
+    const char* what;
+    json data;
+    std::array<bool, 4> filled;
+  };
+  const json designer = {{"designer", {{{"designer_id", "d-9"}, {"username", "atelier"}}}}};
+  const json item = {{"items", {{{"item_id", "i-9"}}}}};
+  const json category = {{"categories", {{{"category_id", "c-9"}, {"category_name", "Coats"}}}}};
+  const json tag = {{"tags", {{{"tag_id", "t-9"}, {"label", "#coat"}}}}};
+  const Case cases[] = {
+      {"only items", json::array({item}), {true, false, false, false}},
+      {"only designers", json::array({designer}), {false, true, false, false}},
+      {"only categories and tags", json::array({category, tag}), {false, false, true, true}},
+      {"everything", json::array({designer, item, category, tag}), {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().reply(kHomeSearchPath, json{{"status", "success"}, {"data", c.data}});
+    screen().type(By::identifier(HomeGlobalSearchVC::kSearchFieldIdentifier), "coat");
+    const auto before = server().requestCount();
+    screen().tap(By::identifier(std::string(HomeGlobalSearchVC::kPrefix) + ".searchButton"));
+    ASSERT_TRUE(server().waitForRequests(before + 1));
+    homeSearchLetRepliesIn();
+    for (std::size_t page = 0; page < 4; ++page) {
+      SCOPED_TRACE(HomeGlobalSearchVC::kEmptyTexts[page]);
+      EXPECT_EQ(screen().exists(By::text(HomeGlobalSearchVC::kEmptyTexts[page])), !c.filled[page]);
+    }
+    EXPECT_FALSE(screen().exists(By::text(HomeGlobalSearchVC::kSearchFailedText)));
+    search->searchTextfield()->setText("");
+  }
+
+  // A search that could not be made says so where it leaves a tab empty.
+  server().reply(kHomeSearchPath, LoopbackServer::Reply::drop());
+  screen().type(By::identifier(HomeGlobalSearchVC::kSearchFieldIdentifier), "zzz");
+  screen().tap(By::identifier(std::string(HomeGlobalSearchVC::kPrefix) + ".searchButton"));
+  waitFor([&] { return screen().exists(By::text(HomeGlobalSearchVC::kSearchFailedText)); });
+  EXPECT_FALSE(screen().exists(By::text(HomeGlobalSearchVC::kEmptyTexts[3])));
 }
 
 TEST_F(HomeGlobalSearchVCTest, CategoriesOfBothTreesSayWhoseTheyAreAndThePlaceholderFits) {

@@ -6,12 +6,14 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/Application.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shop/OffersTableCell.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -71,17 +73,98 @@ TEST_F(OffersViewControllerTest, TheFirstPageIsShownOnceAsPictureRows) {
   EXPECT_EQ(server().requestCount(), 1u);
 }
 
-TEST_F(OffersViewControllerTest, AFailedLoadLeavesAnEmptyTableThatSaysSo) {
-  support::HeldReply failed(LoopbackServer::Reply::json(json{{"status", "fail"}}, 500));
-  server().reply("/apis/offers", failed.handler());
+TEST_F(OffersViewControllerTest, AFailedLoadSaysSoAndTriesAgainWhenTheTabComesBack) {
+  tavlin::registerAppAssets();
+  constexpr int kOffersTab = 4;
+  // Refused, then a reply of the service that says it failed, then the offers.
+  server().reply("/apis/offers", LoopbackServer::Reply::drop());
+  auto offers = std::make_shared<OffersViewController>();
+  apptest::showInTabBar(window(), kOffersTab, offers);
+  settle();
+  apptest::tapTab(screen(), kOffersTab);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(1));
+  waitFor([&] { return !offers->loadIndicator()->isAnimating(); });
+  waitFor([&] { return screen().exists(By::text(OffersViewController::kFailureText)); });
+  EXPECT_FALSE(offers->loadIndicator()->isAnimating());
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kNoOffersText)))
+      << "a failure is no empty list";
+
+  support::HeldReply refused(
+      LoopbackServer::Reply::json(json{{"status", "fail"}, {"data", {offersEntry("o9", "d9", {})}}}));
+  server().reply("/apis/offers", refused.handler());
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), kOffersTab);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kFailureText)))
+      << "not while loading again";
+  EXPECT_TRUE(offers->loadIndicator()->isAnimating());
+  // A second appearance while the request is out asks for nothing more.
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), kOffersTab);
+  settle();
+  refused.release();
+  waitFor([&] { return screen().exists(By::text(OffersViewController::kFailureText)); });
+  EXPECT_EQ(server().requestCount(), 2u);
+  EXPECT_EQ(offers->numberOfRowsInSection(*offers->offersTableView(), 0), 0)
+      << "a refusal shows none of what came with it";
+
+  server().reply("/apis/offers",
+                 json{{"status", "success"}, {"data", {offersEntry("o1", std::nullopt, {})}}});
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), kOffersTab);
+  waitFor([&] { return offers->offersList().size() == 1; });
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kFailureText)));
+  EXPECT_EQ(offers->numberOfRowsInSection(*offers->offersTableView(), 0), 1);
+
+  // Once loaded, the list stays as it is.
+  apptest::tapTab(screen(), 1);
+  apptest::tapTab(screen(), kOffersTab);
+  settle();
+  EXPECT_EQ(server().requestCount(), 3u);
+}
+
+TEST_F(OffersViewControllerTest, BackInTheAppAFailedListAsksAgain) {
+  server().reply("/apis/offers", json{{"status", "fail"}}, 500);
+  auto offers = push(std::make_shared<OffersViewController>());
+  waitFor([&] { return screen().exists(By::text(OffersViewController::kFailureText)); });
+
+  server().reply("/apis/offers", json{{"status", "success"}, {"data", json::array()}});
+  auto& app = kit::Application::shared();
+  app.enterBackground();
+  app.enterForeground();
+  waitFor([&] { return screen().exists(By::text(OffersViewController::kNoOffersText)); });
+  EXPECT_EQ(server().requestCount(), 2u);
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kFailureText)));
+}
+
+TEST_F(OffersViewControllerTest, AnEmptyListSaysSoOnlyOnceLoaded) {
+  support::HeldReply empty(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/offers", empty.handler());
   auto offers = push(std::make_shared<OffersViewController>());
   ASSERT_TRUE(server().waitForRequests(1));
   EXPECT_FALSE(screen().exists(By::text(OffersViewController::kNoOffersText)))
       << "not while loading";
-  failed.release();
+  empty.release();
   waitFor([&] { return !offers->loadIndicator()->isAnimating(); });
-  EXPECT_EQ(offers->numberOfRowsInSection(*offers->offersTableView(), 0), 0);
   EXPECT_TRUE(screen().exists(By::text(OffersViewController::kNoOffersText)));
+  EXPECT_FALSE(screen().exists(By::text(OffersViewController::kFailureText)));
+}
+
+TEST_F(OffersViewControllerTest, AReplyAfterTheScreenIsGoneReachesNobody) {
+  support::HeldReply late(
+      json{{"status", "success"}, {"data", {offersEntry("o1", std::nullopt, {})}}});
+  server().reply("/apis/offers", late.handler());
+  std::weak_ptr<OffersViewController> offers = push(std::make_shared<OffersViewController>());
+  ASSERT_TRUE(server().waitForRequests(1));
+  driver().goBack();
+  settle();
+  EXPECT_TRUE(released(offers));
+  EXPECT_EQ(logged("OffersViewController", "dispose"), 1);
+  late.release();
+  queue().runFor(1);
+  EXPECT_EQ(server().requestCount(), 1u);
 }
 
 TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForItsAddress) {

@@ -4,17 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Application.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/shop/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopTableCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using nlohmann::json;
 using support::By;
+using support::HeldReply;
 using tavlin::ShopTabVC;
 
 constexpr char kShopTabPath[] = "/apis/newShopCategories";
@@ -117,15 +121,62 @@ TEST_F(ShopTabVCTest, ASecondAppearanceWhileAPageIsOutAsksForNothing) {
   EXPECT_EQ(shopTabTitles(*tab), (std::vector<std::string>{"", "Shop by Brand", "Dresses"}));
 }
 
-TEST_F(ShopTabVCTest, AnEmptyOrFailedFirstPageLeavesAnEmptyTable) {
-  for (const json& reply : {shopTabPage({}, 0), json{{"status", "fail"}}}) {
-    auto tab = shopTabShown(reply);
+TEST_F(ShopTabVCTest, AnEmptyOrFailedFirstPageLeavesAnEmptyTableThatSaysWhich) {
+  struct Case {
+    const char* what;
+    json reply;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"an empty page", shopTabPage({}, 0), ShopTabVC::kNoCategoriesText},
+      {"a refusal", json{{"status", "fail"}}, ShopTabVC::kFailureText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tab = shopTabShown(c.reply);
     EXPECT_TRUE(shopTabTitles(*tab).empty());
     EXPECT_FALSE(tab->footer());
     EXPECT_FALSE(tab->loadIndicator()->isAnimating());
+    EXPECT_TRUE(screen().exists(By::text(c.line)));
     driver().goBack();
     settle();
   }
+}
+
+TEST_F(ShopTabVCTest, AFirstPageThatCouldNotBeHadIsAskedForAgainWhenTheTabComesBack) {
+  tavlin::registerAppAssets();
+  constexpr int kShopTab = 1;
+  server().reply(kShopTabPath, support::LoopbackServer::Reply::drop());
+  auto tab = std::make_shared<ShopTabVC>();
+  apptest::showInTabBar(window(), kShopTab, tab);
+  settle();
+  apptest::tapTab(screen(), kShopTab);
+  waitFor([&] { return screen().exists(By::text(ShopTabVC::kFailureText)); });
+  EXPECT_FALSE(screen().exists(By::text(ShopTabVC::kNoCategoriesText)));
+
+  HeldReply page(shopTabPage({shopTabCategory("c1", "Dresses", true)}, 1));
+  server().reply(kShopTabPath, page.handler());
+  apptest::tapTab(screen(), 4);
+  apptest::tapTab(screen(), kShopTab);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_FALSE(screen().exists(By::text(ShopTabVC::kFailureText))) << "not while loading again";
+  EXPECT_TRUE(tab->loadIndicator()->isAnimating());
+  page.release();
+  waitFor([&] { return !tab->isLoadingPage(); });
+  EXPECT_EQ(shopTabTitles(*tab), (std::vector<std::string>{"", "Shop by Brand", "Dresses"}));
+  EXPECT_FALSE(screen().exists(By::text(ShopTabVC::kFailureText)));
+  EXPECT_EQ(shopTabOffsets().back(), "0");
+}
+
+TEST_F(ShopTabVCTest, BackInTheAppAFailedFirstPageIsAskedForAgain) {
+  auto tab = shopTabShown(json{{"status", "fail"}});
+  ASSERT_TRUE(screen().exists(By::text(ShopTabVC::kFailureText)));
+  server().reply(kShopTabPath, shopTabPage({shopTabCategory("c1", "Dresses", true)}, 1));
+  kit::Application::shared().enterBackground();
+  kit::Application::shared().enterForeground();
+  waitFor([&] { return shopTabTitles(*tab).size() == 3; });
+  EXPECT_FALSE(screen().exists(By::text(ShopTabVC::kFailureText)));
 }
 
 TEST_F(ShopTabVCTest, RowsOpenBrandDiscoveryOrTheCategoryList) {

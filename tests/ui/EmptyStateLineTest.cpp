@@ -65,4 +65,38 @@ TEST_F(EmptyStateLineTest, ShowsOnlyOnceALoadHasEndedWithNothing) {
   EXPECT_EQ(line.label()->text(), "No lookbooks yet");
 }
 
+TEST_F(EmptyStateLineTest, AFailedLoadSaysSoUntilTheNextLoadAndNeverAsAnEmptyList) {
+  auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 320, 500));
+  EmptyStateLine line;
+  line.attach(*list, "No offers right now", "list.empty");
+
+  // Each step, then whether the line shows, what it says and whether the list counts as failed.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool showing;
+    const char* text;
+    bool failed;
+  };
+  const std::vector<Step> steps = {
+      {"a load fails", [&] { line.failed("Unable to load"); }, true, "Unable to load", true},
+      {"the empty text changes meanwhile", [&] { line.setText("Nothing here"); }, true,
+       "Unable to load", true},
+      {"a row comes from elsewhere", [&] { line.rowsChanged(1); }, false, "Unable to load", true},
+      {"that row goes", [&] { line.rowsChanged(0); }, true, "Unable to load", true},
+      {"loading again", [&] { line.hide(); }, false, "Nothing here", false},
+      {"rows change while loading", [&] { line.rowsChanged(0); }, false, "Nothing here", false},
+      {"the load ends empty", [&] { line.loaded(0); }, true, "Nothing here", false},
+      {"a later load fails", [&] { line.failed("Unable again"); }, true, "Unable again", true},
+      {"the next load ends with rows", [&] { line.loaded(2); }, false, "Nothing here", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(line.isShowing(), step.showing);
+    EXPECT_EQ(line.label()->text(), step.text);
+    EXPECT_EQ(line.hasFailed(), step.failed);
+  }
+}
+
 }  // namespace
