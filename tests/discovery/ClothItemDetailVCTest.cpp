@@ -9,6 +9,7 @@
 #include "kelbrin/PopoverVC.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
@@ -859,6 +860,46 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
               1e-3);
   EXPECT_EQ(box->text(), "");
   EXPECT_FALSE(detail->postButton()->isEnabled());
+}
+
+TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {
+  signIn()->fullName = "Ada Vell";
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  const auto box = detail->commentTextView();
+  const auto post = detail->postButton();
+  const std::string blanks[] = {
+      "\u3000",                            // ideographic space
+      "\u00A0\u00A0",                      // no-break spaces
+      "\u2003",                            // em space
+      "\t\t",                              // tabs
+      "\n\n",                              // line breaks (pasted: return closes the keyboard)
+      " \u3000\t\u00A0\r\n\u2003\u2028 ",  // mixed
+  };
+  for (const std::string& blank : blanks) {
+    SCOPED_TRACE(testing::Message() << "blanks " << testing::PrintToString(blank));
+    if (blank.find_first_of("\r\n") == std::string::npos)
+      screen().type(*box, blank);
+    else
+      screen().paste(*box, blank);
+    ASSERT_EQ(box->text(), blank);
+    EXPECT_FALSE(post->isEnabled());
+    screen().tap(*post);
+    settle();
+    EXPECT_EQ(server().requestCount(), 1u);
+    EXPECT_TRUE(detail->comments().empty());
+    screen().deleteBackward(*box, static_cast<int>(kit::Text::utf16Length(box->text())));
+    ASSERT_EQ(box->text(), "");
+  }
+
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  screen().type(*box, "\u3000 Love\u00A0it\t\u2003");
+  EXPECT_TRUE(post->isEnabled());
+  screen().tap(*post);
+  waitFor([&] { return detail->comments().size() == 1; });
+  EXPECT_EQ(json::parse(server().requests().back().body)["comment"], "Love\u00A0it");
 }
 
 TEST_F(ClothItemDetailVCTest, TheCommentBoxKeepsToItsLimitsAndRisesWithTheKeyboard) {
