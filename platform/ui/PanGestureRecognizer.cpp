@@ -57,6 +57,8 @@ void PanGestureRecognizer::touchesMoved(const Touches&) {
 void PanGestureRecognizer::touchesEnded(const Touches& ended) {
   if (ended.size() < touches().size())
     return;  // fingers remain
+  if (MainQueue::main().now() - lastTime_ > kRestBeforeLift)
+    velocity_ = {};
   if (state() == State::began || state() == State::changed) {
     setState(State::ended);
   } else {

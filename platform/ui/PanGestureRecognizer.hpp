@@ -1,8 +1,8 @@
 #pragma once
 // Recognizes a drag: begins once the fingers moved 10 points from where they landed, reports
 // each move as changed and ends when they lift. Translation is measured from touch-down;
-// velocity (points per second) comes from the last move, timed on the main queue's clock.
-// Scroll views drag their content with one.
+// velocity (points per second) comes from the last move, timed on the main queue's clock, and is
+// zero when the fingers rested before they lifted. Scroll views drag their content with one.
 
 #include <limits>
 
@@ -15,6 +15,9 @@ class PanGestureRecognizer : public GestureRecognizer {
   using GestureRecognizer::GestureRecognizer;
 
   static constexpr double kHysteresis = 10;
+  // Fingers that lift longer than this (seconds) after their last move lift at rest: a mouse
+  // stops reporting motion while it is held still.
+  static constexpr double kRestBeforeLift = 0.05;
 
   int minimumNumberOfTouches = 1;
   int maximumNumberOfTouches = std::numeric_limits<int>::max();

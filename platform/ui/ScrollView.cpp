@@ -17,6 +17,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() {
   decelerationEnd_.cancel();
   animationEnd_.cancel();
+  wheelEnd_.cancel();
 }
 
 void ScrollView::build() {
@@ -186,6 +187,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
   switch (pan.state()) {
     case GestureRecognizer::State::began: {
       stopDeceleration();
+      // A finger takes over from the wheel.
+      wheelEnd_.cancel();
+      wheeling_ = false;
       dragging_ = true;
       dragStartOffset_ = contentOffset();
       if (auto d = scrollViewDelegate())
@@ -231,23 +235,23 @@ Point ScrollView::pagedTarget(Point offset, Point velocity) const {
           axis(offset.y, page.height, velocity.y, min.y, max.y)};
 }
 
-Point ScrollView::restingTarget(Point offset, Point velocity) const {
+Point ScrollView::restingTarget(Point offset, Point velocity, bool carries) const {
   if (isPagingEnabled)
     return pagedTarget(offset, velocity);
   // Out of range, the content springs back to the edge instead of flying on.
   const Point inside = clamped(offset);
-  if (inside != offset)
+  if (inside != offset || !carries)
     return inside;
   return clamped(offset + velocity * kFlickDistancePerVelocity);
 }
 
-void ScrollView::endDragging(Point panVelocity) {
+void ScrollView::endDragging(Point panVelocity, bool carries) {
   // The content moves against the finger; the delegate hears points per millisecond.
   Point velocity{canScrollHorizontally() ? -panVelocity.x / 1000 : 0,
                  canScrollVertically() ? -panVelocity.y / 1000 : 0};
   dragging_ = false;
   notifyObservers([&](ScrollViewObserver& o) { o.scrollViewWillEndDragging(*this, velocity); });
-  Point target = restingTarget(contentOffset(), velocity);
+  Point target = restingTarget(contentOffset(), velocity, carries);
   if (auto d = scrollViewDelegate())
     d->scrollViewWillEndDragging(*this, velocity, target);
   const bool decelerate = target != contentOffset();
@@ -268,6 +272,92 @@ void ScrollView::endDragging(Point panVelocity) {
     if (auto d = self->scrollViewDelegate())
       d->scrollViewDidEndDecelerating(*self);
   });
+}
+
+// --- Wheel ---
+
+bool ScrollView::takesWheel(Point delta, bool pastEdges) const {
+  if (!scrollEnabled_ || (delta.x == 0 && delta.y == 0))
+    return false;
+  const bool vertical = std::abs(delta.y) >= std::abs(delta.x);
+  if (!(vertical ? canScrollVertically() : canScrollHorizontally()))
+    return false;
+  if (pastEdges)
+    return bounces;
+  const Point offset = contentOffset(), min = minimumContentOffset(), max = maximumContentOffset();
+  const double at = vertical ? offset.y : offset.x;
+  const double step = vertical ? delta.y : delta.x;
+  return step > 0 ? at < (vertical ? max.y : max.x) : at > (vertical ? min.y : min.x);
+}
+
+void ScrollView::scrollWheel(Point delta) {
+  if (!scrollEnabled_ || (dragging_ && !wheeling_))
+    return;  // a finger holds the content
+  const auto keepAlive = sharedAs<ScrollView>();
+  const double now = MainQueue::main().now();
+  if (!wheeling_) {
+    if (delta.x == 0 && delta.y == 0)
+      return;
+    stopDeceleration();
+    wheeling_ = dragging_ = true;
+    wheelVertical_ = std::abs(delta.y) >= std::abs(delta.x);
+    wheelTurns_.clear();
+    wheelPosition_ = wheelVertical_ ? contentOffset().y : contentOffset().x;
+    if (auto d = scrollViewDelegate())
+      d->scrollViewWillBeginDragging(*this);
+  }
+  wheelEnd_.cancel();
+  std::weak_ptr<Object> weak = weak_from_this();
+  wheelEnd_ = MainQueue::main().asyncAfter(kWheelEndDelay, [weak] {
+    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+      self->endWheel();
+  });
+  const double step = wheelVertical_ ? delta.y : delta.x;
+  if (step == 0)
+    return;  // the other axis: the wheel's drag keeps to its own
+  wheelTurns_.push_back(
+      {now, step, wheelTurns_.empty() ? kWheelTurnTime : now - wheelTurns_.back().time});
+  std::erase_if(wheelTurns_, [&](const WheelTurn& turn) {
+    return turn.time < now - kWheelVelocityWindow - 1e-9;
+  });
+
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  const double low = wheelVertical_ ? min.y : min.x, high = wheelVertical_ ? max.y : max.x;
+  const bool pulls = bounces && (wheelVertical_ ? canScrollVertically() : canScrollHorizontally());
+  // Past an edge the content follows the turns at half their pace, up to the pull limit.
+  const double reach = pulls ? 2 * kWheelPullLimit : 0;
+  wheelPosition_ = std::clamp(wheelPosition_ + step, low - reach, high + reach);
+  double shown = wheelPosition_;
+  if (shown < low)
+    shown = low - (low - shown) / 2;
+  else if (shown > high)
+    shown = high + (shown - high) / 2;
+  Point offset = contentOffset();
+  (wheelVertical_ ? offset.y : offset.x) = shown;
+  setContentOffset(offset);
+}
+
+double ScrollView::wheelVelocity() const {
+  if (wheelTurns_.empty())
+    return 0;
+  const double since = wheelTurns_.back().time - kWheelVelocityWindow - 1e-9;
+  double distance = 0, time = 0;
+  for (auto turn = wheelTurns_.rbegin(); turn != wheelTurns_.rend() && turn->time >= since;
+       ++turn) {
+    distance += turn->step;
+    time += turn->covered;
+  }
+  return time > 0 ? distance / time : 0;
+}
+
+void ScrollView::endWheel() {
+  if (!wheeling_)
+    return;
+  const auto keepAlive = sharedAs<ScrollView>();
+  wheeling_ = false;
+  const double speed = wheelVelocity();
+  // As a finger would have moved it: against the content.
+  endDragging(wheelVertical_ ? Point{0, -speed} : Point{-speed, 0}, false);
 }
 
 std::string ScrollView::stateDescription() const {

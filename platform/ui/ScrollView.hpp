@@ -11,6 +11,11 @@
 // below the end) and settles back inside on release; without bouncing the drag stops at the edge.
 // Components that live on a scroll view (a refresh control, a load-more footer) watch it as
 // observers, so the delegate stays the screen's.
+//
+// The mouse wheel (or a two-finger trackpad scroll) drags the content too, along one axis: the
+// first turn begins a drag, and a pause ends it with the wheel's speed, so the delegate hears
+// the same begin and end as for a finger. Past an edge it pulls only a little, and only where the
+// view bounces; the content springs back when the wheel rests. A wheel never flings on.
 
 #include <memory>
 #include <vector>
@@ -34,6 +39,15 @@ class ScrollView : public View {
   static constexpr double kFlickDistancePerVelocity = 0.998 / (1 - 0.998);
   // A drag ending faster than this (points per millisecond) turns the page.
   static constexpr double kPagingVelocity = 0.2;
+  // The wheel's drag ends once no turn came for this long (seconds).
+  static constexpr double kWheelEndDelay = 0.15;
+  // How far the wheel can pull the content past an edge it bounces at (points).
+  static constexpr double kWheelPullLimit = 30;
+  // The wheel's speed at the end is read over this last stretch of its turns (seconds).
+  static constexpr double kWheelVelocityWindow = 0.1;
+  // A turn with no turn just before it counts as moving over this time (seconds), about the
+  // time between the notches of a wheel spun fast.
+  static constexpr double kWheelTurnTime = 0.04;
 
   ScrollView();
   explicit ScrollView(const Rect& frame);
@@ -76,6 +90,15 @@ class ScrollView : public View {
 
   const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
 
+  // --- Wheel (the window routes turns here; see Window::scrollWheel) ---
+  // Whether a turn of `delta` (points the offset would grow by) moves the content: within its
+  // range, or with `pastEdges` also beyond an edge it bounces at.
+  bool takesWheel(Point delta, bool pastEdges) const;
+  // Moves the content by `delta` as one turn of the wheel's drag, along the axis its first
+  // turn took.
+  void scrollWheel(Point delta);
+  bool isWheelScrolling() const { return wheeling_; }
+
   // Observers hear of scrolling beside the delegate; held weakly, each once.
   void addObserver(std::weak_ptr<ScrollViewObserver> observer);
   void removeObserver(const ScrollViewObserver& observer);
@@ -93,11 +116,15 @@ class ScrollView : public View {
  private:
   void build();
   void handlePan(PanGestureRecognizer& pan);
-  void endDragging(Point panVelocity);
+  // `carries`: a flick carries the content on (a finger); a wheel's content stops where it is.
+  void endDragging(Point panVelocity, bool carries = true);
+  void endWheel();
+  // The wheel's speed over its last turns, in points per second along its axis.
+  double wheelVelocity() const;
   Point clamped(Point offset) const;
   // Where a drag to `offset` puts the content: past the range only along axes that bounce.
   Point dragged(Point offset) const;
-  Point restingTarget(Point offset, Point velocity) const;
+  Point restingTarget(Point offset, Point velocity, bool carries) const;
   template <class Call>
   void notifyObservers(Call call);
   Point pagedTarget(Point offset, Point velocity) const;
@@ -114,6 +141,19 @@ class ScrollView : public View {
   bool decelerating_ = false;
   TaskHandle decelerationEnd_;
   TaskHandle animationEnd_;
+
+  struct WheelTurn {
+    double time;
+    double step;     // along the wheel's axis
+    double covered;  // the time the turn counts as moving over
+  };
+  bool wheeling_ = false;
+  bool wheelVertical_ = true;
+  // Where the turns alone would have put the content along the axis; the offset shown follows
+  // it, held back past the edges.
+  double wheelPosition_ = 0;
+  std::vector<WheelTurn> wheelTurns_;
+  TaskHandle wheelEnd_;
 };
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -23,6 +24,20 @@ const bool kKeyReset = registerReset([] { keyWindowSlot().reset(); });
 bool isTerminalState(GestureRecognizer::State s) {
   using S = GestureRecognizer::State;
   return s == S::ended || s == S::cancelled || s == S::failed;
+}
+
+// The scroll views in `view`'s tree that take touches at `location` (window coordinates), front
+// to back, each before the views that hold it.
+void scrollViewsUnder(const std::shared_ptr<View>& view,
+                      Point location,
+                      std::vector<std::shared_ptr<ScrollView>>& out) {
+  if (!view->hitTest(view->convertPointFrom(location, nullptr)))
+    return;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    scrollViewsUnder(*it, location, out);
+  if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
+    out.push_back(std::move(scroll));
 }
 
 }  // namespace
@@ -174,6 +189,44 @@ void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
   touch->timestamp_ = MainQueue::main().now();
   touch->phase_ = Touch::Phase::cancelled;
   deliver(Touch::Phase::cancelled, {touch});
+}
+
+void Window::scrollWheel(Point location, Point delta) {
+  layoutIfNeeded();
+  if (const auto latched = wheelScrollView_.lock();
+      latched && latched->isWheelScrolling() && latched->window().get() == this) {
+    latched->scrollWheel(delta);
+    return;
+  }
+  wheelScrollView_.reset();
+  const Point along =
+      std::abs(delta.y) >= std::abs(delta.x) ? Point{0, delta.y} : Point{delta.x, 0};
+  const auto hit = hitTest(location);
+  if (!hit || (along.x == 0 && along.y == 0))
+    return;
+  // The scroll views around the view under the pointer, up to its screen's view; then those
+  // behind it on that screen; then those around the screen.
+  std::vector<std::shared_ptr<ScrollView>> inner, outer;
+  std::shared_ptr<View> screen;
+  for (auto view = hit; view; view = view->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
+      (screen ? outer : inner).push_back(std::move(scroll));
+    if (!screen && std::dynamic_pointer_cast<ViewController>(view->nextResponder()))
+      screen = view;
+  }
+  std::vector<std::shared_ptr<ScrollView>> candidates = inner;
+  scrollViewsUnder(screen ? screen : sharedAs<View>(), location, candidates);
+  candidates.insert(candidates.end(), outer.begin(), outer.end());
+  // The first that moves within its content; else the first that can be pulled past its edge.
+  for (const bool pastEdges : {false, true}) {
+    for (const auto& scroll : candidates) {
+      if (scroll->takesWheel(along, pastEdges)) {
+        wheelScrollView_ = scroll;
+        scroll->scrollWheel(along);
+        return;
+      }
+    }
+  }
 }
 
 void Window::deliver(Touch::Phase phase, const Touches& touches) {

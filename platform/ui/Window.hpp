@@ -4,7 +4,10 @@
 // first to the gesture recognizers of that view and its ancestors, then to the view itself
 // unless a recognizer took the touch over. The window also keeps the first responder (keyboard
 // focus) of its tree and lays the tree out on the main queue after changes, shows its root
-// screen's view and tells the keyboard when focus comes and goes.
+// screen's view and tells the keyboard when focus comes and goes. The mouse wheel scrolls the
+// innermost scroll view under the pointer that can move that way; views that cannot scroll (a
+// bar or a box floating over a list) let it through to the scroll views behind them on the same
+// screen, and the turns of one scroll stay with the view that took the first.
 
 #include <memory>
 #include <utility>
@@ -16,6 +19,7 @@
 namespace kit {
 
 class AudioOutput;
+class ScrollView;
 class ViewController;
 
 class Window : public View {
@@ -65,6 +69,14 @@ class Window : public View {
   void touchCancel(const std::shared_ptr<Touch>& touch);
   const Touches& activeTouches() const { return active_; }
 
+  // --- Wheel ---
+  // Points one notch of a mouse wheel scrolls.
+  static constexpr double kWheelStep = 40;
+  // A turn of the wheel (or a two-finger trackpad scroll) at `location`: `delta` is how far the
+  // content there should move, in points (positive: towards its end, as the offset grows). Only
+  // the turn's larger axis counts, so a vertical wheel never turns a horizontal pager's pages.
+  void scrollWheel(Point location, Point delta);
+
   // Two taps count as one multi-tap when the second lands within this time and distance.
   static constexpr double kMultiTapInterval = 0.35;
   static constexpr double kMultiTapDistance = 45;
@@ -109,6 +121,8 @@ class Window : public View {
   std::shared_ptr<AudioOutput> audioOutput_;
   bool layoutScheduled_ = false;
   Touches active_;
+  // The scroll view the wheel's current scroll went to.
+  std::weak_ptr<ScrollView> wheelScrollView_;
   // The last completed tap, for tap counts.
   double lastTapTime_ = -1e300;
   Point lastTapLocation_;

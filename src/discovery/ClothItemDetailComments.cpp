@@ -7,6 +7,7 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TabBar.hpp"
@@ -21,18 +22,6 @@
 #include "src/model/User.hpp"
 
 namespace tavlin {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-  constexpr char kSpace[] = " \t\n\r\v\f";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
-}  // namespace
 
 void ClothItemDetailVC::buildCommentBox() {
   const auto self = std::static_pointer_cast<ClothItemDetailVC>(shared_from_this());
@@ -125,7 +114,7 @@ void ClothItemDetailVC::textViewDidBeginEditing(kit::TextView&) {
 }
 
 void ClothItemDetailVC::textViewDidChange(kit::TextView& textView) {
-  postButton_->setEnabled(!trimmed(textView.text()).empty());
+  postButton_->setEnabled(!kit::Text::trimmingWhitespacesAndNewlines(textView.text()).empty());
   const double width = textView.bounds().width();
   const double content = textView.sizeThatFits({width, 0}).height;
   commentBoxHeight_ = std::max(kCommentBoxMinHeight,
@@ -153,7 +142,8 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
     kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
     return;
   }
-  const std::string text = trimmed(commentTextView_->text());
+  // Sent without the blanks around it (any Unicode space or line break); blanks alone are none.
+  const std::string text = kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text());
   if (text.empty()) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kEmptyCommentMessage, this);
     return;
@@ -177,7 +167,8 @@ void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
                                        const std::optional<std::string>& message) {
   commentTextView_->setEditable(true);
   if (!comment) {
-    postButton_->setEnabled(!trimmed(commentTextView_->text()).empty());
+    postButton_->setEnabled(
+        !kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()).empty());
     kelbrin::AlertStore::okayAlertWithTitle(
         std::nullopt, kelbrin::AlertStore::messageOr(message, kCommentFailedMessage), this);
     return;

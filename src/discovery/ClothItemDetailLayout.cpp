@@ -314,6 +314,9 @@ void ClothItemDetailVC::buildPages() {
   similarItemsCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
   similarItemsCollectionView_->accessibilityIdentifier = kSimilarItemsIdentifier;
   similarItemsCollectionView_->setBackgroundColor(kit::Color::white());
+  // Like the tables, it can be pushed up and pulled down when its items fit, so that a drag or the
+  // wheel on it moves the header as on the other pages.
+  similarItemsCollectionView_->alwaysBounceVertical = true;
   similarItemsCollectionView_->setDataSource(self);
   similarItemsCollectionView_->setDelegate(self);
   similarItemsCollectionView_->registerCell<ClothItemCollectionCell>(

@@ -9,6 +9,7 @@
 #include "kelbrin/PopoverVC.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
@@ -108,6 +109,35 @@ class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::Api
   void tapTab(int index) {
     screen().tap(*tab(index));
     settle();
+  }
+  // `count` comments, oldest first.
+  void replyComments(int count) {
+    json data = json::array();
+    for (int i = 0; i < count; ++i)
+      data.push_back({{"comment_id", "c-" + std::to_string(i)},
+                      {"user_id", "u-1"},
+                      {"comment", "Comment " + std::to_string(i)},
+                      {"timestamp", std::to_string(100 + i)}});
+    server().reply(kCommentsPath, json{{"status", "success"}, {"data", data}});
+  }
+  // An item whose picture is higher than wide (3:4), so that the header takes most of the
+  // screen and the pages get a strip under it; its two similar items fill one row, which fits
+  // the page once the header is away.
+  std::shared_ptr<ClothItem> tallItem() {
+    auto item = detailMakeItem();
+    item->image = kit::Image::filled({300, 400}, kit::Color::gray());
+    item->similarItems = {detailMakeItem("i-2"), detailMakeItem("i-3")};
+    return item;
+  }
+  std::shared_ptr<kit::ScrollView> page(const ClothItemDetailVC& detail, int tab) {
+    const std::shared_ptr<kit::ScrollView> pages[] = {
+        detail.infoTableView(), detail.commentTableView(), detail.similarItemsCollectionView()};
+    return pages[tab];
+  }
+  // A point near the top of a page, where no comment box covers it.
+  static kit::Point topOf(const kit::View& view) {
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(view);
+    return {frame.midX(), frame.minY() + 20};
   }
   std::shared_ptr<kit::AlertController> shownAlert() {
     return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
@@ -383,6 +413,99 @@ TEST_F(ClothItemDetailVCTest, AFlingOnAPageExpandsAndAPullDownCollapses) {
   grid->setContentOffset({0, 0});
   screen().drag(*grid, {0, 80}, {0, 1500});
   settle();
+  EXPECT_FALSE(detail->detailViewExpanded());
+}
+
+TEST_F(ClothItemDetailVCTest, ScrollingAnyPageWithTheWheelOrADragMovesTheHeaderAwayAndBack) {
+  replyComments(2);
+  auto detail = open(tallItem());
+  waitFor([&] { return detail->comments().size() == 2; });
+  // The header leaves a strip for the pages; on the comments page the comment box covers most of
+  // it, and the wheel over the box scrolls the comments behind it.
+  ASSERT_LT(detail->pageScrollView()->frame().height(), 200);
+  enum class Input { wheel, drag };
+  struct Case {
+    int tab;
+    Input input;
+  };
+  for (const Case c : {Case{0, Input::wheel}, Case{1, Input::wheel}, Case{2, Input::wheel},
+                       Case{0, Input::drag}, Case{1, Input::drag}, Case{2, Input::drag}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "page " << c.tab << (c.input == Input::wheel ? " wheel" : " drag"));
+    if (detail->tabBarIndex() != c.tab)
+      tapTab(c.tab);
+    const auto scroll = page(*detail, c.tab);
+    // The wheel is turned over the comment box on the comments page.
+    const kit::View& wheeled =
+        c.tab == 1 ? *detail->commentsSectionView() : static_cast<const kit::View&>(*scroll);
+    // Down the page, briskly: the header goes and the pages fill the screen.
+    if (c.input == Input::wheel)
+      screen().wheel(wheeled, {0, 3});
+    else
+      screen().dragFrom(topOf(*scroll), {0, -60}, {0, -1500});
+    settle();
+    EXPECT_TRUE(detail->detailViewExpanded());
+    EXPECT_DOUBLE_EQ(detail->tabBarTop(), 126);
+    // The pages stayed where they were.
+    EXPECT_EQ(detail->tabBarIndex(), c.tab);
+    EXPECT_EQ(detail->pageScrollView()->contentOffset().x, 375.0 * c.tab);
+
+    // Back up at the top of the page, briskly: the header comes back.
+    scroll->setContentOffset({0, 0});
+    if (c.input == Input::wheel)
+      screen().wheel(wheeled, {0, -3});
+    else
+      screen().dragFrom(topOf(*scroll), {0, 80}, {0, 1500});
+    settle();
+    EXPECT_FALSE(detail->detailViewExpanded());
+    EXPECT_EQ(scroll->contentOffset().y, 0);  // pulled past its top, then back
+  }
+}
+
+TEST_F(ClothItemDetailVCTest, SlowOrSidewaysScrollingLeavesTheHeaderAndSidewaysTurnsThePage) {
+  replyComments(2);
+  auto detail = open(tallItem());
+  tapTab(1);
+  const auto comments = detail->commentTableView();
+  screen().wheel(*comments, {0, 4}, 0.1);  // a wheel turned slowly
+  screen().dragFrom(topOf(*comments), {0, -60}, {0, -800});
+  settle();
+  EXPECT_FALSE(detail->detailViewExpanded());
+
+  // Sideways, the wheel and a drag turn the pages and nothing else.
+  screen().wheel(*comments, {1, 0});
+  EXPECT_EQ(detail->tabBarIndex(), 2);
+  EXPECT_EQ(detail->pageScrollView()->contentOffset().x, 750);
+  screen().dragFrom(topOf(*detail->similarItemsCollectionView()), {200, 10}, {1500, 0});
+  settle();
+  EXPECT_EQ(detail->tabBarIndex(), 1);
+  EXPECT_EQ(detail->pageScrollView()->contentOffset().x, 375);
+  EXPECT_FALSE(detail->detailViewExpanded());
+  EXPECT_EQ(comments->contentOffset().y, 0);
+  EXPECT_EQ(detail->similarItemsCollectionView()->contentOffset().y, 0);
+}
+
+TEST_F(ClothItemDetailVCTest, OnceTheHeaderIsAwayTheWheelScrollsTheCommentsThemselves) {
+  replyComments(30);
+  auto detail = open(tallItem());
+  waitFor([&] { return detail->comments().size() == 30; });
+  tapTab(1);
+  const auto comments = detail->commentTableView();
+  screen().wheel(*comments, {0, 3});
+  settle();
+  ASSERT_TRUE(detail->detailViewExpanded());
+  EXPECT_EQ(comments->contentOffset().y, 120);  // the same turns scrolled the comments
+  screen().wheel(*comments, {0, 5});
+  EXPECT_EQ(comments->contentOffset().y, 320);
+  // Up briskly but not past the top: the comments scroll back, the header stays away.
+  screen().wheel(*comments, {0, -3});
+  settle();
+  EXPECT_EQ(comments->contentOffset().y, 200);
+  EXPECT_TRUE(detail->detailViewExpanded());
+  // On up to the top and past it: the header comes back.
+  screen().wheel(*comments, {0, -8});
+  settle();
+  EXPECT_EQ(comments->contentOffset().y, 0);
   EXPECT_FALSE(detail->detailViewExpanded());
 }
 
@@ -737,6 +860,46 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
               1e-3);
   EXPECT_EQ(box->text(), "");
   EXPECT_FALSE(detail->postButton()->isEnabled());
+}
+
+TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {
+  signIn()->fullName = "Ada Vell";
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  const auto box = detail->commentTextView();
+  const auto post = detail->postButton();
+  const std::string blanks[] = {
+      "\u3000",                            // ideographic space
+      "\u00A0\u00A0",                      // no-break spaces
+      "\u2003",                            // em space
+      "\t\t",                              // tabs
+      "\n\n",                              // line breaks (pasted: return closes the keyboard)
+      " \u3000\t\u00A0\r\n\u2003\u2028 ",  // mixed
+  };
+  for (const std::string& blank : blanks) {
+    SCOPED_TRACE(testing::Message() << "blanks " << testing::PrintToString(blank));
+    if (blank.find_first_of("\r\n") == std::string::npos)
+      screen().type(*box, blank);
+    else
+      screen().paste(*box, blank);
+    ASSERT_EQ(box->text(), blank);
+    EXPECT_FALSE(post->isEnabled());
+    screen().tap(*post);
+    settle();
+    EXPECT_EQ(server().requestCount(), 1u);
+    EXPECT_TRUE(detail->comments().empty());
+    screen().deleteBackward(*box, static_cast<int>(kit::Text::utf16Length(box->text())));
+    ASSERT_EQ(box->text(), "");
+  }
+
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  screen().type(*box, "\u3000 Love\u00A0it\t\u2003");
+  EXPECT_TRUE(post->isEnabled());
+  screen().tap(*post);
+  waitFor([&] { return detail->comments().size() == 1; });
+  EXPECT_EQ(json::parse(server().requests().back().body)["comment"], "Love\u00A0it");
 }
 
 TEST_F(ClothItemDetailVCTest, TheCommentBoxKeepsToItsLimitsAndRisesWithTheKeyboard) {

@@ -1,5 +1,6 @@
 #include "tests/support/ScreenDriver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -195,6 +196,25 @@ void ScreenDriver::Finger::lift() {
   driver_->window().touchMove(touch_, at_);
   driver_->window().touchUp(touch_);
   driver_->pump();
+}
+
+void ScreenDriver::wheel(const kit::View& view, kit::Point notches, double interval) {
+  wheelAt(centreOf(view), notches, interval);
+}
+
+void ScreenDriver::wheelAt(kit::Point point, kit::Point notches, double interval) {
+  kit::Window& w = window();
+  // A diagonal turn moves both ways in each notch, as a trackpad does.
+  const int count = static_cast<int>(std::ceil(std::max(std::abs(notches.x), std::abs(notches.y))));
+  for (int i = 0; i < count; ++i) {
+    if (i > 0)
+      wait(interval);
+    w.scrollWheel(point, notches * (kit::Window::kWheelStep / count));
+    pump();
+  }
+  wait(kit::ScrollView::kWheelEndDelay);
+  // Anything the end of the scroll set going (content springing back, a page settling) ends.
+  wait(kit::ScrollView::kDecelerationDuration);
 }
 
 void ScreenDriver::swipe(const kit::View& view, SwipeDirection direction) {

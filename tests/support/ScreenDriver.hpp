@@ -1,7 +1,8 @@
 #pragma once
 // Drives screens in tests the way a UI test framework does: finds exactly one view by
 // accessibility identifier, accessibility label or visible text; taps, presses, drags, swipes
-// and pinches through the window's real touch path; and pumps the main queue on the virtual
+// and pinches through the window's real touch path; turns the mouse wheel through the window's
+// wheel path, as the desktop window does; and pumps the main queue on the virtual
 // clock. Failures throw DriverError, which the test reports with a dump of the view tree.
 
 #include <memory>
@@ -102,6 +103,15 @@ class ScreenDriver {
     kit::Point at_;
   };
   Finger press(const kit::View& view);
+
+  // --- Wheel ---
+  // Seconds between the notches of a wheel spun briskly.
+  static constexpr double kWheelInterval = 0.02;
+  // Turns the mouse wheel over the view's centre by `notches` (each kit::Window::kWheelStep
+  // points; positive y scrolls down, towards the content's end, positive x to the right), one
+  // notch every `interval` seconds, then lets the wheel rest until its scroll has ended.
+  void wheel(const kit::View& view, kit::Point notches, double interval = kWheelInterval);
+  void wheelAt(kit::Point windowPoint, kit::Point notches, double interval = kWheelInterval);
 
   // --- Keyboard ---
   // Focuses a text field or text view (tapping it when it is not the first responder) and types

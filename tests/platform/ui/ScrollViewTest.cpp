@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -160,6 +161,107 @@ TEST_F(ScrollViewTest, ProgrammaticScrollingReportsAndScrollsRectsIntoView) {
   EXPECT_EQ(list->contentOffset(), (Point{0, 100}));
   list->scrollRectToVisible(Rect(0, 200, 375, 100), false);  // already visible
   EXPECT_EQ(list->contentOffset(), (Point{0, 100}));
+}
+
+TEST_F(ScrollViewTest, AFingerThatRestsBeforeLiftingThrowsNothing) {
+  // A mouse held still reports no motion: the last move is long gone when the button comes up.
+  auto touch = window->touchDown({180, 400});
+  for (int i = 1; i <= 5; ++i) {
+    clock().advance(0.02);
+    window->touchMove(touch, {180, 400 - 40.0 * i});
+  }
+  clock().advance(0.3);
+  window->touchUp(touch);
+  EXPECT_EQ(delegate->velocity, (Point{0, 0}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 200}));
+  EXPECT_EQ(delegate->events, std::vector<std::string>{"end drag"});
+}
+
+TEST_F(ScrollViewTest, TheWheelScrollsWhatIsUnderThePointerAlongTheTurnsLargerAxis) {
+  auto pager = std::make_shared<kit::ScrollView>(Rect(0, 0, 375, 600));
+  pager->setContentSize({750, 600});
+  pager->isPagingEnabled = true;
+  window->addSubview(pager);
+  pager->addSubview(list);
+  support::ScreenDriver driver(window);
+
+  driver.wheel(*list, {0, 3});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 120}));
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+  driver.wheel(*list, {1, 0});  // sideways: the pager turns one page and the list keeps still
+  EXPECT_EQ(pager->contentOffset(), (Point{375, 0}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 120}));
+  driver.wheel(*pager, {-1, 0});
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+  driver.wheel(*list, {1, -2});  // mostly upwards: the pager's page stays
+  EXPECT_EQ(list->contentOffset(), (Point{0, 40}));
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, TheWheelsScrollEndsAtTheWheelsSpeedWhereTheWheelLeftIt) {
+  struct Case {
+    Point notches;
+    double interval;
+    double velocity;  // points per millisecond
+  };
+  const Case cases[] = {
+      {{0, 1}, 0.02, 1.0},           // one notch alone: 40 points in 40 ms
+      {{0, 2}, 0.02, 80 / 60.0},     // two quick notches
+      {{0, 3}, 0.02, 120 / 80.0},    // three
+      {{0, 3}, 0.1, 80 / 200.0},     // a slow wheel: its last notches, 100 ms apart
+      {{0, -3}, 0.02, -120 / 80.0},  // upwards
+      {{0, 0.5}, 0.02, 20 / 40.0},   // half a notch of a fine wheel
+  };
+  support::ScreenDriver driver(window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.notches.y << " notches " << c.interval << " s apart");
+    list->setContentOffset({0, 500});
+    delegate->events.clear();
+    driver.wheel(*list, c.notches, c.interval);
+    EXPECT_NEAR(delegate->velocity.y, c.velocity, 1e-6);
+    // No fling carries it on: it rests where the notches put it.
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 500 + c.notches.y * kit::Window::kWheelStep);
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"end drag"});
+  }
+}
+
+TEST_F(ScrollViewTest, TheWheelPullsALittlePastAnEdgeItBouncesAtAndSpringsBackWhenItRests) {
+  const Point over = support::ScreenDriver::frameInWindow(*list).center();
+  for (int i = 0; i < 3; ++i) {
+    window->scrollWheel(over, {0, -kit::Window::kWheelStep});
+    clock().advance(0.02);
+  }
+  EXPECT_TRUE(list->isDragging());
+  EXPECT_EQ(list->contentOffset(), (Point{0, -kit::ScrollView::kWheelPullLimit}));
+  // Back towards the edge at the same half pace.
+  window->scrollWheel(over, {0, kit::Window::kWheelStep / 2});
+  EXPECT_EQ(list->contentOffset(), (Point{0, -20}));
+  clock().advance(kit::ScrollView::kWheelEndDelay);
+  EXPECT_FALSE(list->isDragging());
+  EXPECT_EQ(delegate->proposed, (Point{0, 0}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+
+  // Without bouncing the top is where it stops: nothing moves and no scroll begins.
+  list->bounces = false;
+  clock().advance(kit::ScrollView::kDecelerationDuration);  // the spring back has ended
+  delegate->events.clear();
+  support::ScreenDriver(window).wheel(*list, {0, -2});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+  EXPECT_TRUE(delegate->events.empty());
+}
+
+TEST_F(ScrollViewTest, TheWheelPassesABoxOverAListButNotAnotherScreen) {
+  auto box = std::make_shared<kit::View>(Rect(0, 450, 375, 150));
+  window->addSubview(box);
+  support::ScreenDriver driver(window);
+  driver.wheel(*box, {0, 2});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 80}));
+
+  auto cover = std::make_shared<kit::ViewController>();
+  cover->view()->setFrame(window->bounds());
+  window->addSubview(cover->view());
+  driver.wheelAt(support::ScreenDriver::frameInWindow(*box).center(), {0, 2});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 80}));
 }
 
 }  // namespace
