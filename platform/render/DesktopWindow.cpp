@@ -32,7 +32,6 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
-#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Utf16.hpp"
@@ -74,8 +73,6 @@ class DisplaySource final : public MainQueue::Source {
   int fd_ = -1;
 };
 
-// Points one notch of the wheel scrolls.
-constexpr double kWheelStep = 40;
 // Spinners step twelve times a second (see the renderer).
 constexpr double kSpinnerFrame = 1.0 / 12;
 // Idle at least this long (seconds), the window readies a face of text (a few milliseconds).
@@ -337,10 +334,11 @@ void DesktopWindow::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEWHEEL: {
-      const double dx = event.wheel.preciseX * kWheelStep;
-      const double dy = event.wheel.preciseY * kWheelStep;
+      const double dx = event.wheel.preciseX * Window::kWheelNotch;
+      const double dy = event.wheel.preciseY * Window::kWheelNotch;
       const double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-      scrollAt(toPoints(event.wheel.mouseX, event.wheel.mouseY), sign * dx, -sign * dy);
+      window_->turnWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY),
+                           {sign * dx, -sign * dy});
       dirty_ = true;
       return;
     }
@@ -360,28 +358,6 @@ void DesktopWindow::handle(const SDL_Event& event) {
 
 Point DesktopWindow::toPoints(double x, double y) const {
   return {x / zoom_, y / zoom_};
-}
-
-// The wheel scrolls the innermost scroll view under the pointer that can scroll that way,
-// within its content.
-void DesktopWindow::scrollAt(Point point, double dx, double dy) {
-  for (auto view = window_->hitTest(point); view; view = view->superview()) {
-    auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
-    if (!scroll || !scroll->isScrollEnabled())
-      continue;
-    const EdgeInsets inset = scroll->contentInset();
-    const Size content = scroll->contentSize();
-    const Size size = scroll->bounds().size;
-    const Point offset = scroll->contentOffset();
-    const double maxX = std::max(-inset.left, content.width + inset.right - size.width);
-    const double maxY = std::max(-inset.top, content.height + inset.bottom - size.height);
-    const Point target{std::clamp(offset.x + dx, -inset.left, maxX),
-                       std::clamp(offset.y + dy, -inset.top, maxY)};
-    if (target == offset)
-      continue;  // at its end that way: the scroll view around it takes the wheel
-    scroll->setContentOffset(target);
-    return;
-  }
 }
 
 bool DesktopWindow::clickKeyboard(Point point) {
@@ -431,8 +407,26 @@ void DesktopWindow::typeKey(int key, std::uint16_t modifiers) {
   const auto responder = window_->firstResponder();
   auto field = std::dynamic_pointer_cast<TextField>(responder);
   auto textView = std::dynamic_pointer_cast<TextView>(responder);
-  if (!field && !textView)
+  if (!field && !textView) {
+    // Arrows turn a focused control that takes no text (a picker's wheels).
+    switch (key) {
+      case SDLK_UP:
+        window_->pressKey(Key::up);
+        break;
+      case SDLK_DOWN:
+        window_->pressKey(Key::down);
+        break;
+      case SDLK_LEFT:
+        window_->pressKey(Key::left);
+        break;
+      case SDLK_RIGHT:
+        window_->pressKey(Key::right);
+        break;
+      default:
+        break;
+    }
     return;
+  }
   const bool command = (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
   const std::string& text = field ? field->text() : textView->text();
   const TextRange selection = field ? field->selectedRange() : textView->selectedRange();

@@ -4,8 +4,9 @@
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
 // runs what is ready, and repaints only after something ran or a spinner moved on. Mouse press,
 // drag and release become one touch through the window's touch path (as the test driver's do),
-// the wheel scrolls the scroll view under the pointer, and typing goes to the first responder
-// (UTF-8 text, backspace, arrows, return, paste). The on-screen keyboard area is painted while a
+// the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
+// and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
+// arrows also turn a focused picker). The on-screen keyboard area is painted while a
 // field has focus, and clicking its keys types them. Closing the window terminates the app (its
 // delegate and observers hear it) and returns from run().
 
@@ -98,7 +99,6 @@ class DesktopWindow {
   // Reports the frame just painted on standard error, when the paint log is on.
   void logPaint();
   Point toPoints(double x, double y) const;
-  void scrollAt(Point point, double dx, double dy);
   void typeKey(int key, std::uint16_t modifiers);
   // A click in the keyboard area types the key under it; true when the point is in that area.
   bool clickKeyboard(Point point);

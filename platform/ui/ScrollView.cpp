@@ -106,6 +106,19 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
   });
 }
 
+bool ScrollView::scrollWheel(Point, Point delta) {
+  if (!scrollEnabled_)
+    return false;
+  const Point offset = contentOffset();
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  const Point target{std::clamp(offset.x + delta.x, min.x, max.x),
+                     std::clamp(offset.y + delta.y, min.y, max.y)};
+  if (target == offset)
+    return false;
+  setContentOffset(target);
+  return true;
+}
+
 Point ScrollView::minimumContentOffset() const {
   return {-contentInset_.left, -contentInset_.top};
 }

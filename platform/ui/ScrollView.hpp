@@ -57,6 +57,9 @@ class ScrollView : public View {
 
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled);
+  // The wheel moves the content by its delta within the range it can rest in; at its end that
+  // way it takes nothing, so the scroll view around it moves instead.
+  bool scrollWheel(Point location, Point delta) override;
   bool isPagingEnabled = false;
   bool bounces = true;
   bool alwaysBounceVertical = false;

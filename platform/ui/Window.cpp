@@ -63,8 +63,23 @@ void Window::showRoot() {
 }
 
 void Window::focusDidChange() {
-  if (!movingFocus_)
-    Keyboard::focusDidChange(firstResponder_.lock() != nullptr);
+  if (!movingFocus_) {
+    const auto responder = firstResponder_.lock();
+    Keyboard::focusDidChange(responder && responder->takesTextInput());
+  }
+}
+
+bool Window::turnWheel(Point location, Point delta) {
+  for (auto view = hitTest(location); view; view = view->superview()) {
+    if (view->scrollWheel(view->convertPointFrom(location, nullptr), delta))
+      return true;
+  }
+  return false;
+}
+
+bool Window::pressKey(Key key) {
+  const auto responder = firstResponder();
+  return responder && responder->keyPressed(key);
 }
 
 void Window::makeKey() {

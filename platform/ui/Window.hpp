@@ -65,6 +65,16 @@ class Window : public View {
   void touchCancel(const std::shared_ptr<Touch>& touch);
   const Touches& activeTouches() const { return active_; }
 
+  // --- Mouse wheel and keys ---
+  // Points one notch of a mouse wheel turns.
+  static constexpr double kWheelNotch = 40;
+  // The wheel turned by `delta` points over `location` (window coordinates): offered to the view
+  // under the pointer that takes touches, then to each ancestor until one moves. True when one
+  // did.
+  bool turnWheel(Point location, Point delta);
+  // A key that types no text, for the first responder and its next responders. True when used.
+  bool pressKey(Key key);
+
   // Two taps count as one multi-tap when the second lands within this time and distance.
   static constexpr double kMultiTapInterval = 0.35;
   static constexpr double kMultiTapDistance = 45;

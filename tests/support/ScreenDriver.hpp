@@ -103,7 +103,16 @@ class ScreenDriver {
   };
   Finger press(const kit::View& view);
 
+  // --- Mouse wheel ---
+  // Turns the mouse wheel by `notches` with the pointer on the view's centre (or on a point of
+  // the window): positive notches turn it towards the person, bringing what lies below into
+  // view. Goes through the window's wheel path, as the desktop window's wheel does.
+  void wheel(const kit::View& view, double notches);
+  void wheelAt(kit::Point windowPoint, double notches);
+
   // --- Keyboard ---
+  // Presses a key that types no text (an arrow) for whatever has focus, through the window.
+  void pressKey(kit::Key key);
   // Focuses a text field or text view (tapping it when it is not the first responder) and types
   // `text` one character (code point) at a time, as a keyboard does: each goes through the
   // delegate and sends editing-changed on its own; a refused character is simply not typed.
