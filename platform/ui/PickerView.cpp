@@ -14,8 +14,9 @@ namespace {
 
 // A finger resting this long (seconds) before it lifts flicks nothing.
 constexpr double kRestBeforeLift = 0.1;
-// The time (seconds) over which the speed of a drag is averaged.
-constexpr double kSpeedWindow = 0.05;
+// The time (seconds) over which the speed of a drag is averaged: about one frame, so that samples
+// closer together than that share it.
+constexpr double kSpeedWindow = 1.0 / 60;
 
 }  // namespace
 
@@ -233,8 +234,8 @@ void PickerView::touchesMoved(const Touches& touches) {
                            static_cast<double>(rows - 1));
   const double now = MainQueue::main().now();
   if (now > d.lastTime) {
-    // Averaged over the last moments, so that two samples close in time and a jitter of the
-    // pointer do not fling the column.
+    // Averaged over the last moments, so that two samples close in time (a pointer's jitter)
+    // do not fling the column.
     const double dt = now - d.lastTime;
     const double sample = -(at.y - d.lastY) / kRowHeight / dt;
     const double weight = std::min(1.0, dt / kSpeedWindow);
