@@ -11,6 +11,11 @@
 // Also a feed page whose posts carry 100 or 250,000 comments (a page costs the same either way),
 // and a normal client's requests while 200 slow clients trickle their request heads (each is
 // answered within 100 ms; "failures" counts those not answered within 2 s).
+//
+// The feed page again at 8 and 64 clients with 16 workers and with one worker a core (the
+// default): a worker more than the cores only waits its turn on one, and the 99th percentile grows
+// with the turns. And the first start on an empty data folder: the sample catalogue made (with
+// and without hashing the sample account's password), and its first pictures drawn.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -40,7 +45,7 @@ std::filesystem::path benchFolder(const std::string& name) {
          ("tavlin-demo-bench-" + std::to_string(::getpid())) / name;
 }
 
-demo::DemoService* startService(const std::string& name) {
+demo::DemoService* startService(const std::string& name, int workers = 0) {
   static const bool cleanup = [] {
     std::atexit([] {
       std::error_code ignored;
@@ -54,6 +59,10 @@ demo::DemoService* startService(const std::string& name) {
   std::filesystem::remove_all(options.dataFolder);
   options.token = kToken;
   options.demoPassword = "bench-password";
+  if (workers > 0) {
+    options.workerThreads = workers;
+    options.databaseConnections = workers;
+  }
   demo::DemoService::keepFreedMemory();
   auto* made = new demo::DemoService(std::move(options));
   if (made->bind("127.0.0.1", 0) < 0)
@@ -168,6 +177,57 @@ void BM_FeedPage(benchmark::State& state) {
              static_cast<int>(state.range(0)));
 }
 
+// The feed page at range(0) clients on a service of range(1) workers (0: the default, one a
+// core).
+void BM_FeedPageWorkers(benchmark::State& state) {
+  static std::map<std::int64_t, demo::DemoService*> made;
+  auto& running = made[state.range(1)];
+  if (!running)
+    running = startService("workers-" + std::to_string(state.range(1)),
+                           static_cast<int>(state.range(1)));
+  state.counters["workers"] =
+      state.range(1) > 0 ? static_cast<double>(state.range(1)) : demo::machineWorkers();
+  runClients(state, "/apis/getFeed", R"({"offset":0,"user_id":"1"})", *running,
+             static_cast<int>(state.range(0)));
+}
+
+// A first start on an empty data folder: the schema and the sample catalogue made, the sample
+// account's password hashed when range(0) is 1.
+void BM_FirstStart(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    demo::ServiceOptions options;
+    options.dataFolder = benchFolder("first-" + std::to_string(n++));
+    std::filesystem::remove_all(options.dataFolder);
+    options.token = kToken;
+    options.demoPassword = state.range(0) ? "bench-password" : "";
+    demo::DemoService made(std::move(options));
+    state.PauseTiming();
+    std::filesystem::remove_all(benchFolder("first-" + std::to_string(n - 1)));
+    state.ResumeTiming();
+  }
+}
+
+// The pictures of the first screen a new member sees drawn on a fresh service: the first 16
+// items' fronts, each drawn once.
+void BM_FirstPicturesDrawn(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* fresh = startService("pictures-" + std::to_string(n++));
+    httplib::Client client(fresh->baseURL());
+    state.ResumeTiming();
+    for (int item = 1; item <= 16; ++item) {
+      auto reply = client.Get("/pictures/item-" + std::to_string(item) + "-0.jpg");
+      if (!reply || reply->status != 200)
+        state.SkipWithError("a picture was not served");
+    }
+    state.PauseTiming();
+    delete fresh;
+    state.ResumeTiming();
+  }
+}
+
 void BM_FeaturedHeaderNewConnections(benchmark::State& state) {
   runClients(state, "/apis/getFeaturedHeadSection", "", service(), static_cast<int>(state.range(0)),
              false);
@@ -263,6 +323,15 @@ BENCHMARK(BM_FeaturedCategories)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeaturedItems)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedPage)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedPageWorkers)
+    ->Args({8, 16})
+    ->Args({8, 0})
+    ->Args({64, 16})
+    ->Args({64, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPicturesDrawn)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeaturedHeaderNewConnections)
     ->Arg(8)
     ->Arg(64)

@@ -454,7 +454,7 @@ void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   const Rect b = view.bounds();
   cairo_t* cr = cairo_create(frame.cairo());
   // What an opaque view covers whole is written anew, whatever was there.
-  if (clearFirst && !paintsEveryPixel(view, scale_)) {
+  if (clearFirst && (reference_ || !paintsEveryPixel(view, scale_))) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -471,7 +471,7 @@ cairo_surface_t* Renderer::newRaster(int width,
                                      bool blank,
                                      const cairo_region_t* written) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride <= 0 || height <= 0)
+  if (stride <= 0 || height <= 0 || reference_)
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   // The smallest block that fits, if it wastes no more than the raster needs.
@@ -738,7 +738,7 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   const int height = cairo_image_surface_get_height(group);
   const auto w = static_cast<std::size_t>(width);
   const SharedShadows::Key key{width, height, hashBytes(coverage_.data(), coverage_.size()), sigma};
-  if (cairo_surface_t* kept = sharedShadows().find(key))
+  if (cairo_surface_t* kept = reference_ ? nullptr : sharedShadows().find(key))
     return kept;
   cairo_surface_t* mask = unclearedMask(width, height);
   cairo_surface_flush(mask);
@@ -750,6 +750,8 @@ cairo_surface_t* Renderer::blurredCoverage(cairo_surface_t* group, double sigma)
   blurAlpha(data, width, height, stride, sigma, blurScratch_);
   cairo_surface_mark_dirty(mask);
   ++shadowsBlurred_;
+  if (reference_)
+    return mask;
   cairo_surface_t* kept = sharedShadows().add(key, mask);
   cairo_surface_destroy(mask);
   return kept;
@@ -789,7 +791,8 @@ void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
   ++frame_;
   fingerprints_.clear();
-  preparePictures(cr, view);
+  if (!reference_)
+    preparePictures(cr, view);
   paintView(cr, view, true);
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible()) {
     paintKeyboard(cr);
@@ -954,7 +957,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
   // bounds and its shadow; another one as far as its ink is known to go. (A list's cells below
   // the screen, each with a shadow to blur, are skipped whole.)
   if (const Rect shown = clipExtents(cr);
-      !(hasShadow(view) ? shadowReach(view) : b).intersects(shown)) {
+      !reference_ && !(hasShadow(view) ? shadowReach(view) : b).intersects(shown)) {
     const bool staysInside = view.clipsToBounds() || view.subviews().empty();
     std::optional<Rect> ink;
     if (!staysInside)
@@ -965,7 +968,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     }
   }
   ++painted_;
-  if (paintFromLayer(cr, view)) {
+  if (reference_ ? paintThroughFreshRaster(cr, view) : paintFromLayer(cr, view)) {
     cairo_restore(cr);
     return;
   }
@@ -973,7 +976,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
   if (translucent) {
     // The group takes the clip's size; where the subtree is known to paint less, the clip is
     // narrowed to that, with two pixels to spare so that no painted pixel is partly cut.
-    if (const auto ink = inkOf(view)) {
+    if (const auto ink = reference_ ? std::nullopt : inkOf(view)) {
       double mx = 2;
       double my = 0;
       cairo_device_to_user_distance(cr, &mx, &my);
@@ -1328,6 +1331,72 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   return true;
 }
 
+bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e7 ||
+      std::abs(m.y0) > 1e7) {
+    return false;
+  }
+  const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  if (upright && !hasShadow(view))
+    return false;
+  // What paintFromLayer paints directly, whatever is kept, is painted directly here too.
+  if (!fingerprintOf(view))
+    return false;
+  const auto ink = inkOf(view);
+  if (!ink)
+    return false;
+  const double scaleX = upright ? m.xx : scale_;
+  const double scaleY = upright ? m.yy : scale_;
+  const double phaseX = upright ? m.x0 - std::floor(m.x0) : 0;
+  const double phaseY = upright ? m.y0 - std::floor(m.y0) : 0;
+  const double x0 = scaleX * ink->minX() + phaseX;
+  const double y0 = scaleY * ink->minY() + phaseY;
+  const double x1 = scaleX * ink->maxX() + phaseX;
+  const double y1 = scaleY * ink->maxY() + phaseY;
+  if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6))
+    return false;
+  const int left = static_cast<int>(std::floor(x0));
+  const int top = static_cast<int>(std::floor(y0));
+  const int width = static_cast<int>(std::ceil(x1)) - left;
+  const int height = static_cast<int>(std::ceil(y1)) - top;
+  if (width <= 0 || height <= 0)
+    return true;
+  if (static_cast<long>(width) * height > kMaxLayerPixels)
+    return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* lc = cairo_create(surface);
+  cairo_matrix_t lm;
+  cairo_matrix_init(&lm, scaleX, 0, 0, scaleY, phaseX - left, phaseY - top);
+  cairo_set_matrix(lc, &lm);
+  paintSubtree(lc, view);
+  cairo_destroy(lc);
+  cairo_surface_flush(surface);
+  cairo_save(cr);
+  if (upright) {
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface, std::floor(m.x0) + left, std::floor(m.y0) + top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  } else {
+    cairo_scale(cr, 1 / scale_, 1 / scale_);
+    cairo_translate(cr, left, top);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  }
+  if (view.alpha() < 1)
+    cairo_paint_with_alpha(cr, view.alpha());
+  else
+    cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+  return true;
+}
+
 void Renderer::paintShadowed(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
   cairo_save(cr);
@@ -1359,7 +1428,8 @@ void Renderer::paintShadowed(cairo_t* cr, View& view) {
     cairo_surface_t* blurred = sigma >= 0.5 ? blurredCoverage(group, sigma) : nullptr;
     if (!blurred)
       readCoverage(group);
-    clipOutsideOpaqueCoverage(cr, m);
+    if (!reference_)
+      clipOutsideOpaqueCoverage(cr, m);
     if (blurred) {
       maskBlurredShadow(cr, layer, blurred, m);
       masked = true;
@@ -1520,7 +1590,8 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   const Rect b = view.bounds();
   // A background is not painted where subviews cover it with their own opaque ones.
   if (isVisibleColor(view.backgroundColor())) {
-    const auto uncovered = uncoveredBackground(cr, view);
+    const auto uncovered =
+        reference_ ? std::nullopt : uncoveredBackground(cr, view);
     if (!uncovered || !uncovered->empty()) {
       cairo_save(cr);
       const Color c = *view.backgroundColor();
@@ -1662,7 +1733,8 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
-  if (!upright || children.size() < 2 || children.size() > kMaxOccludingSiblings) {
+  if (reference_ || !upright || children.size() < 2 ||
+      children.size() > kMaxOccludingSiblings) {
     for (const auto& child : children)
       paintView(cr, *child, false);
     return;
@@ -1793,7 +1865,7 @@ void Renderer::paintKeyboard(cairo_t* cr) {
   const Rect frame = Keyboard::shownFrame();
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || frame.isEmpty()) {
+  if (reference_ || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || frame.isEmpty()) {
     ControlPainter::paintKeyboard(cr, frame);
     return;
   }

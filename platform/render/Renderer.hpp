@@ -36,12 +36,21 @@ namespace kit {
 
 class Renderer {
  public:
-  explicit Renderer(double scale = 2) : scale_(scale) {}
+  // How frames are painted. The reference way paints every view directly, the plain way: no
+  // layer is kept or copied, no view is passed over under a cover or outside what is painted, no
+  // background is cut around its subviews, no shadow is put beneath its content or taken from
+  // the shared blurs, no opaque box is copied and no raster comes from the pool; a turned or
+  // shadowed subtree is still painted upright, whole, into a fresh raster and composited, as that
+  // is what it shows. It is slow: tests compare the normal way with it.
+  enum class Mode { normal, reference };
+  explicit Renderer(double scale = 2, Mode mode = Mode::normal)
+      : scale_(scale), reference_(mode == Mode::reference) {}
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   double scale() const { return scale_; }
+  Mode mode() const { return reference_ ? Mode::reference : Mode::normal; }
 
   // Paints `view` and its subtree (the view as the root: its own position and transform are
   // left out) into a new surface of its bounds' size at the renderer's scale.
@@ -103,6 +112,9 @@ class Renderer {
 
  private:
   void paintView(cairo_t* cr, View& view, bool isRoot);
+  // The reference way's paintFromLayer: a turned or shadowed subtree that could be kept is
+  // painted into a fresh raster and composited; false when it is to be painted directly.
+  bool paintThroughFreshRaster(cairo_t* cr, View& view);
   // Paints what `view` shows in its own coordinates (shadow, layer, content, subviews).
   void paintSubtree(cairo_t* cr, View& view);
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
@@ -196,6 +208,7 @@ class Renderer {
                         const cairo_matrix_t& toPixels) const;
 
   double scale_;
+  bool reference_ = false;
   std::size_t painted_ = 0;
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;

@@ -34,7 +34,8 @@ const std::vector<SnapshotCatalog::Sample>& SnapshotCatalog::all() {
 
 Surface SnapshotCatalog::snapshot(const Sample& sample,
                                   double scale,
-                                  std::shared_ptr<Window>* out) {
+                                  std::shared_ptr<Window>* out,
+                                  Renderer::Mode mode) {
   auto window = std::make_shared<Window>(Window::kDefaultFrame);
   window->setBackgroundColor(Color::black());
   window->setRootViewController(sample.make());
@@ -49,7 +50,7 @@ Surface SnapshotCatalog::snapshot(const Sample& sample,
     queue.runFor(1.0);
   queue.runUntilIdle();
   window->layoutIfNeeded();
-  Surface surface = Renderer(scale).render(*window);
+  Surface surface = Renderer(scale, mode).render(*window);
   if (out) {
     *out = window;
   } else {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
@@ -32,10 +33,12 @@ class SnapshotCatalog {
 
   // Shows the sample in a fresh window of the default screen size on the installed main queue,
   // lets a second pass on its clock (presentations settle), and paints it at `scale`. The window
-  // is handed back through `window` when asked, so callers can look at the tree.
+  // is handed back through `window` when asked, so callers can look at the tree. The picture is
+  // painted the normal way, or the reference way (Renderer::Mode) to compare that with.
   static Surface snapshot(const Sample& sample,
                           double scale = 2,
-                          std::shared_ptr<Window>* window = nullptr);
+                          std::shared_ptr<Window>* window = nullptr,
+                          Renderer::Mode mode = Renderer::Mode::normal);
 };
 
 // Registers the platform's own view samples (labels, buttons, images, tables, alerts, controls).

@@ -250,7 +250,23 @@ std::map<std::string, std::shared_ptr<Image>, std::less<>>& namedImages() {
   return images;
 }
 
-const bool kNamedReset = registerReset([] { namedImages().clear(); });
+// The names asked for that none was registered under, each once, in the order first asked.
+struct UnregisteredNames {
+  std::mutex lock;
+  std::vector<std::string> names;
+};
+
+UnregisteredNames& unregistered() {
+  static UnregisteredNames names;
+  return names;
+}
+
+const bool kNamedReset = registerReset([] {
+  namedImages().clear();
+  auto& missing = unregistered();
+  const std::lock_guard hold(missing.lock);
+  missing.names.clear();
+});
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -555,7 +571,26 @@ std::shared_ptr<Image> Image::filled(Size size, Color color, double scale) {
 std::shared_ptr<Image> Image::named(std::string_view name) {
   auto& images = namedImages();
   auto it = images.find(name);
-  return it == images.end() ? nullptr : it->second;
+  if (it != images.end())
+    return it->second;
+  auto& missing = unregistered();
+  const std::lock_guard hold(missing.lock);
+  if (std::find(missing.names.begin(), missing.names.end(), name) == missing.names.end()) {
+    missing.names.emplace_back(name);
+    std::fprintf(stderr, "image: no picture is registered as \"%.*s\"\n",
+                 static_cast<int>(name.size()), name.data());
+  }
+  return nullptr;
+}
+
+bool Image::isRegistered(std::string_view name) {
+  return namedImages().contains(name);
+}
+
+std::vector<std::string> Image::unregisteredNames() {
+  auto& missing = unregistered();
+  const std::lock_guard hold(missing.lock);
+  return missing.names;
 }
 
 void Image::registerNamed(std::string name, std::shared_ptr<Image> image) {

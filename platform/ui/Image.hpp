@@ -69,9 +69,16 @@ class Image {
   // One colour over `size` points.
   static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1);
 
-  // Named images of the app's asset catalogue, registered at start-up.
+  // Named images of the app's asset catalogue, registered at start-up. A name asked for that no
+  // image is registered under gives none, and is written to standard error the first time.
   static std::shared_ptr<Image> named(std::string_view name);
   static void registerNamed(std::string name, std::shared_ptr<Image> image);
+  // Whether an image is registered under `name`, for code that registers them once; unlike
+  // named(), a name not registered is not told.
+  static bool isRegistered(std::string_view name);
+  // The names named() was asked for when no image was registered under them, each once, in the
+  // order first asked (some may have been registered since). Cleared by resetAll().
+  static std::vector<std::string> unregisteredNames();
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }

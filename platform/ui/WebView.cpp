@@ -168,6 +168,7 @@ void WebView::begin() {
   pageURL_.reset();
   pictures_.clear();
   picturePixels_ = 0;
+  picturesPending_ = 0;
   error_->setHidden(true);
   const auto keepAlive = sharedAs<WebView>();
   if (auto d = navigationDelegate_.lock())
@@ -250,15 +251,25 @@ std::shared_ptr<const Image> WebView::pictureFor(const std::string& address) {
     return self && self->generation_ == generation ? self : nullptr;
   };
   // The page asks while it is laid out; the transfer starts now and answers on a later turn.
+  ++picturesPending_;
   fetchFollowingRedirects(*url, webLimits(kMaxPictureBytes, kPictureTimeout), kMaxRedirects,
                           [current, address](Fetched fetched) {
-                            if (!current() || !fetched.body)
+                            auto self = current();
+                            if (!self)
                               return;
+                            if (!fetched.body) {
+                              --self->picturesPending_;
+                              return;
+                            }
                             ImageDownloader::decode(
                                 pictureDecoder(), std::move(fetched.body),
                                 std::make_shared<bool>(true),
                                 [current, address](std::shared_ptr<Image> image) {
-                                  if (auto self = current(); self && image)
+                                  auto self = current();
+                                  if (!self)
+                                    return;
+                                  --self->picturesPending_;
+                                  if (image)
                                     self->pictureArrived(address, std::move(image));
                                 });
                           });

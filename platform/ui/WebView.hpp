@@ -97,6 +97,9 @@ class WebView : public View {
   // The address the shown page came from, after redirects.
   const std::optional<std::string>& pageURL() const { return pageURL_; }
   bool isLoading() const { return loading_; }
+  // How many of the shown page's pictures are still being fetched or decoded; each settles as
+  // shown, left out or failed. A page's pictures come after the page itself has loaded.
+  std::size_t picturesPending() const { return picturesPending_; }
   // Scripts never run here.
   bool isJavaScriptEnabled() const { return false; }
   // Why the last load failed (the text shown); none while loading or after a load that worked.
@@ -134,6 +137,7 @@ class WebView : public View {
   std::uint64_t generation_ = 0;     // a newer load supersedes an older one
   std::set<std::string> pictures_;   // addresses asked for on the current page
   std::uint64_t picturePixels_ = 0;  // decoded pixels of the pictures the page shows
+  std::size_t picturesPending_ = 0;  // pictures of the current page not settled yet
   std::shared_ptr<ScrollView> scroller_;
   std::shared_ptr<HtmlView> page_;
   std::shared_ptr<Label> error_;

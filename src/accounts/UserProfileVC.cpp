@@ -341,6 +341,7 @@ void UserProfileVC::viewDidLoad() {
 
 void UserProfileVC::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  reloadCounts();
   if (!firstAppearView_)
     return;
   firstAppearView_ = false;
@@ -358,8 +359,7 @@ void UserProfileVC::viewDidAppear(bool animated) {
 void UserProfileVC::refreshHeader() {
   if (!_user)
     return;
-  postNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfPosts, 1000, true));
-  followerNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfFollowers, 1000, true));
+  showCounts();
   designerNameLabel_->setText(_user->fullName.value_or(""));
   hiddenDesignerNameLabel_->setText(_user->fullName.value_or(""));
   usernameLabel_->setText("@" + _user->username);
@@ -367,6 +367,27 @@ void UserProfileVC::refreshHeader() {
   followButton_->setSelected(_user->isFollowing);
   followButton_->setAlpha(sameUser(currentUser, _user) ? 0 : 1);
   fillInfoItems();
+}
+
+void UserProfileVC::showCounts() {
+  postNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfPosts, 1000, true));
+  followerNumberLabel_->setText(kelbrin::Util::formatNumber(_user->numberOfFollowers, 1000, true));
+}
+
+void UserProfileVC::reloadCounts() {
+  if (!_user || _user->id.empty())
+    return;
+  // The counts move on other screens (a post, a follow); the latest answer is the one shown.
+  const auto request = ++countsRequest_;
+  UserService::getUserProfileWith(
+      _user->id, std::nullopt,
+      replies_.wrap([this, request, shown = _user](auto, auto, bool, std::shared_ptr<User> fresh) {
+        if (request != countsRequest_ || !fresh || fresh->id != shown->id || shown != _user)
+          return;
+        _user->numberOfPosts = fresh->numberOfPosts;
+        _user->numberOfFollowers = fresh->numberOfFollowers;
+        showCounts();
+      }));
 }
 
 void UserProfileVC::fillInfoItems() {
@@ -867,6 +888,8 @@ void UserProfileVC::didUpdateFollowUser(const kit::Notification& notification) {
     return;
   _user->isFollowing = posted->isFollowing;
   updateFollowButton();
+  // The service counts the person's followers anew.
+  reloadCounts();
 }
 
 void UserProfileVC::didAddNewFolio(const kit::Notification& notification) {

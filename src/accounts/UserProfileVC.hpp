@@ -112,7 +112,8 @@ class UserProfileVC : public kit::ViewController,
   void postsLabelTapped(kit::TapGestureRecognizer& recognizer);
   void followersLabelTapped(kit::TapGestureRecognizer& recognizer);
 
-  // The header, the follow button and the collapse.
+  // The header, the follow button and the collapse. The counts are asked for again each time the
+  // screen appears and after a follow of the shown person.
   void refreshHeader();
   void updateFollowButton();
   void collapseHeader(bool collapse);
@@ -182,6 +183,8 @@ class UserProfileVC : public kit::ViewController,
   void requestFavoriteItems();
   void requestDazzoedItems();
   void requestFolioItems();
+  void showCounts();
+  void reloadCounts();
   void applyDragVelocity(double verticalVelocity, double contentOffsetY);
   void showNotSignedIn();
   void changeProfileImage();
@@ -234,6 +237,8 @@ class UserProfileVC : public kit::ViewController,
   double tabBarIndicatorCenter_ = 0;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
+  // Numbers the count reloads; only the latest one's answer is shown.
+  int countsRequest_ = 0;
   kit::ObserverToken followObserver_;
   kit::ObserverToken folioAddObserver_;
   kit::ObserverToken folioUpdateObserver_;

@@ -93,7 +93,7 @@ void priceTag(kit::GraphicsContext& c) {
 }  // namespace
 
 void registerAppAssets() {
-  if (kit::Image::named("icon-discover-active"))
+  if (kit::Image::isRegistered("icon-discover-active"))
     return;
   const struct {
     const char* inactive;

@@ -70,6 +70,15 @@ void stackImageAboveTitle(kit::Button& button) {
   button.setImageEdgeInsets(kit::EdgeInsets{-(total - image.height), 0, 0, -title.width});
   button.setTitleEdgeInsets(kit::EdgeInsets{0, -image.width, -(total - title.height), 0});
   button.setContentEdgeInsets(kit::EdgeInsets{0, 0, title.height, 0});
+  // The insets lift the icon above the button's top: the button grows up by as much, its content
+  // kept where it was, so that it holds its icon whole and takes the touches on it.
+  button.layoutIfNeeded();
+  const double above = -button.imageView()->frame().minY();
+  if (above > 0) {
+    const kit::Rect frame = button.frame();
+    button.setFrame({frame.minX(), frame.minY() - above, frame.width(), frame.height() + above});
+    button.setContentEdgeInsets(kit::EdgeInsets{above, 0, title.height, 0});
+  }
 }
 
 }  // namespace

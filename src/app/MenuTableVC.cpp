@@ -21,8 +21,10 @@ namespace {
 constexpr int kContestRow = 0;
 constexpr int kRewardsRow = 1;
 constexpr int kFavoritesRow = 2;
-constexpr int kSpotlightRow = 3;
-constexpr std::array<const char*, 4> kSection1Texts{"Contest", "Rewards", "Favorites", "Spotlight"};
+constexpr int kMyLookbooksRow = 3;
+constexpr int kSpotlightRow = 4;
+constexpr std::array<const char*, 5> kSection1Texts{"Contest", "Rewards", "Favorites",
+                                                    "My Lookbooks", "Spotlight"};
 
 std::shared_ptr<kit::TableViewCell> makeMenuCell(const std::string& text,
                                                  const std::string& identifier) {
@@ -154,15 +156,16 @@ std::optional<double> MenuTableVC::heightForFooterInSection(kit::TableView&, int
 void MenuTableVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath& path) {
   const auto& seams = Screens::shared();
   if (path.section == 0) {
-    if (path.row == kFavoritesRow && !currentUser) {
-      // The favourites are the signed-in person's own.
+    if ((path.row == kFavoritesRow || path.row == kMyLookbooksRow) && !currentUser) {
+      // The favourites and the lookbooks are the signed-in person's own.
       kelbrin::AlertStore::okayAlertWithTitle(std::string(kNotSignedInTitle),
                                               std::string(kNotSignedInMessage), this);
     } else {
-      const auto& make = path.row == kRewardsRow     ? seams.makeRewardsVC
-                         : path.row == kFavoritesRow ? seams.makeFavoritesVC
-                         : path.row == kSpotlightRow ? seams.makeSpotlightVC
-                                                     : seams.makeContestVC;
+      const auto& make = path.row == kRewardsRow       ? seams.makeRewardsVC
+                         : path.row == kFavoritesRow   ? seams.makeFavoritesVC
+                         : path.row == kMyLookbooksRow ? seams.makeMyFoliosVC
+                         : path.row == kSpotlightRow   ? seams.makeSpotlightVC
+                                                       : seams.makeContestVC;
       if (make)
         open(make());
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The menu's rows: the contest, the (never shown) rewards, the signed-in person's favourites
-// (asking a signed-out visitor to sign in) and the article list in section 0; the profile, FAQ,
-// feedback, terms, privacy, settings and log-out rows in section 1. Which rows show depends on
-// the sign-in state when the menu loads, and the contest row on the app settings. A chosen
-// screen opens full screen over the whole drawer; log-out asks first.
+// The menu's rows: the contest, the (never shown) rewards, the signed-in person's favourites and
+// lookbooks (each asking a signed-out visitor to sign in) and the article list in section 0; the
+// profile, FAQ, feedback, terms, privacy, settings and log-out rows in section 1. Which rows show
+// depends on the sign-in state when the menu loads, and the contest row on the app settings. A
+// chosen screen opens full screen over the whole drawer; log-out asks first.
 
 #include <array>
 #include <memory>
@@ -79,11 +79,11 @@ class MenuTableVC : public kit::ViewController,
   void logOut();
 
   const std::vector<Section2Option> section2Options_{
-      Section2Option::profile,       Section2Option::faq,      Section2Option::sendFeedback,
-      Section2Option::termOfUse,     Section2Option::privacyPolicy, Section2Option::settings,
+      Section2Option::profile,   Section2Option::faq,           Section2Option::sendFeedback,
+      Section2Option::termOfUse, Section2Option::privacyPolicy, Section2Option::settings,
       Section2Option::logOut};
   std::shared_ptr<kit::TableView> tableView_;
-  std::array<std::shared_ptr<kit::TableViewCell>, 4> section1Cells_;
+  std::array<std::shared_ptr<kit::TableViewCell>, 5> section1Cells_;
   std::vector<std::shared_ptr<kit::TableViewCell>> section2Cells_;
   std::shared_ptr<kit::Label> logoutLabel_;
   std::shared_ptr<kit::Button> logoutButton_;

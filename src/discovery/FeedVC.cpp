@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/PostRowActions.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -105,6 +106,10 @@ void FeedVC::viewDidLoad() {
   observers_.push_back(
       center.addObserver(NotificationName::didUpdatePost, nullptr,
                          replies_.wrap([this](const kit::Notification& n) { didUpdatePost(n); })));
+  observers_.push_back(center.addObserver(NotificationName::postTableCellDidUpdateFavorite, nullptr,
+                                          replies_.wrap([this](const kit::Notification& n) {
+                                            PostRowActions::takeOverFavorite(posts_.posts(), n);
+                                          })));
   observers_.push_back(center.addObserver(kit::Application::didBecomeActiveNotification, nullptr,
                                           replies_.wrap([this](const kit::Notification&) {
                                             postTableAppearance(

@@ -15,6 +15,7 @@
 #include "src/discovery/AllItemsVC.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
+#include "src/lookbooks/EditFolioNav.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
@@ -160,6 +161,19 @@ void AddItemsVC::viewDidLayoutSubviews() {
   folioTrayCollectionView_->setFrame(kit::Rect(2 * b.width(), 0, b.width(), pageHeight));
   pageScrollView_->setContentSize(kit::Size(3 * b.width(), pageHeight));
   pageScrollView_->setContentOffset(offset);
+  // The edit mode's banner lies over the foot of the pages: each list ends above it, so its last
+  // row can be scrolled into full view.
+  const double bottom =
+      dynamic_cast<EditFolioNav*>(navigationController().get()) ? EditFolioNav::kBannerHeight : 0;
+  for (kit::ScrollView* list : std::initializer_list<kit::ScrollView*>{
+           favoriteCollectionView_.get(), allItemsVC_->tableView().get(),
+           folioTrayCollectionView_.get()}) {
+    auto inset = list->contentInset();
+    if (inset.bottom != bottom) {
+      inset.bottom = bottom;
+      list->setContentInset(inset);
+    }
+  }
 }
 
 void AddItemsVC::setTabBarIndex(int index) {

@@ -8,6 +8,7 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
@@ -45,6 +46,29 @@ kit::Size folioDetailScreenSize() {
 
 constexpr double kFolioDetailGridSpacing = 4;
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
+constexpr double kFolioDetailButtonSide = 44;
+// The caption's panel: its margins around the texts and its distance from the picture's edges.
+constexpr double kCaptionPadding = 8;
+constexpr double kCaptionInset = 12;
+constexpr double kCaptionTitleHeight = 24;
+constexpr double kCaptionCountHeight = 16;
+
+// The light disc behind the buttons over the pictures, as on the item screen: as large as a
+// button, the disc centred, so the grey back sign and the edit sign show on dark pictures.
+std::shared_ptr<kit::Image> folioDetailButtonDisc() {
+  static const auto image = [] {
+    constexpr double kDiameter = 36;
+    const double inset = (kFolioDetailButtonSide - kDiameter) / 2;
+    kit::BitmapContext bitmap({kFolioDetailButtonSide, kFolioDetailButtonSide}, false, 2);
+    kit::GraphicsContext& g = bitmap.context();
+    g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
+    g.beginPath();
+    g.addEllipse(kit::Rect(inset, inset, kDiameter, kDiameter));
+    g.fillPath();
+    return bitmap.image();
+  }();
+  return image;
+}
 
 }  // namespace
 
@@ -72,19 +96,28 @@ void FolioDetailVC::viewDidLoad() {
   backButton_->setTitle("\u2039", kit::ControlState::normal);
   backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
   backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   favoritedButton_->accessibilityIdentifier = kFavoritedButtonIdentifier;
   ClothItemView::showHeartStates(*favoritedButton_);
+  favoritedButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   favoritedButton_->addTarget(self, &FolioDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
+  // The title and the count in white on a dark panel that hugs them, readable on any picture.
+  captionView_ = std::make_shared<kit::View>();
+  captionView_->accessibilityIdentifier = kCaptionIdentifier;
+  captionView_->setBackgroundColor(kit::Color::white(0, 0.55));
+  captionView_->setUserInteractionEnabled(false);  // taps reach the carousel
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
   itemCountLabel_ = std::make_shared<kit::Label>();
   itemCountLabel_->accessibilityIdentifier = kItemCountLabelIdentifier;
   itemCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
-  itemCountLabel_->setTextColor(kit::Color::darkGray());
+  itemCountLabel_->setTextColor(kit::Color::white().withAlphaComponent(0.85));
+  captionView_->addSubview(titleLabel_);
+  captionView_->addSubview(itemCountLabel_);
   pageIndicatorLabel_ = std::make_shared<kit::Label>();
   pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorLabelIdentifier;
   pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
@@ -92,7 +125,7 @@ void FolioDetailVC::viewDidLoad() {
   pageIndicatorLabel_->setBackgroundColor(kit::Color::white(0, 0.4));
   pageIndicatorLabel_->setTextAlignment(kit::TextAlignment::center);
   for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
-           backButton_, favoritedButton_, titleLabel_, itemCountLabel_, pageIndicatorLabel_})
+           backButton_, favoritedButton_, captionView_, pageIndicatorLabel_})
     view()->addSubview(v);
 
   detailView_ = std::make_shared<kit::View>();
@@ -160,10 +193,10 @@ void FolioDetailVC::viewDidLoad() {
   // 5
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
                                kit::Color::black());
-  // 6
-  titleLabel_->layer().cornerRadius = 8;
-  titleLabel_->setClipsToBounds(true);
-  titleLabel_->setTextColor(kit::Color::black());
+  // 6 The rounded corners are the caption panel's.
+  captionView_->layer().cornerRadius = 8;
+  captionView_->setClipsToBounds(true);
+  titleLabel_->setTextColor(kit::Color::white());
   titleLabel_->setBackgroundColor(kit::Color::clear());
   // 7, 8 The screen opens on the items page, and its tab is the one marked.
   tabBarIndex_ = 1;
@@ -211,11 +244,11 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   folioItemContainer_->setFrame(kit::Rect(0, top, b.width(), side));
   if (folioImageSlideView_)
     folioImageSlideView_->setFrame(folioItemContainer_->bounds());
-  backButton_->setFrame(kit::Rect(4, top, 44, 44));
-  favoritedButton_->setFrame(kit::Rect(b.width() - 52, top + 4, 44, 44));
+  backButton_->setFrame(kit::Rect(4, top, kFolioDetailButtonSide, kFolioDetailButtonSide));
+  favoritedButton_->setFrame(
+      kit::Rect(b.width() - 52, top + 4, kFolioDetailButtonSide, kFolioDetailButtonSide));
   pageIndicatorLabel_->setFrame(kit::Rect(b.width() - 62, top + 56, 50, 22));
-  titleLabel_->setFrame(kit::Rect(12, top + side - 44, b.width() - 24, 24));
-  itemCountLabel_->setFrame(kit::Rect(12, top + side - 20, b.width() - 24, 16));
+  layoutCaption();
   detailView_->setFrame(
       kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
   tabBarView_->setFrame(kit::Rect(0, 0, b.width(), kTabBarHeight));
@@ -227,6 +260,25 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   noCommentsLabel_->setFrame(kit::Rect(2 * b.width() + 16, 24, b.width() - 32, 24));
   pageScrollView_->setContentSize(kit::Size(3 * b.width(), folioContainerHeight_));
   pageScrollView_->setContentOffset(offset);
+}
+
+void FolioDetailVC::layoutCaption() {
+  const kit::Rect b = view()->bounds();
+  const double widest = std::max(0.0, b.width() - 2 * (kCaptionInset + kCaptionPadding));
+  const auto textWidth = [&](const kit::Label& label, double height) {
+    return label.text().empty() ? 0.0 : std::ceil(label.sizeThatFits({widest, height}).width);
+  };
+  const double width = std::min(widest, std::max(textWidth(*titleLabel_, kCaptionTitleHeight),
+                                                 textWidth(*itemCountLabel_, kCaptionCountHeight)));
+  const double height = kCaptionTitleHeight + kCaptionCountHeight + kCaptionPadding;
+  // Its foot where the count used to end, 4 points above the picture's.
+  captionView_->setFrame(kit::Rect(kCaptionInset,
+                                   statusBarHeight + UIUtil::screenSide() - 4 - height,
+                                   width + 2 * kCaptionPadding, height));
+  titleLabel_->setFrame(
+      kit::Rect(kCaptionPadding, kCaptionPadding / 2, width, kCaptionTitleHeight));
+  itemCountLabel_->setFrame(kit::Rect(kCaptionPadding, kCaptionPadding / 2 + kCaptionTitleHeight,
+                                      width, kCaptionCountHeight));
 }
 
 void FolioDetailVC::viewDidAppear(bool) {
@@ -250,6 +302,7 @@ void FolioDetailVC::reloadFolioItem() {
   titleLabel_->setText(folioItem_->title);
   showFavorite(folioItem_->isFavorited);
   itemCountLabel_->setText(std::to_string(folioItem_->clothItems.size()) + " ITEMS");
+  layoutCaption();  // the panel follows the texts
   if (folioImageSlideView_) {
     folioImageSlideView_->clothItems = folioItem_->clothItems;
     folioImageSlideView_->reloadData();

@@ -3,7 +3,9 @@
 // favourite button over it, and below a tab bar with three paged lists (info, the lookbook's
 // items, comments) that slides up over the carousel and back down. In the `normal` type the
 // button toggles the lookbook as a favourite; in the `edit` type (the owner's own lookbooks) it
-// opens a sheet to edit the lookbook in edit mode or delete it.
+// opens a sheet to edit the lookbook in edit mode or delete it. What lies over the pictures has a
+// backing of its own (a light disc behind the buttons, a dark panel behind the title and count),
+// so it reads on pictures of any tone.
 //
 // The screen shows the shared lookbook object and redraws from it when the app says the lookbook
 // changed; a delete the service refused or that failed says so and leaves the screen open.
@@ -32,8 +34,8 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/ImageSlideView.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 
 namespace kit {
 struct Notification;
@@ -59,6 +61,8 @@ class FolioDetailVC : public kit::ViewController,
   static constexpr char kBackButtonIdentifier[] = "FolioDetailVC.backButton";
   static constexpr char kTitleLabelIdentifier[] = "FolioDetailVC.titleLabel";
   static constexpr char kItemCountLabelIdentifier[] = "FolioDetailVC.itemCountLabel";
+  // The dark panel under the title and the count.
+  static constexpr char kCaptionIdentifier[] = "FolioDetailVC.caption";
   static constexpr char kPageIndicatorLabelIdentifier[] = "FolioDetailVC.pageIndicatorLabel";
   static constexpr char kFolioItemContainerIdentifier[] = "FolioDetailVC.folioItemContainer";
   static constexpr char kItemsCollectionViewIdentifier[] = "FolioDetailVC.itemsCollectionView";
@@ -94,6 +98,8 @@ class FolioDetailVC : public kit::ViewController,
   const std::shared_ptr<kit::Label>& pageIndicatorLabel() const { return pageIndicatorLabel_; }
   const std::shared_ptr<kit::Label>& itemCountLabel() const { return itemCountLabel_; }
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<kit::View>& captionView() const { return captionView_; }
+  const std::shared_ptr<kit::Button>& backButton() const { return backButton_; }
   const std::shared_ptr<ImageSlideView>& folioImageSlideView() const {
     return folioImageSlideView_;
   }
@@ -159,6 +165,7 @@ class FolioDetailVC : public kit::ViewController,
   };
 
   bool isOwnLookbook() const;
+  void layoutCaption();
   void reloadInfoItems();
   void showFavorite(bool favorite);
   void showEditOptions();
@@ -187,6 +194,7 @@ class FolioDetailVC : public kit::ViewController,
   std::shared_ptr<ImageSlideView> folioImageSlideView_;
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> favoritedButton_;
+  std::shared_ptr<kit::View> captionView_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Label> itemCountLabel_;
   std::shared_ptr<kit::Label> pageIndicatorLabel_;

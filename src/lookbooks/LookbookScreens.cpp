@@ -26,6 +26,7 @@ void registerLookbookScreens(Screens& screens) {
       pushOrPresent(*from, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::normal), true);
   };
   screens.makeFavoritesVC = [] { return std::make_shared<FavoritesVC>(); };
+  screens.makeMyFoliosVC = [] { return std::make_shared<MyFoliosVC>(); };
   screens.makeQuickOptionsVC = [](std::shared_ptr<ClothItem> clothItem) {
     auto sheet = std::make_shared<QuickOptionsVC>();
     sheet->clothItem = std::move(clothItem);

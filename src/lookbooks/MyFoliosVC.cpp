@@ -378,8 +378,13 @@ void MyFoliosVC::menuButtonTapped(kit::Button&) {
     goBack(*this, true);
     return;
   }
-  if (auto drawer = kit::DrawerController::drawerOf(*this);
-      drawer && drawer->openedSide() == kit::DrawerSide::none)
+  auto drawer = kit::DrawerController::drawerOf(*this);
+  if (!drawer) {
+    // Opened from the side menu, the list lies over the drawer: the menu is still open beneath.
+    goBack(*this, true);
+    return;
+  }
+  if (drawer->openedSide() == kit::DrawerSide::none)
     drawer->open(kit::DrawerSide::left, true);
 }
 

@@ -82,12 +82,15 @@ void QuickOptionsVC::viewDidLoad() {
       QuickOptionsFolioTableCell::kReuseIdentifier);
   folioTableView_->setTableFooterView(std::make_shared<kit::View>());
   // 1.2
+  emptyLine_.attach(*folioTableView_, kNoFoliosText, kEmptyIdentifier);
   if (currentUser) {
-    FolioItemService::getUserFolioList(currentUser->id, "0",
-                                       replies_.wrap([this](auto, auto, bool, auto folios) {
-                                         folios_ = std::move(folios);
-                                         folioTableView_->reloadData();
-                                       }));
+    FolioItemService::getUserFolioList(
+        currentUser->id, "0", replies_.wrap([this](auto, auto, bool success, auto folios) {
+          folios_ = std::move(folios);
+          emptyLine_.setText(success ? kNoFoliosText : kFoliosNotLoadedText);
+          emptyLine_.loaded(folios_.size());
+          folioTableView_->reloadData();
+        }));
   }
   // 1.3
   doneButton_->setTitleColor(kit::Color::lightGray(), kit::ControlState::disabled);
@@ -263,6 +266,7 @@ void QuickOptionsVC::addNewFolioItem(const std::shared_ptr<FolioItem>& folio) {
     return;
   }
   folios_.push_back(folio);
+  emptyLine_.rowsChanged(folios_.size());
   folioTableView_->reloadData();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 
 namespace kit {
 struct Notification;
@@ -43,6 +44,9 @@ class QuickOptionsVC : public kit::ViewController,
   static constexpr char kCloseButtonIdentifier[] = "QuickOptionsVC.closeButton";
   static constexpr char kCreateNewFolioButtonIdentifier[] = "QuickOptionsVC.createNewFolioButton";
   static constexpr char kFolioTableViewIdentifier[] = "QuickOptionsVC.folioTableView";
+  static constexpr char kEmptyIdentifier[] = "QuickOptionsVC.emptyLabel";
+  static constexpr char kNoFoliosText[] = "You have no Lookbooks yet.";
+  static constexpr char kFoliosNotLoadedText[] = "Your Lookbooks could not be loaded.";
   static constexpr char kItemExistsWarning[] = "Item already exists.";
   static constexpr char kFullWarning[] = "Has maximum items.";
   static constexpr char kAddFailedTitle[] = "Item Not Added";
@@ -106,6 +110,8 @@ class QuickOptionsVC : public kit::ViewController,
   int pendingAdds_ = 0;
   std::vector<std::string> failedFolioIDs_;
   std::optional<std::string> failureMessage_;
+  // Says that the member has no lookbooks, or that they could not be loaded.
+  EmptyStateLine emptyLine_;
   kit::ObserverToken newFolioObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

@@ -21,6 +21,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
@@ -185,6 +186,10 @@ void MyVrellVC::viewDidLoad() {
           return Log::log("no post object found.", Log::Level::warning, "didDeletePost(_:)");
         removeFeedPost(post->id);
       }));
+  observers_.push_back(center.addObserver(NotificationName::postTableCellDidUpdateFavorite, nullptr,
+                                          [this](const kit::Notification& notification) {
+                                            PostRowActions::takeOverFavorite(posts_, notification);
+                                          }));
   observers_.push_back(center.addObserver(
       NotificationName::didUpdatePost, nullptr, [this](const kit::Notification& notification) {
         auto post = std::dynamic_pointer_cast<Post>(notification.object);

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/PostRowActions.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 
@@ -68,6 +69,11 @@ void PostListVC::viewDidLoad() {
   observers_.push_back(center.addObserver(
       NotificationName::didDeletePost, nullptr,
       [this](const kit::Notification& notification) { didDeletePost(notification); }));
+  observers_.push_back(center.addObserver(NotificationName::postTableCellDidUpdateFavorite, nullptr,
+                                          [this](const kit::Notification& notification) {
+                                            PostRowActions::takeOverFavorite(list_.posts(),
+                                                                             notification);
+                                          }));
   emptyLine_.attach(*postTableView_, emptyText(), kEmptyIdentifier);
   loadFirstPage();
 }

@@ -1,7 +1,7 @@
 #include "src/posts/PostRowActions.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -28,16 +28,10 @@ void postFavoriteSettled(const std::shared_ptr<Post>& post) {
       kit::UserInfo{{UserInfoKey::kFeedPost, std::static_pointer_cast<kit::Object>(post)}});
 }
 
-// For each post with like requests under way: how many, and the favorite state its stored count
-// stands for. Replies may come for opposite requests; each moves the count only when the state it
-// settles differs from the counted one.
-struct PendingLikes {
-  int requests = 0;
-  bool counted = false;
-};
-
-std::unordered_map<std::string, PendingLikes>& pendingLikes() {
-  static std::unordered_map<std::string, PendingLikes> pending;
+// The posts whose like is on its way. The service flips a post's like per request, so a second
+// request before the first is answered would undo it.
+std::unordered_set<std::string>& pendingLikes() {
+  static std::unordered_set<std::string> pending;
   return pending;
 }
 
@@ -59,48 +53,41 @@ void PostRowActions::favorite(const std::shared_ptr<Post>& post,
   // While the post's like is on its way a tap does nothing, in this row or any other showing the
   // post: the heart already shows the tap's state, and the service flips the like per request.
   (void)postRowActionsSessionEnd;
-  if (pendingLikes().contains(post->id))
+  if (!pendingLikes().insert(post->id).second)
     return;
   const bool before = post->isFavorited;
-  const std::int64_t countBefore = post->likeCount;
-  auto [entry, fresh] = pendingLikes().try_emplace(post->id);
-  if (fresh)
-    entry->second.counted = before;
-  ++entry->second.requests;
   post->isFavorited = wanted;
-  if (show)
-    show(wanted, wanted ? countBefore + 1 : std::max<std::int64_t>(countBefore - 1, 0));
+  if (show) {
+    show(wanted, wanted ? post->likeCount + 1 : std::max<std::int64_t>(post->likeCount - 1, 0));
+  }
   PostService::favoriteFeedPost(
       post->id, [post, before](AddRemoveStatus status, std::optional<std::string> message) {
         Log::log("message: " + message.value_or("nil"), Log::Level::trace, "favorite-feed-post");
-        bool settled = before;
+        pendingLikes().erase(post->id);
+        // The service flipped the like it held, which may not be the one the row showed (a list
+        // that did not know this member's likes): its answer is the truth, and the count the
+        // post was listed with moves with it, whatever the heart said.
+        std::optional<bool> flippedTo;
         switch (status) {
           case AddRemoveStatus::added:
-            settled = true;
+            flippedTo = true;
             break;
           case AddRemoveStatus::removed:
-            settled = false;
+            flippedTo = false;
             break;
           case AddRemoveStatus::succeeded:
-            settled = !before;
+            flippedTo = !before;
             break;
           case AddRemoveStatus::failed:
-            settled = before;
             break;
         }
-        auto& pending = pendingLikes();
-        auto entry = pending.find(post->id);
-        const bool counted = entry != pending.end() ? entry->second.counted : before;
-        if (settled != counted) {
+        if (flippedTo) {
+          post->isFavorited = *flippedTo;
           post->likeCount =
-              settled ? post->likeCount + 1 : std::max<std::int64_t>(post->likeCount - 1, 0);
+              *flippedTo ? post->likeCount + 1 : std::max<std::int64_t>(post->likeCount - 1, 0);
+        } else {
+          post->isFavorited = before;
         }
-        if (entry != pending.end()) {
-          entry->second.counted = settled;
-          if (--entry->second.requests <= 0)
-            pending.erase(entry);
-        }
-        post->isFavorited = settled;
         postFavoriteSettled(post);
       });
 }
@@ -115,6 +102,12 @@ bool PostRowActions::takeOverFavorite(const std::shared_ptr<Post>& shown,
     shown->likeCount = settled->likeCount;
   }
   return true;
+}
+
+void PostRowActions::takeOverFavorite(const std::vector<std::shared_ptr<Post>>& listed,
+                                      const kit::Notification& notification) {
+  for (const auto& post : listed)
+    takeOverFavorite(post, notification);
 }
 
 void PostRowActions::vote(const std::shared_ptr<Post>& post,

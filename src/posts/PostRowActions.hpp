@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/model/Post.hpp"
 
@@ -33,16 +34,22 @@ class PostRowActions {
 
   // Asks for the favorite state `wanted`. Nothing for no post, a post already in that state, a
   // local post or a post whose like is still on its way (from any row). Otherwise `show` gets the
-  // tap's state at once and the service settles it: the post's flag and count are set once and
-  // "PostTableCell.didUpdateFavorite" is posted with the post under "kFeedPost". A refused like
-  // puts the flag back and posts the same notification, so every row shows the state of before the
-  // tap again.
+  // tap's state at once and the service settles it: the post takes the state the service answers
+  // (which is the truth even where it is not the one asked for) and its count moves one step
+  // with it, once; then "PostTableCell.didUpdateFavorite" is posted with the post under
+  // "kFeedPost". A refused like puts the flag back and posts the same notification, so every row
+  // shows the state of before the tap again.
   static void favorite(const std::shared_ptr<Post>& post, bool wanted, const ShowLike& show);
 
   // For a row's observer of "PostTableCell.didUpdateFavorite": when the notified post has the
   // identifier of `shown` (and is another object), `shown` takes over its flag and count. True
   // when the row should draw its like button and text again.
   static bool takeOverFavorite(const std::shared_ptr<Post>& shown,
+                               const kit::Notification& notification);
+  // For a list's observer of the same notification: each of its posts with the notified
+  // identifier takes over the settled flag and count, so that a row drawn for it later (the one
+  // that showed it was reused meanwhile) shows the settled like.
+  static void takeOverFavorite(const std::vector<std::shared_ptr<Post>>& listed,
                                const kit::Notification& notification);
 
   // Votes pass or dazzo on `post`. Nothing for no post, an undetermined status or while this

@@ -150,11 +150,13 @@ struct Screens {
       showImageTagPrompt;
 
   // Screens that only the app's own entries open: the signed-in person's favourites
-  // (FavoritesVC) and the stand-alone article list (SpotlightVC) from the side menu, the home
-  // search (HomeGlobalSearchVC) from a long press on the home's search button, and the
+  // (FavoritesVC), their lookbooks (MyFoliosVC in its main-navigation style, a tapped lookbook
+  // opening for editing) and the stand-alone article list (SpotlightVC) from the side menu, the
+  // home search (HomeGlobalSearchVC) from a long press on the home's search button, and the
   // add-to-lookbooks sheet (QuickOptionsVC) for `clothItem`, set before the sheet loads, from a
   // long press on an item screen's heart.
   Factory makeFavoritesVC;
+  Factory makeMyFoliosVC;
   Factory makeSpotlightVC;
   Factory makeHomeGlobalSearchVC;
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<ClothItem> clothItem)>

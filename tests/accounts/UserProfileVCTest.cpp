@@ -299,6 +299,62 @@ TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
   EXPECT_EQ(followers->type.id, "u-2");
 }
 
+// The counts move on other screens: the profile asks for them each time it appears, shows the
+// answer to its latest question only, and asks again after a follow of the person.
+TEST_F(UserProfileVCTest, TheCountsAreAskedForAgainEachTimeTheProfileAppearsAndAfterAFollow) {
+  auto counts = [](int posts, int followers) {
+    return json{{"status", "success"},
+                {"data",
+                 {{"id", "u-2"},
+                  {"username", "grace"},
+                  {"post_number", posts},
+                  {"follower_number", followers}}}};
+  };
+  auto shown = [&] {
+    return std::pair{profile->postNumberLabel()->text(), profile->followerNumberLabel()->text()};
+  };
+  auto waitShown = [&](const std::string& posts, const std::string& followers) {
+    queue().runUntil([&] { return shown() == std::pair{posts, followers}; }, 10);
+    EXPECT_EQ(shown(), (std::pair{posts, followers}));
+  };
+  server().reply("/apis/getUserProfile", counts(13, 4));
+  auto navigation =
+      std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
+  present(navigation);
+  profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
+  ASSERT_TRUE(profile);
+  waitShown("13", "4");
+  ASSERT_EQ(requestsTo("/apis/getUserProfile").size(), 1u);
+  EXPECT_EQ(requestsTo("/apis/getUserProfile").front().json()["profile_user_id"], "u-2");
+
+  // Back from the followers list twice: the first answer comes last and is not shown.
+  auto openFollowersAndComeBack = [&] {
+    const auto frame = support::ScreenDriver::frameInWindow(*profile->followerNumberLabel());
+    screen().tapAt({frame.origin.x + 4, frame.origin.y + frame.size.height / 2});
+    settle();
+    ASSERT_NE(navigation->topViewController(), profile);
+    driver().goBack();
+    settle();
+    ASSERT_EQ(navigation->topViewController(), profile);
+  };
+  HeldReply late(counts(14, 4));
+  server().reply("/apis/getUserProfile", late.handler());
+  openFollowersAndComeBack();
+  queue().runUntil([&] { return requestsTo("/apis/getUserProfile").size() == 2; }, 10);
+  server().reply("/apis/getUserProfile", counts(15, 4));
+  openFollowersAndComeBack();
+  waitShown("15", "4");
+  late.release();
+  queue().runFor(1);
+  EXPECT_EQ(shown(), (std::pair<std::string, std::string>{"15", "4"}));
+
+  server().reply("/apis/addRemoveFollowerUser",
+                 json{{"status", "success"}, {"message", "You added grace"}});
+  server().reply("/apis/getUserProfile", counts(15, 5));
+  screen().tap(*profile->followButton());
+  waitShown("15", "5");
+}
+
 TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhenTaken) {
   struct Case {
     const char* name;

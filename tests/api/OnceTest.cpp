@@ -3,6 +3,7 @@
 
 #include "src/api/Once.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,26 +79,38 @@ TEST_F(EmptyCompletionTest, ServicesNeverCallAnEmptyCompletion) {
       [] { ShopService::ShopList("0", {}); },
       [] { SpotLightService::SpotlightList("0", {}); },
   };
-  // Some answers are kept (terms, lists, rewards, leaderboards): later rounds may send less.
-  const auto sendAll = [&] {
+  // Calling an empty std::function throws out of the main queue and fails the test. Each round
+  // waits until every request it sent has settled: each arms a watchdog on the main queue, which
+  // goes once its reply has been handled. Some answers are kept (terms, lists, rewards,
+  // leaderboards): later rounds may send less.
+  const auto sendAll = [&](bool answered) {
+    const std::size_t idle = queue().pendingTaskCount();
     for (const auto& request : requests)
       request();
-    queue().runUntil([] { return false; }, 0.5);
+    EXPECT_GT(queue().pendingTaskCount(), idle) << "nothing was sent";
+    if (answered)
+      waitFor([&] { return queue().pendingTaskCount() == idle; });
   };
   signIn("u-1");
-  sendAll();  // nothing scripted: 404 with an empty body, a transport failure
+  sendAll(true);  // nothing scripted: 404 with an empty body, a transport failure
 
   std::vector<std::string> paths;
   for (const auto& request : server().requests())
     paths.push_back(request.path);
-  for (const auto& reply : {Reply::raw("[]", 200, "application/json"), Reply::hang()}) {
-    FolioItemService::cachedFolioItems.clear();
-    for (const auto& path : paths)
-      server().reply(path, reply);
-    sendAll();
-  }
+  EXPECT_EQ(paths.size(), requests.size());
+  FolioItemService::cachedFolioItems.clear();
+  for (const auto& path : paths)
+    server().reply(path, Reply::raw("[]", 200, "application/json"));
+  sendAll(true);
+
+  FolioItemService::cachedFolioItems.clear();
+  for (const auto& path : paths)
+    server().reply(path, Reply::hang());
+  const std::size_t idle = queue().pendingTaskCount();
+  sendAll(false);
   clock().advance(50);  // the hanging ones time out
   queue().runUntilIdle();
+  EXPECT_EQ(queue().pendingTaskCount(), idle);
 
   FolioItemService::cachedFolioItems.clear();
   currentUser = nullptr;  // and once more, with the requests that need a user stopped at once

@@ -1,10 +1,9 @@
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kelbrin/HexColor.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/sdk/LaunchSdks.hpp"
@@ -30,6 +29,26 @@ class AppDelegateTest : public shelltest::ShellTestEnvironment {
       count += request.path == "/apis/getAppSettings";
     return count;
   }
+
+  // Sends one request through the app's own HTTP client and waits until the server has it. The
+  // client hands its requests to the network in the order they were started, so a request the
+  // app started before this one has been sent by then too.
+  void sendRequestsStartedSoFar() {
+    const std::string path = "/after-" + std::to_string(++marks_);
+    kit::HttpClient::shared()
+        ->request(server().url(path), kit::HttpMethod::get, std::nullopt, {})
+        ->responseJSON([](const kit::JsonResult&) {});
+    waitFor([&] {
+      for (const auto& request : server().requests()) {
+        if (request.path == path)
+          return true;
+      }
+      return false;
+    });
+  }
+
+ private:
+  int marks_ = 0;
 };
 
 TEST_F(AppDelegateTest, LaunchStartsTheSdksInOrderAndShowsTheSplashScreen) {
@@ -111,21 +130,19 @@ TEST_F(AppDelegateTest, ReturningToTheForegroundRefreshesTheSettingsAtMostHourly
   auto delegate = launch();
   waitFor([&] { return appSettingsRequests() == 1; });
   auto& app = kit::Application::shared();
-  // The clock moves only while the app is away; a request, when one is sent, has a moment of
-  // real time to reach the server.
+  // The clock moves only while the app is away.
   const auto comeBackAfter = [&](double seconds) {
     app.enterBackground();
     clock().advance(seconds);
     app.enterForeground();
     queue().runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    sendRequestsStartedSoFar();
     return appSettingsRequests();
   };
 
   EXPECT_EQ(comeBackAfter(100'000), 1) << "the first return only starts the stamp";
   EXPECT_EQ(comeBackAfter(3600), 1);
-  comeBackAfter(0.5);  // 3600.5 seconds after the stamp
-  waitFor([&] { return appSettingsRequests() == 2; });
+  EXPECT_EQ(comeBackAfter(0.5), 2) << "3600.5 seconds after the stamp";
   EXPECT_EQ(comeBackAfter(3600), 2) << "the refetch renewed the stamp";
 }
 

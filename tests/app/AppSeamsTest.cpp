@@ -57,6 +57,7 @@ TEST_F(AppSeamsTest, InstallFillsEveryEntryOfTheRegister) {
       {"makeEditPostVC", bool(s.makeEditPostVC)},
       {"showImageTagPrompt", bool(s.showImageTagPrompt)},
       {"makeFavoritesVC", bool(s.makeFavoritesVC)},
+      {"makeMyFoliosVC", bool(s.makeMyFoliosVC)},
       {"makeSpotlightVC", bool(s.makeSpotlightVC)},
       {"makeHomeGlobalSearchVC", bool(s.makeHomeGlobalSearchVC)},
       {"makeQuickOptionsVC", bool(s.makeQuickOptionsVC)},

@@ -69,6 +69,8 @@ TEST_F(MainTabBCTest, EachIconSitsWholeAboveItsTitleWithRoomBetween) {
     EXPECT_GE(title.minY() - icon.maxY(), 2) << "the icon touches its title";
     EXPECT_DOUBLE_EQ(icon.midX(), button->bounds().midX());
     EXPECT_DOUBLE_EQ(title.midX(), button->bounds().midX());
+    EXPECT_GE(icon.minY(), 0) << "the icon reaches above its button, which takes no touch there";
+    EXPECT_LE(title.maxY(), button->bounds().maxY());
   }
 }
 

@@ -176,7 +176,8 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     EXPECT_EQ(rowHeight(0, 0), 50) << "the contest shows when nothing is stored";
     EXPECT_EQ(rowHeight(0, 1), 0) << "rewards never show";
     EXPECT_EQ(rowHeight(0, 2), 50) << "favourites";
-    EXPECT_EQ(rowHeight(0, 3), 50) << "the article list";
+    EXPECT_EQ(rowHeight(0, 3), 50) << "my lookbooks";
+    EXPECT_EQ(rowHeight(0, 4), 50) << "the article list";
     EXPECT_EQ(optionHeight(Option::faq), 0);
     EXPECT_EQ(optionHeight(Option::profile), c.profileAndSettings);
     EXPECT_EQ(optionHeight(Option::settings), c.profileAndSettings);
@@ -244,17 +245,18 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
   EXPECT_FALSE(table().indexPathForSelectedRow());
 }
 
-TEST_F(MenuTableTest, FavouritesAskAVisitorToSignInAndTheArticleListOpensForEveryone) {
-  int favorites = 0, articles = 0;
+TEST_F(MenuTableTest, TheMembersOwnRowsAskAVisitorToSignInAndTheArticleListOpensForEveryone) {
+  int favorites = 0, lookbooks = 0, articles = 0;
   auto& seams = tavlin::Screens::shared();
-  seams.makeFavoritesVC = [&] {
-    ++favorites;
-    return std::make_shared<kit::ViewController>();
+  const auto counting = [](int& opened) {
+    return [&opened] {
+      ++opened;
+      return std::make_shared<kit::ViewController>();
+    };
   };
-  seams.makeSpotlightVC = [&] {
-    ++articles;
-    return std::make_shared<kit::ViewController>();
-  };
+  seams.makeFavoritesVC = counting(favorites);
+  seams.makeMyFoliosVC = counting(lookbooks);
+  seams.makeSpotlightVC = counting(articles);
   auto drawer = showLoginDeck();
   openMenu(*drawer);
   auto opened = [&] {
@@ -266,16 +268,25 @@ TEST_F(MenuTableTest, FavouritesAskAVisitorToSignInAndTheArticleListOpensForEver
     settle();
     return shown;
   };
+  const struct {
+    int row;
+    const char* text;
+    int* count;
+  } memberRows[] = {{2, "Favorites", &favorites}, {3, "My Lookbooks", &lookbooks}};
 
-  driver().tapRow(table(), {0, 2});
-  settle();
-  ASSERT_TRUE(driver().alert());
-  EXPECT_EQ(driver().alert()->title(), "You are not signed in");
-  EXPECT_EQ(driver().alert()->message(), "Please sign into your account to do more.");
-  EXPECT_EQ(favorites, 0);
-  driver().tapAlertAction("OK");
-  settle();
-  driver().tapRow(table(), {0, 3});
+  for (const auto& row : memberRows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_TRUE(screen().exists(By::text(row.text)));
+    driver().tapRow(table(), {0, row.row});
+    settle();
+    ASSERT_TRUE(driver().alert());
+    EXPECT_EQ(driver().alert()->title(), "You are not signed in");
+    EXPECT_EQ(driver().alert()->message(), "Please sign into your account to do more.");
+    EXPECT_EQ(*row.count, 0);
+    driver().tapAlertAction("OK");
+    settle();
+  }
+  driver().tapRow(table(), {0, 4});
   settle();
   EXPECT_EQ(articles, 1);
   EXPECT_TRUE(opened());
@@ -283,10 +294,13 @@ TEST_F(MenuTableTest, FavouritesAskAVisitorToSignInAndTheArticleListOpensForEver
   signIn("u-1", "ada");
   drawer = showMainRoot();
   openMenu(*drawer);
-  driver().tapRow(table(), {0, 2});
-  settle();
-  EXPECT_EQ(favorites, 1);
-  EXPECT_TRUE(opened());
+  for (const auto& row : memberRows) {
+    SCOPED_TRACE(row.text);
+    driver().tapRow(table(), {0, row.row});
+    settle();
+    EXPECT_EQ(*row.count, 1);
+    EXPECT_TRUE(opened());
+  }
 }
 
 TEST_F(MenuTableTest, LogOutAsksFirstAndSignsOut) {

@@ -55,12 +55,16 @@
 #include "src/model/PostImageTag.hpp"
 #include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/model/UserType.hpp"
 #include "src/model/VoteItem.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostRowText.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/UserPostTableVC.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
@@ -218,6 +222,77 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
     return found;
   }
 
+  // Posts the library's photo from the feed tab's +, with `caption` and, when given, `tag` on it
+  // (put on the picked photo as the tagging step would); returns once the post is sent.
+  void journeyPostAPhoto(MyVrellVC& feedTab,
+                         const std::string& caption,
+                         const std::shared_ptr<PostImageTag>& tag = nullptr) {
+    screen().tap(*feedTab.addPostButton());
+    settle();
+    screen().tap(By::identifier(NewPostVC::kPhotoButtonIdentifier));
+    settle();
+    auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->files().size(), 1u);
+    driver().tapRow(static_cast<kit::TableView&>(
+                        *screen().find(By::identifier(kit::MediaPicker::kLibraryTableIdentifier))),
+                    kit::IndexPath(0, 0));
+    screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+    journeyWait([&] {
+      return std::dynamic_pointer_cast<EditPostVC>(picker->topViewController()) != nullptr;
+    });
+    auto postEditor = std::dynamic_pointer_cast<EditPostVC>(picker->topViewController());
+    ASSERT_EQ(postEditor->post()->imagesInfo.size(), 1u);
+    if (tag)
+      postEditor->post()->imagesInfo[0]->tags.push_back(tag);
+    screen().type(By::identifier(EditPostVC::kCaptionIdentifier), caption);
+    // The bar's Post, which shows while the caption is being written.
+    screen().tap(By::text("Post"));
+  }
+
+  // A number straight from the service's file.
+  std::int64_t journeyCount(const std::string& sql, std::initializer_list<demo::Value> values) {
+    demo::Database db(service().databaseFile());
+    return db.integer(sql, values).value_or(-1);
+  }
+
+  // The post count the member's own profile, opened from the menu, shows once it has the
+  // service's count; the profile is closed again and the drawer with it.
+  std::string journeyOwnPostCountFromTheMenu() {
+    auto drawer = journeyRootAs<SideDrawerController>();
+    EXPECT_TRUE(drawer);
+    if (!drawer)
+      return {};
+    drawer->open(kit::DrawerSide::left, true);
+    settle();
+    screen().tap(By::text(MenuTableVC::text(MenuTableVC::Section2Option::profile)));
+    auto profile = journeyAwaitTop<UserProfileVC>();
+    const auto stored = std::to_string(journeyCount("SELECT count(*) FROM posts WHERE user_id = ?",
+                                                    {std::stoll(currentUser->id)}));
+    journeyWait([&] { return profile->postNumberLabel()->text() == stored; });
+    const auto shown = profile->postNumberLabel()->text();
+    screen().tap(*profile->menuButton());
+    journeyWait([&] { return driver().topMostPresented() == drawer; });
+    drawer->close(true);
+    settle();
+    return shown;
+  }
+
+  // The row that shows `post` in `table`, scrolled into sight.
+  std::shared_ptr<PostTableCell> journeyRowOf(kit::TableView& table,
+                                              const std::vector<std::shared_ptr<Post>>& posts,
+                                              const std::string& postID) {
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+      if (posts[i]->id != postID)
+        continue;
+      const kit::IndexPath path = kit::IndexPath::forRow(static_cast<int>(i), 0);
+      table.scrollToRow(path, kit::TableView::ScrollPosition::top, false);
+      settle();
+      return std::dynamic_pointer_cast<PostTableCell>(table.cellForRow(path));
+    }
+    return nullptr;
+  }
+
   std::filesystem::path library_;
 };
 
@@ -359,30 +434,11 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
   // shop tag is put on the picked photo as the tagging step would.
   journeyShowTab(2);
   auto feedTab = journeyAwaitTop<MyVrellVC>();
-  screen().tap(*feedTab->addPostButton());
-  settle();
-  screen().tap(By::identifier(NewPostVC::kPhotoButtonIdentifier));
-  settle();
-  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
-  ASSERT_TRUE(picker);
-  ASSERT_EQ(picker->files().size(), 1u);
-  driver().tapRow(static_cast<kit::TableView&>(
-                      *screen().find(By::identifier(kit::MediaPicker::kLibraryTableIdentifier))),
-                  kit::IndexPath(0, 0));
-  screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
-  journeyWait([&] { return std::dynamic_pointer_cast<EditPostVC>(picker->topViewController()) != nullptr; });
-  auto postEditor = std::dynamic_pointer_cast<EditPostVC>(picker->topViewController());
-  ASSERT_EQ(postEditor->post()->imagesInfo.size(), 1u);
   auto tag = std::make_shared<PostImageTag>("Linen shirt", 0.25, 0.5);
   tag->price = "49.00";
   tag->url = "https://shop.example/linen-shirt";
-  postEditor->post()->imagesInfo[0]->tags.push_back(tag);
   const std::string caption = "First look #journey";
-  screen().type(By::identifier(EditPostVC::kCaptionIdentifier), caption);
-  // The bar's Post, which shows while the caption is being written.
-  screen().tap(By::text("Post"));
-  picker.reset();
-  postEditor.reset();
+  journeyPostAPhoto(*feedTab, caption, tag);
   auto posted = journeyPostOnTheFeedTab(caption);
   ASSERT_FALSE(posted->id.empty());
 
@@ -472,6 +528,117 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
         return true;
     return false;
   });
+}
+
+// A like given on the feed tab is the member's in every list of posts: the author's posts,
+// opened from the author's profile, and the posts that tag a designer's item show the full heart
+// and the count with it. A tap on that heart unlikes, on the service too, and the next likes.
+TEST_F(JourneyScreensTest, ALikeFromTheFeedShowsInTheAuthorsAndTheDesignersPostsWhereATapUnlikes) {
+  journeySignInThroughTheForm("demo", kDemoPassword);
+  const auto member = std::stoll(currentUser->id);
+  journeyHome();
+  journeyShowTab(2);
+  auto feedTab = journeyAwaitTop<MyVrellVC>();
+  journeyWait([&] { return !feedTab->posts().empty(); });
+
+  // Another member's post, not liked yet, that tags a designer's item.
+  const std::string designerOf =
+      "SELECT i.designer_id FROM post_images m JOIN post_tags t ON t.image_id = m.id JOIN items i "
+      "ON i.name = t.title WHERE m.post_id = ? LIMIT 1";
+  std::shared_ptr<Post> liked;
+  std::int64_t designer = -1;
+  for (const auto& post : feedTab->posts()) {
+    if (post->isFavorited || !post->byUserID || *post->byUserID == currentUser->id)
+      continue;
+    designer = journeyCount(designerOf, {std::stoll(post->id)});
+    if (designer > 0) {
+      liked = post;
+      break;
+    }
+  }
+  ASSERT_TRUE(liked) << "the sample feed has such a post";
+  const std::string likedID = liked->id;
+  const std::int64_t count = liked->likeCount;
+  liked.reset();
+  const auto likes = [&] {
+    return journeyCount("SELECT count(*) FROM post_likes WHERE user_id = ? AND post_id = ?",
+                        {member, std::stoll(likedID)});
+  };
+  // The post as a list holds it now, and how its row shows it, scrolled into sight.
+  const auto postIn = [&](const std::vector<std::shared_ptr<Post>>& posts) {
+    auto found = std::find_if(posts.begin(), posts.end(),
+                              [&](const auto& post) { return post->id == likedID; });
+    return found == posts.end() ? nullptr : *found;
+  };
+  const auto heartIn = [&](kit::TableView& table, const std::vector<std::shared_ptr<Post>>& posts) {
+    auto shown = journeyRowOf(table, posts, likedID);
+    return shown ? std::pair{shown->likeButton()->isSelected(), shown->likeLabel()->text()}
+                 : std::pair{false, std::string("<no row>")};
+  };
+  const auto withLike = std::pair{true, postLikeText(count + 1)};
+  const auto withoutLike = std::pair{false, postLikeText(count)};
+
+  auto row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), likedID);
+  ASSERT_TRUE(row);
+  screen().tap(*row->likeButton());
+  journeyWait([&] { return likes() == 1 && postIn(feedTab->posts())->likeCount == count + 1; });
+
+  // Each list shows the like as the member's, with its count. No screen opens a designer's posts
+  // yet: the list is shown as its opener would show it.
+  auto designerPosts =
+      std::make_shared<UserPostTableVC>(std::to_string(designer), UserType::designer);
+  pushOrPresent(*feedTab, designerPosts, true);
+  journeyWait([&] { return postIn(designerPosts->posts()) != nullptr; });
+  EXPECT_EQ(heartIn(*designerPosts->postTableView(), designerPosts->posts()), withLike)
+      << "the designer's posts";
+  screen().tap(By::identifier(designerPosts->className() + ".back"));
+  journeyWait([&] { return journeyTop<MyVrellVC>() == feedTab; });
+  designerPosts.reset();
+
+  // The author's posts, from their name on the row and the post count on their profile.
+  row = journeyRowOf(*feedTab->feedTableView(), feedTab->posts(), likedID);
+  ASSERT_TRUE(row);
+  screen().tap(*row->usernameLabel());
+  auto profile = journeyAwaitTop<UserProfileVC>();
+  const auto counted = support::ScreenDriver::frameInWindow(*profile->postNumberLabel());
+  screen().tapAt({counted.origin.x + 4, counted.origin.y + counted.size.height / 2});
+  auto authorPosts = journeyAwaitTop<UserPostTableVC>();
+  journeyWait([&] { return postIn(authorPosts->posts()) != nullptr; });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withLike)
+      << "the author's posts";
+
+  // A tap on the full heart unlikes, on the service too, and the row shows its answer.
+  row = journeyRowOf(*authorPosts->postTableView(), authorPosts->posts(), likedID);
+  ASSERT_TRUE(row);
+  screen().tap(*row->likeButton());
+  // Once the answer is in, the feed holds the post as settled too, whether or not a row of it was
+  // still drawn.
+  journeyWait([&] {
+    const auto inFeed = postIn(feedTab->posts());
+    return likes() == 0 && !inFeed->isFavorited && inFeed->likeCount == count;
+  });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withoutLike);
+  // And the empty heart likes again.
+  row = journeyRowOf(*authorPosts->postTableView(), authorPosts->posts(), likedID);
+  ASSERT_TRUE(row);
+  screen().tap(*row->likeButton());
+  journeyWait([&] { return likes() == 1 && postIn(authorPosts->posts())->isFavorited; });
+  EXPECT_EQ(heartIn(*authorPosts->postTableView(), authorPosts->posts()), withLike);
+}
+
+// The member's own profile, opened from the menu, counts a photo the member has just posted on
+// the feed tab.
+TEST_F(JourneyScreensTest, TheOwnProfileCountsAPhotoJustPosted) {
+  journeySignInThroughTheForm("demo", kDemoPassword);
+  journeyHome();
+  const auto before = journeyOwnPostCountFromTheMenu();
+  ASSERT_FALSE(before.empty());
+  journeyShowTab(2);
+  auto feedTab = journeyAwaitTop<MyVrellVC>();
+  const std::string caption = "Just posted";
+  journeyPostAPhoto(*feedTab, caption);
+  ASSERT_FALSE(journeyPostOnTheFeedTab(caption)->id.empty());
+  EXPECT_EQ(journeyOwnPostCountFromTheMenu(), std::to_string(std::stoll(before) + 1));
 }
 
 }  // namespace

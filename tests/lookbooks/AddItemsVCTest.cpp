@@ -178,6 +178,66 @@ TEST_F(AddItemsVCTest, ASubCategoryOpensItsItemsInGridOnlyModeWhateverTheReply) 
   EXPECT_TRUE(collections->clothItems->empty());
 }
 
+TEST_F(AddItemsVCTest, TheLastRowOfEachListScrollsFullyIntoViewAboveTheEditModeBanner) {
+  signIn();
+  json favorites = addItemsFavorites(7);  // an odd count: the last row holds one card
+  for (auto& item : favorites["data"])
+    item["item_price"] = "120";
+  json categories = addItemsCategories();
+  json many = json::array();
+  for (int i = 1; i <= 30; ++i)
+    many.push_back({{"category_id", "s-" + std::to_string(i)},
+                    {"category_name", "Kind " + std::to_string(i)}});
+  categories["data"][1]["sub_categories"] = many;  // the last category
+  server().reply("/apis/getFavoriteItems", favorites);
+  server().reply("/apis/getCategories", categories);
+  auto look = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Autumn",
+      std::vector<std::shared_ptr<ClothItem>>{ClothItem::parse(json{{"item_id", "a"}}),
+                                              ClothItem::parse(json{{"item_id", "b"}})});
+  tavlin::EditFolioNav::start(look, *home());
+  settle();
+  this->screen().tap(By::identifier(tavlin::EditFolioVC::kAddButtonIdentifier));
+  settle();
+  auto screen =
+      std::dynamic_pointer_cast<AddItemsVC>(tavlin::currentEditFolioNav->topViewController());
+  ASSERT_TRUE(screen);
+  waitFor([&] {
+    return screen->favoriteClothItems().size() == 7 && screen->clothItemCateories().size() == 2;
+  });
+  settle();
+  const auto banner =
+      this->screen().find(By::identifier(tavlin::EditFolioNav::kEditModeBannerIdentifier));
+  const double bannerTop = support::ScreenDriver::frameInWindow(*banner).minY();
+
+  // The favourites: the last card, its price included, ends above the banner.
+  auto& grid = *screen->favoriteCollectionView();
+  this->screen().scroll(grid, {0, 3000});
+  settle();
+  auto lastCard = grid.cellForItem(kit::IndexPath::forItem(6, 0));
+  ASSERT_TRUE(lastCard);
+  // The price is the card's last line of text.
+  auto price = support::ScreenDriver(lastCard).find<kit::Label>(
+      By::identifier(tavlin::ClothItemCollectionCell::kSubtitleLabel1Identifier));
+  EXPECT_FALSE(price->text().empty());
+  EXPECT_LE(support::ScreenDriver::frameInWindow(*price).maxY(), bannerTop);
+  EXPECT_LE(support::ScreenDriver::frameInWindow(*lastCard).maxY(), bannerTop);
+
+  // Every item by category: the last sub-category of the last category, opened.
+  this->screen().tap(*screen->tabBarView()->button(1));
+  settle();
+  this->screen().tap(By::identifier(kit::CollapsibleTableViewController::headerIdentifier(1)));
+  settle();
+  auto& table = *screen->allItemsVC()->tableView();
+  ASSERT_EQ(table.numberOfRowsInSection(1), 30);
+  this->screen().scroll(table, {0, 3000});
+  settle();
+  auto lastRow = table.cellForRow(kit::IndexPath(1, 29));
+  ASSERT_TRUE(lastRow);
+  EXPECT_TRUE(support::ScreenDriver(lastRow).exists(By::text("Kind 30")));
+  EXPECT_LE(support::ScreenDriver::frameInWindow(*lastRow).maxY(), bannerTop);
+}
+
 TEST_F(AddItemsVCTest, RepliesAfterTheScreenIsGoneReachNobody) {
   signIn();
   HeldReply favorites(addItemsFavorites(3));

@@ -4,12 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -262,6 +267,67 @@ TEST_F(FolioDetailVCTest, ALookbookWithoutItemsShowsAnEmptyCount) {
   auto one = open(folioDetailLookbook(1), FolioDetailVCType::normal);
   EXPECT_EQ(one->itemCountLabel()->text(), "1 ITEMS");
   EXPECT_EQ(one->pageIndicatorLabel()->text(), "1/1");
+}
+
+// The relative luminance of a painted pixel, as contrast ratios are worked out.
+double folioDetailLuminance(const kit::Color& c) {
+  const auto linear = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// The contrast between the lightest and the darkest pixel painted in `rect` (window points, the
+// picture at scale 1): what sets text apart from whatever lies behind it there.
+double folioDetailContrast(const kit::Surface& picture, const kit::Rect& rect) {
+  double lightest = 0, darkest = 1;
+  for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+    for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+      const double l = folioDetailLuminance(picture.pixel(x, y));
+      lightest = std::max(lightest, l);
+      darkest = std::min(darkest, l);
+    }
+  return (lightest + 0.05) / (darkest + 0.05);
+}
+
+TEST_F(FolioDetailVCTest, TheBackSignTitleAndCountStandOutOnDarkAndLightPictures) {
+  kit::PangoTextMeasure::install();
+  signIn();
+  for (const double tone : {0.0, 1.0, 0.5}) {
+    SCOPED_TRACE(tone);
+    auto look = folioDetailLookbook(3);
+    look->title = "Weekend in the city";
+    for (const auto& item : look->clothItems) {
+      std::vector<std::uint8_t> rgba(64 * 64 * 4, static_cast<std::uint8_t>(tone * 255));
+      for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 255;
+      item->image = std::make_shared<kit::Image>(64, 64, std::move(rgba));
+    }
+    auto detail = open(look, FolioDetailVCType::edit);
+    window().layoutIfNeeded();
+    kit::Renderer renderer(1);
+    const kit::Surface picture = renderer.render(window());
+    const auto frame = [](const kit::View& view) {
+      return support::ScreenDriver::frameInWindow(view);
+    };
+    // The pictures really lie behind the texts.
+    const kit::Rect picked = frame(*detail->folioImageSlideView());
+    EXPECT_NEAR(picture.pixel(static_cast<int>(picked.midX()), static_cast<int>(picked.midY())).red,
+                tone, 0.02);
+    // The whole title and count fit their panel, which stays on the picture.
+    const kit::Rect panel = frame(*detail->captionView());
+    EXPECT_GE(detail->titleLabel()->frame().width(),
+              detail->titleLabel()->sizeThatFits({1000, 24}).width);
+    EXPECT_LE(panel.maxY(), picked.maxY());
+    for (const kit::View* text : std::initializer_list<const kit::View*>{
+             detail->titleLabel().get(), detail->itemCountLabel().get()})
+      EXPECT_GE(folioDetailContrast(picture, frame(*text)), 3.0) << text->accessibilityIdentifier;
+    // The back sign: the middle of its button.
+    const kit::Rect back = frame(*detail->backButton());
+    EXPECT_GE(folioDetailContrast(picture, {back.midX() - 10, back.midY() - 10, 20, 20}), 3.0);
+    driver().goBack();
+    settle();
+  }
 }
 
 TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {

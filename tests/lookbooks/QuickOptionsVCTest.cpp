@@ -157,4 +157,32 @@ TEST_F(QuickOptionsVCTest, ANewLookbookIsListedOnceAndStartsWithTheItemInEditMod
   EXPECT_EQ(logged("already contained folio item", "addNewFolioItem(_:)"), 1);
 }
 
+TEST_F(QuickOptionsVCTest, AnEmptyOrFailedListSaysSoInOneLine) {
+  signIn();
+  struct Case {
+    const char* name;
+    json reply;
+    int status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no lookbooks", json{{"status", "success"}, {"data", json::array()}}, 200,
+       QuickOptionsVC::kNoFoliosText},
+      {"a refusal", json{{"status", "error"}, {"message", "Try later"}}, 200,
+       QuickOptionsVC::kFoliosNotLoadedText},
+      {"a server fault", json::object(), 500, QuickOptionsVC::kFoliosNotLoadedText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavlin::FolioItemService::cachedFolioItems.clear();
+    server().reply("/apis/getUserFolios", support::LoopbackServer::Reply::json(c.reply, c.status));
+    auto sheet = std::make_shared<QuickOptionsVC>();
+    sheet->clothItem = ClothItem::parse(json{{"item_id", "shirt"}, {"title", "Linen shirt"}});
+    present(sheet);
+    waitFor([&] { return screen().exists(By::text(c.line)); });
+    screen().tap(*screen().find<kit::Button>(By::identifier(QuickOptionsVC::kCloseButtonIdentifier)));
+    settle();
+  }
+}
+
 }  // namespace

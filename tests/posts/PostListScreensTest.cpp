@@ -432,6 +432,71 @@ TEST_F(PostListScreensTest, AHashtagTappedInARowOpensItsOwnListEvenFromThatList)
   EXPECT_EQ(second->hashtag(), hashtag);
 }
 
+// A heart that showed no like where the service held one: the tap flips the service's like
+// away, and the row ends at what the service answered, count and all. A second tap while the
+// first is on its way sends nothing.
+TEST_F(PostListScreensTest, ARowEndsAtTheLikeTheServiceAnsweredAndSendsOneRequestAtATime) {
+  signIn("u-9");
+  json page = postListScreenPage(1, 100);
+  page["data"][0]["total_fav"] = 1;
+  page["data"][0]["is_favorite"] = "0";
+  server().reply("/apis/getFeedForUserId", page);
+  support::HeldReply removed(json{{"status", "success"}, {"message", "Like removed"}});
+  server().reply("/apis/addRemoveFavoritePost", removed.handler());
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return list->posts().size() == 1; });
+  auto heart = [&] {
+    auto cell = row(*list, 0);
+    return std::pair{cell->likeButton()->isSelected(), cell->likeLabel()->text()};
+  };
+  ASSERT_EQ(heart(), (std::pair<bool, std::string>{false, "1 like"}));
+
+  screen().tap(*row(*list, 0)->likeButton());
+  EXPECT_EQ(heart(), (std::pair<bool, std::string>{true, "2 likes"})) << "the tap, at once";
+  ASSERT_TRUE(server().waitForRequests(2));
+  screen().tap(*row(*list, 0)->likeButton());
+  settle();
+  EXPECT_EQ(heart(), (std::pair<bool, std::string>{true, "2 likes"}));
+  removed.release();
+  answered("/apis/addRemoveFavoritePost", 1, [&] { return !list->posts()[0]->isFavorited; });
+  EXPECT_EQ(heart(), (std::pair<bool, std::string>{false, "0 likes"}));
+
+  // Now the heart tells the truth, and a tap likes.
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Like added"}});
+  screen().tap(*row(*list, 0)->likeButton());
+  answered("/apis/addRemoveFavoritePost", 2, [&] { return list->posts()[0]->likeCount == 1; });
+  EXPECT_EQ(heart(), (std::pair<bool, std::string>{true, "1 like"}));
+  EXPECT_EQ(requestsTo("/apis/addRemoveFavoritePost").size(), 2u)
+      << "the tap while the first like was on its way sent nothing";
+}
+
+// A like settled from another list reaches this list's post although no row draws it (its row
+// was reused as the list scrolled), so the row drawn for it later shows the like.
+TEST_F(PostListScreensTest, ALikeSettledInAnotherListShowsWhenThePostsRowIsDrawnAgain) {
+  signIn("u-9");
+  server().reply("/apis/getFeedForUserId", postListScreenPage(12, 1000));
+  server().reply("/apis/hashtagFeeds", postListScreenPage(1, 1000));
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Like added"}});
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return list->posts().size() == 12; });
+  list->postTableView()->scrollToRow({0, 11}, kit::TableView::ScrollPosition::top, false);
+  settle();
+
+  auto hashtag = push(std::make_shared<HashtagPostVC>("#linen"));
+  answered("/apis/hashtagFeeds", 1, [&] { return hashtag->posts().size() == 1; });
+  screen().tap(*row(*hashtag, 0)->likeButton());
+  answered("/apis/addRemoveFavoritePost", 1, [&] { return hashtag->posts()[0]->likeCount == 1; });
+  driver().goBack();
+  settle();
+
+  list->postTableView()->scrollToRow({0, 0}, kit::TableView::ScrollPosition::top, false);
+  settle();
+  EXPECT_TRUE(row(*list, 0)->likeButton()->isSelected());
+  EXPECT_EQ(row(*list, 0)->likeLabel()->text(), "1 like");
+}
+
 TEST_F(PostListScreensTest, ARowOfAListLikesAndDeletesItsOwnPostAndOffersOthersBlockAndReport) {
   signIn("u-1");
   json page = postListScreenPage(2, 100);

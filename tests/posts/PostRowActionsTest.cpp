@@ -95,6 +95,46 @@ TEST_F(PostRowActionsTest, OppositeRepliesOfTwoQuickTapsMoveTheCountBack) {
   EXPECT_FALSE(post->isFavorited);
 }
 
+// The service flips the like it holds. When that is not the one the row showed (a list that did
+// not know the member's likes), its answer is the truth: the post takes the answered state, and
+// the count it was listed with, which held the service's state, moves with the flip.
+TEST_F(PostRowActionsTest, ThePostEndsAtTheAnsweredStateWithTheCountMovedByTheFlip) {
+  struct Case {
+    const char* name;
+    bool shown;
+    std::int64_t count;
+    json reply;
+    bool settled;
+    std::int64_t settledCount;
+  };
+  const json added{{"status", "success"}, {"message", "Like added"}};
+  const json removed{{"status", "success"}, {"message", "Like removed"}};
+  const std::vector<Case> cases = {
+      {"a like", false, 5, added, true, 6},
+      {"an unlike", true, 5, removed, false, 4},
+      {"a like the service held, unseen", false, 1, removed, false, 0},
+      {"a like shown that the service lacked", true, 1, added, true, 2},
+      {"an unlike of nothing counted", true, 0, removed, false, 0},
+      {"a success without a word", false, 2, json{{"status", "success"}, {"message", "Done"}}, true,
+       3},
+      {"a refusal", false, 3, json{{"status", "fail"}, {"message", "No."}}, false, 3},
+  };
+  signIn();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().reply("/apis/addRemoveFavoritePost", c.reply);
+    auto post = std::make_shared<Post>("p" + std::to_string(++n));
+    post->isFavorited = c.shown;
+    post->likeCount = c.count;
+    const auto notes = favoriteNotes.size();
+    PostRowActions::favorite(post, !c.shown, {});
+    waitFor([&] { return favoriteNotes.size() > notes; });
+    EXPECT_EQ(post->isFavorited, c.settled);
+    EXPECT_EQ(post->likeCount, c.settledCount);
+  }
+}
+
 TEST_F(PostRowActionsTest, AVoteLocksTheRowUntilItsReplyAndUpdatesThePostOnce) {
   std::vector<std::string> messages;
   const auto message = [&](const std::string& text) { messages.push_back(text); };

@@ -1,55 +1,107 @@
-// The demo service's drawn pictures: the marks that tell neighbouring pictures apart stay off the
-// picture's bottom edge, where screens lay their bands, page counters and buttons, so that they
-// never pass for a page indicator or show through a band.
+// The demo service's drawn pictures: a picture has one name only, each kind of piece is drawn with
+// a shape of its own in the colour it is given, and the marks on a piece stay off the picture's
+// bottom edge, where screens lay their bands, page counters and buttons.
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <span>
 #include <string>
 
-#include "platform/ui/Image.hpp"
+#include "tests/tools/GarmentProbes.hpp"
 #include "tools/demo-service/Pictures.hpp"
 
 namespace {
 
-class DemoPicturesTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::shared_ptr<kit::Image> picture(const std::string& name) {
-    const auto bytes = pictures_.bytes(name);
-    if (!bytes)
-      return nullptr;
-    return kit::Image::decode(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-  }
+demo::DrawnPicture drawnItem(demo::Garment garment, demo::Rgb colour, unsigned view) {
+  demo::PictureSubject subject;
+  subject.items.push_back({garment, colour});
+  return demo::Pictures::draw({demo::PictureKind::item, 7, view}, subject);
+}
 
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                  ("tavlin-demo-pictures-" + std::to_string(::getpid()));
-  demo::Pictures pictures_{folder_};
-};
+TEST(DemoPictureNamesTest, OnlyTheOneSpellingOfANameIsRead) {
+  struct Case {
+    const char* name;
+    bool read;
+  };
+  for (const auto& c : {
+           Case{"item-1-0.jpg", true},        Case{"item-120-2.jpg", true},
+           Case{"post-3-1.jpg", true},        Case{"avatar-3.png", true},
+           Case{"cover-104.jpg", true},       Case{"offer-2.png", true},
+           Case{"item-00001-0.jpg", false},   Case{"item-1-00.jpg", false},
+           Case{"item-1.jpg", false},         Case{"item-01-0.jpg", false},
+           Case{"item-1-0.png", false},       Case{"avatar-3.jpg", false},
+           Case{"avatar-03.png", false},      Case{"avatar-3-0.png", false},
+           Case{"item-1-0.jpg.jpg", false},   Case{"item-1-0.JPG", false},
+           Case{"item--1-0.jpg", false},      Case{"item-+1-0.jpg", false},
+           Case{"item-1-0-0.jpg", false},     Case{"item-1234567890-0.jpg", false},
+           Case{"Item-1-0.jpg", false},       Case{"shoe-1-0.jpg", false},
+           Case{"item-1-0", false},           Case{"", false},
+       }) {
+    SCOPED_TRACE(c.name);
+    const auto read = demo::Pictures::readName(c.name);
+    EXPECT_EQ(read.has_value(), c.read);
+    if (read) {
+      EXPECT_EQ(read->text(), c.name);
+    }
+  }
+}
 
-// Below the garment's hem a picture is its backdrop alone, a gradient running down: every row
-// is one colour from edge to edge, whatever the number of marks (one to five).
-TEST_F(DemoPicturesTest, TheBottomEdgeIsBackdropOnly) {
-  for (const char* kind : {"item", "slide", "header", "offer"}) {
-    for (int number = 0; number < 5; ++number) {
-      const std::string name = std::string(kind) + "-" + std::to_string(number) + "-0.png";
-      SCOPED_TRACE(name);
-      const auto image = picture(name);
-      ASSERT_NE(image, nullptr);
-      const int width = image->pixelWidth(), height = image->pixelHeight();
+// Each kind drawn from the front and the back reads as that kind in its colour, and as no other
+// kind: the probes of every other kind find either another colour on their cloth points or the
+// cloth on their clear points.
+TEST(DemoPicturesTest, EachKindIsDrawnWithItsOwnShapeInItsColour) {
+  const auto colours = demo::namedColours();
+  for (std::size_t kind = 0; kind < demo::kGarmentKinds; ++kind) {
+    const auto garment = static_cast<demo::Garment>(kind);
+    for (std::size_t c = kind % 3; c < colours.size(); c += 3) {
+      const auto& colour = colours[c];
+      for (unsigned view : {0u, 1u}) {
+        SCOPED_TRACE(std::string(demo::garmentInfo(garment).nouns[0]) + " in " +
+                     std::string(colour.name) + " view " + std::to_string(view));
+        const auto picture = drawnItem(garment, colour.rgb, view);
+        auto sample = [&picture](double u, double v) {
+          return support::rgbOf(picture.pixel(u, v));
+        };
+        const auto own = support::readProbes(garment, colour.rgb, view == 1, sample);
+        EXPECT_EQ(own.clothColour, colour.name);
+        EXPECT_TRUE(own.clearOfCloth);
+        for (std::size_t other = 0; other < demo::kGarmentKinds; ++other) {
+          if (other == kind)
+            continue;
+          const auto reading = support::readProbes(static_cast<demo::Garment>(other), colour.rgb,
+                                                   view == 1, sample);
+          EXPECT_FALSE(reading.clothColour == colour.name && reading.clearOfCloth)
+              << "also reads as " << demo::garmentInfo(static_cast<demo::Garment>(other)).nouns[0];
+        }
+      }
+    }
+  }
+}
+
+// The close look at an item's cloth is its colour in the middle.
+TEST(DemoPicturesTest, TheCloseLookShowsTheCloth) {
+  for (const auto& colour : demo::namedColours()) {
+    SCOPED_TRACE(colour.name);
+    const auto picture = drawnItem(demo::Garment::coat, colour.rgb, 2);
+    EXPECT_EQ(support::nearestColourName(support::rgbOf(picture.pixel(0.5, 0.5))), colour.name);
+  }
+}
+
+// Below the hem an item's picture is its backdrop alone, a gradient running down: every row is
+// one colour from edge to edge, for every kind seen from either side.
+TEST(DemoPicturesTest, TheBottomEdgeIsBackdropOnly) {
+  for (std::size_t kind = 0; kind < demo::kGarmentKinds; ++kind) {
+    for (unsigned view : {0u, 1u}) {
+      const auto garment = static_cast<demo::Garment>(kind);
+      SCOPED_TRACE(std::string(demo::garmentInfo(garment).nouns[0]) + " view " +
+                   std::to_string(view));
+      const auto picture = drawnItem(garment, demo::namedColours()[kind].rgb, view);
       int marked = 0;
-      for (int y = height * 88 / 100; y < height; ++y) {
-        const auto backdrop = image->pixel(0, y);
-        for (int x = 1; x < width; ++x)
-          marked += image->pixel(x, y) == backdrop ? 0 : 1;
+      for (int y = picture.height * 88 / 100; y < picture.height; ++y) {
+        const auto backdrop = picture.pixels[static_cast<std::size_t>(y) * picture.width];
+        for (int x = 1; x < picture.width; ++x)
+          marked += picture.pixels[static_cast<std::size_t>(y) * picture.width + x] == backdrop
+                        ? 0
+                        : 1;
       }
       EXPECT_EQ(marked, 0);
     }

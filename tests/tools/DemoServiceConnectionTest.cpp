@@ -172,7 +172,7 @@ TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAre
   options.dataFolder = folder;
   options.token = kToken;
   options.demoPassword = kDemoPassword;
-  options.requestSeconds = 1;
+  options.requestTimeout = std::chrono::milliseconds(1000);
   options.keepAliveSeconds = 1;
   demo::DemoService shortLived(options);
   ASSERT_GT(shortLived.bind("127.0.0.1", 0), 0);
@@ -196,6 +196,56 @@ TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAre
   EXPECT_FALSE(idle.heldOpen());
   // Cut off long before it could finish.
   EXPECT_LT(sent, head.size());
+}
+
+// A request whose head or body does not come in time is answered "408 Request Timeout" before
+// its connection closes; a connection that sent nothing closes without a word, and a request
+// sent whole within the time is answered as usual.
+TEST_F(DemoServiceConnectionTest, ARequestThatDoesNotComeInTimeHearsWhy) {
+  stopService();
+  const auto folder = tempDir() / "timeouts";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
+  demo::ServiceOptions options;
+  options.dataFolder = folder;
+  options.token = kToken;
+  options.demoPassword = kDemoPassword;
+  options.requestTimeout = std::chrono::milliseconds(200);
+  options.keepAliveSeconds = 1;
+  demo::DemoService shortLived(options);
+  ASSERT_GT(shortLived.bind("127.0.0.1", 0), 0);
+  shortLived.start();
+
+  const std::string body = R"({"name":"x"})";
+  const std::string head = "POST /apis/getFeaturedHeadSection HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                           "Content-Type: application/json\r\nGlobalToken: " +
+                           std::string(kToken) +
+                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string sent;
+    const char* answer;
+  };
+  for (const auto& c : {Case{"half a head", head.substr(0, 40), "HTTP/1.1 408 Request Timeout"},
+                        Case{"a head and half its body", head + "\r\n" + body.substr(0, 5),
+                             "HTTP/1.1 408 Request Timeout"},
+                        Case{"nothing", "", ""},
+                        Case{"a whole request", head + "Connection: close\r\n\r\n" + body,
+                             "HTTP/1.1 200 OK"}}) {
+    SCOPED_TRACE(c.what);
+    RawClient client(shortLived.baseURL());
+    ASSERT_TRUE(client.connected());
+    if (!c.sent.empty())
+      client.send(c.sent);
+    // Read until the service closes the connection.
+    const auto received = client.readToEnd();
+    EXPECT_EQ(received.substr(0, std::string_view(c.answer).size()), c.answer);
+    if (std::string_view(c.answer).find("408") != std::string_view::npos) {
+      const auto reply = nlohmann::json::parse(received.substr(received.find("\r\n\r\n") + 4));
+      EXPECT_EQ(reply["status"], "fail");
+      EXPECT_EQ(reply["message"], "The request took too long.");
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <functional>
+#include <map>
+#include <span>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -27,9 +33,12 @@
 #include "src/api/ShopService.hpp"
 #include "src/api/SpotLightService.hpp"
 #include "src/api/UserService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
+#include "platform/ui/Image.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
+#include "tests/tools/GarmentProbes.hpp"
 #include "tools/demo-service/Schema.hpp"
 
 namespace {
@@ -244,17 +253,144 @@ TEST_F(DemoServiceRepliesTest, ADesignersItemsPageFilterAndCountStayThatDesigner
             std::min<std::int64_t>(first["total"].get<std::int64_t>(), 16));
 }
 
-TEST_F(DemoServiceRepliesTest, SampleItemsAreNamedAsWholeWords) {
+// Every item of the sample catalogue is what its name says: "<colour> <fabric> <kind>", a kind
+// its category holds, drawn as that kind in that colour from the front, and in that colour on its
+// later pictures (its back, or a close look at the cloth); every designer prices in the currency of
+// its country, and small accessories cost less than the designer's coats and suits.
+TEST_F(DemoServiceRepliesTest, EveryItemIsWhatItsNameSaysAndPricedInItsDesignersCurrency) {
+  const std::map<std::string, std::set<std::string>> kindsOfCategory = {
+      {"Dresses", {"Dress"}},
+      {"Tops", {"Top", "Blouse"}},
+      {"Skirts", {"Skirt"}},
+      {"Trousers", {"Trousers"}},
+      {"Knitwear", {"Jumper", "Sweater"}},
+      {"Outerwear", {"Jacket", "Blazer", "Coat"}},
+      {"Shoes", {"Shoes", "Loafers"}},
+      {"Bags", {"Bag", "Tote"}},
+      {"Accessories", {"Belt", "Scarf", "Hat"}},
+      {"Suits", {"Suit"}},
+      {"Shirts", {"Shirt"}},
+  };
+  const std::map<std::string, std::string> currencyOfCountry = {
+      {"Italy", "€"},          {"France", "€"},         {"Spain", "€"},
+      {"Germany", "€"},        {"United Kingdom", "£"}, {"United States", "$"},
+      {"Japan", "¥"},          {"Nigeria", "₦"},        {"Brazil", "R$"},
+      {"India", "₹"},          {"Sweden", "SEK "},      {"South Korea", "₩"},
+      {"Ghana", "GH₵"},        {"Mexico", "MX$"},       {"Australia", "A$"},
+      {"Sri Lanka", "Rs "},
+  };
+  struct Prices {
+    std::set<std::string> currencies;
+    double dearestSmall = 0, cheapestLarge = 1e12;
+  };
+  std::map<std::string, Prices> designers;
+  std::set<std::string> kindsSeen;
+
+  // The front of every item, and the last picture of every eighth, read back once all are listed.
+  struct Picture {
+    std::int64_t item;
+    std::string colourWord;
+    demo::Rgb colour;
+    demo::Garment garment;
+    std::int64_t view;
+  };
+  std::vector<Picture> pictures;
+
   demo::Database db(service().databaseFile());
-  auto names = db.query("SELECT name FROM items");
-  const std::set<std::string> nouns = {"Dress", "Top",   "Skirt",    "Jacket", "Shoes", "Bag",
-                                       "Suit",  "Shirt", "Trousers", "Coat",   "Scarf"};
-  std::set<std::string> found;
-  while (names->step()) {
-    const auto name = names->text(0);
-    found.insert(name.substr(name.rfind(' ') + 1));
+  auto rows = db.query(
+      "SELECT i.id, i.name, c.name, i.price, i.currency, d.name, d.country, i.image_count FROM "
+      "items i JOIN categories c ON c.id = i.category_id JOIN designers d ON d.id = "
+      "i.designer_id ORDER BY i.id");
+  int items = 0;
+  while (rows->step()) {
+    ++items;
+    const auto id = rows->integer(0);
+    const auto name = rows->text(1), category = rows->text(2), price = rows->text(3);
+    SCOPED_TRACE(std::to_string(id) + " " + name);
+    const auto firstSpace = name.find(' '), lastSpace = name.rfind(' ');
+    ASSERT_NE(firstSpace, lastSpace);
+    const auto colourWord = name.substr(0, firstSpace), noun = name.substr(lastSpace + 1);
+    const auto* colour = demo::findColour(colourWord);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_TRUE(kindsOfCategory.contains(category));
+    EXPECT_TRUE(kindsOfCategory.at(category).contains(noun)) << category;
+    kindsSeen.insert(noun);
+    const auto look = demo::lookOf(name);
+    ASSERT_TRUE(look);
+
+    pictures.push_back({id, colourWord, colour->rgb, look->garment, 0});
+    if (id % 8 == 0)
+      pictures.push_back({id, colourWord, colour->rgb, look->garment, rows->integer(7) - 1});
+
+    // One currency a designer, its country's; whole units or cents, never both.
+    auto& prices = designers[rows->text(5)];
+    prices.currencies.insert(rows->text(4));
+    EXPECT_EQ(rows->text(4), currencyOfCountry.at(rows->text(6)));
+    EXPECT_TRUE(std::all_of(price.begin(), price.end(),
+                            [](char c) { return (c >= '0' && c <= '9') || c == '.'; }));
+    const double amount = std::stod(price);
+    if (noun == "Belt" || noun == "Scarf" || noun == "Hat")
+      prices.dearestSmall = std::max(prices.dearestSmall, amount);
+    if (noun == "Coat" || noun == "Suit")
+      prices.cheapestLarge = std::min(prices.cheapestLarge, amount);
   }
-  EXPECT_EQ(found, nouns);
+  EXPECT_GT(items, 200);
+
+  // The pictures, as the app receives them, fetched a few at a time.
+  std::vector<std::string> findings(pictures.size());
+  std::atomic<std::size_t> next{0};
+  auto read = [&] {
+    httplib::Client client(service().baseURL());
+    for (std::size_t n; (n = next++) < pictures.size();) {
+      const auto& picture = pictures[n];
+      auto& finding = findings[n];
+      const auto name = "item-" + std::to_string(picture.item) + "-" +
+                        std::to_string(picture.view) + ".jpg";
+      auto reply = client.Get("/pictures/" + name);
+      if (!reply || reply->status != 200) {
+        finding = name + " not served";
+        continue;
+      }
+      const auto image = kit::Image::decode(std::span(
+          reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size()));
+      if (!image) {
+        finding = name + " not a picture";
+        continue;
+      }
+      auto sample = [&image](double u, double v) {
+        const auto c = image->pixel(static_cast<int>(u * image->pixelWidth()),
+                                    static_cast<int>(v * image->pixelHeight()));
+        return demo::Rgb{c.red, c.green, c.blue};
+      };
+      if (picture.view == 2) {
+        const auto seen = support::nearestColourName(sample(0.5, 0.5));
+        if (seen != picture.colourWord)
+          finding = name + " close look in " + std::string(seen);
+        continue;
+      }
+      const auto reading =
+          support::readProbes(picture.garment, picture.colour, picture.view == 1, sample);
+      if (reading.clothColour != picture.colourWord || !reading.clearOfCloth) {
+        finding = name + " reads as cloth in '" + std::string(reading.clothColour) + "'" +
+                  (reading.clearOfCloth ? "" : ", its shape is not the named kind's");
+      }
+    }
+  };
+  std::vector<std::thread> readers;
+  for (int n = 0; n < 4; ++n)
+    readers.emplace_back(read);
+  for (auto& reader : readers)
+    reader.join();
+  for (const auto& finding : findings)
+    EXPECT_EQ(finding, "");
+  for (const auto& [designer, prices] : designers) {
+    SCOPED_TRACE(designer);
+    EXPECT_EQ(prices.currencies.size(), 1u);
+    EXPECT_LT(prices.dearestSmall, prices.cheapestLarge);
+  }
+  // Every kind of piece is in the catalogue.
+  for (const char* kind : {"Dress", "Shirt", "Skirt", "Trousers", "Coat", "Suit", "Belt", "Hat"})
+    EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
 }
 
 TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatTheScreensShow) {
@@ -414,6 +550,82 @@ TEST_F(DemoServiceRepliesTest, FeedPostsCarryTheirPhotosTagsCommentsAndAuthor) {
   EXPECT_TRUE(sawTag);
   EXPECT_TRUE(sawComment);
   EXPECT_TRUE(sawLookbook);
+}
+
+// A member's and a designer's posts are asked for without saying who asks: their hearts and
+// counts are still the signed-in member's own, as one post asked for with its viewer shows them.
+TEST_F(DemoServiceRepliesTest, AMembersAndADesignersPostsShowTheSignedInMembersOwnLikes) {
+  const auto demoMember = signInAsDemo();
+  ASSERT_TRUE(demoMember);
+  using Posts = std::vector<std::shared_ptr<Post>>;
+  auto read = [&](const std::function<void(PostService::PostListCompletion)>& request) {
+    Posts posts;
+    settle([&](auto done) {
+      request([&, done](auto, auto, bool, Posts answer) {
+        posts = std::move(answer);
+        done();
+      });
+    });
+    return posts;
+  };
+  auto listed = [&](const std::string& owner, bool designer) {
+    return read([&](auto completion) {
+      PostService::getFeedPostList(owner, designer, std::nullopt, completion);
+    });
+  };
+  // The post as its viewer, named in the request, sees it.
+  auto seenBy = [&](const std::string& viewer, const std::string& postID) {
+    auto one = read([&](auto completion) {
+      PostService::getFeedPostWithParams({{"user_id", viewer}, {"user_post_id", postID}},
+                                         PostService::FeedEndpoint::feedById, completion);
+    });
+    return one.empty() ? nullptr : one.front();
+  };
+  auto find = [](const Posts& posts, const std::string& id) -> std::shared_ptr<Post> {
+    for (const auto& post : posts)
+      if (post->id == id)
+        return post;
+    return nullptr;
+  };
+
+  std::string designer;
+  Posts designerPosts;
+  for (int id = 1; id <= 16 && designerPosts.empty(); ++id) {
+    designer = std::to_string(id);
+    designerPosts = listed(designer, true);
+  }
+  ASSERT_FALSE(designerPosts.empty()) << "some sample post tags a designer's item";
+  const auto post = designerPosts.front();
+  ASSERT_TRUE(post->byUserID);
+  const std::string owner = *post->byUserID;
+
+  // The demo member likes the post, another member does not; each then looks at both lists as
+  // the app signed in as them does, after its other requests (which say who asks).
+  const auto other = std::make_shared<User>(owner == "2" ? "3" : "2", "");
+  ASSERT_NE(other->id, demoMember->id);
+  for (const auto& [viewer, likes] : {std::pair{demoMember, true}, std::pair{other, false}}) {
+    SCOPED_TRACE("seen by member " + viewer->id);
+    currentUser = viewer;
+    auto truth = seenBy(viewer->id, post->id);
+    ASSERT_TRUE(truth);
+    if (truth->isFavorited != likes) {
+      settle([&](auto done) {
+        PostService::favoriteFeedPost(post->id, [done](auto, auto) { done(); });
+      });
+      truth = seenBy(viewer->id, post->id);
+      ASSERT_EQ(truth->isFavorited, likes);
+    }
+    ASSERT_FALSE(
+        read([](auto completion) { PostService::getFeedPostListWith(0, completion); }).empty());
+    for (const bool byDesigner : {false, true}) {
+      SCOPED_TRACE(byDesigner ? "the designer's posts" : "the member's posts");
+      const auto shown = find(listed(byDesigner ? designer : owner, byDesigner), post->id);
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->isFavorited, likes);
+      EXPECT_EQ(shown->likeCount, truth->likeCount);
+    }
+  }
+  EXPECT_GE(seenBy(other->id, post->id)->likeCount, 1) << "the demo member's like is counted";
 }
 
 TEST_F(DemoServiceRepliesTest, SignInAnswersWithTheAccountOrTheReasonItWasRefused) {

@@ -250,7 +250,11 @@ TEST_F(DemoServiceSafetyTest, PicturesAreDrawnOnlyForNamesTheCatalogueShows) {
   for (const char* path :
        {"/pictures/item-999999-0.jpg", "/pictures/item-1-99.jpg", "/pictures/avatar-123456789.png",
         "/pictures/designer-1.jpg", "/pictures/slide-3.jpg", "/pictures/post-999999-0.jpg",
-        "/pictures/category-424242.jpg"}) {
+        "/pictures/category-424242.jpg",
+        // Other spellings of names the catalogue does hand out.
+        "/pictures/item-00001-0.jpg", "/pictures/item-1-00.jpg", "/pictures/item-1.jpg",
+        "/pictures/item-01-0.jpg", "/pictures/item-1-0.jpg.jpg", "/pictures/avatar-01.png",
+        "/pictures/avatar-1-0.png", "/pictures/post-01-0.jpg", "/pictures/offer-1.jpg"}) {
     SCOPED_TRACE(path);
     expectFailureEnvelope(get(path), 404);
   }

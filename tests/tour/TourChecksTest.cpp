@@ -12,9 +12,16 @@
 #include <vector>
 
 #include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -36,6 +43,7 @@ std::shared_ptr<kit::Label> label(kit::Rect frame,
 std::shared_ptr<kit::Button> button(kit::Rect frame, std::string title) {
   auto made = std::make_shared<kit::Button>(frame);
   made->setTitle(std::move(title), kit::ControlState::normal);
+  made->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);
   return made;
 }
 
@@ -45,6 +53,69 @@ std::shared_ptr<kit::View> box(kit::Rect frame, bool opaque) {
     made->setBackgroundColor(kit::Color::white());
   return made;
 }
+
+// A 24-point icon: a square of ink `inked` points wide in its middle, clear around it.
+std::shared_ptr<kit::Image> icon(double inked) {
+  const int side = 48;
+  const int margin = static_cast<int>(24 - inked);
+  std::vector<std::uint8_t> rgba(side * side * 4, 0);
+  for (int y = margin; y < side - margin; ++y)
+    for (int x = margin; x < side - margin; ++x)
+      rgba[(y * side + x) * 4 + 3] = 255;
+  return std::make_shared<kit::Image>(side, side, std::move(rgba), 2);
+}
+
+// A button showing `image` centred at its own size, as icon buttons do.
+std::shared_ptr<kit::Button> iconButton(kit::Rect frame, std::shared_ptr<kit::Image> image) {
+  auto made = std::make_shared<kit::Button>(frame);
+  made->setImage(std::move(image), kit::ControlState::normal);
+  made->imageView()->setContentMode(kit::ContentMode::center);
+  return made;
+}
+
+std::shared_ptr<kit::ImageView> picture(kit::Rect frame, kit::Color colour) {
+  auto made = std::make_shared<kit::ImageView>(frame);
+  made->setImage(kit::Image::filled(frame.size, colour, 2));
+  return made;
+}
+
+std::shared_ptr<kit::Label> coloured(kit::Rect frame, std::string text, kit::Color colour) {
+  auto made = label(frame, std::move(text));
+  made->setTextColor(colour);
+  return made;
+}
+
+// A table of `count` rows of plain cells.
+class Rows : public kit::TableViewDataSource {
+ public:
+  explicit Rows(int count) : count_(count) {}
+  int numberOfRowsInSection(kit::TableView&, int) override { return count_; }
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView&, const kit::IndexPath&) override {
+    auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::default_, "row");
+    return cell;
+  }
+
+ private:
+  int count_;
+};
+
+std::shared_ptr<kit::TableView> table(kit::Rect frame, const std::shared_ptr<Rows>& rows) {
+  auto made = std::make_shared<kit::TableView>(frame);
+  made->setDataSource(rows);
+  return made;
+}
+
+std::shared_ptr<kit::ScrollView> pager(kit::Rect frame) {
+  auto made = std::make_shared<kit::ScrollView>(frame);
+  made->isPagingEnabled = true;
+  made->setClipsToBounds(true);
+  made->setContentSize({frame.width() * 3, frame.height()});
+  made->addSubview(box({0, 0, frame.width() * 3, frame.height()}, true));
+  return made;
+}
+
+const kit::Color kDark{0.18, 0.12, 0.10, 1};
+const kit::Color kPaleGrey{0.72, 0.72, 0.72, 1};
 
 struct Case {
   const char* what;
@@ -154,6 +225,71 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(sheet);
        },
        {}},
+      {"a button of no width still drawing its picture, and one whose picture fits",
+       [](kit::View& w) {
+         w.addSubview(iconButton({40, 100, 0, 44}, icon(20)));
+         w.addSubview(iconButton({120, 100, 44, 44}, icon(20)));
+       },
+       {FindingKind::paintsOutsideBounds}},
+      {"a picture larger than its button whose ink keeps inside it, and one clipped to it",
+       [](kit::View& w) {
+         w.addSubview(iconButton({40, 100, 20, 20}, icon(16)));
+         auto clipped = iconButton({120, 100, 10, 10}, icon(24));
+         clipped->setClipsToBounds(true);
+         w.addSubview(clipped);
+       },
+       {}},
+      {"dark text on a dark picture, and light text on it",
+       [](kit::View& w) {
+         w.addSubview(picture({0, 80, 375, 200}, kDark));
+         w.addSubview(coloured({20, 100, 300, 24}, "Everyday Kochi", kit::Color::black()));
+         w.addSubview(coloured({20, 200, 300, 24}, "Everyday Kochi", kit::Color::white()));
+       },
+       {FindingKind::lowContrast}},
+      {"the house's pale grey on white, and white text all but gone on white",
+       [](kit::View& w) {
+         w.addSubview(box({0, 80, 375, 200}, true));
+         w.addSubview(coloured({20, 100, 300, 24}, "COMMENTS", kPaleGrey));
+         w.addSubview(coloured({20, 200, 300, 24}, "COMMENTS", kit::Color::white(0.93)));
+       },
+       {FindingKind::lowContrast}},
+      {"dark text on a dark picture under a veil laid over the screen",
+       [](kit::View& w) {
+         w.addSubview(picture({0, 80, 375, 200}, kDark));
+         w.addSubview(coloured({20, 100, 300, 24}, "Everyday Kochi", kit::Color::black()));
+         auto veil = std::make_shared<kit::View>(w.bounds());
+         veil->setBackgroundColor(kit::Color::black().withAlphaComponent(0.6));
+         w.addSubview(veil);
+       },
+       {}},
+      {"an empty list with no word, and one with a line over it",
+       [](kit::View& w) {
+         static const auto none = std::make_shared<Rows>(0);
+         w.addSubview(table({0, 80, 375, 300}, none));
+         w.addSubview(table({0, 400, 375, 300}, none));
+         w.addSubview(label({20, 500, 300, 24}, "No lookbooks yet"));
+       },
+       {FindingKind::silentEmptyList}},
+      {"a list with rows, and an empty one too small to read as a page",
+       [](kit::View& w) {
+         static const auto three = std::make_shared<Rows>(3);
+         static const auto none = std::make_shared<Rows>(0);
+         w.addSubview(table({0, 80, 375, 300}, three));
+         w.addSubview(table({0, 400, 375, 20}, none));
+       },
+       {}},
+      {"tab pages 60 points tall, and pages of a whole screen",
+       [](kit::View& w) {
+         w.addSubview(pager({0, 80, 375, 60}));
+         w.addSubview(pager({0, 200, 375, 400}));
+       },
+       {FindingKind::shortPage}},
+      {"tab pages whose foot a bar painted over them leaves 60 points of",
+       [](kit::View& w) {
+         w.addSubview(pager({0, 300, 375, 512}));
+         w.addSubview(box({0, 360, 375, 452}, true));
+       },
+       {FindingKind::shortPage}},
       {"a view partly outside the window, and one in a scroll view's content",
        [](kit::View& w) {
          w.addSubview(box({300, 100, 100, 40}, true));
@@ -168,9 +304,11 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
     auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     c.build(*window);
     window->layoutIfNeeded();
+    kit::Renderer renderer(2);
+    const kit::Surface painted = renderer.render(*window);
     std::vector<FindingKind> found;
     std::string listed;
-    for (const auto& finding : tour::checkWindow(*window, "case")) {
+    for (const auto& finding : tour::checkWindow(*window, "case", &painted)) {
       found.push_back(finding.kind);
       listed += std::string("\n  ") + tour::kindName(finding.kind) + " " + finding.view + ": " +
                 finding.detail;
@@ -180,6 +318,27 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected) << "found:" << listed;
   }
+}
+
+TEST_F(TourChecksTest, TellsEachPictureNameNoPictureIsRegisteredAsOnce) {
+  kit::Image::registerNamed("grid", kit::Image::filled({4, 4}, kit::Color::white()));
+  tour::PictureNameCheck check;
+  EXPECT_TRUE(kit::Image::named("grid"));
+  EXPECT_FALSE(kit::Image::named("grid_dark"));
+  EXPECT_FALSE(kit::Image::named("grid_dark"));
+  // Looked up before it is registered, as code that registers a picture once may do.
+  EXPECT_FALSE(kit::Image::named("arrow"));
+  kit::Image::registerNamed("arrow", kit::Image::filled({4, 4}, kit::Color::white()));
+  const auto first = check.check("home");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].kind, FindingKind::unregisteredPicture);
+  EXPECT_EQ(first[0].view, "picture \"grid_dark\"");
+  EXPECT_EQ(first[0].screen, "home");
+  EXPECT_FALSE(kit::Image::named("grid_dark"));
+  EXPECT_FALSE(kit::Image::named("icon_stack_dark"));
+  const auto second = check.check("profile");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].view, "picture \"icon_stack_dark\"");
 }
 
 TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -94,15 +96,19 @@ TEST_F(SharedWidgetsTest, SwitchingZoomOffAndOnReusesTheSameRecognizers) {
 }
 
 TEST_F(SharedWidgetsTest, AViewAtTheAddressOfAGoneOneStartsUnzoomable) {
-  const kit::View* address = nullptr;
+  // Both views are made in one block of memory, so the second lies at the first's address, as the
+  // allocator often (not always) places a view made after another has gone.
+  alignas(kit::ImageView) static std::byte block[sizeof(kit::ImageView)];
+  const auto inBlock = [] {
+    return std::shared_ptr<kit::ImageView>(new (block) kit::ImageView(),
+                                           [](kit::ImageView* view) { view->~ImageView(); });
+  };
   {
-    auto gone = std::make_shared<kit::ImageView>();
+    auto gone = inBlock();
     ImageViewZoom::setPinchZoomEnabled(*gone, true);
-    address = gone.get();
+    ASSERT_TRUE(ImageViewZoom::isPinchZoomEnabled(*gone));
   }
-  auto fresh = std::make_shared<kit::ImageView>();
-  if (fresh.get() == address)
-    SUCCEED() << "the allocator reused the address";
+  auto fresh = inBlock();
   EXPECT_FALSE(ImageViewZoom::isPinchZoomEnabled(*fresh));
   EXPECT_TRUE(fresh->gestureRecognizers().empty());
 }

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Banner.hpp"
 #include "platform/ui/CollapsibleTableViewController.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
@@ -67,6 +69,7 @@
 #include "src/shop/RoomDetailVC.hpp"
 #include "src/shop/ShopTabVC.hpp"
 #include "src/ui/TapOnText.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace support {
 
@@ -102,7 +105,8 @@ bool AppWalk::wait(const std::string& what,
 
 namespace {
 
-constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back"};
+constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back",
+                                  MyFoliosVC::kOverlayIdentifier};
 
 }  // namespace
 
@@ -703,6 +707,11 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          auto search = w.arrive<HomeGlobalSearchVC>("the home search", [](HomeGlobalSearchVC& h) {
            return !h.clothItems().empty() && !h.designers().empty();
          });
+         if (search)
+           w.eachTab("the home search", {{"HomeGlobalSearchVC.tab1", "designers"},
+                                         {"HomeGlobalSearchVC.tab2", "categories"},
+                                         {"HomeGlobalSearchVC.tab3", "tags"},
+                                         {"HomeGlobalSearchVC.tab0", "items"}});
          w.leave("the home search", search, HomeGlobalSearchVC::kCloseButtonIdentifier);
        }},
       {"designer rooms (DesignerRoomVC) and a room (RoomDetailVC) from an offer's designer page",
@@ -818,9 +827,88 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
          w.arrive<MenuTableVC>("the side menu again");
          w.closeMenu();
        }},
+      {"my lookbooks (MyFoliosVC) from the menu, a lookbook made there and saved, opened to edit "
+       "(FolioDetailVC), its editor (EditFolioVC) and item picker (AddItemsVC), then deleted",
+       [](AppWalk& w) {
+         const auto alertShows = [&] {
+           return std::dynamic_pointer_cast<kit::AlertController>(w.driver().topMostPresented()) !=
+                  nullptr;
+         };
+         w.menuRow(0, 3);
+         // The demo member starts without lookbooks: the list says so, and one is made here.
+         auto folios = w.arrive<MyFoliosVC>("my lookbooks from the menu", [&](MyFoliosVC&) {
+           return w.onScreen(By::identifier(MyFoliosVC::kEmptyIdentifier)) != nullptr;
+         });
+         w.tap(By::identifier(MyFoliosVC::kAddButtonIdentifier));
+         auto made = w.arrive<EditFolioVC>("the new lookbook's editor");
+         w.tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+         auto picker = w.arrive<AddItemsVC>(
+             "the item picker", [](AddItemsVC& p) { return p.favoriteClothItems().size() >= 2; });
+         if (picker) {
+           for (int i = 0; i < 2; ++i) {
+             auto cell =
+                 picker->favoriteCollectionView()->cellForItem(kit::IndexPath::forItem(i, 0));
+             if (auto add = cell ? ScreenDriver(cell).find(
+                                       By::identifier(ClothItemView::kAddToFolioButtonIdentifier))
+                                 : nullptr)
+               w.tapView(*add);
+           }
+         }
+         w.leave("the item picker", picker, AddItemsVC::kBackButtonIdentifier);
+         w.screen().type(By::identifier(EditFolioVC::kTitleTextfieldIdentifier), "Park walk");
+         w.tap(By::identifier(EditFolioVC::kSaveButtonIdentifier));
+         w.wait("the new lookbook to be saved", [&] { return made && !w.shown<EditFolioVC>(); });
+         // The banner that says so slides away from over the bars.
+         w.screen().wait(UIUtil::kBannerDuration + kit::Banner::kAnimationDuration);
+         w.wait("the saved banner to go",
+                [&] { return !w.screen().exists(By::identifier(kit::Banner::kIdentifier)); });
+         w.arrive<MyFoliosVC>("my lookbooks with a saved lookbook",
+                              [](MyFoliosVC& f) { return !f.folioItems().empty(); });
+
+         w.tapItem(MyFoliosVC::kFolioCollectionViewIdentifier, 0, 0);
+         w.arrive<FolioDetailVC>("an own lookbook", [](FolioDetailVC& d) {
+           return d.type() == FolioDetailVCType::edit;
+         });
+         w.tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+         w.wait("the lookbook's edit options", alertShows);
+         w.driver().tapAlertAction(FolioDetailVC::kEditAction);
+         w.settle();
+         auto editor = w.arrive<EditFolioVC>("the editor of a saved lookbook");
+         w.tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+         auto more = w.arrive<AddItemsVC>("the item picker of a saved lookbook", [](AddItemsVC& p) {
+           return !p.favoriteClothItems().empty();
+         });
+         if (more) {
+           // The last row ends above the edit-mode banner.
+           w.screen().scroll(*more->favoriteCollectionView(), {0, 10000});
+           w.settle();
+           w.shows("the item picker scrolled to its end");
+         }
+         w.leave("the item picker", more, AddItemsVC::kBackButtonIdentifier);
+         w.arrive<EditFolioVC>("the editor of a saved lookbook");
+         w.tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+         w.driver().tapAlertAction("Discard");
+         w.settle();
+         w.wait("the lookbook editor to close", [&] { return editor && !w.shown<EditFolioVC>(); });
+
+         // Deleted again, so the demo member is left as found.
+         w.tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
+         w.driver().tapAlertAction(FolioDetailVC::kDeleteAction);
+         w.settle();
+         w.wait("the delete to ask first", alertShows);
+         w.driver().tapAlertAction("Confirm");
+         w.settle();
+         w.wait("the lookbook to be deleted", [&] {
+           return !w.shown<FolioDetailVC>() && folios && folios->folioItems().empty();
+         });
+         // Its menu button leads back to the menu.
+         w.leave("my lookbooks", folios, MyFoliosVC::kMenuButtonIdentifier);
+         w.arrive<MenuTableVC>("the side menu again");
+         w.closeMenu();
+       }},
       {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
        [](AppWalk& w) {
-         w.menuRow(0, 3);
+         w.menuRow(0, 4);
          auto list = w.arrive<SpotlightVC>("the article list", [&](SpotlightVC&) {
            return w.rows(SpotlightVC::kTableIdentifier) > 0;
          });

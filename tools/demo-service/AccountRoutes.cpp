@@ -119,7 +119,7 @@ void DemoService::accountRoutes() {
              "(?, ?, 'Guest', ?, ?, ?)",
              // A hyphen no chosen user name may hold keeps guest names apart from members'.
              {next, "guest-" + std::to_string(next), device,
-              "pictures/avatar-" + std::to_string(next % 40) + ".png",
+              "pictures/avatar-" + std::to_string(next) + ".png",
               static_cast<double>(std::time(nullptr))});
       id = next;
     }

@@ -157,7 +157,8 @@ Json parseClientJson(std::string_view text) {
   return Json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
-Call::Call(const httplib::Request& request) : request_(request), body_(Json::object()) {
+Call::Call(const httplib::Request& request, SignedInMember& signedIn)
+    : request_(request), signedIn_(signedIn), body_(Json::object()) {
   if (request.is_multipart_form_data()) {
     for (const auto& [name, part] : request.files) {
       if (part.filename.empty())

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -44,11 +45,15 @@ std::string jsonText(const Json& value);
 // it nests deeper than any request may; a discarded value when it is not JSON.
 Json parseClientJson(std::string_view text);
 
+// Who the app a service serves is signed in as: the member the latest request that says who asks
+// named (0 before any did). One per service, shared by its calls.
+using SignedInMember = std::atomic<std::int64_t>;
+
 class Call {
  public:
   // A JSON body must be an object (an empty body counts as {}); a multipart form gives its text
   // fields as the body's texts and its files through file().
-  explicit Call(const httplib::Request& request);
+  Call(const httplib::Request& request, SignedInMember& signedIn);
 
   const Json& body() const { return body_; }
   bool has(std::string_view key) const;
@@ -70,8 +75,17 @@ class Call {
   // The files of a multipart form under `name` ("file[]" may repeat).
   std::vector<const httplib::MultipartFormData*> files(std::string_view name) const;
 
+  // Records `member` as who the app is signed in as; the request said so.
+  void askedBy(std::int64_t member) const { signedIn_.store(member, std::memory_order_relaxed); }
+  // The member the app is signed in as, for the requests that do not say who asks.
+  std::optional<std::int64_t> signedInMember() const {
+    const auto member = signedIn_.load(std::memory_order_relaxed);
+    return member > 0 ? std::optional(member) : std::nullopt;
+  }
+
  private:
   const httplib::Request& request_;
+  SignedInMember& signedIn_;
   Json body_;
 };
 

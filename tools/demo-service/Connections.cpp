@@ -360,7 +360,8 @@ class Server::Connections : public httplib::TaskQueue {
     }
   }
 
-  // Closes connections whose request took too long, or that stayed idle past their time.
+  // Closes connections whose request took too long, after telling the client so, and those that
+  // stayed idle past their time.
   void sweep() {
     std::unique_lock lock(mutex_);
     while (!stopped_.wait_for(lock, kSweepInterval, [this] { return stopping_.load(); })) {
@@ -368,12 +369,26 @@ class Server::Connections : public httplib::TaskQueue {
       for (auto it = open_.begin(); it != open_.end();) {
         if (!it->second->busy && now >= it->second->deadline) {
           ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+          // Part of a request has come: its sender hears why the connection closes.
+          if (!it->second->buffer.empty())
+            sendTimeout(it->second->fd);
           closeSocket(it->second->fd);
           it = open_.erase(it);
         } else {
           ++it;
         }
       }
+    }
+  }
+
+  // Sends the 408 reply without waiting (it fits any socket's buffer), ends the sending side so
+  // that the reply is followed by the end of the stream, and reads what the client had sent
+  // meanwhile, so that closing does not reset the connection and lose the reply.
+  void sendTimeout(int fd) {
+    ::send(fd, timeoutReply_.data(), timeoutReply_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    char discard[4096];
+    while (::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
     }
   }
 
@@ -509,6 +524,10 @@ class Server::Connections : public httplib::TaskQueue {
 
   Server& server_;
   const ConnectionLimits limits_;
+  const std::string timeoutReply_ =
+      "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json\r\nContent-Length: " +
+      std::to_string(limits_.timeoutBody.size()) + "\r\nConnection: close\r\n\r\n" +
+      limits_.timeoutBody;
   const int epoll_;
   const int wake_;
   std::vector<std::thread> workers_;

@@ -1,14 +1,16 @@
 #pragma once
 // The service's connections. A worker reads what a connection has sent only when it has come, and
 // runs a request once it is whole, its head and body within a deadline: a client that sends
-// slowly, or keeps its connection idle, holds no worker, and a connection that takes too long
-// over one request, or stays idle past its time, is closed.
+// slowly, or keeps its connection idle, holds no worker, and a connection that stays idle past its
+// time is closed; one that takes too long over a request is told so ("408 Request Timeout") and
+// then closed.
 
 #include <httplib.h>
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace demo {
 
@@ -29,6 +31,9 @@ struct ConnectionLimits {
   int workers = 16;
   // How many connections may wait to be accepted.
   int backlog = 1024;
+  // The JSON body of the "408 Request Timeout" sent to a client whose request's head or body did
+  // not come within `requestDeadline`, before its connection closes.
+  std::string timeoutBody = R"({"status":"fail","message":"The request took too long."})";
 };
 
 // An HTTP server whose routes, handlers and replies are the server library's, and whose

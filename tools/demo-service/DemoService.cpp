@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -62,6 +63,10 @@ bool isUploadName(std::string_view name) {
 
 }  // namespace
 
+int machineWorkers() {
+  return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) {
   if (sodium_init() < 0)
     throw std::runtime_error("libsodium could not start");
@@ -92,8 +97,9 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
 
   ConnectionLimits limits;
   limits.maxBodyBytes = options_.maxUploadBytes;
-  limits.requestDeadline = std::chrono::seconds(options_.requestSeconds);
-  limits.replyDeadline = std::chrono::seconds(options_.requestSeconds);
+  limits.requestDeadline = options_.requestTimeout;
+  limits.replyDeadline = options_.requestTimeout;
+  limits.timeoutBody = jsonText(failure("The request took too long."));
   limits.idleTimeout = std::chrono::seconds(options_.keepAliveSeconds);
   limits.maxRequestsPerConnection = 1000;
   limits.workers = options_.workerThreads;
@@ -226,61 +232,6 @@ void DemoService::sweepLeftovers(Database& db) {
   }
 }
 
-bool DemoService::inCatalogue(std::string_view pictureName) {
-  const auto name = Pictures::readName(pictureName);
-  if (!name)
-    return false;
-  const auto& kind = name->kind;
-  // Each kind comes in one format.
-  const bool png = kind == "avatar" || kind == "designer" || kind == "offer" || kind == "reward";
-  if (name->png != png)
-    return false;
-  const std::int64_t number = name->number;
-  if (kind == "slide") {
-    static constexpr unsigned slides[] = {1, 2, 10, 11, 12, 20, 21, 22, 30};
-    return std::find(std::begin(slides), std::end(slides), name->number) != std::end(slides);
-  }
-  auto lease = pool_->lease();
-  auto& db = *lease;
-  auto row = [&](const char* table, std::int64_t id) {
-    // The table name is one of the literals below.
-    return db.integer(std::string("SELECT 1 FROM ") + table + " WHERE id = ?", {id}).has_value();
-  };
-  if (kind == "item") {
-    return db
-        .integer("SELECT 1 FROM items WHERE id = ? AND ? < image_count",
-                 {number, std::int64_t(name->index)})
-        .has_value();
-  }
-  if (kind == "post") {
-    return db
-        .integer("SELECT 1 FROM post_images WHERE post_id = ? AND image = ?",
-                 {number, "pictures/" + std::string(pictureName)})
-        .has_value();
-  }
-  if (kind == "avatar")
-    return number < 40 || row("users", number);
-  if (kind == "cover") {
-    return row("designers", number) || row("live_streams", number) ||
-           (number >= 100 && row("users", number - 100));
-  }
-  if (kind == "designer" || kind == "header")
-    return row("designers", number);
-  if (kind == "category")
-    return row("categories", number);
-  if (kind == "spotlight")
-    return row("spotlights", number) || (number >= 100 && row("spotlights", number - 100));
-  if (kind == "offer")
-    return row("offers", number);
-  if (kind == "room")
-    return row("rooms", number);
-  if (kind == "contest")
-    return row("contests", number);
-  if (kind == "reward")
-    return row("rewards", number);
-  return false;
-}
-
 void DemoService::api(const std::string& path, Route route) {
   server_->Post(path, [this, route = std::move(route)](const httplib::Request& request,
                                                        httplib::Response& response) {
@@ -298,7 +249,7 @@ void DemoService::api(const std::string& path, Route route) {
       }
       if (fields > options_.maxJsonBytes)
         throw BadRequest("The request is too large.", {}, 413);
-      Call call(request);
+      Call call(request, signedInMember_);
       auto lease = pool_->lease();
       // The reply is read from one snapshot; a route that writes ends it at its first write.
       struct Reading {
@@ -320,13 +271,18 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
   const std::string folder = request.matches[1];
   const std::string name = request.matches[2];
   if (folder == "pictures") {
-    // Drawn only for what the catalogue shows, so made-up names leave nothing behind.
-    auto bytes = pictures_->stored(name);
-    if (!bytes && inCatalogue(name))
-      bytes = pictures_->bytes(name);
-    if (bytes) {
-      response.set_content(std::move(*bytes), Pictures::contentType(name));
-      return;
+    // Only the one spelling of a name the catalogue hands out is drawn, so other spellings and
+    // made-up names leave nothing behind.
+    if (const auto picture = Pictures::readName(name)) {
+      auto bytes = pictures_->stored(*picture);
+      if (!bytes) {
+        if (const auto subject = describePicture(*picture))
+          bytes = pictures_->bytes(*picture, *subject);
+      }
+      if (bytes) {
+        response.set_content(std::move(*bytes), Pictures::contentType(*picture));
+        return;
+      }
     }
   } else if (isUploadName(name)) {
     // The name is the service's own pattern, so it cannot leave the uploads folder.

@@ -20,6 +20,10 @@
 
 namespace demo {
 
+// Requests run at once by default: one for each core of the machine (two at least). More workers
+// than cores only take turns on them, and every request's time grows with the turns it waits.
+int machineWorkers();
+
 struct ServiceOptions {
   std::filesystem::path dataFolder;
   // The API token every request must carry in the `GlobalToken` header.
@@ -29,16 +33,18 @@ struct ServiceOptions {
   // Limits on what a request may send.
   std::size_t maxJsonBytes = 256 * 1024;
   std::size_t maxUploadBytes = 32 * 1024 * 1024;
-  int databaseConnections = 8;
+  // One for each worker, so that no request waits for a connection.
+  int databaseConnections = machineWorkers();
   // Requests run at once. A connection holds a worker only while its request, received whole,
   // runs: sending it slowly or keeping the connection idle holds none.
-  int workerThreads = 16;
+  int workerThreads = machineWorkers();
   // How long an idle kept-alive connection stays open: longer than the app reuses one (idle
   // under 2 s), so that no request of the app arrives just as its connection is being closed.
   int keepAliveSeconds = 3;
   // The head and body of one request must come within this time of its first byte, and its reply
-  // be taken within it; a connection that takes longer is closed.
-  int requestSeconds = 15;
+  // be taken within it; a connection that takes longer is closed (after a "408 Request Timeout"
+  // when it was the request that was late).
+  std::chrono::milliseconds requestTimeout{15000};
 };
 
 class DemoService {
@@ -95,8 +101,9 @@ class DemoService {
   // Removes what a stopped service left half done: uploads no record names (stored, then the
   // service stopped before their post was) and files still being written.
   void sweepLeftovers(Database& db);
-  // Whether the sample catalogue shows the picture of that name, so that it may be drawn.
-  bool inCatalogue(std::string_view pictureName);
+  // What the picture of that name shows, read from the records that hand the name out; none for
+  // a picture no record shows, which is then never drawn (PictureSubjects.cpp).
+  std::optional<PictureSubject> describePicture(const PictureName& name);
 
   friend class Records;
 
@@ -108,6 +115,8 @@ class DemoService {
   std::unique_ptr<Server> server_;
   std::string baseURL_;
   std::thread thread_;
+  // Who the app is signed in as, for the lists that name only whose posts they show.
+  SignedInMember signedInMember_{0};
   // Password hashes take much memory each; a few at a time keeps a burst of sign-ins bounded.
   std::counting_semaphore<4> hashing_{4};
 };

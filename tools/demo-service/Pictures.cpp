@@ -1,24 +1,61 @@
 #include "tools/demo-service/Pictures.hpp"
 
 #include "tools/demo-service/Files.hpp"
+#include "tools/demo-service/StrokeText.hpp"
 
 #include <cairo.h>
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
-#include <vector>
+#include <utility>
 
 namespace demo {
 
 namespace {
 
-bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
-  if (text.empty() || text.size() > maxLength)
+// Written into the pictures folder; pictures kept by a service that drew them otherwise are
+// drawn again.
+constexpr char kDrawingVersion[] = "4";
+constexpr char kVersionFile[] = "drawing-version";
+
+struct KindName {
+  PictureKind kind;
+  std::string_view name;
+  bool indexed;
+  bool png;
+};
+
+constexpr std::array<KindName, 13> kKinds{{
+    {PictureKind::item, "item", true, false},
+    {PictureKind::post, "post", true, false},
+    {PictureKind::avatar, "avatar", false, true},
+    {PictureKind::designer, "designer", false, true},
+    {PictureKind::cover, "cover", false, false},
+    {PictureKind::category, "category", false, false},
+    {PictureKind::slide, "slide", false, false},
+    {PictureKind::spotlight, "spotlight", false, false},
+    {PictureKind::offer, "offer", false, true},
+    {PictureKind::room, "room", false, false},
+    {PictureKind::contest, "contest", false, false},
+    {PictureKind::reward, "reward", false, true},
+    {PictureKind::header, "header", false, false},
+}};
+
+const KindName& kindName(PictureKind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
+}
+
+// Plain digits of at most nine figures (leading zeros are taken: readName() then finds the name
+// is not written the one way).
+bool readDigits(std::string_view text, unsigned& value) {
+  if (text.empty() || text.size() > 9)
     return false;
   value = 0;
   for (char c : text) {
@@ -29,110 +66,953 @@ bool readDigits(std::string_view text, std::size_t maxLength, unsigned& value) {
   return true;
 }
 
-std::optional<PictureName> parseName(std::string_view name) {
-  static constexpr std::string_view kinds[] = {
-      "item",      "post",  "avatar", "designer", "cover",  "category", "slide",
-      "spotlight", "offer", "room",   "contest",  "reward", "header"};
-  PictureName read;
-  if (name.ends_with(".png"))
-    read.png = true;
-  else if (!name.ends_with(".jpg"))
-    return std::nullopt;
-  name.remove_suffix(4);
-  const auto dash = name.find('-');
-  if (dash == std::string_view::npos)
-    return std::nullopt;
-  read.kind = std::string(name.substr(0, dash));
-  if (std::find(std::begin(kinds), std::end(kinds), read.kind) == std::end(kinds))
-    return std::nullopt;
-  auto rest = name.substr(dash + 1);
-  const auto second = rest.find('-');
-  if (!readDigits(rest.substr(0, second), 9, read.number))
-    return std::nullopt;
-  if (second != std::string_view::npos && !readDigits(rest.substr(second + 1), 2, read.index))
-    return std::nullopt;
-  return read;
+// ---- Colours ----
+
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-struct Colour {
-  double r, g, b;
+Rgb shade(Rgb c, double factor) {
+  return {std::min(1.0, c.r * factor), std::min(1.0, c.g * factor), std::min(1.0, c.b * factor)};
+}
+
+double luminance(Rgb c) {
+  return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+}
+
+// The colour of seams and outlines on cloth of colour `c`: darker, or lighter on dark cloth.
+Rgb detailColour(Rgb c) {
+  return luminance(c) < 0.18 ? mix(c, {1, 1, 1}, 0.28) : shade(c, 0.68);
+}
+
+void setColour(cairo_t* cr, Rgb c, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+double distance(Rgb a, Rgb b) {
+  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                   (a.b - b.b) * (a.b - b.b));
+}
+
+constexpr Rgb kStudio{0.93, 0.92, 0.90};
+constexpr Rgb kSlate{0.24, 0.27, 0.32};
+constexpr Rgb kMetal{0.80, 0.68, 0.38};
+constexpr Rgb kShirting{0.97, 0.97, 0.95};
+
+// The backdrop a piece of colour `c` stands out on: a pale studio wall, or slate for pale cloth.
+Rgb backdropFor(Rgb c) {
+  return distance(c, kStudio) > 0.42 ? kStudio : kSlate;
+}
+
+void paintBackdrop(cairo_t* cr, Rgb top, double width, double height) {
+  auto* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+  const Rgb bottom = shade(top, 0.9);
+  cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, gradient);
+  cairo_paint(cr);
+  cairo_pattern_destroy(gradient);
+  (void)width;
+}
+
+// ---- Pieces ----
+
+// A box to draw a piece in; its shapes are given in fractions of the box's width (u) and height
+// (v), and `mirror` draws it from the other side.
+struct Pen {
+  cairo_t* cr;
+  double x, y, w, h;
+  bool mirror = false;
+
+  double X(double u) const { return x + (mirror ? 1 - u : u) * w; }
+  double Y(double v) const { return y + v * h; }
+  void move(double u, double v) const { cairo_move_to(cr, X(u), Y(v)); }
+  void line(double u, double v) const { cairo_line_to(cr, X(u), Y(v)); }
+  void curve(double u1, double v1, double u2, double v2, double u, double v) const {
+    cairo_curve_to(cr, X(u1), Y(v1), X(u2), Y(v2), X(u), Y(v));
+  }
+  // A closed outline through the points.
+  void polygon(std::initializer_list<std::pair<double, double>> points) const {
+    bool first = true;
+    for (const auto& [u, v] : points) {
+      if (first)
+        move(u, v);
+      else
+        line(u, v);
+      first = false;
+    }
+    cairo_close_path(cr);
+  }
+  // A closed outline through the right half's points, from the top of the middle line down to
+  // its foot, and back up through the same points on the left.
+  void symmetric(std::initializer_list<std::pair<double, double>> right) const {
+    const std::vector<std::pair<double, double>> points(right);
+    move(points.front().first, points.front().second);
+    for (std::size_t i = 1; i < points.size(); ++i)
+      line(points[i].first, points[i].second);
+    for (std::size_t i = points.size(); i-- > 0;)
+      line(1 - points[i].first, points[i].second);
+    cairo_close_path(cr);
+  }
+  void ellipse(double cu, double cv, double ru, double rv) const {
+    cairo_save(cr);
+    cairo_translate(cr, X(cu), Y(cv));
+    cairo_scale(cr, ru * w, rv * h);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+  }
+  void segment(double u1, double v1, double u2, double v2) const {
+    move(u1, v1);
+    line(u2, v2);
+  }
+  double stroke() const { return std::max(1.0, h * 0.006); }
 };
 
-// A small fixed palette of fabric colours; the number picks from it.
-Colour paletteColour(unsigned index) {
-  static const Colour palette[] = {
-      {0.86, 0.74, 0.64}, {0.25, 0.32, 0.45}, {0.62, 0.18, 0.22}, {0.18, 0.42, 0.36},
-      {0.93, 0.88, 0.80}, {0.12, 0.12, 0.14}, {0.80, 0.55, 0.30}, {0.55, 0.47, 0.65},
-      {0.95, 0.70, 0.72}, {0.40, 0.52, 0.30}, {0.70, 0.78, 0.88}, {0.47, 0.33, 0.25},
-  };
-  return palette[index % (sizeof palette / sizeof palette[0])];
-}
-
-void setColour(cairo_t* cr, Colour c, double shade = 1.0) {
-  cairo_set_source_rgb(cr, c.r * shade, c.g * shade, c.b * shade);
-}
-
-// A dress or a coat: a shaped body with a neckline, drawn in the middle of the picture.
-void drawGarment(cairo_t* cr, double w, double h, unsigned seed) {
-  const Colour cloth = paletteColour(seed * 7 + 3);
-  const double cx = w / 2, top = h * 0.18, bottom = h * 0.86;
-  const double shoulder = w * (0.16 + (seed % 3) * 0.02);
-  const double hem = w * (0.22 + (seed % 5) * 0.03);
+// Fills the current path with the cloth and outlines it, with a soft shadow beneath.
+void fillCloth(const Pen& pen, Rgb cloth) {
+  cairo_t* cr = pen.cr;
+  cairo_path_t* path = cairo_copy_path(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, cx - shoulder, top);
-  cairo_curve_to(cr, cx - shoulder * 0.6, top + h * 0.25, cx - hem * 0.5, bottom - h * 0.2,
-                 cx - hem, bottom);
-  cairo_line_to(cr, cx + hem, bottom);
-  cairo_curve_to(cr, cx + hem * 0.5, bottom - h * 0.2, cx + shoulder * 0.6, top + h * 0.25,
-                 cx + shoulder, top);
-  cairo_curve_to(cr, cx + shoulder * 0.4, top + h * 0.06, cx - shoulder * 0.4, top + h * 0.06,
-                 cx - shoulder, top);
-  cairo_close_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, pen.w * 0.012, pen.h * 0.006);
+  cairo_append_path(cr, path);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.10);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
   setColour(cr, cloth);
   cairo_fill_preserve(cr);
-  setColour(cr, cloth, 0.7);
-  cairo_set_line_width(cr, 3);
+  setColour(cr, detailColour(cloth));
+  cairo_set_line_width(cr, pen.stroke());
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
-  // A belt or a seam line, and a few buttons on some.
-  cairo_set_line_width(cr, h * 0.012);
-  setColour(cr, cloth, 0.6);
-  cairo_move_to(cr, cx - shoulder * 0.75, top + h * 0.28);
-  cairo_line_to(cr, cx + shoulder * 0.75, top + h * 0.28);
+}
+
+// Strokes the current path as a seam or fold on the cloth.
+void seam(const Pen& pen, Rgb cloth, double width = 1.0) {
+  setColour(pen.cr, detailColour(cloth));
+  cairo_set_line_width(pen.cr, pen.stroke() * width);
+  cairo_set_line_cap(pen.cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(pen.cr);
+}
+
+void button(const Pen& pen, Rgb cloth, double u, double v) {
+  pen.ellipse(u, v, 0.011, 0.011 * pen.w / pen.h);
+  setColour(pen.cr, detailColour(cloth));
+  cairo_fill(pen.cr);
+}
+
+// Sleeves hanging from the shoulder to the cuff: outer shoulder, outer and inner cuff, underarm.
+void sleeveCuffs(const Pen& pen,
+                 Rgb cloth,
+                 std::pair<double, double> outer,
+                 std::pair<double, double> inner) {
+  for (bool left : {false, true}) {
+    auto u = [left](double value) { return left ? 1 - value : value; };
+    constexpr double kCuff = 0.035;
+    pen.segment(u(outer.first - 0.008), outer.second - kCuff, u(inner.first - 0.006),
+                inner.second - kCuff);
+  }
+  seam(pen, cloth);
+}
+
+void drawTop(const Pen& pen, Rgb cloth, bool back) {
+  if (back) {
+    pen.symmetric({{0.5, 0.235}, {0.58, 0.24}, {0.68, 0.26}, {0.80, 0.38}, {0.72, 0.42},
+                   {0.68, 0.36}, {0.69, 0.62}, {0.5, 0.62}});
+  } else {
+    pen.move(0.5, 0.30);
+    pen.curve(0.54, 0.30, 0.57, 0.27, 0.58, 0.24);
+    pen.line(0.68, 0.26);
+    pen.line(0.80, 0.38);
+    pen.line(0.72, 0.42);
+    pen.line(0.68, 0.36);
+    pen.line(0.69, 0.62);
+    pen.line(0.31, 0.62);
+    pen.line(0.32, 0.36);
+    pen.line(0.28, 0.42);
+    pen.line(0.20, 0.38);
+    pen.line(0.32, 0.26);
+    pen.line(0.42, 0.24);
+    pen.curve(0.43, 0.27, 0.46, 0.30, 0.5, 0.30);
+    cairo_close_path(pen.cr);
+  }
+  fillCloth(pen, cloth);
+  // The hem's stitching, and the sleeves' hems.
+  pen.segment(0.32, 0.598, 0.68, 0.598);
+  pen.segment(0.78, 0.36, 0.705, 0.395);
+  pen.segment(0.22, 0.36, 0.295, 0.395);
+  if (back)
+    pen.segment(0.34, 0.335, 0.66, 0.335);
+  seam(pen, cloth, 0.7);
+}
+
+void drawShirt(const Pen& pen, Rgb cloth, bool back) {
+  pen.move(0.5, 0.25);
+  pen.line(0.56, 0.19);
+  pen.line(0.70, 0.22);
+  pen.line(0.84, 0.66);
+  pen.line(0.77, 0.68);
+  pen.line(0.69, 0.34);
+  pen.line(0.69, 0.72);
+  pen.curve(0.62, 0.74, 0.56, 0.77, 0.5, 0.76);
+  pen.curve(0.44, 0.77, 0.38, 0.74, 0.31, 0.72);
+  pen.line(0.31, 0.34);
+  pen.line(0.23, 0.68);
+  pen.line(0.16, 0.66);
+  pen.line(0.30, 0.22);
+  pen.line(0.44, 0.19);
+  cairo_close_path(pen.cr);
+  fillCloth(pen, cloth);
+  sleeveCuffs(pen, cloth, {0.835, 0.635}, {0.765, 0.655});
+  if (back) {
+    pen.segment(0.31, 0.29, 0.69, 0.29);
+    seam(pen, cloth, 0.8);
+    return;
+  }
+  // The collar and the button stand.
+  pen.move(0.44, 0.19);
+  pen.line(0.47, 0.27);
+  pen.line(0.5, 0.24);
+  pen.line(0.53, 0.27);
+  pen.line(0.56, 0.19);
+  pen.segment(0.5, 0.26, 0.5, 0.755);
+  seam(pen, cloth);
+  for (double v : {0.32, 0.42, 0.52, 0.62})
+    button(pen, cloth, 0.5, v);
+}
+
+void drawDress(const Pen& pen, Rgb cloth, bool back) {
+  pen.move(0.5, back ? 0.17 : 0.22);
+  if (back)
+    pen.line(0.56, 0.16);
+  else
+    pen.curve(0.54, 0.22, 0.56, 0.19, 0.56, 0.16);
+  pen.line(0.62, 0.14);
+  pen.line(0.64, 0.30);
+  pen.line(0.60, 0.42);
+  pen.line(0.78, 0.85);
+  pen.curve(0.66, 0.865, 0.58, 0.86, 0.5, 0.86);
+  pen.curve(0.42, 0.86, 0.34, 0.865, 0.22, 0.85);
+  pen.line(0.40, 0.42);
+  pen.line(0.36, 0.30);
+  pen.line(0.38, 0.14);
+  pen.line(0.44, 0.16);
+  if (back)
+    pen.line(0.5, 0.17);
+  else
+    pen.curve(0.44, 0.19, 0.46, 0.22, 0.5, 0.22);
+  cairo_close_path(pen.cr);
+  fillCloth(pen, cloth);
+  // The waist seam and the skirt's folds.
+  pen.move(0.40, 0.42);
+  pen.curve(0.46, 0.43, 0.54, 0.43, 0.60, 0.42);
+  pen.segment(0.56, 0.47, 0.63, 0.83);
+  pen.segment(0.44, 0.47, 0.37, 0.83);
+  if (back)
+    pen.segment(0.5, 0.17, 0.5, 0.40);
+  seam(pen, cloth, 0.8);
+}
+
+void drawSkirt(const Pen& pen, Rgb cloth, bool back) {
+  pen.move(0.36, 0.28);
+  pen.line(0.64, 0.28);
+  pen.line(0.75, 0.76);
+  pen.curve(0.62, 0.78, 0.38, 0.78, 0.25, 0.76);
+  cairo_close_path(pen.cr);
+  fillCloth(pen, cloth);
+  pen.segment(0.36, 0.32, 0.64, 0.32);
+  for (double side : {1.0, -1.0}) {
+    pen.segment(0.5 + side * 0.07, 0.34, 0.5 + side * 0.10, 0.75);
+    pen.segment(0.5 + side * 0.12, 0.34, 0.5 + side * 0.19, 0.74);
+  }
+  seam(pen, cloth, 0.8);
+  if (!back)
+    button(pen, cloth, 0.61, 0.30);
+}
+
+void drawTrousers(const Pen& pen, Rgb cloth, bool back) {
+  pen.symmetric({{0.5, 0.14}, {0.67, 0.14}, {0.70, 0.86}, {0.545, 0.86}, {0.5, 0.40}});
+  fillCloth(pen, cloth);
+  pen.segment(0.33, 0.18, 0.67, 0.18);
+  pen.segment(0.605, 0.22, 0.615, 0.62);
+  pen.segment(0.395, 0.22, 0.385, 0.62);
+  if (back) {
+    pen.segment(0.55, 0.25, 0.63, 0.25);
+    pen.segment(0.45, 0.25, 0.37, 0.25);
+  } else {
+    pen.move(0.52, 0.18);
+    pen.curve(0.52, 0.28, 0.52, 0.33, 0.5, 0.37);
+    pen.segment(0.63, 0.18, 0.675, 0.27);
+    pen.segment(0.37, 0.18, 0.325, 0.27);
+  }
+  seam(pen, cloth, 0.8);
+}
+
+// A jacket's lapels round a shirt, from the collar at `top` down to the top button at `bottom`.
+void lapels(const Pen& pen, Rgb cloth, double top, double bottom) {
+  pen.polygon({{0.455, top}, {0.545, top}, {0.5, bottom}});
+  setColour(pen.cr, luminance(cloth) > 0.8 ? kSlate : kShirting);
+  cairo_fill(pen.cr);
+  pen.move(0.44, top - 0.01);
+  pen.line(0.5, bottom);
+  pen.line(0.56, top - 0.01);
+  pen.segment(0.455, top + 0.06, 0.43, top + 0.085);
+  pen.segment(0.545, top + 0.06, 0.57, top + 0.085);
+  seam(pen, cloth);
+}
+
+void drawJacket(const Pen& pen, Rgb cloth, bool back) {
+  pen.symmetric({{0.5, 0.18},
+                 {0.56, 0.17},
+                 {0.72, 0.20},
+                 {0.82, 0.60},
+                 {0.75, 0.61},
+                 {0.69, 0.32},
+                 {0.70, 0.56},
+                 {0.5, 0.57}});
+  fillCloth(pen, cloth);
+  sleeveCuffs(pen, cloth, {0.815, 0.58}, {0.745, 0.59});
+  if (back) {
+    pen.segment(0.5, 0.19, 0.5, 0.565);
+    seam(pen, cloth, 0.8);
+    return;
+  }
+  lapels(pen, cloth, 0.18, 0.40);
+  pen.segment(0.5, 0.40, 0.5, 0.565);
+  pen.segment(0.58, 0.49, 0.66, 0.49);
+  pen.segment(0.42, 0.49, 0.34, 0.49);
+  seam(pen, cloth, 0.8);
+  for (double v : {0.44, 0.51})
+    button(pen, cloth, 0.5, v);
+}
+
+void drawCoat(const Pen& pen, Rgb cloth, bool back) {
+  pen.symmetric({{0.5, 0.16},
+                 {0.56, 0.15},
+                 {0.72, 0.17},
+                 {0.83, 0.62},
+                 {0.76, 0.63},
+                 {0.70, 0.30},
+                 {0.76, 0.86},
+                 {0.5, 0.86}});
+  fillCloth(pen, cloth);
+  sleeveCuffs(pen, cloth, {0.825, 0.60}, {0.755, 0.61});
+  if (back) {
+    pen.segment(0.5, 0.17, 0.5, 0.70);
+    pen.segment(0.30, 0.43, 0.70, 0.43);
+    seam(pen, cloth, 0.8);
+    return;
+  }
+  lapels(pen, cloth, 0.16, 0.36);
+  pen.segment(0.53, 0.36, 0.53, 0.855);
+  pen.segment(0.60, 0.64, 0.68, 0.64);
+  pen.segment(0.40, 0.64, 0.32, 0.64);
+  seam(pen, cloth, 0.8);
+  for (double v : {0.42, 0.52}) {
+    button(pen, cloth, 0.46, v);
+    button(pen, cloth, 0.60, v);
+  }
+}
+
+void drawKnitwear(const Pen& pen, Rgb cloth, bool back) {
+  pen.symmetric({{0.5, back ? 0.20 : 0.23},
+                 {0.57, 0.20},
+                 {0.71, 0.22},
+                 {0.83, 0.64},
+                 {0.76, 0.66},
+                 {0.69, 0.34},
+                 {0.70, 0.66},
+                 {0.5, 0.66}});
+  fillCloth(pen, cloth);
+  // Ribbing at the hem and cuffs, and round the neck.
+  for (double u = 0.315; u < 0.69; u += 0.018)
+    pen.segment(u, 0.625, u, 0.655);
+  pen.segment(0.30, 0.62, 0.70, 0.62);
+  sleeveCuffs(pen, cloth, {0.825, 0.62}, {0.755, 0.64});
+  pen.move(0.43, 0.205);
+  pen.curve(0.45, 0.26, 0.55, 0.26, 0.57, 0.205);
+  seam(pen, cloth, 0.8);
+  if (!back) {
+    // Two cables down the front.
+    for (double centre : {0.45, 0.55}) {
+      pen.move(centre, 0.29);
+      for (double v = 0.29; v < 0.58; v += 0.04) {
+        pen.line(centre + 0.012, v + 0.02);
+        pen.line(centre - 0.012, v + 0.04);
+      }
+    }
+    seam(pen, cloth, 0.7);
+  }
+}
+
+void drawSuit(const Pen& pen, Rgb cloth, bool back) {
+  pen.symmetric({{0.5, 0.46}, {0.66, 0.46}, {0.68, 0.86}, {0.535, 0.86}, {0.5, 0.58}});
+  fillCloth(pen, cloth);
+  pen.segment(0.605, 0.52, 0.61, 0.80);
+  pen.segment(0.395, 0.52, 0.39, 0.80);
+  seam(pen, cloth, 0.7);
+  pen.symmetric({{0.5, 0.10},
+                 {0.56, 0.09},
+                 {0.70, 0.11},
+                 {0.79, 0.46},
+                 {0.73, 0.47},
+                 {0.68, 0.22},
+                 {0.69, 0.49},
+                 {0.5, 0.50}});
+  fillCloth(pen, cloth);
+  sleeveCuffs(pen, cloth, {0.785, 0.445}, {0.725, 0.455});
+  if (back) {
+    pen.segment(0.5, 0.11, 0.5, 0.495);
+    seam(pen, cloth, 0.8);
+    return;
+  }
+  lapels(pen, cloth, 0.10, 0.27);
+  // A tie in the cloth's darker shade.
+  pen.polygon({{0.49, 0.11}, {0.51, 0.11}, {0.515, 0.22}, {0.5, 0.245}, {0.485, 0.22}});
+  setColour(pen.cr, detailColour(cloth));
+  cairo_fill(pen.cr);
+  pen.segment(0.5, 0.27, 0.5, 0.495);
+  pen.segment(0.58, 0.41, 0.65, 0.41);
+  pen.segment(0.42, 0.41, 0.35, 0.41);
+  seam(pen, cloth, 0.8);
+  for (double v : {0.33, 0.39})
+    button(pen, cloth, 0.5, v);
+}
+
+// One shoe seen from the side, its toe to the left, moved by (du, dv).
+void shoe(const Pen& pen, Rgb cloth, double du, double dv) {
+  Pen at = pen;
+  at.x += (pen.mirror ? -du : du) * pen.w;
+  at.y += dv * pen.h;
+  at.move(0.12, 0.74);
+  at.curve(0.10, 0.70, 0.12, 0.65, 0.17, 0.64);
+  at.curve(0.24, 0.62, 0.30, 0.61, 0.35, 0.58);
+  at.curve(0.39, 0.61, 0.43, 0.62, 0.47, 0.61);
+  at.curve(0.51, 0.60, 0.54, 0.58, 0.555, 0.56);
+  at.line(0.575, 0.74);
+  cairo_close_path(at.cr);
+  fillCloth(at, cloth);
+  // The sole and heel, and the loafer's strap.
+  at.polygon({{0.12, 0.735}, {0.575, 0.735}, {0.575, 0.765}, {0.50, 0.765}, {0.49, 0.75},
+              {0.14, 0.75}});
+  setColour(at.cr, shade(detailColour(cloth), 0.8));
+  cairo_fill(at.cr);
+  at.move(0.26, 0.625);
+  at.curve(0.29, 0.64, 0.33, 0.64, 0.36, 0.605);
+  at.move(0.17, 0.66);
+  at.curve(0.25, 0.65, 0.31, 0.63, 0.35, 0.60);
+  seam(at, cloth, 0.8);
+}
+
+void drawShoes(const Pen& pen, Rgb cloth, bool) {
+  shoe(pen, cloth, 0.30, -0.12);
+  shoe(pen, cloth, 0.0, 0.0);
+}
+
+void drawBag(const Pen& pen, Rgb cloth, bool back) {
+  // The handle first, so that the body covers its ends.
+  pen.move(0.36, 0.41);
+  pen.curve(0.37, 0.19, 0.63, 0.19, 0.64, 0.41);
+  cairo_set_line_cap(pen.cr, CAIRO_LINE_CAP_BUTT);
+  setColour(pen.cr, detailColour(cloth));
+  cairo_set_line_width(pen.cr, pen.h * 0.036);
+  cairo_stroke_preserve(pen.cr);
+  setColour(pen.cr, cloth);
+  cairo_set_line_width(pen.cr, pen.h * 0.026);
+  cairo_stroke(pen.cr);
+  pen.symmetric({{0.5, 0.40}, {0.76, 0.40}, {0.80, 0.80}, {0.5, 0.80}});
+  fillCloth(pen, cloth);
+  pen.segment(0.25, 0.44, 0.75, 0.44);
+  if (back) {
+    pen.segment(0.32, 0.52, 0.68, 0.52);
+    seam(pen, cloth, 0.7);
+    return;
+  }
+  pen.move(0.245, 0.40);
+  pen.curve(0.30, 0.52, 0.70, 0.52, 0.755, 0.40);
+  seam(pen, cloth, 0.8);
+  pen.polygon({{0.47, 0.49}, {0.53, 0.49}, {0.53, 0.535}, {0.47, 0.535}});
+  setColour(pen.cr, kMetal);
+  cairo_fill(pen.cr);
+}
+
+void drawBelt(const Pen& pen, Rgb cloth, bool back) {
+  pen.move(0.12, 0.47);
+  pen.line(0.89, 0.47);
+  pen.line(0.93, 0.51);
+  pen.line(0.89, 0.55);
+  pen.line(0.12, 0.55);
+  cairo_close_path(pen.cr);
+  fillCloth(pen, cloth);
+  pen.segment(0.14, 0.48, 0.88, 0.48);
+  pen.segment(0.14, 0.54, 0.88, 0.54);
+  seam(pen, cloth, 0.6);
+  for (double u : {0.74, 0.78, 0.82}) {
+    pen.ellipse(u, 0.51, 0.006, 0.0045);
+    setColour(pen.cr, shade(detailColour(cloth), 0.6));
+    cairo_fill(pen.cr);
+  }
+  if (back)
+    return;
+  // The buckle, its prong and the keeper.
+  pen.polygon({{0.06, 0.44}, {0.16, 0.44}, {0.16, 0.58}, {0.06, 0.58}});
+  setColour(pen.cr, kMetal);
+  cairo_set_line_width(pen.cr, pen.h * 0.012);
+  cairo_stroke(pen.cr);
+  pen.segment(0.06, 0.51, 0.17, 0.51);
+  cairo_set_line_width(pen.cr, pen.h * 0.007);
+  cairo_stroke(pen.cr);
+  pen.polygon({{0.205, 0.462}, {0.235, 0.462}, {0.235, 0.558}, {0.205, 0.558}});
+  fillCloth(pen, cloth);
+}
+
+void drawScarf(const Pen& pen, Rgb cloth, bool) {
+  pen.polygon({{0.52, 0.22}, {0.61, 0.22}, {0.64, 0.78}, {0.55, 0.78}});
+  fillCloth(pen, cloth);
+  pen.polygon({{0.40, 0.22}, {0.48, 0.22}, {0.46, 0.84}, {0.37, 0.84}});
+  fillCloth(pen, cloth);
+  pen.ellipse(0.5, 0.20, 0.10, 0.06);
+  fillCloth(pen, cloth);
+  // Stripes near the ends, and the fringe.
+  pen.segment(0.375, 0.80, 0.462, 0.80);
+  pen.segment(0.548, 0.74, 0.637, 0.74);
+  pen.move(0.46, 0.19);
+  pen.curve(0.48, 0.22, 0.52, 0.22, 0.54, 0.19);
+  seam(pen, cloth, 0.8);
+  for (double t = 0; t <= 1.0; t += 0.125) {
+    pen.segment(0.37 + 0.09 * t, 0.845, 0.37 + 0.09 * t, 0.875);
+    pen.segment(0.55 + 0.09 * t, 0.785, 0.55 + 0.09 * t, 0.815);
+  }
+  setColour(pen.cr, cloth);
+  cairo_set_line_width(pen.cr, pen.stroke() * 0.9);
+  cairo_stroke(pen.cr);
+}
+
+void drawHat(const Pen& pen, Rgb cloth, bool) {
+  pen.ellipse(0.5, 0.58, 0.36, 0.065);
+  fillCloth(pen, cloth);
+  pen.move(0.34, 0.585);
+  pen.line(0.36, 0.38);
+  pen.curve(0.40, 0.31, 0.60, 0.31, 0.64, 0.38);
+  pen.line(0.66, 0.585);
+  pen.curve(0.60, 0.60, 0.40, 0.60, 0.34, 0.585);
+  cairo_close_path(pen.cr);
+  fillCloth(pen, cloth);
+  // The band and the dent in the crown.
+  pen.move(0.347, 0.51);
+  pen.curve(0.42, 0.525, 0.58, 0.525, 0.653, 0.51);
+  pen.line(0.656, 0.55);
+  pen.curve(0.58, 0.565, 0.42, 0.565, 0.344, 0.55);
+  cairo_close_path(pen.cr);
+  setColour(pen.cr, detailColour(cloth));
+  cairo_fill(pen.cr);
+  pen.move(0.45, 0.335);
+  pen.curve(0.48, 0.36, 0.52, 0.36, 0.55, 0.335);
+  seam(pen, cloth, 0.8);
+}
+
+// A close look at the cloth: the colour edge to edge with a seam, its stitching and a button.
+void drawCloseUp(cairo_t* cr, Rgb cloth, double w, double h, Garment garment) {
+  setColour(cr, cloth);
+  cairo_paint(cr);
+  // A faint weave.
+  setColour(cr, detailColour(cloth), 0.10);
+  cairo_set_line_width(cr, 1.0);
+  for (double d = -h; d < w; d += 7) {
+    cairo_move_to(cr, d, 0);
+    cairo_line_to(cr, d + h, h);
+  }
   cairo_stroke(cr);
-  if (seed % 2) {
-    for (int i = 0; i < 4; ++i) {
-      cairo_arc(cr, cx, top + h * (0.08 + i * 0.05), w * 0.012, 0, 2 * M_PI);
-      cairo_fill(cr);
+  setColour(cr, detailColour(cloth));
+  cairo_set_line_width(cr, h * 0.01);
+  cairo_move_to(cr, 0, h * 0.22);
+  cairo_curve_to(cr, w * 0.3, h * 0.20, w * 0.7, h * 0.25, w, h * 0.21);
+  cairo_stroke(cr);
+  const double dashes[] = {h * 0.02, h * 0.014};
+  cairo_set_dash(cr, dashes, 2, 0);
+  cairo_set_line_width(cr, h * 0.004);
+  cairo_move_to(cr, 0, h * 0.25);
+  cairo_curve_to(cr, w * 0.3, h * 0.23, w * 0.7, h * 0.28, w, h * 0.24);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  const bool metal = garment == Garment::belt || garment == Garment::bag ||
+                     garment == Garment::shoes || garment == Garment::hat;
+  setColour(cr, metal ? kMetal : detailColour(cloth));
+  cairo_arc(cr, w * 0.78, h * 0.76, w * 0.07, 0, 2 * M_PI);
+  cairo_fill(cr);
+  if (!metal) {
+    setColour(cr, shade(detailColour(cloth), 0.7));
+    for (double dx : {-1.0, 1.0}) {
+      for (double dy : {-1.0, 1.0}) {
+        cairo_arc(cr, w * 0.78 + dx * w * 0.017, h * 0.76 + dy * w * 0.017, w * 0.009, 0,
+                  2 * M_PI);
+        cairo_fill(cr);
+      }
     }
   }
 }
 
-// A head and shoulders for avatars and designers.
-void drawPortrait(cairo_t* cr, double w, double h, unsigned seed) {
-  setColour(cr, paletteColour(seed * 5 + 1), 0.95);
-  cairo_arc(cr, w / 2, h * 0.40, w * 0.18, 0, 2 * M_PI);
+// Draws a piece in the box (a 3:4 portrait box suits every kind), from the front, or from the
+// back when `back`.
+void drawPiece(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h, bool back) {
+  Pen pen{cr, x, y, w, h, back};
+  cairo_save(cr);
+  cairo_new_path(cr);
+  switch (look.garment) {
+    case Garment::top:
+      drawTop(pen, look.colour, back);
+      break;
+    case Garment::shirt:
+      drawShirt(pen, look.colour, back);
+      break;
+    case Garment::dress:
+      drawDress(pen, look.colour, back);
+      break;
+    case Garment::skirt:
+      drawSkirt(pen, look.colour, back);
+      break;
+    case Garment::trousers:
+      drawTrousers(pen, look.colour, back);
+      break;
+    case Garment::jacket:
+      drawJacket(pen, look.colour, back);
+      break;
+    case Garment::coat:
+      drawCoat(pen, look.colour, back);
+      break;
+    case Garment::knitwear:
+      drawKnitwear(pen, look.colour, back);
+      break;
+    case Garment::suit:
+      drawSuit(pen, look.colour, back);
+      break;
+    case Garment::shoes:
+      drawShoes(pen, look.colour, back);
+      break;
+    case Garment::bag:
+      drawBag(pen, look.colour, back);
+      break;
+    case Garment::belt:
+      drawBelt(pen, look.colour, back);
+      break;
+    case Garment::scarf:
+      drawScarf(pen, look.colour, back);
+      break;
+    case Garment::hat:
+      drawHat(pen, look.colour, back);
+      break;
+  }
+  cairo_restore(cr);
+}
+
+// ---- Scenes ----
+
+struct Canvas {
+  int width, height;
+};
+
+Canvas canvasOf(PictureKind kind) {
+  switch (kind) {
+    case PictureKind::item:
+    case PictureKind::post:
+      return {600, 800};
+    case PictureKind::avatar:
+      // Sharp also where the app shows it widest, across a profile's header.
+      return {750, 750};
+    case PictureKind::designer:
+    case PictureKind::reward:
+      return {480, 480};
+    case PictureKind::offer:
+      return {720, 414};
+    default:
+      return {750, 420};
+  }
+}
+
+// The pieces side by side in the box, each as large as its share of the width allows: a piece
+// fills only the middle of its portrait box, so neighbouring boxes may overlap a little.
+void layOut(cairo_t* cr, const std::vector<ItemLook>& items, double x, double y, double w, double h,
+            std::size_t most = 3) {
+  const auto count = std::min(items.size(), most);
+  if (count == 0)
+    return;
+  const double slot = w / static_cast<double>(count);
+  const double pieceH = std::min(h * 1.2, slot * 1.3 * 4.0 / 3.0);
+  const double pieceW = pieceH * 0.75;
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  for (std::size_t n = 0; n < count; ++n) {
+    drawPiece(cr, items[n], x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2,
+              y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
+  }
+  cairo_restore(cr);
+}
+
+// Text in `colour`, as large as `capHeight` or as fits `width`.
+void write(cairo_t* cr, std::string_view text, Rgb colour, double x, double baseline,
+           double capHeight, double width, TextAlign align = TextAlign::left) {
+  setColour(cr, colour);
+  drawStrokeText(cr, text, x, baseline, fittingCapHeight(text, capHeight, width), align);
+}
+
+// A name's initials, centred in a square of side `side` at (x, y).
+void initials(cairo_t* cr, std::string_view text, Rgb colour, double x, double y, double side) {
+  const double cap = fittingCapHeight(text, side * 0.34, side * 0.62);
+  setColour(cr, colour);
+  drawStrokeText(cr, text, x + side / 2, y + side / 2 + cap / 2, cap, TextAlign::centre);
+}
+
+void drawLogo(cairo_t* cr, const PictureSubject& subject, double side) {
+  const auto& brand = subject.brand;
+  setColour(cr, brand.ground);
+  cairo_paint(cr);
+  const std::string text = subject.words.empty() ? std::string() : subject.words.front();
+  initials(cr, text, brand.ink, 0, -side * 0.01, side);
+  setColour(cr, brand.ink);
+  cairo_set_line_width(cr, side * 0.03);
+  switch (brand.mark) {
+    case Brand::Mark::ring:
+      cairo_arc(cr, side / 2, side / 2, side * 0.40, 0, 2 * M_PI);
+      cairo_stroke(cr);
+      break;
+    case Brand::Mark::frame:
+      cairo_rectangle(cr, side * 0.12, side * 0.12, side * 0.76, side * 0.76);
+      cairo_stroke(cr);
+      break;
+    case Brand::Mark::bar:
+      cairo_rectangle(cr, side * 0.26, side * 0.70, side * 0.48, side * 0.035);
+      cairo_fill(cr);
+      break;
+  }
+}
+
+// A face for an account with no name to take initials from.
+void drawFace(cairo_t* cr, Rgb ground, double side) {
+  setColour(cr, ground);
+  cairo_paint(cr);
+  setColour(cr, mix(ground, {1, 1, 1}, 0.55));
+  cairo_arc(cr, side / 2, side * 0.40, side * 0.17, 0, 2 * M_PI);
   cairo_fill(cr);
-  setColour(cr, paletteColour(seed * 3 + 2));
-  cairo_arc(cr, w / 2, h * 1.02, w * 0.38, M_PI, 2 * M_PI);
+  cairo_arc(cr, side / 2, side * 1.0, side * 0.34, M_PI, 2 * M_PI);
   cairo_fill(cr);
 }
 
-// One to five pleats down the garment's skirt, so neighbouring pictures differ at a glance. They
-// are part of the garment, away from the picture's edges where screens lay their bands, counters
-// and buttons, and nothing like a row of page dots. (Shapes only: drawing text would load the
-// system's font configuration for every service.)
-void drawMarks(cairo_t* cr, double w, double h, unsigned number) {
-  const unsigned count = number % 5 + 1;
-  const double side = std::min(w, h);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
-  cairo_set_line_width(cr, side * 0.006);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (unsigned i = 0; i < count; ++i) {
-    const double x = w / 2 + (static_cast<double>(i) - (count - 1) / 2.0) * side * 0.035;
-    cairo_move_to(cr, x, h * 0.64);
+void drawAvatar(cairo_t* cr, const PictureSubject& subject, double side) {
+  if (subject.words.empty() || subject.words.front().empty()) {
+    drawFace(cr, subject.brand.ground, side);
+    return;
+  }
+  auto* gradient = cairo_pattern_create_linear(0, 0, side, side);
+  const Rgb top = mix(subject.brand.ground, {1, 1, 1}, 0.12);
+  const Rgb bottom = shade(subject.brand.ground, 0.88);
+  cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, gradient);
+  cairo_paint(cr);
+  cairo_pattern_destroy(gradient);
+  initials(cr, subject.words.front(), subject.brand.ink, 0, 0, side);
+}
+
+// Soft diagonal bands in the owner's colours, for covers.
+void drawBands(cairo_t* cr, Rgb ground, double w, double h) {
+  setColour(cr, ground);
+  cairo_paint(cr);
+  for (int n = 0; n < 6; ++n) {
+    setColour(cr, n % 2 ? shade(ground, 0.9) : mix(ground, {1, 1, 1}, 0.08));
+    const double x = w * (n * 0.22 - 0.2);
+    cairo_move_to(cr, x, h);
+    cairo_line_to(cr, x + h * 0.7, 0);
+    cairo_line_to(cr, x + h * 0.7 + w * 0.11, 0);
+    cairo_line_to(cr, x + w * 0.11, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+}
+
+// A designer's cover, the header of a designer, or a spotlight: the pieces on the brand's
+// ground, with the name when one is given.
+void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h, bool named) {
+  drawBands(cr, subject.brand.ground, w, h);
+  const bool words = named && !subject.words.empty();
+  if (words) {
+    write(cr, subject.words.front(), subject.brand.ink, w * 0.06, h * 0.22, h * 0.09, w * 0.34);
+    setColour(cr, subject.brand.ink);
+    cairo_rectangle(cr, w * 0.06, h * 0.27, w * 0.08, h * 0.012);
+    cairo_fill(cr);
+    if (subject.words.size() > 1)
+      write(cr, subject.words[1], subject.brand.ink, w * 0.06, h * 0.38, h * 0.045, w * 0.34);
+  }
+  const double left = words ? w * 0.44 : w * 0.04;
+  // A pale stand behind the pieces, so that each shows whatever the brand's colour.
+  const Rgb stand = mix(subject.brand.ground, {1, 1, 1}, 0.82);
+  setColour(cr, stand);
+  cairo_rectangle(cr, left, h * 0.08, w * 0.96 - left, h * 0.76);
+  cairo_fill(cr);
+  layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : 3);
+}
+
+// An offer's banner, as wide as the offers list shows it: its words at the left, the piece on a
+// pale card at the right, and the bottom fifth, where the list lays the designer's band, plain.
+void drawOffer(cairo_t* cr, const PictureSubject& subject, double w, double h) {
+  const auto& brand = subject.brand;
+  setColour(cr, brand.ground);
+  cairo_paint(cr);
+  const auto word = [&subject](std::size_t n) {
+    return n < subject.words.size() ? std::string_view(subject.words[n]) : std::string_view();
+  };
+  setColour(cr, mix(brand.ground, {1, 1, 1}, 0.82));
+  cairo_rectangle(cr, w * 0.62, h * 0.07, w * 0.31, h * 0.68);
+  cairo_fill(cr);
+  if (!subject.items.empty()) {
+    const double pieceH = h * 0.72, pieceW = pieceH * 0.75;
+    drawPiece(cr, subject.items.front(), w * 0.775 - pieceW / 2, h * 0.05, pieceW, pieceH, false);
+  }
+  const double x = w * 0.06, width = w * 0.52;
+  write(cr, word(0), brand.ink, x, h * 0.17, h * 0.065, width);
+  setColour(cr, brand.ink);
+  cairo_rectangle(cr, x, h * 0.22, w * 0.05, h * 0.014);
+  cairo_fill(cr);
+  write(cr, word(1), brand.ink, x, h * 0.46, h * 0.17, width);
+  write(cr, word(2), brand.ink, x, h * 0.62, h * 0.10, width);
+  write(cr, word(3), brand.ink, x, h * 0.74, h * 0.05, width);
+}
+
+// A room: a wall, a floor, a rail, and the pieces where they are pinned, hanging from the rail
+// or standing on a shelf.
+void drawRoom(cairo_t* cr, const PictureSubject& subject, double w, double h) {
+  const Rgb wall = mix(subject.brand.ground, {0.96, 0.94, 0.90}, 0.78);
+  setColour(cr, wall);
+  cairo_paint(cr);
+  // Wall panels.
+  setColour(cr, shade(wall, 0.94));
+  cairo_set_line_width(cr, 2);
+  for (double x = w * 0.125; x < w; x += w * 0.25) {
+    cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, h * 0.80);
   }
   cairo_stroke(cr);
+  // The floor.
+  const Rgb floor{0.62, 0.48, 0.34};
+  setColour(cr, floor);
+  cairo_rectangle(cr, 0, h * 0.80, w, h * 0.20);
+  cairo_fill(cr);
+  setColour(cr, shade(floor, 0.85));
+  cairo_set_line_width(cr, 1.5);
+  for (double y = h * 0.85; y < h; y += h * 0.05) {
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, w, y);
+  }
+  cairo_stroke(cr);
+  // The rail.
+  const Rgb rail{0.30, 0.30, 0.32};
+  setColour(cr, rail);
+  cairo_set_line_width(cr, h * 0.018);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, w * 0.05, h * 0.12);
+  cairo_line_to(cr, w * 0.95, h * 0.12);
+  cairo_stroke(cr);
+  for (double x : {w * 0.05, w * 0.95}) {
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x, h * 0.12);
+  }
+  cairo_set_line_width(cr, h * 0.012);
+  cairo_stroke(cr);
+  for (std::size_t n = 0; n < subject.items.size(); ++n) {
+    const auto& look = subject.items[n];
+    const auto [px, py] = n < subject.places.size()
+                              ? subject.places[n]
+                              : std::pair{(static_cast<double>(n) + 0.5) /
+                                              static_cast<double>(subject.items.size()),
+                                          0.5};
+    const double pieceH = h * 0.66, pieceW = pieceH * 0.75;
+    const double x = w * px - pieceW / 2, y = h * py - pieceH / 2;
+    const bool standing = look.garment == Garment::shoes || look.garment == Garment::bag ||
+                          look.garment == Garment::hat || look.garment == Garment::belt;
+    if (standing) {
+      // A shelf beneath the piece.
+      setColour(cr, shade(floor, 1.1));
+      cairo_rectangle(cr, x + pieceW * 0.08, y + pieceH * 0.80, pieceW * 0.84, h * 0.025);
+      cairo_fill(cr);
+    } else {
+      // A hanger from the rail to the piece's shoulders.
+      setColour(cr, rail);
+      cairo_set_line_width(cr, h * 0.007);
+      cairo_move_to(cr, x + pieceW / 2, h * 0.12);
+      cairo_line_to(cr, x + pieceW / 2, y + pieceH * 0.14);
+      cairo_move_to(cr, x + pieceW * 0.32, y + pieceH * 0.22);
+      cairo_line_to(cr, x + pieceW / 2, y + pieceH * 0.14);
+      cairo_line_to(cr, x + pieceW * 0.68, y + pieceH * 0.22);
+      cairo_stroke(cr);
+    }
+    drawPiece(cr, look, x, y, pieceW, pieceH, false);
+  }
+}
+
+// A post's photo: the tagged pieces laid out where their tags are.
+void drawFlatLay(cairo_t* cr, const PictureSubject& subject, double w, double h) {
+  const Rgb ground = subject.items.empty() ? kStudio : backdropFor(subject.items.front().colour);
+  paintBackdrop(cr, mix(ground, subject.brand.ground, 0.15), w, h);
+  for (std::size_t n = 0; n < subject.items.size(); ++n) {
+    const auto [px, py] = n < subject.places.size() ? subject.places[n] : std::pair{0.5, 0.5};
+    const double pieceW = w * 0.62, pieceH = pieceW * 4.0 / 3.0;
+    drawPiece(cr, subject.items[n], w * px - pieceW / 2, h * py - pieceH / 2, pieceW, pieceH,
+              false);
+  }
+}
+
+void drawCard(cairo_t* cr, const PictureSubject& subject, double w, double h) {
+  drawBands(cr, subject.brand.ground, w, h);
+  // The rewards list lays each reward's title over its card, so the card carries no words.
+  if (!subject.items.empty())
+    layOut(cr, subject.items, w * 0.05, h * 0.08, w * 0.9, h * 0.80);
+}
+
+void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subject, double w,
+               double h) {
+  switch (name.kind) {
+    case PictureKind::item: {
+      const ItemLook look = subject.items.empty() ? ItemLook{} : subject.items.front();
+      if (name.index >= 2) {
+        drawCloseUp(cr, look.colour, w, h, look.garment);
+        return;
+      }
+      paintBackdrop(cr, backdropFor(look.colour), w, h);
+      drawPiece(cr, look, 0, 0, w, h, name.index == 1);
+      return;
+    }
+    case PictureKind::post:
+      drawFlatLay(cr, subject, w, h);
+      return;
+    case PictureKind::avatar:
+      drawAvatar(cr, subject, w);
+      return;
+    case PictureKind::designer:
+      drawLogo(cr, subject, w);
+      return;
+    case PictureKind::offer:
+      drawOffer(cr, subject, w, h);
+      return;
+    case PictureKind::room:
+      drawRoom(cr, subject, w, h);
+      return;
+    case PictureKind::cover:
+    case PictureKind::header:
+      drawShowcase(cr, subject, w, h, true);
+      return;
+    case PictureKind::spotlight:
+    case PictureKind::category:
+    case PictureKind::slide:
+    case PictureKind::contest:
+      drawShowcase(cr, subject, w, h, false);
+      return;
+    case PictureKind::reward:
+      drawCard(cr, subject, w, h);
+      return;
+  }
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -140,61 +1020,65 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::string drawPicture(const std::string& kind, unsigned number, unsigned index, bool png) {
-  int width = 600, height = 800;
-  if (kind == "avatar" || kind == "designer" || kind == "reward" || kind == "offer") {
-    width = height = 300;
-  } else if (kind == "cover" || kind == "slide" || kind == "spotlight" || kind == "header" ||
-             kind == "contest" || kind == "room" || kind == "category") {
-    width = 750;
-    height = 420;
-  }
-  const unsigned seed = number * 31 + index * 7 + static_cast<unsigned>(kind.size());
-  auto* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+// Draws the picture onto a new surface, which the caller destroys.
+cairo_surface_t* drawSurface(const PictureName& name, const PictureSubject& subject) {
+  const auto canvas = canvasOf(name.kind);
+  auto* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width, canvas.height);
   auto* cr = cairo_create(surface);
-
-  auto* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-  const Colour backdrop = paletteColour(seed);
-  cairo_pattern_add_color_stop_rgb(gradient, 0, backdrop.r, backdrop.g, backdrop.b);
-  cairo_pattern_add_color_stop_rgb(gradient, 1, backdrop.r * 0.75, backdrop.g * 0.75,
-                                   backdrop.b * 0.75);
-  cairo_set_source(cr, gradient);
-  cairo_paint(cr);
-  cairo_pattern_destroy(gradient);
-
-  if (kind == "avatar" || kind == "designer")
-    drawPortrait(cr, width, height, seed);
-  else
-    drawGarment(cr, width, height, seed);
-  if (kind != "avatar" && kind != "designer")
-    drawMarks(cr, width, height, number);
+  drawScene(cr, name, subject, canvas.width, canvas.height);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+  return surface;
+}
 
+std::string encode(cairo_surface_t* surface, bool png) {
   std::string out;
   if (png) {
     cairo_surface_write_to_png_stream(surface, appendToString, &out);
-  } else {
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = row[x];
-        auto* target = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        target[0] = (pixel >> 16) & 0xff;
-        target[1] = (pixel >> 8) & 0xff;
-        target[2] = pixel & 0xff;
-      }
-    }
-    out = encodeJpeg(rgb.data(), width, height, 82);
+    return out;
   }
-  cairo_surface_destroy(surface);
-  return out;
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t pixel = row[x];
+      auto* target = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      target[0] = (pixel >> 16) & 0xff;
+      target[1] = (pixel >> 8) & 0xff;
+      target[2] = pixel & 0xff;
+    }
+  }
+  return encodeJpeg(rgb.data(), width, height, 85);
 }
 
 }  // namespace
+
+std::string PictureName::text() const {
+  const auto& about = kindName(kind);
+  std::string out(about.name);
+  out += '-';
+  out += std::to_string(number);
+  if (about.indexed) {
+    out += '-';
+    out += std::to_string(index);
+  }
+  out += about.png ? ".png" : ".jpg";
+  return out;
+}
+
+bool PictureName::png() const {
+  return kindName(kind).png;
+}
+
+std::uint32_t DrawnPicture::pixel(double u, double v) const {
+  const int x = std::clamp(static_cast<int>(u * width), 0, width - 1);
+  const int y = std::clamp(static_cast<int>(v * height), 0, height - 1);
+  return pixels[static_cast<std::size_t>(y) * width + x];
+}
 
 std::string encodeJpeg(const unsigned char* rgb, int width, int height, int quality) {
   jpeg_compress_struct info{};
@@ -225,20 +1109,56 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
 
 Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {
   makePrivateFolder(folder_);
+  // Pictures drawn by another version of the drawings are drawn again.
+  std::ifstream versionFile(folder_ / kVersionFile);
+  std::string version;
+  std::getline(versionFile, version);
+  if (version != kDrawingVersion) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
+      std::filesystem::remove(entry.path(), ignored);
+    try {
+      storeWhole(folder_ / kVersionFile, std::string(kDrawingVersion) + "\n");
+    } catch (const std::runtime_error&) {
+      // Checked again at the next start.
+    }
+  }
 }
 
 std::optional<PictureName> Pictures::readName(std::string_view name) {
-  return parseName(name);
-}
-
-const char* Pictures::contentType(std::string_view name) {
-  return name.ends_with(".png") ? "image/png" : "image/jpeg";
-}
-
-std::optional<std::string> Pictures::stored(std::string_view name) const {
-  if (!readName(name))
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos)
     return std::nullopt;
-  std::ifstream file(folder_ / std::string(name), std::ios::binary);
+  const auto kind = name.substr(0, dash);
+  const auto found = std::find_if(kKinds.begin(), kKinds.end(),
+                                  [kind](const KindName& entry) { return entry.name == kind; });
+  if (found == kKinds.end())
+    return std::nullopt;
+  PictureName read;
+  read.kind = found->kind;
+  auto rest = name.substr(dash + 1);
+  const auto dot = rest.find('.');
+  if (dot == std::string_view::npos)
+    return std::nullopt;
+  rest = rest.substr(0, dot);
+  const auto second = rest.find('-');
+  if (!readDigits(rest.substr(0, second), read.number))
+    return std::nullopt;
+  if (second != std::string_view::npos && !readDigits(rest.substr(second + 1), read.index))
+    return std::nullopt;
+  // Only the one way of writing it names the picture: any other spelling would be drawn and kept
+  // as a file of its own.
+  if (read.text() != name)
+    return std::nullopt;
+  return read;
+}
+
+const char* Pictures::contentType(const PictureName& name) {
+  return name.png() ? "image/png" : "image/jpeg";
+}
+
+std::optional<std::string> Pictures::stored(const PictureName& name) const {
+  std::ifstream file(folder_ / name.text(), std::ios::binary);
   if (!file)
     return std::nullopt;
   std::ostringstream content;
@@ -246,23 +1166,38 @@ std::optional<std::string> Pictures::stored(std::string_view name) const {
   return content.str();
 }
 
-std::optional<std::string> Pictures::bytes(std::string_view name) {
-  const auto read = readName(name);
-  if (!read)
-    return std::nullopt;
+DrawnPicture Pictures::draw(const PictureName& name, const PictureSubject& subject) {
+  auto* surface = drawSurface(name, subject);
+  DrawnPicture drawn;
+  drawn.width = cairo_image_surface_get_width(surface);
+  drawn.height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  drawn.pixels.reserve(static_cast<std::size_t>(drawn.width) * drawn.height);
+  for (int y = 0; y < drawn.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < drawn.width; ++x)
+      drawn.pixels.push_back(row[x] & 0xffffff);
+  }
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+std::string Pictures::bytes(const PictureName& name, const PictureSubject& subject) {
+  const auto file = name.text();
   if (auto kept = stored(name))
-    return kept;
+    return *kept;
   {
     std::unique_lock lock(drawing_);
-    drawn_.wait(lock, [&] { return !inProgress_.contains(name); });
+    drawn_.wait(lock, [&] { return !inProgress_.contains(file); });
     // Drawn by another request while this one waited.
     if (auto kept = stored(name))
-      return kept;
-    inProgress_.emplace(name);
+      return *kept;
+    inProgress_.emplace(file);
   }
   struct Done {
     Pictures& pictures;
-    std::string_view name;
+    const std::string& name;
     ~Done() {
       {
         std::lock_guard lock(pictures.drawing_);
@@ -270,10 +1205,12 @@ std::optional<std::string> Pictures::bytes(std::string_view name) {
       }
       pictures.drawn_.notify_all();
     }
-  } done{*this, name};
-  auto drawn = drawPicture(read->kind, read->number, read->index, read->png);
+  } done{*this, file};
+  auto* surface = drawSurface(name, subject);
+  auto drawn = encode(surface, name.png());
+  cairo_surface_destroy(surface);
   try {
-    storeWhole(folder_ / std::string(name), drawn);
+    storeWhole(folder_ / file, drawn);
   } catch (const std::runtime_error&) {
     // Served all the same, and drawn again next time.
   }

@@ -1,42 +1,92 @@
 #pragma once
-// The sample catalogue's pictures, drawn by the service itself with Cairo from their name alone
-// ("item-12-0.jpg", "avatar-3.png"), so the same name always gives the same picture. Drawn once
-// and kept in the service's data folder.
+// The sample catalogue's pictures, drawn by the service itself with Cairo: an item in the kind and
+// colour its name says, a designer's logo and cover in its own colours, a member's initials, an
+// offer with its words on it, a room with its pieces on a rail. The service tells what a picture
+// shows from its records (PictureSubject); the same subject always gives the same picture. Drawn
+// once and kept in the service's data folder.
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tools/demo-service/Wardrobe.hpp"
 
 namespace demo {
 
-// A picture name taken apart: "item-12-0.jpg" is kind "item", number 12, index 0, "jpg".
+// The kinds of pictures, each named "<kind>-<number>.<extension>", items and post photos with an
+// index as well ("item-12-0.jpg").
+enum class PictureKind {
+  item,
+  post,
+  avatar,
+  designer,
+  cover,
+  category,
+  slide,
+  spotlight,
+  offer,
+  room,
+  contest,
+  reward,
+  header,
+};
+
+// A picture name taken apart: "item-12-0.jpg" is kind item, number 12, index 0.
 struct PictureName {
-  std::string kind;
+  PictureKind kind = PictureKind::item;
   unsigned number = 0;
   unsigned index = 0;
-  bool png = false;
+
+  // The one way the name is written: the number and index in plain digits, the index only for
+  // the kinds that have one, and the kind's own extension.
+  std::string text() const;
+  bool png() const;
+};
+
+// What a picture shows, told by the service from its records.
+struct PictureSubject {
+  // The pieces shown, the main one first.
+  std::vector<ItemLook> items;
+  // Where each piece stands, its centre as fractions of the picture's width and height (a
+  // post's tags, a room's pins); empty to let the picture lay them out.
+  std::vector<std::pair<double, double>> places;
+  // The words written on it: an offer's lines, a logo's or avatar's initials, a name.
+  std::vector<std::string> words;
+  // The owner's colours: a designer's brand, a member's colour.
+  Brand brand;
+};
+
+// What a drawn picture holds, for the tests: its pixels as 0xRRGGBB, row by row.
+struct DrawnPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t pixel(double u, double v) const;
 };
 
 class Pictures {
  public:
   explicit Pictures(std::filesystem::path folder);
 
-  // The parts of `name` when it is a picture this service draws: kind, number, optional index,
-  // extension.
+  // The parts of `name` when it is the one way of writing a picture this service draws; none
+  // for any other spelling ("item-01-0.jpg", "item-1.jpg", "item-1-00.jpg").
   static std::optional<PictureName> readName(std::string_view name);
-  static bool isPictureName(std::string_view name) { return readName(name).has_value(); }
   // The content type for the name's extension.
-  static const char* contentType(std::string_view name);
+  static const char* contentType(const PictureName& name);
 
   // The bytes of a picture drawn before; none when it was not.
-  std::optional<std::string> stored(std::string_view name) const;
-  // The file's bytes, drawn on first use; none for a name that is not a picture name. Pictures of
-  // other names are drawn meanwhile, and those drawn before served.
-  std::optional<std::string> bytes(std::string_view name);
+  std::optional<std::string> stored(const PictureName& name) const;
+  // The picture's bytes, drawn from `subject` on first use and kept. Pictures of other names are
+  // drawn meanwhile, and those drawn before served.
+  std::string bytes(const PictureName& name, const PictureSubject& subject);
+
+  // Draws a picture without keeping it.
+  static DrawnPicture draw(const PictureName& name, const PictureSubject& subject);
 
  private:
   std::filesystem::path folder_;

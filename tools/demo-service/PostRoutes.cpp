@@ -117,10 +117,11 @@ void DemoService::postRoutes() {
                                        {pattern}));
   });
 
-  // Here "user_id" is whose posts to show, not who asks.
+  // A member's and a designer's posts: here "user_id" is whose posts to show, not who asks. Who
+  // asks is the member the app is signed in as, so that the hearts show their own likes.
   api("/apis/getFeedForUserId", [this](Call& call, Database& db) -> Json {
     const auto owner = call.id("user_id");
-    return success("Posts", Records(*this, db, std::nullopt)
+    return success("Posts", Records(*this, db, signedInViewer(call, db))
                                 .posts("SELECT id FROM posts WHERE user_id = ? ORDER BY "
                                        "timestamp DESC, id DESC LIMIT ? OFFSET ?",
                                        {owner, kPageSize, call.offset()}));
@@ -128,10 +129,10 @@ void DemoService::postRoutes() {
   api("/apis/getPostByDesignerId", [this](Call& call, Database& db) -> Json {
     const auto designer = call.id("designer_id");
     return success(
-        "Posts", Records(*this, db, std::nullopt)
+        "Posts", Records(*this, db, signedInViewer(call, db))
                      .posts("SELECT DISTINCT p.id FROM posts p JOIN post_images m ON m.post_id = "
                             "p.id JOIN post_tags t ON t.image_id = m.id JOIN items i ON i.name = "
-                            "t.title WHERE i.designer_id = ? ORDER BY p.timestamp DESC "
+                            "t.title WHERE i.designer_id = ? ORDER BY p.timestamp DESC, p.id DESC "
                             "LIMIT ? OFFSET ?",
                             {designer, kPageSize, call.offset()}));
   });

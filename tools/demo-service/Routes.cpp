@@ -6,6 +6,15 @@ std::optional<std::int64_t> viewer(const Call& call, Database& db) {
   auto id = call.optionalId("user_id");
   if (id && !db.integer("SELECT 1 FROM users WHERE id = ?", {*id}))
     throw BadRequest("user_id names nobody.", "user_id", 404);
+  if (id)
+    call.askedBy(*id);
+  return id;
+}
+
+std::optional<std::int64_t> signedInViewer(const Call& call, Database& db) {
+  const auto id = call.signedInMember();
+  if (id && !db.integer("SELECT 1 FROM users WHERE id = ?", {*id}))
+    return std::nullopt;
   return id;
 }
 

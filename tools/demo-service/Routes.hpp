@@ -10,10 +10,15 @@
 namespace demo {
 
 // The signed-in user a request names in "user_id", when it names one; a "user_id" that names
-// nobody is refused.
+// nobody is refused. The service then knows who its app is signed in as (signedInViewer).
 std::optional<std::int64_t> viewer(const Call& call, Database& db);
 // The same for requests that only a signed-in user may make.
 std::int64_t requiredUser(const Call& call, Database& db);
+
+// Who asks a request that does not say so (a member's or a designer's posts, whose "user_id", if
+// any, names whose posts): the member the app is signed in as, whom every other request of the
+// app names. None while no request has named anyone, or when that member is gone.
+std::optional<std::int64_t> signedInViewer(const Call& call, Database& db);
 
 // A page of `size` rows from `offset`.
 constexpr std::int64_t kPageSize = 16;

@@ -1,10 +1,14 @@
 #include "tools/demo-service/SampleCatalogue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "tools/demo-service/Passwords.hpp"
+#include "tools/demo-service/Wardrobe.hpp"
 
 namespace demo {
 
@@ -31,47 +35,41 @@ class Sequence {
   std::uint64_t state_;
 };
 
-struct DesignerSeed {
-  const char* username;
+// The categories of each gender, and the kinds of pieces each holds.
+struct CategorySeed {
   const char* name;
-  const char* type;
-  const char* country;
+  std::array<Garment, 3> garments;
+  std::size_t kinds;
 };
 
-constexpr std::array<DesignerSeed, 16> kDesigners{{
-    {"atelier.mareno", "Atelier Mareno", "Women", "Italy"},
-    {"lune.rivage", "Lune Rivage", "Both", "France"},
-    {"kaito.studio", "Kaito Studio", "Men", "Japan"},
-    {"adaeze.house", "Adaeze House", "Women", "Nigeria"},
-    {"casa.ipe", "Casa Ipê", "Both", "Brazil"},
-    {"saanvi.looms", "Saanvi Looms", "Women", "India"},
-    {"nordvik", "Nordvik", "Men", "Sweden"},
-    {"ember.and.oak", "Ember & Oak", "Both", "United States"},
-    {"haneul.lab", "Haneul Lab", "Women", "South Korea"},
-    {"kente.modern", "Kente Modern", "Both", "Ghana"},
-    {"tierra.alta", "Tierra Alta", "Women", "Mexico"},
-    {"savile.row.north", "Northgate Tailors", "Men", "United Kingdom"},
-    {"mira.vale", "Mira Vale", "Women", "Spain"},
-    {"oskar.brandt", "Oskar Brandt", "Men", "Germany"},
-    {"wattle.and.sea", "Wattle & Sea", "Both", "Australia"},
-    {"ceylon.thread", "Ceylon Thread", "Women", "Sri Lanka"},
+constexpr std::array<CategorySeed, 9> kWomenCategories{{
+    {"Dresses", {Garment::dress}, 1},
+    {"Tops", {Garment::top}, 1},
+    {"Skirts", {Garment::skirt}, 1},
+    {"Trousers", {Garment::trousers}, 1},
+    {"Knitwear", {Garment::knitwear}, 1},
+    {"Outerwear", {Garment::jacket, Garment::coat}, 2},
+    {"Shoes", {Garment::shoes}, 1},
+    {"Bags", {Garment::bag}, 1},
+    {"Accessories", {Garment::belt, Garment::scarf, Garment::hat}, 3},
+}};
+constexpr std::array<CategorySeed, 8> kMenCategories{{
+    {"Suits", {Garment::suit}, 1},
+    {"Shirts", {Garment::shirt}, 1},
+    {"Trousers", {Garment::trousers}, 1},
+    {"Knitwear", {Garment::knitwear}, 1},
+    {"Outerwear", {Garment::jacket, Garment::coat}, 2},
+    {"Shoes", {Garment::shoes}, 1},
+    {"Bags", {Garment::bag}, 1},
+    {"Accessories", {Garment::belt, Garment::scarf, Garment::hat}, 3},
 }};
 
-constexpr std::array<const char*, 6> kWomenCategories{"Dresses", "Tops",  "Skirts",
-                                                      "Outerwear", "Shoes", "Bags"};
-constexpr std::array<const char*, 6> kMenCategories{"Suits",     "Shirts", "Trousers",
-                                                    "Outerwear", "Shoes",  "Accessories"};
-// What one item of each category above is called, in the same order.
-constexpr std::array<const char*, 6> kWomenItemNouns{"Dress",  "Top",   "Skirt",
-                                                     "Jacket", "Shoes", "Bag"};
-constexpr std::array<const char*, 6> kMenItemNouns{"Suit", "Shirt", "Trousers",
-                                                   "Coat", "Shoes", "Scarf"};
-constexpr std::array<const char*, 12> kAdjectives{
-    "Linen", "Silk", "Pleated", "Tailored", "Wrapped", "Belted",
-    "Wool",  "Cropped", "Flowing", "Structured", "Embroidered", "Quilted"};
-constexpr std::array<const char*, 8> kColours{"Ivory", "Indigo", "Terracotta", "Sage",
-                                             "Charcoal", "Rose", "Ochre", "Midnight"};
-constexpr std::array<const char*, 4> kCurrencies{"$", "€", "£", "$"};
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return out;
+}
 
 struct MemberSeed {
   const char* username;
@@ -106,6 +104,85 @@ constexpr std::array<const char*, 8> kComments{
     "Love this!", "Where is the jacket from?", "Great colours together.", "So elegant.",
     "Saving this for later.", "The shoes make it.", "Perfect for the season.", "Stunning."};
 
+struct OfferSeed {
+  std::int64_t designer;
+  int percent;
+  const char* until;
+};
+
+constexpr std::array<OfferSeed, 6> kOffers{{
+    {2, 20, "30 November"},
+    {4, 15, "15 December"},
+    {6, 25, "7 December"},
+    {8, 20, "31 December"},
+    {10, 30, "20 November"},
+    {12, 10, "24 November"},
+}};
+
+struct ArticleSeed {
+  const char* title;
+  const char* subtitle;
+  std::array<const char*, 3> paragraphs;
+};
+
+constexpr std::array<ArticleSeed, 6> kArticles{{
+    {"Linen from morning to night", "Casa Ipê builds a summer on linen",
+     {"Casa Ipê cuts almost everything it makes from linen, and the studio in Brazil is happy to "
+      "explain why. The cloth breathes in the heat, softens with every wash and looks better a "
+      "little creased than perfectly pressed.",
+      "For the day, the studio pairs a loose linen shirt with wide trousers in the same shade, so "
+      "the outfit reads as one long line. In the evening the same trousers go with a silk top and "
+      "a pair of suede loafers, and nobody guesses they were worn at breakfast.",
+      "Their advice for buying linen is simple: choose a heavier weave for trousers and skirts, a "
+      "lighter one for shirts, and never be afraid of the first crease."}},
+    {"Meet the weavers behind Kente Modern", "Stripes, gold thread and tailoring",
+     {"Kente Modern began with a loom in a courtyard in Ghana and a question: could the woven "
+      "stripes of ceremonial cloth live in clothes worn every day? Five years later the answer "
+      "hangs on rails from Accra to London.",
+      "Each length of cloth is woven in narrow strips and joined by hand before it is cut. The "
+      "studio uses it sparingly, as the lining of a jacket, the band of a hat or the strap of a "
+      "bag, so that the pattern shows when the wearer moves.",
+      "The founders say the hardest part was patience: a single jacket's cloth takes a weaver "
+      "most of a week. They would not have it any other way."}},
+    {"A winter capsule in nine pieces", "Nordvik on dressing well with less",
+     {"Nordvik's designers in Sweden plan every collection as if it had to fit in one small "
+      "wardrobe. Their winter capsule has nine pieces: two knits, two pairs of trousers, a "
+      "shirt, a jacket, a coat, a scarf and one pair of shoes.",
+      "The trick is colour. Everything sits between charcoal, navy and camel, so any top works "
+      "with any pair of trousers and the coat goes over all of it. A single bright scarf does "
+      "the rest.",
+      "Members who tried the capsule for a month told us they spent less time choosing and more "
+      "time enjoying what they wore. Several admitted they did not miss the rest of the "
+      "wardrobe at all."}},
+    {"Terracotta, sage and ink", "The season's colours at Adaeze House",
+     {"Every season a few colours turn up everywhere at once. This autumn it is warm "
+      "terracotta, soft sage and a deep ink blue, and nobody wears them better than Adaeze "
+      "House.",
+      "The Lagos studio puts terracotta on the big shapes, a wide skirt or a long coat, and "
+      "keeps sage for tops and knits close to the face. Ink blue arrives in the accessories: a "
+      "belt, a bag, a pair of shoes that ties the outfit together.",
+      "If one colour feels like too much, start with a single piece and build around it. The "
+      "community's lookbooks this month are full of ideas."}},
+    {"Tailoring that lasts", "In the cutting room at Northgate",
+     {"At Northgate Tailors a suit begins with chalk on cloth. The cutters in the United "
+      "Kingdom still mark every pattern by hand, and they keep the paper patterns of regular "
+      "customers for decades.",
+      "What makes a suit last, they told us, is not only the wool but the making: canvas "
+      "stitched inside the chest so the jacket keeps its shape, generous seams that can be let "
+      "out, and buttons sewn on to stay.",
+      "Their advice for the rest of us is to rest a suit for a day between wears, brush it "
+      "rather than clean it, and hang it on a broad hanger. Treated like that, it will outlive "
+      "the fashions around it."}},
+    {"Caring for silk", "Atelier Mareno's workshop secrets",
+     {"Silk is stronger than it looks, say the seamstresses at Atelier Mareno, but it does not "
+      "like heat, bright sun or being folded in the same place for months.",
+      "Wash it by hand in cool water with a gentle soap, roll it in a towel instead of wringing "
+      "it, and let it dry flat in the shade. Press it inside out on a low setting while it is "
+      "still a little damp.",
+      "Store silk dresses and tops on padded hangers with room to breathe. Cared for like this, "
+      "a silk piece keeps its colour and its shine for many years."}},
+}};
+
 }  // namespace
 
 void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
@@ -136,54 +213,70 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
   for (std::size_t i = 0; i < kWomenCategories.size(); ++i, ++categoryID) {
     db.run("INSERT INTO categories (id, parent_id, gender, name, position) VALUES (?, 1, 'Women', "
            "?, ?)",
-           {categoryID, std::string(kWomenCategories[i]), std::int64_t(i)});
+           {categoryID, std::string(kWomenCategories[i].name), std::int64_t(i)});
     womenCategories.push_back(categoryID);
   }
   for (std::size_t i = 0; i < kMenCategories.size(); ++i, ++categoryID) {
     db.run("INSERT INTO categories (id, parent_id, gender, name, position) VALUES (?, 2, 'Men', "
            "?, ?)",
-           {categoryID, std::string(kMenCategories[i]), std::int64_t(i)});
+           {categoryID, std::string(kMenCategories[i].name), std::int64_t(i)});
     menCategories.push_back(categoryID);
   }
 
-  // Designers with two collections each and about twenty items.
+  // Designers with two collections each and about twenty items, priced in their country's
+  // currency.
+  const auto designers = sampleDesigners();
+  const auto colours = namedColours();
   std::int64_t itemID = 1;
   std::vector<std::int64_t> allItems;
-  for (std::size_t d = 0; d < kDesigners.size(); ++d) {
-    const auto& seed = kDesigners[d];
+  // What each designer makes most of, for its offer.
+  std::vector<std::map<std::string, int>> made(designers.size());
+  for (std::size_t d = 0; d < designers.size(); ++d) {
+    const auto& seed = designers[d];
     const auto designerID = static_cast<std::int64_t>(d + 1);
+    const auto& currency = currencyOf(seed.country);
     db.run("INSERT INTO designers (id, username, name, type, country, about, url) VALUES "
            "(?, ?, ?, ?, ?, ?, ?)",
            {designerID, std::string(seed.username), std::string(seed.name),
-            std::string(seed.type), std::string(seed.country),
-            std::string(seed.name) + " designs in " + seed.country + ".",
+            std::string(seed.type), std::string(seed.country), std::string(seed.about),
             "https://designers.example/" + std::string(seed.username)});
     const std::string type = seed.type;
     for (int c = 0; c < 2; ++c) {
       const std::int64_t collectionID = designerID * 10 + c;
+      const std::string collection = c == 0 ? "Spring 2026" : "Autumn 2026";
       db.run("INSERT INTO collections (id, designer_id, name) VALUES (?, ?, ?)",
-             {collectionID, designerID, std::string(c == 0 ? "Spring 2026" : "Autumn 2026")});
+             {collectionID, designerID, collection});
       const int count = 9 + static_cast<int>(random.below(4));
       for (int n = 0; n < count; ++n, ++itemID) {
         const bool women = type == "Women" || (type == "Both" && n % 2 == 0);
-        const auto& categories = women ? womenCategories : menCategories;
-        const auto category = categories[random.below(static_cast<std::int64_t>(categories.size()))];
-        const auto& nouns = women ? kWomenItemNouns : kMenItemNouns;
-        const std::string kind = nouns[static_cast<std::size_t>(category - (women ? 10 : 16))];
-        const std::string name = std::string(random.pick(kColours)) + " " +
-                                 random.pick(kAdjectives) + " " + kind;
-        const auto cents = 2900 + random.below(40000);
-        const std::string price =
-            std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
-            std::to_string(cents % 100);
+        const auto which = static_cast<std::size_t>(
+            random.below(static_cast<std::int64_t>(women ? kWomenCategories.size()
+                                                         : kMenCategories.size())));
+        const auto& category = women ? kWomenCategories[which] : kMenCategories[which];
+        const auto categoryOf = (women ? womenCategories : menCategories)[which];
+        const auto& colour = colours[static_cast<std::size_t>(
+            random.below(static_cast<std::int64_t>(colours.size())))];
+        const auto materialDraw = static_cast<std::size_t>(random.below(4));
+        const auto priceDraw = random.below(1000);
+        const auto kindDraw = static_cast<std::size_t>(random.below(6));
+        const auto& garment = garmentInfo(category.garments[kindDraw % category.kinds]);
+        const auto noun = garment.nouns[kindDraw / category.kinds % 2];
+        const auto material = garment.materials[materialDraw];
+        const std::string name =
+            std::string(colour.name) + " " + std::string(material) + " " + std::string(noun);
+        const double dollars = garment.lowPrice + (garment.highPrice - garment.lowPrice) *
+                                                      static_cast<double>(priceDraw) / 999.0;
+        const std::string description =
+            "A " + lowered(material) + " " + lowered(noun) + " in " + lowered(colour.name) +
+            ", from the " + collection + " collection of " + seed.name + ", made in " +
+            seed.country + ".";
         db.run(
             "INSERT INTO items (id, designer_id, collection_id, category_id, name, description, "
             "price, currency, image_count, featured) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {itemID, designerID, collectionID, category, name,
-             name + " from the " + (c == 0 ? "Spring" : "Autumn") + " collection of " + seed.name +
-                 ", made in " + seed.country + ".",
-             price, std::string(random.pick(kCurrencies)), 2 + random.below(2),
+            {itemID, designerID, collectionID, categoryOf, name, description,
+             priceText(currency, dollars), std::string(currency.sign), 2 + random.below(2),
              std::int64_t(random.below(5) == 0)});
+        ++made[d][category.name];
         allItems.push_back(itemID);
       }
     }
@@ -201,7 +294,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
     }
     for (int k = 0; k < 3; ++k) {
       db.run("INSERT OR IGNORE INTO follow_designers (user_id, designer_id) VALUES (?, ?)",
-             {user, (user * 5 + k * 3) % static_cast<std::int64_t>(kDesigners.size()) + 1});
+             {user, (user * 5 + k * 3) % static_cast<std::int64_t>(designers.size()) + 1});
     }
   }
 
@@ -283,43 +376,50 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
 
   // The voting deck: four items for each gender.
   for (int position = 0; position < 4; ++position) {
-    db.run("INSERT INTO votes (gender, position, item_id) SELECT 'women', ?, id FROM items "
-           "WHERE category_id BETWEEN 10 AND 15 ORDER BY id LIMIT 1 OFFSET ?",
-           {std::int64_t(position), std::int64_t(position * 7)});
-    db.run("INSERT INTO votes (gender, position, item_id) SELECT 'men', ?, id FROM items "
-           "WHERE category_id BETWEEN 16 AND 21 ORDER BY id LIMIT 1 OFFSET ?",
-           {std::int64_t(position), std::int64_t(position * 7)});
-  }
-
-  // Offers and rooms with pinned items.
-  for (std::int64_t d = 1; d <= 6; ++d) {
-    db.run("INSERT INTO offers (id, designer_id, title) VALUES (?, ?, ?)",
-           {d, d * 2, std::string(kDesigners[d * 2 - 1].name) + ": 20% off the new season"});
-  }
-  for (std::int64_t r = 1; r <= 3; ++r) {
-    db.run("INSERT INTO rooms (id, designer_id, title, description) VALUES (?, ?, ?, ?)",
-           {r, r * 3, std::string(kDesigners[r * 3 - 1].name) + " showroom",
-            "Step inside and tap a piece to see it."});
-    for (std::int64_t pin = 0; pin < 3; ++pin) {
-      db.run("INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
-             "WHERE designer_id = ? ORDER BY id LIMIT 1 OFFSET ?",
-             {r, 0.2 + 0.3 * static_cast<double>(pin), 0.5, r * 3, pin});
+    for (const char* gender : {"Women", "Men"}) {
+      db.run("INSERT INTO votes (gender, position, item_id) SELECT lower(c.gender), ?, i.id FROM "
+             "items i JOIN categories c ON c.id = i.category_id WHERE c.gender = ? ORDER BY i.id "
+             "LIMIT 1 OFFSET ?",
+             {std::int64_t(position), std::string(gender), std::int64_t(position * 7)});
     }
   }
 
-  // Spotlight articles.
-  constexpr std::array<const char*, 6> kArticles{
-      "Ten ways to wear linen",   "Meet the makers of Accra", "A capsule wardrobe, explained",
-      "Colours of the season",    "Tailoring that lasts",     "Caring for silk"};
+  // Offers from six designers, each on what the designer makes most of.
+  for (std::size_t n = 0; n < kOffers.size(); ++n) {
+    const auto& offer = kOffers[n];
+    const auto d = static_cast<std::size_t>(offer.designer - 1);
+    const auto most = std::max_element(
+        made[d].begin(), made[d].end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; });
+    db.run("INSERT INTO offers (id, designer_id, title) VALUES (?, ?, ?)",
+           {std::int64_t(n + 1), offer.designer,
+            std::string(designers[d].name) + ": " + std::to_string(offer.percent) + "% off " +
+                lowered(most->first) + " until " + offer.until});
+  }
+  // Showrooms with three pieces each on the rail.
+  for (std::int64_t r = 1; r <= 3; ++r) {
+    const auto designer = r * 3;
+    db.run("INSERT INTO rooms (id, designer_id, title, description) VALUES (?, ?, ?, ?)",
+           {r, designer, std::string(designers[designer - 1].name) + " showroom",
+            "Three pieces from the new season on the rail. Tap one to see it."});
+    for (std::int64_t pin = 0; pin < 3; ++pin) {
+      db.run("INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
+             "WHERE designer_id = ? ORDER BY id LIMIT 1 OFFSET ?",
+             {r, 0.2 + 0.3 * static_cast<double>(pin), 0.5, designer, pin});
+    }
+  }
+
+  // Spotlight articles, each about a designer or a trend shown through a designer's pieces.
   for (std::size_t a = 0; a < kArticles.size(); ++a) {
+    const auto& article = kArticles[a];
+    std::string body = "<h2>" + std::string(article.title) + "</h2>";
+    for (const char* paragraph : article.paragraphs)
+      body += "<p>" + std::string(paragraph) + "</p>";
     db.run("INSERT INTO spotlights (id, title, sub_title, author, date, body) VALUES "
            "(?, ?, ?, ?, ?, ?)",
-           {std::int64_t(a + 1), std::string(kArticles[a]), "From the editors",
+           {std::int64_t(a + 1), std::string(article.title), std::string(article.subtitle),
             std::string(kMembers[(a + 1) % kMembers.size()].name),
-            "2026-10-" + std::to_string(10 + a),
-            "<h2>" + std::string(kArticles[a]) +
-                "</h2><p>Our editors gathered the looks the community loved most this month, "
-                "with notes from the designers who made them.</p>"});
+            "2026-10-" + std::to_string(10 + a), body});
   }
 
   // A running contest with lookbook entries, and a finished one with a winner.

@@ -17,16 +17,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
-#include "src/accounts/AccountsSamples.hpp"
-#include "src/app/ShellSamples.hpp"
-#include "src/app/ShellUISamples.hpp"
-#include "src/discovery/DiscoverySamples.hpp"
-#include "src/shop/ShopSamples.hpp"
-#include "src/posts/CommentSamples.hpp"
-#include "src/lookbooks/LookbookSamples.hpp"
-#include "src/programme/ProgrammeSamples.hpp"
-#include "src/posts/PostsSamples.hpp"
-#include "src/search/SearchSamples.hpp"
+#include "tools/snapshot/Samples.hpp"
 
 namespace {
 
@@ -73,17 +64,7 @@ int main(int argc, char** argv) {
     return usage();
   kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>()));
   kit::PangoTextMeasure::install();
-  kit::registerViewSamples();
-  tavlin::registerShellSamples();
-  tavlin::ShellUISamples::registerAll();
-  tavlin::registerDiscoverySamples();
-  tavlin::registerAccountsSamples();
-  tavlin::registerShopSamples();
-  tavlin::registerCommentSamples();
-  tavlin::registerLookbookSamples();
-  tavlin::registerProgrammeSamples();
-  tavlin::registerPostsSamples();
-  tavlin::registerSearchSamples();
+  tavlin::registerAllSnapshotSamples();
 
   const std::string first = argv[1];
   if (first == "--list") {

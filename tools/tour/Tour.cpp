@@ -221,6 +221,7 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
       });
       kit::Renderer renderer(2);
       std::set<std::string> seen;
+      PictureNameCheck pictureNames;
       walk.setOnScreen([&](const std::string& screen) {
         const std::string name = fileNameOf(screen);
         if (!seen.insert(name).second)
@@ -247,7 +248,9 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
         if (!picture.writePng(outDir / (name + ".png")))
           result.walkFailures.push_back("cannot write " + (outDir / (name + ".png")).string());
         result.screens.push_back(name);
-        auto found = checkWindow(window, name);
+        auto found = checkWindow(window, name, &picture);
+        for (auto& finding : pictureNames.check(name))
+          found.push_back(std::move(finding));
         std::stable_sort(found.begin(), found.end(),
                          [](const Finding& a, const Finding& b) { return a.view < b.view; });
         for (auto& finding : found) {

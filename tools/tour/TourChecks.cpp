@@ -3,18 +3,31 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/render/ControlPainter.hpp"
+#include "platform/render/Surface.hpp"
+#include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
 
 namespace tour {
 
@@ -93,20 +106,26 @@ struct LaidText {
   int unknownGlyphs = 0;
 };
 
-LaidText layOut(const kit::Label& label) {
-  LaidText laid;
+// What the renderer lays a label's text out from.
+kit::TextRequest requestOf(const kit::Label& label) {
   kit::TextRequest request;
   request.attributed = label.attributedText() ? &*label.attributedText() : nullptr;
   request.text = label.text();
   request.font = label.font();
-  const kit::Rect box = label.textRect();
-  request.width = box.width();
+  request.width = label.textRect().width();
   request.maxLines = label.numberOfLines();
   request.mode = label.lineBreakMode();
   if (label.numberOfLines() != 1 && request.mode == kit::LineBreakMode::byClipping)
     request.mode = kit::LineBreakMode::byWordWrapping;
   request.alignment = label.textAlignment();
   request.ellipsize = true;
+  return request;
+}
+
+LaidText layOut(const kit::Label& label) {
+  LaidText laid;
+  const kit::TextRequest request = requestOf(label);
+  const kit::Rect box = label.textRect();
   if (box.width() <= 0 || box.height() <= 0)
     return laid;
   auto layout = kit::TextShaper::shared().layout(request);
@@ -172,6 +191,275 @@ bool paintsItself(const kit::View& view) {
   return false;
 }
 
+// Where `view`'s coordinates lie in the window's, when it is only moved there (no transform
+// scales or turns it on the way).
+std::optional<kit::Point> originInWindow(const kit::View& view) {
+  const kit::Rect b = view.bounds();
+  const kit::Rect frame = frameInWindow(view);
+  if (std::abs(frame.width() - b.width()) > 0.01 || std::abs(frame.height() - b.height()) > 0.01)
+    return std::nullopt;
+  return kit::Point{frame.minX() - b.minX(), frame.minY() - b.minY()};
+}
+
+// --- A view's own painting: its kind's content and the parts its kind built for itself ---
+
+// Where `view` may paint its own content, in its coordinates.
+kit::Rect contentBox(kit::View& view) {
+  return kit::ControlPainter::contentInk(view, 2).value_or(view.bounds());
+}
+
+// Adds where `view`'s parts (its internal subviews, and theirs) may paint to `box`, in the
+// coordinates of `owner`; `clip`: what a part that clips leaves of them there.
+void addPartBoxes(kit::View& view,
+                  const kit::View& owner,
+                  std::optional<kit::Rect> clip,
+                  kit::Rect& box) {
+  for (const auto& part : view.subviews()) {
+    if (!part->isInternal() || part->isHidden() || part->alpha() <= 0.01)
+      continue;
+    const kit::Rect partBox = part->convertRectTo(contentBox(*part), &owner);
+    const auto shown = clip ? clip->intersection(partBox) : std::optional(partBox);
+    if (shown)
+      box = box.unionWith(*shown);
+    std::optional<kit::Rect> inner = clip;
+    if (part->clipsToBounds()) {
+      const kit::Rect own = part->convertRectTo(part->bounds(), &owner);
+      inner = clip ? clip->intersection(own) : std::optional(own);
+      if (!inner)
+        continue;
+    }
+    addPartBoxes(*part, owner, inner, box);
+  }
+}
+
+// Paints `view`'s content and its parts, in its coordinates, as the renderer does (backgrounds
+// square: corners only take ink away).
+void paintOwn(cairo_t* cr, kit::View& view, bool isPart) {
+  if (isPart) {
+    if (const auto& colour = view.backgroundColor(); colour && colour->alpha > 0) {
+      cairo_set_source_rgba(cr, colour->red, colour->green, colour->blue, colour->alpha);
+      const kit::Rect b = view.bounds();
+      cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+      cairo_fill(cr);
+    }
+  }
+  if (view.clipsToBounds()) {
+    const kit::Rect b = view.bounds();
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_clip(cr);
+  }
+  kit::ControlPainter::paintContent(cr, view, 2);
+  for (const auto& part : view.subviews()) {
+    if (!part->isInternal() || part->isHidden() || part->alpha() <= 0.01)
+      continue;
+    const kit::Rect frame = part->frame();
+    const kit::Rect b = part->bounds();
+    cairo_save(cr);
+    cairo_translate(cr, frame.minX() - b.minX(), frame.minY() - b.minY());
+    paintOwn(cr, *part, true);
+    cairo_restore(cr);
+  }
+}
+
+// The ink `view` paints itself outside its bounds, in the window, within `clip`: how many square
+// points of it and the rectangle around them. None when it paints nothing there.
+struct Overreach {
+  double area = 0;
+  kit::Rect box;
+};
+
+std::optional<Overreach> overreachOf(kit::View& view, const kit::Rect& clip) {
+  if (view.clipsToBounds())
+    return std::nullopt;
+  const auto origin = originInWindow(view);
+  if (!origin)
+    return std::nullopt;
+  const kit::Rect bounds = view.bounds();
+  // A label's text is cut a little beyond its box; the text checks look at it.
+  kit::Rect box = dynamic_cast<kit::Label*>(&view) ? bounds : contentBox(view);
+  addPartBoxes(view, view, std::nullopt, box);
+  if (within(box, bounds))
+    return std::nullopt;
+  // Painted alone at twice the points, ink counted where its alpha is a quarter or more.
+  constexpr double kScale = 2;
+  const auto shown = box.intersection(clip.offsetBy(-origin->x, -origin->y));
+  if (!shown)
+    return std::nullopt;
+  const kit::Rect area = *shown;
+  const int width = static_cast<int>(std::ceil(area.width() * kScale));
+  const int height = static_cast<int>(std::ceil(area.height() * kScale));
+  if (width <= 0 || height <= 0 || static_cast<long>(width) * height > 16'000'000)
+    return std::nullopt;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, kScale, kScale);
+  cairo_translate(cr, -area.minX(), -area.minY());
+  if (dynamic_cast<kit::Label*>(&view)) {
+    cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+    cairo_clip(cr);
+  }
+  paintOwn(cr, view, false);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const kit::Rect inside = bounds.insetBy(-kSlack, -kSlack);
+  long count = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<long>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] >> 24) < 64)
+        continue;
+      const kit::Point p{area.minX() + (x + 0.5) / kScale, area.minY() + (y + 0.5) / kScale};
+      if (inside.contains(p))
+        continue;
+      if (count++ == 0) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  cairo_surface_destroy(surface);
+  const double ink = count / (kScale * kScale);
+  if (ink < kMinOutsideInk)
+    return std::nullopt;
+  const double half = 0.5 / kScale;
+  return Overreach{ink, kit::Rect(x0 - half + origin->x, y0 - half + origin->y,
+                                  x1 - x0 + 2 * half, y1 - y0 + 2 * half)};
+}
+
+// --- Contrast, as WCAG 2 measures it ---
+
+double linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const kit::Color& c) {
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double contrastOf(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+bool isBold(const kit::Font& font) {
+  std::string name;
+  for (unsigned char c : font.name)
+    name += static_cast<char>(std::tolower(c));
+  return name.find("bold") != std::string::npos || name.find("heavy") != std::string::npos ||
+         name.find("black") != std::string::npos;
+}
+
+double median(std::vector<double>& values) {
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The contrast of `label`'s text as painted in `painted` (the window, at its scale), over
+// `sample` (window points): the text's colour is that of the pixels its glyphs cover whole (its
+// own colour over the background where too few are), the background is every other pixel of the
+// sample two pixels or more from any glyph; the ratio is the median of the text's contrast
+// against each. None when too little of either shows (pixels nothing opaque was painted on are
+// no background).
+std::optional<double> contrastOf(const kit::Label& label,
+                                 const kit::Rect& sample,
+                                 const kit::Surface& painted) {
+  const auto origin = originInWindow(label);
+  if (!origin)
+    return std::nullopt;
+  const double scale = painted.scale();
+  const int x0 = std::max(0, static_cast<int>(std::floor(sample.minX() * scale)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(sample.minY() * scale)));
+  const int x1 = std::min(painted.pixelWidth(), static_cast<int>(std::ceil(sample.maxX() * scale)));
+  const int y1 =
+      std::min(painted.pixelHeight(), static_cast<int>(std::ceil(sample.maxY() * scale)));
+  const int width = x1 - x0;
+  const int height = y1 - y0;
+  if (width <= 0 || height <= 0)
+    return std::nullopt;
+  // The glyphs' coverage, painted as the renderer paints the label.
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cr = cairo_create(mask);
+  cairo_translate(cr, -x0, -y0);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, origin->x, origin->y);
+  const kit::Rect box = label.textRect();
+  cairo_rectangle(cr, box.minX(), box.minY() - 2, box.width(), box.height() + 4);
+  cairo_clip(cr);
+  kit::TextPainter(requestOf(label)).paint(cr, box, kit::Color::black(), true);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  const auto coverage = [&](int x, int y) { return data[y * stride + x]; };
+  // Pixels within two of a glyph's (antialiasing, a shadow) are neither text nor background.
+  constexpr int kReach = 2;
+  std::vector<unsigned char> nearRows(static_cast<std::size_t>(width) * height, 0);
+  std::vector<unsigned char> near(nearRows.size(), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (coverage(x, y) > 0)
+        for (int dx = -kReach; dx <= kReach; ++dx)
+          if (x + dx >= 0 && x + dx < width)
+            nearRows[static_cast<std::size_t>(y) * width + x + dx] = 1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (nearRows[static_cast<std::size_t>(y) * width + x])
+        for (int dy = -kReach; dy <= kReach; ++dy)
+          if (y + dy >= 0 && y + dy < height)
+            near[static_cast<std::size_t>(y + dy) * width + x] = 1;
+  std::vector<double> text;
+  std::vector<double> ground;
+  std::vector<kit::Color> groundColours;
+  std::size_t around = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const kit::Color c = painted.pixel(x0 + x, y0 + y);
+      if (coverage(x, y) >= 250) {
+        text.push_back(luminance(c));
+      } else if (!near[static_cast<std::size_t>(y) * width + x]) {
+        ++around;
+        if (c.alpha >= 0.99) {
+          ground.push_back(luminance(c));
+          groundColours.push_back(c);
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(mask);
+  constexpr std::size_t kFewest = 12;
+  if (ground.size() < kFewest || ground.size() * 2 < around)
+    return std::nullopt;
+  double textLuminance = 0;
+  if (text.size() >= kFewest) {
+    textLuminance = median(text);
+  } else {
+    // Too thin to have pixels of its own colour: its colour over the middle of the background.
+    std::vector<double> sorted = ground;
+    const double middle = median(sorted);
+    kit::Color under = groundColours.front();
+    for (const auto& c : groundColours)
+      if (luminance(c) == middle)
+        under = c;
+    const kit::Color ink = label.textColor();
+    const double a = ink.alpha;
+    textLuminance = luminance({ink.red * a + under.red * (1 - a),
+                               ink.green * a + under.green * (1 - a),
+                               ink.blue * a + under.blue * (1 - a), 1});
+  }
+  std::vector<double> ratios;
+  ratios.reserve(ground.size());
+  for (double g : ground)
+    ratios.push_back(contrastOf(textLuminance, g));
+  return median(ratios);
+}
+
 struct Seen {
   const kit::View* view;
   std::size_t order;                 // in painting order
@@ -185,13 +473,76 @@ struct SeenText {
   LaidText laid;
   std::optional<kit::Rect> visibleInk;
   bool cutByAncestor = false;
+  kit::Rect clip;  // what the window and the clipping ancestors leave showing
 };
+
+// A view that may paint outside its bounds, with what its ancestors leave showing.
+struct SeenPainter {
+  kit::View* view;
+  std::size_t order;
+  kit::Rect clip;
+};
+
+// A list (table or collection view), and how many rows it has.
+struct SeenList {
+  const kit::View* view;
+  std::size_t order;
+  kit::Rect visible;
+  int rows;
+};
+
+// A paged scroll view, and whether it pages sideways. `page`: what shows of it, or, in a scroll
+// view's content, what its clipping ancestors that do not scroll leave of it.
+struct SeenPager {
+  const kit::View* view;
+  std::size_t order;
+  kit::Rect page;
+  bool sideways;
+  bool inScroll;
+};
+
+// What a view paints under what comes after it: a picture, or a plain fill.
+struct Ground {
+  std::size_t order;
+  kit::Rect visible;
+  bool picture;
+};
+
+// Whether `text` holds a pictograph (an emoji), drawn in colours of its own.
+bool hasPictograph(const std::string& text) {
+  for (unsigned char c : text)
+    if (c == 0xF0)  // the lead byte of U+10000 to U+3FFFF; pictographs are U+1F000 and on
+      return true;
+  return false;
+}
+
+int rowsOf(kit::View& view) {
+  int rows = 0;
+  if (auto* table = dynamic_cast<kit::TableView*>(&view)) {
+    for (int section = 0, count = table->numberOfSections(); section < count; ++section)
+      rows += table->numberOfRowsInSection(section);
+  } else if (auto* collection = dynamic_cast<kit::CollectionView*>(&view)) {
+    for (int section = 0, count = collection->numberOfSections(); section < count; ++section)
+      rows += collection->numberOfItemsInSection(section);
+  }
+  return rows;
+}
+
+std::string pointsText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
 
 class Walker {
  public:
-  Walker(kit::View& window, std::string screen) : window_(window), screen_(std::move(screen)) {
+  Walker(kit::View& window, std::string screen, const kit::Surface* painted)
+      : window_(window), screen_(std::move(screen)), painted_(painted) {
     windowBounds_ = frameInWindow(window);
     visit(window, windowBounds_, std::nullopt, false, true, 1);
+    // The on-screen keyboard is painted over everything.
+    if (dynamic_cast<kit::Window*>(&window) && kit::Keyboard::isVisible())
+      covers_.push_back({&window, order_++, windowBounds_.intersection(kit::Keyboard::shownFrame())});
   }
 
   std::vector<Finding> findings() {
@@ -254,6 +605,117 @@ class Walker {
     for (const auto& [view, part] : outside_)
       add(*view, FindingKind::outsideWindow,
           rectText(part) + " reaches beyond the window " + rectText(windowBounds_));
+
+    for (const auto& painter : painters_) {
+      const auto over = overreachOf(*painter.view, painter.clip);
+      if (over && !covered(over->box, painter.order))
+        add(*painter.view, FindingKind::paintsOutsideBounds,
+            "paints " + pointsText(over->area) + " square points at " + rectText(over->box) +
+                " outside its bounds " + rectText(frameInWindow(*painter.view)));
+    }
+
+    for (const auto& list : lists_) {
+      if (list.rows > 0 || list.visible.width() < kMinSilentListSide ||
+          list.visible.height() < kMinSilentListSide || covered(list.visible, list.order))
+        continue;
+      const bool worded =
+          std::any_of(shown.begin(), shown.end(),
+                      [&](const SeenText* text) {
+                        return overlapsBeyondSlack(*text->visibleInk, list.visible);
+                      }) ||
+          std::any_of(words_.begin(), words_.end(),
+                      [&](const kit::Rect& words) { return overlapsBeyondSlack(words, list.visible); });
+      if (!worded)
+        add(*list.view, FindingKind::silentEmptyList,
+            "shows no row and no word over " + rectText(list.visible));
+    }
+
+    for (const auto& pager : pagers_) {
+      // Opaque views painted over its top or bottom edge (its left or right edge for one that
+      // pages up and down) across its whole side take that much of its page away; not its pages'
+      // own views, nor anything in a scroll view's content, which scrolls it in and out of sight.
+      kit::Rect page = pager.page;
+      for (bool trimmed = !pager.inScroll; trimmed;) {
+        trimmed = false;
+        for (const auto& cover : covers_) {
+          if (cover.order <= pager.order || !cover.visible || cover.view->isDescendantOf(*pager.view))
+            continue;
+          const kit::Rect c = *cover.visible;
+          const auto common = c.intersection(page);
+          if (!common)
+            continue;
+          if (pager.sideways && c.minX() <= page.minX() + kSlack &&
+              c.maxX() >= page.maxX() - kSlack) {
+            if (c.minY() <= page.minY() + kSlack)
+              page = kit::Rect(page.minX(), c.maxY(), page.width(), page.maxY() - c.maxY());
+            else if (c.maxY() >= page.maxY() - kSlack)
+              page = kit::Rect(page.minX(), page.minY(), page.width(), c.minY() - page.minY());
+            else
+              continue;
+            trimmed = page.height() > 0;
+          } else if (!pager.sideways && c.minY() <= page.minY() + kSlack &&
+                     c.maxY() >= page.maxY() - kSlack) {
+            if (c.minX() <= page.minX() + kSlack)
+              page = kit::Rect(c.maxX(), page.minY(), page.maxX() - c.maxX(), page.height());
+            else if (c.maxX() >= page.maxX() - kSlack)
+              page = kit::Rect(page.minX(), page.minY(), c.minX() - page.minX(), page.height());
+            else
+              continue;
+            trimmed = page.width() > 0;
+          }
+          if (trimmed)
+            break;
+        }
+      }
+      const double side = pager.sideways ? page.height() : page.width();
+      if (side > 0 && side < kMinPageSide)
+        add(*pager.view, FindingKind::shortPage,
+            std::string("its pages show ") + pointsText(side) + " points " +
+                (pager.sideways ? "tall" : "wide") + " at " + rectText(page) + " (at least " +
+                pointsText(kMinPageSide) + ")");
+    }
+
+    if (painted_) {
+      for (const SeenText* text : shown) {
+        // A disabled control's title, a pictograph's own colours, and text under a veil (a
+        // sheet's dimming, a hint laid over the screen) are not asked to stand out.
+        auto* control = dynamic_cast<const kit::Control*>(text->owner);
+        if ((control && !control->isEnabled()) || hasPictograph(text->label->text()))
+          continue;
+        const kit::Rect& ink = *text->visibleInk;
+        if (std::any_of(veils_.begin(), veils_.end(), [&](const Seen& veil) {
+              return veil.order > text->order && veil.visible->intersects(ink);
+            }))
+          continue;
+        const kit::Rect sample = ink.insetBy(-1, -1).intersection(text->clip).value_or(ink);
+        const auto ratio = contrastOf(*text->label, sample, *painted_);
+        if (!ratio)
+          continue;
+        // What lies under the middle of the text: the last ground painted there before it.
+        bool onPicture = false;
+        std::size_t under = 0;
+        for (const auto& ground : grounds_)
+          if (ground.order <= text->order && ground.order >= under &&
+              ground.visible.contains(ink.center())) {
+            under = ground.order;
+            onPicture = ground.picture;
+          }
+        const kit::Font& font = text->label->font();
+        const bool large = font.size >= 18 || (font.size >= 14 && isBold(font));
+        const double needed =
+            !onPicture ? kMinPlainGroundContrast : large ? kMinLargeTextContrast : kMinContrast;
+        if (*ratio < needed) {
+          char detail[200];
+          std::snprintf(detail, sizeof detail,
+                        " is %.2f:1 against what is painted around it (%s text on %s needs "
+                        "%.1f:1)",
+                        *ratio, large ? "large" : "body", onPicture ? "a picture" : "a plain ground",
+                        needed);
+          add(*text->owner, FindingKind::lowContrast,
+              "\"" + clipped(text->label->text()) + "\"" + detail);
+        }
+      }
+    }
     return found;
   }
 
@@ -279,6 +741,40 @@ class Walker {
     const std::size_t order = order_++;
     const kit::Rect frame = frameInWindow(view);
     const auto visible = clip->intersection(frame);
+    // A view may paint outside its bounds even where they are empty or out of sight.
+    if (!isWindow && !view.isInternal())
+      painters_.push_back({&view, order, *clip});
+    if (!isWindow && visible) {
+      if (dynamic_cast<kit::TableView*>(&view) || dynamic_cast<kit::CollectionView*>(&view))
+        lists_.push_back({&view, order, *visible, rowsOf(view)});
+      if (auto* scroll = dynamic_cast<kit::ScrollView*>(&view); scroll && scroll->isPagingEnabled) {
+        const bool upright = scroll->contentSize().height > scroll->bounds().height() + kSlack &&
+                             scroll->contentSize().width <= scroll->bounds().width() + kSlack;
+        const auto page = !inScroll ? visible : fixedClip ? fixedClip->intersection(frame) : frame;
+        if (page)
+          pagers_.push_back({&view, order, *page, !upright, inScroll});
+      }
+      if (const auto& colour = view.backgroundColor(); colour && colour->alpha > 0) {
+        const double alpha = colour->alpha * opacity * view.alpha();
+        if (alpha >= 0.5)
+          grounds_.push_back({order, *visible, false});
+        if (alpha < 0.99 && !view.isInternal())
+          veils_.push_back({&view, order, visible});
+      }
+      if (auto* image = dynamic_cast<kit::ImageView*>(&view); image && image->displayedImage()) {
+        const kit::Rect drawn = view.convertRectTo(
+            kit::ControlPainter::imageRect(view.contentMode(), image->displayedImage()->size(),
+                                           view.bounds()),
+            nullptr);
+        if (const auto shown = visible->intersection(drawn))
+          grounds_.push_back({order, *shown, true});
+      }
+      if ((dynamic_cast<kit::TextField*>(&view) || dynamic_cast<kit::TextView*>(&view)) &&
+          (!view.visibleText().empty() ||
+           (dynamic_cast<kit::TextField*>(&view) &&
+            !static_cast<kit::TextField&>(view).placeholder().empty())))
+        words_.push_back(*visible);
+    }
     if (!isWindow && visible) {
       // The dimming under a sheet puts what it covers out of play: it reads as behind the sheet
       // and takes no touches, so its texts and buttons meet the sheet's without a fault.
@@ -300,7 +796,7 @@ class Walker {
       }
       if (auto* label = dynamic_cast<kit::Label*>(&view);
           label && !label->text().empty() && label->textColor().alpha > 0) {
-        SeenText text{label, &view, order, layOut(*label), std::nullopt, false};
+        SeenText text{label, &view, order, layOut(*label), std::nullopt, false, *clip};
         if (auto button = std::dynamic_pointer_cast<kit::Button>(view.superview());
             button && button->titleLabel().get() == label)
           text.owner = button.get();
@@ -331,7 +827,14 @@ class Walker {
 
   kit::View& window_;
   std::string screen_;
+  const kit::Surface* painted_;
   kit::Rect windowBounds_;
+  std::vector<SeenPainter> painters_;
+  std::vector<SeenList> lists_;
+  std::vector<SeenPager> pagers_;
+  std::vector<kit::Rect> words_;  // text fields and views showing a text or a placeholder
+  std::vector<Ground> grounds_;
+  std::vector<Seen> veils_;  // translucent fills laid over what is painted before them
   std::size_t order_ = 0;
   std::vector<Seen> covers_;
   std::vector<Seen> buttons_;
@@ -388,12 +891,36 @@ const char* kindName(FindingKind kind) {
       return "buttons covering each other";
     case FindingKind::outsideWindow:
       return "outside the window";
+    case FindingKind::paintsOutsideBounds:
+      return "painting outside its bounds";
+    case FindingKind::unregisteredPicture:
+      return "picture not registered";
+    case FindingKind::lowContrast:
+      return "low contrast";
+    case FindingKind::silentEmptyList:
+      return "empty list with no word";
+    case FindingKind::shortPage:
+      return "short page";
   }
   return "?";
 }
 
-std::vector<Finding> checkWindow(kit::View& window, const std::string& screen) {
-  return Walker(window, screen).findings();
+std::vector<Finding> checkWindow(kit::View& window,
+                                 const std::string& screen,
+                                 const kit::Surface* painted) {
+  return Walker(window, screen, painted).findings();
+}
+
+std::vector<Finding> PictureNameCheck::check(const std::string& screen) {
+  const auto names = kit::Image::unregisteredNames();
+  std::vector<Finding> found;
+  for (; seen_ < names.size(); ++seen_) {
+    const std::string& name = names[seen_];
+    if (!kit::Image::isRegistered(name))
+      found.push_back({screen, "picture \"" + name + "\"", FindingKind::unregisteredPicture,
+                       "asked for by name, but no picture is registered under it"});
+  }
+  return found;
 }
 
 std::string allowedBecause(const Finding& finding) {

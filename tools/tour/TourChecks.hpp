@@ -7,16 +7,56 @@
 // hidden and not transparent, it lies in the window and in every ancestor that clips, and no
 // opaque view painted after it covers it. Text in scroll views that the scroll view cuts at its
 // edge is scrolled, not cut, and views in a scroll view's content may lie beyond the window.
+//
+// It also looks for a view whose own painting (its picture, its text, the parts its kind builds
+// for itself, as a button's picture and title) leaves ink outside its bounds, painted alone;
+// a table or collection view that shows no row and no word in or over it; and a paged scroll
+// view whose page shows less than kMinPageSide points across its paging direction once the
+// opaque views painted over its edges are taken off. Given the window as painted, it also
+// measures each visible text's contrast against the pixels around its glyphs (see lowContrast).
+// PictureNameCheck finds pictures asked for by a name no picture is registered under.
 
 #include <string>
 #include <vector>
 
 #include "platform/ui/View.hpp"
 
+namespace kit {
+class Surface;
+}
+
 namespace tour {
 
-enum class FindingKind { overlappingText, cutText, missingGlyph, coveredButton, outsideWindow };
+enum class FindingKind {
+  overlappingText,
+  cutText,
+  missingGlyph,
+  coveredButton,
+  outsideWindow,
+  paintsOutsideBounds,
+  unregisteredPicture,
+  lowContrast,
+  silentEmptyList,
+  shortPage,
+};
 const char* kindName(FindingKind kind);
+
+// Measures and thresholds of the checks, in points at the window's scale.
+// Painting outside: ink (alpha of at least a quarter) more than kSlack points beyond the view's
+// bounds, over at least this many square points of the window.
+constexpr double kMinOutsideInk = 2;
+// A list that shows no row and no word is reported when this much of it shows, each way.
+constexpr double kMinSilentListSide = 44;
+// The least side of a page across its paging direction (a tab page's height).
+constexpr double kMinPageSide = 150;
+// Contrast of text against what is painted around its glyphs, as WCAG 2 measures it. On a
+// picture, whose colours nobody chose for the text, large text (18 points, or 14 bold) needs 3:1
+// and other text 4.5:1. On a plain ground the pair of colours is the house style's choice (its
+// greys of secondary text and unselected tabs run from 1.8:1 to 4:1), so only text that all but
+// vanishes into it is reported. Disabled controls' titles and text under a veil are exempt.
+constexpr double kMinContrast = 4.5;
+constexpr double kMinLargeTextContrast = 3;
+constexpr double kMinPlainGroundContrast = 1.5;
 
 struct Finding {
   std::string screen;
@@ -26,8 +66,22 @@ struct Finding {
   std::string detail;
 };
 
-// The findings on `window` (the root of what is painted), named for `screen`.
-std::vector<Finding> checkWindow(kit::View& window, const std::string& screen);
+// The findings on `window` (the root of what is painted), named for `screen`. With `painted`,
+// the window as the renderer painted it (at any scale), text contrast is measured on its pixels.
+std::vector<Finding> checkWindow(kit::View& window,
+                                 const std::string& screen,
+                                 const kit::Surface* painted = nullptr);
+
+// Picture names asked of kit::Image::named that no picture is registered under: each is reported
+// once, on the first screen checked after it was asked for, unless it has been registered since
+// (code that looks a name up before registering it).
+class PictureNameCheck {
+ public:
+  std::vector<Finding> check(const std::string& screen);
+
+ private:
+  std::size_t seen_ = 0;
+};
 
 // Why a finding is meant (a view that is meant to cut its text, say); empty when it is not.
 std::string allowedBecause(const Finding& finding);

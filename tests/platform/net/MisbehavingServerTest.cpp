@@ -188,6 +188,9 @@ TEST_F(MisbehavingServerTest, AConnectionIdleForSecondsIsNotReusedForAPost) {
 
   ASSERT_TRUE(resultOf(client.request(server.url("/a"), kit::HttpMethod::post, body, {}))
                   .isSuccess());
+  // libcurl ages its connections on the real clock, which no virtual clock reaches: the
+  // connection must really sit idle. A slower machine only makes the idle time longer, which the
+  // client must handle the same way.
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const kit::JsonResult second =
       resultOf(client.request(server.url("/b"), kit::HttpMethod::post, body, {}));

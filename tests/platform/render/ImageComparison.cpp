@@ -102,4 +102,52 @@ Comparison compareSampleWithGolden(const std::string& name, int scale) {
   return compareWithGolden(kit::SnapshotCatalog::snapshot(*sample, scale), name);
 }
 
+Comparison compareWithReference(const kit::Surface& normal,
+                                const kit::Surface& reference,
+                                const std::string& name) {
+  Comparison result;
+  if (normal.pixelWidth() != reference.pixelWidth() ||
+      normal.pixelHeight() != reference.pixelHeight()) {
+    result.message = name + ": the frames differ in size";
+    return result;
+  }
+  kit::Surface diff(normal.pixelWidth(), normal.pixelHeight(), 1);
+  std::size_t different = 0;
+  int worst = 0;
+  int worstX = 0;
+  int worstY = 0;
+  for (int y = 0; y < normal.pixelHeight(); ++y) {
+    const std::uint32_t* a = normal.row(y);
+    const std::uint32_t* e = reference.row(y);
+    std::uint32_t* d = diff.mutableRow(y);
+    for (int x = 0; x < normal.pixelWidth(); ++x) {
+      int delta = 0;
+      for (int shift : {0, 8, 16, 24})
+        delta = std::max(delta, std::abs(channel(a[x], shift) - channel(e[x], shift)));
+      d[x] = delta > kReferenceRounding ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
+      if (delta > kReferenceRounding)
+        ++different;
+      if (delta > worst) {
+        worst = delta;
+        worstX = x;
+        worstY = y;
+      }
+    }
+  }
+  if (different == 0) {
+    result.matches = true;
+    return result;
+  }
+  diff.markDirty();
+  const auto dir = failureDir();
+  normal.writePng(dir / (name + ".normal.png"));
+  reference.writePng(dir / (name + ".reference.png"));
+  diff.writePng(dir / (name + ".diff.png"));
+  result.message = name + ": " + std::to_string(different) + " pixels differ by more than " +
+                   std::to_string(kReferenceRounding) + ", the most by " + std::to_string(worst) +
+                   " at (" + std::to_string(worstX) + ", " + std::to_string(worstY) +
+                   "); pictures in " + (dir / name).string() + ".{normal,reference,diff}.png";
+  return result;
+}
+
 }  // namespace rendertest

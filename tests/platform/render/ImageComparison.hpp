@@ -33,4 +33,14 @@ Comparison compareSampleWithGolden(const std::string& name, int scale = 2);
 
 std::filesystem::path goldenPath(const std::string& name);
 
+// Compares a frame painted the normal way with the same frame painted the reference way
+// (Renderer::Mode::reference). They match when no channel of any pixel differs by more than
+// kReferenceRounding: a layer composited over what is below rounds a partly covered pixel once
+// more than painting straight onto it, and blending in another order rounds the other way, by
+// one step of 255 at most. A failure writes both pictures and their difference.
+constexpr int kReferenceRounding = 5;
+Comparison compareWithReference(const kit::Surface& normal,
+                                const kit::Surface& reference,
+                                const std::string& name);
+
 }  // namespace rendertest

@@ -348,6 +348,22 @@ TEST_F(ImageTest, NamedImagesAreResetBetweenTests) {
   EXPECT_NE(kit::Image::named("icon-feed-active"), nullptr);
 }
 
+TEST_F(ImageTest, ANameNoPictureIsRegisteredAsIsToldOnce) {
+  kit::Image::registerNamed("grid", kit::Image::filled({4, 4}, kit::Color::white()));
+  testing::internal::CaptureStderr();
+  EXPECT_NE(kit::Image::named("grid"), nullptr);
+  EXPECT_EQ(kit::Image::named("grid_dark"), nullptr);
+  EXPECT_EQ(kit::Image::named("grid_dark"), nullptr);
+  EXPECT_EQ(kit::Image::named("icon_stack_dark"), nullptr);
+  EXPECT_FALSE(kit::Image::isRegistered("back_black"));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told,
+            "image: no picture is registered as \"grid_dark\"\n"
+            "image: no picture is registered as \"icon_stack_dark\"\n");
+  EXPECT_EQ(kit::Image::unregisteredNames(),
+            (std::vector<std::string>{"grid_dark", "icon_stack_dark"}));
+}
+
 // Two colours side by side, halves of `w` x `h`.
 std::shared_ptr<kit::Image> halves(int w, int h, kit::Color left, kit::Color right) {
   std::vector<std::uint8_t> rgba;

@@ -114,11 +114,10 @@ TEST_F(WebViewTest, PicturesStayWithinThePagesBudget) {
   server().reply("/b.png", Reply::raw(big, 200, "image/png"));
   loadAndSettle(server().url("/page"));
   const double withoutPictures = pageHeight();
-  queue().runUntil([&] { return server().requestCount() == 3; }, 10);
-  queue().runUntil([&] { return pageHeight() > withoutPictures; }, 10);
+  // Both are fetched and decoded; the page settles each as shown or left out.
+  waitFor([&] { return web->picturesPending() == 0; }, 300);
+  EXPECT_EQ(server().requestCount(), 3);
   EXPECT_GE(pageHeight(), withoutPictures + 3900);
-  // Time for the second to be decoded and (wrongly) shown.
-  queue().runUntil([&] { return pageHeight() >= withoutPictures + 7800; }, 3);
   EXPECT_LT(pageHeight(), withoutPictures + 7800);
 }
 
