@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -15,7 +14,6 @@
 #include "platform/render/TextPainter.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/DatePicker.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationBar.hpp"
 #include "platform/ui/PageControl.hpp"
@@ -41,7 +39,6 @@ enum class Kind {
   pageControl,
   spinner,
   picker,
-  datePicker,
   cell,
   button,
   navigationBar,
@@ -72,8 +69,6 @@ Kind kindOf(View& view) {
     kind = Kind::spinner;
   else if (dynamic_cast<PickerView*>(&view))
     kind = Kind::picker;
-  else if (dynamic_cast<DatePicker*>(&view))
-    kind = Kind::datePicker;
   else if (dynamic_cast<TableViewCell*>(&view))
     kind = Kind::cell;
   else if (dynamic_cast<Button*>(&view))
@@ -287,7 +282,7 @@ void paintSpinner(cairo_t* cr, ActivityIndicatorView& spinner) {
   cairo_restore(cr);
 }
 
-constexpr double kWheelRowHeight = 32;
+constexpr double kWheelRowHeight = PickerView::kRowHeight;
 
 void paintWheelBand(cairo_t* cr, const Rect& b) {
   CairoGraphicsContext::roundedRect(
@@ -310,53 +305,42 @@ void paintWheelText(cairo_t* cr, const std::string& text, const Rect& row, doubl
 
 void paintPicker(cairo_t* cr, PickerView& picker) {
   const Rect b = picker.bounds();
-  // The wheel shows only the rows inside its frame.
+  // The wheels show only the rows inside the picker's frame.
   cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
   cairo_clip(cr);
   paintWheelBand(cr, b);
   const int components = picker.numberOfComponents();
   if (components <= 0)
     return;
-  const double width = b.width() / components;
-  const int reach = static_cast<int>(std::ceil(b.height() / 2 / kWheelRowHeight));
+  const Rect band = picker.selectionBand();
+  const int reach = static_cast<int>(std::ceil(b.height() / 2 / kWheelRowHeight)) + 1;
   for (int c = 0; c < components; ++c) {
+    const Rect column = picker.columnRect(c);
     const int rows = picker.numberOfRows(c);
-    const int selected = picker.selectedRow(c);
-    for (int r = std::max(0, selected - reach); r < std::min(rows, selected + reach + 1); ++r) {
-      const double y = b.midY() - kWheelRowHeight / 2 + (r - selected) * kWheelRowHeight;
-      const double distance = std::abs(r - selected);
+    const double position = picker.wheelPosition(c);
+    const int centre = static_cast<int>(std::lround(position));
+    for (int r = std::max(0, centre - reach); r < std::min(rows, centre + reach + 1); ++r) {
+      // The row in the band is drawn full; the others fade with their distance from it.
+      const double distance = std::abs(r - position);
+      const double alpha =
+          distance < 1 ? 1 - 0.55 * distance : std::max(0.15, 0.45 - 0.1 * (distance - 1));
       paintWheelText(cr, picker.titleForRow(r, c).value_or("?"),
-                     Rect(b.minX() + c * width + 8, y, width - 16, kWheelRowHeight),
-                     r == selected ? 1.0 : std::max(0.15, 0.45 - 0.1 * distance));
+                     Rect(column.minX() + 4, band.minY() + (r - position) * kWheelRowHeight,
+                          column.width() - 8, kWheelRowHeight),
+                     alpha);
     }
   }
-}
-
-void paintDatePicker(cairo_t* cr, DatePicker& picker) {
-  const Rect b = picker.bounds();
-  paintWheelBand(cr, b);
-  const std::time_t seconds = static_cast<std::time_t>(std::floor(picker.date()));
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  const char* format = "%a %b %e  %I:%M %p";
-  switch (picker.datePickerMode) {
-    case DatePicker::Mode::date:
-      format = "%B %e, %Y";
-      break;
-    case DatePicker::Mode::time:
-      format = "%I:%M %p";
-      break;
-    case DatePicker::Mode::countDownTimer:
-      format = "%H hours %M min";
-      break;
-    default:
-      break;
+  // With focus, a ring round the band of the column the arrows turn.
+  if (picker.isFirstResponder()) {
+    const Rect column = picker.columnRect(picker.focusedComponent());
+    const double left = std::max(column.minX() + 2, b.minX() + 9);
+    const double right = std::min(column.maxX() - 2, b.maxX() - 9);
+    CairoGraphicsContext::roundedRect(
+        cr, Rect(left, band.minY() + 1, right - left, band.height() - 2), 7);
+    setColor(cr, picker.tintColor());
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
   }
-  char text[64] = {};
-  std::strftime(text, sizeof text, format, &parts);
-  paintWheelText(
-      cr, text, Rect(b.minX() + 8, b.midY() - kWheelRowHeight / 2, b.width() - 16, kWheelRowHeight),
-      1.0);
 }
 
 std::shared_ptr<TableView> tableOf(const View& cell) {
@@ -567,6 +551,7 @@ std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
     case Kind::cell:
     case Kind::button:
     case Kind::textField:  // its text is cut to its bounds
+    case Kind::picker:     // so are its wheels
       return b;
     case Kind::textView:
       // Its text runs on below its bounds unless they cut it, as a scroll view's do.
@@ -675,9 +660,6 @@ void ControlPainter::paintContent(cairo_t* cr, View& view, double) {
       break;
     case Kind::picker:
       paintPicker(cr, static_cast<PickerView&>(view));
-      break;
-    case Kind::datePicker:
-      paintDatePicker(cr, static_cast<DatePicker&>(view));
       break;
     case Kind::cell:
       paintCellSelection(cr, static_cast<TableViewCell&>(view));

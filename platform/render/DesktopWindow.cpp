@@ -407,8 +407,26 @@ void DesktopWindow::typeKey(int key, std::uint16_t modifiers) {
   const auto responder = window_->firstResponder();
   auto field = std::dynamic_pointer_cast<TextField>(responder);
   auto textView = std::dynamic_pointer_cast<TextView>(responder);
-  if (!field && !textView)
+  if (!field && !textView) {
+    // Arrows turn a focused control that takes no text (a picker's wheels).
+    switch (key) {
+      case SDLK_UP:
+        window_->pressKey(Key::up);
+        break;
+      case SDLK_DOWN:
+        window_->pressKey(Key::down);
+        break;
+      case SDLK_LEFT:
+        window_->pressKey(Key::left);
+        break;
+      case SDLK_RIGHT:
+        window_->pressKey(Key::right);
+        break;
+      default:
+        break;
+    }
     return;
+  }
   const bool command = (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
   const std::string& text = field ? field->text() : textView->text();
   const TextRange selection = field ? field->selectedRange() : textView->selectedRange();

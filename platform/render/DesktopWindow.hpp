@@ -4,8 +4,9 @@
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
 // runs what is ready, and repaints only after something ran or a spinner moved on. Mouse press,
 // drag and release become one touch through the window's touch path (as the test driver's do),
-// the wheel goes to the window's wheel path (scrolling what is under the pointer), and typing goes to the first responder
-// (UTF-8 text, backspace, arrows, return, paste). The on-screen keyboard area is painted while a
+// the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
+// and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
+// arrows also turn a focused picker). The on-screen keyboard area is painted while a
 // field has focus, and clicking its keys types them. Closing the window terminates the app (its
 // delegate and observers hear it) and returns from run().
 

@@ -1,7 +1,8 @@
 #pragma once
-// The on-screen keyboard. It rises when a view of a window becomes first responder (text fields
-// and text views are the only kinds that can) and goes down when the window has none left; focus
-// moving from one field to another keeps it up and announces it again, as the phone does. Each
+// The on-screen keyboard. It rises when a view that takes text (a text field or text view)
+// becomes first responder and goes down when the window has none left or focus moves to a view
+// that takes no text (a picker); focus moving from one field to another keeps it up and
+// announces it again, as the phone does. Each
 // change posts, on the default notification centre, the will-change-frame and will- show or hide
 // notifications at once and the did- notification when its animation (kAnimationDuration on the
 // main queue's clock) is over, all with the keyboard's begin and end frames (kit::Rect, screen

@@ -22,4 +22,9 @@ void Responder::touchesCancelled(const Touches& touches) {
     next->touchesCancelled(touches);
 }
 
+bool Responder::keyPressed(Key key) {
+  auto next = nextResponder();
+  return next && next->keyPressed(key);
+}
+
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.hpp"
+#include "platform/ui/Key.hpp"
 
 namespace kit {
 
@@ -34,6 +35,12 @@ class Responder : public Object {
   virtual bool canResignFirstResponder() const { return true; }
   virtual bool resignFirstResponder() { return true; }
   virtual bool isFirstResponder() const { return false; }
+  // Whether this responder, once first, takes typed text (and so wants the on-screen keyboard).
+  virtual bool takesTextInput() const { return false; }
+
+  // A key that types no text, pressed while this responder is first; true when it was used. The
+  // default passes it to the next responder.
+  virtual bool keyPressed(Key key);
 };
 
 }  // namespace kit

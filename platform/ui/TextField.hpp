@@ -62,6 +62,7 @@ class TextField : public Control, public TextInputTraits {
   bool tapClearButton();
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
+  bool takesTextInput() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
 

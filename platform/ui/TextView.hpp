@@ -66,6 +66,7 @@ class TextView : public ScrollView, public TextInputTraits {
   Rect caretLineRect() const;
 
   bool canBecomeFirstResponder() const override { return editable_; }
+  bool takesTextInput() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void touchesEnded(const Touches& touches) override;

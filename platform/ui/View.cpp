@@ -200,6 +200,10 @@ bool View::pointInside(Point point) const {
   return bounds_.contains(point);
 }
 
+bool View::wheelTurned(Point, Point) {
+  return false;
+}
+
 bool View::takesTouches() const {
   for (const View* v = this; v; v = v->superview_) {
     if (v->hidden_ || !v->userInteractionEnabled_ || v->alpha_ < kMinimumHitAlpha)

@@ -121,6 +121,11 @@ class View : public Responder {
   virtual bool pointInside(Point point) const;
   // Whether `view` (this view or a descendant) can take touches at all.
   bool takesTouches() const;
+  // The mouse wheel turned by `delta` points (positive y: towards the person, bringing what lies
+  // below into view) with the pointer at `location` (this view's coordinates); true when this
+  // view moved. The window offers it to the view under the pointer, then to its ancestors in
+  // turn. The default takes nothing.
+  virtual bool wheelTurned(Point location, Point delta);
 
   // --- Hierarchy ---
   std::shared_ptr<View> superview() const;

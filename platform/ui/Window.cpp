@@ -78,8 +78,15 @@ void Window::showRoot() {
 }
 
 void Window::focusDidChange() {
-  if (!movingFocus_)
-    Keyboard::focusDidChange(firstResponder_.lock() != nullptr);
+  if (!movingFocus_) {
+    const auto responder = firstResponder_.lock();
+    Keyboard::focusDidChange(responder && responder->takesTextInput());
+  }
+}
+
+bool Window::pressKey(Key key) {
+  const auto responder = firstResponder();
+  return responder && responder->keyPressed(key);
 }
 
 void Window::makeKey() {
@@ -204,6 +211,13 @@ void Window::scrollWheel(Point location, Point delta) {
   const auto hit = hitTest(location);
   if (!hit || (along.x == 0 && along.y == 0))
     return;
+  // A control under the pointer that turns with the wheel (a picker's column) takes it before the
+  // scroll views around it.
+  for (auto view = hit; view && !std::dynamic_pointer_cast<ScrollView>(view);
+       view = view->superview()) {
+    if (view->wheelTurned(view->convertPointFrom(location, nullptr), along))
+      return;
+  }
   // The scroll views around the view under the pointer, up to its screen's view; then those
   // behind it on that screen; then those around the screen.
   std::vector<std::shared_ptr<ScrollView>> inner, outer;

@@ -76,6 +76,8 @@ class Window : public View {
   // content there should move, in points (positive: towards its end, as the offset grows). Only
   // the turn's larger axis counts, so a vertical wheel never turns a horizontal pager's pages.
   void scrollWheel(Point location, Point delta);
+  // A key that types no text, for the first responder and its next responders. True when used.
+  bool pressKey(Key key);
 
   // Two taps count as one multi-tap when the second lands within this time and distance.
   static constexpr double kMultiTapInterval = 0.35;

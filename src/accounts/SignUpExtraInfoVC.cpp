@@ -123,7 +123,7 @@ void SignUpExtraInfoVC::loadView() {
   root->addSubview(skipDoneButton_);
 
   birthdayPicker_ = std::make_shared<kit::DatePicker>(kit::Rect{0, kPickerTop, 375, kPickerHeight});
-  birthdayPicker_->datePickerMode = kit::DatePicker::Mode::date;
+  birthdayPicker_->setDatePickerMode(kit::DatePicker::Mode::date);
   birthdayPicker_->accessibilityIdentifier = kBirthdayPickerIdentifier;
   root->addSubview(birthdayPicker_);
   genderPicker_ = std::make_shared<kit::PickerView>();

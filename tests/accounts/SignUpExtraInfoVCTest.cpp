@@ -6,6 +6,7 @@
 
 #include <unicode/locid.h>
 
+#include "platform/ui/PickerView.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/User.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -42,6 +43,16 @@ class SignUpExtraInfoVCTest : public support::ScreenTestEnvironment<support::Api
         return request.json();
     return nullptr;
   }
+  // The middle of a row of a picker's column, `below` rows under the band.
+  static kit::Point pickerRow(const kit::View& picker, int column, int below, int columns = 1) {
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(picker);
+    return {frame.minX() + frame.width() / columns * (column + 0.5),
+            frame.midY() + below * kit::PickerView::kRowHeight};
+  }
+  void settlePickers() {
+    screen().wait(kit::PickerView::kWheelPause + kit::PickerView::kLongestSettle);
+    settle();
+  }
   std::shared_ptr<SignUpExtraInfoVC> extras;
 };
 
@@ -73,8 +84,9 @@ TEST_F(SignUpExtraInfoVCTest, TappingTheRowsFillsThemFromThePickers) {
 
   tapField(SignUpExtraInfoVC::kGenderFieldIdentifier);
   EXPECT_EQ(extras->genderTextField()->text(), "Male");
-  extras->genderPicker()->spinToRow(2);
-  settle();
+  // A click on the row two below the band.
+  screen().tapAt(pickerRow(*extras->genderPicker(), 0, 2));
+  settlePickers();
   EXPECT_EQ(extras->genderTextField()->text(), "Other");
 
   // The clear buttons empty the picker rows; with all empty the button says SKIP again.
@@ -83,6 +95,44 @@ TEST_F(SignUpExtraInfoVCTest, TappingTheRowsFillsThemFromThePickers) {
   EXPECT_EQ(extras->birthdayTextField()->text(), "");
   EXPECT_FALSE(extras->birthday());
   EXPECT_EQ(buttonTitle(), "SKIP");
+}
+
+TEST_F(SignUpExtraInfoVCTest, DoneSendsTheGenderAndBirthdayChosenOnTheWheels) {
+  server().reply("/apis/signupExtra", json{{"status", "success"}});
+  show();
+  int birthdayChanges = 0;
+  extras->birthdayPicker()->addAction(kit::ControlEvent::valueChanged,
+                                      [&](kit::Control&) { ++birthdayChanges; });
+
+  // Female, one row on from Male, by a drag.
+  tapField(SignUpExtraInfoVC::kGenderFieldIdentifier);
+  screen().drag(*extras->genderPicker(), {0, -kit::PickerView::kRowHeight});
+  settlePickers();
+  EXPECT_EQ(extras->genderTextField()->text(), "Female");
+
+  // 2 March 1995: the year by six notches of the mouse wheel, the month by a drag of two rows,
+  // the day by the down arrow once a click on its wheel gave the picker focus. The gender
+  // wheel, see-through above the date's, takes none of it.
+  tapField(SignUpExtraInfoVC::kBirthdayFieldIdentifier);
+  const auto& dates = *extras->birthdayPicker();
+  for (int notch = 0; notch < 6; ++notch)
+    screen().wheelAt(pickerRow(dates, 2, 0, 3), 1);
+  settlePickers();
+  EXPECT_EQ(extras->birthdayTextField()->text(), "01/01/1995");
+  screen().dragFrom(pickerRow(dates, 0, 0, 3), {0, -2 * kit::PickerView::kRowHeight});
+  settlePickers();
+  screen().tapAt(pickerRow(dates, 1, 0, 3));
+  screen().pressKey(kit::Key::down);
+  settlePickers();
+  EXPECT_EQ(extras->birthdayTextField()->text(), "03/02/1995");
+  EXPECT_EQ(birthdayChanges, 3) << "one change for each wheel that came to rest elsewhere";
+  EXPECT_EQ(extras->genderTextField()->text(), "Female");
+
+  screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
+  queue().runUntil([&] { return !saveRequest().is_null(); }, 10);
+  settle();
+  EXPECT_EQ(saveRequest(),
+            (json{{"dob", "03/02/1995"}, {"gender", "Female"}, {"user_id", "u-1"}}));
 }
 
 TEST_F(SignUpExtraInfoVCTest, TheBirthdayIsWrittenTheSameWayWhateverTheDevicesLanguage) {

@@ -175,6 +175,20 @@ void ScreenDriver::dragFrom(kit::Point start, kit::Point translation, kit::Point
   pump();
 }
 
+void ScreenDriver::wheel(const kit::View& view, double notches) {
+  wheelAt(centreOf(view), notches);
+}
+
+void ScreenDriver::wheelAt(kit::Point point, double notches) {
+  window().scrollWheel(point, {0, notches * kit::Window::kWheelStep});
+  pump();
+}
+
+void ScreenDriver::pressKey(kit::Key key) {
+  window().pressKey(key);
+  pump();
+}
+
 ScreenDriver::Finger ScreenDriver::press(const kit::View& view) {
   const kit::Point start = centreOf(view);
   return Finger(*this, window().touchDown(start), start);

@@ -112,8 +112,14 @@ class ScreenDriver {
   // notch every `interval` seconds, then lets the wheel rest until its scroll has ended.
   void wheel(const kit::View& view, kit::Point notches, double interval = kWheelInterval);
   void wheelAt(kit::Point windowPoint, kit::Point notches, double interval = kWheelInterval);
+  // One vertical turn of the wheel by `notches` at once (positive: towards the content's end),
+  // without waiting for what it set going to end.
+  void wheel(const kit::View& view, double notches);
+  void wheelAt(kit::Point windowPoint, double notches);
 
   // --- Keyboard ---
+  // Presses a key that types no text (an arrow) for whatever has focus, through the window.
+  void pressKey(kit::Key key);
   // Focuses a text field or text view (tapping it when it is not the first responder) and types
   // `text` one character (code point) at a time, as a keyboard does: each goes through the
   // delegate and sends editing-changed on its own; a refused character is simply not typed.

@@ -22,6 +22,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/PickerView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TextField.hpp"
@@ -182,6 +183,91 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   const kit::Surface painted = kit::Renderer(2).render(*window);
   const auto result = rendertest::compare(shown, painted, "desktop-window", 2, 0);
   EXPECT_TRUE(result.matches) << result.message;
+}
+
+// Sizes on a wheel; what the person settled on, in order.
+class SizeWheel : public kit::PickerViewDataSource, public kit::PickerViewDelegate {
+ public:
+  int pickerViewNumberOfRows(kit::PickerView&, int) override { return 6; }
+  std::optional<std::string> pickerViewTitleForRow(kit::PickerView&, int row, int) override {
+    static const char* names[] = {"XS", "S", "M", "L", "XL", "XXL"};
+    return names[row];
+  }
+  void pickerViewDidSelectRow(kit::PickerView&, int row, int) override { picked.push_back(row); }
+  std::vector<int> picked;
+};
+
+TEST_F(DesktopWindowTest, APickerOverTheListTakesTheWheelADragAClickAndTheArrows) {
+  auto sizes = std::make_shared<SizeWheel>();
+  auto picker = std::make_shared<kit::PickerView>(Rect(0, 560, 375, 216));
+  picker->setBackgroundColor(kit::Color::white());
+  picker->setDataSource(sizes);
+  picker->setDelegate(sizes);
+  screen->view()->addSubview(picker);
+  settle();
+  const kit::Point band = centre(*picker);
+  const auto pixel = [&](kit::Point p) {
+    return kit::Point{p.x * desktop->zoom(), p.y * desktop->zoom()};
+  };
+  // Turns the loop until the picker settled on as many rows as expected.
+  const auto settledOn = [&](std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sizes->picked.size() < count && std::chrono::steady_clock::now() < until)
+      desktop->runOnce(0.02);
+    settle();
+    return sizes->picked;
+  };
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = desktop->windowID();
+  wheel.wheel.y = -2;
+  wheel.wheel.preciseY = -2;
+  wheel.wheel.mouseX = static_cast<int>(pixel(band).x);
+  wheel.wheel.mouseY = static_cast<int>(pixel(band).y);
+  push(wheel);
+  EXPECT_EQ(settledOn(1), std::vector<int>{2});
+  EXPECT_EQ(screen->table->contentOffset().y, 0) << "the list below kept still";
+
+  // A drag up by a row, the button pressed, moved and let go, with rests between.
+  const auto mouse = [&](Uint32 type, kit::Point at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = desktop->windowID();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONUP ? SDL_RELEASED : SDL_PRESSED;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = desktop->windowID();
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = static_cast<int>(pixel(at).x);
+      e.motion.y = static_cast<int>(pixel(at).y);
+    } else {
+      e.button.x = static_cast<int>(pixel(at).x);
+      e.button.y = static_cast<int>(pixel(at).y);
+    }
+    push(e);
+    settle();
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, band);
+  for (int step = 1; step <= 4; ++step)
+    mouse(SDL_MOUSEMOTION, band + kit::Point{0, -kit::PickerView::kRowHeight * step / 4});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the pointer rests: no flick
+  mouse(SDL_MOUSEBUTTONUP, band + kit::Point{0, -kit::PickerView::kRowHeight});
+  EXPECT_EQ(settledOn(2), (std::vector<int>{2, 3}));
+
+  // A click on the row above the band, which also gives the picker the arrows.
+  click(band + kit::Point{0, -kit::PickerView::kRowHeight});
+  EXPECT_EQ(settledOn(3), (std::vector<int>{2, 3, 2}));
+  EXPECT_TRUE(picker->isFirstResponder());
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.windowID = desktop->windowID();
+  down.key.keysym.sym = SDLK_DOWN;
+  push(down);
+  push(down);
+  EXPECT_EQ(settledOn(4), (std::vector<int>{2, 3, 2, 4}));
+  EXPECT_EQ(picker->visibleText(), "XL");
+  EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow) {

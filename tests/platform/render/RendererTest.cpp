@@ -14,10 +14,13 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/PickerView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
+#include "platform/ui/Window.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
+#include "tests/support/ScreenDriver.hpp"
 
 namespace {
 
@@ -216,6 +219,52 @@ class CrossView : public kit::View {
   }
   Rect drawnRect;
 };
+
+// Sizes on a wheel that a finger holds between two rows.
+TEST_F(RendererTest, APickerMidTurnPaintsInsideItsFrameWithTheBandRowDarkest) {
+  struct Sizes : kit::PickerViewDataSource, kit::PickerViewDelegate {
+    int pickerViewNumberOfRows(kit::PickerView&, int) override { return 40; }
+    std::optional<std::string> pickerViewTitleForRow(kit::PickerView&, int row, int) override {
+      return "Size " + std::to_string(row);
+    }
+  };
+  auto sizes = std::make_shared<Sizes>();
+  auto window = std::make_shared<kit::Window>(Rect(0, 0, 300, 400));
+  window->setBackgroundColor(Color::white());
+  auto picker = std::make_shared<kit::PickerView>(Rect(50, 100, 200, 150));
+  picker->setDataSource(sizes);
+  picker->setDelegate(sizes);
+  picker->selectRow(20, 0);
+  window->addSubview(picker);
+  support::ScreenDriver driver(window);
+  auto finger = driver.press(*picker);
+  finger.moveTo({0, -kit::PickerView::kRowHeight * 0.4});
+  ASSERT_NEAR(picker->wheelPosition(0), 20.4, 1e-9);
+
+  const kit::Surface s = kit::Renderer(2).render(*window);
+  const Rect frame = picker->frame();
+  const auto darkest = [&](Rect area) {
+    double least = 1;
+    for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+      for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+        const Color c = s.pixel(x, y);
+        least = std::min(least, (c.red + c.green + c.blue) / 3);
+      }
+    }
+    return least;
+  };
+  // Rows reach past the top and bottom of the frame, which cuts them.
+  EXPECT_EQ(darkest(Rect(0, 0, 300, frame.minY())), 1) << "above";
+  EXPECT_EQ(darkest(Rect(0, frame.maxY(), 300, 400 - frame.maxY())), 1) << "below";
+  EXPECT_EQ(darkest(Rect(0, frame.minY(), frame.minX(), frame.height())), 1) << "left";
+  // The row nearest the band is drawn darkest, and those further off fade.
+  const double bandTop = frame.midY() - kit::PickerView::kRowHeight / 2;
+  const double inBand = darkest(Rect(frame.minX(), bandTop + 4, frame.width(), 20));
+  const double twoBelow = darkest(Rect(frame.minX(), bandTop + 2 * 32 - 6, frame.width(), 20));
+  EXPECT_LT(inBand, 0.3);
+  EXPECT_GT(twoBelow, inBand + 0.25);
+  finger.lift();
+}
 
 TEST_F(RendererTest, ViewsDrawTheirOwnPathsOverTheirBackground) {
   auto view = std::make_shared<CrossView>(Rect(0, 0, 40, 40));

@@ -190,6 +190,7 @@ class Field : public kit::View {
  public:
   using View::View;
   bool canBecomeFirstResponder() const override { return true; }
+  bool takesTextInput() const override { return true; }
 };
 
 TEST_F(ApplicationTest, TheKeyboardRisesWithFocusAndStaysWhileFocusMoves) {

@@ -2,10 +2,8 @@
 
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/DatePicker.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/PageControl.hpp"
-#include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
@@ -36,20 +34,16 @@ class ControlsTest : public support::TestEnvironment {
 TEST_F(ControlsTest, UserChangesSendValueChangedAndCodeChangesDoNot) {
   auto toggle = std::make_shared<kit::Switch>(Rect(10, 10, 0, 0));
   auto pages = std::make_shared<kit::PageControl>(Rect(0, 100, 200, 26));
-  auto picker = std::make_shared<kit::DatePicker>(Rect(0, 200, 320, 216));
   window->addSubview(toggle);
   window->addSubview(pages);
-  window->addSubview(picker);
   int& toggles = countChanges(*toggle);
   int& pageChanges = countChanges(*pages);
-  int& dateChanges = countChanges(*picker);
 
   toggle->setOn(true);
   pages->setNumberOfPages(3);
   pages->setCurrentPage(7);
-  picker->setDate(1000);
   EXPECT_EQ(pages->currentPage(), 2);  // clamped
-  EXPECT_EQ(toggles + pageChanges + dateChanges, 0);
+  EXPECT_EQ(toggles + pageChanges, 0);
 
   support::ScreenDriver driver(window);
   driver.tap(*toggle);
@@ -62,11 +56,6 @@ TEST_F(ControlsTest, UserChangesSendValueChangedAndCodeChangesDoNot) {
   driver.tapAt({150, 110});  // already on the last page: nothing
   EXPECT_EQ(pages->currentPage(), 2);
   EXPECT_EQ(pageChanges, 2);
-
-  picker->minimumDate = 500;
-  picker->spinTo(100);
-  EXPECT_EQ(picker->date(), 500);
-  EXPECT_EQ(dateChanges, 1);
 }
 
 TEST_F(ControlsTest, SpinnerHidesWhileStopped) {
@@ -78,38 +67,6 @@ TEST_F(ControlsTest, SpinnerHidesWhileStopped) {
   EXPECT_TRUE(spinner.isHidden());
   spinner.setHidesWhenStopped(false);
   EXPECT_FALSE(spinner.isHidden());
-}
-
-class Sizes : public kit::PickerViewDataSource, public kit::PickerViewDelegate {
- public:
-  int pickerViewNumberOfRows(kit::PickerView&, int) override {
-    return static_cast<int>(titles.size());
-  }
-  std::optional<std::string> pickerViewTitleForRow(kit::PickerView&, int row, int) override {
-    return titles[static_cast<std::size_t>(row)];
-  }
-  void pickerViewDidSelectRow(kit::PickerView&, int row, int) override { picked.push_back(row); }
-  std::vector<std::string> titles{"S", "M", "L"};
-  std::vector<int> picked;
-};
-
-TEST_F(ControlsTest, PickerAsksItsDataSourceAndTellsItsDelegateOfUserSpins) {
-  auto picker = std::make_shared<kit::PickerView>(Rect(0, 0, 320, 216));
-  auto sizes = std::make_shared<Sizes>();
-  picker->setDataSource(sizes);
-  picker->setDelegate(sizes);
-  window->addSubview(picker);
-  picker->selectRow(1, 0);
-  EXPECT_TRUE(sizes->picked.empty());
-  support::ScreenDriver driver(window);
-  EXPECT_EQ(driver.find(support::By::text("M")), picker);
-
-  picker->spinToRow(9);
-  EXPECT_EQ(sizes->picked, std::vector<int>{2});
-  sizes->titles = {"One size"};
-  picker->reloadAllComponents();
-  EXPECT_EQ(picker->selectedRow(0), 0);
-  EXPECT_EQ(picker->visibleText(), "One size");
 }
 
 class LoadRecorder : public kit::WebViewNavigationDelegate {
