@@ -250,7 +250,44 @@ std::map<std::string, std::shared_ptr<Image>, std::less<>>& namedImages() {
   return images;
 }
 
-const bool kNamedReset = registerReset([] { namedImages().clear(); });
+// The names asked for that nobody registered, and whom to tell of a new one.
+struct UnregisteredNames {
+  std::mutex mutex;
+  std::vector<std::string> names;
+  Image::UnregisteredNameHandler handler;
+};
+
+UnregisteredNames& unregisteredNames() {
+  static UnregisteredNames unregistered;
+  return unregistered;
+}
+
+void reportUnregistered(std::string_view name) {
+  auto& unregistered = unregisteredNames();
+  Image::UnregisteredNameHandler handler;
+  {
+    std::lock_guard lock(unregistered.mutex);
+    if (std::find(unregistered.names.begin(), unregistered.names.end(), name) !=
+        unregistered.names.end())
+      return;
+    unregistered.names.emplace_back(name);
+    handler = unregistered.handler;
+  }
+  if (handler) {
+    handler(name);
+    return;
+  }
+  const std::string line = "image: no picture is registered as \"" + std::string(name) + "\"\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+const bool kNamedReset = registerReset([] {
+  namedImages().clear();
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  unregistered.names.clear();
+  unregistered.handler = nullptr;
+});
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -555,7 +592,26 @@ std::shared_ptr<Image> Image::filled(Size size, Color color, double scale) {
 std::shared_ptr<Image> Image::named(std::string_view name) {
   auto& images = namedImages();
   auto it = images.find(name);
-  return it == images.end() ? nullptr : it->second;
+  if (it != images.end())
+    return it->second;
+  reportUnregistered(name);
+  return nullptr;
+}
+
+bool Image::isRegistered(std::string_view name) {
+  return namedImages().contains(name);
+}
+
+void Image::setUnregisteredNameHandler(UnregisteredNameHandler handler) {
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  unregistered.handler = std::move(handler);
+}
+
+std::vector<std::string> Image::unregisteredNamesAsked() {
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  return unregistered.names;
 }
 
 void Image::registerNamed(std::string name, std::shared_ptr<Image> image) {

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "kelbrin/Log.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr double kIconSize = 24;
 constexpr double kStroke = 1.6;
 constexpr double kActiveStroke = 2.4;
+constexpr double kDarkStroke = 1.8;
 const kit::Color kInactive{0.55, 0.55, 0.55, 1};
 const kit::Color kActive{0.1, 0.1, 0.1, 1};
 
@@ -90,11 +92,42 @@ void priceTag(kit::GraphicsContext& c) {
   c.addEllipse({7, 7, 3, 3});
 }
 
+// The swipe decks' style toggle shows the grid (four tiles) or the cards it switches to: one card,
+// the edges of two more behind it.
+void cardStack(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.addRoundedRect({5, 9, 14, 12}, 2);
+  c.moveTo({7, 6});
+  c.addLineTo({17, 6});
+  c.moveTo({9, 3});
+  c.addLineTo({15, 3});
+}
+
+// A 24-point icon at scale 2 outlined by `draw` in the dark ink of the screens' own bars.
+void registerDarkIcon(const std::string& name, const Drawing& draw) {
+  kit::BitmapContext bitmap({kIconSize, kIconSize}, false, 2);
+  auto& context = bitmap.context();
+  context.setStrokeColor(kActive);
+  context.setLineWidth(kDarkStroke);
+  context.setLineCap(kit::LineCap::round);
+  context.setLineJoin(kit::LineJoin::round);
+  draw(context);
+  context.strokePath();
+  kit::Image::registerNamed(name, bitmap.image());
+}
+
 }  // namespace
 
 void registerAppAssets() {
-  if (kit::Image::named("icon-discover-active"))
+  // A picture asked for by a name nobody registered shows nothing: say so, once for each name.
+  kit::Image::setUnregisteredNameHandler([](std::string_view name) {
+    kelbrin::Log::log("no picture is registered as \"" + std::string(name) + "\"",
+                      kelbrin::Log::Level::warning, "Image.named");
+  });
+  if (kit::Image::isRegistered("icon-discover-active"))
     return;
+  registerDarkIcon("grid_dark", grid);
+  registerDarkIcon("icon_stack_dark", cardStack);
   const struct {
     const char* inactive;
     const char* active;

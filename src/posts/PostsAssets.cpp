@@ -35,7 +35,7 @@ void registerDefaultAvatar() {
 }  // namespace
 
 void registerPostsAssets() {
-  if (!kit::Image::named(CommentTableCell::kAvatarImageName))
+  if (!kit::Image::isRegistered(CommentTableCell::kAvatarImageName))
     registerDefaultAvatar();
 }
 

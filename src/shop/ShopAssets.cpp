@@ -44,7 +44,7 @@ void registerLetterIcon(const std::string& name, const std::string& letters) {
 }  // namespace
 
 void registerShopAssets() {
-  if (kit::Image::named("cart_Pin"))
+  if (kit::Image::isRegistered("cart_Pin"))
     return;
   // The brand row's logo: a shopping bag.
   registerPicture("AZShop", {64, 64}, [](kit::GraphicsContext& c) {

@@ -13,8 +13,8 @@ namespace {
 
 // The up-arrow, drawn once as a template so that the tint applies: a head over a stem.
 std::shared_ptr<kit::Image> arrowImage() {
-  if (auto image = kit::Image::named(KelbrinRefreshHeaderAnimator::kArrowImageName))
-    return image;
+  if (kit::Image::isRegistered(KelbrinRefreshHeaderAnimator::kArrowImageName))
+    return kit::Image::named(KelbrinRefreshHeaderAnimator::kArrowImageName);
   constexpr int kSide = 36;  // pixels, at scale 2
   std::vector<std::uint8_t> rgba(kSide * kSide * 4, 0);
   for (int y = 0; y < kSide; ++y) {
