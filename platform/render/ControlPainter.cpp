@@ -103,6 +103,16 @@ void paintImageView(cairo_t* cr, ImageView& view) {
   CairoGraphicsContext::paintImage(cr, *image, rect, tint ? &*tint : nullptr);
 }
 
+// Where a label's lines may show: their box, two points taller at the top and the bottom for
+// glyphs that reach past their line, within the label's bounds unless it paints beyond them.
+std::optional<Rect> labelClip(const Label& label) {
+  const Rect box = label.textRect();
+  const Rect clip(box.minX(), box.minY() - 2, box.width(), box.height() + 4);
+  if (label.paintsBeyondBounds())
+    return clip;
+  return clip.intersection(label.bounds());
+}
+
 void paintLabel(cairo_t* cr, Label& label) {
   // Text in a fully transparent colour (a card's own texts, hidden where its cell shows others)
   // leaves no pixel, and is not laid out to be painted. Attributed text carries colours of its own.
@@ -121,9 +131,13 @@ void paintLabel(cairo_t* cr, Label& label) {
     request.mode = LineBreakMode::byWordWrapping;
   request.alignment = label.textAlignment();
   request.ellipsize = true;
+  // Lines are cut 2 points above and below the text's box, and at the label's bounds.
+  const auto clip = labelClip(label);
+  if (!clip)
+    return;
   const TextPainter painter(request);
   cairo_save(cr);
-  cairo_rectangle(cr, box.minX(), box.minY() - 2, box.width(), box.height() + 4);
+  cairo_rectangle(cr, clip->minX(), clip->minY(), clip->width(), clip->height());
   cairo_clip(cr);
   painter.paint(cr, box, label.textColor(), true);
   cairo_restore(cr);
@@ -437,6 +451,79 @@ void addEditing(DrawingFingerprint& f, bool editing, TextRange selection, const 
   f.add(tint);
 }
 
+// Where a kind's content reaches when nothing cuts it, in the view's coordinates; none where it
+// may reach anywhere. Labels, fields and pickers cut their own text.
+std::optional<Rect> contentReach(View& view, Kind kind) {
+  const Rect b = view.bounds();
+  switch (kind) {
+    case Kind::imageView: {
+      const auto image = static_cast<ImageView&>(view).displayedImage();
+      return image ? ControlPainter::imageRect(view.contentMode(), image->size(), b) : b;
+    }
+    case Kind::switchControl:
+      // The track (the thumb and its shadow lie inside it), centred at its own size.
+      return Rect(b.midX() - Switch::kSize.width / 2, b.midY() - Switch::kSize.height / 2,
+                  Switch::kSize.width, Switch::kSize.height);
+    case Kind::pageControl: {
+      auto& control = static_cast<PageControl&>(view);
+      const double total = std::max(0, control.numberOfPages()) * PageControl::kDotSpacing;
+      return Rect(b.midX() - total / 2 - 1, b.midY() - 4.5, total + 2, 9);
+    }
+    case Kind::spinner: {
+      const double size =
+          static_cast<ActivityIndicatorView&>(view).style() == ActivityIndicatorView::Style::large
+              ? 37
+              : 20;
+      return Rect(b.midX() - size / 2, b.midY() - size / 2, size, size);
+    }
+    case Kind::textView:
+      return std::nullopt;
+    default:
+      return b;
+  }
+}
+
+// Whether `reach` lies within `b`, but for rounding.
+bool within(const Rect& reach, const Rect& b) {
+  constexpr double kSlack = 1e-6;
+  return reach.minX() >= b.minX() - kSlack && reach.minY() >= b.minY() - kSlack &&
+         reach.maxX() <= b.maxX() + kSlack && reach.maxY() <= b.maxY() + kSlack;
+}
+
+void paintKind(cairo_t* cr, View& view, Kind kind, double) {
+  switch (kind) {
+    case Kind::imageView:
+      paintImageView(cr, static_cast<ImageView&>(view));
+      break;
+    case Kind::label:
+      paintLabel(cr, static_cast<Label&>(view));
+      break;
+    case Kind::textField:
+      paintTextField(cr, static_cast<TextField&>(view));
+      break;
+    case Kind::textView:
+      paintTextView(cr, static_cast<TextView&>(view));
+      break;
+    case Kind::switchControl:
+      paintSwitch(cr, static_cast<Switch&>(view));
+      break;
+    case Kind::pageControl:
+      paintPageControl(cr, static_cast<PageControl&>(view));
+      break;
+    case Kind::spinner:
+      paintSpinner(cr, static_cast<ActivityIndicatorView&>(view));
+      break;
+    case Kind::picker:
+      paintPicker(cr, static_cast<PickerView&>(view));
+      break;
+    case Kind::cell:
+      paintCellSelection(cr, static_cast<TableViewCell&>(view));
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
@@ -546,7 +633,26 @@ bool ControlPainter::paintsNoContent(View& view) {
 
 std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
   const Rect b = view.bounds();
-  switch (kindOf(view)) {
+  const Kind kind = kindOf(view);
+  // Content is cut at the bounds unless the view paints beyond them (see paintContent).
+  if (!view.paintsBeyondBounds()) {
+    switch (kind) {
+      case Kind::plain:
+      case Kind::cell:
+      case Kind::button:
+      case Kind::textField:
+      case Kind::textView:
+      case Kind::navigationBar:
+      case Kind::tabBar:
+      case Kind::imageView:
+      case Kind::label:
+      case Kind::pageControl:
+        return b;
+      default:
+        return std::nullopt;
+    }
+  }
+  switch (kind) {
     case Kind::plain:
     case Kind::cell:
     case Kind::button:
@@ -635,38 +741,26 @@ Rect ControlPainter::imageRect(ContentMode mode, Size image, const Rect& b) {
   return Rect(x, y, image.width, image.height);
 }
 
-void ControlPainter::paintContent(cairo_t* cr, View& view, double) {
-  switch (kindOf(view)) {
-    case Kind::imageView:
-      paintImageView(cr, static_cast<ImageView&>(view));
-      break;
-    case Kind::label:
-      paintLabel(cr, static_cast<Label&>(view));
-      break;
-    case Kind::textField:
-      paintTextField(cr, static_cast<TextField&>(view));
-      break;
-    case Kind::textView:
-      paintTextView(cr, static_cast<TextView&>(view));
-      break;
-    case Kind::switchControl:
-      paintSwitch(cr, static_cast<Switch&>(view));
-      break;
-    case Kind::pageControl:
-      paintPageControl(cr, static_cast<PageControl&>(view));
-      break;
-    case Kind::spinner:
-      paintSpinner(cr, static_cast<ActivityIndicatorView&>(view));
-      break;
-    case Kind::picker:
-      paintPicker(cr, static_cast<PickerView&>(view));
-      break;
-    case Kind::cell:
-      paintCellSelection(cr, static_cast<TableViewCell&>(view));
-      break;
-    default:
-      break;
+void ControlPainter::paintContent(cairo_t* cr, View& view, double scale) {
+  const Kind kind = kindOf(view);
+  if (kind == Kind::plain)
+    return;
+  // A view's own content is cut at its bounds unless it says it paints beyond them (a view that
+  // clips has been cut already).
+  bool cut = false;
+  if (!view.paintsBeyondBounds() && !view.clipsToBounds()) {
+    const auto reach = contentReach(view, kind);
+    cut = !reach || !within(*reach, view.bounds());
   }
+  if (cut) {
+    const Rect b = view.bounds();
+    cairo_save(cr);
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_clip(cr);
+  }
+  paintKind(cr, view, kind, scale);
+  if (cut)
+    cairo_restore(cr);
 }
 
 void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
@@ -676,11 +770,14 @@ void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
       break;
     case Kind::navigationBar:
     case Kind::tabBar: {
-      // A hairline parts a bar from the content: under a navigation bar, above a tab bar.
+      // A hairline parts a bar from the content: under a navigation bar, above a tab bar; just
+      // outside it when the bar paints beyond its bounds (as bars do), else along its edge.
       const Rect b = view.bounds();
       const double hairline = 1 / scale;
       setColor(cr, kBarEdgeColor);
-      const double y = kindOf(view) == Kind::navigationBar ? b.maxY() : b.minY() - hairline;
+      const double outside = view.paintsBeyondBounds() ? hairline : 0;
+      const double y = kindOf(view) == Kind::navigationBar ? b.maxY() - hairline + outside
+                                                            : b.minY() - outside;
       cairo_rectangle(cr, b.minX(), y, b.width(), hairline);
       cairo_fill(cr);
       break;

@@ -27,7 +27,8 @@ struct KeyboardKey {
 
 class ControlPainter {
  public:
-  // The kind's content, over the background and below the subviews.
+  // The kind's content, over the background and below the subviews, cut at the view's bounds
+  // unless the view paints beyond them.
   static void paintContent(cairo_t* cr, View& view, double scale);
   // What the kind paints above its subviews (a cell's separator, a pressed button's veil).
   static void paintOverlay(cairo_t* cr, View& view, double scale);

@@ -637,6 +637,7 @@ std::optional<std::uint64_t> Renderer::fingerprintOf(View& view) {
   const Layer& layer = view.layer();
   f.add(layer.cornerRadius);
   f.add(view.clipsToBounds());
+  f.add(view.paintsBeyondBounds());
   f.add(layer.borderWidth);
   f.add(layer.borderColor);
   f.add(hasShadow(view));
@@ -870,7 +871,18 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
     if (image && !(imageView->templateTint() &&
                    image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
       const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), b);
-      picturesAhead_.push_back(PictureAhead{std::move(image), rect, m, clip});
+      // A picture past the bounds of a view that does not clip is cut at them all the same
+      // (see ControlPainter::paintContent), on whole pixels as Cairo reports the clip.
+      Rect pictureClip = clip;
+      if (!view.clipsToBounds() && !view.paintsBeyondBounds() && !b.contains(rect)) {
+        const double left = std::max(clip.minX(), std::floor(bounds.minX()));
+        const double top = std::max(clip.minY(), std::floor(bounds.minY()));
+        const double right = std::min(clip.maxX(), std::ceil(bounds.maxX()));
+        const double bottom = std::min(clip.maxY(), std::ceil(bounds.maxY()));
+        pictureClip = Rect(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+      }
+      if (!pictureClip.isEmpty())
+        picturesAhead_.push_back(PictureAhead{std::move(image), rect, m, pictureClip});
     }
   }
   // A subview a later sibling covers whole with its opaque background (a screen under the one
@@ -1623,6 +1635,11 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   ControlPainter::paintContent(cr, view, scale_);
   {
     cairo_save(cr);
+    // What a kind draws itself is cut at its bounds too, unless it paints beyond them.
+    if (!view.clipsToBounds() && !view.paintsBeyondBounds() && drawsItself(view)) {
+      cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+      cairo_clip(cr);
+    }
     CairoGraphicsContext context(cr);
     const auto visible = b.intersection(clipExtents(cr));
     if (visible)

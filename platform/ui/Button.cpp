@@ -1,6 +1,7 @@
 #include "platform/ui/Button.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace kit {
 
@@ -174,9 +175,13 @@ void Button::layoutSubviews() {
   const Rect b = bounds();
   backgroundView_->setFrame(b);
   const Rect content = b.inset(contentInsets_);
-  const Size imageSize = imageView_->image() ? imageView_->image()->size() : Size{};
+  // The image keeps its shape and shrinks, when it must, to fit the content: a button narrower
+  // than its picture shows it smaller, and one of no width shows none of it. The title takes what
+  // is left beside it.
+  const Size imageSize = fittedImageSize(content.size);
   Size titleSize = titleLabel_->isHidden() ? Size{} : titleLabel_->sizeThatFits({0, 0});
   titleSize.width = std::max(0.0, std::min(titleSize.width, content.width() - imageSize.width));
+  titleSize.height = std::max(0.0, std::min(titleSize.height, content.height()));
   const double total = imageSize.width + titleSize.width;
   double x = content.midX() - total / 2;
   if (contentHorizontalAlignment == ContentHorizontalAlignment::left)
@@ -201,13 +206,51 @@ void Button::layoutSubviews() {
     const double height = std::min(size.height, std::max(0.0, box.height()));
     return Rect(box.midX() - width / 2, box.midY() - height / 2, width, height);
   };
-  imageView_->setFrame(centredIn(
+  Rect imageFrame = centredIn(
       Rect(x, top(imageSize.height), imageSize.width, imageSize.height).inset(imageInsets_),
-      imageSize));
-  titleLabel_->setFrame(
+      imageSize);
+  Rect titleFrame =
       centredIn(Rect(x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height)
                     .inset(titleInsets_),
-                titleSize));
+                titleSize);
+  // Neither shows past the button's bounds: insets that carry them out move the two back
+  // together, as little as it takes, and what still does not fit is kept in on its own.
+  std::optional<Rect> both;
+  for (const Rect* frame : {&imageFrame, &titleFrame}) {
+    if (frame->width() > 0 && frame->height() > 0)
+      both = both ? both->unionWith(*frame) : *frame;
+  }
+  const auto moveIn = [](double low, double high, double min, double max) {
+    if (low < min)
+      return min - low;
+    return high > max ? std::max(min - low, max - high) : 0.0;
+  };
+  const auto keepIn = [&b](Rect frame) {
+    return Rect(std::clamp(frame.minX(), b.minX(), std::max(b.minX(), b.maxX() - frame.width())),
+                std::clamp(frame.minY(), b.minY(), std::max(b.minY(), b.maxY() - frame.height())),
+                std::min(frame.width(), b.width()), std::min(frame.height(), b.height()));
+  };
+  if (both) {
+    const double dx = moveIn(both->minX(), both->maxX(), b.minX(), b.maxX());
+    const double dy = moveIn(both->minY(), both->maxY(), b.minY(), b.maxY());
+    imageFrame = imageFrame.offsetBy(dx, dy);
+    titleFrame = titleFrame.offsetBy(dx, dy);
+  }
+  imageView_->setFrame(keepIn(imageFrame));
+  titleLabel_->setFrame(keepIn(titleFrame));
+}
+
+Size Button::fittedImageSize(Size room) const {
+  const auto& image = imageView_->image();
+  if (!image)
+    return {};
+  const Size size = image->size();
+  if (size.width <= 0 || size.height <= 0)
+    return {};
+  const double scale = std::clamp(
+      std::min(std::max(0.0, room.width) / size.width, std::max(0.0, room.height) / size.height),
+      0.0, 1.0);
+  return {size.width * scale, size.height * scale};
 }
 
 Size Button::sizeThatFits(Size) const {

@@ -76,6 +76,8 @@ class Button : public Control {
   void build();
   // Puts the present state's title, colour and images on the subviews.
   void refresh();
+  // The image's size shrunk, keeping its shape, to fit `room` (never grown).
+  Size fittedImageSize(Size room) const;
 
   ButtonType type_;
   std::map<ControlState, std::string> titles_;

@@ -250,22 +250,43 @@ std::map<std::string, std::shared_ptr<Image>, std::less<>>& namedImages() {
   return images;
 }
 
-// The names asked for that none was registered under, each once, in the order first asked.
+// The names asked for that nobody registered, and whom to tell of a new one.
 struct UnregisteredNames {
-  std::mutex lock;
+  std::mutex mutex;
   std::vector<std::string> names;
+  Image::UnregisteredNameHandler handler;
 };
 
-UnregisteredNames& unregistered() {
-  static UnregisteredNames names;
-  return names;
+UnregisteredNames& unregisteredNames() {
+  static UnregisteredNames unregistered;
+  return unregistered;
+}
+
+void reportUnregistered(std::string_view name) {
+  auto& unregistered = unregisteredNames();
+  Image::UnregisteredNameHandler handler;
+  {
+    std::lock_guard lock(unregistered.mutex);
+    if (std::find(unregistered.names.begin(), unregistered.names.end(), name) !=
+        unregistered.names.end())
+      return;
+    unregistered.names.emplace_back(name);
+    handler = unregistered.handler;
+  }
+  if (handler) {
+    handler(name);
+    return;
+  }
+  const std::string line = "image: no picture is registered as \"" + std::string(name) + "\"\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 const bool kNamedReset = registerReset([] {
   namedImages().clear();
-  auto& missing = unregistered();
-  const std::lock_guard hold(missing.lock);
-  missing.names.clear();
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  unregistered.names.clear();
+  unregistered.handler = nullptr;
 });
 
 struct JpegError {
@@ -573,13 +594,7 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
   auto it = images.find(name);
   if (it != images.end())
     return it->second;
-  auto& missing = unregistered();
-  const std::lock_guard hold(missing.lock);
-  if (std::find(missing.names.begin(), missing.names.end(), name) == missing.names.end()) {
-    missing.names.emplace_back(name);
-    std::fprintf(stderr, "image: no picture is registered as \"%.*s\"\n",
-                 static_cast<int>(name.size()), name.data());
-  }
+  reportUnregistered(name);
   return nullptr;
 }
 
@@ -587,10 +602,16 @@ bool Image::isRegistered(std::string_view name) {
   return namedImages().contains(name);
 }
 
-std::vector<std::string> Image::unregisteredNames() {
-  auto& missing = unregistered();
-  const std::lock_guard hold(missing.lock);
-  return missing.names;
+void Image::setUnregisteredNameHandler(UnregisteredNameHandler handler) {
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  unregistered.handler = std::move(handler);
+}
+
+std::vector<std::string> Image::unregisteredNamesAsked() {
+  auto& unregistered = unregisteredNames();
+  std::lock_guard lock(unregistered.mutex);
+  return unregistered.names;
 }
 
 void Image::registerNamed(std::string name, std::shared_ptr<Image> image) {

@@ -9,6 +9,7 @@
 // Its RGBA bytes are made from them, exactly, only when some code asks for them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,16 +70,19 @@ class Image {
   // One colour over `size` points.
   static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1);
 
-  // Named images of the app's asset catalogue, registered at start-up. A name asked for that no
-  // image is registered under gives none, and is written to standard error the first time.
+  // Named images of the app's asset catalogue, registered at start-up. A name nobody registered
+  // gives none, and is reported once (the first time it is asked for) to the unregistered-name
+  // handler.
   static std::shared_ptr<Image> named(std::string_view name);
   static void registerNamed(std::string name, std::shared_ptr<Image> image);
-  // Whether an image is registered under `name`, for code that registers them once; unlike
-  // named(), a name not registered is not told.
+  // Whether a picture is registered as `name`; asking this reports nothing.
   static bool isRegistered(std::string_view name);
-  // The names named() was asked for when no image was registered under them, each once, in the
-  // order first asked (some may have been registered since). Cleared by resetAll().
-  static std::vector<std::string> unregisteredNames();
+  // Told each name asked for that nobody registered, once. None restores the default, a line on
+  // standard error.
+  using UnregisteredNameHandler = std::function<void(std::string_view name)>;
+  static void setUnregisteredNameHandler(UnregisteredNameHandler handler);
+  // The names asked for that nobody registered, in the order first asked.
+  static std::vector<std::string> unregisteredNamesAsked();
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }

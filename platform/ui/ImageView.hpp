@@ -1,6 +1,6 @@
 #pragma once
-// Shows an image scaled by the view's content mode. A template image is drawn in the view's tint
-// colour. An animated image plays on the main queue's clock. Takes no touches unless a screen
+// Shows an image scaled by the view's content mode, cut at the view's bounds (unless it paints
+// beyond them). A template image is drawn in the view's tint colour. An animated image plays on the main queue's clock. Takes no touches unless a screen
 // turns user interaction on.
 
 #include <memory>

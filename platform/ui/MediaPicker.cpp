@@ -13,12 +13,8 @@ extern "C" {
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
-#include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/FfmpegLibraries.hpp"
-#include "platform/ui/TableView.hpp"
-#include "platform/ui/TableViewCell.hpp"
-#include "platform/ui/TableViewDataSource.hpp"
-#include "platform/ui/TableViewDelegate.hpp"
+#include "platform/ui/MediaLibraryVC.hpp"
 
 namespace kit {
 
@@ -77,70 +73,6 @@ std::shared_ptr<Image> middleSquare(const std::shared_ptr<Image>& image) {
   }
   return std::make_shared<Image>(side, side, std::move(square), image->scale());
 }
-
-// The library's list: one row per file, a check mark on the selected ones.
-class MediaLibraryVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
- public:
-  explicit MediaLibraryVC(std::weak_ptr<MediaPicker> picker) : picker_(std::move(picker)) {}
-
-  void loadView() override {
-    table_ = std::make_shared<TableView>(Rect{0, 0, 375, 812});
-    table_->accessibilityIdentifier = MediaPicker::kLibraryTableIdentifier;
-    setView(table_);
-  }
-  void viewDidLoad() override {
-    auto self = sharedAs<MediaLibraryVC>();
-    table_->registerCell<TableViewCell>("MediaLibraryCell");
-    table_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
-    table_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
-    std::weak_ptr<MediaPicker> picker = picker_;
-    navigationItem().setTitle("Library");
-    auto cancel =
-        std::make_shared<BarButtonItem>("Cancel", BarButtonItem::Style::plain, [picker](auto&) {
-          if (auto owner = picker.lock())
-            owner->cancel();
-        });
-    cancel->accessibilityIdentifier = MediaPicker::kCancelIdentifier;
-    navigationItem().setLeftBarButtonItem(std::move(cancel));
-    auto done =
-        std::make_shared<BarButtonItem>("Done", BarButtonItem::Style::done, [picker](auto&) {
-          if (auto owner = picker.lock())
-            owner->done();
-        });
-    done->accessibilityIdentifier = MediaPicker::kDoneIdentifier;
-    navigationItem().setRightBarButtonItem(std::move(done));
-  }
-  void reload() {
-    if (table_)
-      table_->reloadData();
-  }
-  int numberOfRowsInSection(TableView&, int) override {
-    auto picker = picker_.lock();
-    return picker ? static_cast<int>(picker->files().size()) : 0;
-  }
-  std::shared_ptr<TableViewCell> cellForRowAt(TableView& table, const IndexPath& path) override {
-    auto cell = table.dequeueReusableCell("MediaLibraryCell", path);
-    auto picker = picker_.lock();
-    if (!picker)
-      return cell;
-    const auto index = static_cast<std::size_t>(path.row);
-    cell->textLabel()->setText(picker->files()[index].filename().string());
-    const auto& selection = picker->selection();
-    const bool selected = std::find(selection.begin(), selection.end(), index) != selection.end();
-    cell->setAccessoryType(selected ? TableViewCellAccessoryType::checkmark
-                                    : TableViewCellAccessoryType::none);
-    return cell;
-  }
-  void didSelectRowAt(TableView& table, const IndexPath& path) override {
-    table.deselectRow(path, false);
-    if (auto picker = picker_.lock())
-      picker->toggle(static_cast<std::size_t>(path.row));
-  }
-
- private:
-  std::weak_ptr<MediaPicker> picker_;
-  std::shared_ptr<TableView> table_;
-};
 
 }  // namespace
 
@@ -271,6 +203,10 @@ void MediaPicker::done() {
         self->finish_(std::move(items), false);
     });
   });
+}
+
+bool MediaPicker::isVideoFile(const std::filesystem::path& path) {
+  return isVideo(path);
 }
 
 std::optional<double> MediaPicker::videoDuration(const std::filesystem::path& path) {

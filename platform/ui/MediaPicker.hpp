@@ -1,7 +1,8 @@
 #pragma once
-// The photo and video picker: a navigation stack whose first screen lists the pictures or videos
+// The photo and video picker: a navigation stack whose first screen shows the pictures or videos
 // of the library folder (a folder on the desktop, from the setting "media.library_folder", by
-// default ~/Pictures) and lets the person select up to a limit, in the order tapped. Selecting
+// default ~/Pictures) as a grid of thumbnails, and lets the person select up to a limit, in the
+// order tapped. Selecting
 // past the limit shows the configured warning; a video longer than the configured maximum is
 // refused. Done decodes the chosen pictures (or takes the video's file address) off the main
 // thread and hands them to the finishing handler on the main queue; Cancel hands over nothing
@@ -57,7 +58,7 @@ class MediaPickerDelegate {
 
 class MediaPicker : public NavigationController {
  public:
-  static constexpr char kLibraryTableIdentifier[] = "MediaPicker.library";
+  static constexpr char kLibraryGridIdentifier[] = "MediaPicker.library";
   static constexpr char kDoneIdentifier[] = "MediaPicker.done";
   static constexpr char kCancelIdentifier[] = "MediaPicker.cancel";
   static constexpr char kSettingFolder[] = "media.library_folder";
@@ -74,12 +75,14 @@ class MediaPicker : public NavigationController {
   const std::vector<std::filesystem::path>& files() const { return files_; }
   // Indexes into files(), in the order selected.
   const std::vector<std::size_t>& selection() const { return selection_; }
-  // Selects or unselects the file `index`, as a tap on its row does.
+  // Selects or unselects the file `index`, as a tap on its thumbnail does.
   void toggle(std::size_t index);
   void done();
   void cancel();
   // The warning text with the limit in place of "%d".
   std::string limitWarning() const;
+  // Whether the library takes the file at `path` for a video (by its extension).
+  static bool isVideoFile(const std::filesystem::path& path);
   // The length in seconds of the video file at `path`; none when it cannot be read.
   static std::optional<double> videoDuration(const std::filesystem::path& path);
 

@@ -11,6 +11,8 @@ constexpr double kButtonWidth = 70;
 
 NavigationBar::NavigationBar() {
   setBackgroundColor(Color::white(0.97));
+  // Its hairline lies just below it, over the content.
+  setPaintsBeyondBounds(true);
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(Font::boldSystemFont(17));
   titleLabel_->setTextAlignment(TextAlignment::center);

@@ -4,6 +4,8 @@ namespace kit {
 
 TabBar::TabBar() {
   setBackgroundColor(Color::white(0.97));
+  // Its hairline lies just above it, over the content.
+  setPaintsBeyondBounds(true);
 }
 
 void TabBar::setItems(std::vector<TabBarItem> items) {

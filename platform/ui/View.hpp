@@ -91,6 +91,12 @@ class View : public Responder {
   void setTag(int tag) { tag_ = tag; }
   bool clipsToBounds() const { return layer_.masksToBounds; }
   void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+  // Whether the view's own content (its picture, text, control or what draw() paints) may show
+  // past its bounds, as a bar's hairline does. By default it is cut at them, so that a view made
+  // smaller than its picture shows no more than its frame; what subviews paint is cut only where
+  // clipsToBounds says so.
+  bool paintsBeyondBounds() const { return paintsBeyondBounds_; }
+  void setPaintsBeyondBounds(bool paints) { paintsBeyondBounds_ = paints; }
   ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode mode);
   Layer& layer() { return layer_; }
@@ -305,6 +311,7 @@ class View : public Responder {
   bool multipleTouchEnabled_ = false;
   bool needsLayout_ = true;
   bool internal_ = false;
+  bool paintsBeyondBounds_ = false;
   bool autoresizesSubviews_ = true;
   AutoresizingMask autoresizingMask_ = AutoresizingMask::none;
   int tag_ = 0;

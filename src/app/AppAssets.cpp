@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "kelbrin/Log.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr double kIconSize = 24;
 constexpr double kStroke = 1.6;
 constexpr double kActiveStroke = 2.4;
+constexpr double kDarkStroke = 1.8;
 const kit::Color kInactive{0.55, 0.55, 0.55, 1};
 const kit::Color kActive{0.1, 0.1, 0.1, 1};
 
@@ -90,11 +92,136 @@ void priceTag(kit::GraphicsContext& c) {
   c.addEllipse({7, 7, 3, 3});
 }
 
+// The swipe decks' style toggle shows the grid (four tiles) or the cards it switches to: one card,
+// the edges of two more behind it.
+void cardStack(kit::GraphicsContext& c) {
+  c.beginPath();
+  c.addRoundedRect({5, 9, 14, 12}, 2);
+  c.moveTo({7, 6});
+  c.addLineTo({17, 6});
+  c.moveTo({9, 3});
+  c.addLineTo({15, 3});
+}
+
+// A 24-point icon at scale 2 outlined by `draw` in the dark ink of the screens' own bars.
+void registerDarkIcon(const std::string& name, const Drawing& draw) {
+  kit::BitmapContext bitmap({kIconSize, kIconSize}, false, 2);
+  auto& context = bitmap.context();
+  context.setStrokeColor(kActive);
+  context.setLineWidth(kDarkStroke);
+  context.setLineCap(kit::LineCap::round);
+  context.setLineJoin(kit::LineJoin::round);
+  draw(context);
+  context.strokePath();
+  kit::Image::registerNamed(name, bitmap.image());
+}
+
+// A picture of `size` points at scale 2 drawn by `draw` (which strokes and fills as it goes).
+void registerPicture(const std::string& name,
+                     kit::Size size,
+                     const Drawing& draw,
+                     kit::Image::RenderingMode mode = kit::Image::RenderingMode::automatic) {
+  kit::BitmapContext bitmap(size, false, 2);
+  auto& context = bitmap.context();
+  context.setStrokeColor(kActive);
+  context.setFillColor(kActive);
+  context.setLineWidth(kDarkStroke);
+  context.setLineCap(kit::LineCap::round);
+  context.setLineJoin(kit::LineJoin::round);
+  draw(context);
+  auto image = bitmap.image();
+  if (mode != kit::Image::RenderingMode::automatic)
+    image = image->withRenderingMode(mode);
+  kit::Image::registerNamed(name, image);
+}
+
+// The pictures screens ask for beyond the tab bar's: the end of a deck, the lookbook sheet's
+// radio marks (drawn in their button's tint), a live stream's camera, the password field's lock
+// and a lookbook's edit pencil.
+void registerScreenPictures() {
+  // A deck with nothing left: an empty card with a check mark, in a light grey.
+  registerPicture("no_more_items", {120, 120}, [](kit::GraphicsContext& c) {
+    c.setStrokeColor(kInactive);
+    c.setLineWidth(3);
+    c.beginPath();
+    c.addRoundedRect({30, 14, 60, 84}, 8);
+    c.strokePath();
+    c.beginPath();
+    c.addRoundedRect({22, 22, 60, 84}, 8);
+    c.moveTo({38, 64});
+    c.addLineTo({48, 74});
+    c.addLineTo({66, 52});
+    c.strokePath();
+  });
+  registerPicture(
+      "radio_inactive", {24, 24},
+      [](kit::GraphicsContext& c) {
+        c.beginPath();
+        c.addEllipse({3, 3, 18, 18});
+        c.strokePath();
+      },
+      kit::Image::RenderingMode::alwaysTemplate);
+  registerPicture(
+      "radio_active", {24, 24},
+      [](kit::GraphicsContext& c) {
+        c.beginPath();
+        c.addEllipse({3, 3, 18, 18});
+        c.strokePath();
+        c.beginPath();
+        c.addEllipse({7.5, 7.5, 9, 9});
+        c.fillPath();
+      },
+      kit::Image::RenderingMode::alwaysTemplate);
+  // Over the live stream's round thumbnail: a video camera in white.
+  registerPicture("icon-go-live", {25, 25}, [](kit::GraphicsContext& c) {
+    c.setStrokeColor(kit::Color::white());
+    c.beginPath();
+    c.addRoundedRect({3, 7, 13, 11}, 2);
+    c.moveTo({16, 11});
+    c.addLineTo({22, 8});
+    c.addLineTo({22, 17});
+    c.addLineTo({16, 14});
+    c.strokePath();
+  });
+  // A padlock beside the password field.
+  registerPicture("icon_password", {24, 24}, [](kit::GraphicsContext& c) {
+    c.setStrokeColor(kInactive);
+    c.beginPath();
+    c.addRoundedRect({5, 11, 14, 10}, 2);
+    c.moveTo({8, 11});
+    c.addLineTo({8, 8});
+    c.addArc({12, 8}, 4, std::numbers::pi, 2 * std::numbers::pi);
+    c.addLineTo({16, 11});
+    c.strokePath();
+  });
+  // A pencil: a lookbook of one's own can be edited.
+  registerPicture("edit", {24, 24}, [](kit::GraphicsContext& c) {
+    c.beginPath();
+    c.moveTo({5, 19});
+    c.addLineTo({6, 15});
+    c.addLineTo({16, 5});
+    c.addLineTo({19, 8});
+    c.addLineTo({9, 18});
+    c.closePath();
+    c.moveTo({14, 7});
+    c.addLineTo({17, 10});
+    c.strokePath();
+  });
+}
+
 }  // namespace
 
 void registerAppAssets() {
+  // A picture asked for by a name nobody registered shows nothing: say so, once for each name.
+  kit::Image::setUnregisteredNameHandler([](std::string_view name) {
+    kelbrin::Log::log("no picture is registered as \"" + std::string(name) + "\"",
+                      kelbrin::Log::Level::warning, "Image.named");
+  });
   if (kit::Image::isRegistered("icon-discover-active"))
     return;
+  registerDarkIcon("grid_dark", grid);
+  registerDarkIcon("icon_stack_dark", cardStack);
+  registerScreenPictures();
   const struct {
     const char* inactive;
     const char* active;

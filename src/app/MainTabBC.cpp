@@ -50,8 +50,11 @@ constexpr std::array<Tab, MainTabBC::kTabCount> kTabs{{
 
 constexpr char kTitleFontName[] = "AvenirNext-Medium";
 constexpr double kTitleFontSize = 10;
-constexpr double kButtonTop = 12;
-constexpr double kButtonHeightInset = 10;
+// A button spans the bar from 4 points below its top to 2 above its foot; its icon and title are
+// stacked in the middle of all but its lowest 6 points, clear of the indicator under them.
+constexpr double kButtonTop = 4;
+constexpr double kButtonHeightInset = 2;
+constexpr double kButtonFoot = 6;
 constexpr double kIndicatorHeight = 2;
 constexpr double kIndicatorBottomOffset = 4;
 constexpr double kShadowHeight = 4;
@@ -69,16 +72,7 @@ void stackImageAboveTitle(kit::Button& button) {
   const double total = image.height + title.height + 2;
   button.setImageEdgeInsets(kit::EdgeInsets{-(total - image.height), 0, 0, -title.width});
   button.setTitleEdgeInsets(kit::EdgeInsets{0, -image.width, -(total - title.height), 0});
-  button.setContentEdgeInsets(kit::EdgeInsets{0, 0, title.height, 0});
-  // The insets lift the icon above the button's top: the button grows up by as much, its content
-  // kept where it was, so that it holds its icon whole and takes the touches on it.
-  button.layoutIfNeeded();
-  const double above = -button.imageView()->frame().minY();
-  if (above > 0) {
-    const kit::Rect frame = button.frame();
-    button.setFrame({frame.minX(), frame.minY() - above, frame.width(), frame.height() + above});
-    button.setContentEdgeInsets(kit::EdgeInsets{above, 0, title.height, 0});
-  }
+  button.setContentEdgeInsets(kit::EdgeInsets{0, 0, kButtonFoot, 0});
 }
 
 }  // namespace

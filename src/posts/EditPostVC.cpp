@@ -43,6 +43,7 @@ constexpr double kBarHeight = 44;
 constexpr double kCaptionHeight = 90;
 constexpr double kLocationHeight = 44;
 constexpr double kBottomHeight = 56;
+constexpr double kShareHeight = 40;
 
 }  // namespace
 
@@ -121,6 +122,8 @@ void EditPostVC::buildViews() {
   shareButton_ = std::make_shared<kit::Button>();
   shareButton_->setTitle("Share \u2197", kit::ControlState::normal);
   shareButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  shareButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  shareButton_->contentHorizontalAlignment = kit::ContentHorizontalAlignment::left;
   shareButton_->accessibilityIdentifier = kShareIdentifier;
   bottomView_->addSubview(shareButton_);
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
@@ -158,7 +161,8 @@ void EditPostVC::layoutForm() {
   locationRemoveButton_->setFrame({width - 2 * kEditPostVCMargin - 44, 0, 44, kLocationHeight});
   y += kLocationHeight;
   bottomView_->setFrame({0, y, width, kBottomHeight});
-  shareButton_->setFrame({kEditPostVCMargin, 8, 120, 40});
+  // Its title starts where the rows above start, centred in the bar's height.
+  shareButton_->setFrame({kEditPostVCMargin, (kBottomHeight - kShareHeight) / 2, 120, kShareHeight});
 }
 
 void EditPostVC::viewDidLoad() {
@@ -227,6 +231,7 @@ void EditPostVC::viewDidLoad() {
     imageSlideContainer_->setAlpha(1);
     folioContainer_->setAlpha(0);
     titleLabel_->setText("PHOTO");
+    updateTagHint(1);
   } else if (folioItem_) {
     imageSlideContainer_->setAlpha(0);
     folioContainer_->setAlpha(1);
@@ -357,6 +362,20 @@ void EditPostVC::viewTapped(kit::TapGestureRecognizer& recognizer) {
 
 void EditPostVC::imageSlideViewDidTapImage(ImageSlideView&, const std::shared_ptr<kit::Image>&) {
   view()->endEditing(true);
+}
+
+void EditPostVC::imageSlideViewDidShowPage(ImageSlideView&, int page) {
+  updateTagHint(page);
+}
+
+void EditPostVC::updateTagHint(int page) {
+  bool tagged = false;
+  if (post_ && post_->postType != PostType::video && page >= 1 &&
+      static_cast<std::size_t>(page) <= post_->imagesInfo.size()) {
+    const auto& info = post_->imagesInfo[static_cast<std::size_t>(page - 1)];
+    tagged = info && !info->tags.empty();
+  }
+  tapToTagLabel_->setAlpha(tagged && !isInEditMode_ ? 1 : 0);
 }
 
 // --- Video sound ---

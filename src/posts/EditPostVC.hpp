@@ -90,6 +90,7 @@ class EditPostVC : public kit::ViewController,
   // ImageSlideViewDelegate
   void imageSlideViewDidTapImage(ImageSlideView& view,
                                  const std::shared_ptr<kit::Image>& image) override;
+  void imageSlideViewDidShowPage(ImageSlideView& view, int page) override;
   // kit::PlaceAutocompleteDelegate
   void didAutocompleteWith(kit::PlaceAutocompleteViewController& screen,
                            const kit::Place& place) override;
@@ -117,6 +118,8 @@ class EditPostVC : public kit::ViewController,
   void layoutForm();
   void updateLocationView();
   void updateAudioButton();
+  // The hint about dragging tags shows over a photo (page from 1) that has a tag to drag.
+  void updateTagHint(int page);
   void keyboardWillShow(const kit::Notification& notification);
   void keyboardWillHide();
   void publish(const std::string& caption);

@@ -145,12 +145,9 @@ void SpotlightTableCell::layoutSubviews() {
   const bool detailLook = !detailView_->isHidden();
   const double pictureArea =
       detailLook ? card.height() : std::max(0.0, card.height() - kTextBlockHeight);
-  // A loaded picture is as tall as it is, within the card's picture area.
-  const double constant = spotImageVHeightConstr_->constant();
-  const double pictureHeight = constant > 0 ? std::min(constant, pictureArea) : pictureArea;
+  // The picture fills the card's picture area in both looks, scaled to fill and cut at its edges,
+  // whatever its own height (kept in the height constraint) is.
   spotImageView_->setFrame({0, 0, card.width(), pictureArea});
-  if (pictureHeight < pictureArea)
-    spotImageView_->setFrame({0, (pictureArea - pictureHeight) / 2, card.width(), pictureHeight});
 
   const double textWidth = std::max(0.0, card.width() - 2 * kPadding);
   double y = pictureArea + 10;

@@ -210,9 +210,13 @@ void ImageSlideView::layoutSubviews() {
   collectionView_->setFrame(area);
   videoContainer_->setFrame(area);
   videoThumbImageView_->setFrame(area);
-  pageIndicatorLabel_->setFrame({area.width() - kIndicatorWidth - kIndicatorMargin,
-                                 area.height() - kIndicatorHeight - kIndicatorMargin,
-                                 kIndicatorWidth, kIndicatorHeight});
+  // In the bottom right-hand corner of the picture shown, which a picture fitted in leaves
+  // short of the view's own; never past the view's edges.
+  const kit::Rect picture = shownPictureRect();
+  pageIndicatorLabel_->setFrame(
+      {std::max(0.0, picture.maxX() - kIndicatorWidth - kIndicatorMargin),
+       std::max(0.0, picture.maxY() - kIndicatorHeight - kIndicatorMargin), kIndicatorWidth,
+       kIndicatorHeight});
   // Pages are the view's size: a new size lays them out again, and a carousel reloaded before it
   // had a width learns its page now.
   if (resized) {
@@ -308,6 +312,27 @@ std::shared_ptr<kit::Image> ImageSlideView::currentImage() const {
   return cell ? cell->imageView()->image() : nullptr;
 }
 
+kit::Rect ImageSlideView::shownPictureRect() const {
+  const kit::Rect area({0, 0}, bounds().size);
+  if (imageContentMode != kit::ContentMode::scaleAspectFit)
+    return area;
+  // The page's own picture: a post's photo as it is held, else what its page shows.
+  std::shared_ptr<kit::Image> image;
+  const int page = pageNumber_ - 1;
+  if (content() == Content::post && page >= 0 && page < slideCount() &&
+      post->imagesInfo[static_cast<std::size_t>(page)])
+    image = post->imagesInfo[static_cast<std::size_t>(page)]->image;
+  if (!image)
+    image = currentImage();
+  if (!image || image->size().width <= 0 || image->size().height <= 0)
+    return area;
+  const double scale = std::min(area.width() / image->size().width,
+                                area.height() / image->size().height);
+  const double width = image->size().width * scale;
+  const double height = image->size().height * scale;
+  return {(area.width() - width) / 2, (area.height() - height) / 2, width, height};
+}
+
 std::shared_ptr<FeaturedHeaderCollectionCell> ImageSlideView::cellAt(int row, int section) const {
   return std::dynamic_pointer_cast<FeaturedHeaderCollectionCell>(
       collectionView_->cellForItem(kit::IndexPath::forItem(row, section)));
@@ -361,6 +386,8 @@ void ImageSlideView::updatePageIndicator(int page) {
   if (!showPageIndicator)
     pageIndicatorLabel_->setAlpha(0);
   pageIndicatorLabel_->setText(std::to_string(page) + "/" + std::to_string(slideCount()));
+  // It follows the page's picture.
+  setNeedsLayout();
 }
 
 void ImageSlideView::didSelect(int section, int row) {

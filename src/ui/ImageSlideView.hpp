@@ -104,6 +104,9 @@ class ImageSlideView : public kit::CollectionReusableView,
   int pageNumber() const { return pageNumber_; }
   // The picture of the page under the collection's content offset, if any.
   std::shared_ptr<kit::Image> currentImage() const;
+  // Where the page shown draws its picture, in the view's coordinates: the whole view, but for a
+  // picture fitted in (aspect fit), which may leave bands beside it.
+  kit::Rect shownPictureRect() const;
 
   // Rebuilds the pages from the content.
   void reloadData();

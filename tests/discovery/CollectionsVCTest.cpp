@@ -8,6 +8,9 @@
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/discovery/CategoryFilterTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/NoMoreItemView.hpp"
@@ -168,6 +171,26 @@ TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimate
       tavlin::UserDefaultsKey::kShouldShowAnimationForGridButton));
   screen().tap(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
   EXPECT_EQ(collections->collectionMode, tavlin::CollectionVCMode::dazzoableViewOnly);
+}
+
+// The grid / cards toggle shows a picture of where it goes: the grid over the cards, the cards
+// over the grid; both come from the app's asset catalogue, and each tap swaps them.
+TEST_F(CollectionsVCTest, TheStyleToggleShowsThePictureOfWhereItGoes) {
+  tavlin::registerAppAssets();
+  open(makeItems(3));
+  const auto toggle = screen().find<kit::Button>(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
+  for (const char* shown : {CollectionsVC::kGridImageName, CollectionsVC::kStackImageName,
+                            CollectionsVC::kGridImageName}) {
+    SCOPED_TRACE(shown);
+    toggle->layoutIfNeeded();
+    const auto picture = toggle->imageView();
+    ASSERT_TRUE(picture->image());
+    EXPECT_EQ(picture->image(), kit::Image::named(shown));
+    EXPECT_EQ(picture->frame().size, picture->image()->size()) << "drawn whole";
+    EXPECT_TRUE(toggle->bounds().contains(picture->frame()));
+    screen().tap(*toggle);
+    settle();
+  }
 }
 
 TEST_F(CollectionsVCTest, TheScreenIsPortraitOnlyAsIsTheStackThatShowsIt) {

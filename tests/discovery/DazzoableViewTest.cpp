@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "src/discovery/ClothItemSwipeView.hpp"
 #include "src/discovery/ClothItemView.hpp"
@@ -353,6 +354,40 @@ TEST_F(DazzoableViewTest, TheEndCardStopsTheDeckUntilItemsAreAdded) {
   tapDazzo();
   EXPECT_EQ(deck->topItemIndex(), 2);
   EXPECT_EQ(frontShows(), "i-2");
+}
+
+// On a card reviewed before, the pass and dazzo buttons fold away with their "x" and heart, and
+// the dot of the earlier review shows in their place; an unreviewed card shows both in full.
+TEST_F(DazzoableViewTest, AReviewedCardFoldsThePassAndDazzoButtonsAwayWhole) {
+  for (const auto status : {ReviewStatus::pass, ReviewStatus::dazzo, ReviewStatus::undetermined}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    auto items = makeDeckItems(1);
+    items[0]->reviewStatus = status;
+    addDeck(items);
+    settle();
+    const bool reviewed = status != ReviewStatus::undetermined;
+    const auto button = [&](const char* identifier) {
+      return screen().find<kit::Button>(By::identifier(identifier).includingHidden());
+    };
+    for (const auto& [identifier, part] :
+         {std::pair{DazzoableView::kPassButtonIdentifier, "title"},
+          std::pair{DazzoableView::kDazzoButtonIdentifier, "image"}}) {
+      SCOPED_TRACE(identifier);
+      const auto shown = button(identifier);
+      const kit::View& inside = std::string(part) == "title"
+                                    ? static_cast<const kit::View&>(*shown->titleLabel())
+                                    : *shown->imageView();
+      const kit::Rect frame = support::ScreenDriver::frameInWindow(*shown);
+      const kit::Rect picture = support::ScreenDriver::frameInWindow(inside);
+      EXPECT_TRUE(frame.insetBy(-0.5, -0.5).contains(picture)) << "nothing past the button";
+      EXPECT_EQ(picture.width() > 0, !reviewed);
+    }
+    const bool passed = status == ReviewStatus::pass;
+    EXPECT_EQ(button(DazzoableView::kPassIndicatorIdentifier)->alpha(), passed ? 1 : 0);
+    EXPECT_EQ(button(DazzoableView::kDazzoIndicatorIdentifier)->alpha(),
+              status == ReviewStatus::dazzo ? 1 : 0);
+    deck->removeFromSuperview();
+  }
 }
 
 TEST_F(DazzoableViewTest, ReloadStartsAtTheGivenItemAndNeverWrapsToTheFirst) {

@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
+#include "platform/ui/CollectionView.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/MediaPicker.hpp"
@@ -234,9 +235,9 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
     auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
     ASSERT_TRUE(picker);
     ASSERT_EQ(picker->files().size(), 1u);
-    driver().tapRow(static_cast<kit::TableView&>(
-                        *screen().find(By::identifier(kit::MediaPicker::kLibraryTableIdentifier))),
-                    kit::IndexPath(0, 0));
+    driver().tapItem(static_cast<kit::CollectionView&>(
+                         *screen().find(By::identifier(kit::MediaPicker::kLibraryGridIdentifier))),
+                     kit::IndexPath::forItem(0, 0));
     screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
     journeyWait([&] {
       return std::dynamic_pointer_cast<EditPostVC>(picker->topViewController()) != nullptr;
@@ -355,9 +356,9 @@ TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndASe
   settle();
   auto picturePicker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
   ASSERT_TRUE(picturePicker);
-  driver().tapRow(static_cast<kit::TableView&>(
-                      *screen().find(By::identifier(kit::MediaPicker::kLibraryTableIdentifier))),
-                  kit::IndexPath(0, 0));
+  driver().tapItem(static_cast<kit::CollectionView&>(
+                       *screen().find(By::identifier(kit::MediaPicker::kLibraryGridIdentifier))),
+                   kit::IndexPath::forItem(0, 0));
   screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
   journeyWait([&] {
     return currentUser->profileImageURL &&

@@ -12,17 +12,21 @@
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/MediaPicker.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/PostImageInfo.hpp"
+#include "src/model/PostImageTag.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using json = nlohmann::json;
+using support::By;
 using tavlin::EditPostVC;
 using tavlin::NewPostVC;
 using tavlin::Post;
@@ -267,6 +271,52 @@ TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
   EXPECT_FALSE(editor->post()->location);
   EXPECT_FALSE(editor->post()->latitude);
   EXPECT_EQ(editor->locationLabel()->text(), EditPostVC::kAddLocationText);
+}
+
+// Two photos, a wide one without tags and a tall one with a tag: the hint about dragging tags
+// shows only over the photo that has one; the page pill sits within the photo shown, not over the
+// bands beside it; "Share" starts where the rows above it start.
+TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
+  signIn("u-5", "mira");
+  auto post = std::make_shared<Post>("p-local");
+  post->postType = tavlin::PostType::image;
+  for (const kit::Size size : {kit::Size{1200, 600}, kit::Size{300, 600}}) {
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    info->image = kit::Image::filled(size, kit::Color::gray());
+    post->imagesInfo.push_back(info);
+  }
+  post->imagesInfo[1]->tags.push_back(
+      std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.5, 0.5));
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, false));
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  settle();
+  const auto hint = By::text("Drag a tag to move it, tap it to edit");
+  const auto slides = editor->imageSlideView();
+  ASSERT_TRUE(slides);
+  const auto pillWithin = [&](kit::Rect photo) {
+    const auto pill = screen().find(By::identifier(tavlin::ImageSlideView::kPageIndicatorIdentifier));
+    const kit::Rect shown = slides->convertRectTo(photo, nullptr);
+    const kit::Rect at = support::ScreenDriver::frameInWindow(*pill);
+    EXPECT_TRUE(shown.contains(at)) << at.minY() << ".." << at.maxY() << " in " << shown.minY()
+                                    << ".." << shown.maxY();
+  };
+  // The wide photo fills the square's width and half its height, in the middle.
+  const double side = slides->bounds().width();
+  EXPECT_FALSE(screen().exists(hint)) << "nothing to drag on the first photo";
+  EXPECT_TRUE(screen().exists(By::text("1/2")));
+  pillWithin({0, side / 4, side, side / 2});
+
+  screen().swipe(*slides, support::SwipeDirection::left);
+  settle();
+  EXPECT_TRUE(screen().exists(By::text("2/2")));
+  EXPECT_TRUE(screen().exists(hint)) << "the second photo has a tag";
+  pillWithin({side / 4, 0, side / 2, side});
+
+  const auto share = editor->shareButton();
+  const kit::Rect title = support::ScreenDriver::frameInWindow(*share->titleLabel());
+  const kit::Rect row = support::ScreenDriver::frameInWindow(*editor->locationContainer());
+  EXPECT_DOUBLE_EQ(title.minX(), row.minX()) << "Share starts where the place row starts";
 }
 
 TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsTheText) {

@@ -77,6 +77,41 @@ TEST_F(SpotlightTableCellTest, MissingTextsAndPicturesLeaveNothingBehindOnReuse)
   EXPECT_FALSE(cell->spotImageView()->image());
 }
 
+// A picture of any shape fills the card's picture area, scaled to fill and cut at its edges,
+// leaving no blank band above or below it: in the list look (the area above the texts) as in the
+// detail look (the whole card).
+TEST_F(SpotlightTableCellTest, APictureOfAnyShapeFillsThePictureArea) {
+  const struct {
+    bool hideDetail;
+    kit::Size picture;
+  } cases[] = {{true, {300, 20}}, {true, {20, 300}}, {false, {300, 20}}, {false, {30, 30}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hideDetail << " " << c.picture.width << "x"
+                                    << c.picture.height);
+    const std::string path = "/img/shape" + std::to_string(n++) + ".png";
+    servePicture(path, c.picture);
+    auto article = summerEdit();
+    article->imageURL = article->coverImageURL = server().url(path);
+    auto card = std::make_shared<SpotlightTableCell>();
+    card->setFrame({0, 0, 375, 625});
+    card->configure(article, c.hideDetail);
+    waitFor([&] { return card->spotImageView()->image() != nullptr; });
+    card->layoutIfNeeded();
+    const kit::Rect area = card->clippingView()->bounds();
+    const kit::Rect picture = card->spotImageView()->frame();
+    EXPECT_EQ(picture.minY(), 0);
+    EXPECT_EQ(picture.width(), area.width());
+    if (c.hideDetail)
+      EXPECT_EQ(picture.maxY(), card->titleLabel()->frame().minY() - 10);
+    else
+      EXPECT_EQ(picture.height(), area.height());
+    EXPECT_EQ(card->spotImageView()->contentMode(), kit::ContentMode::scaleAspectFill);
+    EXPECT_TRUE(card->spotImageView()->clipsToBounds());
+    EXPECT_EQ(card->spotImageVHeightConstr()->constant(), c.picture.height);
+  }
+}
+
 TEST_F(SpotlightTableCellTest, TheCardHasRoundedClippedCornersAndAGreyShadow) {
   EXPECT_EQ(cell->clippingView()->layer().cornerRadius, 10);
   EXPECT_TRUE(cell->clippingView()->clipsToBounds());

@@ -618,9 +618,9 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          auto newPost = w.arrive<NewPostVC>("the new post screen");
          w.tap(By::identifier(NewPostVC::kPhotoButtonIdentifier));
          auto picker = w.arrive<kit::MediaPicker>("the photo picker", [&](kit::MediaPicker&) {
-           return w.rows(kit::MediaPicker::kLibraryTableIdentifier) > 0;
+           return w.items(kit::MediaPicker::kLibraryGridIdentifier) > 0;
          });
-         w.tapRow(kit::MediaPicker::kLibraryTableIdentifier, 0, 0);
+         w.tapItem(kit::MediaPicker::kLibraryGridIdentifier, 0, 0);
          w.tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
          auto editor = w.arrive<EditPostVC>("the post editor");
          w.leave("the post editor", editor);

@@ -912,7 +912,7 @@ std::vector<Finding> checkWindow(kit::View& window,
 }
 
 std::vector<Finding> PictureNameCheck::check(const std::string& screen) {
-  const auto names = kit::Image::unregisteredNames();
+  const auto names = kit::Image::unregisteredNamesAsked();
   std::vector<Finding> found;
   for (; seen_ < names.size(); ++seen_) {
     const std::string& name = names[seen_];

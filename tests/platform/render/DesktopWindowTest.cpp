@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <SDL.h>
 #include <time.h>
 
@@ -22,6 +25,8 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/MediaLibraryVC.hpp"
+#include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
@@ -268,6 +273,41 @@ TEST_F(DesktopWindowTest, APickerOverTheListTakesTheWheelADragAClickAndTheArrows
   EXPECT_EQ(settledOn(4), (std::vector<int>{2, 3, 2, 4}));
   EXPECT_EQ(picker->visibleText(), "XL");
   EXPECT_FALSE(kit::Keyboard::isVisible());
+}
+
+// The photo picker is worked with the mouse: a click on a thumbnail selects it, the wheel scrolls
+// the grid.
+TEST_F(DesktopWindowTest, ThePhotoPickersGridTakesClicksAndTheWheel) {
+  const auto folder = tempDir() / "pictures";
+  std::filesystem::create_directories(folder);
+  const auto png = *kit::Image::filled({40, 40}, kit::Color::gray())->pngData();
+  for (int i = 0; i < 40; ++i) {
+    std::ofstream(folder / ("p" + std::to_string(100 + i) + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 3;
+  auto picker = kit::MediaPicker::make(configuration);
+  screen->present(picker, false);
+  settle();
+  auto library = std::dynamic_pointer_cast<kit::MediaLibraryVC>(picker->topViewController());
+  ASSERT_TRUE(library);
+  auto& grid = *library->grid();
+  click(centre(*grid.cellForItem(kit::IndexPath::forItem(1, 0))));
+  EXPECT_EQ(picker->selection(), std::vector<std::size_t>{1});
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = desktop->windowID();
+  wheel.wheel.y = -3;
+  wheel.wheel.preciseY = -3;
+  const kit::Point over = centre(grid);
+  wheel.wheel.mouseX = static_cast<int>(over.x * desktop->zoom());
+  wheel.wheel.mouseY = static_cast<int>(over.y * desktop->zoom());
+  push(wheel);
+  settle();
+  EXPECT_GT(grid.contentOffset().y, 0);
 }
 
 TEST_F(DesktopWindowTest, ClicksOnTheKeyboardAreaTypeItsKeysAndReachNothingBelow) {

@@ -12,9 +12,13 @@
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/PickerView.hpp"
+#include "platform/ui/PageControl.hpp"
+#include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
@@ -273,6 +277,77 @@ TEST_F(RendererTest, ViewsDrawTheirOwnPathsOverTheirBackground) {
   EXPECT_EQ(view->drawnRect, Rect(0, 0, 40, 40));
   EXPECT_TRUE(near(s.pixel(40, 40), Color{0, 0.5, 0, 1}));
   EXPECT_TRUE(near(s.pixel(70, 10), Color::white()));
+}
+
+// Fills far past its bounds whatever it is asked to draw.
+class SpillingView : public kit::View {
+ public:
+  using kit::View::View;
+  void draw(kit::GraphicsContext& g, const Rect&) override {
+    g.setFillColor(Color{0, 0, 1, 1});
+    g.fillRect(bounds().insetBy(-20, -20));
+  }
+};
+
+// A view's own picture, text, control or drawing shows within its bounds, however much larger it
+// is than the view (a button collapsed to no width shows no picture at all); only a view that
+// says it paints beyond its bounds shows more.
+TEST_F(RendererTest, NothingPaintsPastItsViewsBoundsUnlessTheViewSaysSo) {
+  const auto red = kit::Image::filled({30, 30}, Color{1, 0, 0, 1});
+  const auto picture = [&](Rect frame) {
+    auto view = std::make_shared<kit::ImageView>(frame);
+    view->setImage(red);
+    view->setContentMode(kit::ContentMode::center);
+    return view;
+  };
+  auto label = std::make_shared<kit::Label>(Rect(0, 0, 40, 6));
+  label->setText("MMMM");
+  label->setFont(kit::Font::systemFont(20));
+  auto collapsed = std::make_shared<kit::Button>(Rect(0, 0, 0, 30));
+  collapsed->setImage(red, kit::ControlState::normal);
+  auto dots = std::make_shared<kit::PageControl>(Rect(0, 0, 20, 6));
+  dots->setNumberOfPages(10);
+  dots->pageIndicatorTintColor = Color::black();
+  auto spilling = picture(Rect(0, 0, 10, 10));
+  spilling->setPaintsBeyondBounds(true);
+  const struct {
+    const char* name;
+    std::shared_ptr<kit::View> view;
+    bool beyond;
+  } cases[] = {
+      {"image view", picture(Rect(0, 0, 10, 10)), false},
+      {"label", label, false},
+      {"switch", std::make_shared<kit::Switch>(), false},
+      {"page control", dots, false},
+      {"own drawing", std::make_shared<SpillingView>(Rect(0, 0, 10, 10)), false},
+      {"button of no width", collapsed, false},
+      {"image view that paints beyond its bounds", spilling, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 100, 100));
+    root->setBackgroundColor(Color::white());
+    if (dynamic_cast<kit::Switch*>(c.view.get()))
+      c.view->setFrame(Rect(0, 0, 20, 10));
+    c.view->setCenter({50, 50});
+    root->addSubview(c.view);
+    root->layoutIfNeeded();
+    const kit::Surface s = kit::Renderer(2).render(*root);
+    // Every pixel outside the view's frame stays white.
+    const Rect frame = c.view->frame();
+    int painted = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const kit::Point p{(x + 0.5) / 2, (y + 0.5) / 2};
+        if (!frame.insetBy(-0.5, -0.5).contains(p) && !near(s.pixel(x, y), Color::white()))
+          ++painted;
+      }
+    }
+    if (c.beyond)
+      EXPECT_GT(painted, 0);
+    else
+      EXPECT_EQ(painted, 0);
+  }
 }
 
 TEST_F(RendererTest, BitmapContextComposesPicturesAtItsScale) {

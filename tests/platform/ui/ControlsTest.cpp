@@ -159,4 +159,39 @@ TEST_F(ControlsTest, EdgeInsetsMoveAButtonsImageAndTitleWithoutStretchingThem) {
   EXPECT_DOUBLE_EQ(titleFrame.minY() - imageFrame.maxY(), 2) << "the gap the insets leave";
 }
 
+// A button smaller than its picture (down to no width at all, as a collapsed row's) shows the
+// picture smaller, its shape kept, and neither the picture nor the title past its bounds, whatever
+// its insets say.
+TEST_F(ControlsTest, AButtonsPictureAndTitleStayWithinItsBounds) {
+  const struct {
+    const char* name;
+    Rect frame;
+    const char* title;
+    kit::EdgeInsets imageInsets;
+    kit::Size shownImage;
+  } cases[] = {
+      {"no width", Rect(300, 0, 0, 44), nullptr, {}, {0, 0}},
+      {"narrower than the picture", Rect(0, 0, 10, 44), nullptr, {}, {10, 5}},
+      {"lower than the picture", Rect(0, 0, 80, 8), nullptr, {}, {16, 8}},
+      {"roomy", Rect(0, 0, 80, 44), nullptr, {}, {40, 20}},
+      {"a title beside it", Rect(0, 0, 30, 44), "Title", {}, {30, 15}},
+      {"insets pushing it out", Rect(0, 0, 50, 44), nullptr, {0, -200, 0, 0}, {40, 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = std::make_shared<kit::Button>(c.frame);
+    button->setImage(kit::Image::filled({40, 20}, kit::Color::black()), kit::ControlState::normal);
+    if (c.title)
+      button->setTitle(c.title, kit::ControlState::normal);
+    button->setImageEdgeInsets(c.imageInsets);
+    button->layoutIfNeeded();
+    const Rect bounds = button->bounds();
+    const Rect image = button->imageView()->frame();
+    EXPECT_EQ(image.size, c.shownImage);
+    EXPECT_TRUE(bounds.contains(image)) << image.minX() << "," << image.minY() << " " << image.width()
+                                        << "x" << image.height();
+    EXPECT_TRUE(bounds.contains(button->titleLabel()->frame()));
+  }
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -348,20 +351,19 @@ TEST_F(ImageTest, NamedImagesAreResetBetweenTests) {
   EXPECT_NE(kit::Image::named("icon-feed-active"), nullptr);
 }
 
-TEST_F(ImageTest, ANameNoPictureIsRegisteredAsIsToldOnce) {
-  kit::Image::registerNamed("grid", kit::Image::filled({4, 4}, kit::Color::white()));
-  testing::internal::CaptureStderr();
-  EXPECT_NE(kit::Image::named("grid"), nullptr);
-  EXPECT_EQ(kit::Image::named("grid_dark"), nullptr);
-  EXPECT_EQ(kit::Image::named("grid_dark"), nullptr);
-  EXPECT_EQ(kit::Image::named("icon_stack_dark"), nullptr);
-  EXPECT_FALSE(kit::Image::isRegistered("back_black"));
-  const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(told,
-            "image: no picture is registered as \"grid_dark\"\n"
-            "image: no picture is registered as \"icon_stack_dark\"\n");
-  EXPECT_EQ(kit::Image::unregisteredNames(),
-            (std::vector<std::string>{"grid_dark", "icon_stack_dark"}));
+// A picture asked for by a name nobody registered is reported once for each name, in the order
+// first asked; a registered one, or a question whether one is registered, reports nothing.
+TEST_F(ImageTest, AnUnregisteredNameIsReportedOnceForEachName) {
+  std::vector<std::string> told;
+  kit::Image::setUnregisteredNameHandler([&](std::string_view name) { told.emplace_back(name); });
+  kit::Image::registerNamed("there", kit::Image::filled({4, 4}, kit::Color::white()));
+  EXPECT_NE(kit::Image::named("there"), nullptr);
+  EXPECT_FALSE(kit::Image::isRegistered("grid_dark"));
+  for (const char* name : {"grid_dark", "icon_stack_dark", "grid_dark", "icon_stack_dark"})
+    EXPECT_EQ(kit::Image::named(name), nullptr);
+  const std::vector<std::string> expected{"grid_dark", "icon_stack_dark"};
+  EXPECT_EQ(told, expected);
+  EXPECT_EQ(kit::Image::unregisteredNamesAsked(), expected);
 }
 
 // Two colours side by side, halves of `w` x `h`.

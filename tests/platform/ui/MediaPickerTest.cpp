@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/ui/TableView.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/MediaLibraryVC.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -35,10 +38,34 @@ class MediaPickerTest : public support::ScreenTestEnvironment<> {
     });
     return present(picker);
   }
-  void tapFirstFile() {
-    driver().tapRow(*screen().find<kit::TableView>(By::identifier(kit::MediaPicker::kLibraryTableIdentifier)),
-                    kit::IndexPath(0, 0));
+  kit::CollectionView& grid() {
+    return *screen().find<kit::CollectionView>(
+        By::identifier(kit::MediaPicker::kLibraryGridIdentifier));
+  }
+  void tapFile(int index) {
+    driver().tapItem(grid(), kit::IndexPath::forItem(index, 0));
     settle();
+  }
+  void tapFirstFile() { tapFile(0); }
+  // Writes a `side`-point square picture of one colour as `name`.
+  void writePicture(const std::string& name, kit::Color color, double side) {
+    const auto png = *kit::Image::filled({side, side}, color)->pngData();
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  // The cells on screen, each with its thumbnail once every one has arrived.
+  std::vector<std::shared_ptr<kit::MediaLibraryCell>> cellsWithThumbnails() {
+    std::vector<std::shared_ptr<kit::MediaLibraryCell>> cells;
+    waitFor([&] {
+      settle();
+      cells.clear();
+      for (const auto& cell : grid().visibleCells())
+        cells.push_back(std::static_pointer_cast<kit::MediaLibraryCell>(cell));
+      return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
+        return cell->thumbnailView()->image() != nullptr;
+      });
+    });
+    return cells;
   }
 
   std::filesystem::path folder;
@@ -72,6 +99,91 @@ TEST_F(MediaPickerTest, DoneAndCancelAreTheBarsButtonsByTheirIdentifiers) {
   });
   EXPECT_TRUE(finished->second);
   EXPECT_TRUE(finished->first.empty());
+}
+
+// The library shows each photo as a small thumbnail, captioned with its file name, decoded no
+// larger than its tile needs.
+TEST_F(MediaPickerTest, PhotosShowAsThumbnailsCaptionedWithTheirNames) {
+  writePicture("big.png", kit::Color{0.9, 0.1, 0.1, 1}, 1200);
+  showPicker();
+  const auto cells = cellsWithThumbnails();
+  ASSERT_EQ(cells.size(), 2u);
+  for (const auto& cell : cells) {
+    const auto name = std::filesystem::path(cell->path()).filename().string();
+    EXPECT_EQ(cell->caption()->text(), name);
+    EXPECT_TRUE(screen().exists(By::text(name)));
+    EXPECT_EQ(cell->thumbnailView()->contentMode(), kit::ContentMode::scaleAspectFill);
+    EXPECT_TRUE(cell->thumbnailView()->clipsToBounds());
+  }
+  const auto big = cells[0]->caption()->text() == "big.png" ? cells[0] : cells[1];
+  const auto thumbnail = big->thumbnailView()->image();
+  EXPECT_LT(thumbnail->pixelWidth(), 1200) << "decoded small";
+  EXPECT_GE(thumbnail->pixelWidth(), big->bounds().width()) << "but enough to fill its tile";
+  EXPECT_NEAR(thumbnail->pixel(0, 0).red, 0.9, 0.01);
+}
+
+// Thumbnails arrive after the grid has moved on: each cell shows the picture of the file it
+// shows now, never one asked for by the file it showed before it was reused.
+TEST_F(MediaPickerTest, ALateThumbnailNeverLandsInAReusedCell) {
+  std::filesystem::remove(folder / "look.png");
+  constexpr int kFiles = 48;
+  const auto colour = [](int i) { return kit::Color{i / 64.0, 0.5, 1 - i / 64.0, 1}; };
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%02d.png", i);
+    writePicture(name, colour(i), 700);
+  }
+  showPicker();
+  // Down to the end at once, while the first tiles' pictures are still being decoded.
+  screen().scroll(grid(), {0, 4000});
+  for (const auto& cell : cellsWithThumbnails()) {
+    const int i = std::stoi(std::filesystem::path(cell->path()).filename().string().substr(1, 2));
+    SCOPED_TRACE(i);
+    EXPECT_GE(i, kFiles / 2) << "the grid shows its end";
+    const kit::Color shown = cell->thumbnailView()->image()->pixel(0, 0);
+    EXPECT_NEAR(shown.red, colour(i).red, 0.01);
+    EXPECT_NEAR(shown.blue, colour(i).blue, 0.01);
+  }
+}
+
+// The selection reads in the order tapped, on the tiles themselves; a tap on a selected tile
+// takes it out and the rest move up; past the limit a warning shows and nothing is added.
+TEST_F(MediaPickerTest, SelectedTilesShowTheirPlaceInTheSelection) {
+  writePicture("b.png", kit::Color::white(), 40);
+  writePicture("c.png", kit::Color::black(), 40);
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 2;
+  auto picker = present(kit::MediaPicker::make(configuration));
+  const auto badge = [&](int index) {
+    return std::static_pointer_cast<kit::MediaLibraryCell>(
+               grid().cellForItem(kit::IndexPath::forItem(index, 0)))
+        ->badge()
+        ->text();
+  };
+  tapFile(2);
+  tapFile(0);
+  EXPECT_EQ(picker->selection(), (std::vector<std::size_t>{2, 0}));
+  EXPECT_EQ(badge(2), "1");
+  EXPECT_EQ(badge(0), "2");
+  EXPECT_EQ(badge(1), "");
+  tapFile(1);
+  EXPECT_TRUE(screen().exists(By::text("The limit is 2")));
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(picker->selection(), (std::vector<std::size_t>{2, 0}));
+  tapFile(2);
+  EXPECT_EQ(badge(0), "1");
+  EXPECT_EQ(badge(2), "");
+}
+
+// A folder with nothing to pick says so, rather than showing an empty grid.
+TEST_F(MediaPickerTest, AnEmptyFolderSaysSo) {
+  std::filesystem::remove(folder / "look.png");
+  showPicker();
+  const auto line = screen().find<kit::Label>(By::identifier(kit::MediaLibraryVC::kEmptyLineIdentifier));
+  EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(line->text(), "No photos in " + folder.string());
 }
 
 // A library asked for square photos hands over each photo's middle square; otherwise the whole.
