@@ -95,7 +95,11 @@ std::shared_ptr<kit::Image> ClothItemDetailVC::iconNamed(const std::string& name
     }
   }
   g.strokePath();
-  return bitmap.image();
+  auto image = bitmap.image();
+  // A picture drawn for its own name is kept under it, so the name is one the app has.
+  if (add || name == "store" || name == "share" || name == "text")
+    kit::Image::registerNamed(name, image);
+  return image;
 }
 
 void ClothItemDetailVC::buildViews() {
