@@ -149,9 +149,13 @@ void UserProfileVC::loadView() {
   hiddenDesignerNameLabel_ = addLabel({0, 0, 200, 36}, 17, true, nullptr);
   usernameLabel_ = addLabel({20, 0, 300, 20}, 15, false, kUsernameIdentifier);
   verifiedBadgeButton_ = std::make_shared<kit::Button>();
-  verifiedBadgeButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
-  verifiedBadgeButton_->setTitle("\u2713", kit::ControlState::normal);
-  verifiedBadgeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  // The badge's picture, or a tick in its place where the catalogue has none.
+  if (kit::Image::isRegistered("icon_verified")) {
+    verifiedBadgeButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
+  } else {
+    verifiedBadgeButton_->setTitle("\u2713", kit::ControlState::normal);
+    verifiedBadgeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  }
   verifiedBadgeButton_->accessibilityLabel = "Verified";
   root->addSubview(verifiedBadgeButton_);
   postNumberLabel_ = addLabel({20, 0, 70, 22}, 17, true, kPostCountIdentifier);

@@ -49,9 +49,13 @@ UserTableCell::UserTableCell(std::string reuseIdentifier)
   contentView()->addSubview(fullNameLabel_);
 
   verifiedButton_ = std::make_shared<kit::Button>();
-  verifiedButton_->setTitle("\u2713", kit::ControlState::normal);
-  verifiedButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  verifiedButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
+  // The badge's picture, or a tick in its place where the catalogue has none.
+  if (kit::Image::isRegistered("icon_verified")) {
+    verifiedButton_->setImage(kit::Image::named("icon_verified"), kit::ControlState::normal);
+  } else {
+    verifiedButton_->setTitle("\u2713", kit::ControlState::normal);
+    verifiedButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  }
   verifiedButton_->accessibilityIdentifier = kVerifiedIdentifier;
   verifiedButton_->setHidden(true);
   contentView()->addSubview(verifiedButton_);

@@ -194,6 +194,46 @@ void registerScreenPictures() {
     c.addLineTo({16, 11});
     c.strokePath();
   });
+  // The back chevrons of screens whose bar lies on a picture (white) or on white (black).
+  for (const auto& [name, ink] : {std::pair{"back_white", kit::Color::white()},
+                                  std::pair{"back_black", kActive}}) {
+    registerPicture(name, {24, 24}, [ink](kit::GraphicsContext& c) {
+      c.setStrokeColor(ink);
+      c.setLineWidth(2.2);
+      c.beginPath();
+      c.moveTo({15, 4});
+      c.addLineTo({7, 12});
+      c.addLineTo({15, 20});
+      c.strokePath();
+    });
+  }
+  // A verified account's badge: a white tick on a blue disc.
+  registerPicture("icon_verified", {16, 16}, [](kit::GraphicsContext& c) {
+    c.setFillColor(kit::Color{0.16, 0.5, 0.95, 1});
+    c.beginPath();
+    c.addEllipse({0.5, 0.5, 15, 15});
+    c.fillPath();
+    c.setStrokeColor(kit::Color::white());
+    c.setLineWidth(1.8);
+    c.beginPath();
+    c.moveTo({4.5, 8.2});
+    c.addLineTo({7, 10.7});
+    c.addLineTo({11.5, 5.5});
+    c.strokePath();
+  });
+  // Earlier rounds: a clock face with its hands and an arrow turning back round it.
+  registerPicture("icon_history_20", {20, 20}, [](kit::GraphicsContext& c) {
+    c.setLineWidth(1.6);
+    c.beginPath();
+    c.addArc({10.5, 10}, 7, -std::numbers::pi * 0.9, std::numbers::pi * 0.75);
+    c.moveTo({10.5, 6});
+    c.addLineTo({10.5, 10});
+    c.addLineTo({13.5, 12});
+    c.moveTo({2, 4.5});
+    c.addLineTo({3.6, 7.8});
+    c.addLineTo({6.8, 6.3});
+    c.strokePath();
+  });
   // A pencil: a lookbook of one's own can be edited.
   registerPicture("edit", {24, 24}, [](kit::GraphicsContext& c) {
     c.beginPath();

@@ -31,7 +31,8 @@ void SplashScreenVC::viewDidLoad() {
   const auto bounds = root->bounds();
 
   // The splash picture of the asset catalogue when there is one; the wordmark over it.
-  auto image = std::make_shared<kit::ImageView>(kit::Image::named("SplashScreen"));
+  auto image = std::make_shared<kit::ImageView>(
+      kit::Image::isRegistered("SplashScreen") ? kit::Image::named("SplashScreen") : nullptr);
   image->setFrame(bounds);
   image->setContentMode(kit::ContentMode::scaleAspectFill);
   image->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |

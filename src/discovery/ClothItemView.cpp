@@ -128,7 +128,8 @@ ClothItemView::ClothItemView(const kit::Rect& frame) : kit::View(frame) {
   addToFolioButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
   addToFolioButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  addToFolioButton_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.35));
+  // Dark enough behind its white title to read on a light picture.
+  addToFolioButton_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.5));
   addToFolioButton_->layer().cornerRadius = kAddButtonSide / 2;
   addSubview(addToFolioButton_);
 

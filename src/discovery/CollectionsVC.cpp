@@ -5,6 +5,7 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
@@ -83,7 +84,7 @@ void CollectionsVC::viewDidLoad() {
     gifImageView_->setHidden(true);
   } else if (!AppUtil::shouldShowSwipeHintOverlay() &&
              AppUtil::shouldShowAnimationForGridButton()) {
-    gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
+    gifImageView_->setAnimatedImage(kit::AnimatedImage::named(kGridButtonAnimationName));
   }
   if (collectionTitle)
     titleLabel_->setText(*collectionTitle);
@@ -178,7 +179,7 @@ void CollectionsVC::showSwipeHintOverlayIfNeeded() {
 void CollectionsVC::swipeHintOverlayViewDidTap(SwipeHintOverlayView& overlay) {
   kit::UserDefaults::standard().set(false, UserDefaultsKey::kShouldShowSwipeHintOverlay);
   if (AppUtil::shouldShowAnimationForGridButton())
-    gifImageView_->setImage(kit::Image::named(kGridButtonAnimationName));
+    gifImageView_->setAnimatedImage(kit::AnimatedImage::named(kGridButtonAnimationName));
   // Hidden by its own tap; it goes once the fade is over.
   std::weak_ptr<kit::View> weak = std::static_pointer_cast<kit::View>(overlay.shared_from_this());
   kit::View::animate(

@@ -423,7 +423,9 @@ void PostTableCell::videoPlayerDidUpdateMute() {
 }
 
 void PostTableCell::drawLike(bool favorited, std::int64_t count) {
-  likeButton_->setImage(kit::Image::named(favorited ? "heart_white_selected" : "heart_white"),
+  // The heart is the title's glyph unless the catalogue holds the heart pictures.
+  const char* heart = favorited ? "heart_white_selected" : "heart_white";
+  likeButton_->setImage(kit::Image::isRegistered(heart) ? kit::Image::named(heart) : nullptr,
                         kit::ControlState::normal);
   likeButton_->setTitle(favorited ? "\u2665" : "\u2661", kit::ControlState::normal);
   likeButton_->setTitleColor(favorited ? kit::Color{0.86, 0.1, 0.2, 1} : kit::Color::black(),

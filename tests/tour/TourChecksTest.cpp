@@ -225,10 +225,17 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(sheet);
        },
        {}},
-      {"a button of no width still drawing its picture, and one whose picture fits",
+      {"a view of no width whose own picture part lies beside it, and buttons that fit theirs",
        [](kit::View& w) {
-         w.addSubview(iconButton({40, 100, 0, 44}, icon(20)));
-         w.addSubview(iconButton({120, 100, 44, 44}, icon(20)));
+         // As a control that lays out the parts it builds without regard to its own width.
+         auto holder = std::make_shared<kit::View>(kit::Rect{40, 100, 0, 44});
+         auto part = std::make_shared<kit::ImageView>(icon(20));
+         part->setFrame({0, 12, 20, 20});
+         part->markInternal();
+         holder->addSubview(part);
+         w.addSubview(holder);
+         w.addSubview(iconButton({120, 100, 0, 44}, icon(20)));
+         w.addSubview(iconButton({200, 100, 44, 44}, icon(20)));
        },
        {FindingKind::paintsOutsideBounds}},
       {"a picture larger than its button whose ink keeps inside it, and one clipped to it",
