@@ -129,8 +129,7 @@ TEST_F(MediaPickerTest, ALateThumbnailNeverLandsInAReusedCell) {
   constexpr int kFiles = 48;
   const auto colour = [](int i) { return kit::Color{i / 64.0, 0.5, 1 - i / 64.0, 1}; };
   for (int i = 0; i < kFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "p%02d.png", i);
+    const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".png";
     writePicture(name, colour(i), 700);
   }
   showPicker();
