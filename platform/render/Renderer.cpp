@@ -397,6 +397,13 @@ SharedShadows& sharedShadows() {
 
 const bool kSharedShadowsReset = registerReset([] { sharedShadows().clear(); });
 
+// Whether a subtree drawn with `m` can go through a raster of its own: an offset that is not
+// finite, or far beyond any window, cannot be placed by whole pixels.
+bool placeable(const cairo_matrix_t& m) {
+  return std::isfinite(m.x0) && std::isfinite(m.y0) && std::abs(m.x0) <= 1e7 &&
+         std::abs(m.y0) <= 1e7;
+}
+
 }  // namespace
 
 Renderer::~Renderer() {
@@ -1067,10 +1074,8 @@ bool Renderer::shadowWhollyInClip(cairo_t* cr, View& view) {
 bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e7 ||
-      std::abs(m.y0) > 1e7) {
+  if (!placeable(m))
     return false;
-  }
   // Upright: no rotation, skew or flip between the view and the device; its layer is painted at
   // this scale and phase and copied by whole pixels. Otherwise it is painted upright at the
   // renderer's scale and resampled by the transform, as the phone composites a moved layer.
@@ -1346,10 +1351,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
 bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e7 ||
-      std::abs(m.y0) > 1e7) {
+  if (!placeable(m))
     return false;
-  }
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
   if (upright && !hasShadow(view))
     return false;
