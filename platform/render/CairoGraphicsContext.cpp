@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/render/TextShaper.hpp"
 
@@ -303,10 +304,6 @@ void setMatrixFrom(cairo_t* cr, const cairo_matrix_t& m, double left, double top
 
 bool usable(const Image& image, const Rect& rect) {
   return image.pixelWidth() > 0 && image.pixelHeight() > 0 && rect.width() > 0 && rect.height() > 0;
-}
-
-bool isUpright(const cairo_matrix_t& m) {
-  return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TurnedLayer.hpp"
@@ -45,26 +46,6 @@ void forgetRasterMemory(void* pointer) {
   if (!memory->takenBack)
     freeRasterBlock(memory->block);
   delete memory;
-}
-
-constexpr double kInvisibleAlpha = 0.001;
-
-bool isVisibleColor(const std::optional<Color>& c) {
-  return c && c->alpha > kInvisibleAlpha;
-}
-
-bool hasShadow(const View& view) {
-  const Layer& layer = view.layer();
-  return layer.shadowOpacity > kInvisibleAlpha && isVisibleColor(layer.shadowColor);
-}
-
-// Everything a shadowed view paints is cut to this: its bounds grown by the blur's reach and the
-// shadow's offset.
-Rect shadowReach(const View& view) {
-  const Layer& l = view.layer();
-  const double margin = 2 * l.shadowRadius + 1;
-  return view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
-                               -margin - std::abs(l.shadowOffset.height));
 }
 
 // The shadow blur's standard deviation, in device pixels.
@@ -127,63 +108,6 @@ void maskBlurredShadow(cairo_t* cr,
   cairo_mask(cr, blurred);
   cairo_pattern_destroy(blurred);
   cairo_surface_destroy(mask);
-}
-
-// The part of user space that is painted at all.
-Rect clipExtents(cairo_t* cr) {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// What is left of `extents` once `hole` takes a whole band off one side of it (the hole spans it
-// across and reaches one end), when the hole does that; empty where the hole covers it all.
-std::optional<Rect> bandLeft(const Rect& extents, const Rect& hole) {
-  double x0 = extents.minX();
-  double y0 = extents.minY();
-  double x1 = extents.maxX();
-  double y1 = extents.maxY();
-  const auto cutEnd = [](double holeMin, double holeMax, double& lo, double& hi) {
-    if (holeMin <= lo && holeMax > lo) {
-      lo = std::min(hi, holeMax);
-      return true;
-    }
-    if (holeMax >= hi && holeMin < hi) {
-      hi = std::max(lo, holeMin);
-      return true;
-    }
-    return false;
-  };
-  bool band = false;
-  if (hole.minX() <= x0 && hole.maxX() >= x1)
-    band = cutEnd(hole.minY(), hole.maxY(), y0, y1);
-  else if (hole.minY() <= y0 && hole.maxY() >= y1)
-    band = cutEnd(hole.minX(), hole.maxX(), x0, x1);
-  if (!band)
-    return std::nullopt;
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// Narrows the clip of `cr` to leave out `hole` (in user coordinates, on whole device pixels).
-// Where the hole takes a whole band off one side of what is painted, what is left is one
-// rectangle and the clip is that rectangle, so that clipExtents below sees how little is left
-// (a list running under an opaque tab bar is not painted there at all).
-void clipOutside(cairo_t* cr, const Rect& hole) {
-  const Rect extents = clipExtents(cr);
-  if (const auto left = bandLeft(extents, hole)) {
-    cairo_rectangle(cr, left->minX(), left->minY(), left->width(), left->height());
-    cairo_clip(cr);
-    return;
-  }
-  const Rect visible = extents.insetBy(-1, -1);
-  cairo_rectangle(cr, visible.minX(), visible.minY(), visible.width(), visible.height());
-  cairo_rectangle(cr, hole.minX(), hole.minY(), hole.width(), hole.height());
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_clip(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
 // The alpha (top) bytes of `count` native-endian ARGB32 pixels.
@@ -252,35 +176,6 @@ std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
   for (const std::uint64_t lane : lanes)
     hash = std::rotl((hash ^ lane) * kMultiplier, 31);
   return hash ^ (hash >> 29);
-}
-
-// The part of `rect` that rounded corners of `radius` leave whole, on every pixel: inset by 0.3
-// of the radius, which puts its corners a hundredth of the radius inside the arcs, and by a point
-// more, past the arcs' partly covered edge pixels.
-Rect insideRoundedCorners(const Rect& rect, double radius) {
-  const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
-  const double inset = r > 0 ? 0.3 * r + 1 : 0;
-  return rect.insetBy(inset, inset);
-}
-
-// The device pixels `rect` (in user space, mapped by the upright `m`) covers whole: its edges
-// rounded inward to whole pixels.
-struct PixelEdges {
-  double x0;
-  double y0;
-  double x1;
-  double y1;
-};
-PixelEdges wholePixelsOf(const Rect& rect, const cairo_matrix_t& m) {
-  return {std::ceil(m.xx * rect.minX() + m.x0 - 1e-6), std::ceil(m.yy * rect.minY() + m.y0 - 1e-6),
-          std::floor(m.xx * rect.maxX() + m.x0 + 1e-6),
-          std::floor(m.yy * rect.maxY() + m.y0 + 1e-6)};
-}
-
-// Whether `region` holds every pixel of a `width` x `height` raster.
-bool holdsAll(const cairo_region_t* region, int width, int height) {
-  const cairo_rectangle_int_t whole{0, 0, width, height};
-  return cairo_region_contains_rectangle(region, &whole) == CAIRO_REGION_OVERLAP_IN;
 }
 
 // Clears the pixels of a `width` x `height` ARGB32 raster at `data` that lie outside `written`.
@@ -396,13 +291,6 @@ SharedShadows& sharedShadows() {
 }
 
 const bool kSharedShadowsReset = registerReset([] { sharedShadows().clear(); });
-
-// Whether a subtree drawn with `m` can go through a raster of its own: an offset that is not
-// finite, or far beyond any window, cannot be placed by whole pixels.
-bool placeable(const cairo_matrix_t& m) {
-  return std::isfinite(m.x0) && std::isfinite(m.y0) && std::abs(m.x0) <= 1e7 &&
-         std::abs(m.y0) <= 1e7;
-}
 
 }  // namespace
 
@@ -570,146 +458,6 @@ void Renderer::dropPixels(ViewLayer& layer) {
   layer.bytes = 0;
 }
 
-const std::optional<std::uint64_t>* Renderer::FingerprintMemo::find(const View* view) const {
-  if (slots_.empty())
-    return nullptr;
-  for (std::size_t i = indexOf(view);; i = (i + 1) & (slots_.size() - 1)) {
-    const Slot& slot = slots_[i];
-    if (slot.generation != generation_)
-      return nullptr;
-    if (slot.view == view)
-      return &slot.print;
-  }
-}
-
-void Renderer::FingerprintMemo::insert(const View* view, std::optional<std::uint64_t> print) {
-  // At most half full, so that a search soon meets an empty slot.
-  if (2 * (size_ + 1) > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
-    size_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.generation == generation_)
-        insert(slot.view, slot.print);
-    }
-  }
-  std::size_t i = indexOf(view);
-  while (slots_[i].generation == generation_ && slots_[i].view != view)
-    i = (i + 1) & (slots_.size() - 1);
-  if (slots_[i].generation != generation_)
-    ++size_;
-  slots_[i] = Slot{view, generation_, print};
-}
-
-void Renderer::FingerprintMemo::clear() {
-  size_ = 0;
-  if (++generation_ == 0) {
-    // Once in four billion frames, slots still marked with the generation coming back go.
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    generation_ = 1;
-  }
-}
-
-std::size_t Renderer::FingerprintMemo::indexOf(const View* view) const {
-  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(view));
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-}
-
-bool Renderer::drawsItself(View& view) {
-  const std::type_info* type = &typeid(view);
-  if (const auto it = drawsItself_.find(type); it != drawsItself_.end())
-    return it->second;
-  cairo_surface_t* probeSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_t* probeCr = cairo_create(probeSurface);
-  bool overrides = true;
-  {
-    CairoGraphicsContext probe(probeCr);
-    overrides = view.overridesDraw(probe);
-  }
-  cairo_destroy(probeCr);
-  cairo_surface_destroy(probeSurface);
-  drawsItself_.emplace(type, overrides);
-  return overrides;
-}
-
-std::optional<std::uint64_t> Renderer::fingerprintOf(View& view) {
-  if (const auto* known = fingerprints_.find(&view))
-    return *known;
-  std::optional<std::uint64_t> result;
-  DrawingFingerprint f;
-  // The class, by its type_info object (the same one for a view's whole life).
-  f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&typeid(view))));
-  f.add(view.bounds());
-  f.add(view.backgroundColor());
-  const Layer& layer = view.layer();
-  f.add(layer.cornerRadius);
-  f.add(view.clipsToBounds());
-  f.add(view.paintsBeyondBounds());
-  f.add(layer.borderWidth);
-  f.add(layer.borderColor);
-  f.add(hasShadow(view));
-  if (hasShadow(view)) {
-    f.add(layer.shadowColor);
-    f.add(layer.shadowOpacity);
-    f.add(layer.shadowOffset.width);
-    f.add(layer.shadowOffset.height);
-    f.add(layer.shadowRadius);
-  }
-  bool known = ControlPainter::addContentState(view, f);
-  if (known && drawsItself(view))
-    known = view.addDrawnState(f);
-  if (known) {
-    for (const auto& child : view.subviews()) {
-      const bool shown = !child->isHidden() && child->alpha() > kInvisibleAlpha;
-      f.add(shown);
-      if (!shown)
-        continue;
-      const auto inner = fingerprintOf(*child);
-      if (!inner) {
-        known = false;
-        break;
-      }
-      f.add(*inner);
-      f.add(child->center().x);
-      f.add(child->center().y);
-      f.add(child->transform());
-      f.add(child->alpha());
-    }
-  }
-  if (known)
-    result = f.value();
-  fingerprints_.insert(&view, result);
-  return result;
-}
-
-std::optional<Rect> Renderer::inkOf(View& view) {
-  const Rect b = view.bounds();
-  if (hasShadow(view)) {
-    // Everything a shadowed view paints is cut to the shadow's reach (see paintShadowed).
-    return shadowReach(view);
-  }
-  std::optional<Rect> content = ControlPainter::contentInk(view, scale_);
-  // A kind that draws itself and gives its state draws within its bounds.
-  if (!content || (drawsItself(view) && !fingerprintOf(view)))
-    return std::nullopt;
-  Rect ink = content->unionWith(b);
-  for (const auto& child : view.subviews()) {
-    if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
-      continue;
-    const auto inner = inkOf(*child);
-    if (!inner)
-      return std::nullopt;
-    // The child's coordinates in this view's: about its centre, through its transform.
-    const Rect cb = child->bounds();
-    const Point c = child->center();
-    const Rect centred = inner->offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
-    ink = ink.unionWith(child->transform().apply(centred).offsetBy(c.x, c.y));
-  }
-  if (view.clipsToBounds())
-    return ink.intersection(b).value_or(Rect(b.origin, {0, 0}));
-  return ink;
-}
-
 void Renderer::clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const {
   const PixelBox& box = opaqueCoverage_;
   if (box.right <= box.left || box.bottom <= box.top || toPixels.xy != 0 || toPixels.yx != 0 ||
@@ -774,9 +522,9 @@ std::size_t Renderer::cachedShadowBytes() {
 }
 
 std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
-  fingerprints_.clear();
-  auto print = fingerprintOf(view);
-  fingerprints_.clear();
+  facts_.forgetFingerprints();
+  auto print = facts_.fingerprintOf(view);
+  facts_.forgetFingerprints();
   if (!print)
     return std::nullopt;
   DrawingFingerprint f;
@@ -798,7 +546,7 @@ Surface Renderer::render(View& view) {
 void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
   ++frame_;
-  fingerprints_.clear();
+  facts_.forgetFingerprints();
   if (!reference_)
     preparePictures(cr, view);
   paintView(cr, view, true);
@@ -808,7 +556,7 @@ void Renderer::paint(cairo_t* cr, View& view) {
     releaseRaster(keyboard_.surface);
     keyboard_.surface = nullptr;
   }
-  fingerprints_.clear();
+  facts_.forgetFingerprints();
   ImageSurfaces::finishPrepared();
   trimLayers();
 }
@@ -857,7 +605,7 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
     return;
   }
   if (const auto it = layers_.find(&view);
-      it != layers_.end() && it->second.surface && fingerprintOf(view) == it->second.fingerprint) {
+      it != layers_.end() && it->second.surface && facts_.fingerprintOf(view) == it->second.fingerprint) {
     return;
   }
   // A shadowed view is painted whole (through a layer of its own), as far as its shadow reaches.
@@ -980,7 +728,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     const bool staysInside = view.clipsToBounds() || view.subviews().empty();
     std::optional<Rect> ink;
     if (!staysInside)
-      ink = inkOf(view);
+      ink = facts_.inkOf(view);
     if (staysInside || (ink && !ink->intersects(shown))) {
       cairo_restore(cr);
       return;
@@ -995,7 +743,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
   if (translucent) {
     // The group takes the clip's size; where the subtree is known to paint less, the clip is
     // narrowed to that, with two pixels to spare so that no painted pixel is partly cut.
-    if (const auto ink = reference_ ? std::nullopt : inkOf(view)) {
+    if (const auto ink = reference_ ? std::nullopt : facts_.inkOf(view)) {
       double mx = 2;
       double my = 0;
       cairo_device_to_user_distance(cr, &mx, &my);
@@ -1033,7 +781,7 @@ bool Renderer::showsOnlyKeptLayers(View& view) {
 
 bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
   if (hasShadow(view) || view.layer().borderWidth > 0 || !ControlPainter::paintsNoContent(view) ||
-      drawsItself(view)) {
+      facts_.drawsItself(view)) {
     return false;
   }
   for (const auto& child : view.subviews()) {
@@ -1041,7 +789,7 @@ bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
       continue;
     const auto it = layers_.find(child.get());
     if (it != layers_.end() && it->second.surface &&
-        it->second.fingerprint == fingerprintOf(*child)) {
+        it->second.fingerprint == facts_.fingerprintOf(*child)) {
       if (budget == 0)
         return false;
       --budget;
@@ -1101,7 +849,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   const bool plain = view.subviews().empty() && !hasShadow(view) &&
                      !(view.clipsToBounds() && view.layer().cornerRadius > 0) &&
                      (typeid(view) == typeid(View) || dynamic_cast<ImageView*>(&view));
-  const auto print = upright && plain ? std::nullopt : fingerprintOf(view);
+  const auto print = upright && plain ? std::nullopt : facts_.fingerprintOf(view);
   if (!print) {
     if (const auto it = layers_.find(&view); it != layers_.end()) {
       dropPixels(it->second);
@@ -1197,7 +945,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   if (!layer->surface) {
     if (showsOnlyKeptLayers(view))
       return false;
-    const auto ink = inkOf(view);
+    const auto ink = facts_.inkOf(view);
     if (!ink) {
       layer->unkept = true;
       return false;
@@ -1357,9 +1105,9 @@ bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
   if (upright && !hasShadow(view))
     return false;
   // What paintFromLayer paints directly, whatever is kept, is painted directly here too.
-  if (!fingerprintOf(view))
+  if (!facts_.fingerprintOf(view))
     return false;
-  const auto ink = inkOf(view);
+  const auto ink = facts_.inkOf(view);
   if (!ink)
     return false;
   const double scaleX = upright ? m.xx : scale_;
@@ -1639,7 +1387,7 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   {
     cairo_save(cr);
     // What a kind draws itself is cut at its bounds too, unless it paints beyond them.
-    if (!view.clipsToBounds() && !view.paintsBeyondBounds() && drawsItself(view)) {
+    if (!view.clipsToBounds() && !view.paintsBeyondBounds() && facts_.drawsItself(view)) {
       cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
       cairo_clip(cr);
     }
@@ -1804,7 +1552,7 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
     }
     if (child.isHidden() || child.alpha() <= kInvisibleAlpha)
       continue;
-    if (const auto ink = overFrame ? inkOf(child) : std::nullopt) {
+    if (const auto ink = overFrame ? facts_.inkOf(child) : std::nullopt) {
       // The child's ink in this view's coordinates: about its centre, through its transform.
       const Rect cb = child.bounds();
       const Point c = child.center();

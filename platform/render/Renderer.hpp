@@ -29,6 +29,7 @@
 
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/ShadowBlur.hpp"
+#include "platform/render/SubtreeFacts.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/View.hpp"
 
@@ -44,7 +45,7 @@ class Renderer {
   // is what it shows. It is slow: tests compare the normal way with it.
   enum class Mode { normal, reference };
   explicit Renderer(double scale = 2, Mode mode = Mode::normal)
-      : scale_(scale), reference_(mode == Mode::reference) {}
+      : scale_(scale), reference_(mode == Mode::reference), facts_(scale) {}
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -129,11 +130,6 @@ class Renderer {
   static constexpr std::size_t kMaxKeptLayersShownDirectly = 3;
   // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
-  // The fingerprint of `view`'s subtree this frame, or none when it cannot be kept.
-  std::optional<std::uint64_t> fingerprintOf(View& view);
-  // Where `view`'s subtree may paint, in its coordinates, when that is known.
-  std::optional<Rect> inkOf(View& view);
-  bool drawsItself(View& view);
   void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
   // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
   // whatever it shows, when there is one.
@@ -278,29 +274,7 @@ class Renderer {
     double phaseX = 0;
     double phaseY = 0;
   } keyboard_;
-  // The fingerprints found this frame, by view: open addressing over slots kept from frame to
-  // frame, emptied by starting a new generation rather than by freeing entries one by one.
-  class FingerprintMemo {
-   public:
-    const std::optional<std::uint64_t>* find(const View* view) const;
-    void insert(const View* view, std::optional<std::uint64_t> print);
-    void clear();
-
-   private:
-    struct Slot {
-      const View* view = nullptr;
-      std::uint32_t generation = 0;  // the slot is empty unless this is the memo's
-      std::optional<std::uint64_t> print;
-    };
-    std::size_t indexOf(const View* view) const;
-    std::vector<Slot> slots_;  // a power of two of them, or none
-    std::uint32_t generation_ = 1;
-    std::size_t size_ = 0;
-  };
-  FingerprintMemo fingerprints_;
-  // Keyed by the class's type_info object: were there two for one class (across shared
-  // libraries), each would only hold the same answer.
-  std::unordered_map<const std::type_info*, bool> drawsItself_;
+  SubtreeFacts facts_;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
   // Where the pixels being painted lie on the screen: the layer under way is upright and its

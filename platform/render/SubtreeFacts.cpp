@@ -1,0 +1,102 @@
+#include "platform/render/SubtreeFacts.hpp"
+
+#include <cstdint>
+
+#include "platform/render/CairoGraphicsContext.hpp"
+#include "platform/render/CairoHandles.hpp"
+#include "platform/render/ControlPainter.hpp"
+#include "platform/render/PaintGeometry.hpp"
+#include "platform/ui/DrawingFingerprint.hpp"
+
+namespace kit {
+
+bool SubtreeFacts::drawsItself(View& view) {
+  const std::type_info* type = &typeid(view);
+  if (const auto it = drawsItself_.find(type); it != drawsItself_.end())
+    return it->second;
+  const CairoSurfacePtr probeSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  const CairoContextPtr probeCr = contextOn(probeSurface.get());
+  bool overrides = true;
+  {
+    CairoGraphicsContext probe(probeCr.get());
+    overrides = view.overridesDraw(probe);
+  }
+  drawsItself_.emplace(type, overrides);
+  return overrides;
+}
+
+std::optional<std::uint64_t> SubtreeFacts::fingerprintOf(View& view) {
+  if (const auto* known = fingerprints_.find(&view))
+    return *known;
+  std::optional<std::uint64_t> result;
+  DrawingFingerprint f;
+  // The class, by its type_info object (the same one for a view's whole life).
+  f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&typeid(view))));
+  f.add(view.bounds());
+  f.add(view.backgroundColor());
+  const Layer& layer = view.layer();
+  f.add(layer.cornerRadius);
+  f.add(view.clipsToBounds());
+  f.add(view.paintsBeyondBounds());
+  f.add(layer.borderWidth);
+  f.add(layer.borderColor);
+  f.add(hasShadow(view));
+  if (hasShadow(view)) {
+    f.add(layer.shadowColor);
+    f.add(layer.shadowOpacity);
+    f.add(layer.shadowOffset.width);
+    f.add(layer.shadowOffset.height);
+    f.add(layer.shadowRadius);
+  }
+  bool known = ControlPainter::addContentState(view, f);
+  if (known && drawsItself(view))
+    known = view.addDrawnState(f);
+  if (known) {
+    for (const auto& child : view.subviews()) {
+      const bool shown = !child->isHidden() && child->alpha() > kInvisibleAlpha;
+      f.add(shown);
+      if (!shown)
+        continue;
+      const auto inner = fingerprintOf(*child);
+      if (!inner) {
+        known = false;
+        break;
+      }
+      f.add(*inner);
+      f.add(child->center().x);
+      f.add(child->center().y);
+      f.add(child->transform());
+      f.add(child->alpha());
+    }
+  }
+  if (known)
+    result = f.value();
+  fingerprints_.insert(&view, result);
+  return result;
+}
+
+std::optional<Rect> SubtreeFacts::inkOf(View& view) {
+  const Rect b = view.bounds();
+  if (hasShadow(view)) {
+    // Everything a shadowed view paints is cut to the shadow's reach (see ShadowPainter).
+    return shadowReach(view);
+  }
+  std::optional<Rect> content = ControlPainter::contentInk(view, scale_);
+  // A kind that draws itself and gives its state draws within its bounds.
+  if (!content || (drawsItself(view) && !fingerprintOf(view)))
+    return std::nullopt;
+  Rect ink = content->unionWith(b);
+  for (const auto& child : view.subviews()) {
+    if (!isShown(*child))
+      continue;
+    const auto inner = inkOf(*child);
+    if (!inner)
+      return std::nullopt;
+    ink = ink.unionWith(inSuperview(*child, *inner));
+  }
+  if (view.clipsToBounds())
+    return ink.intersection(b).value_or(Rect(b.origin, {0, 0}));
+  return ink;
+}
+
+}  // namespace kit

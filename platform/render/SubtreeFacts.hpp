@@ -1,0 +1,41 @@
+#pragma once
+// What the renderer finds out about a subtree without painting it: a fingerprint of what it paints
+// (two frames in which a subtree has the same one paint it alike), where it may paint at all, and
+// whether a view's kind draws something of its own.
+
+#include <cstdint>
+#include <optional>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/render/FingerprintMemo.hpp"
+#include "platform/ui/Rect.hpp"
+#include "platform/ui/View.hpp"
+
+namespace kit {
+
+class SubtreeFacts {
+ public:
+  // `scale` is the device scale the subtrees are painted at.
+  explicit SubtreeFacts(double scale) : scale_(scale) {}
+
+  // The fingerprint of `view`'s subtree (DrawingFingerprint), found once until the fingerprints
+  // are forgotten; none when its picture cannot be told from one (a spinner on the clock, a
+  // draw() that declares no state).
+  std::optional<std::uint64_t> fingerprintOf(View& view);
+  // Where `view`'s subtree may paint, in its coordinates, when that is known.
+  std::optional<Rect> inkOf(View& view);
+  // Whether `view`'s kind draws something of its own (overrides draw()); asked once per kind.
+  bool drawsItself(View& view);
+  // Forgets the fingerprints found: the views may change before they are asked for again.
+  void forgetFingerprints() { fingerprints_.clear(); }
+
+ private:
+  double scale_;
+  FingerprintMemo fingerprints_;
+  // Keyed by the class's type_info object: were there two for one class (across shared
+  // libraries), each would only hold the same answer.
+  std::unordered_map<const std::type_info*, bool> drawsItself_;
+};
+
+}  // namespace kit
