@@ -33,21 +33,6 @@ namespace kit {
 
 namespace {
 
-// The memory under a raster the renderer made. The surface frees it when it goes, unless the
-// renderer took it back for its pool.
-struct RasterMemory {
-  RasterBlock block;
-  bool takenBack = false;
-};
-const cairo_user_data_key_t kRasterMemoryKey{};
-
-void forgetRasterMemory(void* pointer) {
-  auto* memory = static_cast<RasterMemory*>(pointer);
-  if (!memory->takenBack)
-    freeRasterBlock(memory->block);
-  delete memory;
-}
-
 // The shadow blur's standard deviation, in device pixels.
 double shadowSigma(cairo_t* cr, const Layer& layer) {
   double dx = layer.shadowRadius;
@@ -178,27 +163,6 @@ std::uint64_t hashBytes(const unsigned char* bytes, std::size_t size) {
   return hash ^ (hash >> 29);
 }
 
-// Clears the pixels of a `width` x `height` ARGB32 raster at `data` that lie outside `written`.
-void blankOutside(unsigned char* data,
-                  int stride,
-                  int width,
-                  int height,
-                  const cairo_region_t* written) {
-  const cairo_rectangle_int_t whole{0, 0, width, height};
-  cairo_region_t* blank = cairo_region_create_rectangle(&whole);
-  cairo_region_subtract(blank, written);
-  for (int i = 0; i < cairo_region_num_rectangles(blank); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(blank, i, &r);
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      std::memset(
-          data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(r.x) * 4, 0,
-          static_cast<std::size_t>(r.width) * 4);
-    }
-  }
-  cairo_region_destroy(blank);
-}
-
 // Blurred shadows, shared by every renderer of the process: a blur depends only on the coverage it
 // is made from (its size and alpha values) and the blur's standard deviation, so a card of one
 // shape casts the same blur on every screen. Each entry holds a reference of its mask; a caller
@@ -298,8 +262,6 @@ Renderer::~Renderer() {
   for (auto& [view, layer] : layers_)
     cairo_surface_destroy(layer.surface);  // null is ignored
   cairo_surface_destroy(keyboard_.surface);
-  for (const PooledRaster& pooled : rasterPool_)
-    freeRasterBlock(pooled.block);
 }
 
 std::pair<int, int> Renderer::framePixelSize(const View& view, double scale) {
@@ -331,7 +293,7 @@ void Renderer::prepareFrames(const View& view, double scale, int count) {
 
 Surface Renderer::newFrame(const View& view) {
   const auto [width, height] = framePixelSize(view, scale_);
-  return Surface::adopting(newRaster(std::max(width, 1), std::max(height, 1)), scale_);
+  return Surface::adopting(pool_.take(std::max(width, 1), std::max(height, 1)).release(), scale_);
 }
 
 void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
@@ -361,87 +323,6 @@ void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   cairo_surface_flush(frame.cairo());
 }
 
-cairo_surface_t* Renderer::newRaster(int width,
-                                     int height,
-                                     bool blank,
-                                     const cairo_region_t* written) {
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride <= 0 || height <= 0 || reference_)
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  // The smallest block that fits, if it wastes no more than the raster needs.
-  const auto fit = smallestServing(rasterPool_.begin(), rasterPool_.end(), bytes,
-                                   [](const PooledRaster& p) { return p.block.bytes; });
-  RasterBlock block;
-  const bool reused = fit != rasterPool_.end();
-  if (reused) {
-    block = fit->block;
-    rasterPoolBytes_ -= block.bytes;
-    rasterPool_.erase(fit);
-  } else if (auto fresh = allocateRaster(bytes)) {
-    block = *fresh;
-  } else {
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  }
-  // A block mapped afresh is blank. One used before, or from malloc, is blanked where nothing
-  // is painted over whatever is there.
-  if (blank && (reused || !block.mapping)) {
-    if (written)
-      blankOutside(block.data, stride, width, height, written);
-    else
-      std::memset(block.data, 0, bytes);
-  }
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(block.data, CAIRO_FORMAT_ARGB32, width, height, stride);
-  auto* memory = new RasterMemory{block};
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &kRasterMemoryKey, memory, forgetRasterMemory) !=
-          CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    freeRasterBlock(block);
-    delete memory;
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  }
-  return surface;
-}
-
-void Renderer::releaseRaster(cairo_surface_t* surface) {
-  if (!surface)
-    return;
-  auto* memory =
-      static_cast<RasterMemory*>(cairo_surface_get_user_data(surface, &kRasterMemoryKey));
-  if (memory && cairo_surface_get_reference_count(surface) == 1) {
-    memory->takenBack = true;
-    const PooledRaster pooled{memory->block, frame_};
-    cairo_surface_destroy(surface);
-    if (pooled.block.bytes > kRasterPoolBytes) {
-      freeInBackground(pooled.block);
-      return;
-    }
-    rasterPool_.push_back(pooled);
-    rasterPoolBytes_ += pooled.block.bytes;
-    trimRasterPool(kRasterPoolBytes, 0);
-    return;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
-                            static_cast<std::size_t>(cairo_image_surface_get_height(surface));
-  if (bytes < kRasterFreedInBackground || cairo_surface_get_reference_count(surface) > 1)
-    cairo_surface_destroy(surface);
-  else
-    BackgroundQueue::shared().async([surface] { cairo_surface_destroy(surface); });
-}
-
-void Renderer::trimRasterPool(std::size_t bytes, std::uint64_t oldestFrame) {
-  std::size_t kept = 0;
-  while (kept < rasterPool_.size() &&
-         (rasterPoolBytes_ > bytes || rasterPool_[kept].frame < oldestFrame)) {
-    freeInBackground(rasterPool_[kept].block);
-    rasterPoolBytes_ -= rasterPool_[kept].block.bytes;
-    ++kept;
-  }
-  rasterPool_.erase(rasterPool_.begin(), rasterPool_.begin() + static_cast<std::ptrdiff_t>(kept));
-}
-
 std::size_t Renderer::cachedLayerCount() const {
   return static_cast<std::size_t>(std::count_if(
       layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second.surface; }));
@@ -452,7 +333,7 @@ void Renderer::dropPixels(ViewLayer& layer) {
     return;
   // Its memory serves the next layer: one painted anew every frame (a card turning as it is
   // dragged) then reuses it.
-  releaseRaster(layer.surface);
+  pool_.giveBack(CairoSurfacePtr(layer.surface));
   layer.surface = nullptr;
   layerBytes_ -= layer.bytes;
   layer.bytes = 0;
@@ -546,6 +427,7 @@ Surface Renderer::render(View& view) {
 void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
   ++frame_;
+  pool_.setFrame(frame_);
   facts_.forgetFingerprints();
   if (!reference_)
     preparePictures(cr, view);
@@ -553,7 +435,7 @@ void Renderer::paint(cairo_t* cr, View& view) {
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible()) {
     paintKeyboard(cr);
   } else if (keyboard_.surface) {
-    releaseRaster(keyboard_.surface);
+    pool_.giveBack(CairoSurfacePtr(keyboard_.surface));
     keyboard_.surface = nullptr;
   }
   facts_.forgetFingerprints();
@@ -681,8 +563,7 @@ void Renderer::trimLayers() {
       ++it;
     }
   }
-  if (frame_ > kRasterPoolFrames)
-    trimRasterPool(kRasterPoolBytes, frame_ - kRasterPoolFrames);
+  pool_.freeStale();
   if (layerBytes_ <= kLayerCacheBytes)
     return;
   std::vector<ViewLayer*> kept;
@@ -1005,7 +886,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     // whole is opaque; a shadowed one never is, as its shadow goes beneath what is painted.
     cairo_region_t* covered = coveredPixels(view, lm, width, height);
     const bool opaque = !hasShadow(view) && holdsAll(covered, width, height);
-    cairo_surface_t* surface = newRaster(width, height, !opaque, covered);
+    cairo_surface_t* surface = pool_.take(width, height, !opaque, covered).release();
     cairo_region_destroy(covered);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
@@ -1655,9 +1536,11 @@ void Renderer::paintKeyboard(cairo_t* cr) {
   KeyboardLayer& kept = keyboard_;
   if (!kept.surface || kept.frame.size != frame.size || kept.scaleX != m.xx ||
       kept.scaleY != m.yy || kept.phaseX != phaseX || kept.phaseY != phaseY) {
-    releaseRaster(kept.surface);
-    kept.surface =
-        newRaster(static_cast<int>(std::ceil(x1) - left), static_cast<int>(std::ceil(y1) - top));
+    pool_.giveBack(CairoSurfacePtr(kept.surface));
+    kept.surface = pool_
+                       .take(static_cast<int>(std::ceil(x1) - left),
+                             static_cast<int>(std::ceil(y1) - top))
+                       .release();
     if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(kept.surface);
       kept.surface = nullptr;

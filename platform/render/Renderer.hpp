@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/RasterMemory.hpp"
+#include "platform/render/RasterPool.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/SubtreeFacts.hpp"
 #include "platform/render/Surface.hpp"
@@ -45,7 +45,7 @@ class Renderer {
   // is what it shows. It is slow: tests compare the normal way with it.
   enum class Mode { normal, reference };
   explicit Renderer(double scale = 2, Mode mode = Mode::normal)
-      : scale_(scale), reference_(mode == Mode::reference), facts_(scale) {}
+      : scale_(scale), reference_(mode == Mode::reference), pool_(!reference_), facts_(scale) {}
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -106,8 +106,8 @@ class Renderer {
   // The memory of dropped rasters is kept, up to this many bytes and for this many frames, for
   // the next rasters: memory just taken from the system costs a page fault per page written, and
   // giving it back costs unmapping, both on the main thread in the middle of a frame.
-  static constexpr std::size_t kRasterPoolBytes = 32u << 20;
-  static constexpr std::uint64_t kRasterPoolFrames = 600;
+  static constexpr std::size_t kRasterPoolBytes = RasterPool::kBytes;
+  static constexpr std::uint64_t kRasterPoolFrames = RasterPool::kFrames;
   // A subtree covering more device pixels than this is never kept whole; its parts may be.
   static constexpr long kMaxLayerPixels = 2'000'000;
 
@@ -205,6 +205,7 @@ class Renderer {
 
   double scale_;
   bool reference_ = false;
+  RasterPool pool_;
   std::size_t painted_ = 0;
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;
@@ -247,24 +248,7 @@ class Renderer {
   };
   void dropPixels(ViewLayer& layer);
   void paintFrame(View& view, Surface& frame, bool clearFirst);
-  // An ARGB32 raster, its memory taken from the pool where it holds a fitting block. It is blank
-  // unless `blank` is false, for a caller that writes every pixel before reading any; with
-  // `written`, the pixels the caller writes whole before reading any, it is blank elsewhere.
-  cairo_surface_t* newRaster(int width,
-                             int height,
-                             bool blank = true,
-                             const cairo_region_t* written = nullptr);
-  // Lets go of a raster: its memory goes back to the pool when nothing else holds it; a big one
-  // the pool does not keep is freed on the background queue.
-  void releaseRaster(cairo_surface_t* surface);
-  void trimRasterPool(std::size_t bytes, std::uint64_t oldestFrame);
   std::unordered_map<const View*, ViewLayer> layers_;
-  struct PooledRaster {
-    RasterBlock block;
-    std::uint64_t frame;  // when it was let go
-  };
-  std::vector<PooledRaster> rasterPool_;  // oldest first
-  std::size_t rasterPoolBytes_ = 0;
   // The keyboard as last painted, copied while it shows the same at the same scale and phase.
   struct KeyboardLayer {
     cairo_surface_t* surface = nullptr;
