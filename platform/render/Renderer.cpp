@@ -259,8 +259,6 @@ const bool kSharedShadowsReset = registerReset([] { sharedShadows().clear(); });
 }  // namespace
 
 Renderer::~Renderer() {
-  for (auto& [view, layer] : layers_)
-    cairo_surface_destroy(layer.surface);  // null is ignored
   cairo_surface_destroy(keyboard_.surface);
 }
 
@@ -321,22 +319,6 @@ void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
   paint(cr, view);
   cairo_destroy(cr);
   cairo_surface_flush(frame.cairo());
-}
-
-std::size_t Renderer::cachedLayerCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second.surface; }));
-}
-
-void Renderer::dropPixels(ViewLayer& layer) {
-  if (!layer.surface)
-    return;
-  // Its memory serves the next layer: one painted anew every frame (a card turning as it is
-  // dragged) then reuses it.
-  pool_.giveBack(CairoSurfacePtr(layer.surface));
-  layer.surface = nullptr;
-  layerBytes_ -= layer.bytes;
-  layer.bytes = 0;
 }
 
 void Renderer::clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const {
@@ -440,7 +422,7 @@ void Renderer::paint(cairo_t* cr, View& view) {
   }
   facts_.forgetFingerprints();
   ImageSurfaces::finishPrepared();
-  trimLayers();
+  layers_.trim();
 }
 
 void Renderer::preparePictures(cairo_t* cr, View& root) {
@@ -486,8 +468,8 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
       (hasShadow(view) || view.clipsToBounds() || view.subviews().empty())) {
     return;
   }
-  if (const auto it = layers_.find(&view);
-      it != layers_.end() && it->second.surface && facts_.fingerprintOf(view) == it->second.fingerprint) {
+  if (const ViewLayer* layer = layers_.withPixels(view);
+      layer && facts_.fingerprintOf(view) == layer->fingerprint) {
     return;
   }
   // A shadowed view is painted whole (through a layer of its own), as far as its shadow reaches.
@@ -550,38 +532,6 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
       findPictures(*children[i], m, clip, false);
   }
   --findDepth_;
-}
-
-void Renderer::trimLayers() {
-  // Layers of views that are gone are dropped; then, over the budget, the least recently used
-  // lose their pixels (those of this frame last).
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    if (it->second.view.expired()) {
-      dropPixels(it->second);
-      it = layers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  pool_.freeStale();
-  if (layerBytes_ <= kLayerCacheBytes)
-    return;
-  std::vector<ViewLayer*> kept;
-  for (auto& [view, layer] : layers_) {
-    if (layer.surface)
-      kept.push_back(&layer);
-  }
-  std::sort(kept.begin(), kept.end(),
-            [](const ViewLayer* a, const ViewLayer* b) { return a->lastFrame < b->lastFrame; });
-  for (ViewLayer* layer : kept) {
-    if (layerBytes_ <= kLayerCacheBytes)
-      break;
-    dropPixels(*layer);
-  }
-}
-
-std::size_t Renderer::cachedLayerBytes() const {
-  return layerBytes_;
 }
 
 void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
@@ -668,9 +618,8 @@ bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
   for (const auto& child : view.subviews()) {
     if (child->isHidden() || child->alpha() <= kInvisibleAlpha)
       continue;
-    const auto it = layers_.find(child.get());
-    if (it != layers_.end() && it->second.surface &&
-        it->second.fingerprint == facts_.fingerprintOf(*child)) {
+    if (const ViewLayer* layer = layers_.withPixels(*child);
+        layer && layer->fingerprint == facts_.fingerprintOf(*child)) {
       if (budget == 0)
         return false;
       --budget;
@@ -732,23 +681,11 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
                      (typeid(view) == typeid(View) || dynamic_cast<ImageView*>(&view));
   const auto print = upright && plain ? std::nullopt : facts_.fingerprintOf(view);
   if (!print) {
-    if (const auto it = layers_.find(&view); it != layers_.end()) {
-      dropPixels(it->second);
-      it->second.lastFrame = 0;
-    }
+    layers_.forget(view);
     return false;
   }
-  auto [it, added] = layers_.try_emplace(&view);
-  ViewLayer* layer = &it->second;
-  const auto owner = view.weak_from_this();
-  if (!added && (layer->view.owner_before(owner) || owner.owner_before(layer->view))) {
-    // Another view lived at this address before.
-    dropPixels(*layer);
-    *layer = ViewLayer{};
-    added = true;
-  }
-  if (layer->view.expired())
-    layer->view = owner;
+  auto [entry, added] = layers_.layerOf(view);
+  ViewLayer* layer = &entry;
   const double scaleX = upright ? m.xx : scale_;
   const double scaleY = upright ? m.yy : scale_;
   const double phaseX = upright ? m.x0 - std::floor(m.x0) : 0;
@@ -787,7 +724,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   // Seen anew or changed: its raster goes, and what it shows and where is remembered, so that it
   // is kept once it is seen again as it is now.
   const auto restart = [&] {
-    dropPixels(*layer);
+    layers_.dropPixels(*layer);
     layer->fingerprint = *print;
     layer->scaleX = scaleX;
     layer->scaleY = scaleY;
@@ -886,16 +823,14 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     // whole is opaque; a shadowed one never is, as its shadow goes beneath what is painted.
     cairo_region_t* covered = coveredPixels(view, lm, width, height);
     const bool opaque = !hasShadow(view) && holdsAll(covered, width, height);
-    cairo_surface_t* surface = pool_.take(width, height, !opaque, covered).release();
+    CairoSurfacePtr surface = pool_.take(width, height, !opaque, covered);
     cairo_region_destroy(covered);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
       return false;
-    }
-    cairo_t* lc = cairo_create(surface);
+    cairo_t* lc = cairo_create(surface.get());
     cairo_set_matrix(lc, &lm);
-    // `layer` stays valid: painting the subtree adds entries but erases none.
     const ImageSurfaces::KeptPainting kept;
+    std::optional<LayerCache::Painting> painting(std::in_place, layers_, view, *layer);
     ++layerDepth_;
     const auto outerOffset = screenOffset_;
     if (onScreen)
@@ -910,11 +845,10 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       paintSubtree(lc, view);
     screenOffset_ = outerOffset;
     --layerDepth_;
+    painting.reset();
     cairo_destroy(lc);
-    cairo_surface_flush(surface);
-    layer->surface = surface;
-    layer->bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
-                   static_cast<std::size_t>(height);
+    cairo_surface_flush(surface.get());
+    layers_.keep(*layer, std::move(surface));
     layer->left = left;
     layer->top = top;
     layer->opaque = opaque;
@@ -922,13 +856,12 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
       recordPlacement();
     else
       layer->partial = false;
-    layerBytes_ += layer->bytes;
     ++layersPainted_;
   }
   cairo_save(cr);
   if (upright) {
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, layer->surface, std::floor(m.x0) + layer->left,
+    cairo_set_source_surface(cr, layer->surface.get(), std::floor(m.x0) + layer->left,
                              std::floor(m.y0) + layer->top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     // Over what is below, an opaque raster gives its own pixels: they are copied rather than
@@ -938,8 +871,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     const double y = std::floor(m.y0) + layer->top;
     const PixelBox& box = layer->opaqueBox;
     if (layer->opaque && view.alpha() >= 1) {
-      cairo_rectangle(cr, x, y, cairo_image_surface_get_width(layer->surface),
-                      cairo_image_surface_get_height(layer->surface));
+      cairo_rectangle(cr, x, y, cairo_image_surface_get_width(layer->surface.get()),
+                      cairo_image_surface_get_height(layer->surface.get()));
       cairo_clip(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     } else if (view.alpha() >= 1 && box.right > box.left && box.bottom > box.top) {
@@ -958,12 +891,12 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     cairo_matrix_t layerToDevice;
     cairo_get_matrix(cr, &layerToDevice);
     // Done here where the target allows it; cairo resamples the same way, more slowly.
-    if (compositeTurnedLayer(cr, layer->surface, layerToDevice, view.alpha())) {
+    if (compositeTurnedLayer(cr, layer->surface.get(), layerToDevice, view.alpha())) {
       cairo_restore(cr);
       ++layersComposited_;
       return true;
     }
-    cairo_set_source_surface(cr, layer->surface, 0, 0);
+    cairo_set_source_surface(cr, layer->surface.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }
   if (view.alpha() < 1)
@@ -973,7 +906,7 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   cairo_restore(cr);
   ++layersComposited_;
   if (bigShadow)
-    dropPixels(*layer);
+    layers_.dropPixels(*layer);
   return true;
 }
 

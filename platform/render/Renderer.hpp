@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/LayerCache.hpp"
 #include "platform/render/RasterPool.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/SubtreeFacts.hpp"
@@ -45,7 +46,7 @@ class Renderer {
   // is what it shows. It is slow: tests compare the normal way with it.
   enum class Mode { normal, reference };
   explicit Renderer(double scale = 2, Mode mode = Mode::normal)
-      : scale_(scale), reference_(mode == Mode::reference), pool_(!reference_), facts_(scale) {}
+      : scale_(scale), reference_(mode == Mode::reference), pool_(!reference_), layers_(pool_), facts_(scale) {}
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -99,10 +100,10 @@ class Renderer {
   // subtree, how many are kept with pixels and the bytes they hold.
   std::size_t layersPainted() const { return layersPainted_; }
   std::size_t layersComposited() const { return layersComposited_; }
-  std::size_t cachedLayerCount() const;
-  std::size_t cachedLayerBytes() const;
+  std::size_t cachedLayerCount() const { return layers_.count(); }
+  std::size_t cachedLayerBytes() const { return layers_.bytes(); }
   // The most bytes kept layers may hold after a frame; the least recently used go first.
-  static constexpr std::size_t kLayerCacheBytes = 32u << 20;
+  static constexpr std::size_t kLayerCacheBytes = LayerCache::kBytes;
   // The memory of dropped rasters is kept, up to this many bytes and for this many frames, for
   // the next rasters: memory just taken from the system costs a page fault per page written, and
   // giving it back costs unmapping, both on the main thread in the middle of a frame.
@@ -154,7 +155,6 @@ class Renderer {
                                        int height);
   // Siblings beyond this many are painted without looking for covers.
   static constexpr std::size_t kMaxOccludingSiblings = 32;
-  void trimLayers();
   void paintLayerAndContent(cairo_t* cr, View& view);
   // The parts of what `view`'s background would paint in `cr` that no subview's opaque
   // background covers, on whole device pixels (in `view`'s coordinates; none left when it is all
@@ -206,6 +206,7 @@ class Renderer {
   double scale_;
   bool reference_ = false;
   RasterPool pool_;
+  LayerCache layers_;
   std::size_t painted_ = 0;
   std::size_t shadowsBlurred_ = 0;
   std::vector<unsigned char> blurScratch_;
@@ -215,40 +216,7 @@ class Renderer {
   PixelBox opaqueCoverage_;
   static PixelBox opaqueBoxOf(const unsigned char* coverage, int width, int height);
 
-  // A kept raster of a view's subtree, painted for one device scale and pixel phase: its pixels
-  // start `left`, `top` device pixels from the pixel the view's origin falls in.
-  struct ViewLayer {
-    std::weak_ptr<Object> view;  // the view it belongs to, to tell a new view at the same address
-    std::uint64_t fingerprint = 0;
-    std::uint64_t lastFrame = 0;
-    double scaleX = 0;
-    double scaleY = 0;
-    double phaseX = 0;
-    double phaseY = 0;
-    int left = 0;
-    int top = 0;
-    // Only the part on screen is kept (a big subtree partly outside what is painted): the raster
-    // serves while the view stays at the same whole-pixel place on the screen (the origin, in
-    // screen pixels), under the same clip (`shown`, in screen pixels), whether it is painted
-    // onto the screen or into an ancestor's layer. Recorded also when such a view is seen
-    // changed, so that it is kept once it is seen again as it was.
-    bool partial = false;
-    // Every pixel opaque: painted over an opaque background covering the raster.
-    bool opaque = false;
-    // Otherwise, a box of pixels known to be all opaque (a shadowed view's picture or
-    // background, its shadow beneath it), in the raster's pixels; empty where none is known.
-    PixelBox opaqueBox;
-    double originX = 0;
-    double originY = 0;
-    Rect shown;
-    // The subtree, as it is, cannot be kept: where it paints is not known, or it is too big.
-    bool unkept = false;
-    cairo_surface_t* surface = nullptr;
-    std::size_t bytes = 0;
-  };
-  void dropPixels(ViewLayer& layer);
   void paintFrame(View& view, Surface& frame, bool clearFirst);
-  std::unordered_map<const View*, ViewLayer> layers_;
   // The keyboard as last painted, copied while it shows the same at the same scale and phase.
   struct KeyboardLayer {
     cairo_surface_t* surface = nullptr;
@@ -264,7 +232,6 @@ class Renderer {
   // Where the pixels being painted lie on the screen: the layer under way is upright and its
   // pixel (0, 0) is the screen's pixel at this offset. Empty inside a turned or shadowed layer.
   std::optional<std::pair<double, double>> screenOffset_ = std::pair<double, double>{0, 0};
-  std::size_t layerBytes_ = 0;
   std::size_t layersPainted_ = 0;
   std::size_t layersComposited_ = 0;
 };
