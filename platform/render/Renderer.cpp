@@ -18,6 +18,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/CoverSearch.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PaintGeometry.hpp"
 #include "platform/render/RasterMemory.hpp"
@@ -507,7 +508,7 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
   // A subview a later sibling covers whole with its opaque background (a screen under the one
   // presented over it) is not painted.
   const auto& children = view.subviews();
-  if (children.size() < 2 || children.size() > kMaxOccludingSiblings) {
+  if (children.size() < 2 || children.size() > CoverSearch::kMaxSiblings) {
     for (const auto& child : children)
       findPictures(*child, m, clip, false);
     return;
@@ -518,14 +519,7 @@ void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot
   if (findDepth_ == coverScratch_.size())
     coverScratch_.emplace_back();
   auto& [covers, covered] = coverScratch_[findDepth_];
-  covers.clear();
-  covered.assign(children.size(), false);
-  for (std::size_t i = children.size(); i-- > 0;) {
-    const Rect frame = children[i]->frame();
-    covered[i] = std::any_of(covers.begin(), covers.end(),
-                             [&](const Rect& cover) { return cover.contains(frame); });
-    addCovers(*children[i], covers);
-  }
+  CoverSearch::markCovered(children, covers, covered);
   ++findDepth_;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (!coverScratch_[findDepth_ - 1].second[i])
@@ -821,10 +815,9 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     // whole pixels is written whatever was there; reused memory need not be blanked there (a
     // screen's raster takes a few tenths of a millisecond, a grid's cell a tenth). One covered
     // whole is opaque; a shadowed one never is, as its shadow goes beneath what is painted.
-    cairo_region_t* covered = coveredPixels(view, lm, width, height);
-    const bool opaque = !hasShadow(view) && holdsAll(covered, width, height);
-    CairoSurfacePtr surface = pool_.take(width, height, !opaque, covered);
-    cairo_region_destroy(covered);
+    const CairoRegionPtr covered = CoverSearch::coveredPixels(view, lm, width, height);
+    const bool opaque = !hasShadow(view) && holdsAll(covered.get(), width, height);
+    CairoSurfacePtr surface = pool_.take(width, height, !opaque, covered.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
       return false;
     cairo_t* lc = cairo_create(surface.get());
@@ -1094,81 +1087,13 @@ bool Renderer::putShadowBeneath(cairo_surface_t* target,
   return true;
 }
 
-std::optional<std::vector<Rect>> Renderer::uncoveredBackground(cairo_t* cr, View& view) {
-  const auto& children = view.subviews();
-  if (children.empty() || children.size() > kMaxOccludingSiblings)
-    return std::nullopt;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-    return std::nullopt;
-  const auto shown = view.bounds().intersection(clipExtents(cr));
-  if (!shown)
-    return std::nullopt;
-  // The device pixels the fill may touch, out to whole pixels.
-  const double x0 = std::floor(m.xx * shown->minX() + m.x0 + 1e-6);
-  const double y0 = std::floor(m.yy * shown->minY() + m.y0 + 1e-6);
-  const double x1 = std::ceil(m.xx * shown->maxX() + m.x0 - 1e-6);
-  const double y1 = std::ceil(m.yy * shown->maxY() + m.y0 - 1e-6);
-  if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6))
-    return std::nullopt;
-  // What of them the subviews' opaque backgrounds cover, in to whole pixels: there the subviews
-  // replace whatever was below.
-  std::vector<Rect> covers;
-  for (const auto& child : children)
-    addCovers(*child, covers);
-  const cairo_rectangle_int_t box{static_cast<int>(x0), static_cast<int>(y0),
-                                  static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-  cairo_region_t* left = cairo_region_create_rectangle(&box);
-  for (const auto& cover : covers) {
-    const PixelEdges whole = wholePixelsOf(cover, m);
-    const double cx0 = std::max(x0, whole.x0);
-    const double cy0 = std::max(y0, whole.y0);
-    const double cx1 = std::min(x1, whole.x1);
-    const double cy1 = std::min(y1, whole.y1);
-    if (cx1 - cx0 < 8 || cy1 - cy0 < 8)
-      continue;
-    const cairo_rectangle_int_t r{static_cast<int>(cx0), static_cast<int>(cy0),
-                                  static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
-    cairo_region_subtract_rectangle(left, &r);
-  }
-  std::vector<Rect> uncovered(static_cast<std::size_t>(cairo_region_num_rectangles(left)));
-  double leftArea = 0;
-  for (int i = 0; i < cairo_region_num_rectangles(left); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(left, i, &r);
-    leftArea += static_cast<double>(r.width) * r.height;
-    uncovered[static_cast<std::size_t>(i)] =
-        Rect((r.x - m.x0) / m.xx, (r.y - m.y0) / m.yy, r.width / m.xx, r.height / m.yy);
-  }
-  cairo_region_destroy(left);
-  // Not worth a clip of its own when little is covered.
-  if (leftArea > 0.75 * box.width * box.height)
-    return std::nullopt;
-  // Where a clip only partly covers a pixel, the subview does not replace it whole: only a clip
-  // of rectangles on whole device pixels lets the fill go there.
-  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-  bool whole = clip->status == CAIRO_STATUS_SUCCESS;
-  for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-    const cairo_rectangle_t& r = clip->rectangles[i];
-    const double edges[] = {m.xx * r.x + m.x0, m.yy * r.y + m.y0, m.xx * (r.x + r.width) + m.x0,
-                            m.yy * (r.y + r.height) + m.y0};
-    for (const double edge : edges)
-      whole = whole && std::abs(edge - std::round(edge)) < 1e-6;
-  }
-  cairo_rectangle_list_destroy(clip);
-  if (!whole)
-    return std::nullopt;
-  return uncovered;
-}
-
 void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   const Layer& layer = view.layer();
   const Rect b = view.bounds();
   // A background is not painted where subviews cover it with their own opaque ones.
   if (isVisibleColor(view.backgroundColor())) {
     const auto uncovered =
-        reference_ ? std::nullopt : uncoveredBackground(cr, view);
+        reference_ ? std::nullopt : CoverSearch::uncoveredBackground(cr, view);
     if (!uncovered || !uncovered->empty()) {
       cairo_save(cr);
       const Color c = *view.backgroundColor();
@@ -1227,45 +1152,6 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
 }
 
-void Renderer::addCovers(View& child, std::vector<Rect>& covers) {
-  std::size_t budget = kMaxCoverSearch;
-  addCovers(child, covers, kMaxCoverDepth, budget);
-}
-
-void Renderer::addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget) {
-  if (const auto cover = opaqueCover(child)) {
-    covers.push_back(*cover);
-    return;
-  }
-  if (depth == 0 || child.isHidden() || child.alpha() < 1 ||
-      isVisibleColor(child.backgroundColor()) || !child.transform().isIdentity() ||
-      child.subviews().size() > std::min(kMaxOccludingSiblings, budget)) {
-    return;
-  }
-  budget -= child.subviews().size();
-  const std::size_t first = covers.size();
-  for (const auto& grandchild : child.subviews())
-    addCovers(*grandchild, covers, depth - 1, budget);
-  // From the child's coordinates to its superview's, inside a clip's rounded corners. A shadowed
-  // child paints nothing past its shadow's reach, however far what it holds goes.
-  const Rect frame = child.frame();
-  const Rect inner = child.bounds();
-  const Rect clip = insideRoundedCorners(frame, child.layer().cornerRadius);
-  const bool shadowed = hasShadow(child);
-  const Rect reach = shadowed ? shadowReach(child) : inner;
-  std::size_t kept = first;
-  for (std::size_t i = first; i < covers.size(); ++i) {
-    std::optional<Rect> cover = shadowed ? covers[i].intersection(reach) : covers[i];
-    if (cover)
-      cover = cover->offsetBy(frame.minX() - inner.minX(), frame.minY() - inner.minY());
-    if (cover && child.clipsToBounds())
-      cover = cover->intersection(clip);
-    if (cover)
-      covers[kept++] = *cover;
-  }
-  covers.resize(kept);
-}
-
 bool Renderer::paintsEveryPixel(View& root, double scale) {
   if (root.isHidden() || root.alpha() < 1)
     return false;
@@ -1273,38 +1159,8 @@ bool Renderer::paintsEveryPixel(View& root, double scale) {
   const auto [width, height] = framePixelSize(root, scale);
   cairo_matrix_t toPixels;
   cairo_matrix_init(&toPixels, scale, 0, 0, scale, -scale * b.minX(), -scale * b.minY());
-  cairo_region_t* covered = coveredPixels(root, toPixels, width, height);
-  const bool all = holdsAll(covered, width, height);
-  cairo_region_destroy(covered);
-  return all;
-}
-
-cairo_region_t* Renderer::coveredPixels(View& view,
-                                        const cairo_matrix_t& toPixels,
-                                        int width,
-                                        int height) {
-  cairo_region_t* region = cairo_region_create();
-  // Rounded corners that cut what the view holds leave pixels unpainted.
-  if (view.clipsToBounds() && view.layer().cornerRadius > 0)
-    return region;
-  std::vector<Rect> covers;
-  if (const auto part = opaquePartOf(view))
-    covers.push_back(*part);
-  for (const auto& child : view.subviews())
-    addCovers(*child, covers);
-  for (const Rect& cover : covers) {
-    const PixelEdges whole = wholePixelsOf(cover, toPixels);
-    const double x0 = std::max(0.0, whole.x0);
-    const double y0 = std::max(0.0, whole.y0);
-    const double x1 = std::min(static_cast<double>(width), whole.x1);
-    const double y1 = std::min(static_cast<double>(height), whole.y1);
-    if (x1 <= x0 || y1 <= y0)
-      continue;
-    const cairo_rectangle_int_t r{static_cast<int>(x0), static_cast<int>(y0),
-                                  static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-    cairo_region_union_rectangle(region, &r);
-  }
-  return region;
+  const CairoRegionPtr covered = CoverSearch::coveredPixels(root, toPixels, width, height);
+  return holdsAll(covered.get(), width, height);
 }
 
 void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children) {
@@ -1316,40 +1172,17 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
   cairo_get_matrix(cr, &m);
   const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
   if (reference_ || !upright || children.size() < 2 ||
-      children.size() > kMaxOccludingSiblings) {
+      children.size() > CoverSearch::kMaxSiblings) {
     for (const auto& child : children)
       paintView(cr, *child, false);
     return;
   }
-  std::vector<std::optional<Rect>> covers(children.size());
-  std::vector<Rect> found;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    found.clear();
-    addCovers(*children[i], found);
-    double area = 0;
-    for (const Rect& cover : found) {
-      const auto [x0, y0, x1, y1] = wholePixelsOf(cover, m);
-      if (x1 - x0 < 8 || y1 - y0 < 8 || (x1 - x0) * (y1 - y0) <= area)
-        continue;
-      area = (x1 - x0) * (y1 - y0);
-      covers[i] = Rect((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx, (y1 - y0) / m.yy);
-    }
-  }
+  const auto covers = CoverSearch::largestCovers(children, m);
   std::optional<Rect> shown;
   for (std::size_t i = 0; i < children.size(); ++i) {
     View& child = *children[i];
     const Rect frame = child.frame();
-    std::optional<Rect> hole;
-    double area = 0;
-    for (std::size_t j = i + 1; j < children.size(); ++j) {
-      if (!covers[j])
-        continue;
-      const auto overlap = covers[j]->intersection(frame);
-      if (overlap && overlap->width() * overlap->height() > area) {
-        area = overlap->width() * overlap->height();
-        hole = covers[j];
-      }
-    }
+    std::optional<Rect> hole = CoverSearch::largestOverlap(covers, i, frame);
     if (!shown)
       shown = clipExtents(cr);
     // One that may paint past its frame (a screen whose content runs on under a tab bar beside
@@ -1381,66 +1214,6 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
     paintView(cr, child, false);
     cairo_restore(cr);
   }
-}
-
-std::optional<Rect> Renderer::opaquePartOf(View& view) {
-  const Rect b = view.bounds();
-  const Rect inner = insideRoundedCorners(b, view.layer().cornerRadius);
-  std::optional<Rect> part;
-  if (view.backgroundColor() && view.backgroundColor()->alpha >= 1) {
-    part = inner;
-  } else if (auto* imageView = dynamic_cast<ImageView*>(&view)) {
-    // An opaque picture drawn as it is (not as a tinted mask), where it lies within the view; a
-    // picture cairo cannot hold (over 32767 pixels a side) is not drawn at all.
-    const auto image = imageView->displayedImage();
-    constexpr int kLargestSide = 32767;
-    if (image && image->isOpaque() && image->pixelWidth() <= kLargestSide &&
-        image->pixelHeight() <= kLargestSide &&
-        !(imageView->templateTint() &&
-          image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
-      part = ControlPainter::imageRect(view.contentMode(), image->size(), b)
-                 .intersection(view.clipsToBounds() ? inner : b);
-    }
-  }
-  if (!part || part->width() <= 0 || part->height() <= 0)
-    return std::nullopt;
-  return part;
-}
-
-std::optional<Rect> Renderer::opaqueCover(View& view) {
-  if (view.isHidden() || view.alpha() < 1)
-    return std::nullopt;
-  const auto part = opaquePartOf(view);
-  if (!part)
-    return std::nullopt;
-  const Rect b = view.bounds();
-  const Rect inner = *part;
-  const AffineTransform t = view.transform();
-  const Point c = view.center();
-  if (t.b == 0 && t.c == 0) {
-    if (t.a <= 0 || t.d <= 0)
-      return std::nullopt;
-    const Rect centred = inner.offsetBy(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2);
-    return t.apply(centred).offsetBy(c.x, c.y);
-  }
-  // A rotation (with one scale): the largest rectangle of the same shape, upright, inside the
-  // turned one, about the same centre.
-  const double scale = std::hypot(t.a, t.b);
-  if (scale <= 0 || std::abs(t.a - t.d) > 1e-9 * scale || std::abs(t.b + t.c) > 1e-9 * scale)
-    return std::nullopt;
-  const double cosine = std::abs(t.a) / scale;
-  const double sine = std::abs(t.b) / scale;
-  const double a = inner.width() / 2;
-  const double h = inner.height() / 2;
-  const double fit = std::min(a / (a * cosine + h * sine), h / (a * sine + h * cosine));
-  // The inner rectangle's centre, turned with the view.
-  const double ox = inner.midX() - b.midX();
-  const double oy = inner.midY() - b.midY();
-  const double cx = c.x + t.a * ox + t.c * oy + t.tx;
-  const double cy = c.y + t.b * ox + t.d * oy + t.ty;
-  const double w = 2 * a * fit * scale;
-  const double hh = 2 * h * fit * scale;
-  return Rect(cx - w / 2, cy - hh / 2, w, hh);
 }
 
 void Renderer::paintKeyboard(cairo_t* cr) {

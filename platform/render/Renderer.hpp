@@ -132,34 +132,7 @@ class Renderer {
   // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
   void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
-  // The part of `view`'s frame (in its superview's coordinates) its opaque background covers
-  // whatever it shows, when there is one.
-  static std::optional<Rect> opaqueCover(View& view);
-  // The part of `view`'s bounds it paints opaque itself, under whatever it holds: its opaque
-  // background, or the opaque picture an image view shows; its own alpha is left out.
-  static std::optional<Rect> opaquePartOf(View& view);
-  // Adds the covers `child` puts over what its earlier siblings painted, in its superview's
-  // coordinates: its opaque background's, or, through a child that paints nothing of its own
-  // and only moves what it holds (a pile, a container), those of its subviews.
-  // They are looked for this many containers deep, among this many views in all.
-  static void addCovers(View& child, std::vector<Rect>& covers);
-  static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
-  static constexpr int kMaxCoverDepth = 4;
-  static constexpr std::size_t kMaxCoverSearch = 64;
-  // The pixels of a `width` x `height` raster, which `view`'s bounds' coordinates map to by
-  // `toPixels` (upright), that its opaque background or picture and the covers of its subviews
-  // hold whole: a region the caller destroys.
-  static cairo_region_t* coveredPixels(View& view,
-                                       const cairo_matrix_t& toPixels,
-                                       int width,
-                                       int height);
-  // Siblings beyond this many are painted without looking for covers.
-  static constexpr std::size_t kMaxOccludingSiblings = 32;
   void paintLayerAndContent(cairo_t* cr, View& view);
-  // The parts of what `view`'s background would paint in `cr` that no subview's opaque
-  // background covers, on whole device pixels (in `view`'s coordinates; none left when it is all
-  // covered); none found when too little is covered to be worth a clip.
-  static std::optional<std::vector<Rect>> uncoveredBackground(cairo_t* cr, View& view);
   void paintShadowed(cairo_t* cr, View& view);
   // paintShadowed into `cr` whose target is blank (a new layer): the content is painted straight
   // into the target and the shadow beneath it, with no group. False (nothing painted) where that
