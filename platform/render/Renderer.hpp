@@ -29,9 +29,10 @@
 
 #include "platform/render/LayerCache.hpp"
 #include "platform/render/RasterPool.hpp"
-#include "platform/render/ShadowBlur.hpp"
+#include "platform/render/ShadowPainter.hpp"
 #include "platform/render/SubtreeFacts.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/render/ViewPainter.hpp"
 #include "platform/ui/View.hpp"
 
 namespace kit {
@@ -46,7 +47,15 @@ class Renderer {
   // is what it shows. It is slow: tests compare the normal way with it.
   enum class Mode { normal, reference };
   explicit Renderer(double scale = 2, Mode mode = Mode::normal)
-      : scale_(scale), reference_(mode == Mode::reference), pool_(!reference_), layers_(pool_), facts_(scale) {}
+      : scale_(scale),
+        reference_(mode == Mode::reference),
+        pool_(!reference_),
+        layers_(pool_),
+        facts_(scale),
+        shadows_(reference_),
+        viewPainter_(scale, reference_, facts_, [this](cairo_t* cr, const Views& children) {
+          paintChildren(cr, children);
+        }) {}
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -90,11 +99,11 @@ class Renderer {
   // pixel for pixel as one blurred before (a card scrolled by whole pixels, a still screen, a card
   // of the same shape on another screen) reuses that blur. How many shadows this renderer blurred
   // so far; how many are kept, by all renderers, and the bytes they hold.
-  std::size_t shadowsBlurred() const { return shadowsBlurred_; }
-  static std::size_t cachedShadowCount();
-  static std::size_t cachedShadowBytes();
+  std::size_t shadowsBlurred() const { return shadows_.blurredCount(); }
+  static std::size_t cachedShadowCount() { return ShadowPainter::cachedCount(); }
+  static std::size_t cachedShadowBytes() { return ShadowPainter::cachedBytes(); }
   // The most bytes kept shadows may hold; the least recently used go first.
-  static constexpr std::size_t kShadowCacheBytes = 24u << 20;
+  static constexpr std::size_t kShadowCacheBytes = ShadowPainter::kCacheBytes;
 
   // Layers: how many were painted so far, how many times one was composited in place of its
   // subtree, how many are kept with pixels and the bytes they hold.
@@ -131,13 +140,8 @@ class Renderer {
   static constexpr std::size_t kMaxKeptLayersShownDirectly = 3;
   // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
-  void paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children);
-  void paintLayerAndContent(cairo_t* cr, View& view);
-  void paintShadowed(cairo_t* cr, View& view);
-  // paintShadowed into `cr` whose target is blank (a new layer): the content is painted straight
-  // into the target and the shadow beneath it, with no group. False (nothing painted) where that
-  // cannot be done.
-  bool paintShadowedOnBlank(cairo_t* cr, View& view);
+  using Views = std::vector<std::shared_ptr<View>>;
+  void paintChildren(cairo_t* cr, const Views& children);
   void paintKeyboard(cairo_t* cr);
   // Has the pictures this frame will resample resampled on the worker pool first, where there are
   // several, so that they are done side by side while the main thread paints (ImageSurfaces).
@@ -157,37 +161,14 @@ class Renderer {
   std::vector<std::pair<std::vector<Rect>, std::vector<bool>>> coverScratch_;
   std::size_t findDepth_ = 0;
 
-  // Reads the coverage of `group` (ARGB32) into `coverage_` and finds `opaqueCoverage_`.
-  void readCoverage(cairo_surface_t* group);
-  // The blurred coverage of `group` (ARGB32), an A8 mask made or found in the shared cache;
-  // referenced for the caller, who destroys it. Reads the coverage first.
-  cairo_surface_t* blurredCoverage(cairo_surface_t* group, double sigma);
-  // Leaves out of the clip of `cr` the pixels the last coverage found fully covered, where a
-  // shadow painted beneath the content cannot show; `toPixels` maps user space to the group's
-  // pixels. Nothing is left out where the box is empty or the map is not upright.
-  void clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const;
-  // Puts `layer`'s shadow, through `mask` (the blurred coverage of `target`, an ARGB32 raster),
-  // beneath what `target` holds, where the shadow's offset moves it by whole pixels; `toPixels`
-  // maps user space to the raster's pixels. Passes over the last coverage's opaque box. Lets go
-  // of the caller's reference of the mask when it does; false, with nothing done, where the
-  // offset is not by whole pixels.
-  bool putShadowBeneath(cairo_surface_t* target,
-                        const Layer& layer,
-                        cairo_surface_t* mask,
-                        const cairo_matrix_t& toPixels) const;
-
   double scale_;
   bool reference_ = false;
   RasterPool pool_;
   LayerCache layers_;
+  SubtreeFacts facts_;
+  ShadowPainter shadows_;
+  ViewPainter viewPainter_;
   std::size_t painted_ = 0;
-  std::size_t shadowsBlurred_ = 0;
-  std::vector<unsigned char> blurScratch_;
-  std::vector<unsigned char> coverage_;
-  // The box of pixels around the middle of the last coverage that are all fully covered, in the
-  // group's pixels (empty when its middle pixel is not).
-  PixelBox opaqueCoverage_;
-  static PixelBox opaqueBoxOf(const unsigned char* coverage, int width, int height);
 
   void paintFrame(View& view, Surface& frame, bool clearFirst);
   // The keyboard as last painted, copied while it shows the same at the same scale and phase.
@@ -199,7 +180,6 @@ class Renderer {
     double phaseX = 0;
     double phaseY = 0;
   } keyboard_;
-  SubtreeFacts facts_;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
   // Where the pixels being painted lie on the screen: the layer under way is upright and its
