@@ -34,10 +34,6 @@
 
 namespace kit {
 
-Renderer::~Renderer() {
-  cairo_surface_destroy(keyboard_.surface);
-}
-
 std::pair<int, int> Renderer::framePixelSize(const View& view, double scale) {
   const Rect b = view.bounds();
   return {static_cast<int>(std::ceil(b.width() * scale)),
@@ -55,7 +51,7 @@ void Renderer::prepareFrames(const View& view, double scale, int count) {
   };
   const auto [width, height] = framePixelSize(view, scale);
   prepare(width, height, count);
-  // The keyboard's raster (see paintKeyboard), a row taller where its frame falls within a pixel:
+  // The keyboard's raster (see KeyboardLayer), a row taller where its frame falls within a pixel:
   // the first frame with the keyboard had mapped its memory and made a huge page of it on the
   // painting thread, 4.5-5 ms of that frame.
   const Rect keyboard = Keyboard::shownFrame();
@@ -125,119 +121,15 @@ void Renderer::paint(cairo_t* cr, View& view) {
   pool_.setFrame(frame_);
   facts_.forgetFingerprints();
   if (!reference_)
-    preparePictures(cr, view);
+    picturesAhead_.prepare(cr, view);
   paintView(cr, view, true);
-  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible()) {
-    paintKeyboard(cr);
-  } else if (keyboard_.surface) {
-    pool_.giveBack(CairoSurfacePtr(keyboard_.surface));
-    keyboard_.surface = nullptr;
-  }
+  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
+    keyboard_.paint(cr);
+  else
+    keyboard_.release();
   facts_.forgetFingerprints();
   ImageSurfaces::finishPrepared();
   layers_.trim();
-}
-
-void Renderer::preparePictures(cairo_t* cr, View& root) {
-  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
-    return;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (!(m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0))
-    return;
-  picturesAhead_.clear();
-  findPictures(root, m, CairoGraphicsContext::deviceClipExtents(cr), true);
-  // One picture is resampled as soon by the main thread as by a worker it would wait for. The
-  // last are asked for first: the main thread draws those it reaches before a worker has started
-  // on them itself, and meets the workers about the middle.
-  if (picturesAhead_.size() >= 2) {
-    for (auto p = picturesAhead_.rbegin(); p != picturesAhead_.rend(); ++p)
-      CairoGraphicsContext::prepareImage(p->image, p->rect, p->toDevice, p->clip);
-    ImageSurfaces::startPrepared();
-  }
-  picturesAhead_.clear();
-}
-
-void Renderer::findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot) {
-  if (view.isHidden() || view.alpha() <= kInvisibleAlpha)
-    return;
-  const Rect b = view.bounds();
-  if (!isRoot) {
-    if (!view.transform().isIdentity())
-      return;
-    // As paintView places it, step by step, so that the same arithmetic gives the same matrix.
-    const Point c = view.center();
-    cairo_matrix_translate(&m, c.x, c.y);
-    cairo_matrix_translate(&m, -b.width() / 2 - b.minX(), -b.height() / 2 - b.minY());
-  }
-  const auto onDevice = [&m](const Rect& r) {
-    return Rect(m.xx * r.minX() + m.x0, m.yy * r.minY() + m.y0, m.xx * r.width(),
-                m.yy * r.height());
-  };
-  const Rect bounds = onDevice(b);
-  // Outside what is painted, a view whose ink stays within its bounds or its shadow's reach is
-  // passed over with its subtree, as paintView does.
-  if (!onDevice(hasShadow(view) ? shadowReach(view) : b).intersects(clip) &&
-      (hasShadow(view) || view.clipsToBounds() || view.subviews().empty())) {
-    return;
-  }
-  if (const ViewLayer* layer = layers_.withPixels(view);
-      layer && facts_.fingerprintOf(view) == layer->fingerprint) {
-    return;
-  }
-  // A shadowed view is painted whole (through a layer of its own), as far as its shadow reaches.
-  if (hasShadow(view))
-    clip = onDevice(shadowReach(view));
-  if (view.clipsToBounds()) {
-    // The clip a view sets is rounded out to whole pixels, as Cairo reports it.
-    const double left = std::max(clip.minX(), std::floor(bounds.minX()));
-    const double top = std::max(clip.minY(), std::floor(bounds.minY()));
-    const double right = std::min(clip.maxX(), std::ceil(bounds.maxX()));
-    const double bottom = std::min(clip.maxY(), std::ceil(bounds.maxY()));
-    if (right <= left || bottom <= top)
-      return;
-    clip = Rect(left, top, right - left, bottom - top);
-  }
-  if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
-    auto image = imageView->displayedImage();
-    if (image && !(imageView->templateTint() &&
-                   image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
-      const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), b);
-      // A picture past the bounds of a view that does not clip is cut at them all the same
-      // (see ControlPainter::paintContent), on whole pixels as Cairo reports the clip.
-      Rect pictureClip = clip;
-      if (!view.clipsToBounds() && !view.paintsBeyondBounds() && !b.contains(rect)) {
-        const double left = std::max(clip.minX(), std::floor(bounds.minX()));
-        const double top = std::max(clip.minY(), std::floor(bounds.minY()));
-        const double right = std::min(clip.maxX(), std::ceil(bounds.maxX()));
-        const double bottom = std::min(clip.maxY(), std::ceil(bounds.maxY()));
-        pictureClip = Rect(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
-      }
-      if (!pictureClip.isEmpty())
-        picturesAhead_.push_back(PictureAhead{std::move(image), rect, m, pictureClip});
-    }
-  }
-  // A subview a later sibling covers whole with its opaque background (a screen under the one
-  // presented over it) is not painted.
-  const auto& children = view.subviews();
-  if (children.size() < 2 || children.size() > CoverSearch::kMaxSiblings) {
-    for (const auto& child : children)
-      findPictures(*child, m, clip, false);
-    return;
-  }
-  // Which are covered is found from the last back, with the covers of those after each gathered
-  // as it goes; the subviews are then walked in the order they are painted. The scratch is kept
-  // from frame to frame, one for each depth of the walk.
-  if (findDepth_ == coverScratch_.size())
-    coverScratch_.emplace_back();
-  auto& [covers, covered] = coverScratch_[findDepth_];
-  CoverSearch::markCovered(children, covers, covered);
-  ++findDepth_;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (!coverScratch_[findDepth_ - 1].second[i])
-      findPictures(*children[i], m, clip, false);
-  }
-  --findDepth_;
 }
 
 void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
@@ -742,67 +634,6 @@ void Renderer::paintChildren(cairo_t* cr, const std::vector<std::shared_ptr<View
     paintView(cr, child, false);
     cairo_restore(cr);
   }
-}
-
-void Renderer::paintKeyboard(cairo_t* cr) {
-  const Rect frame = Keyboard::shownFrame();
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (reference_ || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || frame.isEmpty()) {
-    ControlPainter::paintKeyboard(cr, frame);
-    return;
-  }
-  // Its keys and their titles cost a millisecond or more to paint, the same every frame.
-  double x0 = frame.minX();
-  double y0 = frame.minY();
-  double x1 = frame.maxX();
-  double y1 = frame.maxY();
-  cairo_user_to_device(cr, &x0, &y0);
-  cairo_user_to_device(cr, &x1, &y1);
-  if (!(std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6)) {
-    ControlPainter::paintKeyboard(cr, frame);
-    return;
-  }
-  const double left = std::floor(x0);
-  const double top = std::floor(y0);
-  const double phaseX = x0 - left;
-  const double phaseY = y0 - top;
-  KeyboardLayer& kept = keyboard_;
-  if (!kept.surface || kept.frame.size != frame.size || kept.scaleX != m.xx ||
-      kept.scaleY != m.yy || kept.phaseX != phaseX || kept.phaseY != phaseY) {
-    pool_.giveBack(CairoSurfacePtr(kept.surface));
-    kept.surface = pool_
-                       .take(static_cast<int>(std::ceil(x1) - left),
-                             static_cast<int>(std::ceil(y1) - top))
-                       .release();
-    if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(kept.surface);
-      kept.surface = nullptr;
-      ControlPainter::paintKeyboard(cr, frame);
-      return;
-    }
-    cairo_t* lc = cairo_create(kept.surface);
-    cairo_matrix_t lm;
-    cairo_matrix_init(&lm, m.xx, 0, 0, m.yy, phaseX - m.xx * frame.minX(),
-                      phaseY - m.yy * frame.minY());
-    cairo_set_matrix(lc, &lm);
-    ControlPainter::paintKeyboard(lc, frame);
-    cairo_destroy(lc);
-    cairo_surface_flush(kept.surface);
-    kept.frame = frame;
-    kept.scaleX = m.xx;
-    kept.scaleY = m.yy;
-    kept.phaseX = phaseX;
-    kept.phaseY = phaseY;
-    ++layersPainted_;
-  }
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, kept.surface, left, top);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  ++layersComposited_;
 }
 
 }  // namespace kit

@@ -27,7 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/KeyboardLayer.hpp"
 #include "platform/render/LayerCache.hpp"
+#include "platform/render/PictureLookAhead.hpp"
 #include "platform/render/RasterPool.hpp"
 #include "platform/render/ShadowPainter.hpp"
 #include "platform/render/SubtreeFacts.hpp"
@@ -55,8 +57,9 @@ class Renderer {
         shadows_(reference_),
         viewPainter_(scale, reference_, facts_, [this](cairo_t* cr, const Views& children) {
           paintChildren(cr, children);
-        }) {}
-  ~Renderer();
+        }),
+        keyboard_(pool_, !reference_),
+        picturesAhead_(layers_, facts_) {}
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -107,8 +110,8 @@ class Renderer {
 
   // Layers: how many were painted so far, how many times one was composited in place of its
   // subtree, how many are kept with pixels and the bytes they hold.
-  std::size_t layersPainted() const { return layersPainted_; }
-  std::size_t layersComposited() const { return layersComposited_; }
+  std::size_t layersPainted() const { return layersPainted_ + keyboard_.painted(); }
+  std::size_t layersComposited() const { return layersComposited_ + keyboard_.composited(); }
   std::size_t cachedLayerCount() const { return layers_.count(); }
   std::size_t cachedLayerBytes() const { return layers_.bytes(); }
   // The most bytes kept layers may hold after a frame; the least recently used go first.
@@ -142,24 +145,6 @@ class Renderer {
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
   using Views = std::vector<std::shared_ptr<View>>;
   void paintChildren(cairo_t* cr, const Views& children);
-  void paintKeyboard(cairo_t* cr);
-  // Has the pictures this frame will resample resampled on the worker pool first, where there are
-  // several, so that they are done side by side while the main thread paints (ImageSurfaces).
-  void preparePictures(cairo_t* cr, View& root);
-  // Finds them in `view`'s subtree, as paintView would place it under `m` (user space to device
-  // pixels, upright), clipped to `clip` (device pixels). A subtree under a transform, or drawn
-  // from its kept layer, is passed over.
-  void findPictures(View& view, cairo_matrix_t m, Rect clip, bool isRoot);
-  struct PictureAhead {
-    std::shared_ptr<const Image> image;
-    Rect rect;  // where it is drawn, in its view's coordinates
-    cairo_matrix_t toDevice;
-    Rect clip;
-  };
-  std::vector<PictureAhead> picturesAhead_;
-  // For each depth of the walk: the covers of a view's later subviews, and which are covered.
-  std::vector<std::pair<std::vector<Rect>, std::vector<bool>>> coverScratch_;
-  std::size_t findDepth_ = 0;
 
   double scale_;
   bool reference_ = false;
@@ -168,18 +153,11 @@ class Renderer {
   SubtreeFacts facts_;
   ShadowPainter shadows_;
   ViewPainter viewPainter_;
+  KeyboardLayer keyboard_;
+  PictureLookAhead picturesAhead_;
   std::size_t painted_ = 0;
 
   void paintFrame(View& view, Surface& frame, bool clearFirst);
-  // The keyboard as last painted, copied while it shows the same at the same scale and phase.
-  struct KeyboardLayer {
-    cairo_surface_t* surface = nullptr;
-    Rect frame;
-    double scaleX = 0;
-    double scaleY = 0;
-    double phaseX = 0;
-    double phaseY = 0;
-  } keyboard_;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
   // Where the pixels being painted lie on the screen: the layer under way is upright and its
