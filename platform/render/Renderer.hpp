@@ -9,26 +9,32 @@
 // As on the phone, a subtree that did not change since it was last painted is not painted again:
 // its raster (a layer) is composited. Each frame every painted view gets a fingerprint of what its
 // subtree paints from (DrawingFingerprint); a subtree whose fingerprint matches the one it had
-// when last painted is drawn from its layer, made the second time in a row it is seen unchanged.
-// A layer is copied by whole device pixels when its view only moved (pixels identical to painting
+// when last painted is drawn from its layer. A layer is made the first time a subtree is seen, or,
+// for one seen changed or moved by a fraction of a pixel, the next time it is seen as it was. A
+// layer is copied by whole device pixels when its view only moved (pixels identical to painting
 // afresh); under a rotation or flip the subtree is always drawn through a layer painted upright
 // and resampled by the transform. Views whose picture follows more than their fingerprint (a
-// spinner on the clock, a text field being edited, a draw() that declares no state) are painted
-// every frame, and so are their ancestors.
+// spinner on the clock, a draw() that declares no state) are painted every frame, and so are their
+// ancestors.
+//
+// The renderer places each view and decides how its subtree is painted; the work is done by its
+// parts: the layers kept (LayerCache, their memory from a RasterPool, placed by LayerPlacement),
+// what is known of a subtree before painting it (SubtreeFacts), which views are hidden under
+// opaque ones (CoverSearch), the painting of one view (ViewPainter) and of its shadow
+// (ShadowPainter), the keyboard (KeyboardLayer), and the pictures resampled ahead
+// (PictureLookAhead).
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/render/KeyboardLayer.hpp"
 #include "platform/render/LayerCache.hpp"
+#include "platform/render/LayerPlacement.hpp"
 #include "platform/render/PictureLookAhead.hpp"
 #include "platform/render/RasterPool.hpp"
 #include "platform/render/ShadowPainter.hpp"
@@ -48,18 +54,7 @@ class Renderer {
   // shadowed subtree is still painted upright, whole, into a fresh raster and composited, as that
   // is what it shows. It is slow: tests compare the normal way with it.
   enum class Mode { normal, reference };
-  explicit Renderer(double scale = 2, Mode mode = Mode::normal)
-      : scale_(scale),
-        reference_(mode == Mode::reference),
-        pool_(!reference_),
-        layers_(pool_),
-        facts_(scale),
-        shadows_(reference_),
-        viewPainter_(scale, reference_, facts_, [this](cairo_t* cr, const Views& children) {
-          paintChildren(cr, children);
-        }),
-        keyboard_(pool_, !reference_),
-        picturesAhead_(layers_, facts_) {}
+  explicit Renderer(double scale = 2, Mode mode = Mode::normal);
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -90,8 +85,8 @@ class Renderer {
 
   // A fingerprint of everything a frame with `view` as the root paints (its subtree, and the
   // keyboard when `view` is a window showing it): two frames with the same one have the same
-  // pixels. None when the picture cannot be told from one (a spinner on the clock, a text field
-  // being edited, a draw() that declares no state). Paints nothing.
+  // pixels. None when the picture cannot be told from one (a spinner on the clock, a draw() that
+  // declares no state). Paints nothing.
   std::optional<std::uint64_t> frameFingerprint(View& view);
 
   // How many views the last paint drew (those skipped as hidden or off screen not counted).
@@ -125,15 +120,66 @@ class Renderer {
   static constexpr long kMaxLayerPixels = 2'000'000;
 
  private:
+  using Views = std::vector<std::shared_ptr<View>>;
+  // How a subtree is painted through its layer while an ancestor's layer is being painted.
+  struct InAncestor {
+    // Upright inside an ancestor's layer, the subtree is painted into that layer directly.
+    bool paintsDirectly = false;
+    // A big shadowed subtree there still goes through a raster, let go once copied.
+    bool bigShadow = false;
+  };
+
+  void paintFrame(View& view, Surface& frame, bool clearFirst);
   void paintView(cairo_t* cr, View& view, bool isRoot);
-  // The reference way's paintFromLayer: a turned or shadowed subtree that could be kept is
-  // painted into a fresh raster and composited; false when it is to be painted directly.
-  bool paintThroughFreshRaster(cairo_t* cr, View& view);
-  // Paints what `view` shows in its own coordinates (shadow, layer, content, subviews).
+  // Places `view` in its superview's coordinates in `cr`: about its centre, through its transform.
+  static void placeView(cairo_t* cr, View& view);
+  // Whether nothing `view`'s subtree paints reaches into what `cr` paints.
+  bool liesOutside(cairo_t* cr, View& view);
+  // Paints `view`'s subtree through a group that is composited at its alpha.
+  void paintTranslucent(cairo_t* cr, View& view);
+  // Paints what `view` shows in its own coordinates (shadow, content, subviews).
   void paintSubtree(cairo_t* cr, View& view);
+  void paintChildren(cairo_t* cr, const Views& children);
+  // paintChildren where later siblings' covers may hide earlier ones.
+  void paintChildrenUnderCovers(cairo_t* cr, const Views& children);
+  // Paints `child` cut around the later sibling's cover `hole`, or nothing when that hides all
+  // of its ink that is `shown`; `overFrame` when the cover overlaps the child's frame.
+  void paintUnderCover(cairo_t* cr, View& child, const Rect& hole, const Rect& shown,
+                       bool overFrame);
+
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be
   // painted directly.
   bool paintFromLayer(cairo_t* cr, View& view);
+  InAncestor inAncestorLayer(cairo_t* cr, View& view, const cairo_matrix_t& m, bool upright);
+  // Brings `layer` up to date with what `view` shows now (`print`, at `place`) and tells whether
+  // the subtree goes through it: false when it is to be painted directly.
+  bool goesThroughLayer(View& view,
+                        ViewLayer& layer,
+                        bool added,
+                        std::uint64_t print,
+                        const LayerPlacement& place,
+                        bool inAncestorPaintsDirectly);
+  // Seen anew or changed: the layer's raster goes, and what it shows and where is remembered, so
+  // that it is kept once it is seen again as it is now.
+  void restartLayer(ViewLayer& layer, std::uint64_t print, const LayerPlacement& place);
+  enum class LayerPainted { painted, nothingToPaint, paintDirectly };
+  // Paints `view`'s subtree into a new raster for `layer`.
+  LayerPainted paintLayer(View& view, ViewLayer& layer, const LayerPlacement& place);
+  // Paints the subtree into `surface`, `lm` mapping the view's coordinates to its pixels.
+  void paintIntoLayer(View& view,
+                      ViewLayer& layer,
+                      cairo_surface_t* surface,
+                      const cairo_matrix_t& lm,
+                      const std::optional<std::pair<double, double>>& screenOffset);
+  // Composites `view`'s layer into `cr`, whose matrix is `m`.
+  void compositeLayer(cairo_t* cr, View& view, const ViewLayer& layer, const cairo_matrix_t& m);
+  // Copies an upright layer's raster by whole pixels at its place (`x`, `y`) on the device; what
+  // is known opaque of it is copied rather than blended.
+  static void copyUpright(cairo_t* cr, View& view, const ViewLayer& layer, double x, double y);
+  // The reference way's paintFromLayer: a turned or shadowed subtree that could be kept is
+  // painted into a fresh raster and composited; false when it is to be painted directly.
+  bool paintThroughFreshRaster(cairo_t* cr, View& view);
+
   // Whether `view` paints nothing but its background and a few subtrees kept as layers of their
   // own, directly or through plain containers (a window showing its screen): a layer of it would
   // cost as much to copy as theirs, and making it would cost a raster of its size, a page fault a
@@ -143,11 +189,9 @@ class Renderer {
   static constexpr std::size_t kMaxKeptLayersShownDirectly = 3;
   // Whether all that shadowed `view` paints lies inside one rectangle of the clip of `cr`.
   static bool shadowWhollyInClip(cairo_t* cr, View& view);
-  using Views = std::vector<std::shared_ptr<View>>;
-  void paintChildren(cairo_t* cr, const Views& children);
 
   double scale_;
-  bool reference_ = false;
+  bool reference_;
   RasterPool pool_;
   LayerCache layers_;
   SubtreeFacts facts_;
@@ -156,8 +200,6 @@ class Renderer {
   KeyboardLayer keyboard_;
   PictureLookAhead picturesAhead_;
   std::size_t painted_ = 0;
-
-  void paintFrame(View& view, Surface& frame, bool clearFirst);
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another
   // Where the pixels being painted lie on the screen: the layer under way is upright and its
