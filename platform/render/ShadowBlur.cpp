@@ -93,24 +93,82 @@ struct Averages {
   }
 };
 
-// One round: the rows of `data` blurred into `copy`, then its columns back into `data`.
+// The windows of the row `in` for pixels [from, to] summed into `totals`, a shifted copy of the
+// row at a time: `padded` is a row with `radius` blank bytes on each side, padded[radius + x] the
+// row's pixel x, so the window of pixel x starts at padded[x].
 template <typename Sum>
-KIT_VECTORIZED void blurRound(unsigned char* data,
-                              int width,
-                              int height,
-                              int stride,
-                              int radius,
-                              const Averages<Sum>& averages,
-                              unsigned char* copy,
-                              unsigned char* padded,
-                              Sum* totals,
-                              std::uint32_t* prefix,
-                              unsigned char* sameAsAbove) {
+KIT_VECTORIZED void sumWindowsShifted(const unsigned char* in,
+                                      int width,
+                                      int radius,
+                                      int from,
+                                      std::size_t count,
+                                      unsigned char* padded,
+                                      Sum* totals) {
+  const int window = 2 * radius + 1;
+  std::memcpy(padded + radius, in, static_cast<std::size_t>(width));
+  const unsigned char* __restrict shifted = padded + from;
+  Sum* __restrict total = totals;
+  for (std::size_t i = 0; i < count; ++i)
+    total[i] = shifted[i];
+  for (int k = 1; k < window; ++k) {
+    const unsigned char* __restrict next = shifted + k;
+    for (std::size_t i = 0; i < count; ++i)
+      total[i] = static_cast<Sum>(total[i] + next[i]);
+  }
+}
+
+// The same from running totals: prefix[k] holds the sum of the row's first k bytes from `from`,
+// and each window is the difference of two of them (nothing lies before `from`). The window leaves
+// the span at the left up to `middleFrom` and at the row's end from `middleTo` on; between them it
+// lies whole within the totals, and the differences go many at a time.
+template <typename Sum>
+KIT_VECTORIZED void sumWindowsFromTotals(const unsigned char* in,
+                                         int width,
+                                         int radius,
+                                         int from,
+                                         int to,
+                                         std::uint32_t* prefix,
+                                         Sum* totals) {
+  const int end = std::min(width, to + radius + 1);
+  prefix[0] = 0;
+  for (int i = from; i < end; ++i)
+    prefix[i - from + 1] = prefix[i - from] + in[i];
+  const auto windowSum = [&](int i) {
+    return static_cast<Sum>(prefix[std::min(i + radius + 1, width) - from] -
+                            prefix[std::max(i - radius, from) - from]);
+  };
+  const int middleFrom = std::min(to + 1, from + radius);
+  const int middleTo = std::max(middleFrom, std::min(to + 1, width - radius - 1));
+  for (int i = from; i < middleFrom; ++i)
+    totals[i - from] = windowSum(i);
+  {
+    const std::uint32_t* __restrict right = prefix + (middleFrom + radius + 1 - from);
+    const std::uint32_t* __restrict left = prefix + (middleFrom - radius - from);
+    Sum* __restrict target = totals + (middleFrom - from);
+    const int middle = middleTo - middleFrom;
+    for (int k = 0; k < middle; ++k)
+      target[k] = static_cast<Sum>(right[k] - left[k]);
+  }
+  for (int i = middleTo; i <= to; ++i)
+    totals[i - from] = windowSum(i);
+}
+
+// The rows of `data` blurred into `copy`; `sameAsAbove` records which rows equal the row above.
+template <typename Sum>
+KIT_VECTORIZED void blurRows(unsigned char* data,
+                             int width,
+                             int height,
+                             int stride,
+                             int radius,
+                             const Averages<Sum>& averages,
+                             unsigned char* copy,
+                             unsigned char* padded,
+                             Sum* totals,
+                             std::uint32_t* prefix,
+                             unsigned char* sameAsAbove) {
   const int window = 2 * radius + 1;
   const auto w = static_cast<std::size_t>(width);
-  const auto r = static_cast<std::size_t>(radius);
   const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
-  const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
   for (int y = 0; y < height; ++y) {
     const unsigned char* in = row(y);
     unsigned char* out = copy + static_cast<std::size_t>(y) * w;
@@ -138,54 +196,31 @@ KIT_VECTORIZED void blurRound(unsigned char* data,
     const auto count = static_cast<std::size_t>(to - from + 1);
     std::memset(out, 0, static_cast<std::size_t>(from));
     std::memset(out + to + 1, 0, w - static_cast<std::size_t>(to) - 1);
-    if (window <= kWidestSummedWindow) {
-      // padded[r + x] is the row's pixel x, so the window of pixel x starts at padded[x]: the
-      // window is summed a shifted row at a time.
-      std::memcpy(padded + r, in, w);
-      const unsigned char* __restrict shifted = padded + from;
-      Sum* __restrict total = totals;
-      for (std::size_t i = 0; i < count; ++i)
-        total[i] = shifted[i];
-      for (int k = 1; k < window; ++k) {
-        const unsigned char* __restrict next = shifted + k;
-        for (std::size_t i = 0; i < count; ++i)
-          total[i] = static_cast<Sum>(total[i] + next[i]);
-      }
-      averages.store(totals, out + from, count);
-    } else {
-      // Running totals: prefix[k] holds the sum of the row's first k bytes from `from`, and each
-      // window is the difference of two of them (nothing lies before `from`). The window leaves
-      // the span at the left up to `middleFrom` and at the row's end from `middleTo` on; between
-      // them it lies whole within the totals, and the differences go many at a time.
-      const int end = std::min(width, to + radius + 1);
-      prefix[0] = 0;
-      for (int i = from; i < end; ++i)
-        prefix[i - from + 1] = prefix[i - from] + in[i];
-      const auto windowSum = [&](int i) {
-        return static_cast<Sum>(prefix[std::min(i + radius + 1, width) - from] -
-                                prefix[std::max(i - radius, from) - from]);
-      };
-      const int middleFrom = std::min(to + 1, from + radius);
-      const int middleTo = std::max(middleFrom, std::min(to + 1, width - radius - 1));
-      for (int i = from; i < middleFrom; ++i)
-        totals[i - from] = windowSum(i);
-      {
-        const std::uint32_t* __restrict right = prefix + (middleFrom + radius + 1 - from);
-        const std::uint32_t* __restrict left = prefix + (middleFrom - radius - from);
-        Sum* __restrict target = totals + (middleFrom - from);
-        const int middle = middleTo - middleFrom;
-        for (int k = 0; k < middle; ++k)
-          target[k] = static_cast<Sum>(right[k] - left[k]);
-      }
-      for (int i = middleTo; i <= to; ++i)
-        totals[i - from] = windowSum(i);
-      averages.store(totals, out + from, count);
-    }
+    if (window <= kWidestSummedWindow)
+      sumWindowsShifted(in, width, radius, from, count, padded, totals);
+    else
+      sumWindowsFromTotals(in, width, radius, from, to, prefix, totals);
+    averages.store(totals, out + from, count);
   }
-  // Columns: a running sum per column, updated a row at a time. Where every row of a pixel's
-  // window is the same (inside the plane), each column's average is that row's own value, so
-  // the row is copied and the sums are made afresh at the next row that needs them.
-  Sum* __restrict sums = totals;
+}
+
+// The columns of `copy` blurred back into `data`: a running sum per column, updated a row at a
+// time. Where every row of a pixel's window is the same (inside the plane), each column's average
+// is that row's own value, so the row is copied and the sums are made afresh at the next row that
+// needs them.
+template <typename Sum>
+KIT_VECTORIZED void blurColumns(unsigned char* data,
+                                int width,
+                                int height,
+                                int stride,
+                                int radius,
+                                const Averages<Sum>& averages,
+                                const unsigned char* copy,
+                                Sum* __restrict sums,
+                                const unsigned char* sameAsAbove) {
+  const auto w = static_cast<std::size_t>(width);
+  const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
+  const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };
   int sumsAt = -1;  // the row whose window `sums` holds
   // How many rows, up to and including the last of the window, equal the row above them.
   int sameRun = 0;
@@ -239,9 +274,12 @@ void blurRounds(unsigned char* data,
   std::vector<Sum> totals(w);
   std::vector<std::uint32_t> prefix(w + 1);
   std::vector<unsigned char> sameAsAbove(static_cast<std::size_t>(height));
+  // Each round blurs the rows of `data` into the copy, then its columns back into `data`.
   for (int round = 0; round < 3; ++round) {
-    blurRound(data, width, height, stride, radius, averages, scratch.data(), padded, totals.data(),
-              prefix.data(), sameAsAbove.data());
+    blurRows(data, width, height, stride, radius, averages, scratch.data(), padded, totals.data(),
+             prefix.data(), sameAsAbove.data());
+    blurColumns(data, width, height, stride, radius, averages, scratch.data(), totals.data(),
+                sameAsAbove.data());
   }
 }
 

@@ -398,87 +398,65 @@ PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
   return made;
 }
 
-PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
-  PangoLayoutPtr layout(pango_layout_new(context_));
-  PangoLayout* l = layout.get();
-  const std::string_view text = r.attributed ? std::string_view(r.attributed->string()) : r.text;
-  pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
-  PangoFontDescription* desc = describe(r.font);
-  pango_layout_set_font_description(l, desc);
-  pango_font_description_free(desc);
+namespace {
 
-  TextAlignment alignment = r.alignment;
-  LineBreakMode mode = r.mode;
-  PangoAttrList* list = pango_attr_list_new();
-  // Lines as tall as the phone's (1.2 x the font size), whatever leading the face carries.
-  addAttribute(list, pango_attr_line_height_new(kLineHeightFactor), 0, G_MAXUINT);
-  if (r.attributed) {
-    if (auto style = r.attributed->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0)) {
-      if (style->alignment != TextAlignment::natural)
-        alignment = style->alignment;
-      pango_layout_set_spacing(l, static_cast<int>(std::lround(style->lineSpacing * PANGO_SCALE)));
-    }
-    for (const auto& run : r.attributed->runs()) {
-      const auto start = static_cast<guint>(byteIndex(text, run.range.location));
-      const auto end = static_cast<guint>(byteIndex(text, run.range.end()));
-      for (const auto& [name, value] : run.attributes) {
-        switch (name) {
-          case TextAttribute::font:
-            if (const auto* font = std::get_if<Font>(&value)) {
-              PangoFontDescription* d = describe(*font);
-              addAttribute(list, pango_attr_font_desc_new(d), start, end);
-              pango_font_description_free(d);
-            }
-            break;
-          case TextAttribute::foregroundColor:
-            if (const auto* c = std::get_if<Color>(&value)) {
-              addAttribute(
-                  list,
-                  pango_attr_foreground_new(channel(c->red), channel(c->green), channel(c->blue)),
-                  start, end);
-              addAttribute(list,
-                           pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c->alpha))),
-                           start, end);
-            }
-            break;
-          case TextAttribute::backgroundColor:
-            if (const auto* c = std::get_if<Color>(&value)) {
-              addAttribute(
-                  list,
-                  pango_attr_background_new(channel(c->red), channel(c->green), channel(c->blue)),
-                  start, end);
-              addAttribute(list,
-                           pango_attr_background_alpha_new(std::max<guint16>(1, channel(c->alpha))),
-                           start, end);
-            }
-            break;
-          case TextAttribute::underlineStyle:
-            if (const auto* i = std::get_if<int>(&value); i && *i != 0)
-              addAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-            break;
-          case TextAttribute::strikethroughStyle:
-            if (const auto* i = std::get_if<int>(&value); i && *i != 0)
-              addAttribute(list, pango_attr_strikethrough_new(TRUE), start, end);
-            break;
-          case TextAttribute::kern:
-            if (const auto* d = std::get_if<double>(&value))
-              addAttribute(list, pango_attr_letter_spacing_new(static_cast<int>(*d * PANGO_SCALE)),
-                           start, end);
-            break;
-          case TextAttribute::baselineOffset:
-            if (const auto* d = std::get_if<double>(&value))
-              addAttribute(list, pango_attr_rise_new(static_cast<int>(*d * PANGO_SCALE)), start,
-                           end);
-            break;
-          default:
-            break;
+// Adds the attributes of `run` of an attributed string whose text is `text` to `list`.
+void addRunAttributes(PangoAttrList* list, std::string_view text, const AttributedString::Run& run) {
+  const auto start = static_cast<guint>(TextShaper::byteIndex(text, run.range.location));
+  const auto end = static_cast<guint>(TextShaper::byteIndex(text, run.range.end()));
+  for (const auto& [name, value] : run.attributes) {
+    switch (name) {
+      case TextAttribute::font:
+        if (const auto* font = std::get_if<Font>(&value)) {
+          PangoFontDescription* d = TextShaper::describe(*font);
+          addAttribute(list, pango_attr_font_desc_new(d), start, end);
+          pango_font_description_free(d);
         }
-      }
+        break;
+      case TextAttribute::foregroundColor:
+        if (const auto* c = std::get_if<Color>(&value)) {
+          addAttribute(
+              list, pango_attr_foreground_new(channel(c->red), channel(c->green), channel(c->blue)),
+              start, end);
+          addAttribute(list,
+                       pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c->alpha))),
+                       start, end);
+        }
+        break;
+      case TextAttribute::backgroundColor:
+        if (const auto* c = std::get_if<Color>(&value)) {
+          addAttribute(
+              list, pango_attr_background_new(channel(c->red), channel(c->green), channel(c->blue)),
+              start, end);
+          addAttribute(list,
+                       pango_attr_background_alpha_new(std::max<guint16>(1, channel(c->alpha))),
+                       start, end);
+        }
+        break;
+      case TextAttribute::underlineStyle:
+        if (const auto* i = std::get_if<int>(&value); i && *i != 0)
+          addAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+        break;
+      case TextAttribute::strikethroughStyle:
+        if (const auto* i = std::get_if<int>(&value); i && *i != 0)
+          addAttribute(list, pango_attr_strikethrough_new(TRUE), start, end);
+        break;
+      case TextAttribute::kern:
+        if (const auto* d = std::get_if<double>(&value))
+          addAttribute(list, pango_attr_letter_spacing_new(static_cast<int>(*d * PANGO_SCALE)),
+                       start, end);
+        break;
+      case TextAttribute::baselineOffset:
+        if (const auto* d = std::get_if<double>(&value))
+          addAttribute(list, pango_attr_rise_new(static_cast<int>(*d * PANGO_SCALE)), start, end);
+        break;
+      default:
+        break;
     }
   }
-  pango_layout_set_attributes(l, list);
-  pango_attr_list_unref(list);
+}
 
+void setLayoutAlignment(PangoLayout* l, TextAlignment alignment) {
   switch (alignment) {
     case TextAlignment::center:
       pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
@@ -492,9 +470,42 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
     default:
       pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
   }
+}
 
-  if (r.width <= 0)
-    return layout;
+}  // namespace
+
+PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
+  PangoLayoutPtr layout(pango_layout_new(context_));
+  PangoLayout* l = layout.get();
+  const std::string_view text = r.attributed ? std::string_view(r.attributed->string()) : r.text;
+  pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+  PangoFontDescription* desc = describe(r.font);
+  pango_layout_set_font_description(l, desc);
+  pango_font_description_free(desc);
+
+  TextAlignment alignment = r.alignment;
+  PangoAttrList* list = pango_attr_list_new();
+  // Lines as tall as the phone's (1.2 x the font size), whatever leading the face carries.
+  addAttribute(list, pango_attr_line_height_new(kLineHeightFactor), 0, G_MAXUINT);
+  if (r.attributed) {
+    if (auto style = r.attributed->attribute<ParagraphStyle>(TextAttribute::paragraphStyle, 0)) {
+      if (style->alignment != TextAlignment::natural)
+        alignment = style->alignment;
+      pango_layout_set_spacing(l, static_cast<int>(std::lround(style->lineSpacing * PANGO_SCALE)));
+    }
+    for (const auto& run : r.attributed->runs())
+      addRunAttributes(list, text, run);
+  }
+  pango_layout_set_attributes(l, list);
+  pango_attr_list_unref(list);
+  setLayoutAlignment(l, alignment);
+  if (r.width > 0)
+    fitToWidth(l, r);
+  return layout;
+}
+
+void TextShaper::fitToWidth(PangoLayout* l, const TextRequest& r) {
+  const LineBreakMode mode = r.mode;
   pango_layout_set_width(l, widthInUnits(r.width));
   // A label of any number of lines (0) wraps and never truncates.
   const bool truncating = r.ellipsize && isTruncating(mode) && r.maxLines != 0;
@@ -513,7 +524,6 @@ PangoLayoutPtr TextShaper::make(const TextRequest& r) const {
     // Clipping: one line per paragraph at full length; the box cuts it when painted.
     pango_layout_set_width(l, -1);
   }
-  return layout;
 }
 
 }  // namespace kit

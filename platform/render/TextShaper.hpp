@@ -76,6 +76,8 @@ class TextShaper {
   TextShaper();
   ~TextShaper();
   PangoLayoutPtr make(const TextRequest& request) const;
+  // Has `layout` laid out in the request's width: wrapped, truncated or cut as it asks.
+  static void fitToWidth(PangoLayout* layout, const TextRequest& request);
   // The cached layout of `key` (moved to the front), or null.
   PangoLayout* cached(const std::string& key);
   // The cached layout without a width that paints as `request` would, when there is one.

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "platform/render/CairoHandles.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -209,6 +212,90 @@ Span wholly(std::int64_t p, std::int64_t dp, int size, int n) {
           static_cast<int>(std::clamp<std::int64_t>(last, -1, n - 1))};
 }
 
+// What the four-at-a-time loop keeps at hand: the steps of four pixels' samples, and the lanes
+// the weights are spread over.
+struct WideRow {
+  __m128i sSteps;
+  __m128i tSteps;
+  __m128i stride;
+  __m128i fractionMask;
+  // Each pixel's weight across its 4 lanes of the pair it is in (0, 1 | 2, 3), and down its 8
+  // lanes of the pixels side by side (0 | 2 and 1 | 3).
+  __m256i acrossLanes;
+  __m256i evenLanes;
+  __m256i oddLanes;
+  __m256i global;
+};
+
+// Target pixels row[i..i + 3], sampled from (s, t) on, all four layer pixels round each sample
+// within the layer (so that positions fit 32 bits).
+template <bool kTranslucent>
+__attribute__((target("avx2"), always_inline)) inline void compositeFourAvx2(
+    const LayerPixels& layer,
+    const RowRun& run,
+    const WideRow& wide,
+    std::int64_t s,
+    std::int64_t t,
+    std::uint32_t* target) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i opaque = _mm256_set1_epi16(255);
+  const unsigned char* data = layer.data;
+  const std::ptrdiff_t down = layer.stride;
+  const __m128i sv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), wide.sSteps);
+  const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), wide.tSteps);
+  const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
+  const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
+  {
+    // A turned row crosses many layer rows, too briefly for the processor to see the pattern and
+    // fetch them ahead itself.
+    const auto ax =
+        std::clamp(static_cast<int>((s + run.aheadS) >> kFractionBits), 0, layer.width - 1);
+    const auto ay =
+        std::clamp(static_cast<int>((t + run.aheadT) >> kFractionBits), 0, layer.height - 2);
+    const unsigned char* ahead = data + ay * down + std::ptrdiff_t{ax} * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + down), _MM_HINT_T0);
+  }
+  const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, wide.stride), _mm_slli_epi32(x0, 2));
+  const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
+  const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
+  const unsigned char* p2 = data + _mm_extract_epi32(at, 2);
+  const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
+  // Each pixel's pair of layer pixels side by side, above and below the sample.
+  const __m256i upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
+  const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down),
+                                           load64(p2 + down), load64(p3 + down));
+  const __m256i fx = _mm256_cvtepu32_epi64(
+      _mm_and_si128(_mm_srli_epi32(sv, kFractionBits - 8), wide.fractionMask));
+  const __m256i fy = _mm256_cvtepu32_epi64(
+      _mm_and_si128(_mm_srli_epi32(tv, kFractionBits - 8), wide.fractionMask));
+  // Down the columns, pixels 0 | 2 and 1 | 3, then across, pixels 0, 1 | 2, 3.
+  const __m256i even = blend16(_mm256_unpacklo_epi8(upper, zero), _mm256_unpacklo_epi8(lower, zero),
+                               _mm256_shuffle_epi8(fy, wide.evenLanes));
+  const __m256i odd = blend16(_mm256_unpackhi_epi8(upper, zero), _mm256_unpackhi_epi8(lower, zero),
+                              _mm256_shuffle_epi8(fy, wide.oddLanes));
+  __m256i pixel = blend16(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd),
+                          _mm256_shuffle_epi8(fx, wide.acrossLanes));
+  if constexpr (kTranslucent)
+    pixel = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pixel, wide.global), half), 8);
+  // Over, as in resampleOver: what is there times what the source leaves uncovered, divided by
+  // 255 with rounding (which leaves it as it is under a transparent source).
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixel, 0xff), 0xff);
+  auto* dest = reinterpret_cast<__m128i*>(target);
+  if (!kTranslucent && _mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, opaque)) == -1) {
+    // Covered: what is there does not show.
+    const __m256i packed = _mm256_packus_epi16(pixel, zero);
+    _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    return;
+  }
+  __m256i below = _mm256_cvtepu8_epi16(_mm_loadu_si128(dest));
+  below = _mm256_add_epi16(_mm256_mullo_epi16(below, _mm256_sub_epi16(opaque, alpha)), half);
+  below = _mm256_srli_epi16(_mm256_add_epi16(below, _mm256_srli_epi16(below, 8)), 8);
+  const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(pixel, below), zero);
+  _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+}
+
 template <bool kTranslucent>
 __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
                                                       const RowRun& run,
@@ -232,85 +319,20 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
     for (; i < wideFirst && i <= last; ++i, s += ds, t += dt)
       compositePixel(layer, s, t, globalAlpha, row[i]);
     const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i sSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(ds)));
-    const __m128i tSteps = _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(dt)));
-    const __m128i stride = _mm_set1_epi32(static_cast<int>(layer.stride));
-    const __m128i fractionMask = _mm_set1_epi32(0xff);
-    // Each pixel's weight across its 4 lanes of the pair it is in (0, 1 | 2, 3), and down its 8
-    // lanes of the pixels side by side (0 | 2 and 1 | 3).
-    const __m256i acrossLanes =
+    const WideRow wide{
+        _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(ds))),
+        _mm_mullo_epi32(lane, _mm_set1_epi32(static_cast<int>(dt))),
+        _mm_set1_epi32(static_cast<int>(layer.stride)),
+        _mm_set1_epi32(0xff),
         _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 8, -128, 8, -128, 8, -128, 8, -128,  //
-                         0, -128, 0, -128, 0, -128, 0, -128, 8, -128, 8, -128, 8, -128, 8, -128);
-    const __m256i evenLanes =
+                         0, -128, 0, -128, 0, -128, 0, -128, 8, -128, 8, -128, 8, -128, 8, -128),
         _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128,  //
-                         0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128);
-    const __m256i oddLanes =
+                         0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128),
         _mm256_setr_epi8(8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128,  //
-                         8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i half = _mm256_set1_epi16(128);
-    const __m256i opaque = _mm256_set1_epi16(255);
-    const __m256i global = _mm256_set1_epi16(static_cast<short>(globalAlpha));
-    const unsigned char* data = layer.data;
-    const std::ptrdiff_t down = layer.stride;
-    // Positions here are within the layer, so they fit 32 bits.
-    for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt) {
-      const __m128i sv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), sSteps);
-      const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), tSteps);
-      const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
-      const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
-      {
-        // A turned row crosses many layer rows, too briefly for the processor to see the
-        // pattern and fetch them ahead itself.
-        const auto ax =
-            std::clamp(static_cast<int>((s + run.aheadS) >> kFractionBits), 0, layer.width - 1);
-        const auto ay =
-            std::clamp(static_cast<int>((t + run.aheadT) >> kFractionBits), 0, layer.height - 2);
-        const unsigned char* ahead = data + ay * down + std::ptrdiff_t{ax} * 4;
-        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(ahead + down), _MM_HINT_T0);
-      }
-      const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, stride), _mm_slli_epi32(x0, 2));
-      const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
-      const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
-      const unsigned char* p2 = data + _mm_extract_epi32(at, 2);
-      const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
-      // Each pixel's pair of layer pixels side by side, above and below the sample.
-      const __m256i upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
-      const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down),
-                                               load64(p2 + down), load64(p3 + down));
-      const __m256i fx =
-          _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(sv, kFractionBits - 8), fractionMask));
-      const __m256i fy =
-          _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(tv, kFractionBits - 8), fractionMask));
-      // Down the columns, pixels 0 | 2 and 1 | 3, then across, pixels 0, 1 | 2, 3.
-      const __m256i even =
-          blend16(_mm256_unpacklo_epi8(upper, zero), _mm256_unpacklo_epi8(lower, zero),
-                  _mm256_shuffle_epi8(fy, evenLanes));
-      const __m256i odd =
-          blend16(_mm256_unpackhi_epi8(upper, zero), _mm256_unpackhi_epi8(lower, zero),
-                  _mm256_shuffle_epi8(fy, oddLanes));
-      __m256i pixel = blend16(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd),
-                              _mm256_shuffle_epi8(fx, acrossLanes));
-      if constexpr (kTranslucent) {
-        pixel = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pixel, global), half), 8);
-      }
-      // Over, as in resampleOver: what is there times what the source leaves uncovered, divided
-      // by 255 with rounding (which leaves it as it is under a transparent source).
-      const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixel, 0xff), 0xff);
-      auto* dest = reinterpret_cast<__m128i*>(row + i);
-      if (!kTranslucent && _mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, opaque)) == -1) {
-        // Covered: what is there does not show.
-        const __m256i packed = _mm256_packus_epi16(pixel, zero);
-        _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
-        continue;
-      }
-      __m256i below = _mm256_cvtepu8_epi16(_mm_loadu_si128(dest));
-      below = _mm256_add_epi16(_mm256_mullo_epi16(below, _mm256_sub_epi16(opaque, alpha)), half);
-      below = _mm256_srli_epi16(_mm256_add_epi16(below, _mm256_srli_epi16(below, 8)), 8);
-      const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(pixel, below), zero);
-      _mm_storeu_si128(dest, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
-    }
+                         8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128),
+        _mm256_set1_epi16(static_cast<short>(globalAlpha))};
+    for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt)
+      compositeFourAvx2<kTranslucent>(layer, run, wide, s, t, row + i);
   }
   for (; i <= last; ++i, s += ds, t += dt)
     compositePixel(layer, s, t, globalAlpha, row[i]);
@@ -337,6 +359,114 @@ void setTurnedLayerPath(TurnedLayerPath path) {
   chosenPath = path;
 }
 
+namespace {
+
+// A box of target pixels: [x0, x1) by [y0, y1).
+struct TargetBox {
+  int x0, y0, x1, y1;
+};
+
+// The map from the device to the layer's pixels, where the layer can be stepped through in fixed
+// point: a layer shrunk to next to nothing is left to cairo.
+std::optional<cairo_matrix_t> deviceToLayerOf(const cairo_matrix_t& layerToDevice) {
+  cairo_matrix_t deviceToLayer = layerToDevice;
+  if (cairo_matrix_invert(&deviceToLayer) != CAIRO_STATUS_SUCCESS)
+    return std::nullopt;
+  for (const double v : {deviceToLayer.xx, deviceToLayer.yx, deviceToLayer.xy, deviceToLayer.yy,
+                         deviceToLayer.x0, deviceToLayer.y0}) {
+    if (!(std::abs(v) < 1e7))
+      return std::nullopt;
+  }
+  return deviceToLayer;
+}
+
+// The clip of `cr`, in the pixels of its target (`width` x `height`, behind a device offset of
+// (`offsetX`, `offsetY`)): boxes of whole pixels, or none where it is not made of them.
+std::optional<std::vector<TargetBox>> clipBoxesOf(cairo_t* cr,
+                                                  double offsetX,
+                                                  double offsetY,
+                                                  int width,
+                                                  int height) {
+  cairo_matrix_t user;
+  cairo_get_matrix(cr, &user);
+  cairo_identity_matrix(cr);
+  // With no clip set, cairo answers the target's extents.
+  const CairoRectangleListPtr clip(cairo_copy_clip_rectangle_list(cr));
+  cairo_set_matrix(cr, &user);
+  if (clip->status != CAIRO_STATUS_SUCCESS)
+    return std::nullopt;
+  std::vector<TargetBox> boxes;
+  for (int i = 0; i < clip->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clip->rectangles[i];
+    const double x = r.x + offsetX;
+    const double y = r.y + offsetY;
+    if (x != std::floor(x) || y != std::floor(y) || r.width != std::floor(r.width) ||
+        r.height != std::floor(r.height)) {
+      return std::nullopt;
+    }
+    const TargetBox box{std::max(0, static_cast<int>(std::max(x, -1.0))),
+                        std::max(0, static_cast<int>(std::max(y, -1.0))),
+                        static_cast<int>(std::min(x + r.width, static_cast<double>(width))),
+                        static_cast<int>(std::min(y + r.height, static_cast<double>(height)))};
+    if (box.x0 < box.x1 && box.y0 < box.y1)
+      boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// The target's pixels, behind a device offset of (`offsetX`, `offsetY`).
+struct TargetPixels {
+  unsigned char* data;
+  std::ptrdiff_t stride;
+  double offsetX;
+  double offsetY;
+};
+
+// Composites `layer`, its pixels at `m` (device to layer), over the target's pixels in `boxes`.
+void compositeBoxes(const LayerPixels& layer,
+                    const TargetPixels& target,
+                    const std::vector<TargetBox>& boxes,
+                    const cairo_matrix_t& m,
+                    int globalAlpha) {
+  const RowCompositor compositeRow = rowCompositor(globalAlpha < 256);
+  // The sample for target pixel (x, y) is taken at the layer position of the pixel's centre,
+  // less half a pixel: s = sx + x * dsx + y * dsy, t likewise.
+  const double dsx = m.xx;
+  const double dtx = m.yx;
+  const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
+  const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
+  constexpr int kRowsAhead = 8;
+  const auto aheadS = static_cast<std::int64_t>(std::llround(m.xy * kRowsAhead * kOne));
+  const auto aheadT = static_cast<std::int64_t>(std::llround(m.yy * kRowsAhead * kOne));
+  for (const TargetBox& box : boxes) {
+    for (int y = box.y0; y < box.y1; ++y) {
+      const double dy = y + 0.5 - target.offsetY;
+      const double dx = box.x0 + 0.5 - target.offsetX;
+      const double s0 = m.xx * dx + m.xy * dy + m.x0 - 0.5;
+      const double t0 = m.yx * dx + m.yy * dy + m.y0 - 0.5;
+      // Relative to the box's first pixel.
+      const Span sSpan = within(s0, dsx, layer.width, 0, box.x1 - box.x0 - 1);
+      const Span tSpan = within(t0, dtx, layer.height, 0, box.x1 - box.x0 - 1);
+      const int first = std::max(sSpan.first, tSpan.first);
+      const int last = std::min(sSpan.last, tSpan.last);
+      if (first > last)
+        continue;
+      const RowRun run{reinterpret_cast<std::uint32_t*>(target.data + y * target.stride) + box.x0,
+                       first,
+                       last,
+                       static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne)),
+                       static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne)),
+                       ds,
+                       dt,
+                       aheadS,
+                       aheadT};
+      compositeRow(layer, run, globalAlpha);
+    }
+  }
+}
+
+}  // namespace
+
 bool compositeTurnedLayer(cairo_t* cr,
                           cairo_surface_t* layer,
                           const cairo_matrix_t& layerToDevice,
@@ -351,15 +481,9 @@ bool compositeTurnedLayer(cairo_t* cr,
   const cairo_format_t format = cairo_image_surface_get_format(target);
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
     return false;
-  cairo_matrix_t deviceToLayer = layerToDevice;
-  if (cairo_matrix_invert(&deviceToLayer) != CAIRO_STATUS_SUCCESS)
+  const auto deviceToLayer = deviceToLayerOf(layerToDevice);
+  if (!deviceToLayer)
     return false;
-  // Positions are stepped in fixed point: a layer shrunk to next to nothing is left to cairo.
-  for (const double v : {deviceToLayer.xx, deviceToLayer.yx, deviceToLayer.xy, deviceToLayer.yy,
-                         deviceToLayer.x0, deviceToLayer.y0}) {
-    if (!(std::abs(v) < 1e7))
-      return false;
-  }
   const int width = cairo_image_surface_get_width(layer);
   const int height = cairo_image_surface_get_height(layer);
   const int targetWidth = cairo_image_surface_get_width(target);
@@ -369,92 +493,23 @@ bool compositeTurnedLayer(cairo_t* cr,
   double offsetX = 0;
   double offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-
   // The clip, in target pixels: whole-pixel rectangles, or nothing is done here.
-  cairo_matrix_t user;
-  cairo_get_matrix(cr, &user);
-  cairo_identity_matrix(cr);
-  // With no clip set, cairo answers the target's extents.
-  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-  cairo_set_matrix(cr, &user);
-  struct Box {
-    int x0, y0, x1, y1;  // x1 and y1 exclusive
-  };
-  std::vector<Box> boxes;
-  bool representable = true;
-  const auto addBox = [&](double x, double y, double w, double h) {
-    x += offsetX;
-    y += offsetY;
-    if (x != std::floor(x) || y != std::floor(y) || w != std::floor(w) || h != std::floor(h)) {
-      representable = false;
-      return;
-    }
-    const Box box{std::max(0, static_cast<int>(std::max(x, -1.0))),
-                  std::max(0, static_cast<int>(std::max(y, -1.0))),
-                  static_cast<int>(std::min(x + w, static_cast<double>(targetWidth))),
-                  static_cast<int>(std::min(y + h, static_cast<double>(targetHeight)))};
-    if (box.x0 < box.x1 && box.y0 < box.y1)
-      boxes.push_back(box);
-  };
-  if (clip->status == CAIRO_STATUS_SUCCESS) {
-    for (int i = 0; i < clip->num_rectangles; ++i) {
-      const cairo_rectangle_t& r = clip->rectangles[i];
-      addBox(r.x, r.y, r.width, r.height);
-    }
-  } else {
-    representable = false;
-  }
-  cairo_rectangle_list_destroy(clip);
-  if (!representable)
+  const auto boxes = clipBoxesOf(cr, offsetX, offsetY, targetWidth, targetHeight);
+  if (!boxes)
     return false;
-
   cairo_surface_flush(layer);
   cairo_surface_flush(target);
   const unsigned char* source = cairo_image_surface_get_data(layer);
-  const auto sourceStride = static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(layer));
   unsigned char* pixels = cairo_image_surface_get_data(target);
-  const auto stride = static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(target));
   if (!source || !pixels)
     return false;
   const int globalAlpha = static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
-  const LayerPixels layerPixels{source, sourceStride, width, height};
-  const RowCompositor compositeRow = rowCompositor(globalAlpha < 256);
-
-  // The sample for target pixel (x, y) is taken at the layer position of the pixel's centre,
-  // less half a pixel: s = sx + x * dsx + y * dsy, t likewise.
-  const cairo_matrix_t& m = deviceToLayer;
-  const double dsx = m.xx;
-  const double dtx = m.yx;
-  const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
-  const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
-  constexpr int kRowsAhead = 8;
-  const auto aheadS = static_cast<std::int64_t>(std::llround(m.xy * kRowsAhead * kOne));
-  const auto aheadT = static_cast<std::int64_t>(std::llround(m.yy * kRowsAhead * kOne));
-  for (const Box& box : boxes) {
-    for (int y = box.y0; y < box.y1; ++y) {
-      const double dy = y + 0.5 - offsetY;
-      const double dx = box.x0 + 0.5 - offsetX;
-      const double s0 = m.xx * dx + m.xy * dy + m.x0 - 0.5;
-      const double t0 = m.yx * dx + m.yy * dy + m.y0 - 0.5;
-      // Relative to the box's first pixel.
-      const Span sSpan = within(s0, dsx, width, 0, box.x1 - box.x0 - 1);
-      const Span tSpan = within(t0, dtx, height, 0, box.x1 - box.x0 - 1);
-      const int first = std::max(sSpan.first, tSpan.first);
-      const int last = std::min(sSpan.last, tSpan.last);
-      if (first > last)
-        continue;
-      const RowRun run{reinterpret_cast<std::uint32_t*>(pixels + y * stride) + box.x0,
-                       first,
-                       last,
-                       static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne)),
-                       static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne)),
-                       ds,
-                       dt,
-                       aheadS,
-                       aheadT};
-      compositeRow(layerPixels, run, globalAlpha);
-    }
-  }
+  const LayerPixels layerPixels{
+      source, static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(layer)), width, height};
+  const TargetPixels targetPixels{
+      pixels, static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(target)), offsetX,
+      offsetY};
+  compositeBoxes(layerPixels, targetPixels, *boxes, *deviceToLayer, globalAlpha);
   cairo_surface_mark_dirty(target);
   return true;
 }
