@@ -86,8 +86,9 @@ void LayerCache::trim() {
 }
 
 std::size_t LayerCache::count() const {
-  return static_cast<std::size_t>(std::count_if(
-      layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second.surface != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(layers_.begin(), layers_.end(),
+                    [](const auto& entry) { return entry.second.surface != nullptr; }));
 }
 
 LayerCache::Painting::Painting(LayerCache& cache, const View& view, ViewLayer& layer)

@@ -45,10 +45,9 @@ Rect LayerPlacement::shown() const {
 bool LayerPlacement::matches(const ViewLayer& layer) const {
   return layer.scaleX == scaleX_ && layer.scaleY == scaleY_ && layer.phaseX == phaseX_ &&
          layer.phaseY == phaseY_ &&
-         (!layer.partial ||
-          (onScreen_ && layer.originX == offsetX_ + originX_ &&
-           layer.originY == offsetY_ + originY_ &&
-           layer.shown == shown().offsetBy(offsetX_, offsetY_)));
+         (!layer.partial || (onScreen_ && layer.originX == offsetX_ + originX_ &&
+                             layer.originY == offsetY_ + originY_ &&
+                             layer.shown == shown().offsetBy(offsetX_, offsetY_)));
 }
 
 void LayerPlacement::adopt(ViewLayer& layer) const {

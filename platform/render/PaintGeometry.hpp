@@ -22,7 +22,7 @@ inline bool isVisibleColor(const std::optional<Color>& c) {
 }
 
 // Whether `view` is painted at all: not hidden, nor fully transparent.
-inline bool isShown(const View& view) {
+inline bool showsAtAll(const View& view) {
   return !(view.isHidden() || view.alpha() <= kInvisibleAlpha);
 }
 

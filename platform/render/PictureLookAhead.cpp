@@ -50,7 +50,7 @@ void PictureLookAhead::prepare(cairo_t* cr, View& root) {
 }
 
 void PictureLookAhead::find(View& view, cairo_matrix_t m, Rect clip, bool isRoot) {
-  if (!isShown(view))
+  if (!showsAtAll(view))
     return;
   const Rect b = view.bounds();
   if (!isRoot) {
@@ -102,7 +102,8 @@ void PictureLookAhead::addPictureOf(const ImageView& imageView,
   Rect pictureClip = clip;
   if (!imageView.clipsToBounds() && !imageView.paintsBeyondBounds() && !b.contains(rect)) {
     const PixelEdges cut = clipAtBoundsPixels(clip, bounds);
-    pictureClip = Rect(cut.x0, cut.y0, std::max(0.0, cut.x1 - cut.x0), std::max(0.0, cut.y1 - cut.y0));
+    pictureClip =
+        Rect(cut.x0, cut.y0, std::max(0.0, cut.x1 - cut.x0), std::max(0.0, cut.y1 - cut.y0));
   }
   if (!pictureClip.isEmpty())
     pictures_.push_back(Picture{std::move(image), rect, m, pictureClip});

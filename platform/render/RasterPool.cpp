@@ -78,10 +78,7 @@ CairoSurfacePtr RasterPool::rasterOn(const RasterBlock& block, int width, int he
   return surface;
 }
 
-CairoSurfacePtr RasterPool::take(int width,
-                                 int height,
-                                 bool blank,
-                                 const cairo_region_t* written) {
+CairoSurfacePtr RasterPool::take(int width, int height, bool blank, const cairo_region_t* written) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || height <= 0 || !pooling_)
     return plainRaster(width, height);

@@ -165,7 +165,7 @@ void Renderer::paint(cairo_t* cr, View& view) {
 }
 
 void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
-  if (!isShown(view))
+  if (!showsAtAll(view))
     return;
   cairo_save(cr);
   if (!isRoot)
@@ -283,7 +283,7 @@ void Renderer::paintUnderCover(cairo_t* cr,
                                const Rect& hole,
                                const Rect& shown,
                                bool overFrame) {
-  if (!isShown(child))
+  if (!showsAtAll(child))
     return;
   if (const auto ink = overFrame ? facts_.inkOf(child) : std::nullopt) {
     const auto inkShown = inSuperview(child, *ink).intersection(shown);
@@ -309,7 +309,7 @@ bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
     return false;
   }
   for (const auto& child : view.subviews()) {
-    if (!isShown(*child))
+    if (!showsAtAll(*child))
       continue;
     if (const ViewLayer* layer = layers_.withPixels(*child);
         layer && layer->fingerprint == facts_.fingerprintOf(*child)) {
@@ -387,8 +387,8 @@ Renderer::InAncestor Renderer::inAncestorLayer(cairo_t* cr,
   InAncestor in;
   if (hasShadow(view)) {
     const Rect reach = shadowReach(view);
-    in.bigShadow = mappedBytesFor(static_cast<std::size_t>(reach.width() * m.xx *
-                                                           reach.height() * m.yy * 4)) > 0;
+    const auto bytes = static_cast<std::size_t>(reach.width() * m.xx * reach.height() * m.yy * 4);
+    in.bigShadow = mappedBytesFor(bytes) > 0;
   }
   in.paintsDirectly = !in.bigShadow;
   return in;

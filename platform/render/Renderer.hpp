@@ -144,7 +144,10 @@ class Renderer {
   void paintChildrenUnderCovers(cairo_t* cr, const Views& children);
   // Paints `child` cut around the later sibling's cover `hole`, or nothing when that hides all
   // of its ink that is `shown`; `overFrame` when the cover overlaps the child's frame.
-  void paintUnderCover(cairo_t* cr, View& child, const Rect& hole, const Rect& shown,
+  void paintUnderCover(cairo_t* cr,
+                       View& child,
+                       const Rect& hole,
+                       const Rect& shown,
                        bool overFrame);
 
   // Composites `view`'s layer, painting it first when needed; false when the subtree is to be

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/Vectorized.hpp"
 
 namespace kit {
@@ -414,17 +415,17 @@ std::uint32_t premultipliedPixelOf(double red, double green, double blue, double
   const std::array<double, 4> color{red, green, blue, alpha};
   if (color == lastColor)
     return lastPixel;
-  cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_t* cr = cairo_create(one);
-  cairo_set_source_rgba(cr, red, green, blue, alpha);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(one);
+  const CairoSurfacePtr one(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  {
+    const CairoContextPtr cr = contextOn(one.get());
+    cairo_set_source_rgba(cr.get(), red, green, blue, alpha);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+  }
+  cairo_surface_flush(one.get());
   std::uint32_t pixel = 0;
-  if (cairo_surface_status(one) == CAIRO_STATUS_SUCCESS)
-    std::memcpy(&pixel, cairo_image_surface_get_data(one), sizeof pixel);
-  cairo_surface_destroy(one);
+  if (cairo_surface_status(one.get()) == CAIRO_STATUS_SUCCESS)
+    std::memcpy(&pixel, cairo_image_surface_get_data(one.get()), sizeof pixel);
   lastColor = color;
   lastPixel = pixel;
   return pixel;

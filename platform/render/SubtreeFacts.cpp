@@ -87,7 +87,7 @@ std::optional<Rect> SubtreeFacts::inkOf(View& view) {
     return std::nullopt;
   Rect ink = content->unionWith(b);
   for (const auto& child : view.subviews()) {
-    if (!isShown(*child))
+    if (!showsAtAll(*child))
       continue;
     const auto inner = inkOf(*child);
     if (!inner)

@@ -7,6 +7,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/ui/Utf16.hpp"
 
 namespace kit {
@@ -278,14 +279,12 @@ bool TextShaper::readyNextFace(double scale) {
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout.get(), &width, &height);
-    cairo_surface_t* surface = cairo_image_surface_create(
+    const CairoSurfacePtr surface(cairo_image_surface_create(
         CAIRO_FORMAT_A8, static_cast<int>(std::ceil((width + 1) * scale)),
-        static_cast<int>(std::ceil((height + 1) * scale)));
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    pango_cairo_show_layout(cr, layout.get());
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+        static_cast<int>(std::ceil((height + 1) * scale))));
+    const CairoContextPtr cr = contextOn(surface.get());
+    cairo_scale(cr.get(), scale, scale);
+    pango_cairo_show_layout(cr.get(), layout.get());
     // And laid out cut short with an ellipsis, as a label too narrow for its text is: the first
     // such layout had taken 0.9 ms of a frame.
     TextRequest cut = request;
@@ -401,7 +400,9 @@ PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
 namespace {
 
 // Adds the attributes of `run` of an attributed string whose text is `text` to `list`.
-void addRunAttributes(PangoAttrList* list, std::string_view text, const AttributedString::Run& run) {
+void addRunAttributes(PangoAttrList* list,
+                      std::string_view text,
+                      const AttributedString::Run& run) {
   const auto start = static_cast<guint>(TextShaper::byteIndex(text, run.range.location));
   const auto end = static_cast<guint>(TextShaper::byteIndex(text, run.range.end()));
   for (const auto& [name, value] : run.attributes) {

@@ -264,8 +264,8 @@ __attribute__((target("avx2"), always_inline)) inline void compositeFourAvx2(
   const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
   // Each pixel's pair of layer pixels side by side, above and below the sample.
   const __m256i upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
-  const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down),
-                                           load64(p2 + down), load64(p3 + down));
+  const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down), load64(p2 + down),
+                                           load64(p3 + down));
   const __m256i fx = _mm256_cvtepu32_epi64(
       _mm_and_si128(_mm_srli_epi32(sv, kFractionBits - 8), wide.fractionMask));
   const __m256i fy = _mm256_cvtepu32_epi64(

@@ -86,7 +86,8 @@ TEST_F(LayerCacheKeepingDeathTest, ALayerDroppedWhileItsSubtreePaintsAborts) {
   auto view = std::make_shared<View>(Rect(0, 0, 16, 16));
   auto [layer, added] = cache.layerOf(*view);
   const LayerCache::Painting painting(cache, *view, layer);
-  EXPECT_DEATH(cache.forget(*view), "check failed: a layer is not dropped while its subtree paints");
+  EXPECT_DEATH(cache.forget(*view),
+               "check failed: a layer is not dropped while its subtree paints");
   // Nor may it go with its view while it paints.
   EXPECT_DEATH(
       {
