@@ -81,8 +81,12 @@ std::optional<RasterBox> LayerPlacement::boxOf(const Rect& ink) const {
 }
 
 bool LayerPlacement::cutToScreen(RasterBox& box) const {
-  // A shadowed view is kept whole: blurring only what is on screen would darken a half-visible
-  // view's shadow along the screen's edge. So is a small subtree (a row at a list's edge).
+  // Upright, a big subtree partly outside what is painted (a list's content, a page beside the
+  // one shown, a deck running below the screen) is not kept whole, as that would paint what is
+  // not seen. Painted onto the screen, its part on screen is kept, for as long as it stays where
+  // it is; inside another layer, its parts on screen are kept instead. A small one (a row at the
+  // list's edge) is kept whole, and so is a shadowed view: blurring only what is on screen would
+  // darken a half-visible view's shadow along the screen's edge.
   if (!upright_ || shadowed_)
     return true;
   const Rect screen = shown();
