@@ -10,12 +10,13 @@
 // its raster (a layer) is composited. Each frame every painted view gets a fingerprint of what its
 // subtree paints from (DrawingFingerprint); a subtree whose fingerprint matches the one it had
 // when last painted is drawn from its layer. A layer is made the first time a subtree is seen, or,
-// for one seen changed or moved by a fraction of a pixel, the next time it is seen as it was. A
-// layer is copied by whole device pixels when its view only moved (pixels identical to painting
-// afresh); under a rotation or flip the subtree is always drawn through a layer painted upright
-// and resampled by the transform. Views whose picture follows more than their fingerprint (a
-// spinner on the clock, a draw() that declares no state) are painted every frame, and so are their
-// ancestors.
+// for one seen changed or moved by a fraction of a pixel, the next time it is seen as it was; an
+// upright subtree met while an ancestor's layer is made is mostly painted into that one instead
+// (see inAncestorLayer). A layer is copied by whole device pixels when its view only moved
+// (pixels identical to painting afresh); under a rotation or flip the subtree is always drawn
+// through a layer painted upright and resampled by the transform. Views whose picture follows
+// more than their fingerprint (a spinner on the clock, a draw() that declares no state) are
+// painted every frame, and so are their ancestors.
 //
 // The renderer places each view and decides how its subtree is painted; the work is done by its
 // parts: the layers kept (LayerCache, their memory from a RasterPool, placed by LayerPlacement),
