@@ -36,7 +36,8 @@ class ControlPainter {
 
   // What paintContent and paintOverlay paint from, for kinds whose picture follows their state
   // alone: adds it to `fingerprint` and returns true. Kinds that paint from the clock or from a
-  // data source (spinners, pickers) or that edit text return false: they are painted every frame.
+  // data source (spinners, pickers, switches) return false: they are painted every frame. Text
+  // fields and text views give their state while edited too, as the caret does not blink.
   static bool addContentState(View& view, DrawingFingerprint& fingerprint);
   // Whether the kind paints nothing of its own (beyond its layer's background and border).
   static bool paintsNoContent(View& view);
