@@ -181,6 +181,11 @@ void MainQueue::waitForWork(double seconds) {
   wait(seconds, /*forTasks=*/true);
 }
 
+bool MainQueue::isWaiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
 void MainQueue::wait(double seconds, bool forTasks) {
   seconds = std::max(0.0, seconds);
   pollFds_.clear();

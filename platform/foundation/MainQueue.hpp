@@ -112,6 +112,9 @@ class MainQueue final : public VirtualClock::Listener {
   // real clock falls due or a source is ready; then dispatches the sources. For loops that run
   // the tasks themselves between waits (the desktop window).
   void waitForWork(double seconds);
+  // Any thread. Whether the main thread is in such a wait that a task posted now ends (tests
+  // that post from another thread while the loop sleeps).
+  bool isWaiting() const;
 
   // VirtualClock::Listener
   std::optional<double> nextDeadline() const override;

@@ -16,15 +16,15 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/PickerView.hpp"
 #include "platform/ui/PageControl.hpp"
+#include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
-#include "tests/support/ScreenDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/walk/AppWalk.hpp"
+#include "tools/walk/AppWalk.hpp"
 
 #include <algorithm>
 #include <cstdlib>
