@@ -120,7 +120,8 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
     const kit::Surface before = renderer.render(*scene.root);
     if (Scene::kKept) {
       EXPECT_EQ(renderer.layersPainted(), painted) << "the still scene paints no layer again";
-      EXPECT_GT(renderer.layersComposited(), composited) << "and is copied from its layers";
+      EXPECT_GT(renderer.layersComposited(), composited);
+      EXPECT_EQ(renderer.paintedViewCount(), 1u) << "the still window is copied from its layer";
     }
     change.apply(scene);
     scene.root->layoutIfNeeded();
@@ -204,12 +205,18 @@ TEST_F(KeptLayerPropertyTest, APlainViewsOwnFields) {
 struct KeptLayerImageScene {
   static constexpr bool kKept = true;
   std::shared_ptr<kit::Window> root = keptLayerWindow();
-  std::shared_ptr<kit::ImageView> picture = std::make_shared<kit::ImageView>(Rect(40, 30, 60, 40));
+  std::shared_ptr<kit::ImageView> picture = std::make_shared<kit::ImageView>(Rect(40, 10, 60, 40));
+  // A picture larger than its view, cut at its bounds.
+  std::shared_ptr<kit::ImageView> overflowing =
+      std::make_shared<kit::ImageView>(Rect(70, 100, 60, 30));
 
   KeptLayerImageScene() {
     picture->setImage(keptLayerStripes(40, 30, kKeptLayerRed));
     picture->setContentMode(kit::ContentMode::center);
+    overflowing->setImage(keptLayerStripes(100, 44, kKeptLayerBlue));
+    overflowing->setContentMode(kit::ContentMode::center);
     root->addSubview(picture);
+    root->addSubview(overflowing);
   }
 };
 
@@ -233,11 +240,7 @@ TEST_F(KeptLayerPropertyTest, AnImageView) {
          s.picture->setHighlightedImage(keptLayerStripes(40, 30, kKeptLayerGreen));
          s.picture->setHighlighted(true);
        }},
-      {"paints beyond its bounds",
-       [](S& s) {
-         s.picture->setImage(keptLayerStripes(100, 60, kKeptLayerRed));
-         s.picture->setPaintsBeyondBounds(true);
-       }},
+      {"paints beyond its bounds", [](S& s) { s.overflowing->setPaintsBeyondBounds(true); }},
   });
 }
 
@@ -344,6 +347,11 @@ TEST_F(KeptLayerPropertyTest, ALabel) {
        [](S& s) {
          s.styled->setAttributedText(
              keptLayerAttributed({{TextAttribute::foregroundColor, kKeptLayerBlue}}));
+       }},
+      {"attributed colour behind the letters in place of their own",
+       [](S& s) {
+         s.styled->setAttributedText(
+             keptLayerAttributed({{TextAttribute::backgroundColor, kKeptLayerRed}}));
        }},
       {"attributed colour moved to other letters",
        [](S& s) {
@@ -460,17 +468,30 @@ TEST_F(KeptLayerPropertyTest, ATextField) {
   });
 }
 
+// The text views' text is as tall after each change as before, so that only the property changed
+// tells the frames apart.
 struct KeptLayerTextViewScene {
   static constexpr bool kKept = true;
   std::shared_ptr<kit::Window> root = keptLayerWindow();
-  std::shared_ptr<kit::TextView> text = std::make_shared<kit::TextView>(Rect(10, 8, 180, 60));
-  std::shared_ptr<kit::TextView> edited = std::make_shared<kit::TextView>(Rect(10, 76, 180, 60));
+  std::shared_ptr<kit::TextView> note = std::make_shared<kit::TextView>(Rect(10, 4, 180, 36));
+  std::shared_ptr<kit::TextView> text = std::make_shared<kit::TextView>(Rect(10, 44, 180, 56));
+  std::shared_ptr<kit::TextView> edited = std::make_shared<kit::TextView>(Rect(10, 104, 180, 40));
+
+  // Text in the view's own font, some of its words in `color`.
+  static kit::AttributedString attributed(const Color& color) {
+    kit::AttributedString text("A long coat in washed wool, lined with silk, with deep pockets.",
+                               {{kit::TextAttribute::font, kit::Font::systemFont(12)}});
+    text.addAttributes({{kit::TextAttribute::foregroundColor, color}}, {7, 14});
+    return text;
+  }
 
   KeptLayerTextViewScene() {
-    text->setText("A long coat in washed wool, lined with silk, with deep pockets.");
+    note->setText("Linen");
+    note->setTextAlignment(kit::TextAlignment::center);
+    text->setAttributedText(attributed(kKeptLayerRed));
     edited->setText("Short sleeves");
-    root->addSubview(text);
-    root->addSubview(edited);
+    for (const auto& view : {note, text, edited})
+      root->addSubview(view);
     root->layoutIfNeeded();
     EXPECT_TRUE(edited->becomeFirstResponder());
     edited->setSelectedRange({0, 0});
@@ -480,26 +501,23 @@ struct KeptLayerTextViewScene {
 TEST_F(KeptLayerPropertyTest, ATextView) {
   using S = KeptLayerTextViewScene;
   expectEachChangePaintsAgain<S>({
-      {"text", [](S& s) { s.text->setText("Short."); }},
-      {"attributed text",
-       [](S& s) {
-         s.text->setAttributedText(
-             keptLayerAttributed({{kit::TextAttribute::foregroundColor, kKeptLayerRed}}));
-       }},
-      {"font", [](S& s) { s.text->setFont(kit::Font::boldSystemFont(16)); }},
-      {"text colour", [](S& s) { s.text->setTextColor(kKeptLayerRed); }},
-      {"alignment", [](S& s) { s.text->setTextAlignment(kit::TextAlignment::right); }},
+      {"text", [](S& s) { s.note->setText("Wool"); }},
+      {"attributed text's colour",
+       [](S& s) { s.text->setAttributedText(S::attributed(kKeptLayerBlue)); }},
+      {"font face", [](S& s) { s.note->setFont(kit::Font::boldSystemFont(12)); }},
+      {"text colour", [](S& s) { s.note->setTextColor(kKeptLayerRed); }},
+      {"alignment", [](S& s) { s.note->setTextAlignment(kit::TextAlignment::right); }},
       {"inset at the top",
        [](S& s) {
-         s.text->setTextContainerInset({20, 0, 8, 0});
+         s.note->setTextContainerInset({14, 0, 2, 0});
        }},
       {"inset at the left",
        [](S& s) {
-         s.text->setTextContainerInset({8, 30, 8, 0});
+         s.note->setTextContainerInset({8, 60, 8, 0});
        }},
       {"inset at the right",
        [](S& s) {
-         s.text->setTextContainerInset({8, 0, 8, 60});
+         s.note->setTextContainerInset({8, 0, 8, 60});
        }},
       {"scrolled",
        [](S& s) {
@@ -779,14 +797,14 @@ struct KeptLayerDrawnScene {
   static constexpr bool kKept = true;
   static constexpr char kPage[] = "<p>Made in <b>Milan</b></p><img src=\"swatch.png\">";
   std::shared_ptr<kit::Window> root = keptLayerWindow();
-  std::shared_ptr<kit::HtmlView> page = std::make_shared<kit::HtmlView>(Rect(10, 10, 180, 80));
+  std::shared_ptr<kit::HtmlView> page = std::make_shared<kit::HtmlView>(Rect(10, 4, 180, 96));
   std::shared_ptr<kit::CollapsibleTableSectionHeader> header =
       std::make_shared<kit::CollapsibleTableSectionHeader>("header");
 
   KeptLayerDrawnScene() {
     page->setHTML(kPage);
     page->setImage("swatch.png", keptLayerStripes(40, 20, kKeptLayerGreen));
-    header->setFrame(Rect(0, 100, 200, 44));
+    header->setFrame(Rect(0, 106, 200, 44));
     header->textLabel()->setText("Tops");
     root->addSubview(page);
     root->addSubview(header);
