@@ -1665,6 +1665,18 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
 }
 
+void Renderer::clipCovers(View& view, std::vector<Rect>& covers) {
+  if (!view.clipsToBounds())
+    return;
+  const Rect inside = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
+  std::size_t kept = 0;
+  for (const Rect& cover : covers) {
+    if (const auto part = cover.intersection(inside))
+      covers[kept++] = *part;
+  }
+  covers.resize(kept);
+}
+
 void Renderer::addCovers(View& child, std::vector<Rect>& covers) {
   std::size_t budget = kMaxCoverSearch;
   addCovers(child, covers, kMaxCoverDepth, budget);
@@ -1730,6 +1742,7 @@ cairo_region_t* Renderer::coveredPixels(View& view,
     covers.push_back(*part);
   for (const auto& child : view.subviews())
     addCovers(*child, covers);
+  clipCovers(view, covers);
   for (const Rect& cover : covers) {
     const PixelEdges whole = wholePixelsOf(cover, toPixels);
     const double x0 = std::max(0.0, whole.x0);

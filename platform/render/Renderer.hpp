@@ -149,6 +149,9 @@ class Renderer {
   static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
   static constexpr int kMaxCoverDepth = 4;
   static constexpr std::size_t kMaxCoverSearch = 64;
+  // Cuts `covers`, in `view`'s coordinates, to what its clip lets through when it clips to its
+  // bounds: a subview it cuts covers nothing past them, nor the pixels its edges cross.
+  static void clipCovers(View& view, std::vector<Rect>& covers);
   // The pixels of a `width` x `height` raster, which `view`'s bounds' coordinates map to by
   // `toPixels` (upright), that its opaque background or picture and the covers of its subviews
   // hold whole: a region the caller destroys.
