@@ -1400,6 +1400,15 @@ bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
     cairo_translate(cr, left, top);
+    // Resampled as the normal way resamples a turned layer (compositeTurnedLayer, whose own
+    // tests hold it to cairo's filter), so that the two differ only in what they paint.
+    cairo_matrix_t layerToDevice;
+    cairo_get_matrix(cr, &layerToDevice);
+    if (compositeTurnedLayer(cr, surface, layerToDevice, view.alpha())) {
+      cairo_restore(cr);
+      cairo_surface_destroy(surface);
+      return true;
+    }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }
