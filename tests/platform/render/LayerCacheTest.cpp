@@ -921,8 +921,7 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
       {"shadowed, holding a panel over part of it", Rect(30, 30, 140, 200), 0, 0, 0.6, 120},
       {"cutting a panel at edges inside a pixel", Rect(0.25, 0.25, 199.5, 259.5), 0, 0, 0, 260,
        true},
-      {"shadowed, cutting a panel that runs past it", Rect(30, 30, 140, 200), 0, 0, 0.6, 260,
-       true},
+      {"shadowed, cutting a panel that runs past it", Rect(30, 30, 140, 200), 0, 0, 0.6, 260, true},
   };
   for (const NextScreen& next : screens) {
     SCOPED_TRACE(next.what);
