@@ -1400,6 +1400,15 @@ bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
     cairo_translate(cr, left, top);
+    // Resampled as the normal way resamples a turned layer (compositeTurnedLayer, whose own
+    // tests hold it to cairo's filter), so that the two differ only in what they paint.
+    cairo_matrix_t layerToDevice;
+    cairo_get_matrix(cr, &layerToDevice);
+    if (compositeTurnedLayer(cr, surface, layerToDevice, view.alpha())) {
+      cairo_restore(cr);
+      cairo_surface_destroy(surface);
+      return true;
+    }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }
@@ -1478,8 +1487,9 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   // into it, and the shadow goes beneath it (content over shadow, the same sum).
   paintLayerAndContent(cr, view);
   // The shadow goes beneath without the clip: the raster ends where the reach does, and the blur
-  // fades out well inside it. A clip on a fraction of a pixel would have the shadow painted
-  // through a mask of the raster's size.
+  // of what lies within the view's bounds fades out well inside it. A clip on a fraction of a
+  // pixel would have the shadow painted through a mask of the raster's size. What subviews paint
+  // past the bounds casts a shadow the reach cuts, as paintShadowed cuts it: through the clip.
   cairo_restore(cr);
   cairo_save(cr);
   cairo_matrix_t m;
@@ -1490,7 +1500,13 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   m.x0 += ox;
   m.y0 += oy;
   cairo_surface_t* mask = blurredCoverage(target, sigma);
-  if (!putShadowBeneath(target, layer, mask, m)) {
+  const bool cut = coveredOutside(view.bounds(), m, cairo_image_surface_get_width(target),
+                                  cairo_image_surface_get_height(target));
+  if (cut) {
+    cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());
+    cairo_clip(cr);
+  }
+  if (cut || !putShadowBeneath(target, layer, mask, m)) {
     clipOutsideOpaqueCoverage(cr, m);
     setShadowSource(cr, layer);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
@@ -1498,6 +1514,39 @@ bool Renderer::paintShadowedOnBlank(cairo_t* cr, View& view) {
   }
   cairo_restore(cr);
   return true;
+}
+
+bool Renderer::coveredOutside(const Rect& bounds,
+                              const cairo_matrix_t& toPixels,
+                              int width,
+                              int height) const {
+  const double left = std::floor(toPixels.xx * bounds.minX() + toPixels.x0 + 1e-6);
+  const double top = std::floor(toPixels.yy * bounds.minY() + toPixels.y0 + 1e-6);
+  const double right = std::ceil(toPixels.xx * bounds.maxX() + toPixels.x0 - 1e-6);
+  const double bottom = std::ceil(toPixels.yy * bounds.maxY() + toPixels.y0 - 1e-6);
+  if (toPixels.xy != 0 || toPixels.yx != 0 ||
+      !(std::abs(left) < 1e6 && std::abs(top) < 1e6 && std::abs(right) < 1e6 &&
+        std::abs(bottom) < 1e6)) {
+    return true;
+  }
+  const int x0 = std::clamp(static_cast<int>(left), 0, width);
+  const int y0 = std::clamp(static_cast<int>(top), 0, height);
+  const int x1 = std::clamp(static_cast<int>(right), x0, width);
+  const int y1 = std::clamp(static_cast<int>(bottom), y0, height);
+  const auto w = static_cast<std::size_t>(width);
+  const auto blankRun = [&](int y, int from, int to) {
+    const unsigned char* row = coverage_.data() + static_cast<std::size_t>(y) * w;
+    return std::all_of(row + from, row + to, [](unsigned char c) { return c == 0; });
+  };
+  for (int y = 0; y < height; ++y) {
+    if (y < y0 || y >= y1) {
+      if (!blankRun(y, 0, width))
+        return true;
+    } else if (!blankRun(y, 0, x0) || !blankRun(y, x1, width)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Renderer::putShadowBeneath(cairo_surface_t* target,
@@ -1665,6 +1714,18 @@ void Renderer::paintLayerAndContent(cairo_t* cr, View& view) {
   }
 }
 
+void Renderer::clipCovers(View& view, std::vector<Rect>& covers) {
+  if (!view.clipsToBounds())
+    return;
+  const Rect inside = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
+  std::size_t kept = 0;
+  for (const Rect& cover : covers) {
+    if (const auto part = cover.intersection(inside))
+      covers[kept++] = *part;
+  }
+  covers.resize(kept);
+}
+
 void Renderer::addCovers(View& child, std::vector<Rect>& covers) {
   std::size_t budget = kMaxCoverSearch;
   addCovers(child, covers, kMaxCoverDepth, budget);
@@ -1730,6 +1791,7 @@ cairo_region_t* Renderer::coveredPixels(View& view,
     covers.push_back(*part);
   for (const auto& child : view.subviews())
     addCovers(*child, covers);
+  clipCovers(view, covers);
   for (const Rect& cover : covers) {
     const PixelEdges whole = wholePixelsOf(cover, toPixels);
     const double x0 = std::max(0.0, whole.x0);

@@ -149,6 +149,9 @@ class Renderer {
   static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
   static constexpr int kMaxCoverDepth = 4;
   static constexpr std::size_t kMaxCoverSearch = 64;
+  // Cuts `covers`, in `view`'s coordinates, to what its clip lets through when it clips to its
+  // bounds: a subview it cuts covers nothing past them, nor the pixels its edges cross.
+  static void clipCovers(View& view, std::vector<Rect>& covers);
   // The pixels of a `width` x `height` raster, which `view`'s bounds' coordinates map to by
   // `toPixels` (upright), that its opaque background or picture and the covers of its subviews
   // hold whole: a region the caller destroys.
@@ -197,6 +200,12 @@ class Renderer {
   // shadow painted beneath the content cannot show; `toPixels` maps user space to the group's
   // pixels. Nothing is left out where the box is empty or the map is not upright.
   void clipOutsideOpaqueCoverage(cairo_t* cr, const cairo_matrix_t& toPixels) const;
+  // Whether the last coverage (of a `width` x `height` raster whose pixels `toPixels` maps user
+  // space to) holds anything outside `bounds`, on whole pixels.
+  bool coveredOutside(const Rect& bounds,
+                      const cairo_matrix_t& toPixels,
+                      int width,
+                      int height) const;
   // Puts `layer`'s shadow, through `mask` (the blurred coverage of `target`, an ARGB32 raster),
   // beneath what `target` holds, where the shadow's offset moves it by whole pixels; `toPixels`
   // maps user space to the raster's pixels. Passes over the last coverage's opaque box. Lets go

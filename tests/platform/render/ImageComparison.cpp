@@ -102,6 +102,33 @@ Comparison compareSampleWithGolden(const std::string& name, int scale) {
   return compareWithGolden(kit::SnapshotCatalog::snapshot(*sample, scale), name);
 }
 
+namespace {
+
+// The widest spread of a channel among the pixel (x, y) and its neighbours: the contrast across
+// an edge that crosses it, none inside a plain colour.
+int contrastAround(const kit::Surface& picture, int x, int y) {
+  int contrast = 0;
+  for (int shift : {0, 8, 16, 24}) {
+    int low = 255;
+    int high = 0;
+    for (int v = std::max(0, y - 1); v <= std::min(picture.pixelHeight() - 1, y + 1); ++v) {
+      const std::uint32_t* row = picture.row(v);
+      for (int u = std::max(0, x - 1); u <= std::min(picture.pixelWidth() - 1, x + 1); ++u) {
+        low = std::min(low, channel(row[u], shift));
+        high = std::max(high, channel(row[u], shift));
+      }
+    }
+    contrast = std::max(contrast, high - low);
+  }
+  return contrast;
+}
+
+}  // namespace
+
+int referenceTolerance(const kit::Surface& reference, int x, int y) {
+  return kReferenceRounding + contrastAround(reference, x, y) / kEdgeShare;
+}
+
 Comparison compareWithReference(const kit::Surface& normal,
                                 const kit::Surface& reference,
                                 const std::string& name) {
@@ -116,6 +143,7 @@ Comparison compareWithReference(const kit::Surface& normal,
   int worst = 0;
   int worstX = 0;
   int worstY = 0;
+  int worstTolerance = 0;
   for (int y = 0; y < normal.pixelHeight(); ++y) {
     const std::uint32_t* a = normal.row(y);
     const std::uint32_t* e = reference.row(y);
@@ -124,11 +152,15 @@ Comparison compareWithReference(const kit::Surface& normal,
       int delta = 0;
       for (int shift : {0, 8, 16, 24})
         delta = std::max(delta, std::abs(channel(a[x], shift) - channel(e[x], shift)));
-      d[x] = delta > kReferenceRounding ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
-      if (delta > kReferenceRounding)
-        ++different;
-      if (delta > worst) {
+      const int tolerance =
+          delta > kReferenceRounding ? referenceTolerance(reference, x, y) : kReferenceRounding;
+      d[x] = delta > tolerance ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
+      if (delta <= tolerance)
+        continue;
+      ++different;
+      if (different == 1 || delta - tolerance > worst - worstTolerance) {
         worst = delta;
+        worstTolerance = tolerance;
         worstX = x;
         worstY = y;
       }
@@ -143,9 +175,10 @@ Comparison compareWithReference(const kit::Surface& normal,
   normal.writePng(dir / (name + ".normal.png"));
   reference.writePng(dir / (name + ".reference.png"));
   diff.writePng(dir / (name + ".diff.png"));
-  result.message = name + ": " + std::to_string(different) + " pixels differ by more than " +
-                   std::to_string(kReferenceRounding) + ", the most by " + std::to_string(worst) +
-                   " at (" + std::to_string(worstX) + ", " + std::to_string(worstY) +
+  result.message = name + ": " + std::to_string(different) +
+                   " pixels differ by more than they may, the furthest by " +
+                   std::to_string(worst) + " where " + std::to_string(worstTolerance) +
+                   " is allowed, at (" + std::to_string(worstX) + ", " + std::to_string(worstY) +
                    "); pictures in " + (dir / name).string() + ".{normal,reference,diff}.png";
   return result;
 }

@@ -34,11 +34,37 @@ Comparison compareSampleWithGolden(const std::string& name, int scale = 2);
 std::filesystem::path goldenPath(const std::string& name);
 
 // Compares a frame painted the normal way with the same frame painted the reference way
-// (Renderer::Mode::reference). They match when no channel of any pixel differs by more than
-// kReferenceRounding: a layer composited over what is below rounds a partly covered pixel once
-// more than painting straight onto it, and blending in another order rounds the other way, by
-// one step of 255 at most. A failure writes both pictures and their difference.
-constexpr int kReferenceRounding = 5;
+// (Renderer::Mode::reference). A failure writes both pictures and their difference.
+//
+// Every channel of every pixel must match within kReferenceRounding steps of 255. Pixman keeps
+// premultiplied channels in 8 bits and divides by 255, rounding, at each OVER (and DEST_OVER):
+// a kept layer laid over what is below, or a shadow put beneath what a raster holds, composites
+// the same colours in another order than painting each view in turn, and where a shadow, a
+// translucent view and what lies below meet in one pixel the two orders' roundings add up to two
+// steps.
+//
+// A pixel an edge crosses may in addition differ by 1/kEdgeShare of the contrast across it (the
+// widest spread of a channel among it and its eight neighbours in the reference picture). There
+// the normal way's result depends on where it paints, not only on what:
+// - cairo samples the partly covered rows of a shape 15 times a pixel when several boxes of the
+//   clip meet it (a cover cut out of the clip beside it, a background filled around the
+//   subviews that cover it), and takes a rectangle's partly covered rows exactly when one box
+//   holds it: a row half covered is 119 or 128 of 255;
+// - pixman places a resampled picture's samples by a 16.16 fixed-point transform that cairo fits
+//   to the raster's origin and to the middle of what is painted, so that a picture drawn into a
+//   layer, a kept rendition or a piece resampled ahead samples a bilinear weight step (1/128)
+//   apart from one drawn straight onto the frame;
+// - where a clip cuts a pixel partly, a layer composited through the clip has its own coverage
+//   of that pixel multiplied by the clip's, where a rectangle painted straight through the clip
+//   covers their overlap; a translucent subtree painted through a group is cut by the clip
+//   inside the group and again as the group is laid down; a background left out under a subview
+//   that covers it is missing where the clip's partly covered edge would show it.
+// A difference over a plain colour or a soft gradient (a view passed over, a stale layer, a
+// shadow moved by a pixel) is held to kReferenceRounding.
+constexpr int kReferenceRounding = 2;
+constexpr int kEdgeShare = 8;
+// How far the normal way's pixel (x, y) may be from the reference way's.
+int referenceTolerance(const kit::Surface& reference, int x, int y);
 Comparison compareWithReference(const kit::Surface& normal,
                                 const kit::Surface& reference,
                                 const std::string& name);
