@@ -401,7 +401,7 @@ TEST_F(RendererTest, LabelsSizedByLayoutAreNeverCut) {
     label->setFrame(Rect(0, 0, fitted.width() + 50, fitted.height()));
     const kit::Surface widePicture = kit::Renderer(2).render(*wide);
     const auto result =
-        rendertest::compare(narrowPicture, widePicture, std::string("label-") + c.face, 0, 0);
+        rendertest::compareWithin(narrowPicture, widePicture, std::string("label-") + c.face, 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
@@ -428,8 +428,8 @@ TEST_F(RendererTest, AFieldsPlaceholderEndsInAnEllipsisWhenItDoesNotFit) {
     label->setTextColor(placeholderGrey);
     labelRoot->addSubview(label);
     const auto result =
-        rendertest::compare(kit::Renderer(2).render(*fieldRoot),
-                            kit::Renderer(2).render(*labelRoot), "field-placeholder", 0, 0);
+        rendertest::compareWithin(kit::Renderer(2).render(*fieldRoot),
+                                  kit::Renderer(2).render(*labelRoot), "field-placeholder", 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
@@ -592,7 +592,7 @@ TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
   // Exactly the same pixels: no channel of any pixel apart.
   const auto sameAsAFreshFrame = [&] {
     const auto comparison =
-        rendertest::compare(*frame, kit::Renderer(2).render(*root), "frame-painted-again", 0, 0);
+        rendertest::compareWithin(*frame, kit::Renderer(2).render(*root), "frame-painted-again", 0);
     EXPECT_TRUE(comparison.matches) << comparison.message;
   };
   renderer.render(*root, frame);
