@@ -25,6 +25,16 @@ class SnapshotSamplesTest : public support::TestEnvironment {
   }
 };
 
+// A sample with no golden yet fails, saying how to make one.
+TEST_F(SnapshotSamplesTest, EverySampleMatchesItsGoldenImage) {
+  ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
+  for (const auto& sample : kit::SnapshotCatalog::all()) {
+    SCOPED_TRACE(sample.name);
+    const auto result = rendertest::compareSampleWithGolden(sample.name);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
 // The first frame makes layers of what it sees; the next one copies them, and the parts of
 // subtrees running past the screen that it kept. The spotlight article's shadowed, rounded
 // cards differ by up to 12 of 255 along their corners (their shadow put beneath them against

@@ -47,20 +47,6 @@ class RendererTest : public rendertest::RenderTestEnvironment {};
          << expected.blue << ", " << expected.alpha << ")";
 }
 
-TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
-  for (const char* name :
-       {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
-    SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    EXPECT_EQ(surface.pixelWidth(), 750);
-    EXPECT_EQ(surface.pixelHeight(), 1624);
-    const auto result = rendertest::compareWithGolden(surface, name);
-    EXPECT_TRUE(result.matches) << result.message;
-  }
-}
-
 // A view with rounded corners, a border, a translucent child, a scaled child and a clipped child.
 TEST_F(RendererTest, PicturesAreConvertedToPremultipliedPixelsExactly) {
   // Rows of a picture with no transparency, with some, and with none visible; each pixel must
