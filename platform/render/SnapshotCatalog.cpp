@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace kit {
@@ -30,6 +32,11 @@ const SnapshotCatalog::Sample* SnapshotCatalog::find(const std::string& name) {
 
 const std::vector<SnapshotCatalog::Sample>& SnapshotCatalog::all() {
   return samples();
+}
+
+void SnapshotCatalog::startAfresh() {
+  resetAll();
+  MainQueue::install(std::make_shared<MainQueue>(std::make_shared<VirtualClock>()));
 }
 
 Surface SnapshotCatalog::snapshot(const Sample& sample,

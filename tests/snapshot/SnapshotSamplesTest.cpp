@@ -30,6 +30,7 @@ TEST_F(SnapshotSamplesTest, EverySampleMatchesItsGoldenImage) {
   ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
   for (const auto& sample : kit::SnapshotCatalog::all()) {
     SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
     const auto result = rendertest::compareSampleWithGolden(sample.name);
     EXPECT_TRUE(result.matches) << result.message;
   }
@@ -44,6 +45,7 @@ TEST_F(SnapshotSamplesTest, EverySamplePaintsTheSameTheNormalWayAndTheReferenceW
   ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
   for (const auto& sample : kit::SnapshotCatalog::all()) {
     SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
     std::shared_ptr<kit::Window> window;
     kit::SnapshotCatalog::snapshot(sample, 2, &window);
     kit::Renderer normal(2);
