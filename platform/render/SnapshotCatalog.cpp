@@ -4,7 +4,6 @@
 
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/foundation/Resets.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace kit {
@@ -13,6 +12,11 @@ namespace {
 
 std::vector<SnapshotCatalog::Sample>& samples() {
   static std::vector<SnapshotCatalog::Sample> list;
+  return list;
+}
+
+std::vector<std::function<void()>>& resets() {
+  static std::vector<std::function<void()>> list;
   return list;
 }
 
@@ -34,8 +38,13 @@ const std::vector<SnapshotCatalog::Sample>& SnapshotCatalog::all() {
   return samples();
 }
 
+void SnapshotCatalog::addReset(std::function<void()> reset) {
+  resets().push_back(std::move(reset));
+}
+
 void SnapshotCatalog::startAfresh() {
-  resetAll();
+  for (const auto& reset : resets())
+    reset();
   MainQueue::install(std::make_shared<MainQueue>(std::make_shared<VirtualClock>()));
 }
 
