@@ -20,11 +20,10 @@ void ShellUISamples::registerAll() {
     return;
   // The makers below set the accent colour the service sends and the feedback draft; the samples
   // after them start from the values these had.
-  kit::SnapshotCatalog::addReset(
-      [accent = accentColor, draft = feedbackDraft] {
-        accentColor = accent;
-        feedbackDraft = draft;
-      });
+  kit::SnapshotCatalog::addReset([accent = accentColor, draft = feedbackDraft] {
+    accentColor = accent;
+    feedbackDraft = draft;
+  });
   kit::SnapshotCatalog::add({"settings",
                              "the account settings screen",
                              [] {
