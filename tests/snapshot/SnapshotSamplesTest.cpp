@@ -24,12 +24,24 @@ class SnapshotSamplesTest : public support::TestEnvironment {
   }
 };
 
+// A sample with no golden yet fails, saying how to make one.
+TEST_F(SnapshotSamplesTest, EverySampleMatchesItsGoldenImage) {
+  ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
+  for (const auto& sample : kit::SnapshotCatalog::all()) {
+    SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
+    const auto result = rendertest::compareSampleWithGolden(sample.name);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
 // The first frame makes layers of what it sees; the next one copies them, and the parts of
 // subtrees running past the screen that it kept.
 TEST_F(SnapshotSamplesTest, EverySamplePaintsTheSameTheNormalWayAndTheReferenceWay) {
   ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
   for (const auto& sample : kit::SnapshotCatalog::all()) {
     SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
     std::shared_ptr<kit::Window> window;
     kit::SnapshotCatalog::snapshot(sample, 2, &window);
     kit::Renderer normal(2);

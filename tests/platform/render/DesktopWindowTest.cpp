@@ -201,7 +201,7 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   // What the window shows is the renderer's picture of the same tree, keyboard included.
   const kit::Surface shown = desktop->readPixels();
   const kit::Surface painted = kit::Renderer(2).render(*window);
-  const auto result = rendertest::compare(shown, painted, "desktop-window", 2, 0);
+  const auto result = rendertest::compareWithin(shown, painted, "desktop-window", 2);
   EXPECT_TRUE(result.matches) << result.message;
 }
 
@@ -361,7 +361,7 @@ TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
   EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(desktop->windowID())) & SDL_WINDOW_SHOWN);
   const kit::Surface shown = desktop->readPixels();
   const auto result =
-      rendertest::compare(shown, kit::Renderer(2).render(*app), "first-frame", 2, 0);
+      rendertest::compareWithin(shown, kit::Renderer(2).render(*app), "first-frame", 2);
   EXPECT_TRUE(result.matches) << result.message;
   EXPECT_EQ(app->rootViewController(), first) << "nothing ran before the first frame";
   desktop->runOnce(0);
@@ -486,8 +486,8 @@ TEST_F(DesktopWindowTest, ATurnPaintsOnlyWhenWhatTheWindowShowsChanged) {
       EXPECT_GT(desktop->paintCount(), paints);
     else
       EXPECT_EQ(desktop->paintCount(), paints);
-    const auto result = rendertest::compare(desktop->readPixels(), kit::Renderer(2).render(*app),
-                                            "turn-paints", 2, 0);
+    const auto result = rendertest::compareWithin(desktop->readPixels(),
+                                                  kit::Renderer(2).render(*app), "turn-paints", 2);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
