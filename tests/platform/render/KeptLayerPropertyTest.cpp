@@ -131,8 +131,10 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
           << "the change shows in frame " << frame;
       const kit::Surface reference =
           kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root);
-      const auto comparison = rendertest::compareWithReference(
-          after, reference, "kept-layer-" + std::to_string(i) + "-" + std::to_string(frame));
+      const std::string name = std::string("kept-layer-") +
+                               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                               std::to_string(i) + "-" + std::to_string(frame);
+      const auto comparison = rendertest::compareWithReference(after, reference, name);
       EXPECT_TRUE(comparison.matches) << comparison.message;
     }
   }
