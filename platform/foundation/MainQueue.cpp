@@ -58,6 +58,12 @@ std::shared_ptr<MainQueue> MainQueue::shared() {
   return main;
 }
 
+bool MainQueue::onMainThread() {
+  std::lock_guard lock(gMainMutex);
+  const auto& main = mainHolder();
+  return !main || main->isMainThread();
+}
+
 void MainQueue::install(std::shared_ptr<MainQueue> queue) {
   std::shared_ptr<MainQueue> previous;
   {
@@ -140,6 +146,7 @@ std::size_t MainQueue::pendingTaskCount() const {
 }
 
 std::size_t MainQueue::runUntilIdle() {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   std::size_t count = 0;
   while (auto task = takeReady()) {
     (*task)();
@@ -149,6 +156,7 @@ std::size_t MainQueue::runUntilIdle() {
 }
 
 void MainQueue::addSource(const std::shared_ptr<Source>& source) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   for (const auto& known : sources_) {
     if (known.lock() == source) return;
   }
@@ -156,6 +164,7 @@ void MainQueue::addSource(const std::shared_ptr<Source>& source) {
 }
 
 void MainQueue::removeSource(const Source* source) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   std::erase_if(sources_, [&](const auto& known) {
     auto held = known.lock();
     return !held || held.get() == source;
@@ -163,11 +172,18 @@ void MainQueue::removeSource(const Source* source) {
 }
 
 void MainQueue::pollSources(double seconds) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   wait(seconds, /*forTasks=*/false);
 }
 
 void MainQueue::waitForWork(double seconds) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   wait(seconds, /*forTasks=*/true);
+}
+
+bool MainQueue::isWaiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
 }
 
 void MainQueue::wait(double seconds, bool forTasks) {
@@ -226,6 +242,7 @@ void MainQueue::wait(double seconds, bool forTasks) {
 }
 
 void MainQueue::runFor(double seconds) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   if (clock_->isVirtual()) {
     static_cast<VirtualClock&>(*clock_).advance(seconds);
     return;
@@ -240,6 +257,7 @@ void MainQueue::runFor(double seconds) {
 }
 
 bool MainQueue::runUntil(const std::function<bool()>& predicate, double timeout) {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     runUntilIdle();
@@ -252,6 +270,7 @@ bool MainQueue::runUntil(const std::function<bool()>& predicate, double timeout)
 }
 
 void MainQueue::run() {
+  KIT_CHECK(isMainThread(), "a main queue run or polled off its thread");
   {
     std::lock_guard lock(mutex_);
     quit_ = false;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Check.hpp"
 #include "platform/foundation/Clock.hpp"
 
 namespace kit {
@@ -73,6 +74,9 @@ class MainQueue final : public VirtualClock::Listener {
   const Clock& clock() const { return *clock_; }
   double now() const { return clock_->now(); }
   bool isMainThread() const { return std::this_thread::get_id() == thread_; }
+  // Whether the calling thread is the main queue's; true while there is none yet (its first user
+  // makes it on its own thread). Makes no queue.
+  static bool onMainThread();
 
   // Runs `task` on the main queue soon, after the tasks already posted. Any thread.
   void async(Task task);
@@ -108,6 +112,9 @@ class MainQueue final : public VirtualClock::Listener {
   // real clock falls due or a source is ready; then dispatches the sources. For loops that run
   // the tasks themselves between waits (the desktop window).
   void waitForWork(double seconds);
+  // Any thread. Whether the main thread is in such a wait that a task posted now ends (tests
+  // that post from another thread while the loop sleeps).
+  bool isWaiting() const;
 
   // VirtualClock::Listener
   std::optional<double> nextDeadline() const override;
@@ -154,3 +161,7 @@ struct Date {
 };
 
 }  // namespace kit
+
+// States that the calling thread is the main queue's (checked in the sanitized build).
+#define KIT_CHECK_MAIN_QUEUE() KIT_CHECK(::kit::MainQueue::onMainThread(), "used off the main queue")
+

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/Text.hpp"
@@ -229,6 +230,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 UserDefaults::UserDefaults(FollowSetting) : followsSetting_(true) {}
 
 void UserDefaults::ensureOpen() const {
+  KIT_CHECK_MAIN_QUEUE();
   if (open_)
     return;
   if (followsSetting_)

@@ -73,6 +73,7 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<HttpClient> HttpClient::shared() {
+  KIT_CHECK_MAIN_QUEUE();
   (void)gSharedReset;
   std::lock_guard lock(gSharedMutex);
   if (!gShared) {

@@ -94,6 +94,56 @@ constexpr Color kSwitchOffColor{0.90, 0.90, 0.92, 1};
 constexpr Color kSpinnerColor{0.55, 0.55, 0.57, 1};
 constexpr Color kWheelBandColor{0.46, 0.46, 0.50, 0.12};
 
+void addTextAttributes(DrawingFingerprint& f, const TextAttributes& attributes) {
+  f.add(static_cast<std::uint64_t>(attributes.size()));
+  for (const auto& [key, value] : attributes) {
+    f.add(static_cast<int>(key));
+    f.add(static_cast<std::uint64_t>(value.index()));
+    std::visit(
+        [&f](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, Font>) {
+            f.add(std::string_view(v.name));
+            f.add(v.size);
+          } else if constexpr (std::is_same_v<T, ParagraphStyle>) {
+            f.add(static_cast<int>(v.alignment));
+            f.add(static_cast<int>(v.lineBreakMode));
+            f.add(v.lineSpacing);
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            f.add(std::string_view(v));
+          } else {
+            f.add(v);
+          }
+        },
+        value);
+  }
+}
+
+void addFont(DrawingFingerprint& f, const Font& font) {
+  f.add(std::string_view(font.name));
+  f.add(font.size);
+}
+
+void addAttributedString(DrawingFingerprint& f, const AttributedString& text) {
+  f.add(std::string_view(text.string()));
+  f.add(static_cast<std::uint64_t>(text.runs().size()));
+  for (const auto& run : text.runs()) {
+    f.add(static_cast<std::uint64_t>(run.range.location));
+    f.add(static_cast<std::uint64_t>(run.range.length));
+    addTextAttributes(f, run.attributes);
+  }
+}
+
+// The caret or selection an edited text shows, in the tint.
+void addEditing(DrawingFingerprint& f, bool editing, TextRange selection, const Color& tint) {
+  f.add(editing);
+  if (!editing)
+    return;
+  f.add(static_cast<std::uint64_t>(selection.location));
+  f.add(static_cast<std::uint64_t>(selection.length));
+  f.add(tint);
+}
+
 void paintImageView(cairo_t* cr, ImageView& view) {
   const auto image = view.displayedImage();
   if (!image)
@@ -101,6 +151,20 @@ void paintImageView(cairo_t* cr, ImageView& view) {
   const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), view.bounds());
   const auto tint = view.templateTint();
   CairoGraphicsContext::paintImage(cr, *image, rect, tint ? &*tint : nullptr);
+}
+
+void addImageViewState(DrawingFingerprint& f, ImageView& view) {
+  const auto image = view.displayedImage();
+  f.add(image != nullptr);
+  if (image) {
+    f.add(image->pixelsId());
+    f.add(image->pixelWidth());
+    f.add(image->pixelHeight());
+    f.add(image->scale());
+    f.add(static_cast<int>(image->renderingMode()));
+    f.add(static_cast<int>(view.contentMode()));
+    f.add(view.templateTint());
+  }
 }
 
 // Where a label's lines may show: their box, two points taller at the top and the bottom for
@@ -141,6 +205,20 @@ void paintLabel(cairo_t* cr, Label& label) {
   cairo_clip(cr);
   painter.paint(cr, box, label.textColor(), true);
   cairo_restore(cr);
+}
+
+void addLabelState(DrawingFingerprint& f, Label& label) {
+  const auto& attributed = label.attributedText();
+  f.add(attributed.has_value());
+  if (attributed)
+    addAttributedString(f, *attributed);
+  f.add(std::string_view(label.text()));
+  addFont(f, label.font());
+  f.add(label.textColor());
+  f.add(label.textRect());
+  f.add(label.numberOfLines());
+  f.add(static_cast<int>(label.lineBreakMode()));
+  f.add(static_cast<int>(label.textAlignment()));
 }
 
 std::string secured(std::string_view text) {
@@ -199,6 +277,17 @@ void paintTextField(cairo_t* cr, TextField& field) {
   cairo_restore(cr);
 }
 
+// The caret does not blink: an edited field paints from its text and selection alone.
+void addTextFieldState(DrawingFingerprint& f, TextField& field) {
+  f.add(std::string_view(field.text()));
+  f.add(std::string_view(field.placeholder()));
+  f.add(field.isSecureTextEntry);
+  addFont(f, field.font());
+  f.add(field.textColor());
+  f.add(static_cast<int>(field.textAlignment()));
+  addEditing(f, field.isEditing(), field.selectedRange(), field.tintColor());
+}
+
 void paintTextView(cairo_t* cr, TextView& view) {
   const EdgeInsets inset = view.textContainerInset();
   const Rect b = view.bounds();
@@ -228,6 +317,24 @@ void paintTextView(cairo_t* cr, TextView& view) {
     cairo_rectangle(cr, caret.minX(), caret.minY(), 2, caret.height());
     cairo_fill(cr);
   }
+}
+
+void addTextViewState(DrawingFingerprint& f, TextView& view) {
+  const auto& attributed = view.attributedText();
+  f.add(attributed.has_value());
+  if (attributed)
+    addAttributedString(f, *attributed);
+  f.add(std::string_view(view.text()));
+  addFont(f, view.font());
+  f.add(view.textColor());
+  f.add(static_cast<int>(view.textAlignment()));
+  const EdgeInsets inset = view.textContainerInset();
+  f.add(inset.top);
+  f.add(inset.left);
+  f.add(inset.bottom);
+  f.add(inset.right);
+  f.add(view.contentSize().height);
+  addEditing(f, view.isEditing(), view.selectedRange(), view.tintColor());
 }
 
 void paintSwitch(cairo_t* cr, Switch& control) {
@@ -269,6 +376,14 @@ void paintPageControl(cairo_t* cr, PageControl& control) {
     cairo_arc(cr, cx, b.midY(), diameter / 2, 0, 2 * M_PI);
     cairo_fill(cr);
   }
+}
+
+void addPageControlState(DrawingFingerprint& f, PageControl& control) {
+  f.add(control.showsDots());
+  f.add(control.numberOfPages());
+  f.add(control.currentPage());
+  f.add(control.pageIndicatorTintColor);
+  f.add(control.currentPageIndicatorTintColor);
 }
 
 // Eight spokes turning a step every twelfth of a second of the main queue's clock, so a snapshot
@@ -391,6 +506,21 @@ void paintCellSeparator(cairo_t* cr, TableViewCell& cell, double scale) {
   cairo_fill(cr);
 }
 
+void addCellState(DrawingFingerprint& f, TableViewCell& cell) {
+  f.add(static_cast<int>(cell.selectionStyle));
+  f.add(cell.isHighlighted());
+  f.add(cell.isSelected());
+  // The separator follows the table the cell is in.
+  const auto table = tableOf(cell);
+  f.add(table != nullptr);
+  if (table) {
+    f.add(table->separatorStyleNone);
+    f.add(table->separatorColor);
+  }
+  f.add(cell.separatorInset.left);
+  f.add(cell.separatorInset.right);
+}
+
 // A pressed button without a look of its own for it fades, as on the phone. (A state without a
 // value of its own falls back to the normal one.)
 bool showsPressedVeil(const Button& button) {
@@ -401,54 +531,33 @@ bool showsPressedVeil(const Button& button) {
              button.backgroundImage(ControlState::normal);
 }
 
-void addTextAttributes(DrawingFingerprint& f, const TextAttributes& attributes) {
-  f.add(static_cast<std::uint64_t>(attributes.size()));
-  for (const auto& [key, value] : attributes) {
-    f.add(static_cast<int>(key));
-    f.add(static_cast<std::uint64_t>(value.index()));
-    std::visit(
-        [&f](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, Font>) {
-            f.add(std::string_view(v.name));
-            f.add(v.size);
-          } else if constexpr (std::is_same_v<T, ParagraphStyle>) {
-            f.add(static_cast<int>(v.alignment));
-            f.add(static_cast<int>(v.lineBreakMode));
-            f.add(v.lineSpacing);
-          } else if constexpr (std::is_same_v<T, std::string>) {
-            f.add(std::string_view(v));
-          } else {
-            f.add(v);
-          }
-        },
-        value);
-  }
-}
-
-void addFont(DrawingFingerprint& f, const Font& font) {
-  f.add(std::string_view(font.name));
-  f.add(font.size);
-}
-
-void addAttributedString(DrawingFingerprint& f, const AttributedString& text) {
-  f.add(std::string_view(text.string()));
-  f.add(static_cast<std::uint64_t>(text.runs().size()));
-  for (const auto& run : text.runs()) {
-    f.add(static_cast<std::uint64_t>(run.range.location));
-    f.add(static_cast<std::uint64_t>(run.range.length));
-    addTextAttributes(f, run.attributes);
-  }
-}
-
-// The caret or selection an edited text shows, in the tint.
-void addEditing(DrawingFingerprint& f, bool editing, TextRange selection, const Color& tint) {
-  f.add(editing);
-  if (!editing)
+void paintPressedVeil(cairo_t* cr, Button& button) {
+  if (!showsPressedVeil(button))
     return;
-  f.add(static_cast<std::uint64_t>(selection.location));
-  f.add(static_cast<std::uint64_t>(selection.length));
-  f.add(tint);
+  const Rect b = button.bounds();
+  cairo_save(cr);
+  CairoGraphicsContext::roundedRect(cr, b, button.layer().cornerRadius);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void addButtonState(DrawingFingerprint& f, Button& button) {
+  f.add(showsPressedVeil(button));
+  f.add(button.layer().cornerRadius);
+}
+
+// A hairline parts a bar from the content: under a navigation bar, above a tab bar; just outside
+// it when the bar paints beyond its bounds (as bars do), else along its edge. It follows the
+// bar's bounds alone.
+void paintBarEdge(cairo_t* cr, View& bar, Kind kind, double scale) {
+  const Rect b = bar.bounds();
+  const double hairline = 1 / scale;
+  setColor(cr, kBarEdgeColor);
+  const double outside = bar.paintsBeyondBounds() ? hairline : 0;
+  const double y = kind == Kind::navigationBar ? b.maxY() - hairline + outside : b.minY() - outside;
+  cairo_rectangle(cr, b.minX(), y, b.width(), hairline);
+  cairo_fill(cr);
 }
 
 // Where a kind's content reaches when nothing cuts it, in the view's coordinates; none where it
@@ -532,97 +641,30 @@ bool ControlPainter::addContentState(View& view, DrawingFingerprint& f) {
     case Kind::navigationBar:
     case Kind::tabBar:
       return true;
-    case Kind::imageView: {
-      auto& imageView = static_cast<ImageView&>(view);
-      const auto image = imageView.displayedImage();
-      f.add(image != nullptr);
-      if (image) {
-        f.add(image->pixelsId());
-        f.add(image->pixelWidth());
-        f.add(image->pixelHeight());
-        f.add(image->scale());
-        f.add(static_cast<int>(image->renderingMode()));
-        f.add(static_cast<int>(view.contentMode()));
-        f.add(imageView.templateTint());
-      }
+    case Kind::imageView:
+      addImageViewState(f, static_cast<ImageView&>(view));
       return true;
-    }
-    case Kind::label: {
-      auto& label = static_cast<Label&>(view);
-      const auto& attributed = label.attributedText();
-      f.add(attributed.has_value());
-      if (attributed)
-        addAttributedString(f, *attributed);
-      f.add(std::string_view(label.text()));
-      addFont(f, label.font());
-      f.add(label.textColor());
-      f.add(label.textRect());
-      f.add(label.numberOfLines());
-      f.add(static_cast<int>(label.lineBreakMode()));
-      f.add(static_cast<int>(label.textAlignment()));
+    case Kind::label:
+      addLabelState(f, static_cast<Label&>(view));
       return true;
-    }
-    case Kind::pageControl: {
-      auto& control = static_cast<PageControl&>(view);
-      f.add(control.showsDots());
-      f.add(control.numberOfPages());
-      f.add(control.currentPage());
-      f.add(control.pageIndicatorTintColor);
-      f.add(control.currentPageIndicatorTintColor);
+    case Kind::textField:
+      addTextFieldState(f, static_cast<TextField&>(view));
       return true;
-    }
-    case Kind::cell: {
-      auto& cell = static_cast<TableViewCell&>(view);
-      f.add(static_cast<int>(cell.selectionStyle));
-      f.add(cell.isHighlighted());
-      f.add(cell.isSelected());
-      // The separator follows the table the cell is in.
-      const auto table = tableOf(cell);
-      f.add(table != nullptr);
-      if (table) {
-        f.add(table->separatorStyleNone);
-        f.add(table->separatorColor);
-      }
-      f.add(cell.separatorInset.left);
-      f.add(cell.separatorInset.right);
+    case Kind::textView:
+      addTextViewState(f, static_cast<TextView&>(view));
       return true;
-    }
+    case Kind::pageControl:
+      addPageControlState(f, static_cast<PageControl&>(view));
+      return true;
+    case Kind::cell:
+      addCellState(f, static_cast<TableViewCell&>(view));
+      return true;
     case Kind::button:
-      f.add(showsPressedVeil(static_cast<Button&>(view)));
-      f.add(view.layer().cornerRadius);
+      addButtonState(f, static_cast<Button&>(view));
       return true;
-    case Kind::textField: {
-      // The caret does not blink: an edited field paints from its text and selection alone.
-      auto& field = static_cast<TextField&>(view);
-      f.add(std::string_view(field.text()));
-      f.add(std::string_view(field.placeholder()));
-      f.add(field.isSecureTextEntry);
-      addFont(f, field.font());
-      f.add(field.textColor());
-      f.add(static_cast<int>(field.textAlignment()));
-      addEditing(f, field.isEditing(), field.selectedRange(), field.tintColor());
-      return true;
-    }
-    case Kind::textView: {
-      auto& textView = static_cast<TextView&>(view);
-      const auto& attributed = textView.attributedText();
-      f.add(attributed.has_value());
-      if (attributed)
-        addAttributedString(f, *attributed);
-      f.add(std::string_view(textView.text()));
-      addFont(f, textView.font());
-      f.add(textView.textColor());
-      f.add(static_cast<int>(textView.textAlignment()));
-      const EdgeInsets inset = textView.textContainerInset();
-      f.add(inset.top);
-      f.add(inset.left);
-      f.add(inset.bottom);
-      f.add(inset.right);
-      f.add(textView.contentSize().height);
-      addEditing(f, textView.isEditing(), textView.selectedRange(), textView.tintColor());
-      return true;
-    }
     default:
+      // Switches, spinners (on the clock) and pickers (from their data source) are painted
+      // every frame.
       return false;
   }
 }
@@ -764,37 +806,18 @@ void ControlPainter::paintContent(cairo_t* cr, View& view, double scale) {
 }
 
 void ControlPainter::paintOverlay(cairo_t* cr, View& view, double scale) {
-  switch (kindOf(view)) {
+  const Kind kind = kindOf(view);
+  switch (kind) {
     case Kind::cell:
       paintCellSeparator(cr, static_cast<TableViewCell&>(view), scale);
       break;
     case Kind::navigationBar:
-    case Kind::tabBar: {
-      // A hairline parts a bar from the content: under a navigation bar, above a tab bar; just
-      // outside it when the bar paints beyond its bounds (as bars do), else along its edge.
-      const Rect b = view.bounds();
-      const double hairline = 1 / scale;
-      setColor(cr, kBarEdgeColor);
-      const double outside = view.paintsBeyondBounds() ? hairline : 0;
-      const double y = kindOf(view) == Kind::navigationBar ? b.maxY() - hairline + outside
-                                                            : b.minY() - outside;
-      cairo_rectangle(cr, b.minX(), y, b.width(), hairline);
-      cairo_fill(cr);
+    case Kind::tabBar:
+      paintBarEdge(cr, view, kind, scale);
       break;
-    }
-    case Kind::button: {
-      // A pressed button without a look of its own for it fades, as on the phone.
-      auto& button = static_cast<Button&>(view);
-      if (showsPressedVeil(button)) {
-        const Rect b = button.bounds();
-        cairo_save(cr);
-        CairoGraphicsContext::roundedRect(cr, b, button.layer().cornerRadius);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-        cairo_fill(cr);
-        cairo_restore(cr);
-      }
+    case Kind::button:
+      paintPressedVeil(cr, static_cast<Button&>(view));
       break;
-    }
     default:
       break;
   }

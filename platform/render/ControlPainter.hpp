@@ -35,8 +35,11 @@ class ControlPainter {
   static void paintKeyboard(cairo_t* cr, const Rect& frame);
 
   // What paintContent and paintOverlay paint from, for kinds whose picture follows their state
-  // alone: adds it to `fingerprint` and returns true. Kinds that paint from the clock or from a
-  // data source (spinners, pickers) or that edit text return false: they are painted every frame.
+  // alone: adds it to `fingerprint` and returns true. Switches, and kinds that paint from the
+  // clock or from a data source (spinners, pickers), return false: they are painted every frame.
+  // Text fields and text views give their state while edited too, as the caret does not blink.
+  // Each kind's state is added next to the function that paints it: whatever that function reads
+  // must be added there, or a layer kept of the view goes on showing the old picture.
   static bool addContentState(View& view, DrawingFingerprint& fingerprint);
   // Whether the kind paints nothing of its own (beyond its layer's background and border).
   static bool paintsNoContent(View& view);

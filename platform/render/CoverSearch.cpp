@@ -186,6 +186,18 @@ void CoverSearch::coversToSuperview(View& child, std::vector<Rect>& covers, std:
   covers.resize(kept);
 }
 
+void CoverSearch::clipCovers(View& view, std::vector<Rect>& covers) {
+  if (!view.clipsToBounds())
+    return;
+  const Rect inside = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
+  std::size_t kept = 0;
+  for (const Rect& cover : covers) {
+    if (const auto part = cover.intersection(inside))
+      covers[kept++] = *part;
+  }
+  covers.resize(kept);
+}
+
 CairoRegionPtr CoverSearch::coveredPixels(View& view,
                                           const cairo_matrix_t& toPixels,
                                           int width,
@@ -199,6 +211,7 @@ CairoRegionPtr CoverSearch::coveredPixels(View& view,
     covers.push_back(*part);
   for (const auto& child : view.subviews())
     addCovers(*child, covers);
+  clipCovers(view, covers);
   for (const Rect& cover : covers) {
     const PixelEdges whole = wholePixelsOf(cover, toPixels);
     const double x0 = std::max(0.0, whole.x0);

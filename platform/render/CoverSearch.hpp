@@ -67,6 +67,9 @@ class CoverSearch {
 
  private:
   static void addCovers(View& child, std::vector<Rect>& covers, int depth, std::size_t& budget);
+  // Cuts `covers` to what `view` shows of its subviews when it clips to its bounds: past its clip
+  // they cover nothing.
+  static void clipCovers(View& view, std::vector<Rect>& covers);
   // Moves the covers from `first` on, found among `child`'s subviews, into its superview's
   // coordinates, cut where `child` cuts what it holds.
   static void coversToSuperview(View& child, std::vector<Rect>& covers, std::size_t first);

@@ -601,6 +601,14 @@ bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
   } else {
     cairo_scale(cr, 1 / scale_, 1 / scale_);
     cairo_translate(cr, box->left, box->top);
+    // Resampled as the normal way resamples a turned layer (compositeTurnedLayer, whose own
+    // tests hold it to cairo's filter), so that the two differ only in what they paint.
+    cairo_matrix_t layerToDevice;
+    cairo_get_matrix(cr, &layerToDevice);
+    if (compositeTurnedLayer(cr, surface.get(), layerToDevice, view.alpha())) {
+      cairo_restore(cr);
+      return true;
+    }
     cairo_set_source_surface(cr, surface.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }

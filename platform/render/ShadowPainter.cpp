@@ -365,8 +365,9 @@ bool ShadowPainter::paintOnBlank(cairo_t* cr, View& view, ViewPainter& content) 
   // it, and the shadow goes beneath it (content over shadow, the same sum).
   content.paint(cr, view);
   // The shadow goes beneath without the clip: the raster ends where the reach does, and the blur
-  // fades out well inside it. A clip on a fraction of a pixel would have the shadow painted
-  // through a mask of the raster's size.
+  // of what lies within the view's bounds fades out well inside it. A clip on a fraction of a
+  // pixel would have the shadow painted through a mask of the raster's size. What subviews paint
+  // past the bounds casts a shadow the reach cuts, as paint() cuts it: through the clip.
   cairo_restore(cr);
   cairo_save(cr);
   cairo_matrix_t m;
@@ -377,7 +378,13 @@ bool ShadowPainter::paintOnBlank(cairo_t* cr, View& view, ViewPainter& content) 
   m.x0 += ox;
   m.y0 += oy;
   const CairoSurfacePtr mask = blurredCoverage(target, sigma);
-  if (!putShadowBeneath(target, layer, mask.get(), m)) {
+  const bool cut = coveredOutside(view.bounds(), m, cairo_image_surface_get_width(target),
+                                  cairo_image_surface_get_height(target));
+  if (cut) {
+    cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());
+    cairo_clip(cr);
+  }
+  if (cut || !putShadowBeneath(target, layer, mask.get(), m)) {
     clipOutsideOpaqueCoverage(cr, m);
     setShadowSource(cr, layer);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
@@ -385,6 +392,39 @@ bool ShadowPainter::paintOnBlank(cairo_t* cr, View& view, ViewPainter& content) 
   }
   cairo_restore(cr);
   return true;
+}
+
+bool ShadowPainter::coveredOutside(const Rect& bounds,
+                                   const cairo_matrix_t& toPixels,
+                                   int width,
+                                   int height) const {
+  const double left = std::floor(toPixels.xx * bounds.minX() + toPixels.x0 + 1e-6);
+  const double top = std::floor(toPixels.yy * bounds.minY() + toPixels.y0 + 1e-6);
+  const double right = std::ceil(toPixels.xx * bounds.maxX() + toPixels.x0 - 1e-6);
+  const double bottom = std::ceil(toPixels.yy * bounds.maxY() + toPixels.y0 - 1e-6);
+  if (toPixels.xy != 0 || toPixels.yx != 0 ||
+      !(std::abs(left) < 1e6 && std::abs(top) < 1e6 && std::abs(right) < 1e6 &&
+        std::abs(bottom) < 1e6)) {
+    return true;
+  }
+  const int x0 = std::clamp(static_cast<int>(left), 0, width);
+  const int y0 = std::clamp(static_cast<int>(top), 0, height);
+  const int x1 = std::clamp(static_cast<int>(right), x0, width);
+  const int y1 = std::clamp(static_cast<int>(bottom), y0, height);
+  const auto w = static_cast<std::size_t>(width);
+  const auto blankRun = [&](int y, int from, int to) {
+    const unsigned char* row = coverage_.data() + static_cast<std::size_t>(y) * w;
+    return std::all_of(row + from, row + to, [](unsigned char c) { return c == 0; });
+  };
+  for (int y = 0; y < height; ++y) {
+    if (y < y0 || y >= y1) {
+      if (!blankRun(y, 0, width))
+        return true;
+    } else if (!blankRun(y, 0, x0) || !blankRun(y, x1, width)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ShadowPainter::putShadowBeneath(cairo_surface_t* target,

@@ -66,6 +66,10 @@ class ShadowPainter {
   // beneath what `target` holds, where the shadow's offset moves it by whole pixels; `toPixels`
   // maps user space to the raster's pixels. Passes over the last coverage's opaque box. False,
   // with nothing done, where the offset is not by whole pixels.
+  // Whether the coverage read last holds ink outside `bounds` placed by `toPixels` (or cannot
+  // tell): a shadow of that ink is cut at the reach.
+  bool coveredOutside(const Rect& bounds, const cairo_matrix_t& toPixels, int width, int height)
+      const;
   bool putShadowBeneath(cairo_surface_t* target,
                         const Layer& layer,
                         cairo_surface_t* mask,

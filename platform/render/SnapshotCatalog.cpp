@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -11,6 +12,11 @@ namespace {
 
 std::vector<SnapshotCatalog::Sample>& samples() {
   static std::vector<SnapshotCatalog::Sample> list;
+  return list;
+}
+
+std::vector<std::function<void()>>& resets() {
+  static std::vector<std::function<void()>> list;
   return list;
 }
 
@@ -30,6 +36,16 @@ const SnapshotCatalog::Sample* SnapshotCatalog::find(const std::string& name) {
 
 const std::vector<SnapshotCatalog::Sample>& SnapshotCatalog::all() {
   return samples();
+}
+
+void SnapshotCatalog::addReset(std::function<void()> reset) {
+  resets().push_back(std::move(reset));
+}
+
+void SnapshotCatalog::startAfresh() {
+  for (const auto& reset : resets())
+    reset();
+  MainQueue::install(std::make_shared<MainQueue>(std::make_shared<VirtualClock>()));
 }
 
 Surface SnapshotCatalog::snapshot(const Sample& sample,

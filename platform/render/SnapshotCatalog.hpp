@@ -31,6 +31,15 @@ class SnapshotCatalog {
   static const Sample* find(const std::string& name);
   static const std::vector<Sample>& all();
 
+  // Puts back, after a sample, what samples may change in the process: a sample whose maker sets
+  // process-wide state (an app colour, a draft) adds how to return it to its value at start.
+  static void addReset(std::function<void()> reset);
+  // Brings the process to the state a sample starts from when it is the only one a process
+  // paints: every reset added above run, and a fresh main queue on a virtual clock at its usual
+  // start (so spinners show the same frame). A run that paints several samples calls it before
+  // each.
+  static void startAfresh();
+
   // Shows the sample in a fresh window of the default screen size on the installed main queue,
   // lets a second pass on its clock (presentations settle), and paints it at `scale`. The window
   // is handed back through `window` when asked, so callers can look at the tree. The picture is

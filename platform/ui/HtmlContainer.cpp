@@ -444,9 +444,12 @@ std::shared_ptr<litehtml::element> HtmlContainer::create_element(
     const litehtml::string_map&,
     const std::shared_ptr<litehtml::document>& doc) {
   // The engine's own kinds for the same names, each paying for its layout passes. Elements that
-  // are never laid out (style, script, title, link, base) stay the engine's.
+  // are never laid out (style, script, title, link, base) stay the engine's, and so do list items:
+  // the engine's own kind numbers them (an ordered list's markers) and is not one it lets others
+  // derive from; what a list item holds still pays.
   const std::string_view tag(tag_name ? tag_name : "");
-  if (tag == "style" || tag == "script" || tag == "title" || tag == "link" || tag == "base")
+  if (tag == "style" || tag == "script" || tag == "title" || tag == "link" || tag == "base" ||
+      tag == "li")
     return nullptr;
   if (tag == "br")
     return budgeted<litehtml::el_break>(doc);

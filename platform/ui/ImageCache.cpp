@@ -317,6 +317,7 @@ void ImageCache::clearMemory() {
 // Loading.
 
 void ImageCache::cachedImage(const std::string& address, Completion completion) {
+  KIT_CHECK_MAIN_QUEUE();
   if (auto image = memoryImage(address); image && isWhole(*image)) {
     post(std::move(completion), std::move(image), std::nullopt, address);
     return;
@@ -444,6 +445,7 @@ void ImageCache::finishLoad(const std::string& key,
 }
 
 void ImageCache::loadData(const std::string& address, DataCompletion completion) {
+  KIT_CHECK_MAIN_QUEUE();
   auto queue = MainQueue::shared();
   auto handOver = std::make_shared<DataCompletion>(std::move(completion));
   worker_->async([this, disk = disk_.get(), queue, alive = alive_, address,

@@ -26,7 +26,8 @@ class ContestService {
   // The past-winners endpoints a caller may ask; no other address can be named.
   enum class PastWinnersEndpoint { pastWinners };
 
-  // Error (never set), the service's message, success, and what was read (whatever the status).
+  // Error (never set), the service's message, success, and what was read: from any reply but a
+  // refusal, which carries nothing to read (ApiReply).
   using ContestCompletion = std::function<void(std::optional<ApiError> error,
                                                std::optional<std::string> message,
                                                bool success,

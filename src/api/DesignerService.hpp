@@ -72,7 +72,7 @@ class DesignerService {
   static void getDesignerListByKeyword(const std::string& keyword,
                                        DesignerListCompletion completion);
   // POST "/apis/getFavoriteDesigners" with `user_id` = `userID`, whoever is signed in. The flag
-  // is false only when no reply object came (or on time-out).
+  // is false when no reply object came, for a refusal, and on time-out.
   static void getFavoritedDesignerList(const std::string& userID,
                                        DesignerListCompletion completion);
   // POST "/apis/countryDesigners". A lost connection or a reply that is not an object fails

@@ -13,8 +13,8 @@ namespace tavlin {
 
 class FollowService {
  public:
-  // POST "/apis/getUserFollowers" with `profile_user_id`. The flag is false only when no reply
-  // object came (or on time-out).
+  // POST "/apis/getUserFollowers" with `profile_user_id`. The flag is false when no reply
+  // object came, for a refusal, and on time-out.
   static void getFollowersOfUser(const std::string& userID,
                                  UserService::UserListCompletion completion);
   // POST "/apis/getDesignerFollowers" with `designer_id`; as getFollowersOfUser.

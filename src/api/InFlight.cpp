@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "src/model/CurrentUser.hpp"
 
@@ -35,6 +36,7 @@ void InFlight::Mark::end() {
 }
 
 InFlight::MarkPtr InFlight::begin(std::string key) {
+  KIT_CHECK_MAIN_QUEUE();
   (void)gMarksReset;
   (void)gMarksSessionEnd;
   auto& m = marks();
@@ -46,6 +48,7 @@ InFlight::MarkPtr InFlight::begin(std::string key) {
 }
 
 bool InFlight::contains(const std::string& key) {
+  KIT_CHECK_MAIN_QUEUE();
   return marks().serials.contains(key);
 }
 

@@ -19,7 +19,8 @@ namespace tavlin {
 class OffersService {
  public:
   // Error (never set), the service's message, success, the records in reply order and the offset
-  // of the next page (0 when the reply gives none). Records are read whatever the status.
+  // of the next page (0 when the reply gives none). Records are read from any reply but a
+  // refusal, which carries none (ApiReply).
   template <typename Record>
   using ListCompletion = std::function<void(std::optional<ApiError> error,
                                             std::optional<std::string> message,

@@ -26,7 +26,8 @@ class ShopService {
                          std::int64_t nextOffset)>;
 
   // The categories from `offset` (the number the tab already shows). Categories that are neither
-  // brand categories nor have child categories are left out; they are read whatever the status.
+  // brand categories nor have child categories are left out; they are read from any reply but a
+  // refusal, which carries none (ApiReply).
   static void ShopList(const std::string& offset, ShopListCompletion completion);
 };
 

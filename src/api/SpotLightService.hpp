@@ -19,7 +19,7 @@ class SpotLightService {
   using Articles = std::vector<std::shared_ptr<Spotlight>>;
   // Error (never set), the service's message, success, the articles (one at most for the detail)
   // and the offset of the next page (0 when the reply gives none, always 0 for the detail).
-  // Articles are read whatever the status.
+  // Articles are read from any reply but a refusal, which carries none (ApiReply).
   using SpotlightCompletion = std::function<void(std::optional<ApiError> error,
                                                  std::optional<std::string> message,
                                                  bool success,

@@ -48,8 +48,8 @@ class UserService {
       "Unable to update profile at the moment, please try later.";
 
   // POST "/apis/getUserList" with `offset` (a number) and `keyword` unless it is empty. Users
-  // with a blank user name are left out. The flag is false only when no reply object came (or on
-  // time-out).
+  // with a blank user name are left out. The flag is false when no reply object came, for a
+  // refusal, and on time-out.
   static void getUserListByKeyword(std::int64_t offset,
                                    const std::string& keyword,
                                    UserListCompletion completion);
@@ -69,7 +69,7 @@ class UserService {
   // POST "/apis/unBlocked" with the signed-in user and `block_user_id`; otherwise as blocking.
   static void unblockUserWith(const std::string& userID, SuccessCompletion completion);
   // POST "/apis/blockedUserList" with `user_id` = `userID`, whoever is signed in. The flag is
-  // false only when no reply object came (or on time-out).
+  // false when no reply object came, for a refusal, and on time-out.
   static void getBlockedUserListFor(const std::string& userID, UserListCompletion completion);
 
   // --- Profile changes ---

@@ -18,6 +18,12 @@ constexpr std::uint32_t kSampleAccent = 0x8E44AD;
 void ShellUISamples::registerAll() {
   if (kit::SnapshotCatalog::find("settings"))
     return;
+  // The makers below set the accent colour the service sends and the feedback draft; the samples
+  // after them start from the values these had.
+  kit::SnapshotCatalog::addReset([accent = accentColor, draft = feedbackDraft] {
+    accentColor = accent;
+    feedbackDraft = draft;
+  });
   kit::SnapshotCatalog::add({"settings",
                              "the account settings screen",
                              [] {

@@ -11,6 +11,7 @@
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/posts/PostsAssets.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
@@ -69,6 +70,8 @@ void registerPostsSamples() {
     return;
   kit::SnapshotCatalog::add({"post-feed", "the post feed with a photo post and its tags",
                              [] {
+                               // The feed's placeholder avatar, as the app registers it.
+                               registerPostsAssets();
                                AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
                                return std::make_shared<MyVrellVC>();
                              },

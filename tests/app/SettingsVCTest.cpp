@@ -2,18 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/PangoTextMeasure.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/AppHooks.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/SettingsTableCell.hpp"
 #include "src/app/SettingsVC.hpp"
-#include "src/app/ShellUISamples.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
-#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -155,23 +152,6 @@ TEST_F(SettingsVCTest, NobodySignedInAtTheConfirmationSendsNothing) {
   driver().tapAlertAction("Yes");
   queue().runFor(0.2);
   EXPECT_EQ(server().requestCount(), 0u);
-}
-
-class ShellUISnapshotTest : public support::TestEnvironment {
- protected:
-  void SetUp() override {
-    support::TestEnvironment::SetUp();
-    kit::PangoTextMeasure::install();
-    tavlin::ShellUISamples::registerAll();
-  }
-};
-
-TEST_F(ShellUISnapshotTest, SettingsAndFeedbackMatchTheirGoldenImages) {
-  for (const char* name : {"settings", "feedback", "feedback-editing"}) {
-    SCOPED_TRACE(name);
-    const auto result = rendertest::compareSampleWithGolden(name);
-    EXPECT_TRUE(result.matches) << result.message;
-  }
 }
 
 }  // namespace

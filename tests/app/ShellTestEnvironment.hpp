@@ -14,7 +14,7 @@
 #include "src/app/MainTabBC.hpp"
 #include "src/app/SplashScreenVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
-#include "tests/support/ControllerDriver.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace shelltest {
 

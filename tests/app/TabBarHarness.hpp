@@ -15,7 +15,7 @@
 #include "platform/ui/Window.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/shell/Screens.hpp"
-#include "tests/support/ScreenDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace apptest {
 

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/render/PangoTextMeasure.hpp"
@@ -27,8 +26,7 @@ using support::LoopbackServer;
 using tavlin::FeedVC;
 
 // The home screen filled from the loopback service, painted and compared with its golden images.
-// Regenerate a picture by deleting its golden and running with TAVLIN_WRITE_FEED_GOLDENS=1, then
-// look at it before committing.
+// scripts/snapshot --update-goldens rewrites them; look at them before committing.
 class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
@@ -151,9 +149,6 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
   void feedSnapshotCompare(const std::string& name) {
     kit::Renderer renderer(2);
     const auto surface = renderer.render(window());
-    const auto golden = rendertest::goldenPath(name);
-    if (std::getenv("TAVLIN_WRITE_FEED_GOLDENS") && !std::filesystem::exists(golden))
-      surface.writePng(golden);
     const auto result = rendertest::compareWithGolden(surface, name);
     EXPECT_TRUE(result.matches) << result.message;
   }

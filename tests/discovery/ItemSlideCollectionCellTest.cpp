@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "platform/render/PangoTextMeasure.hpp"
@@ -207,8 +205,7 @@ TEST_F(ItemSlideCollectionCellTest, APromotionSlideOpensTheFeedTabOrItsWebAddres
   EXPECT_EQ(browser->url(), "https://shop.example.com/sale");
 }
 
-// Regenerate by deleting the golden and running with TAVLIN_WRITE_FEED_GOLDENS=1; look at it
-// before committing.
+// scripts/snapshot --update-goldens rewrites the golden; look at it before committing.
 TEST_F(ItemSlideCollectionCellTest, BothSlideCarouselsMatchTheirGoldenImage) {
   kit::PangoTextMeasure::install();
   const char* names[] = {"Knitwear", "Boots", "Scarves", "Denim"};
@@ -237,9 +234,6 @@ TEST_F(ItemSlideCollectionCellTest, BothSlideCarouselsMatchTheirGoldenImage) {
   });
   kit::Renderer renderer(2);
   const auto surface = renderer.render(window());
-  const auto golden = rendertest::goldenPath("feed-slides");
-  if (std::getenv("TAVLIN_WRITE_FEED_GOLDENS") && !std::filesystem::exists(golden))
-    surface.writePng(golden);
   const auto result = rendertest::compareWithGolden(surface, "feed-slides");
   EXPECT_TRUE(result.matches) << result.message;
 }

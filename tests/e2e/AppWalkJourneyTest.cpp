@@ -1,7 +1,7 @@
 // The whole app against the demo service, walked as a person would: launched, then every screen
 // reachable signed out, as a guest and signed in as the demo member is opened by tapping the
 // app's own buttons, rows and cells, checked to show the service's content, and left again. The
-// steps are the app walk's (tests/walk), which the screen tour walks too. A screen that cannot
+// steps are the app walk's (tools/walk), which the screen tour walks too. A screen that cannot
 // be reached this way fails the walk by name.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "src/app/AppHooks.hpp"
 #include "src/app/SplashScreenVC.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
-#include "tests/walk/AppWalk.hpp"
+#include "tools/walk/AppWalk.hpp"
 
 namespace {
 

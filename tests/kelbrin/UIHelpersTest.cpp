@@ -20,9 +20,9 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace {
 

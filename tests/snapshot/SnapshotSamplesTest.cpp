@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,15 +24,24 @@ class SnapshotSamplesTest : public support::TestEnvironment {
   }
 };
 
+// A sample with no golden yet fails, saying how to make one.
+TEST_F(SnapshotSamplesTest, EverySampleMatchesItsGoldenImage) {
+  ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
+  for (const auto& sample : kit::SnapshotCatalog::all()) {
+    SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
+    const auto result = rendertest::compareSampleWithGolden(sample.name);
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
 // The first frame makes layers of what it sees; the next one copies them, and the parts of
-// subtrees running past the screen that it kept. The spotlight article's shadowed, rounded
-// cards differ by up to 12 of 255 along their corners (their shadow put beneath them against
-// one painted first): a difference found by this test and not yet traced, printed rather than
-// failed.
+// subtrees running past the screen that it kept.
 TEST_F(SnapshotSamplesTest, EverySamplePaintsTheSameTheNormalWayAndTheReferenceWay) {
   ASSERT_GT(kit::SnapshotCatalog::all().size(), 30u);
   for (const auto& sample : kit::SnapshotCatalog::all()) {
     SCOPED_TRACE(sample.name);
+    kit::SnapshotCatalog::startAfresh();
     std::shared_ptr<kit::Window> window;
     kit::SnapshotCatalog::snapshot(sample, 2, &window);
     kit::Renderer normal(2);
@@ -43,10 +51,7 @@ TEST_F(SnapshotSamplesTest, EverySamplePaintsTheSameTheNormalWayAndTheReferenceW
           kit::Renderer(2, kit::Renderer::Mode::reference).render(*window);
       const auto result = rendertest::compareWithReference(
           painted, reference, sample.name + "-" + std::to_string(frame));
-      if (sample.name == "spotlight-article" && !result.matches)
-        std::printf("untraced difference: %s\n", result.message.c_str());
-      else
-        EXPECT_TRUE(result.matches) << "frame " << frame << ": " << result.message;
+      EXPECT_TRUE(result.matches) << "frame " << frame << ": " << result.message;
     }
     window->endEditing(true);
   }

@@ -23,9 +23,9 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace support {
 

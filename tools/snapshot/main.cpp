@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     for (const auto& sample : kit::SnapshotCatalog::all()) {
+      kit::SnapshotCatalog::startAfresh();
       if (!write(sample, dir / (sample.name + ".png")))
         return 1;
     }

@@ -34,8 +34,8 @@
 #include "src/app/AppHooks.hpp"
 #include "src/app/SplashScreenVC.hpp"
 #include "src/shell/AppUtil.hpp"
-#include "tests/walk/AppWalk.hpp"
 #include "tools/demo-service/DemoService.hpp"
+#include "tools/walk/AppWalk.hpp"
 
 namespace tour {
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,12 +24,13 @@ namespace {
 using Kind = kit::HttpError::Kind;
 
 // A loopback server that hands each accepted connection, numbered from 0, to a script running on
-// its own thread. Scripts read whole requests and write raw bytes.
+// its own thread. Scripts read whole requests and write raw bytes, and may wait for the test to
+// let them go on (grant()).
 class ScriptedServer {
  public:
   class Connection {
    public:
-    explicit Connection(int socket) : socket_(socket) {}
+    Connection(int socket, ScriptedServer& server) : socket_(socket), server_(server) {}
     // The next request's headers and Content-Length body, or none once the peer closed.
     std::optional<std::string> readRequest() {
       for (;;) {
@@ -56,9 +58,12 @@ class ScriptedServer {
       return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
              static_cast<ssize_t>(bytes.size());
     }
+    // Waits for one of the test's grants and uses it up; false once the server stops.
+    bool waitForGrant() { return server_.waitForGrant(); }
 
    private:
     int socket_;
+    ScriptedServer& server_;
     std::string pending_;
   };
 
@@ -82,7 +87,7 @@ class ScriptedServer {
         std::lock_guard lock(mutex_);
         clients_.push_back(client);
         workers_.emplace_back([this, index, client] {
-          Connection connection(client);
+          Connection connection(client, *this);
           script_(index, connection);
           ::shutdown(client, SHUT_RDWR);
         });
@@ -91,6 +96,11 @@ class ScriptedServer {
   }
 
   ~ScriptedServer() {
+    {
+      std::lock_guard lock(grantMutex_);
+      stopping_ = true;
+    }
+    granted_.notify_all();
     ::shutdown(listener_, SHUT_RDWR);
     acceptor_.join();
     ::close(listener_);
@@ -107,7 +117,25 @@ class ScriptedServer {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
   }
 
+  // Lets one script waiting in waitForGrant() go on, now or at its next wait. Any thread.
+  void grant() {
+    {
+      std::lock_guard lock(grantMutex_);
+      ++grants_;
+    }
+    granted_.notify_all();
+  }
+
  private:
+  bool waitForGrant() {
+    std::unique_lock lock(grantMutex_);
+    granted_.wait(lock, [this] { return grants_ > 0 || stopping_; });
+    if (stopping_)
+      return false;
+    --grants_;
+    return true;
+  }
+
   Script script_;
   int listener_ = -1;
   int port_ = 0;
@@ -115,6 +143,10 @@ class ScriptedServer {
   std::mutex mutex_;
   std::vector<int> clients_;
   std::vector<std::thread> workers_;
+  std::mutex grantMutex_;
+  std::condition_variable granted_;
+  int grants_ = 0;
+  bool stopping_ = false;
 };
 
 std::string jsonReply(std::string_view body) {
@@ -124,10 +156,16 @@ std::string jsonReply(std::string_view body) {
 
 class MisbehavingServerTest : public support::TestEnvironment {
  protected:
-  kit::JsonResult resultOf(const std::shared_ptr<kit::HttpRequest>& request) {
+  // The request's result; `eachTurn` runs at each turn of the main loop until it comes.
+  kit::JsonResult resultOf(const std::shared_ptr<kit::HttpRequest>& request,
+                           const std::function<void()>& eachTurn = {}) {
     std::optional<kit::JsonResult> result;
     request->responseJSON([&](const kit::JsonResult& r) { result = r; });
-    waitFor([&] { return result.has_value(); });
+    waitFor([&] {
+      if (eachTurn)
+        eachTurn();
+      return result.has_value();
+    });
     return result.value_or(kit::JsonResult::failure({Kind::other, 0, "no result"}));
   }
 };
@@ -171,27 +209,38 @@ TEST_F(MisbehavingServerTest, OnlyAGetIsSentAgainWhenAReusedConnectionDiesAfterT
 }
 
 TEST_F(MisbehavingServerTest, AConnectionIdleForSecondsIsNotReusedForAPost) {
-  // Like a server whose idle timer fires just as the next request arrives: a request that comes
-  // after the connection sat idle for 1.5 s is dropped unread and the connection closed.
+  // Like a server whose idle timer fires just as the next request arrives: the first connection
+  // answers one request, then drops the next unread and closes. A fresh connection answers it.
   std::atomic<int> answered = 0;
-  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
-    auto lastReply = std::chrono::steady_clock::now();
-    while (connection.readRequest()) {
-      if (std::chrono::steady_clock::now() - lastReply > std::chrono::milliseconds(1500))
+  ScriptedServer server([&](int index, ScriptedServer::Connection& connection) {
+    for (int read = 0; connection.readRequest(); ++read) {
+      if (index == 0 && read == 1)
         return;
       connection.write(jsonReply(R"({"n":)" + std::to_string(++answered) + "}"));
-      lastReply = std::chrono::steady_clock::now();
+    }
+  });
+  // A server that never answers.
+  ScriptedServer silent([](int, ScriptedServer::Connection& connection) {
+    while (connection.readRequest()) {
     }
   });
   kit::HttpClient client;
   const nlohmann::json body{{"comment", "hi"}};
 
-  ASSERT_TRUE(resultOf(client.request(server.url("/a"), kit::HttpMethod::post, body, {}))
-                  .isSuccess());
-  // libcurl ages its connections on the real clock, which no virtual clock reaches: the
-  // connection must really sit idle. A slower machine only makes the idle time longer, which the
-  // client must handle the same way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  ASSERT_TRUE(
+      resultOf(client.request(server.url("/a"), kit::HttpMethod::post, body, {})).isSuccess());
+  // libcurl ages its connections on the real clock, which no virtual clock reaches. A request
+  // begun now, whose deadline is the longest idle time for reuse, ends on that same clock once
+  // the first connection has sat idle that long.
+  std::optional<kit::DataResult> idle;
+  kit::HttpClient::DataLimits limits;
+  limits.transferTimeout = kit::HttpClient::kLongestReuseIdle;
+  client.requestData(silent.url("/idle"), {}, limits)->responseData([&](const kit::DataResult& r) {
+    idle = r;
+  });
+  waitFor([&] { return idle.has_value(); });
+  ASSERT_TRUE(idle && !idle->isSuccess());
+  ASSERT_EQ(idle->error()->kind, Kind::timedOut) << idle->error()->description;
   const kit::JsonResult second =
       resultOf(client.request(server.url("/b"), kit::HttpMethod::post, body, {}));
 
@@ -199,27 +248,17 @@ TEST_F(MisbehavingServerTest, AConnectionIdleForSecondsIsNotReusedForAPost) {
   EXPECT_EQ(*second.value(), (nlohmann::json{{"n", 2}}));
 }
 
-// Sends the headers of a `size`-byte JSON string reply at once, then one byte every `pause`.
-void trickle(ScriptedServer::Connection& connection,
-             std::size_t size,
-             std::chrono::milliseconds pause,
-             const std::atomic<bool>& stop) {
-  if (!connection.readRequest())
-    return;
-  std::string body = "\"" + std::string(size - 2, 'x') + "\"";
-  connection.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                   std::to_string(size) + "\r\n\r\n");
-  for (char c : body) {
-    if (stop || !connection.write(std::string_view(&c, 1)))
-      return;
-    std::this_thread::sleep_for(pause);
-  }
-}
-
 TEST_F(MisbehavingServerTest, ATransferThatKeepsTricklingEndsAtItsDeadline) {
-  std::atomic<bool> stop = false;
-  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
-    trickle(connection, 10'000, std::chrono::milliseconds(20), stop);
+  // The reply's body comes a byte at a time, the next once the client's loop has turned after
+  // the last: bytes keep moving however busy the machine, so no stall limit ends the transfer,
+  // and a body far longer than the deadline lets through never completes.
+  ScriptedServer server([](int, ScriptedServer::Connection& connection) {
+    if (!connection.readRequest())
+      return;
+    connection.write(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n\"");
+    while (connection.waitForGrant() && connection.write("x")) {
+    }
   });
   kit::HttpClient::Config config;
   config.stallTimeout = std::chrono::seconds(1);
@@ -227,17 +266,29 @@ TEST_F(MisbehavingServerTest, ATransferThatKeepsTricklingEndsAtItsDeadline) {
   kit::HttpClient client(config);
 
   const kit::JsonResult result =
-      resultOf(client.request(server.url("/feed"), kit::HttpMethod::post, std::nullopt, {}));
-  stop = true;
+      resultOf(client.request(server.url("/feed"), kit::HttpMethod::post, std::nullopt, {}),
+               [&] { server.grant(); });
 
   ASSERT_FALSE(result.isSuccess());
   EXPECT_EQ(result.error()->kind, Kind::timedOut) << result.error()->description;
 }
 
 TEST_F(MisbehavingServerTest, AnUploadHasTheLongerDeadline) {
-  std::atomic<bool> stop = false;
-  ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
-    trickle(connection, 12, std::chrono::milliseconds(50), stop);
+  // The upload's reply is held back until a plain request, sent once the upload was read, has
+  // ended at the requests' deadline; then it comes whole.
+  std::atomic<bool> uploadRead = false;
+  ScriptedServer server([&](int index, ScriptedServer::Connection& connection) {
+    if (!connection.readRequest())
+      return;
+    if (index > 0) {  // the plain request, never answered
+      connection.readRequest();
+      return;
+    }
+    uploadRead = true;
+    connection.write(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 12\r\n\r\n\"xxxx");
+    if (connection.waitForGrant())
+      connection.write("xxxxxx\"");
   });
   kit::HttpClient::Config config;
   config.transferTimeout = std::chrono::milliseconds(100);
@@ -251,8 +302,13 @@ TEST_F(MisbehavingServerTest, AnUploadHasTheLongerDeadline) {
                   ASSERT_TRUE(encoding.isSuccess());
                   (*encoding.value())->responseJSON([&](const kit::JsonResult& r) { result = r; });
                 });
+  waitFor([&] { return uploadRead.load(); });
+  const kit::JsonResult plain =
+      resultOf(client.request(server.url("/feed"), kit::HttpMethod::post, std::nullopt, {}));
+  ASSERT_FALSE(plain.isSuccess());
+  ASSERT_EQ(plain.error()->kind, Kind::timedOut) << plain.error()->description;
+  server.grant();
   waitFor([&] { return result.has_value(); });
-  stop = true;
 
   ASSERT_TRUE(result);
   ASSERT_TRUE(result->isSuccess()) << result->error()->description;
@@ -267,20 +323,17 @@ TEST_F(MisbehavingServerTest, AHeaderOverTheLimitIsABadReply) {
   for (int i = 0; endlessLines.size() < 1024 * 1024; ++i)
     endlessLines += "X-Padding-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
   for (const std::string& header : {longLine, endlessLines}) {
-    std::atomic<bool> stop = false;
     ScriptedServer server([&](int, ScriptedServer::Connection& connection) {
       if (!connection.readRequest())
         return;
       connection.write("HTTP/1.1 200 OK\r\n" + header);
-      // The header's end is never sent while the client listens.
-      while (!stop && connection.write("X-More: a\r\n"))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      // The header's end is never sent: the connection stays open until the client hangs up.
+      connection.readRequest();
     });
     kit::HttpClient client;
 
     const kit::JsonResult result = resultOf(
         client.request(server.url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {}));
-    stop = true;
 
     ASSERT_FALSE(result.isSuccess());
     EXPECT_EQ(result.error()->kind, Kind::invalidReply) << result.error()->description;

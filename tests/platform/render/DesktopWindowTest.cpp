@@ -84,6 +84,19 @@ class SampleScreen : public kit::ViewController, public kit::TableViewDataSource
   int taps = 0;
 };
 
+// The real clock, which a test can move ahead: time passes for the window (a pointer resting
+// before it is let go) without the test waiting for it.
+class MovableClock final : public kit::Clock {
+ public:
+  double now() const override { return real_.now() + ahead_.load(); }
+  bool isVirtual() const override { return false; }
+  void moveAhead(double seconds) { ahead_ = ahead_.load() + seconds; }
+
+ private:
+  kit::RealClock real_;
+  std::atomic<double> ahead_ = 0;
+};
+
 double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -101,7 +114,8 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
     // The window runs the app on the real clock.
-    kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>()));
+    windowClock = std::make_shared<MovableClock>();
+    kit::MainQueue::install(std::make_shared<kit::MainQueue>(windowClock));
     screen = std::make_shared<SampleScreen>();
     window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
     window->setRootViewController(screen);
@@ -143,6 +157,7 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
     return view.convertRectTo(view.bounds(), nullptr).center();
   }
 
+  std::shared_ptr<MovableClock> windowClock;
   std::shared_ptr<SampleScreen> screen;
   std::shared_ptr<kit::Window> window;
   std::unique_ptr<kit::DesktopWindow> desktop;
@@ -186,7 +201,7 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   // What the window shows is the renderer's picture of the same tree, keyboard included.
   const kit::Surface shown = desktop->readPixels();
   const kit::Surface painted = kit::Renderer(2).render(*window);
-  const auto result = rendertest::compare(shown, painted, "desktop-window", 2, 0);
+  const auto result = rendertest::compareWithin(shown, painted, "desktop-window", 2);
   EXPECT_TRUE(result.matches) << result.message;
 }
 
@@ -256,7 +271,7 @@ TEST_F(DesktopWindowTest, APickerOverTheListTakesTheWheelADragAClickAndTheArrows
   mouse(SDL_MOUSEBUTTONDOWN, band);
   for (int step = 1; step <= 4; ++step)
     mouse(SDL_MOUSEMOTION, band + kit::Point{0, -kit::PickerView::kRowHeight * step / 4});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the pointer rests: no flick
+  windowClock->moveAhead(0.15);  // the pointer rests: no flick
   mouse(SDL_MOUSEBUTTONUP, band + kit::Point{0, -kit::PickerView::kRowHeight});
   EXPECT_EQ(settledOn(2), (std::vector<int>{2, 3}));
 
@@ -346,7 +361,7 @@ TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
   EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(desktop->windowID())) & SDL_WINDOW_SHOWN);
   const kit::Surface shown = desktop->readPixels();
   const auto result =
-      rendertest::compare(shown, kit::Renderer(2).render(*app), "first-frame", 2, 0);
+      rendertest::compareWithin(shown, kit::Renderer(2).render(*app), "first-frame", 2);
   EXPECT_TRUE(result.matches) << result.message;
   EXPECT_EQ(app->rootViewController(), first) << "nothing ran before the first frame";
   desktop->runOnce(0);
@@ -405,15 +420,21 @@ TEST_F(DesktopWindowTest, AnIdleWindowNeitherPaintsNorSpendsTime) {
   const auto since = [&woken] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - woken).count();
   };
+  // The task is posted once the loop sleeps; a stray event that ends a wait before then only
+  // sends the loop back to sleep.
   std::atomic<bool> posted = false;
-  std::thread poster([this, &posted] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kit::MainQueue::main().async([this] { screen->label->setText("From afar"); });
+  std::atomic<bool> gaveUp = false;
+  kit::MainQueue& queue = kit::MainQueue::main();
+  std::thread poster([this, &posted, &gaveUp, &queue] {
+    while (!queue.isWaiting() && !gaveUp)
+      std::this_thread::yield();
     posted = true;
+    queue.async([this] { screen->label->setText("From afar"); });
   });
   do {
     desktop->runOnce(5.0);
-  } while (!displayServer && !posted && since() < 2.0);
+  } while (!posted && since() < 2.0);
+  gaveUp = true;
   poster.join();
   desktop->runOnce(0.0);
   EXPECT_LT(since(), 2.0);
@@ -465,8 +486,8 @@ TEST_F(DesktopWindowTest, ATurnPaintsOnlyWhenWhatTheWindowShowsChanged) {
       EXPECT_GT(desktop->paintCount(), paints);
     else
       EXPECT_EQ(desktop->paintCount(), paints);
-    const auto result = rendertest::compare(desktop->readPixels(), kit::Renderer(2).render(*app),
-                                            "turn-paints", 2, 0);
+    const auto result = rendertest::compareWithin(desktop->readPixels(),
+                                                  kit::Renderer(2).render(*app), "turn-paints", 2);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }

@@ -1,21 +1,18 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/HtmlView.hpp"
-#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
 
 class HtmlViewRenderTest : public rendertest::RenderTestEnvironment {};
 
-// Headings, styled runs, a link, lists, a table and the handed-in picture, painted in the app's
-// face; the page's script and its remote picture leave no trace.
-TEST_F(HtmlViewRenderTest, SamplePageMatchesItsGoldenImage) {
+// The sample page (its picture compared with its golden with every other sample) shows its text;
+// the page's script leaves no trace.
+TEST_F(HtmlViewRenderTest, SamplePageShowsItsTextAndNotWhatItsScriptWrites) {
   const auto* sample = kit::SnapshotCatalog::find("html");
   ASSERT_NE(sample, nullptr);
   std::shared_ptr<kit::Window> window;
-  const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2, &window);
-  const auto result = rendertest::compareWithGolden(surface, "html");
-  EXPECT_TRUE(result.matches) << result.message;
+  kit::SnapshotCatalog::snapshot(*sample, 2, &window);
 
   auto page = std::dynamic_pointer_cast<kit::HtmlView>(
       window->rootViewController()->view()->subviews().front());

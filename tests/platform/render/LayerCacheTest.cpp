@@ -898,7 +898,7 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
   // The memory of a dropped layer (a bright screen) serves the next screen's layer. A screen with
   // an opaque, square background over all of its layer, or holding opaque views that cover it
   // all, writes every pixel; any other must find its layer blank where it paints nothing or only
-  // partly covers a pixel.
+  // partly covers a pixel. A panel the screen cuts at its edges covers nothing past them.
   struct NextScreen {
     const char* what;
     Rect frame;
@@ -906,8 +906,9 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
     double cornerRadius;
     double shadowOpacity;
     // When above 0, the screen has a clear background and holds, in a plain container, an
-    // opaque panel its width and this high.
+    // opaque panel 200 wide and this high.
     double panelHeight = 0;
+    bool clips = false;
   };
   const NextScreen screens[] = {
       {"opaque, square, on whole pixels", Rect(0, 0, 200, 260), 1, 0, 0},
@@ -918,6 +919,9 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
       {"covered by a panel it holds", Rect(0, 0, 200, 260), 0, 0, 0, 260},
       {"a panel short of its bottom", Rect(0, 0, 200, 260), 0, 0, 0, 250},
       {"shadowed, holding a panel over part of it", Rect(30, 30, 140, 200), 0, 0, 0.6, 120},
+      {"cutting a panel at edges inside a pixel", Rect(0.25, 0.25, 199.5, 259.5), 0, 0, 0, 260,
+       true},
+      {"shadowed, cutting a panel that runs past it", Rect(30, 30, 140, 200), 0, 0, 0.6, 260, true},
   };
   for (const NextScreen& next : screens) {
     SCOPED_TRACE(next.what);
@@ -944,6 +948,7 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
     screen->layer().cornerRadius = next.cornerRadius;
     screen->layer().shadowOpacity = next.shadowOpacity;
     screen->layer().shadowRadius = 6;
+    screen->setClipsToBounds(next.clips);
     auto title = std::make_shared<kit::Label>(Rect(16, 16, 160, 30));
     title->setText("Next");
     if (next.panelHeight > 0) {

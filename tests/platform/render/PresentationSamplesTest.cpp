@@ -3,23 +3,21 @@
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ProgressOverlay.hpp"
-#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
 
 class PresentationSamplesTest : public rendertest::RenderTestEnvironment {};
 
-TEST_F(PresentationSamplesTest, TheDrawerTheOverlayAndTheBannerMatchTheirGoldenImages) {
+// The samples' pictures (compared with their goldens with every other sample) show the components
+// settled in the state they are about.
+TEST_F(PresentationSamplesTest, TheDrawerTheOverlayAndTheBannerSamplesShowTheirComponentsSettled) {
   for (const std::string name : {"drawer", "overlay", "banner"}) {
     SCOPED_TRACE(name);
     const auto* sample = kit::SnapshotCatalog::find(name);
     ASSERT_NE(sample, nullptr);
     std::shared_ptr<kit::Window> window;
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2, &window);
-    const auto result = rendertest::compareWithGolden(surface, name);
-    EXPECT_TRUE(result.matches) << result.message;
-    // The pictures show the components settled in the state they are about.
+    kit::SnapshotCatalog::snapshot(*sample, 2, &window);
     if (name == "drawer") {
       const auto drawer =
           std::dynamic_pointer_cast<kit::DrawerController>(window->rootViewController());

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,16 +30,6 @@ constexpr int kGeneratedCases = 6;
 constexpr int kGeneratedCases = 60;
 #endif
 constexpr int kFramesPerCase = 5;
-
-// Trees on which the normal way was found to paint otherwise than the reference way, not yet
-// traced. They are painted and their differences printed, but do not fail the test. Seed 1008
-// shows bytes left in a layer's raster that its covers claimed were painted over (the pixels
-// change from run to run; blanking every new raster whole makes them go), and 1016, 1022 and 1026
-// vary from run to run as well; 1047 shows a few rows of light pixels at the top of a panel
-// since views cut their own content at their bounds; the others differ by 6 to 60 along
-// shadowed, turned or rounded edges. Each one traced and fixed leaves this list.
-constexpr std::uint32_t kUntracedDifferences[] = {1008, 1016, 1018, 1022, 1026, 1035, 1037,
-                                                  1039, 1047, 1052, 1055, 1058, 1059};
 
 class ReferencePathTest : public rendertest::RenderTestEnvironment {};
 
@@ -207,9 +195,6 @@ class GeneratedScene {
 TEST_F(ReferencePathTest, GeneratedTreesPaintTheSameBothWaysFrameAfterFrame) {
   for (int index = 0; index < kGeneratedCases; ++index) {
     const auto seed = static_cast<std::uint32_t>(1000 + index);
-    const bool untraced = std::find(std::begin(kUntracedDifferences),
-                                    std::end(kUntracedDifferences),
-                                    seed) != std::end(kUntracedDifferences);
     GeneratedScene scene(seed);
     kit::Renderer normal(2);
     for (int frame = 0; frame < kFramesPerCase; ++frame) {
@@ -217,12 +202,8 @@ TEST_F(ReferencePathTest, GeneratedTreesPaintTheSameBothWaysFrameAfterFrame) {
       const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root);
       const auto result = rendertest::compareWithReference(
           painted, reference, "generated-" + std::to_string(seed) + "-" + std::to_string(frame));
-      if (untraced && !result.matches)
-        std::printf("untraced difference, seed %u, frame %d: %s\n", seed, frame,
-                    result.message.c_str());
-      else
-        ASSERT_TRUE(result.matches) << "seed " << seed << ", frame " << frame << ": "
-                                    << result.message;
+      EXPECT_TRUE(result.matches) << "seed " << seed << ", frame " << frame << ": "
+                                  << result.message;
       scene.change();
     }
   }

@@ -16,15 +16,15 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/PickerView.hpp"
 #include "platform/ui/PageControl.hpp"
+#include "platform/ui/PickerView.hpp"
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
-#include "tests/support/ScreenDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 
@@ -45,20 +45,6 @@ class RendererTest : public rendertest::RenderTestEnvironment {};
          << "colour (" << actual.red << ", " << actual.green << ", " << actual.blue << ", "
          << actual.alpha << "), expected (" << expected.red << ", " << expected.green << ", "
          << expected.blue << ", " << expected.alpha << ")";
-}
-
-TEST_F(RendererTest, ComposedSamplesMatchTheirGoldenImages) {
-  for (const char* name :
-       {"labels", "buttons", "images", "table", "alert", "controls", "navigation"}) {
-    SCOPED_TRACE(name);
-    const auto* sample = kit::SnapshotCatalog::find(name);
-    ASSERT_NE(sample, nullptr);
-    const kit::Surface surface = kit::SnapshotCatalog::snapshot(*sample, 2);
-    EXPECT_EQ(surface.pixelWidth(), 750);
-    EXPECT_EQ(surface.pixelHeight(), 1624);
-    const auto result = rendertest::compareWithGolden(surface, name);
-    EXPECT_TRUE(result.matches) << result.message;
-  }
 }
 
 // A view with rounded corners, a border, a translucent child, a scaled child and a clipped child.
@@ -401,7 +387,7 @@ TEST_F(RendererTest, LabelsSizedByLayoutAreNeverCut) {
     label->setFrame(Rect(0, 0, fitted.width() + 50, fitted.height()));
     const kit::Surface widePicture = kit::Renderer(2).render(*wide);
     const auto result =
-        rendertest::compare(narrowPicture, widePicture, std::string("label-") + c.face, 0, 0);
+        rendertest::compareWithin(narrowPicture, widePicture, std::string("label-") + c.face, 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
@@ -428,8 +414,8 @@ TEST_F(RendererTest, AFieldsPlaceholderEndsInAnEllipsisWhenItDoesNotFit) {
     label->setTextColor(placeholderGrey);
     labelRoot->addSubview(label);
     const auto result =
-        rendertest::compare(kit::Renderer(2).render(*fieldRoot),
-                            kit::Renderer(2).render(*labelRoot), "field-placeholder", 0, 0);
+        rendertest::compareWithin(kit::Renderer(2).render(*fieldRoot),
+                                  kit::Renderer(2).render(*labelRoot), "field-placeholder", 0);
     EXPECT_TRUE(result.matches) << result.message;
   }
 }
@@ -592,7 +578,7 @@ TEST_F(RendererTest, AFramePaintedAgainIntoTheSameSurfaceEqualsAFreshOne) {
   // Exactly the same pixels: no channel of any pixel apart.
   const auto sameAsAFreshFrame = [&] {
     const auto comparison =
-        rendertest::compare(*frame, kit::Renderer(2).render(*root), "frame-painted-again", 0, 0);
+        rendertest::compareWithin(*frame, kit::Renderer(2).render(*root), "frame-painted-again", 0);
     EXPECT_TRUE(comparison.matches) << comparison.message;
   };
   renderer.render(*root, frame);

@@ -12,8 +12,8 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/ui/CollapsibleTableViewController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace {
 

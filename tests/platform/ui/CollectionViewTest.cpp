@@ -11,8 +11,8 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace {
 

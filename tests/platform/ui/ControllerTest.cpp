@@ -10,8 +10,8 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 
@@ -234,6 +234,29 @@ TEST_F(HtmlViewTest, StyleAfterTheTextStillApplies) {
       "Designer of linen<style>body{font-family: 'AvenirNext-Medium'; font-size:10.0px; "
       "margin: 0}</style>");
   EXPECT_LT(styled->contentHeight(343), plain->contentHeight(343) * 0.75);
+}
+
+// An ordered list numbers its items from its start, each number on its item's line before it;
+// a list of bullets paints no number.
+TEST_F(HtmlViewTest, OrderedListsNumberTheirItems) {
+  auto view = show(
+      "<ol><li>Wash cold</li><li>Dry flat</li><li>Iron low</li></ol>"
+      "<ol start=\"7\"><li>Fold</li></ol><ul><li>Store</li></ul>");
+  const RecordingContext painted = paint(*view);
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"1.", "Wash"}, {"2.", "Dry"}, {"3.", "Iron"}, {"7.", "Fold"}};
+  for (const auto& [number, word] : items) {
+    SCOPED_TRACE(number);
+    const auto* marker = painted.find(number);
+    const auto* text = painted.find(word);
+    ASSERT_NE(marker, nullptr) << painted.words();
+    ASSERT_NE(text, nullptr) << painted.words();
+    EXPECT_LT(marker->origin.x, text->origin.x);
+    EXPECT_NEAR(marker->origin.y, text->origin.y, 1);
+  }
+  for (const auto& run : painted.runs)
+    EXPECT_EQ(run.text.find("0."), std::string::npos) << painted.words();
+  EXPECT_EQ(painted.find("8."), nullptr) << painted.words();
 }
 
 TEST_F(HtmlViewTest, ImagesComeOnlyFromTheDelegateOrTheCaller) {

@@ -7,8 +7,8 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

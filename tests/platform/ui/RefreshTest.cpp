@@ -6,8 +6,8 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

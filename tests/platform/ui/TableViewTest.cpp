@@ -9,9 +9,9 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
-#include "tests/support/ScreenDriver.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/ControllerDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ScreenDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 namespace support {
 

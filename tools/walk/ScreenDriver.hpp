@@ -1,5 +1,5 @@
 #pragma once
-// Drives screens in tests the way a UI test framework does: finds exactly one view by
+// Drives screens the way a UI test framework does: finds exactly one view by
 // accessibility identifier, accessibility label or visible text; taps, presses, drags, swipes
 // and pinches through the window's real touch path; turns the mouse wheel through the window's
 // wheel path, as the desktop window does; and pumps the main queue on the virtual

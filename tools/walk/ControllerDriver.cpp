@@ -1,4 +1,4 @@
-#include "tests/support/ControllerDriver.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 #include "platform/ui/TabBarController.hpp"
 

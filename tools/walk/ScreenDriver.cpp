@@ -1,4 +1,4 @@
-#include "tests/support/ScreenDriver.hpp"
+#include "tools/walk/ScreenDriver.hpp"
 
 #include <algorithm>
 #include <cmath>

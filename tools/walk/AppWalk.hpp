@@ -21,7 +21,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "tests/support/ControllerDriver.hpp"
+#include "tools/walk/ControllerDriver.hpp"
 
 namespace tavlin {
 class MenuTableVC;

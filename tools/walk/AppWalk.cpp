@@ -1,4 +1,4 @@
-#include "tests/walk/AppWalk.hpp"
+#include "tools/walk/AppWalk.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -779,7 +779,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
          w.leave("the leaderboard", leaderboard, UserTableVC::kBackButtonIdentifier);
          w.tap(By::identifier(ContestVC::kSubmitIdentifier));
          auto feed = w.arrive<MyVrellVC>("the contest's post feed", [](MyVrellVC& f) {
-           return f.style() == MyVrellVCStyle::contestNoSubmission;
+           return f.style() == MyVrellVCStyle::contestNoSubmission && !f.posts().empty();
          });
          w.leave("the contest's post feed", feed);
          w.leave("the weekly contest", contest, ContestVC::kBackIdentifier);
