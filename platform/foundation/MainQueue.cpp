@@ -72,8 +72,18 @@ void MainQueue::install(std::shared_ptr<MainQueue> queue) {
     previous = std::move(main);
     main = std::move(queue);
     if (main) main->thread_ = std::this_thread::get_id();
+    if (previous == main) return;
   }
-  // The old queue and the tasks it still holds go away outside the lock.
+  if (!previous) return;
+  // The old queue runs nothing more, so the tasks it still holds go, outside both locks: one may
+  // hold what holds the queue (a request waiting on its reply), which would otherwise keep both.
+  std::deque<Task> immediate;
+  std::vector<Timed> timed;
+  {
+    std::lock_guard lock(previous->mutex_);
+    immediate.swap(previous->immediate_);
+    timed.swap(previous->timed_);
+  }
 }
 
 void MainQueue::wakeLocked() {

@@ -69,6 +69,7 @@ class MainQueue final : public VirtualClock::Listener {
   static MainQueue& main();
   static std::shared_ptr<MainQueue> shared();
   // Makes `queue` the main queue and the calling thread the main thread (app start, each test).
+  // The queue it replaces drops the tasks and timers it still holds, unrun.
   static void install(std::shared_ptr<MainQueue> queue);
 
   const Clock& clock() const { return *clock_; }

@@ -56,7 +56,31 @@ void Exchange::addDataHandler(DataHandler handler) {
 }
 
 void Exchange::scheduleDelivery() {
-  queue_->async([self = shared_from_this()] { self->deliverResult(); });
+  deliverLater(shared_from_this());
+}
+
+void Exchange::deliverLater(std::shared_ptr<Exchange> self) {
+  auto queue = self->queue_.lock();
+  if (!queue) {
+    // No one is left to deliver to; the handlers go now, and with them any cycle through a
+    // request object that one of them holds.
+    self->dropHandlers();
+    return;
+  }
+  queue->async([self = std::move(self)] { self->deliverResult(); });
+}
+
+void Exchange::dropHandlers() {
+  std::vector<SharedJsonHandler> handlers;
+  std::vector<DataHandler> dataHandlers;
+  Reader reader;
+  {
+    std::lock_guard lock(mutex_);
+    handlers.swap(handlers_);
+    dataHandlers.swap(dataHandlers_);
+    reader = std::exchange(reader_, nullptr);
+  }
+  progress_ = nullptr;
 }
 
 void Exchange::setReader(Reader reader) {
@@ -86,8 +110,7 @@ void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
     reader(made);
   reader = nullptr;
   made.reset();
-  auto queue = self->queue_;
-  queue->async([self = std::move(self)] { self->deliverResult(); });
+  deliverLater(std::move(self));
 }
 
 void Exchange::complete(std::shared_ptr<Exchange> self, DataResult result) {
@@ -97,8 +120,7 @@ void Exchange::complete(std::shared_ptr<Exchange> self, DataResult result) {
       return;
     self->data_ = std::make_shared<const DataResult>(std::move(result));
   }
-  auto queue = self->queue_;
-  queue->async([self = std::move(self)] { self->deliverResult(); });
+  deliverLater(std::move(self));
 }
 
 void Exchange::fail(std::shared_ptr<Exchange> self, HttpError error) {
@@ -109,7 +131,8 @@ void Exchange::fail(std::shared_ptr<Exchange> self, HttpError error) {
 }
 
 void Exchange::reportProgress(double fraction) {
-  queue_->async([self = shared_from_this(), fraction] { self->deliverProgress(fraction); });
+  if (auto queue = queue_.lock())
+    queue->async([self = shared_from_this(), fraction] { self->deliverProgress(fraction); });
 }
 
 void Exchange::deliverResult() {

@@ -37,7 +37,6 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // A large result is freed off the main thread (see releaseReply).
   ~Exchange();
 
-  const std::shared_ptr<MainQueue>& queue() const { return queue_; }
   bool isClientAlive() const { return clientAlive_->load(); }
   ReplyKind replyKind() const { return kind_; }
 
@@ -55,8 +54,9 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // Main queue. Replaces the handler that receives upload progress.
   void setProgressHandler(ProgressHandler handler);
 
-  // Any thread. Takes the caller's reference so that the last one is always let go on the main
-  // queue: handlers may hold app objects that must die there.
+  // Any thread. Takes the caller's reference so that the last one is let go on the main queue:
+  // handlers may hold app objects that must die there. Once that queue is gone, nothing is
+  // delivered and the reference goes here.
   static void complete(std::shared_ptr<Exchange> self, JsonResult result);
   static void complete(std::shared_ptr<Exchange> self, DataResult result);
   // Any thread. Completes with `error` in the exchange's own kind.
@@ -68,8 +68,14 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   void deliverResult();
   void scheduleDelivery();
   void deliverProgress(double fraction);
+  // Posts the delivery to the queue the request began on; when that queue is gone, drops the
+  // handlers instead.
+  static void deliverLater(std::shared_ptr<Exchange> self);
+  void dropHandlers();
 
-  std::shared_ptr<MainQueue> queue_;
+  // Held weakly: the queue holds the deliveries posted to it, and a queue replaced has no one to
+  // deliver to.
+  std::weak_ptr<MainQueue> queue_;
   std::shared_ptr<const std::atomic<bool>> clientAlive_;
   const ReplyKind kind_;
 

@@ -72,6 +72,30 @@ TEST_F(MainQueueTest, InvalidatingATimerReleasesWhatItsBlockHeld) {
   EXPECT_TRUE(watch.expired());
 }
 
+// A request waiting on its reply holds the queue it will answer on, while the queue holds the
+// request's timeout: replacing the queue must still let both go.
+TEST_F(MainQueueTest, AReplacedQueueDropsItsWorkUnrunEvenWhereTheWorkHoldsTheQueue) {
+  auto replaced = std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>());
+  kit::MainQueue::install(replaced);
+  bool ran = false;
+  replaced->async([held = replaced, &ran] { ran = true; });
+  replaced->asyncAfter(30.0, [held = replaced, &ran] { ran = true; });
+  std::weak_ptr<kit::MainQueue> watch = replaced;
+  replaced.reset();
+
+  kit::MainQueue::install(std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>()));
+  EXPECT_TRUE(watch.expired());
+  kit::MainQueue::main().runFor(60.0);
+  EXPECT_FALSE(ran);
+
+  // Installing the main queue again keeps what it holds.
+  auto kept = kit::MainQueue::shared();
+  kept->async([&ran] { ran = true; });
+  kit::MainQueue::install(kept);
+  kept->runUntilIdle();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(MainQueueTest, WorkPostedFromOtherThreadsRunsOnTheMainThreadInOrder) {
   std::vector<int> order;
   std::atomic<bool> wrongThread = false;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/CurlLibrary.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -290,6 +291,35 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsOutstandingRequestsWithoutCalling
   request->responseJSON(
       [](const kit::JsonResult&) { ADD_FAILURE() << "dropped request answered"; });
   queue().runUntilIdle();
+}
+
+// A handler holding its own request is a cycle that only the reply breaks. When the queue the
+// request began on is replaced and let go before the reply, the reply still frees the request
+// and calls nothing.
+TEST_F(HttpClientTest, AReplyForAQueueThatIsGoneIsDroppedAndFreesItsRequest) {
+  support::HeldReply held(nlohmann::json{{"status", "success"}});
+  server().reply("/apis/getFeed", held.handler());
+  server().reply("/apis/getUser", {{"status", "success"}});
+  auto first = std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>());
+  kit::MainQueue::install(first);
+  auto request =
+      client().request(server().url("/apis/getFeed"), kit::HttpMethod::post, std::nullopt, {});
+  request->responseJSON(
+      [request](const kit::JsonResult&) { ADD_FAILURE() << "answered on a queue that is gone"; });
+  std::weak_ptr<kit::HttpRequest> watch = request;
+  request.reset();
+  ASSERT_TRUE(first->runUntil([&] { return server().requestCount() == 1; }, 30.0));
+
+  auto next = std::make_shared<kit::MainQueue>(std::make_shared<kit::VirtualClock>());
+  kit::MainQueue::install(next);
+  first.reset();
+  // The client's transfers move to the queue that starts the next request.
+  bool answered = false;
+  client()
+      .request(server().url("/apis/getUser"), kit::HttpMethod::post, std::nullopt, {})
+      ->responseJSON([&](const kit::JsonResult& result) { answered = result.isSuccess(); });
+  held.release();
+  EXPECT_TRUE(next->runUntil([&] { return answered && watch.expired(); }, 30.0));
 }
 
 TEST_F(HttpClientTest, TheSharedClientIsReplacedByAReset) {
