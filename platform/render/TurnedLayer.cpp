@@ -150,10 +150,6 @@ struct RowRun {
   std::int64_t t;
   std::int64_t ds;
   std::int64_t dt;
-  // From a pixel's sample to that of the pixel a few rows further on, whose layer pixels are
-  // fetched ahead of need.
-  std::int64_t aheadS;
-  std::int64_t aheadT;
 };
 
 using RowCompositor = void (*)(const LayerPixels&, const RowRun&, int globalAlpha);
@@ -232,7 +228,6 @@ struct WideRow {
 template <bool kTranslucent>
 __attribute__((target("avx2"), always_inline)) inline void compositeFourAvx2(
     const LayerPixels& layer,
-    const RowRun& run,
     const WideRow& wide,
     std::int64_t s,
     std::int64_t t,
@@ -246,17 +241,6 @@ __attribute__((target("avx2"), always_inline)) inline void compositeFourAvx2(
   const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), wide.tSteps);
   const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
   const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
-  {
-    // A turned row crosses many layer rows, too briefly for the processor to see the pattern and
-    // fetch them ahead itself.
-    const auto ax =
-        std::clamp(static_cast<int>((s + run.aheadS) >> kFractionBits), 0, layer.width - 1);
-    const auto ay =
-        std::clamp(static_cast<int>((t + run.aheadT) >> kFractionBits), 0, layer.height - 2);
-    const unsigned char* ahead = data + ay * down + std::ptrdiff_t{ax} * 4;
-    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(ahead + down), _MM_HINT_T0);
-  }
   const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, wide.stride), _mm_slli_epi32(x0, 2));
   const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
   const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
@@ -332,7 +316,7 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
                          8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128),
         _mm256_set1_epi16(static_cast<short>(globalAlpha))};
     for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt)
-      compositeFourAvx2<kTranslucent>(layer, run, wide, s, t, row + i);
+      compositeFourAvx2<kTranslucent>(layer, wide, s, t, row + i);
   }
   for (; i <= last; ++i, s += ds, t += dt)
     compositePixel(layer, s, t, globalAlpha, row[i]);
@@ -435,9 +419,6 @@ void compositeBoxes(const LayerPixels& layer,
   const double dtx = m.yx;
   const auto ds = static_cast<std::int64_t>(std::llround(dsx * kOne));
   const auto dt = static_cast<std::int64_t>(std::llround(dtx * kOne));
-  constexpr int kRowsAhead = 8;
-  const auto aheadS = static_cast<std::int64_t>(std::llround(m.xy * kRowsAhead * kOne));
-  const auto aheadT = static_cast<std::int64_t>(std::llround(m.yy * kRowsAhead * kOne));
   for (const TargetBox& box : boxes) {
     for (int y = box.y0; y < box.y1; ++y) {
       const double dy = y + 0.5 - target.offsetY;
@@ -457,9 +438,7 @@ void compositeBoxes(const LayerPixels& layer,
                        static_cast<std::int64_t>(std::llround((s0 + first * dsx) * kOne)),
                        static_cast<std::int64_t>(std::llround((t0 + first * dtx) * kOne)),
                        ds,
-                       dt,
-                       aheadS,
-                       aheadT};
+                       dt};
       compositeRow(layer, run, globalAlpha);
     }
   }
