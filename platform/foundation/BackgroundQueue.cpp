@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/foundation/ThreadPriority.hpp"
 
 namespace kit {
 
@@ -64,7 +63,6 @@ void BackgroundQueue::waitUntilIdle() {
 }
 
 void BackgroundQueue::run() {
-  runAsBackgroundWork();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });

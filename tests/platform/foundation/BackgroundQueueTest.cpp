@@ -1,7 +1,6 @@
 #include "platform/foundation/BackgroundQueue.hpp"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <chrono>
 #include <thread>
@@ -36,17 +35,6 @@ TEST(BackgroundQueueTest, FinishingRunsWhatIsQueuedJoinsTheWorkerAndRunsLaterTas
   EXPECT_EQ(later, std::this_thread::get_id());
   queue.waitUntilIdle();
   queue.finish();  // a second time changes nothing
-}
-
-// The worker runs below the threads that post to it: woken by a post from the painting thread, it
-// must not take that thread's processor while a frame is being painted.
-TEST(BackgroundQueueTest, TheWorkerRunsAsBackgroundWork) {
-  kit::BackgroundQueue queue;
-  int policy = -1;
-  queue.async([&] { policy = sched_getscheduler(0); });
-  queue.waitUntilIdle();
-  EXPECT_EQ(policy, SCHED_BATCH);
-  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the posting thread is left as it was";
 }
 
 }  // namespace
