@@ -16,7 +16,6 @@
 #include "platform/foundation/WorkerPool.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
-#include "platform/render/Vectorized.hpp"
 
 namespace kit {
 
@@ -77,10 +76,7 @@ class RoundedQuotient {
 // `factorY` rows is first summed down its columns (a loop over whole rows, vectorized), then
 // across each block; `Sum` holds a column's sum.
 template <typename Sum>
-KIT_VECTORIZED void averageBlocksIn(cairo_surface_t* source,
-                                    cairo_surface_t* target,
-                                    int factorX,
-                                    int factorY) {
+void averageBlocksIn(cairo_surface_t* source, cairo_surface_t* target, int factorX, int factorY) {
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
   const int sourceStride = cairo_image_surface_get_stride(source);

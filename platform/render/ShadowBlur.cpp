@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/render/CairoHandles.hpp"
-#include "platform/render/Vectorized.hpp"
 
 namespace kit {
 
@@ -75,9 +74,9 @@ struct Averages {
   ShortDivision shortDivision;
   std::uint32_t reciprocal;
 
-  KIT_VECTORIZED void store(const Sum* __restrict sums,
-                            unsigned char* __restrict target,
-                            std::size_t count) const {
+  void store(const Sum* __restrict sums,
+             unsigned char* __restrict target,
+             std::size_t count) const {
     if constexpr (sizeof(Sum) == 2) {
       const std::uint32_t m = shortDivision.multiplier;
       const int shift = shortDivision.shift;
@@ -98,13 +97,13 @@ struct Averages {
 // row at a time: `padded` is a row with `radius` blank bytes on each side, padded[radius + x] the
 // row's pixel x, so the window of pixel x starts at padded[x].
 template <typename Sum>
-KIT_VECTORIZED void sumWindowsShifted(const unsigned char* in,
-                                      int width,
-                                      int radius,
-                                      int from,
-                                      std::size_t count,
-                                      unsigned char* padded,
-                                      Sum* totals) {
+void sumWindowsShifted(const unsigned char* in,
+                       int width,
+                       int radius,
+                       int from,
+                       std::size_t count,
+                       unsigned char* padded,
+                       Sum* totals) {
   const int window = 2 * radius + 1;
   std::memcpy(padded + radius, in, static_cast<std::size_t>(width));
   const unsigned char* __restrict shifted = padded + from;
@@ -123,13 +122,13 @@ KIT_VECTORIZED void sumWindowsShifted(const unsigned char* in,
 // the span at the left up to `middleFrom` and at the row's end from `middleTo` on; between them it
 // lies whole within the totals, and the differences go many at a time.
 template <typename Sum>
-KIT_VECTORIZED void sumWindowsFromTotals(const unsigned char* in,
-                                         int width,
-                                         int radius,
-                                         int from,
-                                         int to,
-                                         std::uint32_t* prefix,
-                                         Sum* totals) {
+void sumWindowsFromTotals(const unsigned char* in,
+                          int width,
+                          int radius,
+                          int from,
+                          int to,
+                          std::uint32_t* prefix,
+                          Sum* totals) {
   const int end = std::min(width, to + radius + 1);
   prefix[0] = 0;
   for (int i = from; i < end; ++i)
@@ -156,17 +155,17 @@ KIT_VECTORIZED void sumWindowsFromTotals(const unsigned char* in,
 
 // The rows of `data` blurred into `copy`; `sameAsAbove` records which rows equal the row above.
 template <typename Sum>
-KIT_VECTORIZED void blurRows(unsigned char* data,
-                             int width,
-                             int height,
-                             int stride,
-                             int radius,
-                             const Averages<Sum>& averages,
-                             unsigned char* copy,
-                             unsigned char* padded,
-                             Sum* totals,
-                             std::uint32_t* prefix,
-                             unsigned char* sameAsAbove) {
+void blurRows(unsigned char* data,
+              int width,
+              int height,
+              int stride,
+              int radius,
+              const Averages<Sum>& averages,
+              unsigned char* copy,
+              unsigned char* padded,
+              Sum* totals,
+              std::uint32_t* prefix,
+              unsigned char* sameAsAbove) {
   const int window = 2 * radius + 1;
   const auto w = static_cast<std::size_t>(width);
   const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
@@ -210,15 +209,15 @@ KIT_VECTORIZED void blurRows(unsigned char* data,
 // is that row's own value, so the row is copied and the sums are made afresh at the next row that
 // needs them.
 template <typename Sum>
-KIT_VECTORIZED void blurColumns(unsigned char* data,
-                                int width,
-                                int height,
-                                int stride,
-                                int radius,
-                                const Averages<Sum>& averages,
-                                const unsigned char* copy,
-                                Sum* __restrict sums,
-                                const unsigned char* sameAsAbove) {
+void blurColumns(unsigned char* data,
+                 int width,
+                 int height,
+                 int stride,
+                 int radius,
+                 const Averages<Sum>& averages,
+                 const unsigned char* copy,
+                 Sum* __restrict sums,
+                 const unsigned char* sameAsAbove) {
   const auto w = static_cast<std::size_t>(width);
   const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
   const auto source = [&](int y) { return copy + static_cast<std::size_t>(y) * w; };

@@ -13,7 +13,6 @@
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/render/PaintGeometry.hpp"
-#include "platform/render/Vectorized.hpp"
 #include "platform/render/ViewPainter.hpp"
 
 namespace kit {
@@ -81,15 +80,13 @@ void maskBlurredShadow(cairo_t* cr,
 }
 
 // The alpha (top) bytes of `count` native-endian ARGB32 pixels.
-KIT_VECTORIZED void alphaOf(const std::uint32_t* __restrict pixels,
-                            unsigned char* __restrict alpha,
-                            int count) {
+void alphaOf(const std::uint32_t* __restrict pixels, unsigned char* __restrict alpha, int count) {
   for (int i = 0; i < count; ++i)
     alpha[i] = static_cast<unsigned char>(pixels[i] >> 24);
 }
 
 // Whether `count` bytes from `row` are all 255.
-KIT_VECTORIZED bool allFull(const unsigned char* row, int count) {
+bool allFull(const unsigned char* row, int count) {
   unsigned char all = 255;
   for (int i = 0; i < count; ++i)
     all &= row[i];

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/render/Vectorized.hpp"
 
 namespace kit {
 
@@ -18,9 +17,7 @@ std::uint8_t unpremultiply(std::uint32_t value, std::uint32_t alpha) {
 
 // One row of RGBA bytes as premultiplied native-endian ARGB words. Pictures are mostly opaque, so
 // a row with no transparency is only rearranged; both loops are vectorized.
-KIT_VECTORIZED void premultiplyRow(const std::uint8_t* __restrict src,
-                                   std::uint32_t* __restrict row,
-                                   int width) {
+void premultiplyRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict row, int width) {
   std::uint8_t opaque = 255;
   for (int x = 0; x < width; ++x)
     opaque &= src[4 * x + 3];
