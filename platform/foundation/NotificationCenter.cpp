@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/foundation/Prefetch.hpp"
 #include "platform/foundation/Resets.hpp"
 
 namespace kit {
@@ -17,18 +16,6 @@ ObserverId nextId() {
 }
 
 constexpr std::size_t kFirstSweep = 16;
-
-// Asks for the memory a registration and its count of owners take, before it is read or released.
-// The sweep does nothing else where it asks, which is where the compiler's own prefetch may be
-// dropped: kit::prefetch stays.
-template <class Registration>
-void fetch(const Registration* registration) {
-  const char* start = reinterpret_cast<const char*>(registration) - 2 * sizeof(void*);
-  const char* end = reinterpret_cast<const char*>(registration + 1);
-  for (const char* line = start; line < end; line += 64)
-    kit::prefetch(line);
-  kit::prefetch(end - 1);
-}
 
 }  // namespace
 
@@ -143,25 +130,13 @@ ObserverId NotificationCenter::add(std::string name,
 void NotificationCenter::sweep(Channel& channel) {
   // A name's registrations (one per cached record, by the ten thousand) lie scattered in memory,
   // so the sweep reads the list alone. It reads a registration only where it may have expired,
-  // and writes one only where it moves to a new place; each of those is fetched a few turns
-  // before, so that the reads overlap instead of waiting one after another.
+  // and writes one only where it moves to a new place.
   std::vector<Entry>& entries = channel.entries;
   const std::size_t count = entries.size();
-  constexpr std::size_t kAhead = 8;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
-    if (entries[i].registration && entries[i].mayExpire)
-      fetch(entries[i].registration.get());
-  }
   // Released once the list is whole again: a block's captures may end other registrations.
   Snapshot expired;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      const Entry& ahead = entries[i + kAhead];
-      // Once a place has been erased, every later registration moves.
-      if (ahead.registration && (ahead.mayExpire || kept < i))
-        fetch(ahead.registration.get());
-    }
     Entry& entry = entries[i];
     if (entry.registration && entry.mayExpire && !entry.registration->isAlive()) {
       Registration& r = *entry.registration;
