@@ -8,18 +8,13 @@ BitmapContext::BitmapContext(Size size, bool opaque, double scale)
     : surface_(static_cast<int>(std::ceil(std::max(0.0, size.width) * scale)),
                static_cast<int>(std::ceil(std::max(0.0, size.height) * scale)),
                scale),
-      cr_(cairo_create(surface_.cairo())),
-      context_(std::make_unique<CairoGraphicsContext>(cr_)) {
+      cr_(contextOn(surface_.cairo())),
+      context_(std::make_unique<CairoGraphicsContext>(cr_.get())) {
   if (opaque) {
-    cairo_set_source_rgb(cr_, 1, 1, 1);
-    cairo_paint(cr_);
+    cairo_set_source_rgb(cr_.get(), 1, 1, 1);
+    cairo_paint(cr_.get());
   }
-  cairo_scale(cr_, scale, scale);
-}
-
-BitmapContext::~BitmapContext() {
-  context_.reset();
-  cairo_destroy(cr_);
+  cairo_scale(cr_.get(), scale, scale);
 }
 
 std::shared_ptr<Image> BitmapContext::image() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/render/CairoGraphicsContext.hpp"
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Size.hpp"
@@ -16,7 +17,6 @@ class BitmapContext {
  public:
   // A transparent picture (white when `opaque`) of `size` points at `scale` pixels per point.
   BitmapContext(Size size, bool opaque, double scale);
-  ~BitmapContext();
   BitmapContext(const BitmapContext&) = delete;
   BitmapContext& operator=(const BitmapContext&) = delete;
 
@@ -26,7 +26,8 @@ class BitmapContext {
 
  private:
   Surface surface_;
-  cairo_t* cr_;
+  CairoContextPtr cr_;
+  // Draws through cr_, so goes first.
   std::unique_ptr<CairoGraphicsContext> context_;
 };
 

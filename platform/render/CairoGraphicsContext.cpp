@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PaintGeometry.hpp"
 #include "platform/render/Surface.hpp"
@@ -170,7 +171,7 @@ void paintImageSurface(cairo_t* cr,
   // pixels for each one drawn.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  cairo_surface_t* ownShrunk = nullptr;
+  CairoSurfacePtr ownShrunk;
   if (m.xy == 0 && m.yx == 0) {
     const auto factorFor = [](double devicePixels) {
       const double magnitude = std::abs(devicePixels);
@@ -179,16 +180,18 @@ void paintImageSurface(cairo_t* cr,
     const int factorX = factorFor(m.xx);
     const int factorY = factorFor(m.yy);
     if (factorX > 1 || factorY > 1) {
+      if (asPiece)
+        ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY);
       cairo_surface_t* shrunk =
-          asPiece ? (ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY))
-                  : ImageSurfaces::shrunkOf(image, factorX, factorY);
+          asPiece ? ownShrunk.get() : ImageSurfaces::shrunkOf(image, factorX, factorY);
       if (shrunk) {
         surface = shrunk;
         cairo_scale(cr, factorX, factorY);
       }
     }
   }
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+  const CairoPatternPtr owned(cairo_pattern_create_for_surface(surface));
+  cairo_pattern_t* pattern = owned.get();
   // Device pixels per picture pixel decide the filter: a strong reduction needs the box filter.
   double dx = 1;
   double dy = 1;
@@ -205,10 +208,7 @@ void paintImageSurface(cairo_t* cr,
     else
       cairo_paint_with_alpha(cr, alpha);
   }
-  cairo_pattern_destroy(pattern);
   cairo_restore(cr);
-  if (ownShrunk)
-    cairo_surface_destroy(ownShrunk);
 }
 
 // The pixels a picture drawn upright covers: its edges in device pixels (those a rounding away

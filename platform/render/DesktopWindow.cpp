@@ -23,6 +23,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
@@ -548,11 +549,12 @@ void DesktopWindow::present() {
                       target->format->Gmask == 0x0000ff00 && target->format->Bmask == 0x000000ff;
   SDL_LockSurface(target);
   Surface staging(direct ? 1 : target->w, direct ? 1 : target->h, zoom_);
-  cairo_surface_t* out = direct ? cairo_image_surface_create_for_data(
-                                      static_cast<unsigned char*>(target->pixels),
-                                      CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
-                                : cairo_surface_reference(staging.cairo());
-  cairo_t* cr = cairo_create(out);
+  const CairoSurfacePtr out(direct ? cairo_image_surface_create_for_data(
+                                         static_cast<unsigned char*>(target->pixels),
+                                         CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
+                                   : cairo_surface_reference(staging.cairo()));
+  CairoContextPtr context = contextOn(out.get());
+  cairo_t* cr = context.get();
   const double factor = zoom_ / options_.scale;
   // Unscaled, the frame covers the window's pixels: copied as they are, they are what painting
   // it over black gives (its pixels are premultiplied), with one pass over the window instead of
@@ -570,9 +572,8 @@ void DesktopWindow::present() {
   cairo_pattern_set_filter(cairo_get_source(cr),
                            factor == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(out);
-  cairo_surface_destroy(out);
+  context.reset();
+  cairo_surface_flush(out.get());
   if (!direct) {
     SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_ARGB8888, staging.row(0),
                       cairo_image_surface_get_stride(staging.cairo()), target->format->format,

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/WorkerPool.hpp"
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/Surface.hpp"
 
@@ -21,36 +22,31 @@ namespace kit {
 
 namespace {
 
-// `surface`, just made, once `draw` painted it; null (the surface let go) when it could not be
-// made.
-cairo_surface_t* drawnInto(cairo_surface_t* surface, const std::function<void(cairo_t*)>& draw) {
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+// `surface`, just made, once `draw` painted it; none when it could not be made.
+CairoSurfacePtr drawnInto(CairoSurfacePtr surface, const std::function<void(cairo_t*)>& draw) {
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     return nullptr;
-  }
-  cairo_t* cr = cairo_create(surface);
-  draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  draw(contextOn(surface.get()).get());
+  cairo_surface_flush(surface.get());
   return surface;
 }
 
 // A placement asked for and, from its second request on, the image resampled for it.
 struct Rendition {
   ImageSurfaces::Placement placement;
-  cairo_surface_t* surface = nullptr;
+  CairoSurfacePtr surface;
 };
 
 // The image averaged over blocks of `factorX` x `factorY` of its pixels.
 struct Shrunk {
   int factorX = 1;
   int factorY = 1;
-  cairo_surface_t* surface = nullptr;
+  CairoSurfacePtr surface;
 };
 
 std::size_t bytesOf(const Shrunk& s) {
-  return static_cast<std::size_t>(cairo_image_surface_get_stride(s.surface)) *
-         static_cast<std::size_t>(cairo_image_surface_get_height(s.surface));
+  return static_cast<std::size_t>(cairo_image_surface_get_stride(s.surface.get())) *
+         static_cast<std::size_t>(cairo_image_surface_get_height(s.surface.get()));
 }
 
 // A sum of `count` bytes divided by `count`, rounded to the nearest: for counts up to 4096 as a
@@ -129,7 +125,7 @@ void averageBlocks(cairo_surface_t* source, cairo_surface_t* target, int factorX
 }
 
 std::size_t bytesOf(const Rendition& r) {
-  return r.surface ? static_cast<std::size_t>(cairo_image_surface_get_stride(r.surface)) *
+  return r.surface ? static_cast<std::size_t>(cairo_image_surface_get_stride(r.surface.get())) *
                          static_cast<std::size_t>(r.placement.height)
                    : 0;
 }
@@ -148,12 +144,6 @@ struct Entry {
 
   Entry(std::uint64_t id, int w, int h, std::unique_ptr<Surface> surf)
       : pixelsId(id), width(w), height(h), surface(std::move(surf)) {}
-  ~Entry() {
-    for (const Rendition& r : renditions)
-      cairo_surface_destroy(r.surface);  // null is ignored
-    for (const Shrunk& s : shrunk)
-      cairo_surface_destroy(s.surface);
-  }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
 
@@ -257,7 +247,6 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
     // First time here: remember the placement, in place of the least recently used one.
     if (renditions.size() >= kRenditionsPerImage) {
       c.bytes -= bytesOf(renditions.back());
-      cairo_surface_destroy(renditions.back().surface);
       renditions.pop_back();
     }
     renditions.insert(renditions.begin(), Rendition{placement, nullptr});
@@ -268,36 +257,36 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   if (!r.surface) {
     if (keptPaintings > 0)
       return nullptr;
-    cairo_surface_t* surface = drawnInto(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height), draw);
+    CairoSurfacePtr surface =
+        drawnInto(CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width,
+                                                             placement.height)),
+                  draw);
     if (!surface)
       return nullptr;
-    r.surface = surface;
+    r.surface = std::move(surface);
     c.bytes += bytesOf(r);
     ++c.renditionsMade;
-    cairo_surface_t* made = r.surface;
+    cairo_surface_t* made = r.surface.get();
     c.trim();
     return made;
   }
-  return r.surface;
+  return r.surface.get();
 }
 
-cairo_surface_t* ImageSurfaces::shrunkCopy(cairo_surface_t* source, int factorX, int factorY) {
+CairoSurfacePtr ImageSurfaces::shrunkCopy(cairo_surface_t* source, int factorX, int factorY) {
   const cairo_format_t format = cairo_image_surface_get_format(source);
   if (factorX < 1 || factorY < 1 || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24))
     return nullptr;
   const int width = cairo_image_surface_get_width(source);
   const int height = cairo_image_surface_get_height(source);
-  cairo_surface_t* surface = cairo_image_surface_create(format, (width + factorX - 1) / factorX,
-                                                        (height + factorY - 1) / factorY);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  CairoSurfacePtr surface(cairo_image_surface_create(format, (width + factorX - 1) / factorX,
+                                                     (height + factorY - 1) / factorY));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     return nullptr;
-  }
   cairo_surface_flush(source);
-  cairo_surface_flush(surface);
-  averageBlocks(source, surface, factorX, factorY);
-  cairo_surface_mark_dirty(surface);
+  cairo_surface_flush(surface.get());
+  averageBlocks(source, surface.get(), factorX, factorY);
+  cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 
@@ -311,32 +300,32 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
   });
   if (found != e.shrunk.end()) {
     std::rotate(e.shrunk.begin(), found, found + 1);
-    return e.shrunk.front().surface;
+    return e.shrunk.front().surface.get();
   }
-  cairo_surface_t* surface = shrunkCopy(e.surface->cairo(), factorX, factorY);
+  CairoSurfacePtr surface = shrunkCopy(e.surface->cairo(), factorX, factorY);
   if (!surface)
     return nullptr;
   if (e.shrunk.size() >= kRenditionsPerImage) {
     c.bytes -= bytesOf(e.shrunk.back());
-    cairo_surface_destroy(e.shrunk.back().surface);
     e.shrunk.pop_back();
   }
-  e.shrunk.insert(e.shrunk.begin(), Shrunk{factorX, factorY, surface});
+  cairo_surface_t* made = surface.get();
+  e.shrunk.insert(e.shrunk.begin(), Shrunk{factorX, factorY, std::move(surface)});
   ++c.shrunkMade;
   c.bytes += bytesOf(e.shrunk.front());
   c.trim();
-  return surface;
+  return made;
 }
 
 namespace {
 
-// Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; null when no
+// Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; none when no
 // surface could be made of it. Any thread.
-cairo_surface_t* drawPiece(const ImageSurfaces::Piece& piece,
-                           unsigned char* data,
-                           const std::function<void(cairo_t*)>& draw) {
-  return drawnInto(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, piece.width,
-                                                       piece.height, piece.width * 4),
+CairoSurfacePtr drawPiece(const ImageSurfaces::Piece& piece,
+                          unsigned char* data,
+                          const std::function<void(cairo_t*)>& draw) {
+  return drawnInto(CairoSurfacePtr(cairo_image_surface_create_for_data(
+                       data, CAIRO_FORMAT_ARGB32, piece.width, piece.height, piece.width * 4)),
                    draw);
 }
 
@@ -350,10 +339,6 @@ class PreparedPicture {
                   unsigned char* data,
                   std::function<void(cairo_t*)> draw)
       : pixelsId(pixelsId), piece(piece), data_(data), draw_(std::move(draw)) {}
-  ~PreparedPicture() {
-    if (surface_)
-      cairo_surface_destroy(surface_);
-  }
   PreparedPicture(const PreparedPicture&) = delete;
   PreparedPicture& operator=(const PreparedPicture&) = delete;
 
@@ -365,9 +350,9 @@ class PreparedPicture {
         return;
       state_ = State::drawing;
     }
-    cairo_surface_t* surface = drawPiece(piece, data_, draw_);
+    CairoSurfacePtr surface = drawPiece(piece, data_, draw_);
     std::lock_guard lock(mutex_);
-    surface_ = surface;
+    surface_ = std::move(surface);
     state_ = State::done;
     doneSignal_.notify_all();
   }
@@ -377,25 +362,25 @@ class PreparedPicture {
     std::unique_lock lock(mutex_);
     drawing = state_ == State::drawing;
     if (state_ == State::done)
-      return surface_;
+      return surface_.get();
     if (drawing)
       return nullptr;
     state_ = State::drawing;
     lock.unlock();
-    cairo_surface_t* surface = drawPiece(piece, data_, draw_);
+    CairoSurfacePtr surface = drawPiece(piece, data_, draw_);
     lock.lock();
-    surface_ = surface;
+    surface_ = std::move(surface);
     state_ = State::done;
-    return surface_;
+    return surface_.get();
   }
   // A copy of the pixels drawn into `data`, while a worker draws them: the same pixels, without
-  // waiting for it. The caller owns the surface.
-  cairo_surface_t* drawCopy(unsigned char* data) const { return drawPiece(piece, data, draw_); }
+  // waiting for it.
+  CairoSurfacePtr drawCopy(unsigned char* data) const { return drawPiece(piece, data, draw_); }
   // Waits for the worker drawing the pixels; they are done after.
   cairo_surface_t* wait() {
     std::unique_lock lock(mutex_);
     doneSignal_.wait(lock, [this] { return state_ == State::done; });
-    return surface_;
+    return surface_.get();
   }
   // Ends it: one no worker has started never is; one a worker is drawing is waited for. Its
   // memory is free after.
@@ -418,7 +403,7 @@ class PreparedPicture {
   std::mutex mutex_;
   std::condition_variable doneSignal_;
   State state_ = State::waiting;
-  cairo_surface_t* surface_ = nullptr;
+  CairoSurfacePtr surface_;
 };
 
 struct PreparedPictures {
@@ -427,7 +412,7 @@ struct PreparedPictures {
   std::vector<std::shared_ptr<PreparedPicture>> pictures;
   std::size_t started = 0;  // those of them handed to the pool
   // Copies the main thread drew while a worker drew the same piece, until the frame ends.
-  std::vector<cairo_surface_t*> copies;
+  std::vector<CairoSurfacePtr> copies;
   std::size_t copied = 0;
   // The memory being made ready on the background queue, and once it is.
   std::mutex readying;
@@ -531,10 +516,11 @@ cairo_surface_t* ImageSurfaces::prepared(const Image& image, const Piece& needed
       // rather than waited for (a worker on a busy machine can take many times as long).
       const std::size_t bytes = preparedBytes(picture->piece);
       if (p.used + bytes <= kPreparedBytes) {
-        pixels = picture->drawCopy(p.memory->data + p.used);
-        if (pixels) {
+        CairoSurfacePtr copy = picture->drawCopy(p.memory->data + p.used);
+        pixels = copy.get();
+        if (copy) {
           p.used += bytes;
-          p.copies.push_back(pixels);
+          p.copies.push_back(std::move(copy));
         }
       } else {
         pixels = picture->wait();
@@ -554,8 +540,6 @@ void ImageSurfaces::finishPrepared() {
     picture->end();
   p.pictures.clear();
   p.started = 0;
-  for (cairo_surface_t* copy : p.copies)
-    cairo_surface_destroy(copy);
   p.copies.clear();
   p.used = 0;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace kit {
@@ -101,8 +102,8 @@ class ImageSurfaces {
   // owned by the cache; valid until the next call. Null when it cannot be made.
   static cairo_surface_t* shrunkOf(const Image& image, int factorX, int factorY);
   // The same shrunk copy of `source` (an image surface of four-byte pixels), made anew and kept by
-  // no one: the caller owns it. Any thread, for a source only it uses.
-  static cairo_surface_t* shrunkCopy(cairo_surface_t* source, int factorX, int factorY);
+  // no one. Any thread, for a source only it uses.
+  static CairoSurfacePtr shrunkCopy(cairo_surface_t* source, int factorX, int factorY);
   static constexpr long kMaxRenditionPixels = 2'000'000;
 
   // How many renditions were made so far, and the bytes the cache holds (surfaces and renditions).

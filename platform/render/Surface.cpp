@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace kit {
 
 namespace {
@@ -50,50 +49,26 @@ Surface::Surface(cairo_surface_t* surface, double scale)
       height_(cairo_image_surface_get_height(surface)),
       scale_(scale) {}
 
-Surface::~Surface() {
-  if (surface_)
-    cairo_surface_destroy(surface_);
-}
-
-Surface::Surface(Surface&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)),
-      width_(other.width_),
-      height_(other.height_),
-      scale_(other.scale_) {}
-
-Surface& Surface::operator=(Surface&& other) noexcept {
-  if (this != &other) {
-    if (surface_)
-      cairo_surface_destroy(surface_);
-    surface_ = std::exchange(other.surface_, nullptr);
-    width_ = other.width_;
-    height_ = other.height_;
-    scale_ = other.scale_;
-  }
-  return *this;
-}
-
 std::optional<Surface> Surface::readPng(const std::filesystem::path& path) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(png);
+  const CairoSurfacePtr png(cairo_image_surface_create_from_png(path.c_str()));
+  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS)
     return std::nullopt;
-  }
   // Whatever format the file had, hand out ARGB32.
-  Surface out(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png), 1);
-  cairo_t* cr = cairo_create(out.surface_);
-  cairo_set_source_surface(cr, png, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(png);
-  cairo_surface_flush(out.surface_);
+  Surface out(cairo_image_surface_get_width(png.get()), cairo_image_surface_get_height(png.get()),
+              1);
+  {
+    const CairoContextPtr cr = contextOn(out.cairo());
+    cairo_set_source_surface(cr.get(), png.get(), 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+  }
+  cairo_surface_flush(out.cairo());
   return out;
 }
 
 Surface Surface::fromImage(const Image& image) {
   Surface out(image.pixelWidth(), image.pixelHeight(), image.scale());
-  cairo_surface_flush(out.surface_);
+  cairo_surface_flush(out.cairo());
   const auto& rgba = image.rgba();
   for (int y = 0; y < image.pixelHeight(); ++y) {
     premultiplyRow(rgba.data() + static_cast<std::size_t>(y) * image.pixelWidth() * 4,
@@ -111,33 +86,32 @@ Surface Surface::sharing(const Image& image) {
     return fromImage(image);
   }
   // Cairo only reads a source surface's pixels; the image's stay as they are.
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+  CairoSurfacePtr surface(cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)), CAIRO_FORMAT_ARGB32,
-      width, height, width * 4);
+      width, height, width * 4));
   static cairo_user_data_key_t ownerKey;
   auto* owner = new std::shared_ptr<const void>(image.pixelOwner());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &ownerKey, owner, [](void* p) {
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &ownerKey, owner, [](void* p) {
         delete static_cast<std::shared_ptr<const void>*>(p);
       }) != CAIRO_STATUS_SUCCESS) {
     delete owner;
-    cairo_surface_destroy(surface);
     return fromImage(image);
   }
-  return Surface(surface, image.scale());
+  return Surface(surface.release(), image.scale());
 }
 
 const std::uint32_t* Surface::row(int y) const {
-  cairo_surface_flush(surface_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  return reinterpret_cast<const std::uint32_t*>(
-      data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
+  cairo_surface_flush(cairo());
+  const unsigned char* data = cairo_image_surface_get_data(cairo());
+  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
+                                                           cairo_image_surface_get_stride(cairo()));
 }
 
 std::uint32_t* Surface::mutableRow(int y) {
-  unsigned char* data = cairo_image_surface_get_data(surface_);
+  unsigned char* data = cairo_image_surface_get_data(cairo());
   return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
-                                                     cairo_image_surface_get_stride(surface_));
+                                                     cairo_image_surface_get_stride(cairo()));
 }
 
 Color Surface::pixel(int x, int y) const {
@@ -150,8 +124,8 @@ Color Surface::pixel(int x, int y) const {
 }
 
 bool Surface::writePng(const std::filesystem::path& path) const {
-  cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_flush(cairo());
+  return cairo_surface_write_to_png(cairo(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 std::shared_ptr<Image> Surface::toImage() const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Image.hpp"
 
@@ -29,21 +30,20 @@ class Surface {
   // Takes over `surface`, an ARGB32 image surface made elsewhere, and its reference.
   static Surface adopting(cairo_surface_t* surface, double scale) { return {surface, scale}; }
 
-  ~Surface();
-  Surface(Surface&& other) noexcept;
-  Surface& operator=(Surface&& other) noexcept;
+  Surface(Surface&& other) noexcept = default;
+  Surface& operator=(Surface&& other) noexcept = default;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }
   double scale() const { return scale_; }
-  cairo_surface_t* cairo() const { return surface_; }
+  cairo_surface_t* cairo() const { return surface_.get(); }
   // Row `y` of premultiplied ARGB pixels (native-endian 32-bit words).
   const std::uint32_t* row(int y) const;
   std::uint32_t* mutableRow(int y);
   // Marks the pixels as changed after writing through mutableRow.
-  void markDirty() { cairo_surface_mark_dirty(surface_); }
+  void markDirty() { cairo_surface_mark_dirty(surface_.get()); }
   // The colour of the pixel at (x, y), not premultiplied; transparent outside.
   Color pixel(int x, int y) const;
 
@@ -53,7 +53,7 @@ class Surface {
  private:
   Surface(cairo_surface_t* surface, double scale);
 
-  cairo_surface_t* surface_ = nullptr;
+  CairoSurfacePtr surface_;
   int width_ = 0;
   int height_ = 0;
   double scale_ = 1;
