@@ -1,8 +1,8 @@
 // The frames of every screen the tour reaches, painted as the desktop window paints them: one
 // renderer for all screens at scale 2, into one full-screen frame. At each screen, once its
-// pictures have arrived, the first frame is timed, then two later frames of the unchanged screen
-// (the second makes the layers of what stayed still, the third composites them). The goals are
-// 8 ms for a first frame and 4.2 ms (a quarter of a 60 Hz frame) for a later one.
+// pictures have arrived, the first frame is timed (it paints what it sees and keeps layers of it),
+// then two later frames of the unchanged screen, which copy those layers. The goals are 8 ms for
+// a first frame and 4.2 ms (a quarter of a 60 Hz frame) for a later one.
 //
 // The tour is walked three times (TAVLIN_SCREEN_FRAMES_WALKS sets how many), each time in a new
 // process, so that every walk starts as cold as the program: no shadow, picture, text or layer of
