@@ -288,6 +288,24 @@ int contrastAround(const kit::Surface& picture, int x, int y) {
 
 }  // namespace
 
+int largestChannelDifference(const kit::Surface& a, const kit::Surface& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+    return 256;
+  int worst = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
+        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
+        worst = std::max(worst, std::abs(ca - cb));
+      }
+    }
+  }
+  return worst;
+}
+
 int referenceTolerance(const kit::Surface& reference, int x, int y) {
   return kReferenceRounding + contrastAround(reference, x, y) / kEdgeShare;
 }

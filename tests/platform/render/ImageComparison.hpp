@@ -104,4 +104,8 @@ Comparison compareWithReference(const kit::Surface& normal,
                                 const kit::Surface& reference,
                                 const std::string& name);
 
+// The largest difference of one channel of one pixel between two pictures of one size (0 to
+// 255), or 256 when their sizes differ.
+int largestChannelDifference(const kit::Surface& a, const kit::Surface& b);
+
 }  // namespace rendertest

@@ -51,24 +51,6 @@ class KeptLayerPropertyTest : public rendertest::RenderTestEnvironment {};
 // The smallest change of one channel that each change below makes somewhere.
 constexpr int kKeptLayerChangeShows = 16;
 
-int keptLayerLargestDifference(const kit::Surface& a, const kit::Surface& b) {
-  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-    return 256;
-  int worst = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y) {
-    const std::uint32_t* ra = a.row(y);
-    const std::uint32_t* rb = b.row(y);
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
-        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
-        worst = std::max(worst, std::abs(ca - cb));
-      }
-    }
-  }
-  return worst;
-}
-
 // A picture of `w` x `h` pixels in diagonal stripes of `color` and white.
 std::shared_ptr<kit::Image> keptLayerStripes(int w, int h, const Color& color, double scale = 1) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
@@ -127,7 +109,7 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
     scene.root->layoutIfNeeded();
     for (int frame = 0; frame < 2; ++frame) {
       const kit::Surface after = renderer.render(*scene.root);
-      EXPECT_GT(keptLayerLargestDifference(after, before), kKeptLayerChangeShows)
+      EXPECT_GT(rendertest::largestChannelDifference(after, before), kKeptLayerChangeShows)
           << "the change shows in frame " << frame;
       const kit::Surface reference =
           kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root);

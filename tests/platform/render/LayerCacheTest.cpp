@@ -29,6 +29,7 @@
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Tween.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
@@ -43,24 +44,6 @@ class LayerCacheTest : public rendertest::RenderTestEnvironment {};
 constexpr int kLayerCacheRounding = 4;
 // The smallest change of one channel a change in the scenes below makes somewhere.
 constexpr int kLayerCacheChangeShows = 16;
-
-int layerCacheLargestDifference(const kit::Surface& a, const kit::Surface& b) {
-  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-    return 256;
-  int worst = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y) {
-    const std::uint32_t* ra = a.row(y);
-    const std::uint32_t* rb = b.row(y);
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
-        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
-        worst = std::max(worst, std::abs(ca - cb));
-      }
-    }
-  }
-  return worst;
-}
 
 std::shared_ptr<kit::Image> layerCacheStripes(int w, int h, const Color& color, int period) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
@@ -185,9 +168,9 @@ void expectEveryChangeShowsAndMatchesAFreshPaint(const LayerCacheChange<Scene> (
     change.apply(scene);
     for (int frame = 0; frame < 3; ++frame) {
       const kit::Surface after = renderer.render(*scene.root);
-      EXPECT_GT(layerCacheLargestDifference(after, before), kLayerCacheChangeShows)
+      EXPECT_GT(rendertest::largestChannelDifference(after, before), kLayerCacheChangeShows)
           << "the change shows";
-      EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding)
+      EXPECT_LE(rendertest::largestChannelDifference(after, scene.fresh()), kLayerCacheRounding)
           << "never a stale layer, frame " << frame;
     }
   }
@@ -211,7 +194,7 @@ TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
   for (int i = 0; i < 3; ++i)
     renderer.render(*scene.root);
   EXPECT_EQ(renderer.layersPainted(), painted) << "a still frame paints no layer again";
-  EXPECT_LE(layerCacheLargestDifference(kept, first), kLayerCacheRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(kept, first), kLayerCacheRounding);
 }
 
 TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
@@ -322,7 +305,7 @@ TEST_F(LayerCacheTest, TextFieldsTextViewsAndPagesAreKeptAndPaintedAgainOnEveryC
     kit::Renderer renderer(2);
     const kit::Surface kept = layerCacheWarm(renderer, *scene.root);
     EXPECT_EQ(renderer.paintedViewCount(), 1u) << "the still window is copied from its layer";
-    EXPECT_LE(layerCacheLargestDifference(kept, scene.fresh()), kLayerCacheRounding);
+    EXPECT_LE(rendertest::largestChannelDifference(kept, scene.fresh()), kLayerCacheRounding);
   }
   const LayerCacheChange<LayerCacheTextScene> changes[] = {
       {"a field's text", [](LayerCacheTextScene& s) { s.field->setText("Wool"); }},
@@ -386,8 +369,8 @@ TEST_F(LayerCacheTest, AKindThatDrawsWithoutDeclaringItsStateIsPaintedEveryFrame
   renderer.render(*scene.root);
   scene.unstated->color = Color{0.2, 0.2, 0.9, 1};
   const kit::Surface after = renderer.render(*scene.root);
-  EXPECT_GT(layerCacheLargestDifference(after, before), 40);
-  EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding);
+  EXPECT_GT(rendertest::largestChannelDifference(after, before), 40);
+  EXPECT_LE(rendertest::largestChannelDifference(after, scene.fresh()), kLayerCacheRounding);
 }
 
 TEST_F(LayerCacheTest, AnimationStepsAndGifFramesArePaintedAsTheClockMoves) {
@@ -407,9 +390,9 @@ TEST_F(LayerCacheTest, AnimationStepsAndGifFramesArePaintedAsTheClockMoves) {
   for (int i = 0; i < 36; ++i) {
     clock().advance(1.0 / 60);
     kit::Surface frame = renderer.render(*scene.root);
-    ASSERT_LE(layerCacheLargestDifference(frame, scene.fresh()), kLayerCacheRounding)
+    ASSERT_LE(rendertest::largestChannelDifference(frame, scene.fresh()), kLayerCacheRounding)
         << "frame " << i;
-    changed += layerCacheLargestDifference(frame, previous) > 40;
+    changed += rendertest::largestChannelDifference(frame, previous) > 40;
     previous = std::move(frame);
   }
   EXPECT_GE(changed, 30) << "the badge moved and the picture played on most frames";
@@ -437,7 +420,7 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   for (int step = 1; step <= 4; ++step) {
     scroll->setContentOffset({0, 20.0 * step});
     const kit::Surface frame = renderer.render(*root);
-    EXPECT_LE(layerCacheLargestDifference(frame, kit::Renderer(2).render(*root)),
+    EXPECT_LE(rendertest::largestChannelDifference(frame, kit::Renderer(2).render(*root)),
               kLayerCacheRounding)
         << "copied by whole pixels, step " << step;
     if (step == 1) {
@@ -450,8 +433,9 @@ TEST_F(LayerCacheTest, ScrolledContentIsCopiedFromItsLayersWithoutPaintingThemAg
   scroll->setContentOffset({0, 80.25});
   renderer.render(*root);
   scroll->setContentOffset({0, 80.5});
-  EXPECT_LE(layerCacheLargestDifference(renderer.render(*root), kit::Renderer(2).render(*root)),
-            kLayerCacheRounding);
+  EXPECT_LE(
+      rendertest::largestChannelDifference(renderer.render(*root), kit::Renderer(2).render(*root)),
+      kLayerCacheRounding);
 }
 
 TEST_F(LayerCacheTest, ATurnedSubtreeIsResampledFromAnUprightLayerPaintedAgainOnChange) {
@@ -470,8 +454,8 @@ TEST_F(LayerCacheTest, ATurnedSubtreeIsResampledFromAnUprightLayerPaintedAgainOn
   scene.title->setText("Wool coat");
   const kit::Surface after = renderer.render(*scene.root);
   EXPECT_GT(renderer.layersPainted(), painted);
-  EXPECT_LE(layerCacheLargestDifference(after, scene.fresh()), kLayerCacheRounding);
-  EXPECT_GT(layerCacheLargestDifference(after, turned), 40);
+  EXPECT_LE(rendertest::largestChannelDifference(after, scene.fresh()), kLayerCacheRounding);
+  EXPECT_GT(rendertest::largestChannelDifference(after, turned), 40);
 }
 
 TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
@@ -593,7 +577,7 @@ TEST_F(LayerCacheTest, AKeptFrameIsClearedFirstUnlessOpaqueViewsCoverEveryPixelO
     root->addSubview(outer);
     EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), next.coversEveryPixel);
     renderer.render(*root, frame);
-    EXPECT_EQ(layerCacheLargestDifference(*frame, kit::Renderer(2).render(*root)), 0);
+    EXPECT_EQ(rendertest::largestChannelDifference(*frame, kit::Renderer(2).render(*root)), 0);
   }
 }
 
@@ -644,7 +628,7 @@ TEST_F(LayerCacheTest, AnOpaquePictureCoversWhatIsBelowItAsAnOpaqueBackgroundDoe
     root->addSubview(photo);
     EXPECT_EQ(kit::Renderer::paintsEveryPixel(*root, 2), picture.coversEveryPixel);
     renderer.render(*root, frame);
-    EXPECT_EQ(layerCacheLargestDifference(*frame, kit::Renderer(2).render(*root)), 0);
+    EXPECT_EQ(rendertest::largestChannelDifference(*frame, kit::Renderer(2).render(*root)), 0);
   }
 }
 
@@ -692,7 +676,7 @@ TEST_F(LayerCacheTest, ASiblingAllOfWhoseInkACoverHidesIsNotPaintedAtAll) {
     kit::Renderer without(2);
     const kit::Surface expected = without.render(*root);
     EXPECT_EQ(painted > without.paintedViewCount(), c.deckPainted);
-    EXPECT_EQ(layerCacheLargestDifference(shown, expected) > 0, c.deckPainted);
+    EXPECT_EQ(rendertest::largestChannelDifference(shown, expected) > 0, c.deckPainted);
   }
 }
 
@@ -723,7 +707,7 @@ TEST_F(LayerCacheTest, RowsUnderAnOpaqueBarAcrossTheBottomAreNotPainted) {
     const auto without = screen(false);
     kit::Renderer a(2);
     kit::Renderer b(2);
-    EXPECT_EQ(layerCacheLargestDifference(a.render(*withLast), b.render(*without)), 0);
+    EXPECT_EQ(rendertest::largestChannelDifference(a.render(*withLast), b.render(*without)), 0);
     EXPECT_EQ(a.paintedViewCount(), b.paintedViewCount()) << "the row under the bar is skipped";
   }
 }
@@ -750,7 +734,7 @@ TEST_F(LayerCacheTest, AWindowShowingOnlyAKeptScreenMakesNoLayerOfItsOwn) {
   for (int frame = 0; frame < 3; ++frame) {
     const kit::Surface still = renderer.render(*scene.root);
     EXPECT_EQ(renderer.paintedViewCount(), 3u) << "the window, the container, the screen copied";
-    EXPECT_LE(layerCacheLargestDifference(still, scene.fresh()), kLayerCacheRounding);
+    EXPECT_LE(rendertest::largestChannelDifference(still, scene.fresh()), kLayerCacheRounding);
   }
   EXPECT_EQ(renderer.layersPainted(), painted) << "no layer of the window, a copy of the screen's";
   EXPECT_LE(renderer.cachedLayerBytes(), bytes);
@@ -776,7 +760,7 @@ TEST_F(LayerCacheTest, AParentsLayerIsMadeFromTheLayersKeptOfItsChildren) {
   renderer.render(*root);
   const kit::Surface remade = renderer.render(*root);
   EXPECT_EQ(renderer.paintedViewCount(), 5u) << "the parent and its four tiles, copied";
-  EXPECT_LE(layerCacheLargestDifference(remade, kit::Renderer(2).render(*root)),
+  EXPECT_LE(rendertest::largestChannelDifference(remade, kit::Renderer(2).render(*root)),
             kLayerCacheRounding);
   renderer.render(*root);
   EXPECT_EQ(renderer.paintedViewCount(), 1u) << "then the parent is copied whole";
@@ -815,8 +799,9 @@ struct LayerCacheTallDeck {
 TEST_F(LayerCacheTest, ASubtreeRunningPastTheScreenKeepsItsPartOnScreenWhileItStaysThere) {
   LayerCacheTallDeck scene;
   kit::Renderer renderer(2);
-  EXPECT_LE(layerCacheLargestDifference(layerCacheWarm(renderer, *scene.root), scene.fresh()),
-            kLayerCacheRounding);
+  EXPECT_LE(
+      rendertest::largestChannelDifference(layerCacheWarm(renderer, *scene.root), scene.fresh()),
+      kLayerCacheRounding);
   const std::size_t painted = renderer.layersPainted();
   renderer.render(*scene.root);
   EXPECT_EQ(renderer.layersPainted(), painted);
@@ -825,20 +810,20 @@ TEST_F(LayerCacheTest, ASubtreeRunningPastTheScreenKeepsItsPartOnScreenWhileItSt
   // equals a fresh one, and once still again the deck is kept again.
   for (const double y : {110.0, 60.0, 60.25, -10.0, 140.0}) {
     scene.deck->setFrame(Rect(10, y, 180, 420));
-    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+    EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
               kLayerCacheRounding)
         << "moved to " << y;
-    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+    EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
               kLayerCacheRounding)
         << "still at " << y;
     const std::size_t made = renderer.layersPainted();
-    EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+    EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
               kLayerCacheRounding);
     EXPECT_EQ(renderer.layersPainted(), made) << "kept at " << y;
   }
   // A change inside it, where it stays, is painted too.
   scene.deck->subviews()[1]->setHidden(true);
-  EXPECT_LE(layerCacheLargestDifference(renderer.render(*scene.root), scene.fresh()),
+  EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
             kLayerCacheRounding);
 }
 
@@ -854,7 +839,7 @@ TEST_F(LayerCacheTest, AParentsLayerCopiesThePartKeptOfAChildRunningPastTheScree
   const kit::Surface remade = renderer.render(*scene.root);
   EXPECT_LE(renderer.layersPainted(), made + 2) << "the panel's layer, and at most the root's";
   EXPECT_LE(renderer.paintedViewCount(), 4u) << "root, panel, title and the deck's copy";
-  EXPECT_LE(layerCacheLargestDifference(remade, scene.fresh()), kLayerCacheRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(remade, scene.fresh()), kLayerCacheRounding);
 }
 
 TEST_F(LayerCacheTest, TheKeyboardIsPaintedOnceAndCopiedWhileItShows) {
@@ -871,12 +856,15 @@ TEST_F(LayerCacheTest, TheKeyboardIsPaintedOnceAndCopiedWhileItShows) {
   kit::Keyboard::focusDidChange(true);
   ASSERT_TRUE(kit::Keyboard::isVisible());
   kit::Renderer renderer(2);
-  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), direct), kLayerCacheRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*window), direct),
+            kLayerCacheRounding);
   const std::size_t made = renderer.layersPainted();
-  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), direct), kLayerCacheRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*window), direct),
+            kLayerCacheRounding);
   EXPECT_EQ(renderer.layersPainted(), made) << "copied, not painted again";
   kit::Keyboard::focusDidChange(false);
-  EXPECT_LE(layerCacheLargestDifference(renderer.render(*window), kit::Renderer(2).render(*window)),
+  EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*window),
+                                                 kit::Renderer(2).render(*window)),
             0);
 }
 
@@ -963,7 +951,7 @@ TEST_F(LayerCacheTest, AScreensLayerOnMemoryLeftByAnotherShowsNothingOfIt) {
     const std::size_t made = renderer.layersPainted();
     const kit::Surface first = renderer.render(*root);
     EXPECT_GT(renderer.layersPainted(), made) << "the screen has a layer of its own";
-    EXPECT_LE(layerCacheLargestDifference(first, kit::Renderer(2).render(*root)),
+    EXPECT_LE(rendertest::largestChannelDifference(first, kit::Renderer(2).render(*root)),
               kLayerCacheRounding);
   }
 }
@@ -1006,7 +994,7 @@ TEST_F(LayerCacheTest, ALayerOnMemoryFreshFromMallocShowsNothingOfWhatWasThere) 
   const kit::Surface onUsed = renderer.render(*root);
   mallopt(M_PERTURB, 0);
   EXPECT_GT(renderer.layersPainted(), 0u);
-  EXPECT_EQ(layerCacheLargestDifference(onBlank, onUsed), 0);
+  EXPECT_EQ(rendertest::largestChannelDifference(onBlank, onUsed), 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
 namespace {
@@ -31,25 +32,6 @@ using kit::Color;
 using kit::Rect;
 
 class RenderCacheTest : public rendertest::RenderTestEnvironment {};
-
-// The largest difference of one channel of one pixel between two frames of one size (0 to 255).
-int renderCacheLargestDifference(const kit::Surface& a, const kit::Surface& b) {
-  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-    return 256;
-  int worst = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y) {
-    const std::uint32_t* ra = a.row(y);
-    const std::uint32_t* rb = b.row(y);
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
-        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
-        worst = std::max(worst, std::abs(ca - cb));
-      }
-    }
-  }
-  return worst;
-}
 
 // A picture of `w` x `h` pixels in stripes of `color` and white, so that resampling shows.
 std::shared_ptr<kit::Image> renderCacheStripes(int w, int h, const Color& color) {
@@ -90,14 +72,14 @@ TEST_F(RenderCacheTest, ShadowIsBlurredOnceAndReusedWhileItsCoverageStaysTheSame
   kit::Renderer renderer(2);
   const kit::Surface first = renderer.render(*scene.root);
   EXPECT_EQ(renderer.shadowsBlurred(), 1u);
-  EXPECT_EQ(renderCacheLargestDifference(renderer.render(*scene.root), first), 0);
+  EXPECT_EQ(rendertest::largestChannelDifference(renderer.render(*scene.root), first), 0);
   EXPECT_EQ(renderer.shadowsBlurred(), 1u) << "a still frame blurs nothing";
 
   // Moved by whole pixels: the same blur, in the new place, exactly as painted afresh.
   scene.card->setFrame(Rect(30, 50, 60, 40));
   const kit::Surface moved = renderer.render(*scene.root);
   EXPECT_EQ(renderer.shadowsBlurred(), 1u);
-  EXPECT_EQ(renderCacheLargestDifference(moved, scene.fresh()), 0);
+  EXPECT_EQ(rendertest::largestChannelDifference(moved, scene.fresh()), 0);
   EXPECT_LT(moved.pixel(120, 2 * (50 + 40) + 4).red, 0.9) << "the shadow below the moved card";
   EXPECT_EQ(renderer.cachedShadowCount(), 1u);
   EXPECT_GT(renderer.cachedShadowBytes(), 0u);
@@ -151,7 +133,8 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
     change.apply(*scene.card);
     const kit::Surface after = renderer.render(*scene.root);
     EXPECT_EQ(renderer.shadowsBlurred() - blurred, change.blursAgain ? 1u : 0u);
-    EXPECT_EQ(renderCacheLargestDifference(after, scene.fresh()), 0) << "never a stale shadow";
+    EXPECT_EQ(rendertest::largestChannelDifference(after, scene.fresh()), 0)
+        << "never a stale shadow";
   }
 }
 
@@ -216,7 +199,7 @@ TEST_F(RenderCacheTest, ShadowedCardPaintedIntoItsNewLayerEqualsOnePaintedThroug
     const kit::Surface grouped = unkeptRenderer.render(*unkept);
     EXPECT_EQ(unkeptRenderer.layersPainted(), 0u);
     // The two sums round alike but for a step of 255 here and there.
-    EXPECT_LE(renderCacheLargestDifference(layered, grouped), 1);
+    EXPECT_LE(rendertest::largestChannelDifference(layered, grouped), 1);
     EXPECT_LT(layered.pixel(2 * c.frame.midX(), 2 * (c.frame.maxY() + 4)).red, 0.9)
         << "the shadow below the card";
   }
@@ -258,7 +241,7 @@ TEST_F(RenderCacheTest, BigShadowedCardInAKeptLayerGoesThroughARasterLetGoOnceCo
     const kit::Surface first = renderer.render(*kept);
     EXPECT_EQ(renderer.layersPainted(), c.layersMade);
     EXPECT_EQ(renderer.cachedLayerCount(), 1u) << "only the page's layer is kept";
-    EXPECT_EQ(renderCacheLargestDifference(renderer.render(*kept), first), 0)
+    EXPECT_EQ(rendertest::largestChannelDifference(renderer.render(*kept), first), 0)
         << "the next frame copies the page's layer";
 
     const auto unkept = scene(std::make_shared<RenderCacheUnkeptCard>(Rect()));
@@ -267,7 +250,7 @@ TEST_F(RenderCacheTest, BigShadowedCardInAKeptLayerGoesThroughARasterLetGoOnceCo
     EXPECT_EQ(direct.cachedLayerCount(), 1u) << "the card's own layer";
     // Copied onto the page's layer first, or painted through a group, the sums round alike but
     // for a step of 255 here and there.
-    EXPECT_LE(renderCacheLargestDifference(first, onFrame), 1);
+    EXPECT_LE(rendertest::largestChannelDifference(first, onFrame), 1);
   }
 }
 
@@ -397,12 +380,12 @@ TEST_F(RenderCacheTest, AShadowIsLeftOutOnlyWhereTheContentOverItIsOpaque) {
     const kit::Surface layered = keptRenderer.render(*renderCacheCardScene<RenderCacheKeptCard>(
         c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, true, true, true));
     EXPECT_EQ(keptRenderer.layersPainted(), 1u);
-    EXPECT_LE(renderCacheLargestDifference(layered, byHand), 1) << "in a layer of its own";
+    EXPECT_LE(rendertest::largestChannelDifference(layered, byHand), 1) << "in a layer of its own";
     kit::Renderer unkeptRenderer(2);
     const kit::Surface grouped = unkeptRenderer.render(*renderCacheCardScene<RenderCacheUnkeptCard>(
         c.frame, c.backgroundAlpha, c.parts, c.shadowRadius, true, true, true));
     EXPECT_EQ(unkeptRenderer.layersPainted(), 0u);
-    EXPECT_LE(renderCacheLargestDifference(grouped, byHand), 1) << "through a group";
+    EXPECT_LE(rendertest::largestChannelDifference(grouped, byHand), 1) << "through a group";
   }
 }
 
@@ -449,15 +432,15 @@ TEST_F(RenderCacheTest, PictureDrawnAgainInTheSamePlaceIsCopiedFromItsRendition)
     scene.picture->setBackgroundColor(odd ? Color{1, 1, 1, 0.999} : Color::white());
     return renderer.render(*scene.root);
   };
-  EXPECT_LE(renderCacheLargestDifference(changed(), direct), kRenderCacheEdgeRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(changed(), direct), kRenderCacheEdgeRounding);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
   // Scrolled by whole pixels: the same rendition, in the new place.
   scene.picture->setFrame(Rect(40, 90, 90, 70));
   const kit::Surface moved = changed();
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
-  EXPECT_LE(renderCacheLargestDifference(moved, scene.fresh()), kRenderCacheEdgeRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(moved, scene.fresh()), kRenderCacheEdgeRounding);
   scene.picture->setFrame(Rect(10, 10, 90, 70));
-  EXPECT_LE(renderCacheLargestDifference(changed(), direct), kRenderCacheEdgeRounding);
+  EXPECT_LE(rendertest::largestChannelDifference(changed(), direct), kRenderCacheEdgeRounding);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
 }
 
@@ -492,8 +475,8 @@ TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPh
     const kit::Surface first = renderer.render(*scene.root);
     const kit::Surface second = renderer.render(*scene.root);
     const kit::Surface expected = scene.fresh();
-    EXPECT_LE(renderCacheLargestDifference(first, expected), kRenderCacheEdgeRounding);
-    EXPECT_LE(renderCacheLargestDifference(second, expected), kRenderCacheEdgeRounding);
+    EXPECT_LE(rendertest::largestChannelDifference(first, expected), kRenderCacheEdgeRounding);
+    EXPECT_LE(rendertest::largestChannelDifference(second, expected), kRenderCacheEdgeRounding);
   }
 }
 
@@ -547,7 +530,7 @@ TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkO
     // Another screen showing it at the same size draws from the same shrunk copy.
     const std::size_t madeFirst = kit::ImageSurfaces::shrunkMade();
     EXPECT_EQ(madeFirst, made + (c.shrunk ? 1 : 0));
-    EXPECT_LE(renderCacheLargestDifference(kit::Renderer(2).render(*root), frame),
+    EXPECT_LE(rendertest::largestChannelDifference(kit::Renderer(2).render(*root), frame),
               kRenderCacheEdgeRounding);
     EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), madeFirst);
   }
@@ -684,8 +667,8 @@ TEST_F(RenderCacheTest, FadedStampPaintsTheSameInAGroupOfItsOwnSize) {
   const auto whole = renderCacheStampScene(true);
   for (const double scale : {1.0, 2.0, 3.0}) {
     SCOPED_TRACE(scale);
-    EXPECT_EQ(renderCacheLargestDifference(kit::Renderer(scale).render(*narrowed),
-                                           kit::Renderer(scale).render(*whole)),
+    EXPECT_EQ(rendertest::largestChannelDifference(kit::Renderer(scale).render(*narrowed),
+                                                   kit::Renderer(scale).render(*whole)),
               0);
   }
 }
@@ -709,7 +692,7 @@ TEST_F(RenderCacheTest, PictureDecodedInTheRenderersLayoutPaintsAsItsRgbaBytes) 
       root->addSubview(picture);
       return kit::Renderer(2).render(*root);
     };
-    EXPECT_EQ(renderCacheLargestDifference(paint(decoded), paint(stripes)), 0);
+    EXPECT_EQ(rendertest::largestChannelDifference(paint(decoded), paint(stripes)), 0);
   }
 }
 
@@ -817,10 +800,10 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
       byTheFrame.emplace(fresh(*scene));
     }
     EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 14);
-    EXPECT_EQ(renderCacheLargestDifference(byWorkers, *byTheFrame), 0);
+    EXPECT_EQ(rendertest::largestChannelDifference(byWorkers, *byTheFrame), 0);
     const kit::Surface drawn = fresh(*unprepared);
     EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 14);
-    EXPECT_LE(renderCacheLargestDifference(byWorkers, drawn), 3);
+    EXPECT_LE(rendertest::largestChannelDifference(byWorkers, drawn), 3);
   }
 }
 
@@ -988,7 +971,7 @@ TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
       label->sizeThatFits({0, 0});
       label->sizeThatFits({c.width, 0});
       const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
-      EXPECT_EQ(renderCacheLargestDifference(afterMeasure, fresh), 0);
+      EXPECT_EQ(rendertest::largestChannelDifference(afterMeasure, fresh), 0);
     }
   }
 }
