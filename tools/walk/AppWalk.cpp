@@ -267,11 +267,18 @@ void AppWalk::stockMediaLibrary(const std::filesystem::path& folder) {
   kit::Settings::shared().set(kit::MediaPicker::kSettingFolder, folder.string());
 }
 
+bool AppWalk::homeShowsItsContent() {
+  auto feed = shown<FeedVC>();
+  return feed && feed->content().isReadyForDisplay() && !feed->isLoadingCoverShown();
+}
+
 void AppWalk::home() {
   tab(0);
-  arrive<FeedVC>("the home", [](FeedVC& feed) {
-    return feed.content().isReadyForDisplay() && !feed.isLoadingCoverShown();
-  });
+  arrive<FeedVC>("the home", [this](FeedVC&) { return homeShowsItsContent(); });
+}
+
+void AppWalk::arriveAtMainTabBar(const std::string& name) {
+  arrive<MainTabBC>(name, [this](MainTabBC&) { return homeShowsItsContent(); });
 }
 
 void AppWalk::tab(int index) {
@@ -307,7 +314,7 @@ void AppWalk::signInThroughTheForm(const std::string& name, const std::string& p
   settle();
   tap(By::identifier(LoginVC::kGoButtonIdentifier));
   wait("the signed-in member", [] { return currentUser != nullptr; });
-  arrive<MainTabBC>("the main tab bar");
+  arriveAtMainTabBar("the main tab bar");
 }
 
 void AppWalk::signOut() {
@@ -397,13 +404,13 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
          w.tap(By::identifier(SignUpVC::kGoButtonIdentifier));
          w.arrive<SignUpExtraInfoVC>("sign-up extras");
          w.tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-         w.arrive<MainTabBC>("the new member's main tab bar");
+         w.arriveAtMainTabBar("the new member's main tab bar");
          w.signOut();
        }},
       {"the guest's home (FeedVC) from Try It Out, and back to the landing screen from the menu",
        [](AppWalk& w) {
          w.tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
-         w.arrive<MainTabBC>("the guest's main tab bar");
+         w.arriveAtMainTabBar("the guest's main tab bar");
          w.tab(0);
          w.arrive<FeedVC>("the guest's home", [](FeedVC& feed) {
            return feed.content().isReadyForDisplay() && !feed.isLoadingCoverShown();

@@ -174,6 +174,8 @@ class AppWalk {
                const std::vector<std::pair<std::string, std::string>>& tabs);
   // The home tab, once its content has arrived and its loading cover has gone.
   void home();
+  // The main tab bar, once the home tab it opens on shows its content.
+  void arriveAtMainTabBar(const std::string& name);
   void tab(int index);
   // Opens the side menu from the home and taps its row; the menu is handed back.
   std::shared_ptr<tavlin::MenuTableVC> menuRow(int section, int row);
@@ -181,6 +183,7 @@ class AppWalk {
 
  private:
   void signInThroughTheForm(const std::string& name, const std::string& password);
+  bool homeShowsItsContent();
 
   std::shared_ptr<kit::Window> window_;
   kit::MainQueue& queue_;
