@@ -519,7 +519,9 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
        [](AppWalk& w) {
          w.home();
          w.tap(By::identifier(FeedVC::kSearchButtonIdentifier));
-         auto search = w.arrive<CompleteSearchVC>("the complete search");
+         // Its first reply replaces the cached categories with the service's list.
+         auto search = w.arrive<CompleteSearchVC>(
+             "the complete search", [](CompleteSearchVC& page) { return page.itemsOffset() > 0; });
          w.screen().type(By::identifier(CompleteSearchVC::kSearchFieldIdentifier), "Linen");
          w.tap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
          w.wait("the complete search's items for \"Linen\"",
