@@ -412,9 +412,7 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
          w.tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
          w.arriveAtMainTabBar("the guest's main tab bar");
          w.tab(0);
-         w.arrive<FeedVC>("the guest's home", [](FeedVC& feed) {
-           return feed.content().isReadyForDisplay() && !feed.isLoadingCoverShown();
-         });
+         w.arrive<FeedVC>("the guest's home", [&w](FeedVC&) { return w.homeShowsItsContent(); });
          w.tap(By::identifier(FeedVC::kMenuButtonIdentifier));
          w.arrive<MenuTableVC>("the guest's side menu");
          w.tapRow(MenuTableVC::kTableIdentifier, 1, 6);

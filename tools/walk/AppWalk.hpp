@@ -176,6 +176,8 @@ class AppWalk {
   void home();
   // The main tab bar, once the home tab it opens on shows its content.
   void arriveAtMainTabBar(const std::string& name);
+  // Whether the home shows, its content arrived and its loading cover gone.
+  bool homeShowsItsContent();
   void tab(int index);
   // Opens the side menu from the home and taps its row; the menu is handed back.
   std::shared_ptr<tavlin::MenuTableVC> menuRow(int section, int row);
@@ -183,7 +185,6 @@ class AppWalk {
 
  private:
   void signInThroughTheForm(const std::string& name, const std::string& password);
-  bool homeShowsItsContent();
 
   std::shared_ptr<kit::Window> window_;
   kit::MainQueue& queue_;
