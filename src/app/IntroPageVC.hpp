@@ -10,6 +10,7 @@
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/PageViewController.hpp"
 #include "platform/ui/PageViewControllerDataSource.hpp"
+#include "src/app/IntroVCDelegate.hpp"
 #include "src/shell/IntroPages.hpp"
 
 namespace tavlin {
@@ -17,6 +18,7 @@ namespace tavlin {
 class IntroPageVC : public kit::PageViewController,
                     public kit::PageViewControllerDataSource,
                     public IntroPages,
+                    public IntroVCDelegate,
                     private kelbrin::DisposeLog<IntroPageVC> {
  public:
   IntroPageVC();
@@ -24,7 +26,7 @@ class IntroPageVC : public kit::PageViewController,
   // Shows page `index` without animation; an index outside the pages shows the first.
   void showPage(int index) override;
   // Shows the second page when there is one, else the first.
-  void skipIntro();
+  void skipIntro() override;
   // Lets the user turn pages by dragging, or not.
   void setPagingEnabled(bool enabled);
   // The pages, made on first use: the sign-in drawer alone.

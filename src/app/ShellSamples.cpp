@@ -5,6 +5,7 @@
 #include "platform/render/SnapshotCatalog.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "src/app/AppAssets.hpp"
+#include "src/app/IntroVC.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/app/MenuTableContainer.hpp"
 #include "src/app/SideDrawerController.hpp"
@@ -37,6 +38,17 @@ void registerShellSamples() {
   kit::SnapshotCatalog::add({"splash",
                              "the splash screen the app starts on",
                              [] { return std::make_shared<SplashHolder>(); },
+                             {}});
+  kit::SnapshotCatalog::add({"intro-page",
+                             "the second page of an introduction, which the app does not show yet",
+                             [] {
+                               auto page = std::make_shared<IntroVC>();
+                               page->pageNumber = 1;
+                               page->titleText = "Dazzo what you love";
+                               page->subtitleText =
+                                   "Swipe through clothes from designers near you.";
+                               return page;
+                             },
                              {}});
   kit::SnapshotCatalog::add({"main-tab-bar",
                              "the main tab bar on its Discover tab",
