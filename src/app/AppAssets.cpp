@@ -234,6 +234,42 @@ void registerScreenPictures() {
     c.addLineTo({6.8, 6.3});
     c.strokePath();
   });
+  // The volume mark over a playing video, readable on any picture: a white speaker on a dark
+  // disc, with its sound waves, or crossed out when the video is muted.
+  for (const bool muted : {false, true}) {
+    registerPicture(muted ? "icon_no_audio" : "icon_audio", {32, 32},
+                    [muted](kit::GraphicsContext& c) {
+                      c.setFillColor(kit::Color{0, 0, 0, 0.45});
+                      c.beginPath();
+                      c.addEllipse({1, 1, 30, 30});
+                      c.fillPath();
+                      c.setFillColor(kit::Color::white());
+                      c.beginPath();
+                      c.moveTo({7, 13});
+                      c.addLineTo({11, 13});
+                      c.addLineTo({16, 8.5});
+                      c.addLineTo({16, 23.5});
+                      c.addLineTo({11, 19});
+                      c.addLineTo({7, 19});
+                      c.closePath();
+                      c.fillPath();
+                      c.setStrokeColor(kit::Color::white());
+                      c.beginPath();
+                      if (muted) {
+                        c.moveTo({19.5, 12.5});
+                        c.addLineTo({25.5, 19.5});
+                        c.moveTo({25.5, 12.5});
+                        c.addLineTo({19.5, 19.5});
+                      } else {
+                        for (const double radius : {4.0, 8.0}) {
+                          const double angle = std::numbers::pi / 4;
+                          c.moveTo({16 + radius * std::cos(-angle), 16 + radius * std::sin(-angle)});
+                          c.addArc({16, 16}, radius, -angle, angle);
+                        }
+                      }
+                      c.strokePath();
+                    });
+  }
   // A pencil: a lookbook of one's own can be edited.
   registerPicture("edit", {24, 24}, [](kit::GraphicsContext& c) {
     c.beginPath();
