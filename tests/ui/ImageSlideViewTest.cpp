@@ -1,16 +1,20 @@
 #include "src/ui/ImageSlideView.hpp"
 
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Image.hpp"
+#include "platform/ui/VideoDecoder.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -41,6 +45,11 @@ std::vector<std::shared_ptr<kit::Image>> imageSlidePictures(int count) {
 
 class ImageSlideViewTest : public support::ScreenTestEnvironment<> {
  protected:
+  void TearDown() override {
+    ScreenTestEnvironment::TearDown();
+    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   // A carousel of `count` fixed pictures on the home screen.
   std::shared_ptr<ImageSlideView> show(int count, int loop = 1) {
     auto slides = ImageSlideView::fromNib({20, 100, kSlideSide, kSlideSide});
@@ -220,6 +229,30 @@ TEST_F(ImageSlideViewTest, ClearingTheHeaderVideoForgetsItWasStartedSoResumeWait
   EXPECT_FALSE(slides->videoIsInitialized());
   slides->resumeVideo();
   EXPECT_FALSE(slides->videoIsInitialized()) << "resume starts nothing that was not played";
+}
+
+TEST_F(ImageSlideViewTest, AnItemVideoPlaysWhileItsPageShowsAndPausesWhenScrolledAway) {
+  // An address that never answers: the player stays "playing" until it is paused.
+  server().reply("/clip.mkv", support::LoopbackServer::Reply::hang());
+  auto slides = show(2);
+  slides->itemVideoUrlString = server().url("/clip.mkv");
+  slides->reloadData();
+  settle();
+
+  slides->collectionView()->setContentOffset({2 * kSlideSide, 0});
+  settle();
+  auto video = slides->cellAt(0, 1);
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(video->videoContainer()->isPlaying()) << "shown, it plays";
+
+  slides->collectionView()->setContentOffset({0, 0});
+  settle();
+  EXPECT_EQ(video->videoContainer()->status(), kit::VideoPlayerView::Status::paused);
+
+  slides->collectionView()->setContentOffset({2 * kSlideSide, 0});
+  settle();
+  EXPECT_EQ(slides->cellAt(0, 1), video);
+  EXPECT_TRUE(video->videoContainer()->isPlaying()) << "shown again, it goes on";
 }
 
 }  // namespace
