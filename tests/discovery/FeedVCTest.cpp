@@ -641,6 +641,12 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 3);
   EXPECT_EQ(feed->posts()[0], older);
   EXPECT_EQ(firstRow()->captionLabel()->text(), "Caption of p-1");
+
+  // A post the table does not hold is not asked to be deleted.
+  feed->deletePost(post("p-9", 400, "u-42"));
+  settle();
+  EXPECT_EQ(logged("post not found", "delete(feedPost:)"), 1);
+  EXPECT_EQ(feed->posts().size(), 3u);
 }
 
 TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
