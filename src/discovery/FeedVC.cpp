@@ -24,7 +24,6 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
@@ -293,7 +292,11 @@ void FeedVC::addPostButtonTapped(kit::Button&) {
     kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
     return;
   }
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<NewPostVC>());
+  const auto& make = Screens::shared().makeNewPostVC;
+  auto entry = make ? make() : nullptr;
+  if (!entry)
+    return;
+  auto stack = std::make_shared<kit::NavigationController>(entry);
   stack->setNavigationBarHidden(true, false);
   stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
   present(stack, true);

@@ -32,7 +32,6 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
-#include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/shell/AppUtil.hpp"
@@ -918,6 +917,8 @@ TEST_F(FeedVCTest, TheSearchButtonOpensTheCompleteSearchAndHeldTheHomeSearch) {
 // overlay puts it away for good.
 TEST_F(FeedVCTest, TheHiddenAddPostButtonAndFirstUseOverlayWorkOnceShown) {
   tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
+  auto entry = std::make_shared<kit::ViewController>();
+  tavlin::Screens::shared().makeNewPostVC = [&] { return entry; };
   auto feed = push(std::make_shared<FeedVC>());
   settle();
   const auto add = screen().find<kit::Button>(By::identifier(FeedVC::kAddPostIdentifier).includingHidden());
@@ -943,7 +944,7 @@ TEST_F(FeedVCTest, TheHiddenAddPostButtonAndFirstUseOverlayWorkOnceShown) {
   const auto composer =
       std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented());
   ASSERT_TRUE(composer);
-  EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::NewPostVC>(composer->viewControllers().front()));
+  EXPECT_EQ(composer->viewControllers().front(), entry) << "the new-post entry";
   EXPECT_TRUE(composer->isNavigationBarHidden());
   EXPECT_EQ(composer->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
   composer->dismiss(false);
