@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -19,9 +20,12 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/PostRowActions.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -44,6 +48,10 @@ constexpr double kFeedVCTitleFontSize = 17;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
 // The posts table takes at most this share of the space under the title bar.
 constexpr double kPostsTableShare = 0.4;
+constexpr double kAddPostFontSize = 28;
+constexpr double kPointRightFontSize = 26;
+constexpr kit::Size kPointRightSize{40, 24};
+constexpr double kOverlayFade = 0.3;
 
 }  // namespace
 
@@ -83,6 +91,9 @@ void FeedVC::viewDidLoad() {
   auto homeSearch = std::make_shared<kit::LongPressGestureRecognizer>();
   homeSearch->addTarget(self, &FeedVC::searchButtonLongPressed);
   searchButton_->addGestureRecognizer(homeSearch);
+  addPostButton_ = barButton(kAddPostIdentifier, "+");
+  addPostButton_->titleLabel()->setFont(kit::Font::systemFont(kAddPostFontSize));
+  addPostButton_->addTarget(self, &FeedVC::addPostButtonTapped, kit::ControlEvent::touchUpInside);
 
   buildPostsTable();
   buildPages();
@@ -97,6 +108,24 @@ void FeedVC::viewDidLoad() {
   loadingContainer_->setAlpha(1);
   loadingIndicator_->startAnimating();
   failureLine_.attach(*loadingContainer_, "", kFailureIdentifier);
+
+  // The first-use overlay: a dimmed cover whose pointer shows the add-post button.
+  newVrellJourneyOverlay_ = std::make_shared<kit::View>();
+  newVrellJourneyOverlay_->accessibilityIdentifier = kJourneyOverlayIdentifier;
+  newVrellJourneyOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
+  pointRightImage_ = std::make_shared<kit::Label>();
+  pointRightImage_->accessibilityIdentifier = kPointRightIdentifier;
+  pointRightImage_->setText("\u2192");
+  pointRightImage_->setTextColor(kit::Color::white());
+  pointRightImage_->setTextAlignment(kit::TextAlignment::right);
+  pointRightImage_->setFont(kit::Font::namedOrSystem(kFeedVCTitleFontName, kPointRightFontSize));
+  newVrellJourneyOverlay_->addSubview(pointRightImage_);
+  auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
+  overlayTap->addTarget(self, &FeedVC::newVrellJourneyOverlayTapped);
+  newVrellJourneyOverlay_->addGestureRecognizer(overlayTap);
+  root->addSubview(newVrellJourneyOverlay_);
+  addPostButton_->setAlpha(0);
+  newVrellJourneyOverlay_->setAlpha(0);
 
   sendContentRequests();
 
@@ -159,6 +188,12 @@ void FeedVC::viewDidLayoutSubviews() {
   titleLabel_->setFrame({0, top, width, kFeedVCTitleHeight});
   menuButton_->setFrame({8, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
   searchButton_->setFrame({width - 72, top, 64, kFeedVCTitleHeight});
+  addPostButton_->setFrame(
+      {width - 72 - kFeedVCTitleHeight, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
+  newVrellJourneyOverlay_->setFrame(bounds);
+  pointRightImage_->setFrame({addPostButton_->frame().minX() - kPointRightSize.width,
+                              pointRightImageTop_, kPointRightSize.width,
+                              kPointRightSize.height});
   layoutPostsTable();
   const double tabTop = feedTableView_->frame().maxY();
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
@@ -196,7 +231,11 @@ void FeedVC::viewWillAppear(bool animated) {
 
 void FeedVC::viewDidAppear(bool animated) {
   kit::ViewController::viewDidAppear(animated);
-  firstDidView_ = true;
+  if (!firstDidView_) {
+    firstDidView_ = true;
+    pointRightImageTop_ = statusBarHeight + 10;
+    view()->setNeedsLayout();
+  }
   updateHeaderVideo(0);
   updateHeaderVideo(1);
   kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidAppear,
@@ -246,6 +285,28 @@ void FeedVC::searchButtonTapped(kit::Button&) {
 void FeedVC::searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
   if (recognizer.state() == kit::GestureRecognizer::State::began)
     presentSearch(Screens::shared().makeHomeGlobalSearchVC);
+}
+
+void FeedVC::addPostButtonTapped(kit::Button&) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+    return;
+  }
+  const auto& make = Screens::shared().makeNewPostVC;
+  auto entry = make ? make() : nullptr;
+  if (!entry)
+    return;
+  auto stack = std::make_shared<kit::NavigationController>(entry);
+  stack->setNavigationBarHidden(true, false);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(stack, true);
+}
+
+void FeedVC::newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  kelbrin::UIUtil::hide(true, *newVrellJourneyOverlay_, kOverlayFade, true);
+  AppUtil::userDefaults().set(false, UserDefaultsKey::kShouldShowNewVrellJourney);
 }
 
 void FeedVC::presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make) {

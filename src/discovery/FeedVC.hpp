@@ -27,6 +27,7 @@
 #include "platform/ui/LongPressGestureRecognizer.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableView.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/FeedContent.hpp"
 #include "src/discovery/FeedPager.hpp"
@@ -64,6 +65,13 @@ class FeedVC : public kit::ViewController,
   static constexpr char kPostsTableIdentifier[] = "FeedVC.posts";
   static constexpr char kMenuButtonIdentifier[] = "FeedVC.menuButton";
   static constexpr char kSearchButtonIdentifier[] = "FeedVC.searchButton";
+  // The add-post button and the first-use overlay pointing at it are part of the screen but kept
+  // out of sight: this screen never shows them.
+  static constexpr char kAddPostIdentifier[] = "FeedVC.addPost";
+  static constexpr char kJourneyOverlayIdentifier[] = "FeedVC.newVrellJourneyOverlay";
+  static constexpr char kPointRightIdentifier[] = "FeedVC.pointRightImage";
+  static constexpr char kSignedOutTitle[] = "You are not signed in";
+  static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   static constexpr std::array<const char*, 2> kTabButtonIdentifiers{"FeedVC.tab.women",
                                                                    "FeedVC.tab.men"};
   static constexpr std::array<const char*, 2> kPageIdentifiers{"FeedVC.page.women",
@@ -169,6 +177,8 @@ class FeedVC : public kit::ViewController,
   void tabBarButtonTapped(kit::Button& button);
   void menuButtonTapped(kit::Button& button);
   void searchButtonTapped(kit::Button& button);
+  void addPostButtonTapped(kit::Button& button);
+  void newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer);
   // Held, the search button opens the home search in place of the complete search.
   void searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer);
   // A search screen made by `make`, in a bar-less stack over the whole drawer.
@@ -191,6 +201,11 @@ class FeedVC : public kit::ViewController,
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<kit::Button> searchButton_;
+  std::shared_ptr<kit::Button> addPostButton_;
+  std::shared_ptr<kit::View> newVrellJourneyOverlay_;
+  std::shared_ptr<kit::Label> pointRightImage_;
+  // The top of the overlay's pointer, set when the screen first appears.
+  double pointRightImageTop_ = 0;
   std::shared_ptr<kit::View> tabBarView_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::array<std::shared_ptr<kit::Button>, 2> tabBarButtons_;

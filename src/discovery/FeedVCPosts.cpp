@@ -95,6 +95,10 @@ void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
 }
 
 void FeedVC::deletePost(const std::shared_ptr<Post>& feedPost) {
+  if (!feedPost || !posts_.indexOf(feedPost->id)) {
+    kelbrin::Log::log("post not found", kelbrin::Log::Level::warning, "delete(feedPost:)");
+    return;
+  }
   if (postRows_)
     postRows_->actions().deleteFeedPost(feedPost);
 }

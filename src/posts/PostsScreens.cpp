@@ -9,6 +9,7 @@
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
+#include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostsAssets.hpp"
 #include "src/posts/UserPostTableVC.hpp"
 #include "src/posts/VideoPlayerVC.hpp"
@@ -50,6 +51,7 @@ void registerPostsScreens(Screens& screens) {
   screens.makeContestFeedVC = [] {
     return std::make_shared<MyVrellVC>(MyVrellVCStyle::contestNoSubmission);
   };
+  screens.makeNewPostVC = [] { return std::make_shared<NewPostVC>(); };
   // The post editors: a lookbook posted, and a post written or changed.
   screens.makeEditPostVCForFolio = [](std::shared_ptr<FolioItem> folio) {
     return std::make_shared<EditPostVC>(std::move(folio));

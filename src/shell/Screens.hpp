@@ -99,6 +99,8 @@ struct Screens {
   std::function<
       void(kit::TableViewCell& cell, const std::shared_ptr<User>& user, bool hideFollowLabel)>
       configUserTableCell;
+  // NewPostVC(), the new-post entry, opened by the home's add-post button.
+  Factory makeNewPostVC;
   // EditPostVC(folioItem:), the post composer for a lookbook post.
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
       makeEditPostVCForFolio;

@@ -28,11 +28,13 @@
 #include "src/discovery/FeedSectionCollectionCell.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shop/DesignerListVC.hpp"
 #include "src/shop/ShopScreens.hpp"
@@ -638,6 +640,12 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 3);
   EXPECT_EQ(feed->posts()[0], older);
   EXPECT_EQ(firstRow()->captionLabel()->text(), "Caption of p-1");
+
+  // A post the table does not hold is not asked to be deleted.
+  feed->deletePost(post("p-9", 400, "u-42"));
+  settle();
+  EXPECT_EQ(logged("post not found", "delete(feedPost:)"), 1);
+  EXPECT_EQ(feed->posts().size(), 3u);
 }
 
 TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
@@ -902,6 +910,52 @@ TEST_F(FeedVCTest, TheSearchButtonOpensTheCompleteSearchAndHeldTheHomeSearch) {
   EXPECT_EQ(complete, 1) << "the held button does not open the complete search as well";
   EXPECT_TRUE(searchOverTheDrawer());
   window().setRootViewController(nullptr);
+}
+
+// The add-post button and the first-use overlay are there, out of sight; shown, as another
+// screen's may be, they work: the button asks to sign in or opens the composer, a tap on the
+// overlay puts it away for good.
+TEST_F(FeedVCTest, TheHiddenAddPostButtonAndFirstUseOverlayWorkOnceShown) {
+  tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
+  auto entry = std::make_shared<kit::ViewController>();
+  tavlin::Screens::shared().makeNewPostVC = [&] { return entry; };
+  auto feed = push(std::make_shared<FeedVC>());
+  settle();
+  const auto add = screen().find<kit::Button>(By::identifier(FeedVC::kAddPostIdentifier).includingHidden());
+  const auto overlay = screen().find(By::identifier(FeedVC::kJourneyOverlayIdentifier).includingHidden());
+  const auto pointer = screen().find(By::identifier(FeedVC::kPointRightIdentifier).includingHidden());
+  EXPECT_EQ(add->alpha(), 0);
+  EXPECT_EQ(overlay->alpha(), 0) << "even on first use";
+  EXPECT_EQ(pointer->frame().minY(), tavlin::statusBarHeight + 10);
+  EXPECT_LE(pointer->frame().maxX(), add->frame().minX()) << "it points at the button";
+
+  add->setAlpha(1);
+  screen().tap(*add);
+  settle();
+  ASSERT_TRUE(feedAlert());
+  EXPECT_EQ(feedAlert()->alertTitle(), "You are not signed in");
+  EXPECT_EQ(feedAlert()->message(), "Please sign into your account to do more.");
+  feedAlert()->dismiss(false);
+  settle();
+
+  signIn();
+  screen().tap(*add);
+  settle();
+  const auto composer =
+      std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->viewControllers().front(), entry) << "the new-post entry";
+  EXPECT_TRUE(composer->isNavigationBarHidden());
+  EXPECT_EQ(composer->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+  composer->dismiss(false);
+  settle();
+
+  overlay->setAlpha(1);
+  screen().tap(*overlay);
+  queue().runFor(1);  // the fade
+  settle();
+  EXPECT_EQ(overlay->alpha(), 0);
+  EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
 }
 
 }  // namespace

@@ -52,12 +52,17 @@ TEST_F(FeaturedHeaderCollectionCellTest, VideosStartWithSoundUntilOneIsMuted) {
   EXPECT_TRUE(first->videoContainer()->isPlaying()) << "the first layout starts the video";
   EXPECT_FALSE(first->videoContainer()->isMuted());
   EXPECT_EQ(first->volumeIconName(), FeaturedHeaderCollectionCell::kAudioIconName);
+  const auto soundIcon = first->volumeButton()->image(kit::ControlState::normal);
+  EXPECT_TRUE(soundIcon) << "the volume button shows a picture";
 
   // A tap on the video mutes it and keeps the choice for every later video.
   screen().tap(*first->videoThumbView());
   settle();
   EXPECT_TRUE(first->videoContainer()->isMuted());
   EXPECT_EQ(first->volumeIconName(), FeaturedHeaderCollectionCell::kNoAudioIconName);
+  const auto mutedIcon = first->volumeButton()->image(kit::ControlState::normal);
+  EXPECT_TRUE(mutedIcon);
+  EXPECT_NE(mutedIcon, soundIcon);
   EXPECT_TRUE(tavlin::shouldStartPlayingVideoMuted());
 
   auto second = headerCellMake(true);
