@@ -4,7 +4,6 @@
 
 #include "kelbrin/PaddingLabel.hpp"
 #include "kelbrin/UIUtil.hpp"
-#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
@@ -26,56 +25,10 @@ constexpr double kTagWidthPadding = 14;
 constexpr double kTagCornerRadius = 4;
 constexpr double kTagFontSize = 15;
 
-// The volume button's two pictures: a white speaker on a dark disc, with sound waves or crossed
-// out, so the state reads over any video.
-void registerVolumeIcon(const char* name, bool muted) {
-  kit::BitmapContext bitmap({kVolumeButtonSide, kVolumeButtonSide}, false, 2);
-  auto& c = bitmap.context();
-  c.setFillColor(kit::Color::black().withAlphaComponent(0.5));
-  c.beginPath();
-  c.addEllipse({0, 0, kVolumeButtonSide, kVolumeButtonSide});
-  c.fillPath();
-  c.setFillColor(kit::Color::white());
-  c.setStrokeColor(kit::Color::white());
-  c.setLineWidth(2);
-  c.setLineCap(kit::LineCap::round);
-  c.setLineJoin(kit::LineJoin::round);
-  c.beginPath();
-  c.moveTo({8, 13});
-  c.addLineTo({12, 13});
-  c.addLineTo({17, 8});
-  c.addLineTo({17, 24});
-  c.addLineTo({12, 19});
-  c.addLineTo({8, 19});
-  c.closePath();
-  c.fillPath();
-  c.beginPath();
-  if (muted) {
-    c.moveTo({20, 13});
-    c.addLineTo({26, 19});
-    c.moveTo({26, 13});
-    c.addLineTo({20, 19});
-  } else {
-    c.addArc({17, 16}, 4, -0.9, 0.9);
-    c.moveTo({17 + 8 * 0.6216, 16 - 8 * 0.7833});
-    c.addArc({17, 16}, 8, -0.9, 0.9);
-  }
-  c.strokePath();
-  kit::Image::registerNamed(name, bitmap.image());
-}
-
 }  // namespace
-
-void registerVolumeIcons() {
-  if (!kit::Image::isRegistered(FeaturedHeaderCollectionCell::kAudioIconName))
-    registerVolumeIcon(FeaturedHeaderCollectionCell::kAudioIconName, false);
-  if (!kit::Image::isRegistered(FeaturedHeaderCollectionCell::kNoAudioIconName))
-    registerVolumeIcon(FeaturedHeaderCollectionCell::kNoAudioIconName, true);
-}
 
 FeaturedHeaderCollectionCell::FeaturedHeaderCollectionCell(std::string reuseIdentifier)
     : kit::CollectionViewCell(std::move(reuseIdentifier)) {
-  registerVolumeIcons();
   auto content = contentView();
   content->setClipsToBounds(true);
   imageView_ = std::make_shared<kit::ImageView>();

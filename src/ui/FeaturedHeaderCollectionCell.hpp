@@ -106,8 +106,4 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
   kit::Point panningOrigin_;
 };
 
-// Registers the volume button's pictures ("icon_audio", "icon_no_audio") unless they are already;
-// every header cell does on creation.
-void registerVolumeIcons();
-
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/ui/VideoDecoder.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "src/shell/Screens.hpp"
@@ -19,6 +20,11 @@ using tavlin::FeaturedHeaderCollectionCell;
 
 class FeaturedHeaderCollectionCellTest : public support::ScreenTestEnvironment<> {
  protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::registerAppAssets();
+  }
+
   void TearDown() override {
     cells.clear();
     ScreenTestEnvironment::TearDown();
