@@ -49,6 +49,11 @@ TEST_F(UserInfoCellTest, WithAnIconTheTextIsHtmlWithoutOneItIsPlain) {
   EXPECT_EQ(plain->infoTopPaddingConstr, UserInfoCell::kTextPadding);
   EXPECT_EQ(plain->iconImageView()->frame().width(), 0);  // the icon column folds
   EXPECT_TRUE(plain->extraIconButton()->isHidden());
+
+  // Given an icon again, the same row shows it.
+  plain->configure(icon, "Porto", nullptr);
+  window().layoutIfNeeded();
+  EXPECT_GT(plain->iconImageView()->frame().width(), 0);
 }
 
 TEST_F(UserInfoCellTest, HtmlLinesAreAsTallAsLinesOfTheRowsThirteenPointFace) {
