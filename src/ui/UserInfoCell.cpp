@@ -20,6 +20,8 @@ constexpr double kExtraIconSide = 32;
 
 UserInfoCell::UserInfoCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::default_, std::move(reuseIdentifier)) {
+  // A row is no choice: a tap opens its link, if any, and never leaves it marked.
+  selectionStyle = kit::TableViewCellSelectionStyle::none;
   iconImageView_ = std::make_shared<kit::ImageView>();
   iconImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
   contentView()->addSubview(iconImageView_);

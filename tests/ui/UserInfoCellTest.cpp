@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -73,6 +74,18 @@ TEST_F(UserInfoCellTest, HtmlLinesAreAsTallAsLinesOfTheRowsThirteenPointFace) {
   const double plainLine = plainHeight("Orre Paris\nRue du Bac") - plainHeight("Orre Paris");
   ASSERT_GT(plainLine, 0);
   EXPECT_NEAR(htmlLine, plainLine, 2.5);
+}
+
+TEST_F(UserInfoCellTest, ASelectedRowIsNotMarked) {
+  auto cell = std::make_shared<UserInfoCell>();
+  cell->setBackgroundColor(kit::Color::white());
+  cell->configure(kit::Image::filled({24, 24}, kit::Color::gray()), "Porto", nullptr);
+  show(cell);
+  cell->setSelected(true, false);
+  kit::Renderer renderer(1);
+  const kit::Surface surface = renderer.render(*cell);
+  // Right of the text, where nothing is drawn but the row's background.
+  EXPECT_EQ(surface.pixel(360, 5), kit::Color::white());
 }
 
 TEST_F(UserInfoCellTest, OnlyAnExtraIconTellsTheDelegate) {
