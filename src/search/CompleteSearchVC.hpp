@@ -123,6 +123,12 @@ class CompleteSearchVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
   void viewDidLayoutSubviews() override;
 
   // A fresh search: both offsets back to 0, then search(false, false).

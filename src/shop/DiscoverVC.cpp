@@ -122,8 +122,7 @@ void DiscoverVC::viewDidLoad() {
   designersPage_->addSubview(designerSearchTextField_);
   designersPage_->addSubview(designersTableView_);
   usersTableView_ = makeTable("DiscoverVC.usersTableView");
-  usersTableView_->registerCell<DiscoverUserCell>(DiscoverUserCell::kReuseIdentifier);
-  usersTableView_->rowHeight = kit::TableView::automaticDimension;
+  usersTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);
   womenTableView_ = makeTable("DiscoverVC.womenTableView");
   menTableView_ = makeTable("DiscoverVC.menTableView");
   for (const auto& table : {womenTableView_, menTableView_})
@@ -440,11 +439,11 @@ std::shared_ptr<kit::TableViewCell> DiscoverVC::cellForRowAt(kit::TableView& tab
     return cell;
   }
   if (&tableView == usersTableView_.get()) {
-    auto cell = std::dynamic_pointer_cast<DiscoverUserCell>(
-        tableView.dequeueReusableCell(DiscoverUserCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<UserTableCell>(
+        tableView.dequeueReusableCell(UserTableCell::kReuseIdentifier));
     if (!cell || row >= users_.size())
       return std::make_shared<kit::TableViewCell>();
-    cell->delegate = std::static_pointer_cast<DiscoverUserCellDelegate>(sharedAs<DiscoverVC>());
+    cell->delegate = std::static_pointer_cast<UserTableCellDelegate>(sharedAs<DiscoverVC>());
     cell->config(users_[row], false);
     return cell;
   }
@@ -459,8 +458,9 @@ std::shared_ptr<kit::TableViewCell> DiscoverVC::cellForRowAt(kit::TableView& tab
 }
 
 std::optional<double> DiscoverVC::heightForRowAt(kit::TableView& tableView, const kit::IndexPath&) {
+  // A person's row is as tall as the row itself is laid out.
   if (&tableView == usersTableView_.get())
-    return std::nullopt;
+    return UserTableCell::kRowHeight;
   return kRowHeight;
 }
 
@@ -502,15 +502,15 @@ void DiscoverVC::openGenderCategory(const std::shared_ptr<GenderItemCategory>& t
       }));
 }
 
-void DiscoverVC::userTableCellDidTapExtraInfoLabel(DiscoverUserCell& cell, kit::Label& label) {
+void DiscoverVC::userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
+                                                   kit::TapGestureRecognizer&) {
   if (!currentUser) {
     kelbrin::AlertStore::okayAlertWithTitle(std::string(kSignedOutTitle),
                                             std::string(kSignedOutMessage), this);
     return;
   }
-  if (cell.user())
-    UIUtil::toggleFollow(cell.user(), std::static_pointer_cast<kit::View>(label.shared_from_this()),
-                         sharedAs<DiscoverVC>());
+  if (cell.user)
+    UIUtil::toggleFollow(cell.user, cell.extraInfoLabel(), sharedAs<DiscoverVC>());
 }
 
 }  // namespace tavlin

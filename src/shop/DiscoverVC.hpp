@@ -26,8 +26,8 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/accounts/UserTableCell.hpp"
 #include "src/shop/DesignerTableCell.hpp"
-#include "src/shop/DiscoverUserCell.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/PagedTabs.hpp"
 
@@ -42,7 +42,7 @@ class DiscoverVC : public kit::ViewController,
                    public kit::TableViewDelegate,
                    public kit::TextFieldDelegate,
                    public DesignerTableCellDelegate,
-                   public DiscoverUserCellDelegate,
+                   public UserTableCellDelegate,
                    private kelbrin::DisposeLog<DiscoverVC> {
  public:
   static constexpr char kTitle[] = "Shop by Brand";
@@ -123,8 +123,11 @@ class DiscoverVC : public kit::ViewController,
 
   // kit::TextFieldDelegate
   bool textFieldShouldReturn(kit::TextField& field) override;
-  // DiscoverUserCellDelegate
-  void userTableCellDidTapExtraInfoLabel(DiscoverUserCell& cell, kit::Label& label) override;
+  // UserTableCellDelegate: only the follow label acts here.
+  void userTableCellDidTapProfileImage(UserTableCell&, kit::Button&) override {}
+  void userTableCellDidTapUsernameLabel(UserTableCell&, kit::TapGestureRecognizer&) override {}
+  void userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
+                                         kit::TapGestureRecognizer& recognizer) override;
   // kit::TableViewDataSource
   int numberOfRowsInSection(kit::TableView& tableView, int section) override;
   std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView& tableView,

@@ -4,23 +4,12 @@
 #include <cctype>
 
 #include "kelbrin/AlertStore.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
 
 namespace tavlin {
 
 namespace {
-
-bool isBlank(unsigned char c) {
-  return std::isspace(c) != 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && isBlank(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size())
@@ -33,7 +22,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<std::string> ShopLinks::webAddress(std::string_view text) {
-  const std::string_view address = trimmed(text);
+  const std::string trimmedText = kit::Text::trimmingWhitespacesAndNewlines(text);
+  const std::string_view address = trimmedText;
   std::size_t rest = 0;
   if (startsWithNoCase(address, "https://"))
     rest = 8;

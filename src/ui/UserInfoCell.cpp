@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
+#include <iostream>
 
+#include "platform/net/LogRedaction.hpp"
 #include "platform/ui/Font.hpp"
 
 namespace tavlin {
@@ -17,6 +20,8 @@ constexpr double kExtraIconSide = 32;
 
 UserInfoCell::UserInfoCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::default_, std::move(reuseIdentifier)) {
+  // A row is no choice: a tap opens its link, if any, and never leaves it marked.
+  selectionStyle = kit::TableViewCellSelectionStyle::none;
   iconImageView_ = std::make_shared<kit::ImageView>();
   iconImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
   contentView()->addSubview(iconImageView_);
@@ -40,12 +45,33 @@ void UserInfoCell::configure(std::shared_ptr<kit::Image> icon,
                              std::shared_ptr<kit::Image> extraIcon) {
   iconImageView_->setImage(std::move(icon));
   html_ = true;
-  infoHtml_->setHTML(text);
-  infoHtml_->setHidden(false);
   infoLabel_->setText("");
   infoLabel_->setHidden(true);
   setExtraIcon(std::move(extraIcon));
+  const kit::Font font = kit::Font::namedOrSystem(kFontName, kFontSize);
+  infoLabel_->setFont(font);
+  infoTopPaddingConstr = kTextPadding;
+  infoBottomPaddingConstr = kTextPadding;
+  iconTopPaddingConstr = kTextPadding;
+  std::string source;
+  if (!text.empty()) {
+    std::cout << "html description" << std::endl;
+    source = text + styleElement(font);
+    std::cout << kit::emailAddressesRedactedForLog(source) << std::endl;
+  }
+  infoHtml_->setHTML(std::move(source));
+  infoHtml_->setHidden(false);
   setNeedsLayout();
+}
+
+std::string UserInfoCell::styleElement(const kit::Font& font) {
+  // The size as a decimal number with its fraction, in any locale: 13 reads "13.0".
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, font.size);
+  std::string size(buffer, error == std::errc() ? end : buffer);
+  if (size.find_first_of(".e") == std::string::npos)
+    size += ".0";
+  return "<style>body{font-family: '" + font.name + "'; font-size:" + size + "px;}</style>";
 }
 
 std::string UserInfoCell::escapedForHTML(std::string_view text) {
@@ -95,9 +121,9 @@ void UserInfoCell::configure(const std::string& text, std::shared_ptr<kit::Image
   infoLabel_->setHidden(false);
   infoLabel_->setFont(kit::Font::namedOrSystem(kFontName, kFontSize));
   infoLabel_->setText(text);
-  infoTopPaddingConstr = kPlainPadding;
-  infoBottomPaddingConstr = kPlainPadding;
-  iconTopPaddingConstr = kPlainPadding;
+  infoTopPaddingConstr = kTextPadding;
+  infoBottomPaddingConstr = kTextPadding;
+  iconTopPaddingConstr = kTextPadding;
   setExtraIcon(std::move(extraIcon));
   setNeedsLayout();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // An information row: an optional icon on the left, a text, and an optional extra icon button on
 // the right that reports its taps to a delegate. Item details and profiles list their facts
-// with it. With an icon the text is HTML (drawn by the HTML view: no script, nothing fetched);
-// without one it is plain text and the row is spaced more loosely.
+// with it. With an icon the text is HTML (drawn by the HTML view: no script, nothing fetched),
+// set in the row's face and size by a style element; without one it is plain text.
 
 #include <memory>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/HtmlView.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -36,7 +37,7 @@ class UserInfoCell : public kit::TableViewCell {
   static constexpr double kFontSize = 13;
   static constexpr double kIconSide = 24;
   static constexpr double kDefaultPadding = 16;
-  static constexpr double kPlainPadding = 10;
+  static constexpr double kTextPadding = 10;
 
   explicit UserInfoCell(std::string reuseIdentifier = kReuseIdentifier);
 
@@ -50,6 +51,8 @@ class UserInfoCell : public kit::TableViewCell {
   // A person's own words as the HTML text of a row with an icon: shown as typed, line breaks
   // kept, never read as markup.
   static std::string htmlForPlainText(std::string_view text);
+  // The style element that sets a row's HTML in `font`: its face and its size in points.
+  static std::string styleElement(const kit::Font& font);
 
   void setDelegate(std::weak_ptr<UserInfoCellDelegate> delegate) {
     delegate_ = std::move(delegate);

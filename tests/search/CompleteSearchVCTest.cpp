@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/Button.hpp"
@@ -13,6 +14,8 @@
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
 #include "src/model/GenderItemSubCategory.hpp"
+#include "src/search/GlobalSearchVC.hpp"
+#include "src/search/HomeGlobalSearchVC.hpp"
 #include "src/search/SearchScreens.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shop/GenderCategoryCell.hpp"
@@ -105,6 +108,22 @@ class CompleteSearchVCTest : public support::ScreenTestEnvironment<support::ApiT
     return screen.heightForRowAt(*screen.mainTableView(), {section, 0}).value_or(-1);
   }
 };
+
+TEST_F(CompleteSearchVCTest, EverySearchScreenIsPortraitOnlyAsIsTheStackThatShowsIt) {
+  const std::shared_ptr<kit::ViewController> searches[] = {
+      std::make_shared<CompleteSearchVC>(), std::make_shared<tavlin::GlobalSearchVC>(),
+      std::make_shared<tavlin::HomeGlobalSearchVC>()};
+  for (const auto& search : searches) {
+    SCOPED_TRACE(typeid(*search).name());
+    push(search);
+    EXPECT_EQ(driver().visibleNavigationController()->supportedInterfaceOrientations(),
+              kit::InterfaceOrientationMask::portrait);
+    EXPECT_EQ(search->preferredInterfaceOrientationForPresentation(),
+              kit::InterfaceOrientation::portrait);
+    driver().goBack();
+    settle();
+  }
+}
 
 TEST_F(CompleteSearchVCTest, OpeningSearchesTheEmptyKeywordAndShowsTheCachedBrandsMeanwhile) {
   tavlin::Factory::shared().allDesignersDidLoad(

@@ -110,6 +110,32 @@ TEST_F(HomeGlobalSearchVCTest, CategoriesNarrowAtOnceAndOnlyTheLatestReplyIsShow
   waitFor([&] { return server().requestCount() >= 5; });
 }
 
+TEST_F(HomeGlobalSearchVCTest, LatePreloadedItemsWaitForTheEmptyKeyword) {
+  using support::By;
+  HeldReply preload(json{{"status", "success"}, {"data", {{{"item_id", "preloaded"}}}}});
+  server().reply("/apis/getItemsByKeyword", preload.handler());
+  server().reply(kHomeSearchPath, [](const LoopbackServer::Request& request) {
+    return LoopbackServer::Reply::json(homeSearchReply(request.json().value("keyword", "")));
+  });
+  auto screen = push(std::make_shared<HomeGlobalSearchVC>());
+  const auto searchButton = By::identifier(std::string(HomeGlobalSearchVC::kPrefix) + ".searchButton");
+  this->screen().type(By::identifier(HomeGlobalSearchVC::kSearchFieldIdentifier), "coat");
+  this->screen().tap(searchButton);
+  waitFor([&] {
+    return !screen->clothItems().empty() && screen->clothItems().front()->id == "coat-item";
+  });
+
+  preload.release();
+  waitFor([&] { return screen->preloadedClothItems().size() == 1; });
+  ASSERT_EQ(screen->clothItems().size(), 1u);
+  EXPECT_EQ(screen->clothItems().front()->id, "coat-item");
+
+  screen->searchTextfield()->setText("");
+  this->screen().tap(searchButton);
+  ASSERT_EQ(screen->clothItems().size(), 1u);
+  EXPECT_EQ(screen->clothItems().front()->id, "preloaded");
+}
+
 TEST_F(HomeGlobalSearchVCTest, EveryTabEmptyAfterAReplySaysSoInOneLine) {
   using support::By;
   server().reply(kHomeSearchPath, json{{"status", "success"}, {"data", json::array()}});

@@ -141,6 +141,18 @@ TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
             (std::vector<std::string>{"https://orre.example", "https://instagram.com/SomeBrand/"}));
 }
 
+TEST_F(DesignerVCTest, AWebsiteWithBlanksOfAnyKindAroundItOpensWithoutThem) {
+  server().reply(kDesignerItemsPath, designerItems(0));
+  auto designer = tavlin::Designer::make("d-2", "atelier");
+  designer->mainURL = "\u00A0https://atelier.example\u2003\n";
+  auto page = push(std::make_shared<DesignerVC>(designer));
+  screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
+  settle();
+  driver().tapRow(*page->infoTableView(), {0, 0});
+  EXPECT_EQ(kit::Application::shared().openedURLs(),
+            (std::vector<std::string>{"https://atelier.example"}));
+}
+
 TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
   auto page = designerPageShown();
   auto items = page->tabBarButtons()[1];

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "src/accounts/UserTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/Designer.hpp"
@@ -259,13 +260,25 @@ TEST_F(DiscoverVCTest, PeoplePageAndGenderRowsOpenTheirScreens) {
   EXPECT_EQ(logged("user already exists", "addUser(_:)"), 1);
   EXPECT_TRUE(screen->usersFooter()->hasNoMoreData());
 
-  // Following from a row needs an account.
-  auto cell = std::dynamic_pointer_cast<tavlin::DiscoverUserCell>(
-      screen->cellForRowAt(*screen->usersTableView(), {0, 0}));
-  screen->userTableCellDidTapExtraInfoLabel(*cell, *cell->extraInfoLabel());
+  // Following from a row needs an account; then the row follows and says so.
+  this->screen().tap(support::By::identifier("DiscoverVC.tab.PEOPLE"));
+  settle();
+  const auto row = [&] {
+    return std::dynamic_pointer_cast<tavlin::UserTableCell>(
+        screen->usersTableView()->cellForRow({0, 0}));
+  };
+  ASSERT_TRUE(row());
+  EXPECT_EQ(row()->extraInfoLabel()->text(), "FOLLOW");
+  this->screen().tap(*row()->extraInfoLabel());
   settle();
   EXPECT_EQ(*driver().alert()->alertTitle(), "You are not signed in");
   driver().tapAlertAction("OK");
+  settle();
+  tavlin::currentUser = tavlin::User::make("me", "me");
+  server().reply("/apis/addRemoveFollowerUser",
+                 json{{"status", "success"}, {"message", "You added person0"}});
+  this->screen().tap(*row()->extraInfoLabel());
+  waitFor([&] { return row()->extraInfoLabel()->text() == "FOLLOWING"; });
 
   // A women's row opens its items, even when they fail to load.
   server().reply("/apis/getItemsByMenWomenCategory", json{{"status", "fail"}}, 500);
