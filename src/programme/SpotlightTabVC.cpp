@@ -34,16 +34,6 @@ void SpotlightTabVC::showEmptyPage() {
   showNoArticlesLine();
 }
 
-void SpotlightTabVC::willRequest() {
-  // A list with rows loads beneath them; an empty one shows that it is loading.
-  if (spotlights().empty())
-    loadIndicator()->startAnimating();
-}
-
-void SpotlightTabVC::didAnswer() {
-  loadIndicator()->stopAnimating();
-}
-
 void SpotlightTabVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);
   if (auto drawer = kit::DrawerController::drawerOf(*this);

@@ -240,7 +240,7 @@ TEST_F(SpotlightListTest, AFirstPageThatCouldNotBeHadSaysSoUntilTheTabComesBack)
   apptest::tapTab(screen(), kSpotlightTab);
   settle();
   EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText))) << "not while loading again";
-  EXPECT_TRUE(tab->loadIndicator()->isAnimating());
+  EXPECT_FALSE(tab->loadIndicator()->isAnimating()) << "the tab's indicator never turns";
   waitFor([&] { return rows(*tab) == 2; });
   EXPECT_FALSE(tab->loadIndicator()->isAnimating());
   EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText)));
