@@ -360,6 +360,31 @@ TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
   EXPECT_FALSE(detail->favoritedButton()->isSelected());
 }
 
+// A fast flick up a list opens the detail; a fast flick down closes it while the list is pulled
+// below its top; slower drags leave it.
+TEST_F(FolioDetailVCTest, FlicksOfAListOpenAndCloseTheDetail) {
+  signIn();
+  // Enough items for the grid to scroll.
+  auto detail = open(folioDetailLookbook(10), FolioDetailVCType::normal);
+  const double collapsed = detail->tabBarTopConstant();
+  const auto& grid = *detail->itemsCollectionView();
+  this->screen().drag(grid, {0, -120}, {0, -800});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), collapsed) << "not fast enough";
+  this->screen().drag(grid, {0, -120}, {0, -2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET);
+  ASSERT_GT(grid.contentOffset().y, 40);
+  this->screen().drag(grid, {0, 40}, {0, 2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET) << "not pulled down";
+  this->screen().scroll(grid, {0, -grid.contentOffset().y});
+  settle();
+  this->screen().drag(grid, {0, 120}, {0, 2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), collapsed);
+}
+
 }  // namespace
 
 namespace {
