@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "kelbrin/PopoverVC.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -301,6 +302,20 @@ TEST_F(EditFolioVCTest, DiscardPutsTheLookbookBackWhereverItIsShown) {
   EXPECT_EQ(count(tavlin::NotificationName::didUpdateFolioItem), 1);
   EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_EQ(driver().topMostPresented().get(), &navigation());
+}
+
+TEST_F(EditFolioVCTest, ATapOnTheCarouselShowsItsPictureLarger) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  look->clothItems[0]->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  look->clothItems[1]->image = kit::Image::filled({300, 400}, kit::Color::white());
+  auto editor = start(look);
+  ASSERT_TRUE(editor->folioItemsView());
+  screen().tap(*editor->folioItemsView());
+  settle();
+  const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+  ASSERT_NE(popover, nullptr);
+  EXPECT_EQ(popover->image, look->clothItems[0]->image);
 }
 
 TEST_F(EditFolioVCTest, DraggingTheFirstItemBehindTheLastReordersTheLookbookAtOnce) {
