@@ -97,6 +97,7 @@ class EditFolioVC : public kit::ViewController,
   // Views, for the screens' tests and snapshots.
   const std::shared_ptr<kit::Button>& saveButton() const { return saveButton_; }
   const std::shared_ptr<kit::TextField>& titleTextfield() const { return titleTextfield_; }
+  const std::shared_ptr<kit::View>& editTitleOverlay() const { return editTitleOverlay_; }
   const std::shared_ptr<kit::Label>& itemCountLabel() const { return itemCountLabel_; }
   const std::shared_ptr<kit::CollectionView>& clothItemCollectionView() const {
     return clothItemCollectionView_;

@@ -304,6 +304,33 @@ TEST_F(EditFolioVCTest, DiscardPutsTheLookbookBackWhereverItIsShown) {
   EXPECT_EQ(driver().topMostPresented().get(), &navigation());
 }
 
+// Typing the title dims the screen below the bar; a tap on the dimmed part or the return key
+// ends the typing, and the lookbook takes the title without blanks around it.
+TEST_F(EditFolioVCTest, TheTitleIsTypedOverADimmedScreenAndTakenTrimmed) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  auto editor = start(look);
+  auto& field = *editor->titleTextfield();
+  const auto& overlay = editor->editTitleOverlay();
+  EXPECT_EQ(overlay->alpha(), 0);
+  screen().deleteBackward(field, 6);
+  screen().type(field, "  Winter  ");
+  waitFor([&] { return overlay->alpha() == 1; });
+  EXPECT_TRUE(field.isFirstResponder());
+  const kit::Rect dimmed = support::ScreenDriver::frameInWindow(*overlay);
+  screen().tapAt({dimmed.midX(), dimmed.maxY() - 40});
+  settle();
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(look->title, "Winter");
+  waitFor([&] { return overlay->alpha() == 0; });
+
+  screen().type(field, " coats");
+  screen().pressReturn(field);
+  settle();
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(look->title, "Winter   coats");
+}
+
 TEST_F(EditFolioVCTest, ATapOnTheCarouselShowsItsPictureLarger) {
   signIn();
   auto look = editFolioLookbook("f-1", 2);
