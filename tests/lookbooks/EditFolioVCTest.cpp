@@ -13,11 +13,13 @@
 #include "kelbrin/PopoverVC.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/lookbooks/AddItemsVC.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -329,6 +331,41 @@ TEST_F(EditFolioVCTest, TheTitleIsTypedOverADimmedScreenAndTakenTrimmed) {
   settle();
   EXPECT_FALSE(field.isFirstResponder());
   EXPECT_EQ(look->title, "Winter   coats");
+}
+
+// The add button opens the item picker on the edit navigation, for a member only; the banner
+// counts over the picker and the screens reached from it, and goes when the editor is back.
+TEST_F(EditFolioVCTest, TheAddButtonOpensTheItemPickerUnderTheBanner) {
+  auto editor = start(editFolioLookbook("f-1", 2));
+  auto& edit = *tavlin::currentEditFolioNav;
+  const auto& banner = edit.editModeBannerLabel();
+  screen().tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+  settle();
+  EXPECT_EQ(edit.topViewController(), editor) << "signed out, nothing opens";
+
+  signIn();
+  int searches = 0;
+  tavlin::Screens::shared().makeGlobalSearchVC = [&](bool) {
+    ++searches;
+    return std::make_shared<kit::ViewController>();
+  };
+  screen().tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+  settle();
+  auto picker = std::dynamic_pointer_cast<tavlin::AddItemsVC>(edit.topViewController());
+  ASSERT_TRUE(picker);
+  waitFor([&] { return !banner->isHidden() && banner->alpha() == 1; });
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
+  screen().tap(By::identifier(tavlin::AddItemsVC::kSearchButtonIdentifier));
+  settle();
+  EXPECT_EQ(searches, 1);
+  EXPECT_NE(edit.topViewController(), picker);
+  EXPECT_FALSE(banner->isHidden());
+  edit.popViewController(false);
+  settle();
+  screen().tap(By::identifier(tavlin::AddItemsVC::kBackButtonIdentifier));
+  settle();
+  EXPECT_EQ(edit.topViewController(), editor);
+  waitFor([&] { return banner->isHidden() || banner->alpha() == 0; });
 }
 
 TEST_F(EditFolioVCTest, ATapOnTheCarouselShowsItsPictureLarger) {
