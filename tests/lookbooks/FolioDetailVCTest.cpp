@@ -363,7 +363,7 @@ TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
 }
 
 // A tap on the carousel opens the item of the page shown, but not in the bands along its top and
-// bottom edges, where the back, edit and caption lie.
+// bottom edges, where the back, edit and caption lie; the page label follows a swipe.
 TEST_F(FolioDetailVCTest, ACarouselTapOpensThePagesItemOutsideItsEdgeBands) {
   signIn();
   auto look = folioDetailLookbook(4);
@@ -383,9 +383,14 @@ TEST_F(FolioDetailVCTest, ACarouselTapOpensThePagesItemOutsideItsEdgeBands) {
   }
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(navigation().topViewController(), detail);
+  // The page label and the tapped item follow the page shown.
+  EXPECT_EQ(detail->pageIndicatorLabel()->text(), "1/4");
+  this->screen().swipe(*detail->folioImageSlideView(), support::SwipeDirection::left);
+  settle();
+  EXPECT_EQ(detail->pageIndicatorLabel()->text(), "2/4");
   this->screen().tapAt({x, carousel.midY()});
   settle();
-  EXPECT_EQ(opened, (std::vector<std::string>{"i-1"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"i-2"}));
 }
 
 // A fast flick up a list opens the detail; a fast flick down closes it while the list is pulled
