@@ -24,10 +24,10 @@ void SpotlightTabVC::viewWillAppear(bool animated) {
 }
 
 void SpotlightTabVC::showFreshCache() {
-  removeFooter();
-  // Rows already shown stay; a tab that has none yet shows the kept articles.
+  // Rows already shown stay, and so does their footer; a tab that has none yet shows the kept
+  // articles.
   if (spotlights().empty())
-    showRows(SpotLightService::cachedSpotlights);
+    showKeptArticles();
 }
 
 void SpotlightTabVC::showEmptyPage() {
