@@ -15,6 +15,7 @@ namespace tavlin {
 
 SpotLightService::Articles SpotLightService::cachedSpotlights;
 double SpotLightService::cachedSpotlightsTimestamp = 0;
+std::int64_t SpotLightService::cachedSpotlightsNextOffset = 0;
 
 namespace {
 
@@ -23,6 +24,7 @@ using Parameters = ApiRequest::Parameters;
 const bool spotLightServiceResetRegistered = kit::registerReset([] {
   SpotLightService::cachedSpotlights.clear();
   SpotLightService::cachedSpotlightsTimestamp = 0;
+  SpotLightService::cachedSpotlightsNextOffset = 0;
 });
 
 std::string spotlightTimeoutText() {
@@ -31,8 +33,9 @@ std::string spotlightTimeoutText() {
 
 // A later page must not leave the screens with fewer articles than they had: the first page
 // starts the list afresh, later pages add to it.
-void cache(SpotLightService::Articles page, bool isFirstPage) {
+void cache(SpotLightService::Articles page, bool isFirstPage, std::int64_t nextOffset) {
   auto& cached = SpotLightService::cachedSpotlights;
+  SpotLightService::cachedSpotlightsNextOffset = nextOffset;
   if (isFirstPage) {
     cached = std::move(page);
     SpotLightService::cachedSpotlightsTimestamp = kit::Date::now();
@@ -76,11 +79,12 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
               articles.push_back(std::move(article));
           }
         }
-        if (!articles.empty())
-          cache(articles, isFirstPage);
         const auto* offsetValue = fieldValue(*envelope, "offset");
+        const std::int64_t nextOffset = offsetValue ? integralValue(*offsetValue).value_or(0) : 0;
+        if (!articles.empty())
+          cache(articles, isFirstPage, nextOffset);
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
-             offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+             nextOffset);
       },
       [done] { done(std::nullopt, spotlightTimeoutText(), false, {}, 0); });
 }

@@ -34,6 +34,8 @@ class SpotLightService {
   static Articles cachedSpotlights;
   // Seconds since 1970 when the first page now in cachedSpotlights came; 0 at start.
   static double cachedSpotlightsTimestamp;
+  // The next offset named by the last page that went into cachedSpotlights; 0 at start.
+  static std::int64_t cachedSpotlightsNextOffset;
 
   // Whether cachedSpotlights may stand in for a request: not empty, and stamped at most
   // kFreshSeconds from now (either way).

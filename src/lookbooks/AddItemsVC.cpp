@@ -306,11 +306,13 @@ void AddItemsVC::didSelectRowAt(kit::CollapsibleTableViewController&,
                                 const kit::IndexPath& path) {
   table.deselectRow(path, true);
   const auto category = subcategory(path);
-  if (!category)
+  if (!category || openingSubcategory_)
     return;
+  openingSubcategory_ = true;
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByCategory,
       replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+        openingSubcategory_ = false;
         CollectionsVCSetup collections;
         collections.collectionType =
             CollectionVCType{CollectionVCType::Kind::itemCategory, category->id};

@@ -145,6 +145,8 @@ class AddItemsVC : public kit::ViewController,
   EmptyStateLine categoriesEmptyLine_;
   EmptyStateLine trayEmptyLine_;
   int tabBarIndex_ = 0;
+  // A sub-category's items are on their way: further row taps wait for that screen.
+  bool openingSubcategory_ = false;
   kit::ObserverToken favoriteObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

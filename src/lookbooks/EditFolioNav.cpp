@@ -90,12 +90,12 @@ void EditFolioNav::updateEditModeBanner(std::size_t count) {
 }
 
 void EditFolioNav::willShow(kit::NavigationController&, kit::ViewController& viewController,
-                            bool animated) {
+                            bool) {
   if (!editModeBannerLabel_)
     return;
   const bool hide = currentEditFolioVC && &viewController == currentEditFolioVC.get();
   view()->bringSubviewToFront(*editModeBannerLabel_);
-  kelbrin::UIUtil::hide(hide, *editModeBannerLabel_, kBannerFadeDuration, animated);
+  kelbrin::UIUtil::hide(hide, *editModeBannerLabel_, kBannerFadeDuration, true);
 }
 
 void EditFolioNav::editModeBannerLabelTapped(kit::GestureRecognizer& recognizer) {

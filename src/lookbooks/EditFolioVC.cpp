@@ -214,6 +214,9 @@ void EditFolioVC::refreshFolioView() {
   folioItemsView_->reloadData();
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(sharedAs<EditFolioVC>(), &EditFolioVC::slideImagesViewTapped);
+  tap->setDelegate(
+      std::static_pointer_cast<kit::GestureRecognizerDelegate>(sharedAs<EditFolioVC>()));
+  slidesTap_ = tap;
   folioItemsView_->addGestureRecognizer(tap);
   folioViewContainer_->addSubview(folioItemsView_);
   folioViewContainer_->bringSubviewToFront(*folioItemsView_);
@@ -406,6 +409,11 @@ void EditFolioVC::slideImagesViewTapped(kit::GestureRecognizer& recognizer) {
                           kelbrin::PopoverVC::ArrowDirection::none, width,
                           width * (image->size().height / image->size().width),
                           kit::Color::white());
+}
+
+bool EditFolioVC::gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
+                                                                 kit::GestureRecognizer&) {
+  return &recognizer == slidesTap_.lock().get();
 }
 
 void EditFolioVC::addButtonTapped(kit::Button&) {

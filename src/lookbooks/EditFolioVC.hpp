@@ -39,6 +39,7 @@ class EditFolioVC : public kit::ViewController,
                     public kit::CollectionViewDelegateFlowLayout,
                     public kit::TextFieldDelegate,
                     public EditFolioCollectionCellDelegate,
+                    public kit::GestureRecognizerDelegate,
                     private kelbrin::DisposeLog<EditFolioVC> {
  public:
   static constexpr char kCloseButtonIdentifier[] = "EditFolioVC.closeButton";
@@ -86,6 +87,9 @@ class EditFolioVC : public kit::ViewController,
   void addButtonTapped(kit::Button& sender);
   void saveButtonTapped(kit::Button& sender);
   void slideImagesViewTapped(kit::GestureRecognizer& recognizer);
+  // kit::GestureRecognizerDelegate: the carousel's tap is heard beside the carousel's own.
+  bool gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
+                                                      kit::GestureRecognizer& other) override;
   void editTitleOverlayTapped(kit::GestureRecognizer& recognizer);
   void folioContainerTapped(kit::GestureRecognizer& recognizer);
   void clothItemCellPanned(kit::GestureRecognizer& recognizer);
@@ -93,6 +97,7 @@ class EditFolioVC : public kit::ViewController,
   // Views, for the screens' tests and snapshots.
   const std::shared_ptr<kit::Button>& saveButton() const { return saveButton_; }
   const std::shared_ptr<kit::TextField>& titleTextfield() const { return titleTextfield_; }
+  const std::shared_ptr<kit::View>& editTitleOverlay() const { return editTitleOverlay_; }
   const std::shared_ptr<kit::Label>& itemCountLabel() const { return itemCountLabel_; }
   const std::shared_ptr<kit::CollectionView>& clothItemCollectionView() const {
     return clothItemCollectionView_;
@@ -156,6 +161,7 @@ class EditFolioVC : public kit::ViewController,
   std::shared_ptr<kit::View> editTitleOverlay_;
   std::shared_ptr<kit::CollectionView> clothItemCollectionView_;
   std::shared_ptr<ImageSlideView> folioItemsView_;
+  std::weak_ptr<kit::GestureRecognizer> slidesTap_;  // the carousel's tap
   bool firstViewAppear_ = true;
   bool saving_ = false;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -314,6 +314,9 @@ void FolioDetailVC::reloadFolioItem() {
     folioImageSlideView_->reloadData();
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
     tap->addTarget(sharedAs<FolioDetailVC>(), &FolioDetailVC::slideImagesViewTapped);
+    tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(
+        sharedAs<FolioDetailVC>()));
+    slidesTap_ = tap;
     folioImageSlideView_->addGestureRecognizer(tap);
     folioItemContainer_->addSubview(folioImageSlideView_);
   }
@@ -421,6 +424,11 @@ void FolioDetailVC::slideImagesViewTapped(kit::GestureRecognizer& recognizer) {
   if (index >= 0 && static_cast<std::size_t>(index) < folioItem_->clothItems.size())
     UIUtil::showClothItem(folioItem_->clothItems[static_cast<std::size_t>(index)],
                           sharedAs<kit::ViewController>());
+}
+
+bool FolioDetailVC::gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
+                                                                   kit::GestureRecognizer&) {
+  return &recognizer == slidesTap_.lock().get();
 }
 
 int FolioDetailVC::numberOfItemsInSection(kit::CollectionView& collectionView, int) {

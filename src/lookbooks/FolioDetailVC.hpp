@@ -27,6 +27,7 @@
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
+#include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -54,6 +55,7 @@ class FolioDetailVC : public kit::ViewController,
                       public kit::CollectionViewDelegateFlowLayout,
                       public kit::TableViewDataSource,
                       public kit::TableViewDelegate,
+                      public kit::GestureRecognizerDelegate,
                       private kelbrin::DisposeLog<FolioDetailVC> {
  public:
   static constexpr char kTabPrefix[] = "FolioDetailVC";
@@ -122,6 +124,9 @@ class FolioDetailVC : public kit::ViewController,
   void backButtonTapped(kit::Button& sender);
   void tabBarButtonTapped(kit::Button& sender);
   void slideImagesViewTapped(kit::GestureRecognizer& recognizer);
+  // kit::GestureRecognizerDelegate: the carousel's tap is heard beside the carousel's own.
+  bool gestureRecognizerShouldRecognizeSimultaneously(kit::GestureRecognizer& recognizer,
+                                                      kit::GestureRecognizer& other) override;
 
   void reloadFolioItem();
   void expandDetailView(bool expand);
@@ -192,6 +197,7 @@ class FolioDetailVC : public kit::ViewController,
   std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> folioItemContainer_;
   std::shared_ptr<ImageSlideView> folioImageSlideView_;
+  std::weak_ptr<kit::GestureRecognizer> slidesTap_;  // the carousel's tap
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> favoritedButton_;
   std::shared_ptr<kit::View> captionView_;

@@ -124,6 +124,15 @@ void SpotlightListVC::showRows(std::vector<std::shared_ptr<Spotlight>> rows) {
   listLine_.rowsChanged(spotlights_.size());
 }
 
+void SpotlightListVC::showKeptArticles() {
+  showRows(SpotLightService::cachedSpotlights);
+  const std::int64_t nextOffset = SpotLightService::cachedSpotlightsNextOffset;
+  if (!spotlights_.empty() && nextOffset == static_cast<std::int64_t>(spotlights_.size()))
+    installFooter(nextOffset);
+  else
+    removeFooter();
+}
+
 void SpotlightListVC::installFooter(std::int64_t nextOffset) {
   removeFooter();
   auto footer = kit::LoadMoreFooter::add(

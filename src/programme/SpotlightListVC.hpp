@@ -84,6 +84,9 @@ class SpotlightListVC : public kit::ViewController,
   virtual void didAnswer() {}
 
   void showRows(std::vector<std::shared_ptr<Spotlight>> rows);
+  // Shows the service's kept articles, with a load-more footer when their last page named the
+  // offset that follows them.
+  void showKeptArticles();
   void removeFooter();
   // The list's one line: "no articles" once an empty page came with no rows held.
   void showNoArticlesLine() { listLine_.loaded(spotlights_.size()); }

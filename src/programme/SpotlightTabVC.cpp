@@ -24,24 +24,14 @@ void SpotlightTabVC::viewWillAppear(bool animated) {
 }
 
 void SpotlightTabVC::showFreshCache() {
-  removeFooter();
-  // Rows already shown stay; a tab that has none yet shows the kept articles.
+  // Rows already shown stay, and so does their footer; a tab that has none yet shows the kept
+  // articles.
   if (spotlights().empty())
-    showRows(SpotLightService::cachedSpotlights);
+    showKeptArticles();
 }
 
 void SpotlightTabVC::showEmptyPage() {
   showNoArticlesLine();
-}
-
-void SpotlightTabVC::willRequest() {
-  // A list with rows loads beneath them; an empty one shows that it is loading.
-  if (spotlights().empty())
-    loadIndicator()->startAnimating();
-}
-
-void SpotlightTabVC::didAnswer() {
-  loadIndicator()->stopAnimating();
 }
 
 void SpotlightTabVC::menuButtonTapped(kit::Button&) {

@@ -1,7 +1,8 @@
 #pragma once
 // The "Spotlight" tab: the spotlight articles, asked again each time the tab appears unless the
-// service's kept list is less than an hour old. A new tab shows the kept list at once. A list
-// with no article says so in one line, and so does one that could not be had.
+// service's kept list is less than an hour old. A new tab shows the kept list at once. Its load
+// indicator never turns: the rows come in place. A list with no article says so in one line, and
+// so does one that could not be had.
 
 #include "kelbrin/DisposeLog.hpp"
 #include "src/programme/SpotlightListVC.hpp"
@@ -24,8 +25,6 @@ class SpotlightTabVC : public SpotlightListVC, private kelbrin::DisposeLog<Spotl
  protected:
   void showFreshCache() override;
   void showEmptyPage() override;
-  void willRequest() override;
-  void didAnswer() override;
 };
 
 }  // namespace tavlin

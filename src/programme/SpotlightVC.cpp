@@ -31,7 +31,7 @@ void SpotlightVC::viewWillAppear(bool animated) {
 }
 
 void SpotlightVC::showFreshCache() {
-  showRows(SpotLightService::cachedSpotlights);
+  showKeptArticles();
 }
 
 void SpotlightVC::showEmptyPage() {

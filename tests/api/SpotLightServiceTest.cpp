@@ -89,12 +89,15 @@ TEST_F(SpotLightServiceTest, LaterPagesAndDetailsNeverLeaveFewerArticles) {
   EXPECT_EQ(ids(SpotLightService::cachedSpotlights),
             (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
   EXPECT_EQ(SpotLightService::cachedSpotlightsTimestamp, firstPageTime);
+  EXPECT_EQ(SpotLightService::cachedSpotlightsNextOffset, 5)
+      << "the offset named by the last page kept; an empty page keeps nothing";
 
   clock().advance(60);
   list(Reply::json({{"data", articles({"s0"})}}), "0");
   EXPECT_EQ(ids(SpotLightService::cachedSpotlights), std::vector<std::string>{"s0"})
       << "a new first page starts afresh";
   EXPECT_EQ(SpotLightService::cachedSpotlightsTimestamp, kit::Date::now());
+  EXPECT_EQ(SpotLightService::cachedSpotlightsNextOffset, 0) << "it named none";
 }
 
 TEST_F(SpotLightServiceTest, DetailNeedsAnObjectAndFailuresLeaveTheCache) {

@@ -178,6 +178,41 @@ TEST_F(AddItemsVCTest, ASubCategoryOpensItsItemsInGridOnlyModeWhateverTheReply) 
   EXPECT_TRUE(collections->clothItems->empty());
 }
 
+TEST_F(AddItemsVCTest, ASubCategoryTappedAgainWhileItsItemsAreOnTheirWayOpensOnce) {
+  signIn();
+  auto screen = open();
+  this->screen().tap(*screen->tabBarView()->button(1));
+  settle();
+  auto& list = *screen->allItemsVC();
+  list.setSectionCollapsed(0, false, false);
+  settle();
+  HeldReply items(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getItemsByCategory", items.handler());
+  const auto before = server().requests().size();
+  const auto depth = navigation().viewControllers().size();
+  driver().tapRow(*list.tableView(), kit::IndexPath(0, 0));
+  ASSERT_TRUE(server().waitForRequests(before + 1));
+  driver().tapRow(*list.tableView(), kit::IndexPath(0, 1));
+  settle();
+  items.release();
+  waitFor([&] { return navigation().topViewController() != screen; });
+  settle();
+  EXPECT_EQ(server().requests().size(), before + 1);
+  EXPECT_EQ(navigation().viewControllers().size(), depth + 1);
+  auto collections =
+      std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
+  ASSERT_TRUE(collections);
+  EXPECT_EQ(collections->collectionTitle, "Maxi");
+
+  // Back on the list, a sub-category opens again.
+  driver().goBack();
+  settle();
+  driver().tapRow(*list.tableView(), kit::IndexPath(0, 1));
+  waitFor([&] { return navigation().topViewController() != screen; });
+  settle();
+  EXPECT_EQ(server().requests().size(), before + 2);
+}
+
 TEST_F(AddItemsVCTest, TheLastRowOfEachListScrollsFullyIntoViewAboveTheEditModeBanner) {
   signIn();
   json favorites = addItemsFavorites(7);  // an odd count: the last row holds one card

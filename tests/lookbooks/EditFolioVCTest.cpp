@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "kelbrin/PopoverVC.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/lookbooks/AddItemsVC.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -301,6 +304,82 @@ TEST_F(EditFolioVCTest, DiscardPutsTheLookbookBackWhereverItIsShown) {
   EXPECT_EQ(count(tavlin::NotificationName::didUpdateFolioItem), 1);
   EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_EQ(driver().topMostPresented().get(), &navigation());
+}
+
+// Typing the title dims the screen below the bar; a tap on the dimmed part or the return key
+// ends the typing, and the lookbook takes the title without blanks around it.
+TEST_F(EditFolioVCTest, TheTitleIsTypedOverADimmedScreenAndTakenTrimmed) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  auto editor = start(look);
+  auto& field = *editor->titleTextfield();
+  const auto& overlay = editor->editTitleOverlay();
+  EXPECT_EQ(overlay->alpha(), 0);
+  screen().deleteBackward(field, 6);
+  screen().type(field, "  Winter  ");
+  waitFor([&] { return overlay->alpha() == 1; });
+  EXPECT_TRUE(field.isFirstResponder());
+  const kit::Rect dimmed = support::ScreenDriver::frameInWindow(*overlay);
+  screen().tapAt({dimmed.midX(), dimmed.maxY() - 40});
+  settle();
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(look->title, "Winter");
+  waitFor([&] { return overlay->alpha() == 0; });
+
+  screen().type(field, " coats");
+  screen().pressReturn(field);
+  settle();
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(look->title, "Winter   coats");
+}
+
+// The add button opens the item picker on the edit navigation, for a member only; the banner
+// counts over the picker and the screens reached from it, and goes when the editor is back.
+TEST_F(EditFolioVCTest, TheAddButtonOpensTheItemPickerUnderTheBanner) {
+  auto editor = start(editFolioLookbook("f-1", 2));
+  auto& edit = *tavlin::currentEditFolioNav;
+  const auto& banner = edit.editModeBannerLabel();
+  screen().tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+  settle();
+  EXPECT_EQ(edit.topViewController(), editor) << "signed out, nothing opens";
+
+  signIn();
+  int searches = 0;
+  tavlin::Screens::shared().makeGlobalSearchVC = [&](bool) {
+    ++searches;
+    return std::make_shared<kit::ViewController>();
+  };
+  screen().tap(By::identifier(EditFolioVC::kAddButtonIdentifier));
+  settle();
+  auto picker = std::dynamic_pointer_cast<tavlin::AddItemsVC>(edit.topViewController());
+  ASSERT_TRUE(picker);
+  waitFor([&] { return !banner->isHidden() && banner->alpha() == 1; });
+  EXPECT_EQ(bannerText(), "Lookbook Edit Mode:  2 items added.");
+  screen().tap(By::identifier(tavlin::AddItemsVC::kSearchButtonIdentifier));
+  settle();
+  EXPECT_EQ(searches, 1);
+  EXPECT_NE(edit.topViewController(), picker);
+  EXPECT_FALSE(banner->isHidden());
+  edit.popViewController(false);
+  settle();
+  screen().tap(By::identifier(tavlin::AddItemsVC::kBackButtonIdentifier));
+  settle();
+  EXPECT_EQ(edit.topViewController(), editor);
+  waitFor([&] { return banner->isHidden() || banner->alpha() == 0; });
+}
+
+TEST_F(EditFolioVCTest, ATapOnTheCarouselShowsItsPictureLarger) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  look->clothItems[0]->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  look->clothItems[1]->image = kit::Image::filled({300, 400}, kit::Color::white());
+  auto editor = start(look);
+  ASSERT_TRUE(editor->folioItemsView());
+  screen().tap(*editor->folioItemsView());
+  settle();
+  const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+  ASSERT_NE(popover, nullptr);
+  EXPECT_EQ(popover->image, look->clothItems[0]->image);
 }
 
 TEST_F(EditFolioVCTest, DraggingTheFirstItemBehindTheLastReordersTheLookbookAtOnce) {

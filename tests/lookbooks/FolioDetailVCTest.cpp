@@ -15,6 +15,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -24,6 +25,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -358,6 +360,62 @@ TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
       tavlin::NotificationName::didUpdateFavoriteFolioItem, nullptr,
       {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(other)}});
   EXPECT_FALSE(detail->favoritedButton()->isSelected());
+}
+
+// A tap on the carousel opens the item of the page shown, but not in the bands along its top and
+// bottom edges, where the back, edit and caption lie; the page label follows a swipe.
+TEST_F(FolioDetailVCTest, ACarouselTapOpensThePagesItemOutsideItsEdgeBands) {
+  signIn();
+  auto look = folioDetailLookbook(4);
+  for (const auto& item : look->clothItems)
+    item->freshTimestamp = kit::Date::now();  // no refresh before opening
+  std::vector<std::string> opened;
+  tavlin::Screens::shared().makeClothItemDetailVC = [&](const std::shared_ptr<ClothItem>& item) {
+    opened.push_back(item->id);
+    return std::make_shared<kit::ViewController>();
+  };
+  auto detail = open(look, FolioDetailVCType::normal);
+  const kit::Rect carousel = support::ScreenDriver::frameInWindow(*detail->folioImageSlideView());
+  const double x = carousel.minX() + carousel.width() * 0.8;
+  for (const double y : {carousel.minY() + 90, carousel.maxY() - 30}) {
+    this->screen().tapAt({x, y});
+    settle();
+  }
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(navigation().topViewController(), detail);
+  // The page label and the tapped item follow the page shown.
+  EXPECT_EQ(detail->pageIndicatorLabel()->text(), "1/4");
+  this->screen().swipe(*detail->folioImageSlideView(), support::SwipeDirection::left);
+  settle();
+  EXPECT_EQ(detail->pageIndicatorLabel()->text(), "2/4");
+  this->screen().tapAt({x, carousel.midY()});
+  settle();
+  EXPECT_EQ(opened, (std::vector<std::string>{"i-2"}));
+}
+
+// A fast flick up a list opens the detail; a fast flick down closes it while the list is pulled
+// below its top; slower drags leave it.
+TEST_F(FolioDetailVCTest, FlicksOfAListOpenAndCloseTheDetail) {
+  signIn();
+  // Enough items for the grid to scroll.
+  auto detail = open(folioDetailLookbook(10), FolioDetailVCType::normal);
+  const double collapsed = detail->tabBarTopConstant();
+  const auto& grid = *detail->itemsCollectionView();
+  this->screen().drag(grid, {0, -120}, {0, -800});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), collapsed) << "not fast enough";
+  this->screen().drag(grid, {0, -120}, {0, -2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET);
+  ASSERT_GT(grid.contentOffset().y, 40);
+  this->screen().drag(grid, {0, 40}, {0, 2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), FolioDetailVC::EXPAND_TOP_OFFSET) << "not pulled down";
+  this->screen().scroll(grid, {0, -grid.contentOffset().y});
+  settle();
+  this->screen().drag(grid, {0, 120}, {0, 2000});
+  settle();
+  EXPECT_EQ(detail->tabBarTopConstant(), collapsed);
 }
 
 }  // namespace

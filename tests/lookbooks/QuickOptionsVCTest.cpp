@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -183,6 +184,21 @@ TEST_F(QuickOptionsVCTest, AnEmptyOrFailedListSaysSoInOneLine) {
     screen().tap(*screen().find<kit::Button>(By::identifier(QuickOptionsVC::kCloseButtonIdentifier)));
     settle();
   }
+}
+
+TEST_F(QuickOptionsVCTest, ShareOffersTheItemOnTheShareSheet) {
+  signIn();
+  auto sheet = open(json::array());
+  sheet->clothItem->title = "Maison Orre";
+  sheet->clothItem->subtitle = "Linen shirt";
+  this->screen().tap(By::identifier(QuickOptionsVC::kShareButtonIdentifier));
+  settle();
+  auto share = std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented());
+  ASSERT_TRUE(share);
+  bool titled = false;
+  for (const auto& item : share->activityItems())
+    titled = titled || (item.kind == kit::ActivityItem::Kind::text && item.text == "Maison Orre, Linen shirt");
+  EXPECT_TRUE(titled);
 }
 
 }  // namespace

@@ -161,14 +161,19 @@ TEST_F(SpotlightListTest, TheKeptFirstPageStandsInForAnHourAfterItCame) {
       EXPECT_TRUE(list->footer());
     } else {
       EXPECT_EQ(rows(*list), 10) << "the rows stay";
-      EXPECT_FALSE(list->footer()) << "the footer goes";
+      ASSERT_TRUE(list->footer()) << "and so does the footer";
+      servePages({{"10", spotlightListPage(10, 2, 12)}});
+      loadMore(*list);
+      EXPECT_EQ(rows(*list), 12) << "the footer asks for its page within the hour";
     }
     driver().goBack();
   }
 }
 
-TEST_F(SpotlightListTest, ANewListShowsTheKeptArticlesAtOnceWhileTheyAreFresh) {
-  servePages({{"0", spotlightListPage(0, 10, 10)}, {"10", spotlightListPage(10, 2, 12)}});
+TEST_F(SpotlightListTest, ANewListShowsTheKeptArticlesAtOnceWhileTheyAreFreshAndPagesOn) {
+  servePages({{"0", spotlightListPage(0, 10, 10)},
+              {"10", spotlightListPage(10, 2, 12)},
+              {"12", spotlightListPage(12, 3, 0)}});
   auto first = openList<SpotlightTabVC>();
   loadMore(*first);
   driver().goBack();
@@ -177,13 +182,17 @@ TEST_F(SpotlightListTest, ANewListShowsTheKeptArticlesAtOnceWhileTheyAreFresh) {
   auto tab = openList<SpotlightTabVC>();
   EXPECT_EQ(server().requestCount(), before);
   EXPECT_EQ(rows(*tab), 12);
+  ASSERT_TRUE(tab->footer()) << "the kept pages named the offset after their 12 articles";
+  loadMore(*tab);
+  EXPECT_EQ(rows(*tab), 15);
   EXPECT_FALSE(tab->footer());
   driver().goBack();
 
   auto list = openList<SpotlightVC>();
-  EXPECT_EQ(server().requestCount(), before);
-  EXPECT_EQ(rows(*list), 12);
+  EXPECT_EQ(rows(*list), 15);
+  EXPECT_FALSE(list->footer()) << "the last kept page named no offset after its articles";
   EXPECT_EQ(list->messageLabel()->alpha(), 0);
+  EXPECT_EQ(offsetsAsked(), (std::vector<std::string>{"0", "10", "12"}));
 }
 
 TEST_F(SpotlightListTest, TheStandAloneListAsksOnceAndSaysSoWhenThereIsNothing) {
@@ -240,7 +249,7 @@ TEST_F(SpotlightListTest, AFirstPageThatCouldNotBeHadSaysSoUntilTheTabComesBack)
   apptest::tapTab(screen(), kSpotlightTab);
   settle();
   EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText))) << "not while loading again";
-  EXPECT_TRUE(tab->loadIndicator()->isAnimating());
+  EXPECT_FALSE(tab->loadIndicator()->isAnimating()) << "the tab's indicator never turns";
   waitFor([&] { return rows(*tab) == 2; });
   EXPECT_FALSE(tab->loadIndicator()->isAnimating());
   EXPECT_FALSE(screen().exists(By::text(SpotlightTabVC::kFailureText)));
