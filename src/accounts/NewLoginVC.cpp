@@ -6,6 +6,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/accounts/LoginVC.hpp"
@@ -28,6 +29,8 @@ constexpr double kButtonHeight = 48;
 constexpr double kButtonLeft = 40;
 constexpr double kNewLoginVCSocialGap = 10;
 constexpr kit::Color kBackground{1.0, 1.0, 1.0, 1.0};
+// The animated picture fills the width between the menu and the buttons.
+constexpr kit::Rect kGIFFrame{0, 150, 375, 300};
 
 }  // namespace
 
@@ -35,6 +38,16 @@ void NewLoginVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
   root->setBackgroundColor(kBackground);
   setView(root);
+  loginGIFImgV_ = std::make_shared<kit::ImageView>();
+  loginGIFImgV_->setFrame(kGIFFrame);
+  loginGIFImgV_->setContentMode(kit::ContentMode::scaleAspectFit);
+  loginGIFImgV_->accessibilityIdentifier = kGIFImageIdentifier;
+  root->addSubview(loginGIFImgV_);
+}
+
+void NewLoginVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  loginGIFImgV_->setAnimatedImage(kit::AnimatedImage::named(kLoginAnimationName));
 }
 
 std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,
