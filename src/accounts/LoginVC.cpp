@@ -98,12 +98,12 @@ void LoginVC::loadView() {
   forgetPasswordButton_->addTarget(self, &LoginVC::forgetPasswordTapped,
                                    kit::ControlEvent::touchUpInside);
   exploreButton_ =
-      addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 455, kFieldWidth, kRowHeight},
+      addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 530, kFieldWidth, kRowHeight},
                 *root);
   exploreButton_->addTarget(self, &LoginVC::exploreButtonTapped, kit::ControlEvent::touchUpInside);
 
   const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
-  const double socialTop = 520;
+  const double socialTop = 470;
   facebookLoginButton_ =
       addButton(kFacebookIdentifier, "Facebook", {kFieldLeft, socialTop, socialWidth, kRowHeight},
                 *root);
@@ -119,6 +119,10 @@ void LoginVC::loadView() {
       {kFieldLeft + 2 * (socialWidth + kSocialGap), socialTop, socialWidth, kRowHeight}, *root);
   appleLoginButton_->addTarget(self, &LoginVC::appleLoginButtonTapped,
                                kit::ControlEvent::touchUpInside);
+  for (const auto& social : {facebookLoginButton_, googleLoginButton_, appleLoginButton_}) {
+    social->layer().cornerRadius = kRowHeight / 2;
+    social->layer().borderWidth = 1;
+  }
   // Hidden in the layout until the screen has loaded.
   appleLoginButton_->setHidden(true);
 
