@@ -4,6 +4,8 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/AnimatedImage.hpp"
@@ -47,7 +49,23 @@ void NewLoginVC::loadView() {
 
 void NewLoginVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  loginGIFImgV_->setAnimatedImage(kit::AnimatedImage::named(kLoginAnimationName));
+  // Only the latest appearance's animation is shown.
+  const int load = ++animationLoads_;
+  loadingAnimation_ = true;
+  auto show = replies_.wrap([this, load](std::shared_ptr<kit::AnimatedImage> animation) {
+    if (load != animationLoads_)
+      return;
+    loadingAnimation_ = false;
+    loginGIFImgV_->setAnimatedImage(std::move(animation));
+  });
+  // The callable is moved on to the main queue, where it runs and is let go.
+  kit::BackgroundQueue::shared().async(
+      [show = std::move(show), queue = kit::MainQueue::shared()]() mutable {
+        auto animation = kit::AnimatedImage::named(kLoginAnimationName);
+        queue->async([show = std::move(show), animation = std::move(animation)]() mutable {
+          show(std::move(animation));
+        });
+      });
 }
 
 std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,

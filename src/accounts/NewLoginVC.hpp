@@ -39,7 +39,8 @@ class NewLoginVC : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
-  // Every appearance plays a freshly loaded animation from its first frame.
+  // Every appearance plays a freshly loaded animation from its first frame, read and decoded off
+  // the main thread.
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
@@ -69,6 +70,8 @@ class NewLoginVC : public kit::ViewController,
 
   std::shared_ptr<kit::Button> menuButton() const { return menuButton_; }
   std::shared_ptr<kit::ImageView> loginGIFImgV() const { return loginGIFImgV_; }
+  // The animation of the latest appearance is still being read.
+  bool isLoadingAnimation() const { return loadingAnimation_; }
 
  private:
   std::shared_ptr<kit::Button> addButton(const char* identifier,
@@ -79,6 +82,8 @@ class NewLoginVC : public kit::ViewController,
   std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<kit::Button> appleLoginButton_;
   std::shared_ptr<kit::ImageView> loginGIFImgV_;
+  int animationLoads_ = 0;
+  bool loadingAnimation_ = false;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 
