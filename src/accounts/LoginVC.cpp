@@ -67,7 +67,8 @@ void LoginVC::loadView() {
   tavlinTitleLabel_->setFont(kit::Font::boldSystemFont(kLoginTitleFontSize));
   tavlinTitleLabel_->sizeToFit();
   const kit::Size titleSize = tavlinTitleLabel_->frame().size;
-  tavlinTitleLabel_->setFrame({(375 - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
+  tavlinTitleLabel_->setFrame(
+      {(375 - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
   root->addSubview(tavlinTitleLabel_);
   const kit::Rect title = tavlinTitleLabel_->frame();
   trademarkLabel_ = std::make_shared<kit::Label>();
@@ -80,16 +81,16 @@ void LoginVC::loadView() {
   emailTextField_ = addField(kEmailFieldIdentifier, "Username or email",
                              {kFieldLeft, 210, kFieldWidth, kLoginFieldHeight});
   emailTextField_->keyboardType = kit::KeyboardType::emailAddress;
-  emailSeparator_ =
-      addSeparator(kEmailSeparatorIdentifier, {kFieldLeft, 210 + kLoginFieldHeight, kFieldWidth, 1});
-  passwordTextField_ =
-      addField(kPasswordFieldIdentifier, "Password", {kFieldLeft, 270, kFieldWidth, kLoginFieldHeight});
+  emailSeparator_ = addSeparator(kEmailSeparatorIdentifier,
+                                 {kFieldLeft, 210 + kLoginFieldHeight, kFieldWidth, 1});
+  passwordTextField_ = addField(kPasswordFieldIdentifier, "Password",
+                                {kFieldLeft, 270, kFieldWidth, kLoginFieldHeight});
   passwordTextField_->isSecureTextEntry = true;
   passwordSeparator_ = addSeparator(kPasswordSeparatorIdentifier,
                                     {kFieldLeft, 270 + kLoginFieldHeight, kFieldWidth, 1});
 
-  goButton_ = addButton(kGoButtonIdentifier, "DONE", {kFieldLeft, 345, kFieldWidth, kLoginButtonHeight},
-                        *root);
+  goButton_ = addButton(kGoButtonIdentifier, "DONE",
+                        {kFieldLeft, 345, kFieldWidth, kLoginButtonHeight}, *root);
   goButton_->layer().cornerRadius = kLoginButtonHeight / 2;
   goButton_->layer().borderWidth = 1;
   goButton_->addTarget(self, &LoginVC::goButtonTapped, kit::ControlEvent::touchUpInside);
@@ -97,21 +98,19 @@ void LoginVC::loadView() {
                                     {kFieldLeft, 405, kFieldWidth, kRowHeight}, *root);
   forgetPasswordButton_->addTarget(self, &LoginVC::forgetPasswordTapped,
                                    kit::ControlEvent::touchUpInside);
-  exploreButton_ =
-      addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 530, kFieldWidth, kRowHeight},
-                *root);
+  exploreButton_ = addButton(kExploreButtonIdentifier, "Explore",
+                             {kFieldLeft, 530, kFieldWidth, kRowHeight}, *root);
   exploreButton_->addTarget(self, &LoginVC::exploreButtonTapped, kit::ControlEvent::touchUpInside);
 
   const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
   const double socialTop = 470;
-  facebookLoginButton_ =
-      addButton(kFacebookIdentifier, "Facebook", {kFieldLeft, socialTop, socialWidth, kRowHeight},
-                *root);
+  facebookLoginButton_ = addButton(kFacebookIdentifier, "Facebook",
+                                   {kFieldLeft, socialTop, socialWidth, kRowHeight}, *root);
   facebookLoginButton_->addTarget(self, &LoginVC::facebookLoginButtonTapped,
                                   kit::ControlEvent::touchUpInside);
-  googleLoginButton_ = addButton(
-      kGoogleIdentifier, "Google",
-      {kFieldLeft + socialWidth + kSocialGap, socialTop, socialWidth, kRowHeight}, *root);
+  googleLoginButton_ =
+      addButton(kGoogleIdentifier, "Google",
+                {kFieldLeft + socialWidth + kSocialGap, socialTop, socialWidth, kRowHeight}, *root);
   googleLoginButton_->addTarget(self, &LoginVC::googleLoginButtonTapped,
                                 kit::ControlEvent::touchUpInside);
   appleLoginButton_ = addButton(
@@ -127,20 +126,20 @@ void LoginVC::loadView() {
   appleLoginButton_->setHidden(true);
 
   const double linkWidth = (kFieldWidth - kSocialGap) / 2;
-  termsButton_ = addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 0, linkWidth, kLinkHeight},
-                           *root);
+  termsButton_ =
+      addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 0, linkWidth, kLinkHeight}, *root);
   termsButton_->addTarget(self, &LoginVC::termOfUseButtonTapped, kit::ControlEvent::touchUpInside);
-  privacyButton_ = addButton(kPrivacyIdentifier, "Privacy Policy",
-                             {kFieldLeft + linkWidth + kSocialGap, 0, linkWidth, kLinkHeight},
-                             *root);
+  privacyButton_ =
+      addButton(kPrivacyIdentifier, "Privacy Policy",
+                {kFieldLeft + linkWidth + kSocialGap, 0, linkWidth, kLinkHeight}, *root);
   privacyButton_->addTarget(self, &LoginVC::privacyButtonTapped, kit::ControlEvent::touchUpInside);
   for (const auto& link : {termsButton_, privacyButton_}) {
     link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
     link->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
   }
 
-  signUpContainer_ =
-      std::make_shared<kit::View>(kit::Rect{0, 812 - kSignUpSectionHeight, 375, kSignUpSectionHeight});
+  signUpContainer_ = std::make_shared<kit::View>(
+      kit::Rect{0, 812 - kSignUpSectionHeight, 375, kSignUpSectionHeight});
   signUpContainer_->accessibilityIdentifier = kSignUpContainerIdentifier;
   root->addSubview(signUpContainer_);
   kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::bottom, root,

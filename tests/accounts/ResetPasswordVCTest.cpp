@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "kelbrin/AlertStore.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
-#include "kelbrin/AlertStore.hpp"
-#include "platform/ui/Application.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"

@@ -310,7 +310,8 @@ bool drawLandingAnimation(const std::filesystem::path& path) {
        EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
        EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
   for (int frame = 0; ok && frame < kDeckFrames; ++frame) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, kDeckFrameCentiseconds, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, kDeckFrameCentiseconds,
+                                 NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
     auto pixels = drawDeckFrame(frame, palette);

@@ -150,9 +150,9 @@ TEST_F(KeyboardTest, AFieldBeginsEditingBeforeTheKeyboardSaysItWillShow) {
   driver.tap(*first);
   driver.tap(*second);
   driver.tap(*notes);
-  EXPECT_EQ(events, (std::vector<std::string>{"begin first", "will show", "end first",
-                                              "begin second", "will show", "end second",
-                                              "begin notes", "will show"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin first", "will show", "end first", "begin second",
+                                      "will show", "end second", "begin notes", "will show"}));
 }
 
 }  // namespace
