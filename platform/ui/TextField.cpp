@@ -29,6 +29,8 @@ bool TextField::becomeFirstResponder() {
   const auto keepAlive = sharedAs<TextField>();
   if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this))
     return false;
+  // The keyboard announces itself once the delegate knows this field began editing.
+  Window::KeyboardAnnouncementHold hold(*window());
   if (!View::becomeFirstResponder())
     return false;
   selection_ = {Utf16::length(text_), 0};

@@ -110,6 +110,8 @@ bool TextView::becomeFirstResponder() {
   const auto keepAlive = sharedAs<TextView>();
   if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this))
     return false;
+  // The keyboard announces itself once the delegate knows this view began editing.
+  Window::KeyboardAnnouncementHold hold(*window());
   if (!View::becomeFirstResponder())
     return false;
   selection_ = {Utf16::length(text_), 0};

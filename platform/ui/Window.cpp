@@ -78,10 +78,29 @@ void Window::showRoot() {
 }
 
 void Window::focusDidChange() {
-  if (!movingFocus_) {
-    const auto responder = firstResponder_.lock();
-    Keyboard::focusDidChange(responder && responder->takesTextInput());
+  if (movingFocus_)
+    return;
+  if (announcementHolds_ > 0) {
+    announcementHeld_ = true;
+    return;
   }
+  const auto responder = firstResponder_.lock();
+  Keyboard::focusDidChange(responder && responder->takesTextInput());
+}
+
+Window::KeyboardAnnouncementHold::KeyboardAnnouncementHold(Window& window)
+    : window_(window.sharedAs<Window>()) {
+  if (const auto held = window_.lock())
+    ++held->announcementHolds_;
+}
+
+Window::KeyboardAnnouncementHold::~KeyboardAnnouncementHold() {
+  const auto window = window_.lock();
+  if (!window || --window->announcementHolds_ > 0 || !window->announcementHeld_)
+    return;
+  // Announced once, for where the focus ended up.
+  window->announcementHeld_ = false;
+  window->focusDidChange();
 }
 
 bool Window::pressKey(Key key) {

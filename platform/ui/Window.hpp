@@ -59,6 +59,19 @@ class Window : public View {
   // While true, the first responder is being made to resign by endEditing(force): it must not
   // refuse.
   bool isForcingResign() const { return forcingResign_; }
+  // Holds back the keyboard's announcement of a focus change while it lives, so that a field
+  // taking the focus tells its delegate it began editing before the keyboard says it will show,
+  // as on the phone: screens that move for the keyboard know by then which field it must clear.
+  class KeyboardAnnouncementHold {
+   public:
+    explicit KeyboardAnnouncementHold(Window& window);
+    ~KeyboardAnnouncementHold();
+    KeyboardAnnouncementHold(const KeyboardAnnouncementHold&) = delete;
+    KeyboardAnnouncementHold& operator=(const KeyboardAnnouncementHold&) = delete;
+
+   private:
+    std::weak_ptr<Window> window_;
+  };
 
   // --- Touches (locations in window coordinates) ---
   std::shared_ptr<Touch> touchDown(Point location);
@@ -119,6 +132,8 @@ class Window : public View {
   std::weak_ptr<Responder> firstResponder_;
   bool forcingResign_ = false;
   bool movingFocus_ = false;
+  int announcementHolds_ = 0;
+  bool announcementHeld_ = false;
   std::shared_ptr<ViewController> root_;
   std::shared_ptr<AudioOutput> audioOutput_;
   bool layoutScheduled_ = false;

@@ -2,8 +2,10 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
+#include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/accounts/ResetPasswordVC.hpp"
@@ -27,10 +29,17 @@ namespace {
 constexpr double kFieldLeft = 40;
 constexpr double kFieldWidth = 295;
 constexpr double kRowHeight = 44;
+constexpr double kLoginFieldHeight = 40;
+constexpr double kLoginButtonHeight = 48;
 constexpr double kDisabledTitleAlpha = 0.4;
 constexpr double kSocialGap = 10;
 constexpr double kLinkHeight = 30;
 constexpr double kLinkFontSize = 13;
+constexpr double kLoginLinkGap = 12;
+constexpr double kLoginTitleFontSize = 34;
+constexpr double kLoginTrademarkFontSize = 13;
+constexpr double kLoginSignUpFontSize = 17;
+constexpr double kLoginShadowHeight = 4.0;
 
 std::string trimmed(const std::string& text) {
   return kit::Text::trimmingWhitespacesAndNewlines(text);
@@ -38,23 +47,136 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+// The layout: title, the two fields over their separators, DONE, the hidden explore button, the
+// forgotten-password, Facebook, Google and Apple buttons, the terms and privacy links and, along
+// the bottom, the sign-up strip with its tappable line.
 void LoginVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
   root->setBackgroundColor(kit::Color::white());
   setView(root);
+  const auto self = sharedAs<LoginVC>();
+
+  // Under the hidden status bar's area, where bar buttons sit.
+  menuButton_ = addButton(kBackButtonIdentifier, "Back",
+                          {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight}, *root);
+  menuButton_->addTarget(self, &LoginVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+
+  tavlinTitleLabel_ = std::make_shared<kit::Label>();
+  tavlinTitleLabel_->accessibilityIdentifier = kTitleIdentifier;
+  tavlinTitleLabel_->setText(kTitleText);
+  tavlinTitleLabel_->setFont(kit::Font::boldSystemFont(kLoginTitleFontSize));
+  tavlinTitleLabel_->sizeToFit();
+  const kit::Size titleSize = tavlinTitleLabel_->frame().size;
+  tavlinTitleLabel_->setFrame(
+      {(375 - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
+  root->addSubview(tavlinTitleLabel_);
+  const kit::Rect title = tavlinTitleLabel_->frame();
+  trademarkLabel_ = std::make_shared<kit::Label>();
+  trademarkLabel_->accessibilityIdentifier = kTrademarkIdentifier;
+  trademarkLabel_->setText(kTrademarkText);
+  trademarkLabel_->setFont(kit::Font::systemFont(kLoginTrademarkFontSize));
+  trademarkLabel_->setFrame({title.maxX() + 2, title.minY() + 2, 24, 16});
+  root->addSubview(trademarkLabel_);
+
+  emailTextField_ = addField(kEmailFieldIdentifier, "Username or email",
+                             {kFieldLeft, 210, kFieldWidth, kLoginFieldHeight});
+  emailTextField_->keyboardType = kit::KeyboardType::emailAddress;
+  emailSeparator_ = addSeparator(kEmailSeparatorIdentifier,
+                                 {kFieldLeft, 210 + kLoginFieldHeight, kFieldWidth, 1});
+  passwordTextField_ = addField(kPasswordFieldIdentifier, "Password",
+                                {kFieldLeft, 270, kFieldWidth, kLoginFieldHeight});
+  passwordTextField_->isSecureTextEntry = true;
+  passwordSeparator_ = addSeparator(kPasswordSeparatorIdentifier,
+                                    {kFieldLeft, 270 + kLoginFieldHeight, kFieldWidth, 1});
+
+  goButton_ = addButton(kGoButtonIdentifier, "DONE",
+                        {kFieldLeft, 345, kFieldWidth, kLoginButtonHeight}, *root);
+  goButton_->layer().cornerRadius = kLoginButtonHeight / 2;
+  goButton_->layer().borderWidth = 1;
+  goButton_->addTarget(self, &LoginVC::goButtonTapped, kit::ControlEvent::touchUpInside);
+  forgetPasswordButton_ = addButton(kForgetPasswordIdentifier, "Forgot password?",
+                                    {kFieldLeft, 405, kFieldWidth, kRowHeight}, *root);
+  forgetPasswordButton_->addTarget(self, &LoginVC::forgetPasswordTapped,
+                                   kit::ControlEvent::touchUpInside);
+  exploreButton_ = addButton(kExploreButtonIdentifier, "Explore",
+                             {kFieldLeft, 530, kFieldWidth, kRowHeight}, *root);
+  exploreButton_->addTarget(self, &LoginVC::exploreButtonTapped, kit::ControlEvent::touchUpInside);
+
+  const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
+  const double socialTop = 470;
+  facebookLoginButton_ = addButton(kFacebookIdentifier, "Facebook",
+                                   {kFieldLeft, socialTop, socialWidth, kRowHeight}, *root);
+  facebookLoginButton_->addTarget(self, &LoginVC::facebookLoginButtonTapped,
+                                  kit::ControlEvent::touchUpInside);
+  googleLoginButton_ =
+      addButton(kGoogleIdentifier, "Google",
+                {kFieldLeft + socialWidth + kSocialGap, socialTop, socialWidth, kRowHeight}, *root);
+  googleLoginButton_->addTarget(self, &LoginVC::googleLoginButtonTapped,
+                                kit::ControlEvent::touchUpInside);
+  appleLoginButton_ = addButton(
+      kAppleIdentifier, "Apple",
+      {kFieldLeft + 2 * (socialWidth + kSocialGap), socialTop, socialWidth, kRowHeight}, *root);
+  appleLoginButton_->addTarget(self, &LoginVC::appleLoginButtonTapped,
+                               kit::ControlEvent::touchUpInside);
+  for (const auto& social : {facebookLoginButton_, googleLoginButton_, appleLoginButton_}) {
+    social->layer().cornerRadius = kRowHeight / 2;
+    social->layer().borderWidth = 1;
+  }
+  // Hidden in the layout until the screen has loaded.
+  appleLoginButton_->setHidden(true);
+
+  const double linkWidth = (kFieldWidth - kSocialGap) / 2;
+  termsButton_ =
+      addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 0, linkWidth, kLinkHeight}, *root);
+  termsButton_->addTarget(self, &LoginVC::termOfUseButtonTapped, kit::ControlEvent::touchUpInside);
+  privacyButton_ =
+      addButton(kPrivacyIdentifier, "Privacy Policy",
+                {kFieldLeft + linkWidth + kSocialGap, 0, linkWidth, kLinkHeight}, *root);
+  privacyButton_->addTarget(self, &LoginVC::privacyButtonTapped, kit::ControlEvent::touchUpInside);
+  for (const auto& link : {termsButton_, privacyButton_}) {
+    link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
+    link->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
+  }
+
+  signUpContainer_ = std::make_shared<kit::View>(
+      kit::Rect{0, 812 - kSignUpSectionHeight, 375, kSignUpSectionHeight});
+  signUpContainer_->accessibilityIdentifier = kSignUpContainerIdentifier;
+  root->addSubview(signUpContainer_);
+  kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::bottom, root,
+                              kit::LayoutAttribute::bottom, 1, 0)
+      ->setActive(true);
+  kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::leading, root,
+                              kit::LayoutAttribute::leading, 1, 0)
+      ->setActive(true);
+  kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::trailing, root,
+                              kit::LayoutAttribute::trailing, 1, 0)
+      ->setActive(true);
+  signUpSectionHeightConstr_ =
+      kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::height, nullptr,
+                                  kit::LayoutAttribute::notAnAttribute, 1, kSignUpSectionHeight);
+  signUpSectionHeightConstr_->setActive(true);
+  // The line keeps to the strip's top, above the home indicator's area that the strip grows by.
+  signUpLabel_ = std::make_shared<kit::Label>();
+  signUpLabel_->setFrame({0, 0, 375, kSignUpSectionHeight});
+  signUpLabel_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
+  signUpLabel_->setText("New here? Sign up");
+  signUpLabel_->setFont(kit::Font::boldSystemFont(kLoginSignUpFontSize));
+  signUpLabel_->setTextAlignment(kit::TextAlignment::center);
+  signUpLabel_->setTextColor(kit::Color::white());
+  signUpLabel_->accessibilityIdentifier = kSignUpLabelIdentifier;
+  signUpContainer_->addSubview(signUpLabel_);
 }
 
 std::shared_ptr<kit::Button> LoginVC::addButton(const char* identifier,
                                                 const std::string& title,
                                                 kit::Rect frame,
-                                                void (LoginVC::*action)(kit::Button&)) {
+                                                kit::View& parent) {
   auto button = std::make_shared<kit::Button>();
   button->setFrame(frame);
   button->setTitle(title, kit::ControlState::normal);
-  button->setTitleColor(accentColor, kit::ControlState::normal);
+  button->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   button->accessibilityIdentifier = identifier;
-  button->addTarget(sharedAs<LoginVC>(), action, kit::ControlEvent::touchUpInside);
-  view()->addSubview(button);
+  parent.addSubview(button);
   return button;
 }
 
@@ -65,70 +187,60 @@ std::shared_ptr<kit::TextField> LoginVC::addField(const char* identifier,
   field->setFrame(frame);
   field->setPlaceholder(placeholder);
   field->accessibilityIdentifier = identifier;
-  field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(sharedAs<LoginVC>()));
-  field->addTarget(sharedAs<LoginVC>(), &LoginVC::textFieldDidChangeEditing,
-                   kit::ControlEvent::editingChanged);
   view()->addSubview(field);
   return field;
 }
 
+std::shared_ptr<kit::View> LoginVC::addSeparator(const char* identifier, kit::Rect frame) {
+  auto line = std::make_shared<kit::View>(frame);
+  line->accessibilityIdentifier = identifier;
+  line->setBackgroundColor(kit::Color::gray());
+  view()->addSubview(line);
+  return line;
+}
+
 void LoginVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  // Under the hidden status bar's area, where bar buttons sit.
-  addButton(kBackButtonIdentifier, "Back",
-            {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight},
-            &LoginVC::menuButtonTapped);
-  emailTextField_ = addField(kEmailFieldIdentifier, "Username or email",
-                             {kFieldLeft, 240, kFieldWidth, kRowHeight});
-  passwordTextField_ =
-      addField(kPasswordFieldIdentifier, "Password", {kFieldLeft, 300, kFieldWidth, kRowHeight});
-  passwordTextField_->isSecureTextEntry = true;
-  goButton_ = addButton(kGoButtonIdentifier, "DONE", {kFieldLeft, 370, kFieldWidth, kRowHeight},
-                        &LoginVC::goButtonTapped);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
-                           kit::ControlState::disabled);
-  goButton_->setEnabled(false);
-  auto viewTap = std::make_shared<kit::TapGestureRecognizer>();
-  viewTap->addTarget(sharedAs<LoginVC>(), &LoginVC::viewTapped);
-  viewTap->cancelsTouchesInView = false;  // the buttons still get their taps
-  view()->addGestureRecognizer(viewTap);
-  exploreButton_ =
-      addButton(kExploreButtonIdentifier, "Explore", {kFieldLeft, 430, kFieldWidth, kRowHeight},
-                &LoginVC::exploreButtonTapped);
+  const auto self = sharedAs<LoginVC>();
+  appleLoginButton_->setHidden(false);
+  signUpSectionHeightConstr_->setConstant(signUpSectionHeightConstr_->constant() +
+                                          bottomSafeAreaInset);
+  tavlinTitleLabel_->setTextColor(accentColor);
+  trademarkLabel_->setTextColor(accentColor);
+  signUpContainer_->setBackgroundColor(accentColor);
+  forgetPasswordButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  exploreButton_->setTitleColor(accentColor, kit::ControlState::normal);
   // Kept in the form but neither seen nor touchable.
   exploreButton_->setAlpha(0);
-  addButton(kForgetPasswordIdentifier, "Forgot password?",
-            {kFieldLeft, 490, kFieldWidth, kRowHeight}, &LoginVC::forgetPasswordTapped);
-  const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
-  addButton(kFacebookIdentifier, "Facebook", {kFieldLeft, 560, socialWidth, kRowHeight},
-            &LoginVC::facebookLoginButtonTapped);
-  addButton(kGoogleIdentifier, "Google",
-            {kFieldLeft + socialWidth + kSocialGap, 560, socialWidth, kRowHeight},
-            &LoginVC::googleLoginButtonTapped);
-  appleLoginButton_ =
-      addButton(kAppleIdentifier, "Apple",
-                {kFieldLeft + 2 * (socialWidth + kSocialGap), 560, socialWidth, kRowHeight},
-                &LoginVC::appleLoginButtonTapped);
-  appleLoginButton_->setHidden(false);
-  auto signUpLabel = std::make_shared<kit::Label>();
-  signUpLabel->setFrame({kFieldLeft, 640, kFieldWidth, kRowHeight});
-  signUpLabel->setText("New here? Sign up");
-  signUpLabel->setTextAlignment(kit::TextAlignment::center);
-  signUpLabel->setTextColor(accentColor);
-  signUpLabel->accessibilityIdentifier = kSignUpLabelIdentifier;
+  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
+                           kit::ControlState::disabled);
+  goButton_->setTitle("DONE", kit::ControlState::normal);
+  goButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  goButton_->setEnabled(false);
+  auto viewTap = std::make_shared<kit::TapGestureRecognizer>();
+  viewTap->addTarget(self, &LoginVC::viewTapped);
+  viewTap->cancelsTouchesInView = false;  // the buttons still get their taps
+  view()->addGestureRecognizer(viewTap);
+  for (const auto& field : {emailTextField_, passwordTextField_}) {
+    field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
+    field->addTarget(self, &LoginVC::textFieldDidChangeEditing, kit::ControlEvent::editingChanged);
+  }
+  kelbrin::UIUtil::addShadowTo(*signUpContainer_, std::nullopt, kelbrin::ShadowPosition::top,
+                               UIUtil::screenSide(), kLoginShadowHeight, kit::Color::black());
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
-  tap->addTarget(sharedAs<LoginVC>(), &LoginVC::signUpLabelTapped);
-  signUpLabel->addGestureRecognizer(tap);
-  signUpLabel->setUserInteractionEnabled(true);
-  view()->addSubview(signUpLabel);
-  const double linkWidth = (kFieldWidth - kSocialGap) / 2;
-  for (auto link :
-       {addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 752, linkWidth, kLinkHeight},
-                  &LoginVC::termOfUseButtonTapped),
-        addButton(kPrivacyIdentifier, "Privacy Policy",
-                  {kFieldLeft + linkWidth + kSocialGap, 752, linkWidth, kLinkHeight},
-                  &LoginVC::privacyButtonTapped)})
-    link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
+  tap->addTarget(self, &LoginVC::signUpLabelTapped);
+  signUpLabel_->addGestureRecognizer(tap);
+  signUpLabel_->setUserInteractionEnabled(true);
+}
+
+void LoginVC::viewDidLayoutSubviews() {
+  // The terms and privacy links sit just above the sign-up strip, however tall it grew.
+  const double top = signUpContainer_->frame().minY() - kLoginLinkGap - kLinkHeight;
+  for (const auto& link : {termsButton_, privacyButton_}) {
+    auto frame = link->frame();
+    frame.origin.y = top;
+    link->setFrame(frame);
+  }
 }
 
 std::optional<std::string> LoginVC::validationMessage() const {
@@ -143,9 +255,30 @@ void LoginVC::textFieldDidChangeEditing(kit::TextField&) {
   goButton_->setEnabled(!validationMessage());
 }
 
+kit::View* LoginVC::separatorOf(const kit::TextField* field) const {
+  if (field == emailTextField_.get())
+    return emailSeparator_.get();
+  if (field == passwordTextField_.get())
+    return passwordSeparator_.get();
+  return nullptr;
+}
+
+void LoginVC::setSelectedTextField(std::shared_ptr<kit::TextField> field) {
+  if (auto* losing = separatorOf(selectedTextField_.get()))
+    losing->setBackgroundColor(kit::Color::gray());
+  if (auto* gaining = separatorOf(field.get()))
+    gaining->setBackgroundColor(accentColor);
+  selectedTextField_ = std::move(field);
+}
+
+void LoginVC::textFieldDidBeginEditing(kit::TextField& field) {
+  setSelectedTextField(field.sharedAs<kit::TextField>());
+}
+
 void LoginVC::textFieldDidEndEditing(kit::TextField& field) {
   if (&field == emailTextField_.get() && !field.text().empty() && trimmed(field.text()).empty())
     field.setText("");
+  setSelectedTextField(nullptr);
   goButton_->setEnabled(!validationMessage());
 }
 

@@ -11,6 +11,8 @@
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/LayoutConstraint.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
@@ -35,12 +37,22 @@ class LoginVC : public kit::ViewController,
   static constexpr char kAppleIdentifier[] = "LoginVC.apple";
   static constexpr char kTermsIdentifier[] = "LoginVC.terms";
   static constexpr char kPrivacyIdentifier[] = "LoginVC.privacy";
+  static constexpr char kTitleIdentifier[] = "LoginVC.title";
+  static constexpr char kTrademarkIdentifier[] = "LoginVC.trademark";
+  static constexpr char kEmailSeparatorIdentifier[] = "LoginVC.emailSeparator";
+  static constexpr char kPasswordSeparatorIdentifier[] = "LoginVC.passwordSeparator";
+  static constexpr char kSignUpContainerIdentifier[] = "LoginVC.signUpContainer";
+  static constexpr char kTitleText[] = "TAVLIN";
+  static constexpr char kTrademarkText[] = "\u2122";
+  // The sign-up strip's height as laid out, before the bottom safe-area inset is added.
+  static constexpr double kSignUpSectionHeight = 64;
   static constexpr char kMissingIdentifierText[] = "Please enter an username or email address.";
   static constexpr char kMissingPasswordText[] = "Password cannot be empty.";
   static constexpr char kFailureText[] = "Unable to sign in at the moment, please try later.";
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   bool prefersStatusBarHidden() const override { return true; }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
@@ -51,6 +63,7 @@ class LoginVC : public kit::ViewController,
 
   void goButtonTapped(kit::Button& sender);
   void textFieldDidChangeEditing(kit::TextField& field);
+  void textFieldDidBeginEditing(kit::TextField& field) override;
   void textFieldDidEndEditing(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
   void emailSignupButtonTapped(kit::Button& sender);
@@ -75,12 +88,23 @@ class LoginVC : public kit::ViewController,
   std::shared_ptr<kit::TextField> passwordTextField() const { return passwordTextField_; }
   std::shared_ptr<kit::Button> goButton() const { return goButton_; }
   std::shared_ptr<kit::Button> exploreButton() const { return exploreButton_; }
+  std::shared_ptr<kit::View> emailSeparator() const { return emailSeparator_; }
+  std::shared_ptr<kit::View> passwordSeparator() const { return passwordSeparator_; }
+  std::shared_ptr<kit::View> signUpContainer() const { return signUpContainer_; }
+  std::shared_ptr<kit::Label> tavlinTitleLabel() const { return tavlinTitleLabel_; }
+  std::shared_ptr<kit::Label> trademarkLabel() const { return trademarkLabel_; }
+  const std::shared_ptr<kit::TextField>& selectedTextField() const { return selectedTextField_; }
+  // Recolours the separators: gray under the field losing the focus, the accent colour under the
+  // one gaining it.
+  void setSelectedTextField(std::shared_ptr<kit::TextField> field);
 
  private:
   std::shared_ptr<kit::Button> addButton(const char* identifier,
                                          const std::string& title,
                                          kit::Rect frame,
-                                         void (LoginVC::*action)(kit::Button&));
+                                         kit::View& parent);
+  std::shared_ptr<kit::View> addSeparator(const char* identifier, kit::Rect frame);
+  kit::View* separatorOf(const kit::TextField* field) const;
   // A page of the service (terms or privacy) in a stack of its own, its bar hidden.
   void presentPage(WebDisplayVC::Style style);
   // The kept sign-up form, made on first use.
@@ -89,11 +113,25 @@ class LoginVC : public kit::ViewController,
                                            const std::string& placeholder,
                                            kit::Rect frame);
 
+  std::shared_ptr<kit::View> signUpContainer_;
+  std::shared_ptr<kit::Label> tavlinTitleLabel_;
+  std::shared_ptr<kit::Label> trademarkLabel_;
   std::shared_ptr<kit::TextField> emailTextField_;
+  std::shared_ptr<kit::View> emailSeparator_;
   std::shared_ptr<kit::TextField> passwordTextField_;
+  std::shared_ptr<kit::View> passwordSeparator_;
+  std::shared_ptr<kit::Button> forgetPasswordButton_;
+  std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<kit::Button> goButton_;
   std::shared_ptr<kit::Button> exploreButton_;
+  std::shared_ptr<kit::Label> signUpLabel_;
+  std::shared_ptr<kit::LayoutConstraint> signUpSectionHeightConstr_;
   std::shared_ptr<kit::Button> appleLoginButton_;
+  std::shared_ptr<kit::Button> facebookLoginButton_;
+  std::shared_ptr<kit::Button> googleLoginButton_;
+  std::shared_ptr<kit::Button> termsButton_;
+  std::shared_ptr<kit::Button> privacyButton_;
+  std::shared_ptr<kit::TextField> selectedTextField_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -4,8 +4,11 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/accounts/LoginVC.hpp"
@@ -28,6 +31,8 @@ constexpr double kButtonHeight = 48;
 constexpr double kButtonLeft = 40;
 constexpr double kNewLoginVCSocialGap = 10;
 constexpr kit::Color kBackground{1.0, 1.0, 1.0, 1.0};
+// The animated picture fills the width between the menu and the buttons.
+constexpr kit::Rect kGIFFrame{0, 150, 375, 300};
 
 }  // namespace
 
@@ -35,6 +40,32 @@ void NewLoginVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
   root->setBackgroundColor(kBackground);
   setView(root);
+  loginGIFImgV_ = std::make_shared<kit::ImageView>();
+  loginGIFImgV_->setFrame(kGIFFrame);
+  loginGIFImgV_->setContentMode(kit::ContentMode::scaleAspectFit);
+  loginGIFImgV_->accessibilityIdentifier = kGIFImageIdentifier;
+  root->addSubview(loginGIFImgV_);
+}
+
+void NewLoginVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  // Only the latest appearance's animation is shown.
+  const int load = ++animationLoads_;
+  loadingAnimation_ = true;
+  auto show = replies_.wrap([this, load](std::shared_ptr<kit::AnimatedImage> animation) {
+    if (load != animationLoads_)
+      return;
+    loadingAnimation_ = false;
+    loginGIFImgV_->setAnimatedImage(std::move(animation));
+  });
+  // The callable is moved on to the main queue, where it runs and is let go.
+  kit::BackgroundQueue::shared().async(
+      [show = std::move(show), queue = kit::MainQueue::shared()]() mutable {
+        auto animation = kit::AnimatedImage::named(kLoginAnimationName);
+        queue->async([show = std::move(show), animation = std::move(animation)]() mutable {
+          show(std::move(animation));
+        });
+      });
 }
 
 std::shared_ptr<kit::Button> NewLoginVC::addButton(const char* identifier,

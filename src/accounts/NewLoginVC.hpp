@@ -13,6 +13,7 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/DrawerControllerDelegate.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
@@ -29,12 +30,18 @@ class NewLoginVC : public kit::ViewController,
   static constexpr char kAppleIdentifier[] = "NewLoginVC.apple";
   static constexpr char kMenuIdentifier[] = "NewLoginVC.menu";
   static constexpr char kSpinnerIdentifier[] = "NewLoginVC.spinner";
+  static constexpr char kGIFImageIdentifier[] = "NewLoginVC.loginGIFImgV";
+  // The animated picture at the top of the screen, drawn into the app's resources.
+  static constexpr char kLoginAnimationName[] = "quorbel_animation";
   static constexpr char kGuestFailureText[] = "Unable to sign in at the moment, please try later.";
   // The user-defaults key of this install's vendor identifier, made once on first use.
   static constexpr char kVendorIdentifierKey[] = "kTavlinVendorIdentifier";
 
   void loadView() override;
   void viewDidLoad() override;
+  // Every appearance plays a freshly loaded animation from its first frame, read and decoded off
+  // the main thread.
+  void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
@@ -62,6 +69,9 @@ class NewLoginVC : public kit::ViewController,
   static void setLoading(kit::Button& button, bool loading);
 
   std::shared_ptr<kit::Button> menuButton() const { return menuButton_; }
+  std::shared_ptr<kit::ImageView> loginGIFImgV() const { return loginGIFImgV_; }
+  // The animation of the latest appearance is still being read.
+  bool isLoadingAnimation() const { return loadingAnimation_; }
 
  private:
   std::shared_ptr<kit::Button> addButton(const char* identifier,
@@ -71,6 +81,9 @@ class NewLoginVC : public kit::ViewController,
 
   std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<kit::Button> appleLoginButton_;
+  std::shared_ptr<kit::ImageView> loginGIFImgV_;
+  int animationLoads_ = 0;
+  bool loadingAnimation_ = false;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

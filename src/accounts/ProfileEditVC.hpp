@@ -70,6 +70,10 @@ class ProfileEditVC : public kit::TableViewController,
   ~ProfileEditVC() override;
 
   void viewDidLoad() override;
+  // Light content while the editor is on show.
+  kit::StatusBarStyle preferredStatusBarStyle() const override {
+    return kit::StatusBarStyle::lightContent;
+  }
 
   bool hasUnsavedChanges() const;
   void showErrorBanner(const std::string& message);

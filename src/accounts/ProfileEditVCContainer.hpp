@@ -20,6 +20,16 @@ class ProfileEditVCContainer : public kit::ViewController {
   ~ProfileEditVCContainer() override;
   void loadView() override;
   void viewDidLoad() override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
+  // The embedded editor chooses the status bar's style.
+  std::shared_ptr<kit::ViewController> childForStatusBarStyle() const override {
+    return profileEditVC;
+  }
 
   void backButtonTapped(kit::Button& sender);
   void doneButtonTapped(kit::Button& sender);

@@ -4,6 +4,8 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
@@ -14,6 +16,7 @@ namespace tavlin {
 namespace {
 
 constexpr double kDimAlpha = 0.4;
+constexpr double kResetBarHeight = 44;
 
 }  // namespace
 
@@ -22,47 +25,64 @@ ResetPasswordVC::~ResetPasswordVC() {
                     "destroy-instance-log");
 }
 
+// The layout: a bar under the status bar's area with the back button, the title, the address
+// over its line and the reset button.
 void ResetPasswordVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
   root->setBackgroundColor(kit::Color::white());
   setView(root);
+  const auto self = sharedAs<ResetPasswordVC>();
+
+  navBarView_ = std::make_shared<kit::View>(
+      kit::Rect{0, kit::Screen::main().safeAreaInsets().top, 375, kResetBarHeight});
+  root->addSubview(navBarView_);
+  auto back = std::make_shared<kit::Button>();
+  back->setFrame({12, 0, 60, kResetBarHeight});
+  back->setTitle("Back", kit::ControlState::normal);
+  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  back->accessibilityIdentifier = kBackButtonIdentifier;
+  back->addTarget(self, &ResetPasswordVC::backBtnTapped, kit::ControlEvent::touchUpInside);
+  navBarView_->addSubview(back);
+
+  titleLabel_ = std::make_shared<kit::Label>();
+  titleLabel_->setFrame({40, 150, 295, 36});
+  titleLabel_->setText(kTitleText);
+  titleLabel_->setFont(kit::Font::boldSystemFont(22));
+  titleLabel_->setTextAlignment(kit::TextAlignment::center);
+  titleLabel_->accessibilityIdentifier = kTitleIdentifier;
+  root->addSubview(titleLabel_);
+
+  emailTxtField_ = std::make_shared<kit::TextField>();
+  emailTxtField_->setFrame({40, 240, 295, 44});
+  emailTxtField_->setPlaceholder("Email address");
+  emailTxtField_->keyboardType = kit::KeyboardType::emailAddress;
+  emailTxtField_->accessibilityIdentifier = kEmailFieldIdentifier;
+  root->addSubview(emailTxtField_);
+  emailSeparator_ = std::make_shared<kit::View>(kit::Rect{40, 284, 295, 1});
+  root->addSubview(emailSeparator_);
+
+  resetPasswordButton_ = std::make_shared<kit::Button>();
+  resetPasswordButton_->setFrame({40, 320, 295, 44});
+  resetPasswordButton_->setTitle("Reset Password", kit::ControlState::normal);
+  resetPasswordButton_->accessibilityIdentifier = kResetButtonIdentifier;
+  resetPasswordButton_->addTarget(self, &ResetPasswordVC::resetPasswordBtnTapped,
+                                  kit::ControlEvent::touchUpInside);
+  root->addSubview(resetPasswordButton_);
 }
 
 void ResetPasswordVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<ResetPasswordVC>();
+  titleLabel_->setTextColor(accentColor);
   lightUpColor_ = accentColor;
   dimColor_ = accentColor.withAlphaComponent(kDimAlpha);
-
-  auto back = std::make_shared<kit::Button>();
-  back->setFrame({12, 12, 60, 44});
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(accentColor, kit::ControlState::normal);
-  back->accessibilityIdentifier = kBackButtonIdentifier;
-  back->addTarget(self, &ResetPasswordVC::backBtnTapped, kit::ControlEvent::touchUpInside);
-  view()->addSubview(back);
-
-  emailTxtField_ = std::make_shared<kit::TextField>();
-  emailTxtField_->setFrame({40, 240, 295, 44});
-  emailTxtField_->setPlaceholder("Email address");
-  emailTxtField_->accessibilityIdentifier = kEmailFieldIdentifier;
+  // The line is dim until the field is edited.
+  emailSeparator_->setBackgroundColor(dimColor_);
+  resetPasswordButton_->setTitleColor(dimColor_, kit::ControlState::disabled);
+  resetPasswordButton_->setTitleColor(lightUpColor_, kit::ControlState::normal);
   emailTxtField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
   emailTxtField_->addTarget(self, &ResetPasswordVC::emailTextFieldDidChangeText,
                             kit::ControlEvent::editingChanged);
-  view()->addSubview(emailTxtField_);
-  emailSeparator_ = std::make_shared<kit::View>(kit::Rect{40, 284, 295, 1});
-  emailSeparator_->setBackgroundColor(dimColor_);
-  view()->addSubview(emailSeparator_);
-
-  resetPasswordButton_ = std::make_shared<kit::Button>();
-  resetPasswordButton_->setFrame({40, 320, 295, 44});
-  resetPasswordButton_->setTitle("Reset Password", kit::ControlState::normal);
-  resetPasswordButton_->setTitleColor(dimColor_, kit::ControlState::disabled);
-  resetPasswordButton_->setTitleColor(lightUpColor_, kit::ControlState::normal);
-  resetPasswordButton_->accessibilityIdentifier = kResetButtonIdentifier;
-  resetPasswordButton_->addTarget(self, &ResetPasswordVC::resetPasswordBtnTapped,
-                                  kit::ControlEvent::touchUpInside);
-  view()->addSubview(resetPasswordButton_);
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(self, &ResetPasswordVC::viewTapped);
   tap->cancelsTouchesInView = false;  // the buttons still get their taps
@@ -128,12 +148,8 @@ void ResetPasswordVC::requestPasswordReset() {
         emailTxtField_->setText("");
         kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSentText, this);
       } else {
-        // A lost connection brings no message.
-        kelbrin::AlertStore::okayAlertWithTitle(
-            kFailedTitle,
-            kelbrin::AlertStore::messageOr(message,
-                                           AuthenticationService::kResetPasswordTimeoutText),
-            this);
+        // A request that failed brings no message: the alert store's own line says so.
+        kelbrin::AlertStore::okayAlertWithTitle(kFailedTitle, message, this);
       }
     }
     updateResetPasswordButton();

@@ -10,6 +10,7 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
@@ -22,6 +23,8 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
   static constexpr char kEmailFieldIdentifier[] = "ResetPasswordVC.email";
   static constexpr char kResetButtonIdentifier[] = "ResetPasswordVC.reset";
   static constexpr char kBackButtonIdentifier[] = "ResetPasswordVC.back";
+  static constexpr char kTitleIdentifier[] = "ResetPasswordVC.title";
+  static constexpr char kTitleText[] = "RESET PASSWORD";
   static constexpr char kInvalidEmailText[] = "Invalid Email Address";
   static constexpr char kSentText[] = "Reset Password Link is sent, please check your inbox.";
   static constexpr char kFailedTitle[] = "Failed";
@@ -30,6 +33,10 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
   void loadView() override;
   void viewDidLoad() override;
   bool prefersStatusBarHidden() const override { return true; }
+  // Light content whenever the screen is on show.
+  kit::StatusBarStyle preferredStatusBarStyle() const override {
+    return kit::StatusBarStyle::lightContent;
+  }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
   }
@@ -48,6 +55,7 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
 
   std::shared_ptr<kit::TextField> emailTxtField() const { return emailTxtField_; }
   std::shared_ptr<kit::Button> resetPasswordButton() const { return resetPasswordButton_; }
+  std::shared_ptr<kit::Label> titleLabel() const { return titleLabel_; }
 
  private:
   void updateResetPasswordButton();
@@ -55,6 +63,8 @@ class ResetPasswordVC : public kit::ViewController, public kit::TextFieldDelegat
 
   std::shared_ptr<kit::TextField> emailTxtField_;
   std::shared_ptr<kit::View> emailSeparator_;
+  std::shared_ptr<kit::View> navBarView_;
+  std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Button> resetPasswordButton_;
   kit::Color dimColor_;
   kit::Color lightUpColor_;

@@ -163,8 +163,14 @@ void UserTableCell::ensureObserving() {
   if (observing_)
     return;
   observing_ = true;
+  const auto self = sharedAs<UserTableCell>();
+  auto nameTap = std::make_shared<kit::TapGestureRecognizer>();
+  nameTap->addTarget(self, &UserTableCell::usernameLabelTapped);
+  usernameLabel_->addGestureRecognizer(nameTap);
+  profileImageButton_->addTarget(self, &UserTableCell::profileImageButtonTapped,
+                                 kit::ControlEvent::touchUpInside);
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
-  tap->addTarget(sharedAs<UserTableCell>(), &UserTableCell::extraInfoLabelTapped);
+  tap->addTarget(self, &UserTableCell::extraInfoLabelTapped);
   extraInfoLabel_->addGestureRecognizer(tap);
   followObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
       NotificationName::didUpdateFollowUser, nullptr,
@@ -179,6 +185,18 @@ void UserTableCell::didUpdateFollowUser(const kit::Notification& notification) {
     return;
   user->isFollowing = posted->isFollowing;
   updateFollowLabel();
+}
+
+void UserTableCell::usernameLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  if (auto host = delegate.lock())
+    host->userTableCellDidTapUsernameLabel(*this, recognizer);
+}
+
+void UserTableCell::profileImageButtonTapped(kit::Button& sender) {
+  if (auto host = delegate.lock())
+    host->userTableCellDidTapProfileImage(*this, sender);
 }
 
 void UserTableCell::extraInfoLabelTapped(kit::TapGestureRecognizer& recognizer) {

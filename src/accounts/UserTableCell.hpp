@@ -46,6 +46,10 @@ class UserTableCell : public kit::TableViewCell {
   void config(const std::shared_ptr<Contester>& contester);
   void config(const std::shared_ptr<User>& user, bool hideFollowLabel);
   void extraInfoLabelTapped(kit::TapGestureRecognizer& recognizer);
+  // Both tell the host, but the avatar and the name take no touches (a tap on them selects the
+  // row), so neither is sent.
+  void usernameLabelTapped(kit::TapGestureRecognizer& recognizer);
+  void profileImageButtonTapped(kit::Button& sender);
 
   std::weak_ptr<UserTableCellDelegate> delegate;
   std::shared_ptr<Contester> contester;

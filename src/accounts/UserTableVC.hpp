@@ -74,6 +74,12 @@ class UserTableVC : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return kit::InterfaceOrientationMask::portrait;
+  }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::portrait;
+  }
 
   void backButtonTapped(kit::Button& sender);
   void rightButtonTapped(kit::Button& sender);

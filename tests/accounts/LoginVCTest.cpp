@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
 #include "src/shell/WebDisplayVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -115,6 +116,55 @@ TEST_F(LoginVCTest, ATapBesideTheFieldsEndsEditingAndATapOnAFieldMovesToIt) {
   settle();
   EXPECT_FALSE(form->passwordTextField()->isEditing());
   EXPECT_FALSE(kit::Keyboard::isVisible());
+}
+
+TEST_F(LoginVCTest, TheSeparatorOfTheFieldBeingEditedTakesTheAccentColour) {
+  tavlin::accentColor = kit::Color{0.6, 0.1, 0.3, 1};
+  show();
+  const auto email = form->emailSeparator();
+  const auto password = form->passwordSeparator();
+  EXPECT_EQ(email->backgroundColor(), kit::Color::gray());
+  EXPECT_EQ(password->backgroundColor(), kit::Color::gray());
+
+  screen().tap(By::identifier(LoginVC::kEmailFieldIdentifier));
+  settle();
+  EXPECT_EQ(form->selectedTextField(), form->emailTextField());
+  EXPECT_EQ(email->backgroundColor(), tavlin::accentColor);
+  EXPECT_EQ(password->backgroundColor(), kit::Color::gray());
+
+  screen().pressReturn(*form->emailTextField());  // on to the password
+  settle();
+  EXPECT_EQ(form->selectedTextField(), form->passwordTextField());
+  EXPECT_EQ(email->backgroundColor(), kit::Color::gray());
+  EXPECT_EQ(password->backgroundColor(), tavlin::accentColor);
+
+  screen().tapAt({187, 80});  // beside the fields
+  settle();
+  EXPECT_FALSE(form->selectedTextField());
+  EXPECT_EQ(email->backgroundColor(), kit::Color::gray());
+  EXPECT_EQ(password->backgroundColor(), kit::Color::gray());
+}
+
+TEST_F(LoginVCTest, TheTitleAndTheSignUpStripWearTheAccentColourAboveTheHomeIndicator) {
+  tavlin::accentColor = kit::Color{0.6, 0.1, 0.3, 1};
+  tavlin::bottomSafeAreaInset = 34;
+  show();
+  EXPECT_EQ(form->tavlinTitleLabel()->textColor(), tavlin::accentColor);
+  EXPECT_EQ(form->trademarkLabel()->textColor(), tavlin::accentColor);
+  EXPECT_TRUE(screen().exists(By::text(LoginVC::kTrademarkText)));
+  const auto strip = form->signUpContainer();
+  EXPECT_EQ(strip->backgroundColor(), tavlin::accentColor);
+  EXPECT_GT(strip->layer().shadowOpacity, 0);
+  const auto frame = support::ScreenDriver::frameInWindow(*strip);
+  EXPECT_EQ(frame.height(), LoginVC::kSignUpSectionHeight + 34);
+  EXPECT_EQ(frame.maxY(), window().bounds().maxY());
+  // The line stays tappable above the inset, and the links stay above the strip.
+  const auto line = support::ScreenDriver::frameInWindow(
+      *screen().find(By::identifier(LoginVC::kSignUpLabelIdentifier)));
+  EXPECT_LE(line.maxY(), window().bounds().maxY() - 34);
+  for (const char* link : {LoginVC::kTermsIdentifier, LoginVC::kPrivacyIdentifier})
+    EXPECT_LE(support::ScreenDriver::frameInWindow(*screen().find(By::identifier(link))).maxY(),
+              frame.minY());
 }
 
 TEST_F(LoginVCTest, ExploreOpensTheMainScreenWithNobodySignedIn) {

@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TextField.hpp"
@@ -111,6 +114,50 @@ TEST_F(NewLoginVCTest, TheLandingMenuAndTheFormsBackSitUnderTheStatusBarArea) {
   const auto back = screen().find(By::identifier(tavlin::LoginVC::kBackButtonIdentifier));
   EXPECT_GE(topOf(*back), barTop);
   EXPECT_TRUE(back->takesTouches());
+}
+
+TEST_F(NewLoginVCTest, EveryAppearancePlaysAFreshlyLoadedAnimation) {
+  kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
+  auto landing = std::make_shared<NewLoginVC>();
+  window().setRootViewController(landing);
+  queue().runUntil([&] { return !landing->isLoadingAnimation(); }, 10);
+  settle();
+  auto picture = screen().find<kit::ImageView>(By::identifier(NewLoginVC::kGIFImageIdentifier));
+  const auto first = picture->animatedImage();
+  ASSERT_TRUE(first);
+  EXPECT_GT(first->frames().size(), 1u);
+  EXPECT_TRUE(picture->isAnimating());
+  const auto before = picture->image();
+  clock().advance(first->frames().front().delay);
+  settle();
+  EXPECT_NE(picture->image(), before) << "it plays";
+
+  // The sign-in form covers the landing screen, and closing it shows the landing screen again.
+  screen().tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
+  settle();
+  screen().tap(By::identifier(tavlin::LoginVC::kBackButtonIdentifier));
+  settle();
+  queue().runUntil([&] { return !landing->isLoadingAnimation(); }, 10);
+  const auto again = picture->animatedImage();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, first) << "loaded afresh";
+  EXPECT_TRUE(picture->isAnimating());
+}
+
+TEST_F(NewLoginVCTest, AnAnimationReadAfterTheScreenIsGoneReachesNobody) {
+  kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
+  std::weak_ptr<NewLoginVC> weak;
+  {
+    auto landing = std::make_shared<NewLoginVC>();
+    weak = landing;
+    window().setRootViewController(landing);
+    window().setRootViewController(std::make_shared<kit::ViewController>());
+  }
+  settle();
+  EXPECT_TRUE(released(weak));
+  kit::BackgroundQueue::shared().waitUntilIdle();
+  queue().runUntilIdle();
+  EXPECT_EQ(logged("NewLoginVC", "dispose"), 1);
 }
 
 // The landing screen at the centre of a drawer with a menu on its left, as the signed-out root

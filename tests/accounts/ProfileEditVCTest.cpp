@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/ModalPresentationStyle.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
@@ -67,6 +69,17 @@ TEST_F(ProfileEditVCTest, UnchangedItLeavesWithoutAQuestion) {
   screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
   settle();
   EXPECT_FALSE(editorShown());
+}
+
+TEST_F(ProfileEditVCTest, OpenedFullScreenItStaysUprightUnderALightStatusBar) {
+  frame = std::make_shared<ProfileEditVCContainer>();
+  frame->user = user;
+  frame->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  present(frame);
+  EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::lightContent);
+  EXPECT_EQ(frame->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+  EXPECT_EQ(frame->preferredInterfaceOrientationForPresentation(),
+            kit::InterfaceOrientation::portrait);
 }
 
 TEST_F(ProfileEditVCTest, ChangedFieldsTurnGreenAndAreCollected) {

@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "kelbrin/AlertStore.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -93,6 +96,26 @@ TEST_F(ResetPasswordVCTest, ARefusalShowsFailedAndTheSameAddressCanBeSentAgain) 
             tavlin::AuthenticationService::kResetPasswordRefusalText);
   EXPECT_EQ(reset->emailTxtField()->text(), "ada@example.com");
   EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+}
+
+TEST_F(ResetPasswordVCTest, AFailedRequestShowsFailedWithTheGeneralLine) {
+  server().reply("/apis/forgotPassword", json::array());  // no reply the service would give
+  show();
+  screen().type(By::identifier(ResetPasswordVC::kEmailFieldIdentifier), "ada@example.com");
+  settle();
+  send(1);
+  auto alert = driver().alert();
+  EXPECT_EQ(alert->title(), ResetPasswordVC::kFailedTitle);
+  EXPECT_EQ(alert->message().value_or(""), kelbrin::AlertStore::kGeneralFailureText);
+  EXPECT_TRUE(reset->resetPasswordButton()->isEnabled());
+}
+
+TEST_F(ResetPasswordVCTest, TheTitleWearsTheAccentColourAndTheStatusBarIsLight) {
+  tavlin::accentColor = kit::Color{0.6, 0.1, 0.3, 1};
+  show();
+  EXPECT_TRUE(screen().exists(By::text(ResetPasswordVC::kTitleText)));
+  EXPECT_EQ(reset->titleLabel()->textColor(), tavlin::accentColor);
+  EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::lightContent);
 }
 
 TEST_F(ResetPasswordVCTest, TheSignInFormKeepsOneResetScreenUntilSomebodySignsIn) {

@@ -6,7 +6,10 @@
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
+#include "src/accounts/LoginVC.hpp"
+#include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -382,6 +385,30 @@ TEST_F(SignUpVCTest, ClosingSignsOutOfTheProvidersAndForgetsThePasswords) {
   EXPECT_FALSE(form->presentingViewController());
   EXPECT_EQ(form->emailTextField()->text(), "ada@example.com") << "kept for the next opening";
   EXPECT_EQ(form->passwordTextField()->text(), "");
+}
+
+TEST_F(SignUpVCTest, TheFieldBeingEditedStaysAboveTheKeyboardInTheSheetOfTheSignInForm) {
+  window().setRootViewController(std::make_shared<tavlin::LoginVC>());
+  settle();
+  screen().tap(By::identifier(tavlin::LoginVC::kSignUpLabelIdentifier));
+  settle();
+  driver().tapAlertAction("Email Address");
+  settle();
+  form = tavlin::cachedSignUpVC;
+  ASSERT_TRUE(form && form->view()->window());
+  for (const char* field : {SignUpVC::kConfirmPasswordFieldIdentifier,
+                            SignUpVC::kEmailFieldIdentifier}) {
+    SCOPED_TRACE(field);
+    screen().tap(By::identifier(field));
+    settle();
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    const auto frame = support::ScreenDriver::frameInWindow(*screen().find(By::identifier(field)));
+    EXPECT_LE(frame.maxY(), kit::Keyboard::shownFrame().minY());
+    EXPECT_GE(frame.minY(), 0);
+  }
+  form->view()->endEditing(true);
+  settle();
+  EXPECT_EQ(form->view()->transform().ty, 0) << "the form is back in its place";
 }
 
 TEST_F(SignUpVCTest, AReplyAfterTheScreenIsGoneOnlyHidesTheOverlay) {

@@ -263,6 +263,21 @@ TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
 }
 
 TEST_F(UserTableVCTest, ARowOpensThePersonsProfile) {
+  server().reply("/apis/getUserFollowers",
+                 json{{"status", "success"}, {"data", {listedUser("u-3", "ada")}}});
+  open(UserTableType::userFollowers("u-9"));
+  EXPECT_EQ(list->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
+  EXPECT_EQ(list->preferredInterfaceOrientationForPresentation(),
+            kit::InterfaceOrientation::portrait);
+  waitForRows(1);
+  // A tap on the name or the avatar is the row's: it looks the person up to open them.
+  screen().tap(*row(0)->usernameLabel());
+  ASSERT_TRUE(server().waitForRequests(2));
+  EXPECT_EQ(server().requests().back().path, "/apis/getUserProfile");
+  EXPECT_EQ(logged("username tapped", "userTableCell(_:didTapUsernameLabel:)"), 0);
+}
+
+TEST_F(UserTableVCTest, ARowOfAKnownPersonOpensTheirProfile) {
   auto known = tavlin::User::make("u-2", "grace");
   tavlin::Factory::shared().add(known);
   server().reply("/apis/getUserFollowers",

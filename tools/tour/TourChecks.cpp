@@ -868,6 +868,9 @@ constexpr Allowed kAllowed[] = {
      "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
     {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer", FindingKind::coveredButton,
      "the cards under the top one of a swipe deck lie beneath it, hearts and all"},
+    {"sign-up-filled-in", "View", FindingKind::outsideWindow,
+     "the sign-up form lifts the field being edited above the keyboard, sliding its top out of "
+     "the window until the keyboard goes"},
     {"", "ClothItemDetailVC.pageScrollView in ClothItemDetailVC", FindingKind::shortPage,
      "the item screen opens on its whole picture; a scroll, drag or wheel over a page pushes the "
      "header away and gives the page the window"},

@@ -105,6 +105,11 @@ bool AppWalk::wait(const std::string& what,
 
 namespace {
 
+// The landing screen is pictured with its animation, once it has been read.
+bool landingReady(NewLoginVC& landing) {
+  return !landing.isLoadingAnimation();
+}
+
 constexpr const char* kHints[] = {"SwipeHintOverlayView", "ContestVC.rules.back",
                                   MyFoliosVC::kOverlayIdentifier};
 
@@ -327,7 +332,7 @@ void AppWalk::signOut() {
   }
   settle();
   wait("the signed-out member", [] { return currentUser == nullptr; });
-  arrive<NewLoginVC>("the landing screen");
+  arrive<NewLoginVC>("the landing screen", landingReady);
 }
 
 void AppWalk::run(std::vector<Step> steps, Start start) {
@@ -364,7 +369,7 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
   return {
       {"the sign-in form (LoginVC) and password reset (ResetPasswordVC) from the landing screen",
        [](AppWalk& w) {
-         w.arrive<NewLoginVC>("the landing screen");
+         w.arrive<NewLoginVC>("the landing screen", landingReady);
          w.tap(By::identifier(NewLoginVC::kExistingUserIdentifier));
          auto form = w.arrive<LoginVC>("the sign-in form");
          w.tap(By::identifier(LoginVC::kForgetPasswordIdentifier));

@@ -217,4 +217,20 @@ TEST_F(AnimatedImageTest, TheAppsLoadingAnimationIsDrawnAtBuildTime) {
   EXPECT_EQ(frames[3].image->pixel(0, 0), kClear);
 }
 
+TEST_F(AnimatedImageTest, TheLandingScreensAnimationIsDrawnAtBuildTime) {
+  kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
+  auto animation = kit::AnimatedImage::named("quorbel_animation");
+  ASSERT_TRUE(animation);
+  EXPECT_EQ(animation->frames().size(), 24u);
+  EXPECT_EQ(animation->loopCount(), 0);
+  EXPECT_NEAR(animation->duration(), 1.92, 1e-9);
+  EXPECT_EQ(animation->size(), (kit::Size{600, 440}));
+  // White around the deck, the front card's outline dark, and the front card sways: the frames
+  // a quarter of a turn apart differ where its edge passes.
+  const auto& frames = animation->frames();
+  EXPECT_GT(frames[0].image->pixel(4, 4).red, 0.99);
+  EXPECT_LT(frames[0].image->pixel(300, 78).red, 0.3) << "the front card's top edge";
+  EXPECT_NE(frames[0].image->pixel(190, 300), frames[6].image->pixel(190, 300));
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TextField.hpp"
+#include "platform/ui/TextFieldDelegate.hpp"
+#include "platform/ui/TextView.hpp"
+#include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/walk/ScreenDriver.hpp"
@@ -99,6 +102,57 @@ TEST_F(KeyboardTest, DidNotificationsFollowTheAnimationAndComeFirstWhenInterrupt
                         Keyboard::willChangeFrameNotification, Keyboard::willHideNotification,
                         Keyboard::didHideNotification, Keyboard::willChangeFrameNotification,
                         Keyboard::willShowNotification, Keyboard::didShowNotification}));
+}
+
+// Writes down, in order, the editing events of the fields it is the delegate of.
+class EditingLog : public kit::TextFieldDelegate, public kit::TextViewDelegate {
+ public:
+  explicit EditingLog(std::vector<std::string>& events) : events_(events) {}
+  void textFieldDidBeginEditing(kit::TextField& field) override {
+    events_.push_back("begin " + field.accessibilityIdentifier);
+  }
+  void textFieldDidEndEditing(kit::TextField& field) override {
+    events_.push_back("end " + field.accessibilityIdentifier);
+  }
+  void textViewDidBeginEditing(kit::TextView& view) override {
+    events_.push_back("begin " + view.accessibilityIdentifier);
+  }
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+TEST_F(KeyboardTest, AFieldBeginsEditingBeforeTheKeyboardSaysItWillShow) {
+  auto window = std::make_shared<kit::Window>();
+  window->setRootViewController(std::make_shared<kit::ViewController>());
+  window->makeKeyAndVisible();
+  support::ScreenDriver driver(window);
+  driver.pump();
+  std::vector<std::string> events;
+  auto log = std::make_shared<EditingLog>(events);
+  const auto root = window->rootViewController()->view();
+  auto first = std::make_shared<kit::TextField>(Rect(20, 100, 335, 40));
+  first->accessibilityIdentifier = "first";
+  auto second = std::make_shared<kit::TextField>(Rect(20, 160, 335, 40));
+  second->accessibilityIdentifier = "second";
+  auto notes = std::make_shared<kit::TextView>(Rect(20, 220, 335, 120));
+  notes->accessibilityIdentifier = "notes";
+  for (const auto& field : {first, second}) {
+    field->setDelegate(log);
+    root->addSubview(field);
+  }
+  notes->setDelegate(log);
+  root->addSubview(notes);
+  const auto token = kit::NotificationCenter::defaultCenter().addObserver(
+      Keyboard::willShowNotification, nullptr,
+      [&events](const kit::Notification&) { events.push_back("will show"); });
+
+  driver.tap(*first);
+  driver.tap(*second);
+  driver.tap(*notes);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin first", "will show", "end first", "begin second",
+                                      "will show", "end second", "begin notes", "will show"}));
 }
 
 }  // namespace
