@@ -27,6 +27,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
@@ -237,11 +238,16 @@ void EditPostVC::viewDidLoad() {
     folioContainer_->setAlpha(1);
     titleLabel_->setText("LOOKBOOK");
     tapToTagLabel_->setAlpha(0);
-    folioView_ = ImageSlideView::fromNib(folioContainer_->bounds());
-    folioView_->showPageIndicator = folioItem_->clothItems.size() > 1;
-    folioView_->clothItems = folioItem_->clothItems;
-    folioView_->reloadData();
-    folioContainer_->addSubview(folioView_);
+    // The lookbook's preview: no position badges, no favourite button, its texts shown.
+    const auto& make = Screens::shared().makeFolioItemsView;
+    folioView_ = make ? make(folioItem_, false, folioContainer_->bounds()) : nullptr;
+    if (folioView_) {
+      folioView_->hideFavoriteButton = true;
+      folioView_->favoriteButton()->setAlpha(0);
+      folioView_->hideTextLables = false;
+      folioView_->updateTextLabelsVisibility();
+      folioContainer_->addSubview(folioView_);
+    }
   }
   // 5. Edit mode changes only the caption.
   if (isInEditMode_) {

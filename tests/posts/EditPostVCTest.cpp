@@ -11,6 +11,10 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/MediaPicker.hpp"
+#include "src/lookbooks/FolioItemsView.hpp"
+#include "src/lookbooks/LookbookScreens.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
@@ -18,6 +22,7 @@
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -376,6 +381,39 @@ TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {
   EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
             EditPostVC::kNoMediaText);
   EXPECT_TRUE(uploads().empty());
+}
+
+TEST_F(EditPostVCTest, ALookbookPostShowsTheLookbooksPreviewWithItsTextsAndNoHeart) {
+  signIn();
+  tavlin::registerPostsScreens();
+  tavlin::registerLookbookScreens();
+  std::vector<std::shared_ptr<tavlin::ClothItem>> items;
+  for (int i = 0; i < 3; ++i) {
+    auto item = tavlin::ClothItem::parse(json{{"item_id", "i-" + std::to_string(i)}});
+    item->image = kit::Image::filled({40, 60}, kit::Color::gray());
+    items.push_back(item);
+  }
+  auto look = std::make_shared<tavlin::FolioItem>("f-1", "Layers", std::move(items));
+  look->subtitle = "Ada Lane";
+  // The lookbook route: the editor pushed inside the new-post stack, whose bar is hidden.
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  settle();
+
+  EXPECT_TRUE(screen().exists(By::text("LOOKBOOK")));
+  auto preview = std::dynamic_pointer_cast<tavlin::FolioItemsView>(editor->folioView());
+  ASSERT_TRUE(preview) << "the lookbook's own preview, not a carousel";
+  EXPECT_EQ(preview->layout(), "Folio3ItemsView");
+  EXPECT_TRUE(screen().exists(By::text("Layers")));
+  EXPECT_TRUE(screen().exists(By::text("@Ada Lane")));
+  EXPECT_TRUE(preview->hideFavoriteButton);
+  EXPECT_FALSE(screen().exists(By::identifier(tavlin::FolioItemsView::kFavoriteButtonIdentifier)));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(preview->imageViews()[i]->image(), look->clothItems[i]->image);
+  // The preview fills the square media area.
+  EXPECT_EQ(preview->frame().size.width, editor->mediaHeight());
 }
 
 }  // namespace
