@@ -18,6 +18,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
+#include "src/posts/EditTitleAlertView.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
@@ -113,6 +114,46 @@ class EditPostVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
 
   std::filesystem::path library_;
 };
+
+TEST_F(EditPostVCTest, TheHiddenGoLiveControlsAskForATitleAndRefuseAnEmptyOne) {
+  signIn();
+  openNewPost();
+  auto entry = std::dynamic_pointer_cast<NewPostVC>(
+      std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
+          ->viewControllers()
+          .front());
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->goLiveButton()->isHidden());
+  EXPECT_TRUE(entry->goLiveLabel()->isHidden());
+
+  // Shown for once, the label asks for the live video's title.
+  entry->goLiveLabel()->setHidden(false);
+  screen().tap(*entry->goLiveLabel());
+  settle();
+  ASSERT_TRUE(screen().exists(By::identifier(tavlin::EditTitleAlertView::kAlertIdentifier)));
+  EXPECT_TRUE(screen().exists(By::text("Live Video Title")));
+  EXPECT_TRUE(screen().exists(By::text("Go Live")));
+  screen().tap(By::identifier(tavlin::EditTitleAlertView::kSaveIdentifier));
+  settle();
+  auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "A title is required for live video.");
+  alert->dismiss(false);
+  settle();
+
+  // The button does the same; a title is taken without a word.
+  entry->goLiveButton()->sendActions(kit::ControlEvent::touchUpInside);
+  settle();
+  screen().type(By::identifier(tavlin::EditTitleAlertView::kTextFieldIdentifier), " Haul ");
+  screen().tap(By::identifier(tavlin::EditTitleAlertView::kSaveIdentifier));
+  settle();
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+
+  // New app settings hide the controls again.
+  kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdateAppSettings);
+  EXPECT_TRUE(entry->goLiveButton()->isHidden());
+  EXPECT_TRUE(entry->goLiveLabel()->isHidden());
+}
 
 TEST_F(EditPostVCTest, PickerSettingsAndPhotoScalingFollowTheLimits) {
   const auto photos = *NewPostVC::pickerConfiguration(tavlin::PostType::image);
