@@ -21,6 +21,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/ui/ImageViewZoom.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
@@ -132,6 +133,7 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   postContentContainer_->setBackgroundColor(kit::Color::white(0.96));
   postContentContainer_->setUserInteractionEnabled(true);
   postImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
+  ImageViewZoom::setPinchZoomEnabled(*postImageView_, true);
   videoContainer_->accessibilityIdentifier = kVideoIdentifier;
   videoContainer_->setAlpha(0);
   videoContainer_->setUserInteractionEnabled(true);

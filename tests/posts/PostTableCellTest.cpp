@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
@@ -14,6 +15,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/PostsScreens.hpp"
+#include "src/ui/ImageViewZoom.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -131,6 +133,18 @@ TEST_F(PostTableCellTest, ACommentLineLeadsWithItsAuthorsNameInBold) {
   }));
   screen().doubleTap(*cell->postContentContainer());
   EXPECT_TRUE(recorder->taps.empty());
+}
+
+TEST_F(PostTableCellTest, AFullPhotoWithoutAPhotoListZoomsUnderTwoFingers) {
+  auto post = postCellSample("p1");
+  post->image = kit::Image::filled({300, 300}, kit::Color::gray());
+  auto cell = showRow(post);
+  ASSERT_EQ(cell->postImageView()->image(), post->image);
+  screen().pinch(*cell->postImageView(), 2);
+  // Lifted, the zoomed picture springs back to its size.
+  const auto& animations = cell->postImageView()->runningAnimations();
+  ASSERT_FALSE(animations.empty());
+  EXPECT_DOUBLE_EQ(animations.front()->duration(), tavlin::ImageViewZoom::kSnapBackDuration);
 }
 
 TEST_F(PostTableCellTest, TapsReachTheHostAndTheSubmitButtonOnlyWhenShown) {
