@@ -82,6 +82,9 @@ void EditPostVC::buildViews() {
   mediaArea_ = std::make_shared<kit::View>();
   mediaArea_->setClipsToBounds(true);
   mediaArea_->setBackgroundColor(kit::Color::white(0.96));
+  // The photo area of the media: shown for photos (under their carousel), hidden otherwise.
+  postImageView_ = std::make_shared<kit::ImageView>();
+  postImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
   imageSlideContainer_ = std::make_shared<kit::View>();
   videoContainer_ = std::make_shared<kit::View>();
   videoContainer_->accessibilityIdentifier = kVideoIdentifier;
@@ -98,8 +101,8 @@ void EditPostVC::buildViews() {
   keyboardShownOverlay_->accessibilityIdentifier = kOverlayIdentifier;
   keyboardShownOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.4));
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           imageSlideContainer_, videoContainer_, folioContainer_, audioButton_, tapToTagLabel_,
-           keyboardShownOverlay_})
+           postImageView_, imageSlideContainer_, videoContainer_, folioContainer_, audioButton_,
+           tapToTagLabel_, keyboardShownOverlay_})
     mediaArea_->addSubview(view);
 
   captionTextView_ = std::make_shared<KelbrinTextView>();
@@ -140,6 +143,7 @@ void EditPostVC::layoutForm() {
   const double top = postButton_->alpha() > 0 ? statusBarHeight + kBarHeight : 0;
   mediaArea_->setFrame({0, top, width, mediaHeight_});
   const kit::Rect square{0, 0, side, side};
+  postImageView_->setFrame({0, 0, side, mediaHeight_});
   imageSlideContainer_->setFrame({0, 0, side, mediaHeight_});
   videoContainer_->setFrame(square);
   if (videoPlayer_)
@@ -214,6 +218,7 @@ void EditPostVC::viewDidLoad() {
   audioButton_->setAlpha(0);
   videoContainer_->setAlpha(0);
   if (post_ && post_->postType == PostType::video) {
+    postImageView_->setAlpha(0);
     videoContainer_->setAlpha(1);
     audioButton_->setAlpha(1);
     imageSlideContainer_->setAlpha(0);
@@ -229,11 +234,13 @@ void EditPostVC::viewDidLoad() {
     tapToTagLabel_->setAlpha(0);
     titleLabel_->setText("VIDEO");
   } else if (post_ && !post_->imagesInfo.empty()) {
+    postImageView_->setAlpha(1);
     imageSlideContainer_->setAlpha(1);
     folioContainer_->setAlpha(0);
     titleLabel_->setText("PHOTO");
     updateTagHint(1);
   } else if (folioItem_) {
+    postImageView_->setAlpha(0);
     imageSlideContainer_->setAlpha(0);
     folioContainer_->setAlpha(1);
     titleLabel_->setText("LOOKBOOK");

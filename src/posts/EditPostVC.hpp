@@ -142,6 +142,7 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::View> header_;
   std::shared_ptr<kit::View> mediaArea_;
+  std::shared_ptr<kit::ImageView> postImageView_;
   std::shared_ptr<kit::View> imageSlideContainer_;
   std::shared_ptr<kit::View> videoContainer_;
   std::shared_ptr<kit::VideoPlayerView> videoPlayer_;
