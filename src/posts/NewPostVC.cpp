@@ -219,8 +219,8 @@ void NewPostVC::goLiveButtonTapped(kit::Button&) {
 }
 
 void NewPostVC::showLiveTitlePrompt() {
-  auto prompt =
-      EditTitleAlertView::fromNib(kLiveTitlePromptTitle, kLiveTitlePromptCancel, kLiveTitlePromptSave);
+  auto prompt = EditTitleAlertView::fromNib(kLiveTitlePromptTitle, kLiveTitlePromptCancel,
+                                            kLiveTitlePromptSave);
   std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
   prompt->saveCompletion = [weak](const std::string& title) {
     auto self = weak.lock();

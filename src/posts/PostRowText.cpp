@@ -57,13 +57,14 @@ std::optional<kit::AttributedString> commentLineText(const Comment& comment,
   const std::string name = comment.byUsername.value_or("");
   if (name.empty())
     return std::nullopt;
-  kit::AttributedString line(name + " " + comment.caption.value_or(""),
-                             {{kit::TextAttribute::font, font},
-                              {kit::TextAttribute::foregroundColor, color}});
+  kit::AttributedString line(
+      name + " " + comment.caption.value_or(""),
+      {{kit::TextAttribute::font, font}, {kit::TextAttribute::foregroundColor, color}});
   // The line starts with the name, its first occurrence.
-  line.addAttributes({{kit::TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Bold", nameSize)},
-                      {kit::TextAttribute::foregroundColor, kit::Color::black()}},
-                     kit::TextRange{0, kit::Text::utf16Length(name)});
+  line.addAttributes(
+      {{kit::TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Bold", nameSize)},
+       {kit::TextAttribute::foregroundColor, kit::Color::black()}},
+      kit::TextRange{0, kit::Text::utf16Length(name)});
   return line;
 }
 

@@ -136,8 +136,9 @@ struct Screens {
       makeFolioPostEditor;
   // FolioItemsView.fromNib(folioItem:showOrdinal:frame:): the preview of a lookbook that the
   // post composer embeds for a lookbook post; none while empty.
-  std::function<std::shared_ptr<FolioPreviewView>(
-      std::shared_ptr<FolioItem> folioItem, bool showOrdinal, const kit::Rect& frame)>
+  std::function<std::shared_ptr<FolioPreviewView>(std::shared_ptr<FolioItem> folioItem,
+                                                  bool showOrdinal,
+                                                  const kit::Rect& frame)>
       makeFolioItemsView;
 
   // Puts a post the editor published into the home screen's posts (FeedVC.add(feedPost:)), when

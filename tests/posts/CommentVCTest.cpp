@@ -334,9 +334,8 @@ TEST_F(CommentVCTest, ARowsNameAndAvatarTakeNoTouchesAndReportNothing) {
   auto recorder = std::make_shared<Recorder>();
   cell->delegate = recorder;
   // Each tap falls through to the row, which offers the own comment's deletion.
-  for (const kit::View* part :
-       {static_cast<kit::View*>(cell->usernameLabel().get()),
-        static_cast<kit::View*>(cell->profileImageButton().get())}) {
+  for (const kit::View* part : {static_cast<kit::View*>(cell->usernameLabel().get()),
+                                static_cast<kit::View*>(cell->profileImageButton().get())}) {
     screen().tap(*part);
     settle();
     ASSERT_TRUE(driver().alert());

@@ -15,8 +15,8 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/PostsScreens.hpp"
-#include "src/ui/ImageViewZoom.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/ImageViewZoom.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -115,7 +115,8 @@ TEST_F(PostTableCellTest, ACommentLineLeadsWithItsAuthorsNameInBold) {
   const auto& line = cell->commentTwoLabel()->attributedText();
   ASSERT_TRUE(line);
   EXPECT_EQ(line->string(), "Zoë linen again");
-  const auto bold = kit::Font::namedOrSystem("AvenirNext-Bold", cell->commentOneLabel()->font().size);
+  const auto bold =
+      kit::Font::namedOrSystem("AvenirNext-Bold", cell->commentOneLabel()->font().size);
   kit::TextRange name;
   EXPECT_EQ(line->attribute<kit::Font>(kit::TextAttribute::font, 0), bold);
   line->attributes(0, &name);

@@ -1,21 +1,21 @@
 #include "tools/snapshot/Samples.hpp"
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/render/SnapshotCatalog.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Window.hpp"
 #include "src/accounts/AccountsSamples.hpp"
 #include "src/app/ShellSamples.hpp"
 #include "src/app/ShellUISamples.hpp"
 #include "src/discovery/DiscoverySamples.hpp"
 #include "src/lookbooks/LookbookSamples.hpp"
-#include "src/posts/CommentSamples.hpp"
-#include "src/posts/PostsSamples.hpp"
-#include "src/posts/EditPostVC.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
-#include "platform/foundation/MainQueue.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Window.hpp"
+#include "src/posts/CommentSamples.hpp"
+#include "src/posts/EditPostVC.hpp"
+#include "src/posts/PostsSamples.hpp"
 #include "src/programme/ProgrammeSamples.hpp"
 #include "src/search/SearchSamples.hpp"
 #include "src/shop/ShopSamples.hpp"
@@ -44,8 +44,8 @@ void registerLookbookPostSample() {
            item->image = kit::Image::filled({300, 400}, colors[i]);
            items.push_back(item);
          }
-         auto folio = std::make_shared<FolioItem>("sample-folio", "Layers for autumn",
-                                                  std::move(items));
+         auto folio =
+             std::make_shared<FolioItem>("sample-folio", "Layers for autumn", std::move(items));
          folio->subtitle = "mira.styles";
          // The lookbook route: the editor in the new-post stack, whose bar is hidden.
          auto stack =
