@@ -76,7 +76,7 @@ std::shared_ptr<FolioItemsView> FolioItemsView::fromNib(const std::shared_ptr<Fo
 }
 
 FolioItemsView::FolioItemsView(const kit::Rect& frame, std::size_t pictureCount)
-    : kit::View(frame), layout_(layoutName(pictureCount)) {
+    : FolioPreviewView(frame), layout_(layoutName(pictureCount)) {
   accessibilityIdentifier = layout_;
   setBackgroundColor(kit::Color::white());
   for (std::size_t i = 0; i < pictureCount; ++i) {

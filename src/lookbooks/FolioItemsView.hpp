@@ -14,6 +14,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/View.hpp"
+#include "src/shell/FolioPreviewView.hpp"
 
 namespace kit {
 struct Notification;
@@ -23,7 +24,7 @@ namespace tavlin {
 
 class FolioItem;
 
-class FolioItemsView : public kit::View, private kelbrin::DisposeLog<FolioItemsView> {
+class FolioItemsView : public FolioPreviewView, private kelbrin::DisposeLog<FolioItemsView> {
  public:
   static constexpr char kTitleLabelIdentifier[] = "FolioItemsView.titleLabel";
   static constexpr char kSubtitleIdentifier[] = "FolioItemsView.subtitle";
@@ -44,18 +45,16 @@ class FolioItemsView : public kit::View, private kelbrin::DisposeLog<FolioItemsV
 
   std::shared_ptr<FolioItem> folioItem() const { return folioItem_.lock(); }
   const std::string& layout() const { return layout_; }
-  bool hideTextLables = false;
-  bool hideFavoriteButton = false;  // remembered for the holder; the view does not read it
   bool ordinalButtonAdded() const { return ordinalButtonAdded_; }
 
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<kit::Label>& subtitle() const { return subtitle_; }
-  const std::shared_ptr<kit::Button>& favoriteButton() const { return favoriteButton_; }
+  const std::shared_ptr<kit::Button>& favoriteButton() const override { return favoriteButton_; }
   const std::vector<std::shared_ptr<kit::ImageView>>& imageViews() const { return imageViews_; }
 
   void configure();
   void addOrdinalButtons();
-  void updateTextLabelsVisibility();
+  void updateTextLabelsVisibility() override;
   void favoriteButtonTapped(kit::Button& sender);
 
   void layoutSubviews() override;

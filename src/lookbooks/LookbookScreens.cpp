@@ -4,6 +4,7 @@
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FavoritesVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/FolioItemsView.hpp"
 #include "src/lookbooks/MyFoliosVC.hpp"
 #include "src/lookbooks/QuickOptionsVC.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
@@ -24,6 +25,10 @@ void registerLookbookScreens(Screens& screens) {
                                const std::shared_ptr<kit::ViewController>& from) {
     if (folio && from)
       pushOrPresent(*from, std::make_shared<FolioDetailVC>(folio, FolioDetailVCType::normal), true);
+  };
+  screens.makeFolioItemsView = [](std::shared_ptr<FolioItem> folioItem, bool showOrdinal,
+                                  const kit::Rect& frame) -> std::shared_ptr<FolioPreviewView> {
+    return FolioItemsView::fromNib(folioItem, showOrdinal, frame);
   };
   screens.makeFavoritesVC = [] { return std::make_shared<FavoritesVC>(); };
   screens.makeMyFoliosVC = [] { return std::make_shared<MyFoliosVC>(); };

@@ -46,9 +46,34 @@ CommentTableCell::CommentTableCell(const std::string& reuseIdentifier)
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            profileImageButton_, usernameLabel_, timestampLabel_, captionLabel_})
     contentView()->addSubview(view);
+  // The recognizer and the button belong to the row and go with it.
+  auto nameTap = std::make_shared<kit::TapGestureRecognizer>();
+  nameTap->addTarget([this](kit::GestureRecognizer& recognizer) {
+    usernameLabelTapped(static_cast<kit::TapGestureRecognizer&>(recognizer));
+  });
+  usernameLabel_->setUserInteractionEnabled(true);
+  usernameLabel_->addGestureRecognizer(nameTap);
+  profileImageButton_->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control& sender) {
+    profileImageButtonTapped(static_cast<kit::Button&>(sender));
+  });
   // Neither the name nor the avatar takes touches: a tap on them selects the row like any other.
   usernameLabel_->setUserInteractionEnabled(false);
   profileImageButton_->setUserInteractionEnabled(false);
+}
+
+void CommentTableCell::usernameLabelTapped(kit::TapGestureRecognizer& recognizer) {
+  if (recognizer.state() != kit::GestureRecognizer::State::ended)
+    return;
+  auto label = std::dynamic_pointer_cast<kit::Label>(recognizer.view());
+  if (!label)
+    return;
+  // The name's text as wide as it draws, as tall as the label.
+  const kit::Size text = label->sizeThatFits({10000, label->frame().size.height});
+  const kit::Rect area{0, 0, text.width, label->frame().size.height};
+  if (!area.contains(recognizer.location(label.get())))
+    return;
+  if (auto owner = delegate.lock())
+    owner->commentTableCellDidTapUsername(*this, recognizer);
 }
 
 void CommentTableCell::config(const std::shared_ptr<Comment>& comment) {

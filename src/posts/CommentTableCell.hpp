@@ -9,10 +9,23 @@
 
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/model/Comment.hpp"
 #include "src/ui/RoundedButton.hpp"
 
 namespace tavlin {
+
+class CommentTableCell;
+
+// What a tap on a row's user name text or avatar would report. Neither takes touches, so no
+// report is sent, and no host sets a delegate.
+class CommentTableCellDelegate {
+ public:
+  virtual ~CommentTableCellDelegate() = default;
+  virtual void commentTableCellDidTapUsername(CommentTableCell& cell,
+                                              kit::TapGestureRecognizer& recognizer) = 0;
+  virtual void commentTableCellDidTapProfileImage(CommentTableCell& cell) = 0;
+};
 
 class CommentTableCell : public kit::TableViewCell {
  public:
@@ -29,6 +42,13 @@ class CommentTableCell : public kit::TableViewCell {
   // Shows `comment`, replacing everything shown before, the avatar included. An avatar that
   // finishes loading after the row moved on to a comment with another address is dropped.
   void config(const std::shared_ptr<Comment>& comment);
+
+  std::weak_ptr<CommentTableCellDelegate> delegate;
+  // A tap on the user name reports to the delegate when it lands on the name's text; the name
+  // takes no touches, so it never runs from a tap.
+  void usernameLabelTapped(kit::TapGestureRecognizer& recognizer);
+  // The avatar's action: nothing.
+  void profileImageButtonTapped(kit::Button&) {}
 
   const std::shared_ptr<Comment>& assocatedComment() const { return assocatedComment_; }
   const std::shared_ptr<RoundedButton>& profileImageButton() const { return profileImageButton_; }

@@ -27,6 +27,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
@@ -81,6 +82,9 @@ void EditPostVC::buildViews() {
   mediaArea_ = std::make_shared<kit::View>();
   mediaArea_->setClipsToBounds(true);
   mediaArea_->setBackgroundColor(kit::Color::white(0.96));
+  // The photo area of the media: shown for photos (under their carousel), hidden otherwise.
+  postImageView_ = std::make_shared<kit::ImageView>();
+  postImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
   imageSlideContainer_ = std::make_shared<kit::View>();
   videoContainer_ = std::make_shared<kit::View>();
   videoContainer_->accessibilityIdentifier = kVideoIdentifier;
@@ -97,8 +101,8 @@ void EditPostVC::buildViews() {
   keyboardShownOverlay_->accessibilityIdentifier = kOverlayIdentifier;
   keyboardShownOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.4));
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           imageSlideContainer_, videoContainer_, folioContainer_, audioButton_, tapToTagLabel_,
-           keyboardShownOverlay_})
+           postImageView_, imageSlideContainer_, videoContainer_, folioContainer_, audioButton_,
+           tapToTagLabel_, keyboardShownOverlay_})
     mediaArea_->addSubview(view);
 
   captionTextView_ = std::make_shared<KelbrinTextView>();
@@ -139,6 +143,7 @@ void EditPostVC::layoutForm() {
   const double top = postButton_->alpha() > 0 ? statusBarHeight + kBarHeight : 0;
   mediaArea_->setFrame({0, top, width, mediaHeight_});
   const kit::Rect square{0, 0, side, side};
+  postImageView_->setFrame({0, 0, side, mediaHeight_});
   imageSlideContainer_->setFrame({0, 0, side, mediaHeight_});
   videoContainer_->setFrame(square);
   if (videoPlayer_)
@@ -213,6 +218,7 @@ void EditPostVC::viewDidLoad() {
   audioButton_->setAlpha(0);
   videoContainer_->setAlpha(0);
   if (post_ && post_->postType == PostType::video) {
+    postImageView_->setAlpha(0);
     videoContainer_->setAlpha(1);
     audioButton_->setAlpha(1);
     imageSlideContainer_->setAlpha(0);
@@ -228,20 +234,27 @@ void EditPostVC::viewDidLoad() {
     tapToTagLabel_->setAlpha(0);
     titleLabel_->setText("VIDEO");
   } else if (post_ && !post_->imagesInfo.empty()) {
+    postImageView_->setAlpha(1);
     imageSlideContainer_->setAlpha(1);
     folioContainer_->setAlpha(0);
     titleLabel_->setText("PHOTO");
     updateTagHint(1);
   } else if (folioItem_) {
+    postImageView_->setAlpha(0);
     imageSlideContainer_->setAlpha(0);
     folioContainer_->setAlpha(1);
     titleLabel_->setText("LOOKBOOK");
     tapToTagLabel_->setAlpha(0);
-    folioView_ = ImageSlideView::fromNib(folioContainer_->bounds());
-    folioView_->showPageIndicator = folioItem_->clothItems.size() > 1;
-    folioView_->clothItems = folioItem_->clothItems;
-    folioView_->reloadData();
-    folioContainer_->addSubview(folioView_);
+    // The lookbook's preview: no position badges, no favourite button, its texts shown.
+    const auto& make = Screens::shared().makeFolioItemsView;
+    folioView_ = make ? make(folioItem_, false, folioContainer_->bounds()) : nullptr;
+    if (folioView_) {
+      folioView_->hideFavoriteButton = true;
+      folioView_->favoriteButton()->setAlpha(0);
+      folioView_->hideTextLables = false;
+      folioView_->updateTextLabelsVisibility();
+      folioContainer_->addSubview(folioView_);
+    }
   }
   // 5. Edit mode changes only the caption.
   if (isInEditMode_) {

@@ -24,6 +24,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
+#include "src/shell/FolioPreviewView.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 
@@ -109,6 +110,8 @@ class EditPostVC : public kit::ViewController,
   const std::shared_ptr<kit::Label>& tapToTagLabel() const { return tapToTagLabel_; }
   const std::shared_ptr<kit::View>& keyboardShownOverlay() const { return keyboardShownOverlay_; }
   const std::shared_ptr<ImageSlideView>& imageSlideView() const { return imageSlideView_; }
+  // The preview of the lookbook of a lookbook post; none on the other routes.
+  const std::shared_ptr<FolioPreviewView>& folioView() const { return folioView_; }
   const std::shared_ptr<kit::VideoPlayerView>& videoPlayer() const { return videoPlayer_; }
   const std::shared_ptr<kit::Button>& audioButton() const { return audioButton_; }
   double mediaHeight() const { return mediaHeight_; }
@@ -139,6 +142,7 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::View> header_;
   std::shared_ptr<kit::View> mediaArea_;
+  std::shared_ptr<kit::ImageView> postImageView_;
   std::shared_ptr<kit::View> imageSlideContainer_;
   std::shared_ptr<kit::View> videoContainer_;
   std::shared_ptr<kit::VideoPlayerView> videoPlayer_;
@@ -154,7 +158,7 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::Button> locationRemoveButton_;
   std::shared_ptr<kit::Label> locationIndicatorIcon_;
   std::shared_ptr<ImageSlideView> imageSlideView_;
-  std::shared_ptr<ImageSlideView> folioView_;
+  std::shared_ptr<FolioPreviewView> folioView_;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

@@ -228,7 +228,7 @@ void EditTagAlertView::goButtonTapped(kit::Button&) {
     auto presenter = topScreen();
     if (kit::ExternalBrowser::isWebAddress(address) && presenter) {
       kelbrin::AlertStore::showConfirmationAlertWithTitle(
-          kOpenLinkTitle, address, "Cancel", kit::AlertActionStyle::cancel, "Open",
+          kOpenLinkTitle, kOpenLinkMessage, "No", kit::AlertActionStyle::cancel, "Yes",
           presenter.get(), {}, [address] { kit::ExternalBrowser::open(address); });
     }
   }

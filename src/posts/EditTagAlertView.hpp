@@ -20,6 +20,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/View.hpp"
+#include "src/ui/WebLink.hpp"
 #include "src/model/PostImageTag.hpp"
 
 namespace tavlin {
@@ -36,7 +37,9 @@ class EditTagAlertView : public kit::View,
   static constexpr char kSaveIdentifier[] = "EditTagAlertView.save";
   static constexpr char kDeleteIdentifier[] = "EditTagAlertView.delete";
   static constexpr char kGoIdentifier[] = "EditTagAlertView.go";
-  static constexpr char kOpenLinkTitle[] = "Open this link?";
+  // The app's one confirmation before an address leaves it for the browser.
+  static constexpr const auto& kOpenLinkTitle = WebLink::kLeaveAppTitle;
+  static constexpr const auto& kOpenLinkMessage = WebLink::kLeaveAppMessage;
   static constexpr double kEditHeight = 330;
   static constexpr double kViewHeight = 260;
 

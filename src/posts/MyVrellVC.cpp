@@ -177,6 +177,8 @@ void MyVrellVC::viewDidLoad() {
   feedTableView_->rowHeight = kit::TableView::automaticDimension;
   feedTableView_->estimatedRowHeight = kEstimatedRowHeight;
   PostRowDelegate::registerRow(*feedTableView_);
+  // The live-stream strip's row; the list has no row that shows it.
+  feedTableView_->registerCell<LiveStreamTableCell>(LiveStreamTableCell::kReuseIdentifier);
   LiveStreamService::refreshLiveStreams();
 
   auto& center = kit::NotificationCenter::defaultCenter();
@@ -258,6 +260,14 @@ void MyVrellVC::viewDidDisappear(bool animated) {
 void MyVrellVC::notifyTableView(const char* name) {
   if (isViewLoaded() && view()->window())
     kit::NotificationCenter::defaultCenter().post(name, feedTableView_);
+}
+
+void MyVrellVC::playLiveStream(const LiveStream& liveStream) {
+  actions().playLiveStream(liveStream);
+}
+
+void MyVrellVC::goLive(const std::string& title) {
+  actions().goLive(title);
 }
 
 void MyVrellVC::setLiveStreamList(std::vector<LiveStream> list) {

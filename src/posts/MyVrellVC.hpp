@@ -27,6 +27,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/model/LiveStream.hpp"
 #include "src/model/Post.hpp"
+#include "src/posts/LiveStreamTableCell.hpp"
 #include "src/posts/PostFeedActions.hpp"
 #include "src/posts/PostRowDelegate.hpp"
 #include "src/ui/EmptyStateLine.hpp"
@@ -42,6 +43,7 @@ enum class MyVrellVCStyle : int {
 class MyVrellVC : public kit::ViewController,
                   public kit::TableViewDataSource,
                   public kit::TableViewDelegate,
+                  public LiveStreamTableCellDelegate,
                   private kelbrin::DisposeLog<MyVrellVC> {
  public:
   static constexpr char kTitle[] = "Feed";
@@ -114,6 +116,11 @@ class MyVrellVC : public kit::ViewController,
   void menuButtonTapped(kit::Button& sender);
   void addPostButtonTapped(kit::Button& sender);
   void newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer);
+
+  // LiveStreamTableCellDelegate: a finished stream's recording, and the title given for going
+  // live (an empty one is refused).
+  void playLiveStream(const LiveStream& liveStream) override;
+  void goLive(const std::string& title) override;
 
   // kit::TableViewDataSource
   int numberOfRowsInSection(kit::TableView& tableView, int section) override;

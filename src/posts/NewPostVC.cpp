@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kelbrin/AlertStore.hpp"
 #include "kelbrin/ImageResize.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UUID.hpp"
@@ -11,6 +12,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditPostVC.hpp"
+#include "src/posts/EditTitleAlertView.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
@@ -170,6 +172,8 @@ void NewPostVC::viewDidLoad() {
   addLabelTap(postFolioLabel_, &NewPostVC::postFolioButtonTapped, postFolioButton_);
   addLabelTap(postPhotoLabel_, &NewPostVC::postPhotoButtonTapped, postPhotoButton_);
   addLabelTap(postVideoLabel_, &NewPostVC::postVideoButtonTapped, postVideoButton_);
+  goLiveButton_->addTarget(self, &NewPostVC::goLiveButtonTapped, touch);
+  addLabelTap(goLiveLabel_, &NewPostVC::goLiveButtonTapped, goLiveButton_);
   // Going live is not offered: its controls stay hidden, also after new app settings.
   goLiveLabel_->setHidden(true);
   goLiveButton_->setHidden(true);
@@ -208,6 +212,22 @@ void NewPostVC::postVideoButtonTapped(kit::Button&) {
 
 void NewPostVC::postFolioButtonTapped(kit::Button&) {
   showLookbookList();
+}
+
+void NewPostVC::goLiveButtonTapped(kit::Button&) {
+  showLiveTitlePrompt();
+}
+
+void NewPostVC::showLiveTitlePrompt() {
+  auto prompt = EditTitleAlertView::fromNib(kLiveTitlePromptTitle, kLiveTitlePromptCancel,
+                                            kLiveTitlePromptSave);
+  std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
+  prompt->saveCompletion = [weak](const std::string& title) {
+    auto self = weak.lock();
+    if (self && title.empty())
+      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kTitleRequiredText, self.get());
+  };
+  prompt->show();
 }
 
 void NewPostVC::closeButtonTapped(kit::Button&) {

@@ -40,6 +40,10 @@ class NewPostVC : public kit::ViewController,
   static constexpr double kMaxPhotoWidth = 600;
   static constexpr char kPhotoLimitText[] = "The limit is %d photos";
   static constexpr char kVideoLimitText[] = "The limit is %d video";
+  static constexpr char kLiveTitlePromptTitle[] = "Live Video Title";
+  static constexpr char kLiveTitlePromptCancel[] = "Cancel";
+  static constexpr char kLiveTitlePromptSave[] = "Go Live";
+  static constexpr char kTitleRequiredText[] = "A title is required for live video.";
 
   NewPostVC() = default;
 
@@ -52,12 +56,16 @@ class NewPostVC : public kit::ViewController,
 
   void presentPicker(PostType type);
   void showLookbookList();
+  // Asks for the title of a live video; an empty one is refused. The go-live controls that lead
+  // here stay hidden.
+  void showLiveTitlePrompt();
   PostType postCreationType() const { return postCreationType_; }
 
   void postPhotoButtonTapped(kit::Button& sender);
   void postVideoButtonTapped(kit::Button& sender);
   void postFolioButtonTapped(kit::Button& sender);
   void closeButtonTapped(kit::Button& sender);
+  void goLiveButtonTapped(kit::Button& sender);
 
   void loadView() override;
   void viewDidLoad() override;

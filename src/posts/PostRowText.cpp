@@ -28,16 +28,44 @@ std::optional<VoteShares> postVoteShares(const Post& post) {
   return shares;
 }
 
-std::pair<std::string, std::string> postCommentLines(const Post& post) {
-  const auto text = [](const std::shared_ptr<Comment>& comment) {
-    return comment && comment->caption ? *comment->caption : std::string();
-  };
+std::pair<std::shared_ptr<Comment>, std::shared_ptr<Comment>> postCommentLineComments(
+    const Post& post) {
   const auto& comments = post.comments;
   if (comments.empty())
     return {};
   if (comments.size() == 1)
-    return {text(comments.front()), std::string()};
-  return {text(comments[comments.size() - 2]), text(comments.back())};
+    return {comments.front(), nullptr};
+  return {comments[comments.size() - 2], comments.back()};
+}
+
+std::pair<std::string, std::string> postCommentLines(const Post& post) {
+  const auto text = [](const std::shared_ptr<Comment>& comment) {
+    if (!comment)
+      return std::string();
+    const std::string name = comment->byUsername.value_or("");
+    const std::string caption = comment->caption.value_or("");
+    return name.empty() ? caption : name + " " + caption;
+  };
+  const auto [first, second] = postCommentLineComments(post);
+  return {text(first), text(second)};
+}
+
+std::optional<kit::AttributedString> commentLineText(const Comment& comment,
+                                                     const kit::Font& font,
+                                                     const kit::Color& color,
+                                                     double nameSize) {
+  const std::string name = comment.byUsername.value_or("");
+  if (name.empty())
+    return std::nullopt;
+  kit::AttributedString line(
+      name + " " + comment.caption.value_or(""),
+      {{kit::TextAttribute::font, font}, {kit::TextAttribute::foregroundColor, color}});
+  // The line starts with the name, its first occurrence.
+  line.addAttributes(
+      {{kit::TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Bold", nameSize)},
+       {kit::TextAttribute::foregroundColor, kit::Color::black()}},
+      kit::TextRange{0, kit::Text::utf16Length(name)});
+  return line;
 }
 
 std::vector<CaptionHashtag> captionHashtags(const std::string& caption) {

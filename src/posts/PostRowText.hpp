@@ -4,11 +4,14 @@
 // them the same way.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/AttributedString.hpp"
+#include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
 
 namespace tavlin {
@@ -27,9 +30,20 @@ struct VoteShares {
 };
 std::optional<VoteShares> postVoteShares(const Post& post);
 
-// The texts of the first and second comment lines: the last two comments, oldest first; with one
-// comment the second line is empty.
+// The comments of the first and second comment lines: the last two comments, oldest first; with
+// one comment the second line has none.
+std::pair<std::shared_ptr<Comment>, std::shared_ptr<Comment>> postCommentLineComments(
+    const Post& post);
+// The texts of the first and second comment lines (commentLineText's words).
 std::pair<std::string, std::string> postCommentLines(const Post& post);
+
+// A comment line: the author's user name, a space and the comment's text, the name drawn in
+// "AvenirNext-Bold" of `nameSize` in black and the rest in `font` and `color`. None when the
+// comment has no user name: the line then shows the comment's text unstyled.
+std::optional<kit::AttributedString> commentLineText(const Comment& comment,
+                                                     const kit::Font& font,
+                                                     const kit::Color& color,
+                                                     double nameSize);
 
 // Each hashtag of a caption, in order of appearance, with the range (in UTF-16 units, as the
 // caption's views count) of its first occurrence: a tag written twice is listed twice with the

@@ -21,6 +21,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/ui/ImageViewZoom.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
@@ -132,6 +133,7 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   postContentContainer_->setBackgroundColor(kit::Color::white(0.96));
   postContentContainer_->setUserInteractionEnabled(true);
   postImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
+  ImageViewZoom::setPinchZoomEnabled(*postImageView_, true);
   videoContainer_->accessibilityIdentifier = kVideoIdentifier;
   videoContainer_->setAlpha(0);
   videoContainer_->setUserInteractionEnabled(true);
@@ -233,6 +235,11 @@ void PostTableCell::wire() {
   recognizer(usernameLabel_, &PostTableCell::usernameLabelTapped);
   recognizer(captionLabel_, &PostTableCell::captionLabelTapped);
   recognizer(captionTextView_, &PostTableCell::captionTextViewTapped);
+  auto doubleTap = std::make_shared<kit::TapGestureRecognizer>();
+  doubleTap->numberOfTapsRequired = 2;
+  doubleTap->addTarget(self, &PostTableCell::doubleTappedPost);
+  postContentContainer_->setUserInteractionEnabled(true);
+  postContentContainer_->addGestureRecognizer(doubleTap);
 }
 
 void PostTableCell::observe(const std::shared_ptr<kit::TableView>& tableView) {
@@ -435,9 +442,19 @@ void PostTableCell::drawLike(bool favorited, std::int64_t count) {
 }
 
 void PostTableCell::drawComments() {
-  const auto [first, second] = postCommentLines(*post_);
-  commentOneLabel_->setText(first);
-  commentTwoLabel_->setText(second);
+  const auto [first, second] = postCommentLineComments(*post_);
+  // The name takes the first line's size; the rest keeps each label's own font and colour.
+  const double nameSize = commentOneLabel_->font().size;
+  for (const auto& [label, comment] :
+       {std::pair{commentOneLabel_, first}, std::pair{commentTwoLabel_, second}}) {
+    label->setText("");
+    if (!comment)
+      continue;
+    if (auto line = commentLineText(*comment, label->font(), label->textColor(), nameSize))
+      label->setAttributedText(std::move(*line));
+    else
+      label->setText(comment->caption.value_or(""));
+  }
   // The comment lines are laid out but not shown: the section has no height.
   commentSectionHeight_ = 0;
 }

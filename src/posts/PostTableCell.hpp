@@ -106,6 +106,8 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   void captionLabelTapped(kit::TapGestureRecognizer& recognizer);
   void captionTextViewTapped(kit::TapGestureRecognizer& recognizer);
   void videoContainerDidTap(kit::TapGestureRecognizer& recognizer);
+  // Two taps on the media area do nothing.
+  void doubleTappedPost(kit::TapGestureRecognizer&) {}
 
   // ImageSlideViewDelegate
   void imageSlideViewDidShowPage(ImageSlideView& view, int page) override;

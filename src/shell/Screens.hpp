@@ -22,6 +22,7 @@
 #include "src/model/DesignerListType.hpp"
 #include "src/shell/CollectionsSetup.hpp"
 #include "src/shell/FolioEditor.hpp"
+#include "src/shell/FolioPreviewView.hpp"
 
 namespace tavlin {
 
@@ -135,6 +136,12 @@ struct Screens {
   Factory makeMyFoliosVCForPost;
   std::function<std::shared_ptr<kit::ViewController>(std::shared_ptr<FolioItem>)>
       makeFolioPostEditor;
+  // FolioItemsView.fromNib(folioItem:showOrdinal:frame:): the preview of a lookbook that the
+  // post composer embeds for a lookbook post; none while empty.
+  std::function<std::shared_ptr<FolioPreviewView>(std::shared_ptr<FolioItem> folioItem,
+                                                  bool showOrdinal,
+                                                  const kit::Rect& frame)>
+      makeFolioItemsView;
 
   // Puts a post the editor published into the home screen's posts (FeedVC.add(feedPost:)), when
   // the home screen exists.

@@ -53,6 +53,7 @@ TEST_F(AppSeamsTest, InstallFillsEveryEntryOfTheRegister) {
       {"makeVideoPlayerVC", bool(s.makeVideoPlayerVC)},
       {"makeMyFoliosVCForPost", bool(s.makeMyFoliosVCForPost)},
       {"makeFolioPostEditor", bool(s.makeFolioPostEditor)},
+      {"makeFolioItemsView", bool(s.makeFolioItemsView)},
       {"addPostToHomeFeed", bool(s.addPostToHomeFeed)},
       {"makeEditPostVC", bool(s.makeEditPostVC)},
       {"showImageTagPrompt", bool(s.showImageTagPrompt)},

@@ -316,6 +316,36 @@ TEST_F(CommentVCTest, OnlyOnesOwnCommentOffersDeletionAndAHalfWrittenCommentStay
   EXPECT_EQ(textView().text(), "half written");
 }
 
+TEST_F(CommentVCTest, ARowsNameAndAvatarTakeNoTouchesAndReportNothing) {
+  struct Recorder : tavlin::CommentTableCellDelegate {
+    void commentTableCellDidTapUsername(tavlin::CommentTableCell&,
+                                        kit::TapGestureRecognizer&) override {
+      ++reports;
+    }
+    void commentTableCellDidTapProfileImage(tavlin::CommentTableCell&) override { ++reports; }
+    int reports = 0;
+  };
+  signIn("u-42", "ada");
+  auto thread = open(json::array({commentVCEntry("c-2", "u-42", kit::Date::now() - 60, "mine")}));
+  waitForComments(*thread, 1);
+  auto cell = std::dynamic_pointer_cast<tavlin::CommentTableCell>(
+      thread->commentTableView()->cellForRow({0, 0}));
+  ASSERT_TRUE(cell);
+  auto recorder = std::make_shared<Recorder>();
+  cell->delegate = recorder;
+  // Each tap falls through to the row, which offers the own comment's deletion.
+  for (const kit::View* part : {static_cast<kit::View*>(cell->usernameLabel().get()),
+                                static_cast<kit::View*>(cell->profileImageButton().get())}) {
+    screen().tap(*part);
+    settle();
+    ASSERT_TRUE(driver().alert());
+    EXPECT_TRUE(driver().alert()->action(CommentVC::kDeleteTitle));
+    driver().tapAlertAction(CommentVC::kCancelTitle);
+    settle();
+  }
+  EXPECT_EQ(recorder->reports, 0);
+}
+
 TEST_F(CommentVCTest, DeletingAgainWhileTheDeleteIsOnItsWaySendsNothing) {
   signIn("u-42", "ada");
   support::HeldReply reply(json{{"status", "success"}});

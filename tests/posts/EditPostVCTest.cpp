@@ -11,13 +11,19 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/MediaPicker.hpp"
+#include "src/lookbooks/FolioItemsView.hpp"
+#include "src/lookbooks/LookbookScreens.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
+#include "src/posts/EditTitleAlertView.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -108,6 +114,46 @@ class EditPostVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
 
   std::filesystem::path library_;
 };
+
+TEST_F(EditPostVCTest, TheHiddenGoLiveControlsAskForATitleAndRefuseAnEmptyOne) {
+  signIn();
+  openNewPost();
+  auto entry = std::dynamic_pointer_cast<NewPostVC>(
+      std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
+          ->viewControllers()
+          .front());
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->goLiveButton()->isHidden());
+  EXPECT_TRUE(entry->goLiveLabel()->isHidden());
+
+  // Shown for once, the label asks for the live video's title.
+  entry->goLiveLabel()->setHidden(false);
+  screen().tap(*entry->goLiveLabel());
+  settle();
+  ASSERT_TRUE(screen().exists(By::identifier(tavlin::EditTitleAlertView::kAlertIdentifier)));
+  EXPECT_TRUE(screen().exists(By::text("Live Video Title")));
+  EXPECT_TRUE(screen().exists(By::text("Go Live")));
+  screen().tap(By::identifier(tavlin::EditTitleAlertView::kSaveIdentifier));
+  settle();
+  auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "A title is required for live video.");
+  alert->dismiss(false);
+  settle();
+
+  // The button does the same; a title is taken without a word.
+  entry->goLiveButton()->sendActions(kit::ControlEvent::touchUpInside);
+  settle();
+  screen().type(By::identifier(tavlin::EditTitleAlertView::kTextFieldIdentifier), " Haul ");
+  screen().tap(By::identifier(tavlin::EditTitleAlertView::kSaveIdentifier));
+  settle();
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+
+  // New app settings hide the controls again.
+  kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdateAppSettings);
+  EXPECT_TRUE(entry->goLiveButton()->isHidden());
+  EXPECT_TRUE(entry->goLiveLabel()->isHidden());
+}
 
 TEST_F(EditPostVCTest, PickerSettingsAndPhotoScalingFollowTheLimits) {
   const auto photos = *NewPostVC::pickerConfiguration(tavlin::PostType::image);
@@ -376,6 +422,39 @@ TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {
   EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
             EditPostVC::kNoMediaText);
   EXPECT_TRUE(uploads().empty());
+}
+
+TEST_F(EditPostVCTest, ALookbookPostShowsTheLookbooksPreviewWithItsTextsAndNoHeart) {
+  signIn();
+  tavlin::registerPostsScreens();
+  tavlin::registerLookbookScreens();
+  std::vector<std::shared_ptr<tavlin::ClothItem>> items;
+  for (int i = 0; i < 3; ++i) {
+    auto item = tavlin::ClothItem::parse(json{{"item_id", "i-" + std::to_string(i)}});
+    item->image = kit::Image::filled({40, 60}, kit::Color::gray());
+    items.push_back(item);
+  }
+  auto look = std::make_shared<tavlin::FolioItem>("f-1", "Layers", std::move(items));
+  look->subtitle = "Ada Lane";
+  // The lookbook route: the editor pushed inside the new-post stack, whose bar is hidden.
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  settle();
+
+  EXPECT_TRUE(screen().exists(By::text("LOOKBOOK")));
+  auto preview = std::dynamic_pointer_cast<tavlin::FolioItemsView>(editor->folioView());
+  ASSERT_TRUE(preview) << "the lookbook's own preview, not a carousel";
+  EXPECT_EQ(preview->layout(), "Folio3ItemsView");
+  EXPECT_TRUE(screen().exists(By::text("Layers")));
+  EXPECT_TRUE(screen().exists(By::text("@Ada Lane")));
+  EXPECT_TRUE(preview->hideFavoriteButton);
+  EXPECT_FALSE(screen().exists(By::identifier(tavlin::FolioItemsView::kFavoriteButtonIdentifier)));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(preview->imageViews()[i]->image(), look->clothItems[i]->image);
+  // The preview fills the square media area.
+  EXPECT_EQ(preview->frame().size.width, editor->mediaHeight());
 }
 
 }  // namespace

@@ -69,9 +69,10 @@ TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresse
   settle();
   EXPECT_FALSE(prompt->isShown());
   ASSERT_TRUE(shownAlert());
-  EXPECT_EQ(shownAlert()->message(), "http://www.shop.com/Shirt");
+  EXPECT_EQ(shownAlert()->alertTitle(), "Open in Browser") << "the app's one question";
+  EXPECT_EQ(shownAlert()->message(), "This will open your browser and leave Tavlin. Are you sure?");
   EXPECT_TRUE(opened.empty());
-  driver().tapAlertAction("Open");
+  driver().tapAlertAction("Yes");
   settle();
   EXPECT_EQ(opened, (std::vector<std::string>{"http://www.shop.com/Shirt"}));
 

@@ -16,6 +16,8 @@
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentContest.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/posts/EditTitleAlertView.hpp"
+#include "src/posts/LiveStreamTableCell.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
@@ -483,17 +485,45 @@ TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamLis
   waitFor([&] { return feed->liveStreamList().size() == 2; });
   EXPECT_EQ(feed->liveStreamList()[0].id, tavlin::LiveStreamService::kGoLiveID);
 
-  auto stream = feed->liveStreamList()[1];
-  stream.status = tavlin::LiveStream::Status::started;
-  feed->actions().playLiveStream(stream);
+  // The strip the feed registers, with the feed as its delegate.
+  auto strip = std::dynamic_pointer_cast<tavlin::LiveStreamTableCell>(
+      feed->feedTableView()->dequeueReusableCell(tavlin::LiveStreamTableCell::kReuseIdentifier,
+                                                 kit::IndexPath{0, 0}));
+  ASSERT_TRUE(strip) << "the feed registers the live-stream strip";
+  strip->delegate = feed;
+  strip->liveStreamList = feed->liveStreamList();
+  strip->liveStreamList[1].status = tavlin::LiveStream::Status::started;
+  strip->setFrame({0, 200, 375, 90});
+  feed->view()->addSubview(strip);
+  const auto showList = [&] {
+    strip->layoutIfNeeded();
+    strip->collectionView()->reloadData();
+    strip->collectionView()->layoutIfNeeded();
+    settle();
+  };
+  showList();
+  driver().tapItem(*strip->collectionView(), kit::IndexPath{0, 1});
+  settle();
   EXPECT_TRUE(opened.empty()) << "a stream still running opens nothing";
 
-  stream.status = tavlin::LiveStream::Status::stopped;
-  feed->actions().playLiveStream(stream);
+  strip->liveStreamList[1].status = tavlin::LiveStream::Status::stopped;
+  showList();
+  driver().tapItem(*strip->collectionView(), kit::IndexPath{0, 1});
   waitFor([&] { return !opened.empty(); });
   settle();
   EXPECT_EQ(opened, "http://127.0.0.1:9/r.mp4");
-  EXPECT_TRUE(std::dynamic_pointer_cast<FeedOpenedScreen>(driver().topMostPresented()));
+  auto player = std::dynamic_pointer_cast<FeedOpenedScreen>(driver().topMostPresented());
+  ASSERT_TRUE(player);
+  player->dismiss(false);
+  settle();
+
+  // Going live asks for a title, and an empty one is refused.
+  driver().tapItem(*strip->collectionView(), kit::IndexPath{0, 0});
+  settle();
+  screen().tap(By::identifier(tavlin::EditTitleAlertView::kSaveIdentifier));
+  settle();
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->message(), "A title is required for live video.");
 }
 
 TEST_F(MyVrellVCTest, TheFirstUseOverlayGoesForGoodOnATap) {

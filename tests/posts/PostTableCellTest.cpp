@@ -1,18 +1,22 @@
 #include "src/posts/PostTableCell.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditTagAlertView.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/ImageViewZoom.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -91,6 +95,57 @@ TEST_F(PostTableCellTest, ShowsTheHeaderCaptionLikesAndComments) {
   EXPECT_EQ(cell->hashtagRangeAndValueList()[0].hashtag, "#summer");
   EXPECT_TRUE(cell->voteSectionContainer()->isHidden());
   EXPECT_LT(cell->submitToContestButton()->alpha(), 0.01);
+}
+
+TEST_F(PostTableCellTest, ACommentLineLeadsWithItsAuthorsNameInBold) {
+  auto post = postCellSample("p1");
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"", "first"}, {"", "plain words"}, {"Zoë", "linen again"}}) {
+    auto comment = std::make_shared<tavlin::Comment>(text);
+    comment->caption = text;
+    if (!name.empty())
+      comment->byUsername = name;
+    post->comments.push_back(comment);
+  }
+  auto cell = showRow(post);
+  // A comment without a user name shows its text unstyled.
+  EXPECT_EQ(cell->commentOneLabel()->text(), "plain words");
+  EXPECT_FALSE(cell->commentOneLabel()->attributedText());
+  // Otherwise the name, a space and the text; only the name is bold black.
+  const auto& line = cell->commentTwoLabel()->attributedText();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->string(), "Zoë linen again");
+  const auto bold =
+      kit::Font::namedOrSystem("AvenirNext-Bold", cell->commentOneLabel()->font().size);
+  kit::TextRange name;
+  EXPECT_EQ(line->attribute<kit::Font>(kit::TextAttribute::font, 0), bold);
+  line->attributes(0, &name);
+  EXPECT_EQ(name, (kit::TextRange{0, 3})) << "the name's UTF-16 length";
+  EXPECT_EQ(line->attribute<kit::Color>(kit::TextAttribute::foregroundColor, 0),
+            kit::Color::black());
+  EXPECT_EQ(line->attribute<kit::Font>(kit::TextAttribute::font, 4),
+            cell->commentTwoLabel()->font());
+
+  // Two taps on the media area are taken there and report nothing.
+  const auto& recognizers = cell->postContentContainer()->gestureRecognizers();
+  EXPECT_TRUE(std::any_of(recognizers.begin(), recognizers.end(), [](const auto& recognizer) {
+    auto tap = std::dynamic_pointer_cast<kit::TapGestureRecognizer>(recognizer);
+    return tap && tap->numberOfTapsRequired == 2;
+  }));
+  screen().doubleTap(*cell->postContentContainer());
+  EXPECT_TRUE(recorder->taps.empty());
+}
+
+TEST_F(PostTableCellTest, AFullPhotoWithoutAPhotoListZoomsUnderTwoFingers) {
+  auto post = postCellSample("p1");
+  post->image = kit::Image::filled({300, 300}, kit::Color::gray());
+  auto cell = showRow(post);
+  ASSERT_EQ(cell->postImageView()->image(), post->image);
+  screen().pinch(*cell->postImageView(), 2);
+  // Lifted, the zoomed picture springs back to its size.
+  const auto& animations = cell->postImageView()->runningAnimations();
+  ASSERT_FALSE(animations.empty());
+  EXPECT_DOUBLE_EQ(animations.front()->duration(), tavlin::ImageViewZoom::kSnapBackDuration);
 }
 
 TEST_F(PostTableCellTest, TapsReachTheHostAndTheSubmitButtonOnlyWhenShown) {
