@@ -537,13 +537,16 @@ TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
   std::promise<void> release;
   auto released = release.get_future().share();
   bool sawStop = false;
+  bool releasedWhileRunning = false;
   bool queuedRan = false;
   const int before = kit::MediaReader::runningWorkers();
   {
     kit::MediaReader reader;
     reader.async([&, released](const std::atomic<bool>& stop) {
       started.set_value();
-      released.wait();
+      // Were the reader's going to wait for this task, the release would never come in time.
+      releasedWhileRunning =
+          released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
       sawStop = stop.load();
     });
     reader.async([&](const std::atomic<bool>&) { queuedRan = true; });
@@ -553,6 +556,7 @@ TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
   for (int i = 0; kit::MediaReader::runningWorkers() > before && i < 30'000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_LE(kit::MediaReader::runningWorkers(), before);
+  EXPECT_TRUE(releasedWhileRunning);
   EXPECT_TRUE(sawStop);
   EXPECT_FALSE(queuedRan);
 }
