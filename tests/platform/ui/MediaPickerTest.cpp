@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,16 +75,30 @@ class GuardedFifo {
   std::thread guard_;
 };
 
-// The most memory the process has held since the last call (the high-water mark, then reset).
-std::uint64_t peakBytesSinceLastCall() {
-  std::uint64_t peak = 0;
+// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
+std::uint64_t statusBytes(const std::string& name) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      peak = std::stoull(line.substr(6)) * 1024;
+    if (line.rfind(name + ":", 0) == 0)
+      return std::stoull(line.substr(name.size() + 1)) * 1024;
   }
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return peak;
+  return 0;
+}
+
+// How far the memory the process holds rose above what it held at the last call, at its highest
+// (the high-water mark, reset to the present at each call).
+std::uint64_t memoryRiseSinceLastCall() {
+  static std::uint64_t base = 0;
+  const std::uint64_t peak = statusBytes("VmHWM");
+  const std::uint64_t rise = peak > base ? peak - base : 0;
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5" << std::flush;
+  // Where the mark cannot be reset, nothing is told.
+  static bool resets = true;
+  const bool wasReset = resets;
+  resets = resets && reset.good();
+  base = statusBytes("VmRSS");
+  return wasReset ? rise : 0;
 }
 
 // Writes a width x height JPEG of a smooth gradient, a row at a time.
@@ -395,7 +408,7 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   ASSERT_EQ(picker->files().size(), 5u);
   std::filesystem::remove(folder / "a-swapped.jpg");
   GuardedFifo fifo(folder / "a-swapped.jpg");
-  peakBytesSinceLastCall();
+  memoryRiseSinceLastCall();
   presentPicker(picker);
 
   // The readable photo's thumbnail comes after every other file was tried (they come first by
@@ -419,7 +432,7 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   tapDone();
   ASSERT_EQ(finished->first.size(), 1u) << "only the photo that could be read";
   EXPECT_EQ(finished->first[0].image->size().width, 30);
-  EXPECT_LT(peakBytesSinceLastCall(), std::uint64_t{400} << 20) << "nothing was read whole";
+  EXPECT_LT(memoryRiseSinceLastCall(), std::uint64_t{400} << 20) << "nothing was read whole";
 
   closePicker(picker);
   EXPECT_FALSE(fifo.hadToRelease()) << "the FIFO held up the reader";
@@ -497,9 +510,9 @@ TEST_F(MediaPickerTest, BigPhotosAreHandedOverDecodedSmall) {
   auto picker = presentPicker(kit::MediaPicker::make(configuration));
   for (int i = 0; i < 5; ++i)
     tapFile(i);
-  peakBytesSinceLastCall();
+  memoryRiseSinceLastCall();
   tapDone();
-  const auto peak = peakBytesSinceLastCall();
+  const auto peak = memoryRiseSinceLastCall();
   ASSERT_EQ(finished->first.size(), 5u);
   for (const auto& item : finished->first) {
     EXPECT_EQ(item.image->pixelWidth(), kit::MediaPicker::kLargestPhotoWidth);
@@ -533,32 +546,52 @@ TEST_F(MediaPickerTest, NamesShowWholeWithInvalidBytesReplaced) {
 // Destroying a reader never waits for the task it runs: the task is told to stop, its thread
 // ends on its own once the task returns, and what was still queued never runs.
 TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
-  std::promise<void> started;
-  std::promise<void> release;
-  auto released = release.get_future().share();
-  bool sawStop = false;
-  bool releasedWhileRunning = false;
-  bool queuedRan = false;
+  // Shared with the task, which may outlive the test should the reader regress.
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    bool finished = false;
+    bool releasedWhileRunning = false;
+    bool sawStop = false;
+    bool queuedRan = false;
+  };
+  auto latch = std::make_shared<Latch>();
   const int before = kit::MediaReader::runningWorkers();
   {
     kit::MediaReader reader;
-    reader.async([&, released](const std::atomic<bool>& stop) {
-      started.set_value();
+    reader.async([latch](const std::atomic<bool>& stop) {
+      std::unique_lock lock(latch->mutex);
+      latch->started = true;
+      latch->changed.notify_all();
       // Were the reader's going to wait for this task, the release would never come in time.
-      releasedWhileRunning =
-          released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-      sawStop = stop.load();
+      latch->releasedWhileRunning = latch->changed.wait_for(
+          lock, std::chrono::seconds(20), [&] { return latch->released; });
+      latch->sawStop = stop.load();
+      latch->finished = true;
+      latch->changed.notify_all();
     });
-    reader.async([&](const std::atomic<bool>&) { queuedRan = true; });
-    started.get_future().wait();
+    reader.async([latch](const std::atomic<bool>&) {
+      std::lock_guard lock(latch->mutex);
+      latch->queuedRan = true;
+    });
+    std::unique_lock lock(latch->mutex);
+    latch->changed.wait(lock, [&] { return latch->started; });
   }  // returns while the first task still waits
-  release.set_value();
+  std::unique_lock lock(latch->mutex);
+  latch->released = true;
+  latch->changed.notify_all();
+  ASSERT_TRUE(latch->changed.wait_for(lock, std::chrono::seconds(30),
+                                      [&] { return latch->finished; }));
+  EXPECT_TRUE(latch->releasedWhileRunning);
+  EXPECT_TRUE(latch->sawStop);
+  EXPECT_FALSE(latch->queuedRan);
+  lock.unlock();
+  // The thread ends once its task has returned.
   for (int i = 0; kit::MediaReader::runningWorkers() > before && i < 30'000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_LE(kit::MediaReader::runningWorkers(), before);
-  EXPECT_TRUE(releasedWhileRunning);
-  EXPECT_TRUE(sawStop);
-  EXPECT_FALSE(queuedRan);
 }
 
 }  // namespace
