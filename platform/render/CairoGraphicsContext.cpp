@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/render/CairoHandles.hpp"
+#include "platform/render/FreshPainting.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PaintGeometry.hpp"
 #include "platform/render/Surface.hpp"
@@ -180,10 +181,12 @@ void paintImageSurface(cairo_t* cr,
     const int factorX = factorFor(m.xx);
     const int factorY = factorFor(m.yy);
     if (factorX > 1 || factorY > 1) {
-      if (asPiece)
+      // A piece (on any thread) and fresh painting shrink a copy of their own.
+      const bool own = asPiece || FreshPainting::active();
+      if (own)
         ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY);
       cairo_surface_t* shrunk =
-          asPiece ? ownShrunk.get() : ImageSurfaces::shrunkOf(image, factorX, factorY);
+          own ? ownShrunk.get() : ImageSurfaces::shrunkOf(image, factorX, factorY);
       if (shrunk) {
         surface = shrunk;
         cairo_scale(cr, factorX, factorY);
@@ -315,7 +318,13 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
                                       double alpha) {
   if (!usable(image, rect))
     return;
-  cairo_surface_t* surface = ImageSurfaces::surfaceOf(image);
+  // Painting afresh, the picture is resampled from a surface of its own, through no rendition or
+  // piece kept or prepared by anyone.
+  const bool fresh = FreshPainting::active();
+  std::optional<Surface> ownSurface;
+  if (fresh)
+    ownSurface.emplace(Surface::sharing(image));
+  cairo_surface_t* surface = fresh ? ownSurface->cairo() : ImageSurfaces::surfaceOf(image);
   const bool asTemplate = tint && image.renderingMode() == Image::RenderingMode::alwaysTemplate;
   const Color* maskTint = asTemplate ? tint : nullptr;
   cairo_matrix_t m;
@@ -348,7 +357,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   ImageSurfaces::Piece ahead;
   cairo_surface_t* aheadPixels = nullptr;
   const ImageSurfaces::Placement placement = placementOf(*box, m, image, rect);
-  if (const auto needed = pieceIn(*box, placement, clip))
+  if (const auto needed = fresh ? std::nullopt : pieceIn(*box, placement, clip))
     aheadPixels = ImageSurfaces::prepared(image, *needed, ahead);
   const auto copyAhead = [&](cairo_t* target, double boxLeft, double boxTop, double opacity) {
     cairo_save(target);
@@ -366,15 +375,32 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   };
   if (edgeClean(box->x0, cx0, cx1) && edgeClean(box->x1, cx0, cx1) &&
       edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
-    cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, placement, [&](cairo_t* rc) {
+    const auto drawRendition = [&](cairo_t* rc) {
       setMatrixFrom(rc, m, left, top);
       if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
           ahead.height == box->height) {
         copyAhead(rc, 0, 0, 1);
         return;
       }
-      paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1);
-    });
+      paintImageSurface(rc, fresh ? surface : ImageSurfaces::surfaceOf(image), image, rect,
+                        nullptr, 1);
+    };
+    // Painting afresh, the rendition the cache would keep is made for this paint alone.
+    CairoSurfacePtr ownRendition;
+    if (fresh && placement.width > 0 && placement.height > 0 &&
+        static_cast<long>(placement.width) * placement.height <=
+            ImageSurfaces::kMaxRenditionPixels) {
+      ownRendition.reset(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height));
+      if (cairo_surface_status(ownRendition.get()) == CAIRO_STATUS_SUCCESS) {
+        drawRendition(contextOn(ownRendition.get()).get());
+        cairo_surface_flush(ownRendition.get());
+      } else {
+        ownRendition.reset();
+      }
+    }
+    cairo_surface_t* rendition =
+        fresh ? ownRendition.get() : ImageSurfaces::renditionOf(image, placement, drawRendition);
     if (rendition) {
       copyByWholePixels(cr, rendition, left, top, alpha);
       return;

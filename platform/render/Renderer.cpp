@@ -7,6 +7,7 @@
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/CoverSearch.hpp"
+#include "platform/render/FreshPainting.hpp"
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PaintGeometry.hpp"
 #include "platform/render/RasterMemory.hpp"
@@ -148,6 +149,11 @@ std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
 }
 
 void Renderer::paint(cairo_t* cr, View& view) {
+  // The reference way also makes afresh what the normal way keeps: laid-out text, resampled
+  // pictures.
+  std::optional<FreshPainting> fresh;
+  if (reference_)
+    fresh.emplace();
   painted_ = 0;
   ++frame_;
   pool_.setFrame(frame_);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/render/CairoHandles.hpp"
+#include "platform/render/FreshPainting.hpp"
 #include "platform/ui/Utf16.hpp"
 
 namespace kit {
@@ -381,6 +382,8 @@ int TextShaper::widthInUnits(double width) {
 
 PangoLayoutPtr TextShaper::layout(const TextRequest& request) {
   const TextRequest shaped = shapedAs(request);
+  if (FreshPainting::active())
+    return make(shaped);
   std::string key = keyOf(shaped);
   if (PangoLayout* hit = cached(key))
     return PangoLayoutPtr(PANGO_LAYOUT(g_object_ref(hit)));

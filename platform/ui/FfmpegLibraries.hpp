@@ -9,6 +9,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/mem.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
@@ -29,6 +31,8 @@ extern "C" {
   X(avutil, av_frame_alloc)                 \
   X(avutil, av_frame_free)                  \
   X(avutil, av_frame_unref)                 \
+  X(avutil, av_free)                        \
+  X(avutil, av_malloc)                      \
   X(avutil, av_log_set_level)               \
   X(avutil, av_strerror)                    \
   X(swresample, swr_alloc_set_opts2)        \
@@ -56,7 +60,9 @@ extern "C" {
   X(avformat, avformat_close_input)         \
   X(avformat, avformat_find_stream_info)    \
   X(avformat, avformat_open_input)          \
-  X(avformat, avformat_seek_file)
+  X(avformat, avformat_seek_file)          \
+  X(avformat, avio_alloc_context)           \
+  X(avformat, avio_context_free)
 
 namespace kit {
 

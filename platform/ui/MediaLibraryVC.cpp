@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -24,17 +22,6 @@ constexpr double kBadgeMargin = 5;
 constexpr double kSelectedBorder = 3;
 constexpr Color kTileColor{0.9, 0.9, 0.92, 1};
 constexpr Color kSelectedColor = Color::systemBlue();
-
-// The picture at `path` decoded no larger than it takes to fill a square of `side` pixels; none
-// when it cannot be read.
-std::shared_ptr<Image> readThumbnail(const std::filesystem::path& path, double side) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  return Image::decode(bytes, 1, Size{side, side});
-}
 
 std::shared_ptr<Label> cellLabel(double size, TextAlignment alignment) {
   auto label = std::make_shared<Label>();
@@ -79,10 +66,10 @@ void MediaLibraryCell::configure(const std::filesystem::path& path,
                                  bool numbered,
                                  std::shared_ptr<Image> thumbnail) {
   path_ = path.string();
-  accessibilityLabel = path.filename().string();
+  accessibilityLabel = MediaPicker::displayName(path);
   thumbnailView_->setImage(std::move(thumbnail));
   videoMark_->setHidden(!video);
-  caption_->setText(path.filename().string());
+  caption_->setText(accessibilityLabel);
   const bool selected = order > 0;
   badge_->setText(!selected ? "" : numbered ? std::to_string(order) : "\u2713");
   badge_->setBackgroundColor(selected ? kSelectedColor : Color::black().withAlphaComponent(0.2));
@@ -106,11 +93,9 @@ void MediaLibraryCell::layoutSubviews() {
 }
 
 MediaLibraryVC::MediaLibraryVC(std::weak_ptr<MediaPicker> picker)
-    : picker_(std::move(picker)), worker_(std::make_unique<BackgroundQueue>()) {}
+    : picker_(std::move(picker)), worker_(std::make_unique<MediaReader>()) {}
 
-MediaLibraryVC::~MediaLibraryVC() {
-  *gone_ = true;
-}
+MediaLibraryVC::~MediaLibraryVC() = default;
 
 void MediaLibraryVC::loadView() {
   auto layout = std::make_shared<CollectionViewFlowLayout>();
@@ -231,10 +216,11 @@ std::shared_ptr<Image> MediaLibraryVC::thumbnail(const std::filesystem::path& pa
   // Read and decoded on the worker; the screen hears of it on the main queue, if it is still there.
   const double pixels = std::ceil(cellSide() * Screen::main().scale());
   std::weak_ptr<MediaLibraryVC> weak = sharedAs<MediaLibraryVC>();
-  worker_->async([path, key, pixels, gone = gone_, queue = MainQueue::shared(), weak] {
-    if (*gone)
+  worker_->async([path, key, pixels, queue = MainQueue::shared(),
+                  weak](const std::atomic<bool>& stop) {
+    auto image = MediaReader::readPicture(path, Size{pixels, pixels}, stop);
+    if (stop)
       return;
-    auto image = readThumbnail(path, pixels);
     queue->async([weak, key, image = std::move(image)]() mutable {
       auto self = weak.lock();
       if (!self)

@@ -2,8 +2,10 @@
 // The media picker's first screen: the library folder's pictures (and videos) as a grid of
 // thumbnails, each captioned with its file name, the selected ones marked with their place in the
 // selection. A tap (or a click) on a thumbnail selects or unselects it through the picker; the
-// wheel scrolls. Thumbnails are read and decoded small on a worker of the screen's own, and a cell
-// only ever shows the thumbnail of the file it shows now, however late that arrives.
+// wheel scrolls. Thumbnails are read and decoded small on a reader of the screen's own, which the
+// screen never waits for (one that arrives after the screen has gone is dropped), and a cell only
+// ever shows the thumbnail of the file it shows now, however late that arrives. A file that cannot
+// be read (not a regular file, larger than a picture can be, damaged) keeps a blank tile.
 
 #include <atomic>
 #include <deque>
@@ -13,7 +15,6 @@
 #include <set>
 #include <string>
 
-#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewCell.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/MediaReader.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -105,10 +107,8 @@ class MediaLibraryVC : public ViewController,
   std::map<std::string, std::shared_ptr<Image>> thumbnails_;
   std::deque<std::string> keptOrder_;
   std::set<std::string> asked_;
-  // Set when the screen goes: thumbnails still queued are not read.
-  std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
-  // Last, so that it stops (finishing what it has begun) before the members above go.
-  std::unique_ptr<BackgroundQueue> worker_;
+  // Last, so that it is told to stop before the members above go.
+  std::unique_ptr<MediaReader> worker_;
 };
 
 }  // namespace kit

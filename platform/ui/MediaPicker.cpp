@@ -1,20 +1,14 @@
 #include "platform/ui/MediaPicker.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
-#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
-#include "platform/ui/FfmpegLibraries.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
+#include "platform/ui/Utf16.hpp"
 
 namespace kit {
 
@@ -45,15 +39,6 @@ std::filesystem::path defaultFolder() {
   return std::filesystem::path(home ? home : ".") / "Pictures";
 }
 
-std::shared_ptr<Image> readImage(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return nullptr;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-  return Image::decode(bytes);
-}
-
 // The middle square of `image`, the side its shorter side; the image itself when already square.
 std::shared_ptr<Image> middleSquare(const std::shared_ptr<Image>& image) {
   const int width = image->pixelWidth();
@@ -72,6 +57,36 @@ std::shared_ptr<Image> middleSquare(const std::shared_ptr<Image>& image) {
                 square.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
   }
   return std::make_shared<Image>(side, side, std::move(square), image->scale());
+}
+
+// `image` with its pixels as they are at scale 1, so that its size tells how many it has: a
+// photo decoded small reports the size it was decoded at, and whoever scales it works from that.
+std::shared_ptr<Image> atScaleOne(std::shared_ptr<Image> image) {
+  if (!image || image->scale() == 1)
+    return image;
+  const int width = image->pixelWidth();
+  const int height = image->pixelHeight();
+  if (const std::uint32_t* words = image->premultiplied()) {
+    return std::make_shared<Image>(
+        Image::PremultipliedTag{image->isOpaque()}, width, height,
+        std::vector<std::uint32_t>(words, words + static_cast<std::size_t>(width) * height), 1);
+  }
+  return std::make_shared<Image>(width, height, image->rgba(), 1);
+}
+
+// The photo at `path` as handed over: decoded no wider than the picker hands photos over (its
+// shorter side no longer than that when it is cut to a square).
+std::shared_ptr<Image> readPhoto(const std::filesystem::path& path,
+                                 bool square,
+                                 const std::atomic<bool>& stop) {
+  const double largest = MediaPicker::kLargestPhotoWidth;
+  auto image = MediaReader::readPicture(path, square ? Size{largest, largest} : Size{largest, 1},
+                                        stop);
+  if (!image)
+    return nullptr;
+  if (square)
+    image = middleSquare(image);
+  return atScaleOne(std::move(image));
 }
 
 }  // namespace
@@ -134,35 +149,77 @@ void MediaPicker::showWarning(const std::string& text) {
 }
 
 void MediaPicker::toggle(std::size_t index) {
-  if (index >= files_.size() || finished_)
+  if (index >= files_.size() || finished_ ||
+      std::find(checking_.begin(), checking_.end(), index) != checking_.end())
     return;
   const auto at = std::find(selection_.begin(), selection_.end(), index);
   if (at != selection_.end()) {
     selection_.erase(at);
-  } else if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
+  } else if (static_cast<int>(selection_.size() + checking_.size()) >=
+             configuration_.maxNumberOfItems) {
     showWarning(limitWarning());
     return;
-  } else {
-    if (isVideo(files_[index])) {
-      const auto duration = videoDuration(files_[index]);
-      if (duration && *duration > configuration_.libraryVideoMaximumDuration) {
-        showWarning("The video is longer than " +
-                    std::to_string(static_cast<int>(configuration_.libraryVideoMaximumDuration)) +
-                    " seconds.");
+  } else if (isVideo(files_[index])) {
+    // Its length is read on the reader; the selection waits for it, the main thread does not.
+    checking_.push_back(index);
+    std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
+    reader_->async([weak, index, path = files_[index],
+                    queue = MainQueue::shared()](const std::atomic<bool>& stop) {
+      auto seconds = MediaReader::videoDuration(path, kVideoReadTimeLimit, stop);
+      if (stop)
         return;
-      }
-    }
-    if (auto owner = delegate.lock(); owner && !owner->pickerShouldAddToSelection(*this, index))
-      return;
-    selection_.push_back(index);
+      queue->async([weak, index, path, seconds] {
+        if (auto self = weak.lock())
+          self->videoChecked(index, path, seconds);
+      });
+    });
+    return;
+  } else {
+    select(index);
+    return;
   }
   if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
     library->reload();
 }
 
+void MediaPicker::select(std::size_t index) {
+  if (auto owner = delegate.lock(); owner && !owner->pickerShouldAddToSelection(*this, index))
+    return;
+  selection_.push_back(index);
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->reload();
+}
+
+void MediaPicker::videoChecked(std::size_t index,
+                               const std::filesystem::path& path,
+                               std::optional<double> seconds) {
+  checking_.erase(std::remove(checking_.begin(), checking_.end(), index), checking_.end());
+  const bool stillOffered = !finished_ && index < files_.size() && files_[index] == path &&
+                            std::find(selection_.begin(), selection_.end(), index) ==
+                                selection_.end();
+  if (stillOffered) {
+    if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
+      doneWhenChecked_ = false;
+      showWarning(limitWarning());
+    } else if (seconds && *seconds > configuration_.libraryVideoMaximumDuration) {
+      doneWhenChecked_ = false;
+      showWarning("The video is longer than " +
+                  std::to_string(static_cast<int>(configuration_.libraryVideoMaximumDuration)) +
+                  " seconds.");
+    } else {
+      select(index);
+    }
+  }
+  if (doneWhenChecked_ && checking_.empty()) {
+    doneWhenChecked_ = false;
+    done();
+  }
+}
+
 void MediaPicker::cancel() {
   if (finished_)
     return;
+  doneWhenChecked_ = false;
   if (finish_)
     finish_({}, true);
 }
@@ -170,30 +227,38 @@ void MediaPicker::cancel() {
 void MediaPicker::done() {
   if (finished_)
     return;
+  if (!checking_.empty()) {
+    doneWhenChecked_ = true;
+    return;
+  }
   std::vector<std::filesystem::path> chosen;
   for (const auto index : selection_)
     chosen.push_back(files_[index]);
   finished_ = true;
-  // Pictures are read and decoded off the main thread; the handler runs on the main queue.
+  // Pictures are read and decoded on the reader, one at a time and small; the handler runs on the
+  // main queue, unless the picker has gone by then.
   std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
   auto queue = MainQueue::shared();
   const bool square = configuration_.onlySquareImagesFromLibrary;
-  BackgroundQueue::shared().async([weak, chosen = std::move(chosen), queue, square] {
+  reader_->async([weak, chosen = std::move(chosen), queue,
+                  square](const std::atomic<bool>& stop) {
     std::vector<MediaPickerItem> items;
     for (const auto& path : chosen) {
+      if (stop)
+        return;
       MediaPickerItem item;
       if (isVideo(path)) {
         item.kind = MediaPickerItem::Kind::video;
         item.videoURL = std::filesystem::absolute(path).string();
       } else {
-        item.image = readImage(path);
+        item.image = readPhoto(path, square, stop);
         if (!item.image)
           continue;
-        if (square)
-          item.image = middleSquare(item.image);
       }
       items.push_back(std::move(item));
     }
+    if (stop)
+      return;
     queue->async([weak, items = std::move(items)]() mutable {
       auto self = weak.lock();
       if (!self)
@@ -210,18 +275,23 @@ bool MediaPicker::isVideoFile(const std::filesystem::path& path) {
 }
 
 std::optional<double> MediaPicker::videoDuration(const std::filesystem::path& path) {
-  const FfmpegLibraries* ffmpeg = FfmpegLibraries::get();
-  if (!ffmpeg)
-    return std::nullopt;
-  AVFormatContext* context = nullptr;
-  if (ffmpeg->avformat_open_input(&context, path.string().c_str(), nullptr, nullptr) != 0)
-    return std::nullopt;
-  std::optional<double> seconds;
-  if (ffmpeg->avformat_find_stream_info(context, nullptr) >= 0 &&
-      context->duration != AV_NOPTS_VALUE)
-    seconds = static_cast<double>(context->duration) / AV_TIME_BASE;
-  ffmpeg->avformat_close_input(&context);
-  return seconds;
+  static const std::atomic<bool> never{false};
+  return MediaReader::videoDuration(path, kVideoReadTimeLimit, never);
+}
+
+std::string MediaPicker::displayName(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  std::string shown;
+  shown.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = Utf16::decode(name, at);
+    const bool lineBreak = c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' ||
+                           c == 0x85 || c == 0x2028 || c == 0x2029;
+    if (c == '\n' && !shown.empty() && shown.back() == ' ' && at >= 2 && name[at - 2] == '\r')
+      continue;  // CR LF is one break
+    Utf16::append(shown, lineBreak ? U' ' : c);
+  }
+  return shown;
 }
 
 }  // namespace kit

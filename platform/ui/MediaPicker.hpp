@@ -4,9 +4,13 @@
 // default ~/Pictures) as a grid of thumbnails, and lets the person select up to a limit, in the
 // order tapped. Selecting
 // past the limit shows the configured warning; a video longer than the configured maximum is
-// refused. Done decodes the chosen pictures (or takes the video's file address) off the main
-// thread and hands them to the finishing handler on the main queue; Cancel hands over nothing
-// with the cancelled flag. The owner may push its own screens onto the picker's stack.
+// refused (its length is read off the main thread, so a tap on a video selects it once that is
+// known; one whose length cannot be read is taken). Done decodes the chosen pictures (or takes
+// the video's file address) off the main thread, one at a time and no wider than a post needs,
+// and hands them to the finishing handler on the main queue; Cancel hands over nothing with the
+// cancelled flag. All file work is on the picker's own readers, which the main thread never
+// waits for: closing the picker stops them and drops what they still find. The owner may push
+// its own screens onto the picker's stack.
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "platform/ui/Image.hpp"
+#include "platform/ui/MediaReader.hpp"
 #include "platform/ui/NavigationController.hpp"
 
 namespace kit {
@@ -62,6 +67,12 @@ class MediaPicker : public NavigationController {
   static constexpr char kDoneIdentifier[] = "MediaPicker.done";
   static constexpr char kCancelIdentifier[] = "MediaPicker.cancel";
   static constexpr char kSettingFolder[] = "media.library_folder";
+  // Photos are handed over at most this many pixels wide (a square one, or one cut to its middle
+  // square, at most this many a side), decoded that small: what a post or a profile picture
+  // shows, with room to spare.
+  static constexpr int kLargestPhotoWidth = 1080;
+  // The longest reading a video's length may take, in seconds; past it the length is unknown.
+  static constexpr double kVideoReadTimeLimit = 10;
 
   using FinishHandler = std::function<void(std::vector<MediaPickerItem> items, bool cancelled)>;
 
@@ -75,29 +86,43 @@ class MediaPicker : public NavigationController {
   const std::vector<std::filesystem::path>& files() const { return files_; }
   // Indexes into files(), in the order selected.
   const std::vector<std::size_t>& selection() const { return selection_; }
-  // Selects or unselects the file `index`, as a tap on its thumbnail does.
+  // Selects or unselects the file `index`, as a tap on its thumbnail does. A video is selected
+  // once its length is read; a second tap meanwhile does nothing.
   void toggle(std::size_t index);
+  // Hands over the selection; while a tapped video's length is still being read, once it is.
   void done();
   void cancel();
   // The warning text with the limit in place of "%d".
   std::string limitWarning() const;
   // Whether the library takes the file at `path` for a video (by its extension).
   static bool isVideoFile(const std::filesystem::path& path);
-  // The length in seconds of the video file at `path`; none when it cannot be read.
+  // The length in seconds of the video file at `path`; none when it cannot be read (within
+  // kVideoReadTimeLimit). Reads the file: not on the main thread.
   static std::optional<double> videoDuration(const std::filesystem::path& path);
+  // A file name as the library shows it: whole on one line (line breaks as spaces), bytes that
+  // are not UTF-8 as U+FFFD.
+  static std::string displayName(const std::filesystem::path& path);
 
   explicit MediaPicker(MediaPickerConfiguration configuration);
 
  private:
   void listFolder();
   void showWarning(const std::string& text);
+  void select(std::size_t index);
+  void videoChecked(std::size_t index, const std::filesystem::path& path,
+                    std::optional<double> seconds);
 
   MediaPickerConfiguration configuration_;
   std::vector<std::filesystem::path> files_;
   std::vector<std::size_t> selection_;
   FinishHandler finish_;
   bool finished_ = false;
+  // Videos whose length is being read, and whether Done waits for them.
+  std::vector<std::size_t> checking_;
+  bool doneWhenChecked_ = false;
   std::shared_ptr<ViewController> library_;
+  // Last, so that it is told to stop before the members above go.
+  std::unique_ptr<MediaReader> reader_ = std::make_unique<MediaReader>();
 };
 
 }  // namespace kit

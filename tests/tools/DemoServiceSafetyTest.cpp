@@ -63,6 +63,10 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
   // Sends the head of a request announcing `length` bytes of body without sending them, as a
   // client does that waits to hear whether the service takes them, and gives the answer.
   httplib::Result announce(const std::string& path, std::size_t length) {
+    return announce(path, std::to_string(length));
+  }
+  // The same with `length` as the header's text, as sent.
+  httplib::Result announce(const std::string& path, const std::string& length) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -75,7 +79,7 @@ class DemoServiceSafetyTest : public support::DemoServiceEnvironment {
     }
     const std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nGlobalToken: " +
                              kToken + "\r\nContent-Type: multipart/form-data; boundary=x\r\n" +
-                             "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+                             "Content-Length: " + length + "\r\n\r\n";
     for (std::size_t sent = 0; sent < head.size();) {
       const auto wrote = ::send(fd, head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
       if (wrote <= 0)
@@ -179,6 +183,11 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
       {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
       {"an oversized upload",
        [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
+      {"a length that is not a number", [&] { return announce("/apis/createUserPost", "abc"); },
+       400},
+      {"a negative length", [&] { return announce("/apis/createUserPost", "-1"); }, 400},
+      {"a length in exponent form", [&] { return announce("/apis/createUserPost", "1e9"); }, 400},
+      {"a length in hexadecimal", [&] { return announce("/apis/createUserPost", "0x10"); }, 400},
       {"a form's tags nested without end",
        [&] {
          auto form = postForm("a.jpg", jpeg());

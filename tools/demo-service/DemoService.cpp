@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unordered_set>
 
 #include "tools/demo-service/Connections.hpp"
@@ -37,16 +38,16 @@ bool tokenMatches(const std::string& given, const std::string& expected) {
          sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
-// The body length the request's head announces; 0 when it announces none, the largest value
-// when it announces one that is not a plain number.
-std::uint64_t announcedLength(const httplib::Request& request) {
+// The body length the request's head announces; 0 when it announces none, none when it
+// announces one that is not a plain decimal number.
+std::optional<std::uint64_t> announcedLength(const httplib::Request& request) {
   const auto text = request.get_header_value("Content-Length");
   std::uint64_t length = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
   if (text.empty())
     return 0;
   if (error != std::errc() || end != text.data() + text.size())
-    return UINT64_MAX;
+    return std::nullopt;
   return length;
 }
 
@@ -302,8 +303,15 @@ void DemoService::registerRoutes() {
     // A body announced as larger than any request may be is refused before it is read, and the
     // connection closes so the unread body goes nowhere. Smaller JSON bodies over their own
     // limit are read and then refused, so the client surely hears the answer.
+    // A length that is not a number is a malformed request, not a large one.
+    const auto announced = announcedLength(request);
+    if (!announced) {
+      sendJson(response, 400, failure("The request could not be read."));
+      response.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const auto limit = options_.maxUploadBytes;
-    if (announcedLength(request) > limit) {
+    if (*announced > limit) {
       sendJson(response, 413, failure("The request is too large."));
       response.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;

@@ -1,22 +1,136 @@
 #include "platform/ui/MediaPicker.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
+#include "platform/ui/MediaReader.hpp"
+#include "tests/platform/ui/VideoClip.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using support::By;
+
+// A FIFO nobody writes to. Should anything wait on it (opening it or reading it), a guard lets
+// that wait end after a long while by opening and closing its other end, again and again until
+// the FIFO goes, and remembers it had to: the test then fails instead of hanging.
+class GuardedFifo {
+ public:
+  explicit GuardedFifo(std::filesystem::path path) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    guard_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (wake_.wait_for(lock, std::chrono::seconds(20), [this] { return gone_; }))
+        return;
+      released_ = true;
+      while (!gone_) {
+        // Opening for reading and writing never waits, and counts as a writer.
+        const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0)
+          ::close(fd);
+        wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return gone_; });
+      }
+    });
+  }
+  ~GuardedFifo() {
+    {
+      std::lock_guard lock(mutex_);
+      gone_ = true;
+    }
+    wake_.notify_all();
+    guard_.join();
+  }
+  // Whether something waited on the FIFO until the guard let it go.
+  bool hadToRelease() {
+    std::lock_guard lock(mutex_);
+    return released_;
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool gone_ = false;
+  bool released_ = false;
+  std::thread guard_;
+};
+
+// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
+std::uint64_t statusBytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0)
+      return std::stoull(line.substr(name.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
+// How far the memory the process holds rose above what it held at the last call, at its highest
+// (the high-water mark, reset to the present at each call).
+std::uint64_t memoryRiseSinceLastCall() {
+  static std::uint64_t base = 0;
+  const std::uint64_t peak = statusBytes("VmHWM");
+  const std::uint64_t rise = peak > base ? peak - base : 0;
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5" << std::flush;
+  // Where the mark cannot be reset, nothing is told.
+  static bool resets = true;
+  const bool wasReset = resets;
+  resets = resets && reset.good();
+  base = statusBytes("VmRSS");
+  return wasReset ? rise : 0;
+}
+
+// Writes a width x height JPEG of a smooth gradient, a row at a time.
+void writeJpeg(const std::filesystem::path& path, int width, int height) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(file);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 40, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = static_cast<JSAMPLE>(x * 255 / width);
+      row[x * 3 + 1] = static_cast<JSAMPLE>(y * 255 / height);
+      row[x * 3 + 2] = 128;
+    }
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&info, &rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+}
 
 class MediaPickerTest : public support::ScreenTestEnvironment<> {
  protected:
@@ -66,6 +180,40 @@ class MediaPickerTest : public support::ScreenTestEnvironment<> {
       });
     });
     return cells;
+  }
+
+  // The cell of the file named `name`, once on screen.
+  std::shared_ptr<kit::MediaLibraryCell> cellOf(const std::string& name) {
+    for (const auto& cell : grid().visibleCells()) {
+      auto library = std::static_pointer_cast<kit::MediaLibraryCell>(cell);
+      if (std::filesystem::path(library->path()).filename() == name)
+        return library;
+    }
+    return nullptr;
+  }
+  // Presents a picker made with `configuration` of the folder (listed at once), the finishing
+  // handler recording what it hands over.
+  std::shared_ptr<kit::MediaPicker> presentPicker(std::shared_ptr<kit::MediaPicker> picker) {
+    picker->didFinishPicking([this](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+      finished = std::pair{std::move(items), cancelled};
+    });
+    return present(picker);
+  }
+  // Taps Done and waits for what the picker hands over.
+  void tapDone() {
+    finished.reset();
+    screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+    waitFor([&] {
+      settle();
+      return finished.has_value();
+    });
+  }
+  // Closes the picker and waits until its readers have ended.
+  void closePicker(std::shared_ptr<kit::MediaPicker>& picker) {
+    picker->dismiss(false);
+    settle();
+    picker.reset();
+    waitFor([] { return kit::MediaReader::runningWorkers() == 0; });
   }
 
   std::filesystem::path folder;
@@ -233,6 +381,217 @@ TEST_F(MediaPickerTest, SquareOutputKeepsTheMiddleOfAPhoto) {
     picker->dismiss(false);
     settle();
   }
+}
+
+// Files that are no pictures to read: a FIFO put in place of a listed photo, a sparse 1 GB file,
+// a cut-off and an empty picture. Each keeps a blank tile and is left out by Done; none holds up
+// the other tiles or the window, none is read whole, and the picker closes at once.
+TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
+  const auto jpeg = *kit::Image::filled({64, 64}, kit::Color::gray())->jpegData(0.8);
+  std::ofstream(folder / "cut.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()),
+             static_cast<std::streamsize>(jpeg.size() / 2));
+  std::ofstream(folder / "empty.png", std::ios::binary);
+  {
+    const int fd = ::open((folder / "huge.jpg").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+    ::close(fd);
+  }
+  std::ofstream(folder / "a-swapped.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 5;
+  // Listed as a photo, then swapped for a FIFO before its thumbnail is read.
+  auto picker = kit::MediaPicker::make(configuration);
+  ASSERT_EQ(picker->files().size(), 5u);
+  std::filesystem::remove(folder / "a-swapped.jpg");
+  GuardedFifo fifo(folder / "a-swapped.jpg");
+  memoryRiseSinceLastCall();
+  presentPicker(picker);
+
+  // The readable photo's thumbnail comes after every other file was tried (they come first by
+  // name, on one reader), and the window answered all the while.
+  waitFor([&] {
+    settle();
+    const auto look = cellOf("look.png");
+    return look && look->thumbnailView()->image();
+  });
+  bool answered = false;
+  kit::MainQueue::main().async([&] { answered = true; });
+  settle();
+  EXPECT_TRUE(answered);
+  for (const char* name : {"a-swapped.jpg", "cut.jpg", "empty.png", "huge.jpg"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(cellOf(name));
+    EXPECT_FALSE(cellOf(name)->thumbnailView()->image()) << "a blank tile";
+  }
+  for (int i = 0; i < 5; ++i)
+    tapFile(i);
+  tapDone();
+  ASSERT_EQ(finished->first.size(), 1u) << "only the photo that could be read";
+  EXPECT_EQ(finished->first[0].image->size().width, 30);
+  EXPECT_LT(memoryRiseSinceLastCall(), std::uint64_t{400} << 20) << "nothing was read whole";
+
+  closePicker(picker);
+  EXPECT_FALSE(fifo.hadToRelease()) << "the FIFO held up the reader";
+}
+
+// A video's length is read off the main thread through the reader's own file, in the listed
+// containers only: a playlist naming a FIFO is no video the picker can read (taken, as a video of
+// unknown length is), and never holds up the window; a real clip's length is read and a clip
+// longer than the maximum refused.
+TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
+  std::filesystem::remove(folder / "look.png");
+  GuardedFifo fifo(folder / "segment.ts");
+  std::ofstream(folder / "list.mp4")
+      << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
+         "#EXT-X-ENDLIST\n";
+  support::VideoClip clip;
+  clip.frames = 25;  // a second
+  ASSERT_EQ(clip.write(folder / "clip.mkv"), "");
+
+  struct Case {
+    const char* name;
+    double maximum;
+    bool taken;
+  };
+  for (const auto& c : {Case{"list.mp4", 5, true}, Case{"clip.mkv", 5, true},
+                        Case{"clip.mkv", 0.5, false}}) {
+    SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maximum));
+    kit::MediaPickerConfiguration configuration;
+    configuration.libraryFolder = folder;
+    configuration.libraryMediaType = kit::MediaPickerConfiguration::Media::videos;
+    configuration.libraryVideoMaximumDuration = c.maximum;
+    auto picker = presentPicker(kit::MediaPicker::make(configuration));
+    const auto files = picker->files();
+    const auto index = static_cast<std::size_t>(
+        std::find(files.begin(), files.end(), folder / c.name) - files.begin());
+    ASSERT_LT(index, files.size());
+    tapFile(static_cast<int>(index));
+    bool answered = false;
+    kit::MainQueue::main().async([&] { answered = true; });
+    settle();
+    EXPECT_TRUE(answered) << "the window answers while the length is read";
+    if (c.taken) {
+      waitFor([&] {
+        settle();
+        return picker->selection() == std::vector<std::size_t>{index};
+      });
+      tapDone();
+      ASSERT_EQ(finished->first.size(), 1u);
+      EXPECT_EQ(finished->first[0].videoURL, (folder / c.name).string());
+    } else {
+      waitFor([&] {
+        settle();
+        return screen().exists(By::text("The video is longer than 0 seconds."));
+      });
+      EXPECT_TRUE(picker->selection().empty());
+      driver().tapAlertAction("OK");
+      settle();
+    }
+    closePicker(picker);
+  }
+  EXPECT_FALSE(fifo.hadToRelease()) << "the playlist's FIFO held up the window";
+}
+
+// Five photos of 7000 x 7000 (within the image budget) are handed over decoded small, one at a
+// time: each no wider than the picker hands photos over, reporting that size, and the memory
+// taken stays far below what the full pictures would hold.
+TEST_F(MediaPickerTest, BigPhotosAreHandedOverDecodedSmall) {
+  std::filesystem::remove(folder / "look.png");
+  writeJpeg(folder / "big0.jpg", 7000, 7000);
+  for (int i = 1; i < 5; ++i)
+    std::filesystem::copy_file(folder / "big0.jpg", folder / ("big" + std::to_string(i) + ".jpg"));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 5;
+  auto picker = presentPicker(kit::MediaPicker::make(configuration));
+  for (int i = 0; i < 5; ++i)
+    tapFile(i);
+  memoryRiseSinceLastCall();
+  tapDone();
+  const auto peak = memoryRiseSinceLastCall();
+  ASSERT_EQ(finished->first.size(), 5u);
+  for (const auto& item : finished->first) {
+    EXPECT_EQ(item.image->pixelWidth(), kit::MediaPicker::kLargestPhotoWidth);
+    EXPECT_EQ(item.image->pixelHeight(), kit::MediaPicker::kLargestPhotoWidth);
+    EXPECT_EQ(item.image->size().width, kit::MediaPicker::kLargestPhotoWidth);
+    EXPECT_NEAR(item.image->pixel(item.image->pixelWidth() - 1, 0).red, 1, 0.05);
+  }
+  EXPECT_LT(peak, std::uint64_t{400} << 20) << "a full 7000 x 7000 picture alone takes 196 MB";
+  closePicker(picker);
+}
+
+// Names show whole on their one line: a line break as a space, bytes that are not UTF-8 as
+// U+FFFD.
+TEST_F(MediaPickerTest, NamesShowWholeWithInvalidBytesReplaced) {
+  writePicture("two\nlines.png", kit::Color::white(), 20);
+  writePicture("crlf\r\nname.png", kit::Color::white(), 20);
+  writePicture("bad\xff\xfe.png", kit::Color::white(), 20);
+  auto picker = showPicker();
+  for (const auto& [file, shown] :
+       std::vector<std::pair<std::string, std::string>>{{"two\nlines.png", "two lines.png"},
+                                                        {"crlf\r\nname.png", "crlf name.png"},
+                                                        {"bad\xff\xfe.png", "bad\uFFFD\uFFFD.png"},
+                                                        {"look.png", "look.png"}}) {
+    SCOPED_TRACE(shown);
+    ASSERT_TRUE(cellOf(file));
+    EXPECT_EQ(cellOf(file)->caption()->text(), shown);
+    EXPECT_TRUE(screen().exists(By::text(shown)));
+  }
+}
+
+// Destroying a reader never waits for the task it runs: the task is told to stop, its thread
+// ends on its own once the task returns, and what was still queued never runs.
+TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
+  // Shared with the task, which may outlive the test should the reader regress.
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    bool finished = false;
+    bool releasedWhileRunning = false;
+    bool sawStop = false;
+    bool queuedRan = false;
+  };
+  auto latch = std::make_shared<Latch>();
+  const int before = kit::MediaReader::runningWorkers();
+  {
+    kit::MediaReader reader;
+    reader.async([latch](const std::atomic<bool>& stop) {
+      std::unique_lock lock(latch->mutex);
+      latch->started = true;
+      latch->changed.notify_all();
+      // Were the reader's going to wait for this task, the release would never come in time.
+      latch->releasedWhileRunning = latch->changed.wait_for(
+          lock, std::chrono::seconds(20), [&] { return latch->released; });
+      latch->sawStop = stop.load();
+      latch->finished = true;
+      latch->changed.notify_all();
+    });
+    reader.async([latch](const std::atomic<bool>&) {
+      std::lock_guard lock(latch->mutex);
+      latch->queuedRan = true;
+    });
+    std::unique_lock lock(latch->mutex);
+    latch->changed.wait(lock, [&] { return latch->started; });
+  }  // returns while the first task still waits
+  std::unique_lock lock(latch->mutex);
+  latch->released = true;
+  latch->changed.notify_all();
+  ASSERT_TRUE(latch->changed.wait_for(lock, std::chrono::seconds(30),
+                                      [&] { return latch->finished; }));
+  EXPECT_TRUE(latch->releasedWhileRunning);
+  EXPECT_TRUE(latch->sawStop);
+  EXPECT_FALSE(latch->queuedRan);
+  lock.unlock();
+  // The thread ends once its task has returned.
+  for (int i = 0; kit::MediaReader::runningWorkers() > before && i < 30'000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_LE(kit::MediaReader::runningWorkers(), before);
 }
 
 }  // namespace
