@@ -18,6 +18,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -299,6 +300,28 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   EXPECT_FALSE(collections->filteredCategoryID.has_value());
   EXPECT_EQ(collectionsCategoryNames(*collections).front(), "All Items");
   EXPECT_EQ(collections->filterLabel()->text(), "ALL ITEMS (12)");
+}
+
+TEST_F(CollectionsVCTest, TheShopButtonOpensTheShopScreenOnTheCollectionsStack) {
+  std::weak_ptr<kit::ViewController> opened;
+  tavlin::Screens::shared().makeShopTabVC = [&opened] {
+    auto shop = tavlin::Screens::standIn("ShopTabVC", "Shop");
+    opened = shop;
+    return shop;
+  };
+  auto screen = std::make_shared<CollectionsVC>();
+  screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "col-1"};
+  screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
+  screen->clothItems = makeItems(2);
+  auto collections = push(screen);
+  settle();
+  EXPECT_TRUE(this->screen().exists(By::text("SHOP")));
+  this->screen().tap(By::identifier(CollectionsVC::kFilterButtonIdentifier));
+  settle();
+  ASSERT_NE(opened.lock(), nullptr);
+  EXPECT_EQ(navigation().topViewController(), opened.lock());
+  EXPECT_EQ(navigation().viewControllers().size(), 3u);
+  EXPECT_TRUE(this->screen().exists(By::identifier("ShopTabVC.standIn")));
 }
 
 TEST_F(CollectionsVCTest, TheListShownAsksForNoNextPageWhileAFilterReplacesIt) {
