@@ -17,6 +17,7 @@
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
+#include "src/posts/CommentTableCell.hpp"
 #include "src/shell/Screens.hpp"
 
 namespace tavlin {
@@ -306,10 +307,7 @@ void ClothItemDetailVC::buildPages() {
   commentTableView_->setDataSource(self);
   commentTableView_->setDelegate(self);
   commentTableView_->setTableFooterView(std::make_shared<kit::View>());
-  commentTableView_->registerCell(kCommentCellIdentifier, [] {
-    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle,
-                                                kCommentCellIdentifier);
-  });
+  commentTableView_->registerCell<CommentTableCell>(kCommentCellIdentifier);
   commentTableView_->rowHeight = kit::TableView::automaticDimension;
   commentTableView_->estimatedRowHeight = 50;
   pageScrollView_->addSubview(commentTableView_);

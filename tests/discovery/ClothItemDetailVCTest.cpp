@@ -24,6 +24,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothStore.hpp"
 #include "src/model/Comment.hpp"
+#include "src/posts/CommentTableCell.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FolioItem.hpp"
@@ -770,7 +771,12 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
       json{
           {"status", "success"},
           {"data",
-           {{{"comment_id", "c-3"}, {"user_id", "u-1"}, {"comment", "third"}, {"timestamp", "300"}},
+           {{{"comment_id", "c-3"},
+             {"user_id", "u-1"},
+             {"user_username", "ada"},
+             {"user_name", "Ada Vell"},
+             {"comment", "third"},
+             {"timestamp", "300"}},
             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "first"}, {"timestamp", "100"}},
             {{"comment_id", "c-0"}, {"user_id", "u-2"}, {"comment", "untimed"}},
             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "again"}, {"timestamp", "100"}},
@@ -789,6 +795,15 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   tapTab(1);
   EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), 4);
   EXPECT_TRUE(screen().exists(By::text("third")));
+  // Each row is the comment row of the comment thread: avatar, user name, age and text.
+  const auto last = std::dynamic_pointer_cast<tavlin::CommentTableCell>(
+      detail->commentTableView()->cellForRow({0, 3}));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->assocatedComment(), detail->comments()[3]);
+  EXPECT_EQ(last->usernameLabel()->text(), "ada");
+  EXPECT_FALSE(last->timestampLabel()->text().empty());
+  EXPECT_EQ(last->captionLabel()->text(), "third");
+  EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {
