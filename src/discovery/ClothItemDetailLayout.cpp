@@ -185,6 +185,11 @@ void ClothItemDetailVC::buildTitleArea() {
   titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
   titleLabel_->setText(clothItem_ ? clothItem_->subtitle.value_or("") : std::string());
   titleLabelContainer_->addSubview(titleLabel_);
+  hiddenTitleNameLabel_ = std::make_shared<kit::Label>();
+  hiddenTitleNameLabel_->setFont(titleLabel_->font());
+  hiddenTitleNameLabel_->setText(titleLabel_->text());
+  hiddenTitleNameLabel_->setAlpha(0);
+  titleLabelContainer_->addSubview(hiddenTitleNameLabel_);
   subtitleLabel_ = std::make_shared<kit::Label>();
   subtitleLabel_->accessibilityIdentifier = kSubtitleLabelIdentifier;
   subtitleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", kSubtitleFontSize));
@@ -357,6 +362,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
     titleLabel_->setFont(
         kit::Font::namedOrSystem(kTitleFontName, std::max(kTitleMinimumFontSize, fitted)));
   }
+  hiddenTitleNameLabel_->setFrame(titleLabel_->frame());
   subtitleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 42, textWidth, 22));
   const double middle = (TABBAR_HEADER_DISTANCE - kClothItemDetailVCHeartSide) / 2;
   favoritedButton_->setFrame(

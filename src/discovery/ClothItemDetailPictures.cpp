@@ -43,6 +43,11 @@ void ClothItemDetailVC::setupSlides() {
   tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(self));
   slidesTap_ = tap;
   slideImagesView_->addGestureRecognizer(tap);
+  // Two fingers switch the pictures between fitting and filling the header.
+  auto twoFingers = std::make_shared<kit::TapGestureRecognizer>();
+  twoFingers->numberOfTouchesRequired = 2;
+  twoFingers->addTarget(self, &ClothItemDetailVC::slideImagesViewTwoFingersTapped);
+  slideImagesView_->addGestureRecognizer(twoFingers);
   slideImageContainer_->addSubview(slideImagesView_);
   slideImagesView_->reloadData();
   itemImageView_->setHidden(true);

@@ -215,10 +215,25 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   settle();
   EXPECT_EQ(slides->currentImage(), stock0);
 
-  // Two fingers switch the pictures between fitting and filling the header.
+  // Two fingers switch the pictures between fitting and filling the header, and back.
   detail->slideImagesViewTwoFingersTapped(*std::make_shared<kit::TapGestureRecognizer>());
   EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit)
       << "a recognizer that has not ended changes nothing";
+  const kit::Rect frame = support::ScreenDriver::frameInWindow(*slides);
+  const auto twoFingerTap = [&] {
+    auto first = window().touchDown({frame.midX() - 30, frame.midY()});
+    auto second = window().touchDown({frame.midX() + 30, frame.midY()});
+    screen().wait(support::ScreenDriver::kTapHold);
+    window().touchUp(first);
+    window().touchUp(second);
+    settle();
+  };
+  twoFingerTap();
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFill);
+  EXPECT_EQ(driver().topMostPresented(), driver().root());  // no larger picture
+  twoFingerTap();
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
+  EXPECT_EQ(driver().topMostPresented(), driver().root());  // no larger picture
   driver().goBack();
   settle();
 
