@@ -241,11 +241,15 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
   // A push that cannot be done is refused, never silently: a stack pushed on a stack is a
   // programming error; a screen already shown (a second tap, say) is only noted.
   const bool isStack = std::dynamic_pointer_cast<NavigationController>(controller) != nullptr;
-  const char* refusal = isStack                                ? "it is a navigation controller"
-                        : contains(stack_, controller)         ? "it is already in the stack"
-                        : controller->parent()                 ? "it is shown in another container"
-                        : controller->presentingViewController() ? "it is presented"
-                                                               : nullptr;
+  const char* refusal = nullptr;
+  if (isStack)
+    refusal = "it is a navigation controller";
+  else if (contains(stack_, controller))
+    refusal = "it is already in the stack";
+  else if (controller->parent())
+    refusal = "it is shown in another container";
+  else if (controller->presentingViewController())
+    refusal = "it is presented";
   if (refusal) {
     // The platform layer has no log of its own.
     std::fprintf(stderr, "navigation controller: push ignored: %s\n", refusal);

@@ -179,7 +179,8 @@ TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimate
 TEST_F(CollectionsVCTest, TheStyleToggleShowsThePictureOfWhereItGoes) {
   tavlin::registerAppAssets();
   open(makeItems(3));
-  const auto toggle = screen().find<kit::Button>(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
+  const auto toggle =
+      screen().find<kit::Button>(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
   for (const char* shown : {CollectionsVC::kGridImageName, CollectionsVC::kStackImageName,
                             CollectionsVC::kGridImageName}) {
     SCOPED_TRACE(shown);
@@ -316,7 +317,13 @@ TEST_F(CollectionsVCTest, TheShopButtonOpensTheShopScreenOnTheCollectionsStack) 
   auto collections = push(screen);
   settle();
   EXPECT_TRUE(this->screen().exists(By::text("SHOP")));
-  this->screen().tap(By::identifier(CollectionsVC::kFilterButtonIdentifier));
+  // A second tap while the shop screen slides in opens no second one.
+  const kit::Point button =
+      support::ScreenDriver::frameInWindow(
+          *this->screen().find(By::identifier(CollectionsVC::kFilterButtonIdentifier)))
+          .center();
+  this->screen().tapAt(button);
+  this->screen().tapAt(button);
   settle();
   ASSERT_NE(opened.lock(), nullptr);
   EXPECT_EQ(navigation().topViewController(), opened.lock());

@@ -326,8 +326,9 @@ TEST_F(ControllerTest, APushTheStackCannotDoIsRefusedAloud) {
 #else
   testing::internal::CaptureStderr();
   nav->pushViewController(other, false);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("push ignored: it is a navigation controller"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("push ignored: it is a navigation controller"),
+      std::string::npos);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   EXPECT_EQ(nav->topViewController(), home);
 #endif
