@@ -593,6 +593,22 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
       settle();
       EXPECT_EQ(kit::Application::shared().openedURLs(),
                 std::vector<std::string>{"https://orre.example/dress"});
+      // Once the shared cache holds the item's designer (by user name), the designer row opens
+      // that designer.
+      auto cached = tavlin::Designer::make("d-1", "lune");
+      cached->networkUpdateTimestamp = kit::Date::now();
+      tavlin::Factory::shared().add(cached);
+      std::shared_ptr<tavlin::Designer> opened;
+      tavlin::Screens::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> designer) {
+        opened = designer;
+        return std::make_shared<kit::ViewController>();
+      };
+      driver().tapRow(*detail->infoTableView(), {0, 0});
+      settle();
+      EXPECT_EQ(opened, cached);
+      EXPECT_NE(navigation().topViewController(), detail);
+      driver().goBack();
+      settle();
     }
     driver().goBack();
     settle();

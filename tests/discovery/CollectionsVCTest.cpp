@@ -266,6 +266,12 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   settle();
   EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
   EXPECT_EQ(server().requestCount(), 0u);
+  // The button under the rows closes the list too.
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  this->screen().tap(By::identifier(CollectionsVC::kFilterCollapseButtonIdentifier));
+  settle();
+  EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
 
   constexpr char kFilterPath[] = "/apis/getItemsByCollection";
   json dresses = page(5, 100);
