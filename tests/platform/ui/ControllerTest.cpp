@@ -310,7 +310,6 @@ TEST_F(ControllerTest, APushTheStackCannotDoIsRefusedAloud) {
   auto nav = std::make_shared<kit::NavigationController>(home);
   window->setRootViewController(nav);
   settle();
-  auto other = std::make_shared<kit::NavigationController>(screen("other"));
 
   // A screen already shown is refused with a line saying why.
   testing::internal::CaptureStderr();
@@ -319,13 +318,10 @@ TEST_F(ControllerTest, APushTheStackCannotDoIsRefusedAloud) {
             std::string::npos);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
-  // A stack pushed on a stack is a mistake of the caller: the checked build stops there.
-#if defined(KIT_CHECKS)
-  EXPECT_DEATH(nav->pushViewController(other, false),
-               "check failed: a navigation controller pushed on a navigation controller");
-#else
+#if !defined(KIT_CHECKS)
+  // So is a stack pushed on a stack (which the checked build stops at, below).
   testing::internal::CaptureStderr();
-  nav->pushViewController(other, false);
+  nav->pushViewController(std::make_shared<kit::NavigationController>(screen("other")), false);
   EXPECT_NE(
       testing::internal::GetCapturedStderr().find("push ignored: it is a navigation controller"),
       std::string::npos);
@@ -333,6 +329,19 @@ TEST_F(ControllerTest, APushTheStackCannotDoIsRefusedAloud) {
   EXPECT_EQ(nav->topViewController(), home);
 #endif
 }
+
+#if defined(KIT_CHECKS)
+using NavigationControllerDeathTest = ControllerTest;
+
+TEST_F(NavigationControllerDeathTest, AStackPushedOnAStackStopsTheCheckedBuild) {
+  auto nav = std::make_shared<kit::NavigationController>(screen("home"));
+  window->setRootViewController(nav);
+  settle();
+  auto other = std::make_shared<kit::NavigationController>(screen("other"));
+  EXPECT_DEATH(nav->pushViewController(other, false),
+               "check failed: a navigation controller pushed on a navigation controller");
+}
+#endif
 
 TEST_F(ControllerTest, PoppingToAScreenSkipsTheCallbacksOfScreensThatNeverShowed) {
   auto a = screen("a"), b = screen("b"), c = screen("c");
