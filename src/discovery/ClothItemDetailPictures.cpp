@@ -28,9 +28,11 @@ void ClothItemDetailVC::setupSlides() {
     std::vector<std::shared_ptr<kit::Image>> images;
     if (clothItem_->image)
       images.push_back(clothItem_->image);
+    // Only those the app has: the others are no missing pictures, just not among the stock.
     for (int index = 0; index <= kStockSlideCount; ++index) {
-      if (auto stock = kit::Image::named("cloth" + std::to_string(index)))
-        images.push_back(std::move(stock));
+      const std::string name = "cloth" + std::to_string(index);
+      if (kit::Image::isRegistered(name))
+        images.push_back(kit::Image::named(name));
     }
     slideImagesView_->coverImages = std::move(images);
   }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,11 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   ASSERT_TRUE(slides->coverImages);
   EXPECT_EQ(*slides->coverImages,
             (std::vector<std::shared_ptr<kit::Image>>{plain->image, stock0, stock2}));
+  // The stock pictures the app does not have are skipped, not asked for as missing pictures.
+  const auto missing = kit::Image::unregisteredNamesAsked();
+  EXPECT_EQ(std::count_if(missing.begin(), missing.end(),
+                          [](const std::string& name) { return name.starts_with("cloth"); }),
+            0);
   EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
   EXPECT_EQ(slides->imagePageIndicatorLabel()->alpha(), 0);    // no "1/3" on the item's pictures
   EXPECT_EQ(slides->collectionView()->numberOfSections(), 1);  // no video
