@@ -1,7 +1,9 @@
 #include "platform/ui/NavigationController.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/foundation/Check.hpp"
 #include "platform/ui/ContainerView.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -234,9 +236,24 @@ void NavigationController::setViewControllers(
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
                                               bool animated) {
   finishTransition();
-  if (!controller || contains(stack_, controller) ||
-      std::dynamic_pointer_cast<NavigationController>(controller) || controller->parent() ||
-      controller->presentingViewController()) {
+  if (!controller)
+    return;
+  // A push that cannot be done is refused, never silently: a stack pushed on a stack is a
+  // programming error; a screen already shown (a second tap, say) is only noted.
+  const bool isStack = std::dynamic_pointer_cast<NavigationController>(controller) != nullptr;
+  const char* refusal = nullptr;
+  if (isStack)
+    refusal = "it is a navigation controller";
+  else if (contains(stack_, controller))
+    refusal = "it is already in the stack";
+  else if (controller->parent())
+    refusal = "it is shown in another container";
+  else if (controller->presentingViewController())
+    refusal = "it is presented";
+  if (refusal) {
+    // The platform layer has no log of its own.
+    std::fprintf(stderr, "navigation controller: push ignored: %s\n", refusal);
+    KIT_CHECK(!isStack, "a navigation controller pushed on a navigation controller");
     return;
   }
   auto stack = stack_;

@@ -28,7 +28,9 @@ class NavigationController : public ViewController {
   // The screen presented over this controller, or else the top screen.
   std::shared_ptr<ViewController> visibleViewController() const;
 
-  // Ignored for a screen already in the stack, shown elsewhere, or a navigation controller.
+  // Ignored for a screen already in the stack, shown elsewhere, or a navigation controller, with
+  // a line on the standard error saying so; a navigation controller pushed is a programming
+  // error that the checked build stops at.
   virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
   // The popped screen; none when only the root is left.
   virtual std::shared_ptr<ViewController> popViewController(bool animated);

@@ -20,6 +20,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
+#include "src/posts/CommentTableCell.hpp"
 
 namespace tavlin {
 
@@ -93,16 +94,12 @@ void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
 
 std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::commentCell(kit::TableView& table,
                                                                    const kit::IndexPath& path) {
-  auto cell = table.dequeueReusableCell(kCommentCellIdentifier, path);
+  auto cell = std::dynamic_pointer_cast<CommentTableCell>(
+      table.dequeueReusableCell(kCommentCellIdentifier, path));
   const auto row = static_cast<std::size_t>(path.row);
-  if (row >= comments_.size())
-    return cell;
-  const auto& comment = comments_.all()[row];
-  cell->textLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
-  cell->textLabel()->setText(comment->byName.value_or(comment->byUsername.value_or("")));
-  cell->detailTextLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 13));
-  cell->detailTextLabel()->setNumberOfLines(0);
-  cell->detailTextLabel()->setText(comment->caption.value_or(""));
+  if (!cell || row >= comments_.size())
+    return std::make_shared<kit::TableViewCell>();
+  cell->config(comments_.all()[row]);
   cell->selectionStyle = kit::TableViewCellSelectionStyle::none;
   return cell;
 }

@@ -17,6 +17,7 @@
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Globals.hpp"
+#include "src/posts/CommentTableCell.hpp"
 #include "src/shell/Screens.hpp"
 
 namespace tavlin {
@@ -184,6 +185,11 @@ void ClothItemDetailVC::buildTitleArea() {
   titleLabel_->setFont(kit::Font::namedOrSystem(kTitleFontName, kTitleFontSize));
   titleLabel_->setText(clothItem_ ? clothItem_->subtitle.value_or("") : std::string());
   titleLabelContainer_->addSubview(titleLabel_);
+  hiddenTitleNameLabel_ = std::make_shared<kit::Label>();
+  hiddenTitleNameLabel_->setFont(titleLabel_->font());
+  hiddenTitleNameLabel_->setText(titleLabel_->text());
+  hiddenTitleNameLabel_->setAlpha(0);
+  titleLabelContainer_->addSubview(hiddenTitleNameLabel_);
   subtitleLabel_ = std::make_shared<kit::Label>();
   subtitleLabel_->accessibilityIdentifier = kSubtitleLabelIdentifier;
   subtitleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", kSubtitleFontSize));
@@ -306,10 +312,7 @@ void ClothItemDetailVC::buildPages() {
   commentTableView_->setDataSource(self);
   commentTableView_->setDelegate(self);
   commentTableView_->setTableFooterView(std::make_shared<kit::View>());
-  commentTableView_->registerCell(kCommentCellIdentifier, [] {
-    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::subtitle,
-                                                kCommentCellIdentifier);
-  });
+  commentTableView_->registerCell<CommentTableCell>(kCommentCellIdentifier);
   commentTableView_->rowHeight = kit::TableView::automaticDimension;
   commentTableView_->estimatedRowHeight = 50;
   pageScrollView_->addSubview(commentTableView_);
@@ -359,6 +362,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
     titleLabel_->setFont(
         kit::Font::namedOrSystem(kTitleFontName, std::max(kTitleMinimumFontSize, fitted)));
   }
+  hiddenTitleNameLabel_->setFrame(titleLabel_->frame());
   subtitleLabel_->setFrame(kit::Rect(kClothItemDetailVCSideInset, 42, textWidth, 22));
   const double middle = (TABBAR_HEADER_DISTANCE - kClothItemDetailVCHeartSide) / 2;
   favoritedButton_->setFrame(

@@ -28,9 +28,11 @@ void ClothItemDetailVC::setupSlides() {
     std::vector<std::shared_ptr<kit::Image>> images;
     if (clothItem_->image)
       images.push_back(clothItem_->image);
+    // Only those the app has: the others are no missing pictures, just not among the stock.
     for (int index = 0; index <= kStockSlideCount; ++index) {
-      if (auto stock = kit::Image::named("cloth" + std::to_string(index)))
-        images.push_back(std::move(stock));
+      const std::string name = "cloth" + std::to_string(index);
+      if (kit::Image::isRegistered(name))
+        images.push_back(kit::Image::named(name));
     }
     slideImagesView_->coverImages = std::move(images);
   }
@@ -43,6 +45,11 @@ void ClothItemDetailVC::setupSlides() {
   tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(self));
   slidesTap_ = tap;
   slideImagesView_->addGestureRecognizer(tap);
+  // Two fingers switch the pictures between fitting and filling the header.
+  auto twoFingers = std::make_shared<kit::TapGestureRecognizer>();
+  twoFingers->numberOfTouchesRequired = 2;
+  twoFingers->addTarget(self, &ClothItemDetailVC::slideImagesViewTwoFingersTapped);
+  slideImagesView_->addGestureRecognizer(twoFingers);
   slideImageContainer_->addSubview(slideImagesView_);
   slideImagesView_->reloadData();
   itemImageView_->setHidden(true);

@@ -329,6 +329,7 @@ class ClothItemDetailVC : public kit::ViewController,
   std::vector<std::shared_ptr<ClothItem>> folioItems_;
   std::shared_ptr<kit::View> titleLabelContainer_;
   std::shared_ptr<kit::Label> titleLabel_;
+  std::shared_ptr<kit::Label> hiddenTitleNameLabel_;  // a copy of the name, kept transparent
   std::shared_ptr<kit::Label> subtitleLabel_;
   std::shared_ptr<kit::Button> favoritedButton_;
   std::shared_ptr<kit::Button> addToFolioButton_;

@@ -77,6 +77,9 @@ void CollectionsVC::viewDidLoad() {
   gifImageView_->accessibilityIdentifier = kGifImageIdentifier;
   gifImageView_->setUserInteractionEnabled(false);
   navBar_->addSubview(gifImageView_);
+  filterImageView_ = std::make_shared<kit::ImageView>();
+  filterImageView_->setUserInteractionEnabled(false);
+  navBar_->addSubview(filterImageView_);
 
   if (collectionMode != CollectionVCMode::both) {
     viewStyleButton_->setHidden(true);
@@ -95,6 +98,7 @@ void CollectionsVC::viewDidLoad() {
   designerNameLabel_->setText(designerName.value_or(""));
   navBar_->bringSubviewToFront(*backButton_);
   navBar_->bringSubviewToFront(*gifImageView_);
+  navBar_->bringSubviewToFront(*filterImageView_);
   const double side = UIUtil::screenSide();
   kelbrin::UIUtil::addShadowTo(*navBar_, kit::Size{side, navBarHeight()},
                                kelbrin::ShadowPosition::bottom, side, 4, kit::Color::black());
@@ -129,6 +133,7 @@ void CollectionsVC::viewDidLayoutSubviews() {
       kit::Rect(0, 0, std::max(0.0, filterPlaceholder_->bounds().width() - 24), 40));
   filterExpandButton_->setFrame(kit::Rect(filterPlaceholder_->bounds().width() - 24, 0, 24, 40));
   filterButton_->setFrame(kit::Rect(b.width() - 88, kNavBarHeight + 4, 72, 40));
+  filterImageView_->setFrame(filterButton_->frame());
   dazzoableViewContainer_->setFrame(
       kit::Rect(0, top + barHeight, b.width(), std::max(0.0, b.height() - top - barHeight)));
   if (dazzoableView_)

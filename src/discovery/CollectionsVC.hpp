@@ -172,6 +172,8 @@ class CollectionsVC : public kit::ViewController,
   std::shared_ptr<kit::Button> backButton_;
   std::shared_ptr<kit::Button> viewStyleButton_;
   std::shared_ptr<kit::ImageView> gifImageView_;
+  // Over the filter's SHOP button, passing its touches on; nothing gives it a picture.
+  std::shared_ptr<kit::ImageView> filterImageView_;
   std::shared_ptr<kit::View> dazzoableViewContainer_;
   std::shared_ptr<DazzoableView> dazzoableView_;
   std::weak_ptr<SwipeHintOverlayView> hintOverlay_;

@@ -30,8 +30,6 @@ namespace {
 constexpr double kFilterListMargin = 72;
 constexpr double kDefaultTabBarHeight = 44;
 constexpr double kFilterAnimationDuration = 0.3;
-// The main tab bar's shop tab.
-constexpr int kShopTabIndex = 1;
 
 std::string filterText(const ClothItemCategory& category) {
   return kit::Text::uppercased(category.name) + " (" +
@@ -254,10 +252,11 @@ void CollectionsVC::btnFilterClicked(kit::Button&) {
 }
 
 void CollectionsVC::openShopTab() {
-  // The shop tab's screen, pushed on this screen's stack (or presented when there is none).
-  auto shop = Screens::shared().makeTab(kShopTabIndex);
-  if (shop)
-    pushOrPresent(*this, shop, true);
+  // The shop tab's own screen, not the tab's stack around it: a stack cannot be pushed on
+  // another. Pushed on this screen's stack, or presented when there is none.
+  auto shop = Screens::shared().makeShopTabVC ? Screens::shared().makeShopTabVC()
+                                              : Screens::standIn("ShopTabVC", "Shop");
+  pushOrPresent(*this, std::move(shop), true);
 }
 
 }  // namespace tavlin

@@ -144,10 +144,16 @@ void typeCommentOverKeyboard(kit::Window& window) {
   if (!detail)
     return;
   const char* names[] = {"Ada Vell", "Noor Kanso"};
+  const char* usernames[] = {"ada.vell", "noor_k"};
+  const kit::Color avatarColours[] = {{0.80, 0.62, 0.55, 1}, {0.52, 0.64, 0.72, 1}};
   const char* captions[] = {"The drape on this is unreal.", "Does it run small? Thinking of a 38."};
   for (int i = 0; i < 2; ++i) {
     auto comment = std::make_shared<Comment>("sample-comment-" + std::to_string(i));
     comment->byName = names[i];
+    comment->byUsername = usernames[i];
+    comment->byUserID = "sample-user-" + std::to_string(i);
+    // The writers' pictures, already at hand: the sample registers no shared picture.
+    comment->byUserProfileImage = kit::Image::filled({72, 72}, avatarColours[i], 2);
     comment->caption = captions[i];
     comment->timestamp = 100.0 + i;
     detail->add(comment);

@@ -33,6 +33,7 @@ void CategoryListVC::viewDidLoad() {
   tableView_->setDelegate(self);
   tableView_->registerCell<ShopCategoryTableCell>(kCellIdentifier);
   view()->addSubview(tableView_);
+  tableView_->rowHeight = kit::TableView::automaticDimension;  // the fixed row height wins
   tableView_->estimatedRowHeight = 85;
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
+#include "src/posts/CommentTableCell.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -206,6 +208,11 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   ASSERT_TRUE(slides->coverImages);
   EXPECT_EQ(*slides->coverImages,
             (std::vector<std::shared_ptr<kit::Image>>{plain->image, stock0, stock2}));
+  // The stock pictures the app does not have are skipped, not asked for as missing pictures.
+  const auto missing = kit::Image::unregisteredNamesAsked();
+  EXPECT_EQ(std::count_if(missing.begin(), missing.end(),
+                          [](const std::string& name) { return name.starts_with("cloth"); }),
+            0);
   EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
   EXPECT_EQ(slides->imagePageIndicatorLabel()->alpha(), 0);    // no "1/3" on the item's pictures
   EXPECT_EQ(slides->collectionView()->numberOfSections(), 1);  // no video
@@ -214,10 +221,25 @@ TEST_F(ClothItemDetailVCTest, SlidesShowTheDetailPicturesElseThePictureAndTheSto
   settle();
   EXPECT_EQ(slides->currentImage(), stock0);
 
-  // Two fingers switch the pictures between fitting and filling the header.
+  // Two fingers switch the pictures between fitting and filling the header, and back.
   detail->slideImagesViewTwoFingersTapped(*std::make_shared<kit::TapGestureRecognizer>());
   EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit)
       << "a recognizer that has not ended changes nothing";
+  const kit::Rect frame = support::ScreenDriver::frameInWindow(*slides);
+  const auto twoFingerTap = [&] {
+    auto first = window().touchDown({frame.midX() - 30, frame.midY()});
+    auto second = window().touchDown({frame.midX() + 30, frame.midY()});
+    screen().wait(support::ScreenDriver::kTapHold);
+    window().touchUp(first);
+    window().touchUp(second);
+    settle();
+  };
+  twoFingerTap();
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFill);
+  EXPECT_EQ(driver().topMostPresented(), driver().root());  // no larger picture
+  twoFingerTap();
+  EXPECT_EQ(slides->imageContentMode, kit::ContentMode::scaleAspectFit);
+  EXPECT_EQ(driver().topMostPresented(), driver().root());  // no larger picture
   driver().goBack();
   settle();
 
@@ -577,6 +599,22 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
       settle();
       EXPECT_EQ(kit::Application::shared().openedURLs(),
                 std::vector<std::string>{"https://orre.example/dress"});
+      // Once the shared cache holds the item's designer (by user name), the designer row opens
+      // that designer.
+      auto cached = tavlin::Designer::make("d-1", "lune");
+      cached->networkUpdateTimestamp = kit::Date::now();
+      tavlin::Factory::shared().add(cached);
+      std::shared_ptr<tavlin::Designer> opened;
+      tavlin::Screens::shared().makeDesignerVC = [&](std::shared_ptr<tavlin::Designer> designer) {
+        opened = designer;
+        return std::make_shared<kit::ViewController>();
+      };
+      driver().tapRow(*detail->infoTableView(), {0, 0});
+      settle();
+      EXPECT_EQ(opened, cached);
+      EXPECT_NE(navigation().topViewController(), detail);
+      driver().goBack();
+      settle();
     }
     driver().goBack();
     settle();
@@ -770,7 +808,12 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
       json{
           {"status", "success"},
           {"data",
-           {{{"comment_id", "c-3"}, {"user_id", "u-1"}, {"comment", "third"}, {"timestamp", "300"}},
+           {{{"comment_id", "c-3"},
+             {"user_id", "u-1"},
+             {"user_username", "ada"},
+             {"user_name", "Ada Vell"},
+             {"comment", "third"},
+             {"timestamp", "300"}},
             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "first"}, {"timestamp", "100"}},
             {{"comment_id", "c-0"}, {"user_id", "u-2"}, {"comment", "untimed"}},
             {{"comment_id", "c-1"}, {"user_id", "u-1"}, {"comment", "again"}, {"timestamp", "100"}},
@@ -789,6 +832,15 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   tapTab(1);
   EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), 4);
   EXPECT_TRUE(screen().exists(By::text("third")));
+  // Each row is the comment row of the comment thread: avatar, user name, age and text.
+  const auto last = std::dynamic_pointer_cast<tavlin::CommentTableCell>(
+      detail->commentTableView()->cellForRow({0, 3}));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->assocatedComment(), detail->comments()[3]);
+  EXPECT_EQ(last->usernameLabel()->text(), "ada");
+  EXPECT_FALSE(last->timestampLabel()->text().empty());
+  EXPECT_EQ(last->captionLabel()->text(), "third");
+  EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {

@@ -18,6 +18,7 @@
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -178,7 +179,8 @@ TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimate
 TEST_F(CollectionsVCTest, TheStyleToggleShowsThePictureOfWhereItGoes) {
   tavlin::registerAppAssets();
   open(makeItems(3));
-  const auto toggle = screen().find<kit::Button>(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
+  const auto toggle =
+      screen().find<kit::Button>(By::identifier(CollectionsVC::kViewStyleButtonIdentifier));
   for (const char* shown : {CollectionsVC::kGridImageName, CollectionsVC::kStackImageName,
                             CollectionsVC::kGridImageName}) {
     SCOPED_TRACE(shown);
@@ -264,6 +266,12 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   settle();
   EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
   EXPECT_EQ(server().requestCount(), 0u);
+  // The button under the rows closes the list too.
+  this->screen().tap(By::identifier(CollectionsVC::kFilterPlaceholderIdentifier));
+  settle();
+  this->screen().tap(By::identifier(CollectionsVC::kFilterCollapseButtonIdentifier));
+  settle();
+  EXPECT_TRUE(collections->categoryTableViewContainer()->isHidden());
 
   constexpr char kFilterPath[] = "/apis/getItemsByCollection";
   json dresses = page(5, 100);
@@ -299,6 +307,34 @@ TEST_F(CollectionsVCTest, TheFilterReloadsTheCollectionByTheChosenCategory) {
   EXPECT_FALSE(collections->filteredCategoryID.has_value());
   EXPECT_EQ(collectionsCategoryNames(*collections).front(), "All Items");
   EXPECT_EQ(collections->filterLabel()->text(), "ALL ITEMS (12)");
+}
+
+TEST_F(CollectionsVCTest, TheShopButtonOpensTheShopScreenOnTheCollectionsStack) {
+  std::weak_ptr<kit::ViewController> opened;
+  tavlin::Screens::shared().makeShopTabVC = [&opened] {
+    auto shop = tavlin::Screens::standIn("ShopTabVC", "Shop");
+    opened = shop;
+    return shop;
+  };
+  auto screen = std::make_shared<CollectionsVC>();
+  screen->collectionType = CollectionVCType{CollectionVCType::Kind::collection, "col-1"};
+  screen->navBarStyle = tavlin::CollectionsNavBarStyle::discover;
+  screen->clothItems = makeItems(2);
+  auto collections = push(screen);
+  settle();
+  EXPECT_TRUE(this->screen().exists(By::text("SHOP")));
+  // A second tap while the shop screen slides in opens no second one.
+  const kit::Point button =
+      support::ScreenDriver::frameInWindow(
+          *this->screen().find(By::identifier(CollectionsVC::kFilterButtonIdentifier)))
+          .center();
+  this->screen().tapAt(button);
+  this->screen().tapAt(button);
+  settle();
+  ASSERT_NE(opened.lock(), nullptr);
+  EXPECT_EQ(navigation().topViewController(), opened.lock());
+  EXPECT_EQ(navigation().viewControllers().size(), 3u);
+  EXPECT_TRUE(this->screen().exists(By::identifier("ShopTabVC.standIn")));
 }
 
 TEST_F(CollectionsVCTest, TheListShownAsksForNoNextPageWhileAFilterReplacesIt) {

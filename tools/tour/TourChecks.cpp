@@ -874,6 +874,9 @@ constexpr Allowed kAllowed[] = {
     {"", "ClothItemDetailVC.pageScrollView in ClothItemDetailVC", FindingKind::shortPage,
      "the item screen opens on its whole picture; a scroll, drag or wheel over a page pushes the "
      "header away and gives the page the window"},
+    {"", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
+     "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
+     "under the back and share buttons"},
 };
 
 bool matches(const char* pattern, const std::string& view) {

@@ -481,6 +481,11 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          w.tap(By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) + "1"));
          w.wait("the item's comments",
                 [&] { return w.rows(ClothItemDetailVC::kCommentTableIdentifier) > 0; });
+         // A second tap on the shown tab moves the pictures away, so the comments fill the page
+         // above the comment box.
+         w.tap(By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) + "1"));
+         w.wait("the item's comments over the whole page",
+                [&] { return item->detailViewExpanded(); });
          w.shows("the item's comments");
          w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
        }},

@@ -305,6 +305,44 @@ TEST_F(ControllerTest, PushingAndPoppingKeepTheStackAndReleasePoppedScreens) {
   EXPECT_TRUE(home->isVisible());
 }
 
+TEST_F(ControllerTest, APushTheStackCannotDoIsRefusedAloud) {
+  auto home = screen("home");
+  auto nav = std::make_shared<kit::NavigationController>(home);
+  window->setRootViewController(nav);
+  settle();
+
+  // A screen already shown is refused with a line saying why.
+  testing::internal::CaptureStderr();
+  nav->pushViewController(home, false);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("push ignored: it is already in the stack"),
+            std::string::npos);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+#if !defined(KIT_CHECKS)
+  // So is a stack pushed on a stack (which the checked build stops at, below).
+  testing::internal::CaptureStderr();
+  nav->pushViewController(std::make_shared<kit::NavigationController>(screen("other")), false);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("push ignored: it is a navigation controller"),
+      std::string::npos);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->topViewController(), home);
+#endif
+}
+
+#if defined(KIT_CHECKS)
+using NavigationControllerDeathTest = ControllerTest;
+
+TEST_F(NavigationControllerDeathTest, AStackPushedOnAStackStopsTheCheckedBuild) {
+  auto nav = std::make_shared<kit::NavigationController>(screen("home"));
+  window->setRootViewController(nav);
+  settle();
+  auto other = std::make_shared<kit::NavigationController>(screen("other"));
+  EXPECT_DEATH(nav->pushViewController(other, false),
+               "check failed: a navigation controller pushed on a navigation controller");
+}
+#endif
+
 TEST_F(ControllerTest, PoppingToAScreenSkipsTheCallbacksOfScreensThatNeverShowed) {
   auto a = screen("a"), b = screen("b"), c = screen("c");
   auto nav = std::make_shared<kit::NavigationController>(a);
