@@ -30,6 +30,9 @@ struct ServiceOptions {
   std::string token;
   // The password of the sample account "demo", hashed when the catalogue is first made.
   std::string demoPassword;
+  // When the sample catalogue's dates count from, in seconds since 1970; 0 is the moment the
+  // catalogue is made, at first start.
+  double catalogueStart = 0;
   // Limits on what a request may send.
   std::size_t maxJsonBytes = 256 * 1024;
   std::size_t maxUploadBytes = 32 * 1024 * 1024;

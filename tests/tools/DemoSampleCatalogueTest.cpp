@@ -1,0 +1,114 @@
+// The demo service's sample catalogue reads as a person expects: its offers and this week's
+// contest run on from the day it was made, comments are not said twice and tags keep apart.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cmath>
+#include <ctime>
+#include <set>
+#include <string>
+
+#include "tests/tools/DemoServiceEnvironment.hpp"
+#include "tools/demo-service/Database.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
+#include "tools/demo-service/Schema.hpp"
+
+namespace support {
+namespace {
+
+constexpr double kDay = 86400.0;
+
+std::tm calendarDay(double time) {
+  const auto seconds = static_cast<std::time_t>(time);
+  std::tm day{};
+  gmtime_r(&seconds, &day);
+  return day;
+}
+
+std::string isoDay(double time) {
+  char text[16];
+  const auto day = calendarDay(time);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
+class DemoSampleCatalogueTest : public DemoServiceEnvironment {};
+
+TEST_F(DemoSampleCatalogueTest, DatesRunOnFromTheDayItIsMade) {
+  // Long after the fixed start, in the afternoon.
+  const double start = demo::kSampleEpoch + 400 * kDay + 15 * 3600;
+  const double today = std::floor(start / kDay) * kDay;
+  demo::Database db(dataFolder() / "later.sqlite");
+  ASSERT_TRUE(demo::prepareSchema(db));
+  demo::makeSampleCatalogue(db, "", start);
+
+  // Every offer ends on one of the coming days, spoken as "14 March".
+  std::set<std::string> comingDays;
+  for (int d = 0; d <= 60; ++d) {
+    char text[32];
+    const auto day = calendarDay(today + d * kDay);
+    std::strftime(text, sizeof text, "%B", &day);
+    comingDays.insert(std::to_string(day.tm_mday) + " " + text);
+  }
+  auto offers = db.query("SELECT title FROM offers");
+  int offerCount = 0;
+  while (offers->step()) {
+    ++offerCount;
+    const auto title = offers->text(0);
+    const auto until = title.rfind(" until ");
+    ASSERT_NE(until, std::string::npos) << title;
+    EXPECT_TRUE(comingDays.contains(title.substr(until + 7))) << title;
+  }
+  EXPECT_GT(offerCount, 0);
+
+  // The running contest is this week's; the finished one was a week long and is over.
+  auto contests = db.query("SELECT status, start_date, end_date FROM contests");
+  int running = 0;
+  while (contests->step()) {
+    const auto status = contests->text(0), from = contests->text(1), to = contests->text(2);
+    const auto days = db.integer("SELECT julianday(?) - julianday(?)", {to, from});
+    EXPECT_LE(days.value_or(99), 7) << status;
+    EXPECT_LE(from, to);
+    if (status == "running") {
+      ++running;
+      EXPECT_LE(from, isoDay(today));
+      EXPECT_GE(to, isoDay(today));
+    } else {
+      EXPECT_LT(to, isoDay(today)) << status;
+    }
+  }
+  EXPECT_EQ(running, 1);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM spotlights WHERE date > ?", {isoDay(today)}), 0);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE timestamp > ?", {start}), 0);
+}
+
+TEST_F(DemoSampleCatalogueTest, NoCommentIsSaidTwiceAndTagsOfAPhotoKeepToTheirOwnRows) {
+  demo::Database db(service().databaseFile());
+  EXPECT_EQ(db.integer("SELECT count(*) FROM comments a JOIN comments b ON a.post_id = b.post_id "
+                       "AND a.id < b.id AND a.comment = b.comment"),
+            0);
+  // Consecutive comments on a post are by different members.
+  EXPECT_EQ(db.integer("SELECT count(*) FROM comments a JOIN comments b ON a.post_id = b.post_id "
+                       "AND b.id = (SELECT min(id) FROM comments c WHERE c.post_id = a.post_id "
+                       "AND c.id > a.id) WHERE a.user_id = b.user_id"),
+            0);
+  EXPECT_GT(db.integer("SELECT count(*) FROM comments WHERE post_id IS NOT NULL"), 20);
+  // Two tags on one photo are far enough apart that their labels never share a row.
+  EXPECT_EQ(db.integer("SELECT count(*) FROM post_tags a JOIN post_tags b ON "
+                       "a.image_id = b.image_id AND a.position < b.position "
+                       "WHERE abs(a.y - b.y) < 0.2"),
+            0);
+  EXPECT_GT(db.integer("SELECT count(*) FROM post_tags WHERE position = 1"), 5);
+}
+
+TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
+  httplib::Client client(service().baseURL());
+  const auto page = client.Get("/official-contest-rules");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("dazzo votes"), std::string::npos) << page->body;
+  EXPECT_EQ(page->body.find("dazzle"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace support
