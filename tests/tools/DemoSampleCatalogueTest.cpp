@@ -13,6 +13,7 @@
 #include "tools/demo-service/Database.hpp"
 #include "tools/demo-service/SampleCatalogue.hpp"
 #include "tools/demo-service/Schema.hpp"
+#include "tools/demo-service/Wardrobe.hpp"
 
 namespace support {
 namespace {
@@ -108,6 +109,21 @@ TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("dazzo votes"), std::string::npos) << page->body;
   EXPECT_EQ(page->body.find("dazzle"), std::string::npos);
+}
+
+// A price has its currency's own decimals and its thousands grouped; the sign goes apart.
+TEST(DemoPriceTextTest, APriceIsWrittenAsItsCurrencyWritesIt) {
+  const struct {
+    const char* country;
+    double dollars;
+    const char* text;
+  } cases[] = {
+      {"Nigeria", 701.3, "1,052,000.00"}, {"Ghana", 862.7, "12,940.00"},
+      {"Italy", 152.2, "140.00"},         {"Japan", 100.0, "15,000"},
+      {"South Korea", 1000.0, "1,350,000"}, {"United States", 42.0, "40.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(demo::priceText(demo::currencyOf(c.country), c.dollars), c.text) << c.country;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 #include <functional>
 #include <map>
+#include <regex>
 #include <span>
 #include <set>
 #include <string>
@@ -322,13 +323,15 @@ TEST_F(DemoServiceRepliesTest, EveryItemIsWhatItsNameSaysAndPricedInItsDesigners
     if (id % 8 == 0)
       pictures.push_back({id, colourWord, colour->rgb, look->garment, rows->integer(7) - 1});
 
-    // One currency a designer, its country's; whole units or cents, never both.
+    // One currency a designer, its country's; thousands grouped.
     auto& prices = designers[rows->text(5)];
     prices.currencies.insert(rows->text(4));
     EXPECT_EQ(rows->text(4), currencyOfCountry.at(rows->text(6)));
-    EXPECT_TRUE(std::all_of(price.begin(), price.end(),
-                            [](char c) { return (c >= '0' && c <= '9') || c == '.'; }));
-    const double amount = std::stod(price);
+    EXPECT_TRUE(std::regex_match(price, std::regex(R"([1-9][0-9]{0,2}(,[0-9]{3})*(\.[0-9]{2})?)")))
+        << price;
+    std::string digits = price;
+    std::erase(digits, ',');
+    const double amount = std::stod(digits);
     if (noun == "Belt" || noun == "Scarf" || noun == "Hat")
       prices.dearestSmall = std::max(prices.dearestSmall, amount);
     if (noun == "Coat" || noun == "Suit")
