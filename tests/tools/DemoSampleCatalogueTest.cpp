@@ -8,6 +8,8 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
 #include "tools/demo-service/Database.hpp"
@@ -109,6 +111,60 @@ TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("dazzo votes"), std::string::npos) << page->body;
   EXPECT_EQ(page->body.find("dazzle"), std::string::npos);
+}
+
+// A catalogue made three times the size holds three times the items and posts, each copy's
+// posts with their own pictures and comments, older than the sample's.
+TEST_F(DemoSampleCatalogueTest, ALargerCatalogueCopiesItemsAndPosts) {
+  demo::Database sample(service().databaseFile());
+  demo::Database db(dataFolder() / "larger.sqlite");
+  ASSERT_TRUE(demo::prepareSchema(db));
+  demo::makeSampleCatalogue(db, "", demo::kSampleEpoch, 3);
+  for (const char* table : {"items", "posts", "post_images", "post_tags", "comments"}) {
+    const std::string count = std::string("SELECT count(*) FROM ") + table;
+    EXPECT_EQ(db.integer(count), 3 * sample.integer(count).value_or(0)) << table;
+  }
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT image) FROM post_images"),
+            db.integer("SELECT count(*) FROM post_images"));
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "
+                       "FROM comments WHERE post_id = posts.id)"),
+            0);
+  // The newest posts are the sample's.
+  EXPECT_EQ(db.integer("SELECT id FROM posts ORDER BY timestamp DESC, id DESC LIMIT 1"),
+            sample.integer("SELECT id FROM posts ORDER BY timestamp DESC, id DESC LIMIT 1"));
+}
+
+// The see-more list of each vote position pages through the gender's items in the order of
+// (id * 7 + position) % 97, then id.
+TEST_F(DemoSampleCatalogueTest, SeeMorePagesThroughTheShuffledItemsOfItsGender) {
+  demo::Database db(service().databaseFile());
+  for (const auto& [type, root] : {std::pair{"women", 1}, std::pair{"men", 2}}) {
+    for (int position : {0, 1, 3, 96, 250}) {
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(position));
+      std::vector<std::string> expected;
+      auto rows = db.query(
+          "SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id WHERE "
+          "c.parent_id = ? ORDER BY (i.id * 7 + ?) % 97, i.id",
+          {std::int64_t(root), std::int64_t(position)});
+      while (rows->step())
+        expected.push_back(std::to_string(rows->integer(0)));
+      std::vector<std::string> listed;
+      for (std::size_t offset = 0; offset < expected.size() + 16; offset += 16) {
+        const auto reply = post("/apis/seeMoreItems",
+                                nlohmann::json{{"type", type},
+                                               {"position", position},
+                                               {"offset", offset},
+                                               {"user_id", "1"}}
+                                    .dump());
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200) << reply->body;
+        const auto page = nlohmann::json::parse(reply->body);
+        for (const auto& item : page["data"])
+          listed.push_back(item["item_id"]);
+      }
+      EXPECT_EQ(listed, expected);
+    }
+  }
 }
 
 // A price has its currency's own decimals and its thousands grouped; the sign goes apart.

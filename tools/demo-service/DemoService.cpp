@@ -94,7 +94,8 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
                               ? options_.catalogueStart
                               : std::chrono::duration<double>(
                                     std::chrono::system_clock::now().time_since_epoch())
-                                    .count());
+                                    .count(),
+                          options_.catalogueSize);
     sweepLeftovers(db);
   }
   pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);

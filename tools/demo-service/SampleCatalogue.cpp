@@ -211,9 +211,54 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "a silk piece keeps its colour and its shine for many years."}},
 }};
 
+// Makes the items and posts `size` times over: each copy has identifiers of its own, its posts'
+// pictures named after its posts, and its posts older than the copy before.
+void copyCatalogue(Database& db, int size) {
+  const auto items = db.integer("SELECT max(id) FROM items").value_or(0);
+  const auto posts = db.integer("SELECT max(id) FROM posts").value_or(0);
+  const auto images = db.integer("SELECT max(id) FROM post_images").value_or(0);
+  const auto comments = db.integer("SELECT max(id) FROM comments").value_or(0);
+  double span = 86400.0;
+  if (auto rows = db.query("SELECT max(timestamp) - min(timestamp) + 3600 FROM posts");
+      rows->step() && !rows->isNull(0))
+    span = rows->real(0);
+  for (std::int64_t copy = 1; copy < size; ++copy) {
+    const std::int64_t item = copy * items, post = copy * posts, image = copy * images;
+    const double older = static_cast<double>(copy) * span;
+    db.run("INSERT INTO items (id, designer_id, collection_id, category_id, name, description, "
+           "price, currency, image_count, featured) SELECT id + ?, designer_id, collection_id, "
+           "category_id, name, description, price, currency, image_count, featured FROM items "
+           "WHERE id <= ?",
+           {item, items});
+    db.run("INSERT INTO item_reviews (user_id, item_id, status) SELECT user_id, item_id + ?, "
+           "status FROM item_reviews WHERE item_id <= ?",
+           {item, items});
+    db.run("INSERT INTO posts (id, user_id, title, timestamp, location, post_type, folio_id) "
+           "SELECT id + ?, user_id, title, timestamp - ?, location, post_type, folio_id FROM "
+           "posts WHERE id <= ?",
+           {post, older, posts});
+    db.run("INSERT INTO post_images (id, post_id, position, image) SELECT id + ?, post_id + ?, "
+           "position, 'pictures/post-' || (post_id + ?) || '-' || position || '.jpg' FROM "
+           "post_images WHERE id <= ?",
+           {image, post, post, images});
+    db.run("INSERT INTO post_tags (image_id, position, title, x, y, price, url) SELECT "
+           "image_id + ?, position, title, x, y, price, url FROM post_tags WHERE image_id <= ?",
+           {image, images});
+    db.run("INSERT INTO post_likes (user_id, post_id) SELECT user_id, post_id + ? FROM "
+           "post_likes WHERE post_id <= ?",
+           {post, posts});
+    db.run("INSERT INTO comments (user_id, post_id, item_id, comment, timestamp) SELECT user_id, "
+           "post_id + ?, item_id + ?, comment, timestamp - ? FROM comments WHERE id <= ?",
+           {post, item, older, comments});
+  }
+}
+
 }  // namespace
 
-void makeSampleCatalogue(Database& db, const std::string& demoPassword, double start) {
+void makeSampleCatalogue(Database& db,
+                         const std::string& demoPassword,
+                         double start,
+                         int size) {
   Sequence random(20261101);
   // The start of the day the catalogue is made, for what is counted in days.
   const double today = std::floor(start / kDay) * kDay;
@@ -491,6 +536,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword, double s
            {std::int64_t(r + 1), std::string(kRewards[r]), "For active members",
             "https://rewards.example/" + std::to_string(r + 1)});
   }
+  copyCatalogue(db, size);
   transaction.commit();
 }
 

@@ -16,7 +16,11 @@ constexpr char kDemoUsername[] = "demo";
 // A fixed start for a catalogue whose dates must be the same every time (2026-11-01 00:00 UTC).
 constexpr double kSampleEpoch = 1793491200.0;
 
-// `start` in seconds since 1970.
-void makeSampleCatalogue(Database& db, const std::string& demoPassword, double start);
+// `start` in seconds since 1970. With `size` above 1, the items and posts are made that many
+// times over, each copy's posts older than the last's.
+void makeSampleCatalogue(Database& db,
+                         const std::string& demoPassword,
+                         double start,
+                         int size = 1);
 
 }  // namespace demo
