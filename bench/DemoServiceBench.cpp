@@ -8,9 +8,11 @@
 // would share the cores with the service, and their waits to be scheduled would be counted as the
 // service's time.
 //
-// Also a feed page whose posts carry 100 or 250,000 comments (a page costs the same either way),
-// and a normal client's requests while 200 slow clients trickle their request heads (each is
-// answered within 100 ms; "failures" counts those not answered within 2 s).
+// Also the header, the featured items, a see-more list and a feed page on catalogues 16 and 64
+// times the sample's size, each costing what it costs on the sample's; a feed page whose posts carry 100 or 250,000
+// comments (a page costs the same either way), and a normal client's requests while 200 slow
+// clients trickle their request heads (each is answered within 100 ms; "failures" counts those
+// not answered within 2 s).
 //
 // The feed page again at 8 and 64 clients with 16 workers and with one worker a core (the
 // default): a worker more than the cores only waits its turn on one, and the 99th percentile grows
@@ -45,7 +47,7 @@ std::filesystem::path benchFolder(const std::string& name) {
          ("tavlin-demo-bench-" + std::to_string(::getpid())) / name;
 }
 
-demo::DemoService* startService(const std::string& name, int workers = 0) {
+demo::DemoService* startService(const std::string& name, int workers = 0, int size = 1) {
   static const bool cleanup = [] {
     std::atexit([] {
       std::error_code ignored;
@@ -59,6 +61,7 @@ demo::DemoService* startService(const std::string& name, int workers = 0) {
   std::filesystem::remove_all(options.dataFolder);
   options.token = kToken;
   options.demoPassword = "bench-password";
+  options.catalogueSize = size;
   if (workers > 0) {
     options.workerThreads = workers;
     options.databaseConnections = workers;
@@ -238,6 +241,33 @@ void BM_FeedPageComments(benchmark::State& state) {
              serviceWithComments(state.range(0)), 1);
 }
 
+// One client's request range(0) on a catalogue range(1) times the sample's size: the featured
+// header, a see-more list, the featured items and a feed page each cost the same at 1x, 16x and
+// 64x (within 1.3 times the 1x figure).
+void BM_CatalogueSize(benchmark::State& state) {
+  struct Request {
+    const char* name;
+    const char* path;
+    const char* body;
+  };
+  static constexpr Request kRequests[] = {
+      {"header", "/apis/getFeaturedHeadSection", ""},
+      {"see_more", "/apis/seeMoreItems",
+       R"({"type":"women","position":1,"offset":16,"user_id":"1"})"},
+      {"featured_items", "/apis/getFeaturedItems",
+       R"({"category_id":"1","offset":0,"user_id":"1"})"},
+      {"feed_page", "/apis/getFeed", R"({"offset":16,"user_id":"1"})"},
+  };
+  static std::map<std::int64_t, demo::DemoService*> made;
+  const auto size = state.range(1);
+  auto& running = made[size];
+  if (!running)
+    running = startService("size-" + std::to_string(size), 0, static_cast<int>(size));
+  const auto& request = kRequests[state.range(0)];
+  state.SetLabel(std::string(request.name) + " at " + std::to_string(size) + "x");
+  runClients(state, request.path, request.body, *running, 1);
+}
+
 // A raw connection that sends a request head a few bytes at a time and never finishes it.
 class SlowClient {
  public:
@@ -335,6 +365,10 @@ BENCHMARK(BM_FirstPicturesDrawn)->Iterations(3)->UseRealTime()->Unit(benchmark::
 BENCHMARK(BM_FeaturedHeaderNewConnections)
     ->Arg(8)
     ->Arg(64)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueSize)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 16, 64}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedPageComments)->Arg(100)->Arg(250000)->UseRealTime()->Unit(benchmark::kMillisecond);

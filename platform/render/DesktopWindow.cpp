@@ -567,10 +567,20 @@ void DesktopWindow::present() {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
   }
-  cairo_scale(cr, factor, factor);
-  cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr),
-                           factor == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  if (covers) {
+    cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  } else {
+    // Zoomed, the screen's points span the whole window, though a point count times the zoom
+    // seldom makes whole pixels (375 at 1.25 is 468.75 in a window of 469): no column or row of
+    // the window is left partly unpainted. The edge pixels are read out to the frame's border.
+    const Rect bounds = window_->bounds();
+    cairo_scale(cr, target->w / (bounds.width() * options_.scale),
+                target->h / (bounds.height() * options_.scale));
+    cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  }
   cairo_paint(cr);
   context.reset();
   cairo_surface_flush(out.get());

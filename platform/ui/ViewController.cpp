@@ -126,6 +126,16 @@ void ViewController::runTransition(bool animated, std::function<void()> finish) 
   });
 }
 
+bool ViewController::isInTransition() const {
+  if (transitionTimer_)
+    return true;
+  for (const auto& child : children_) {
+    if (child->isInTransition())
+      return true;
+  }
+  return presented_ && presented_->isInTransition();
+}
+
 void ViewController::finishTransition() {
   transitionTimer_.cancel();
   transitionTimer_ = {};

@@ -163,6 +163,10 @@ class ViewController : public Responder {
   void setNeedsStatusBarAppearanceUpdate() { ++statusBarUpdates_; }
   int statusBarAppearanceUpdates() const { return statusBarUpdates_; }
 
+  // Whether this screen, one of its children or a screen it presents is being pushed, popped,
+  // presented or dismissed with animation: the window takes no touches meanwhile.
+  bool isInTransition() const;
+
   // Touches the root view does not handle go to its superview.
   std::shared_ptr<Responder> nextResponder() const override;
 

@@ -145,6 +145,11 @@ void Window::scheduleLayout() {
 std::shared_ptr<Touch> Window::touchDown(Point location) {
   layoutIfNeeded();
   auto touch = std::make_shared<Touch>();
+  // While a screen is being pushed, popped, presented or dismissed, a touch reaches nothing.
+  if (root_ && root_->isInTransition()) {
+    touch->phase_ = Touch::Phase::cancelled;
+    return touch;
+  }
   const double now = MainQueue::main().now();
   touch->phase_ = Touch::Phase::began;
   touch->timestamp_ = now;

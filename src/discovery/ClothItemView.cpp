@@ -173,12 +173,16 @@ void ClothItemView::layoutSubviews() {
   titleGradientView_->setFrame(
       kit::Rect(0, b.height() - kGradientHeight, b.width(), kGradientHeight));
   const double textWidth = std::max(0.0, b.width() - 2 * kClothItemViewTextInset);
+  // A long price ("₦391,000.00") takes the width it needs from the designer's name, up to half.
+  const double priceWidth =
+      std::max(kPriceWidth, std::min(std::ceil(priceLabel_->sizeThatFits({0, 0}).width),
+                                     textWidth / 2));
   titleLabel_->setFrame(kit::Rect(kClothItemViewTextInset, b.height() - kGradientHeight + 10,
-                                  std::max(0.0, textWidth - kPriceWidth), 24));
+                                  std::max(0.0, textWidth - priceWidth), 24));
   subtitleLabel_->setFrame(
       kit::Rect(kClothItemViewTextInset, b.height() - kGradientHeight + 38, textWidth, 22));
-  priceLabel_->setFrame(kit::Rect(b.width() - kClothItemViewTextInset - kPriceWidth,
-                                  b.height() - kGradientHeight + 10, kPriceWidth, 24));
+  priceLabel_->setFrame(kit::Rect(b.width() - kClothItemViewTextInset - priceWidth,
+                                  b.height() - kGradientHeight + 10, priceWidth, 24));
   const double top = favoriteButtonTopConstr_ ? favoriteButtonTopConstr_->constant() : kHeartInset;
   const double trailing =
       favoriteButtonTrailingConstr_ ? favoriteButtonTrailingConstr_->constant() : kHeartInset;
@@ -219,6 +223,7 @@ void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
   titleLabel_->setText(item ? item->title : std::string());
   subtitleLabel_->setText(item ? item->subtitle.value_or("") : std::string());
   priceLabel_->setText(item ? item->priceText() : std::string());
+  setNeedsLayout();
   showFavorite(item && item->isFavorited);
 }
 

@@ -120,6 +120,21 @@ TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbook
   EXPECT_EQ(card->favoriteButton()->tintColor(), kUnfavorited);
 }
 
+// A long price is shown whole beside the designer's name, also when a card is reused for it.
+TEST_F(ClothItemViewTest, ALongPriceIsShownWholeBesideTheName) {
+  kit::PangoTextMeasure::install();
+  auto card = addCard(makeItem("short"));
+  auto dear = std::make_shared<ClothItem>("dear", "Adaeze House", 0, "₦");
+  dear->price = "391,000.00";
+  card->configure(dear);
+  window().layoutIfNeeded();
+  const auto& price = *card->priceLabel();
+  EXPECT_EQ(price.text(), "₦391,000.00");
+  EXPECT_GE(price.frame().width(), price.sizeThatFits({0, 0}).width);
+  EXPECT_LE(price.frame().maxX(), card->bounds().width());
+  EXPECT_LE(card->titleLabel()->frame().maxX(), price.frame().minX());
+}
+
 // In the app's own font, as drawn: "+" in a round button, "Added" whole in a wider one, on a
 // card as small as a grid tile.
 TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {

@@ -22,6 +22,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/demo-service/DemoService.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
 
 namespace support {
 
@@ -118,6 +119,7 @@ class DemoServiceEnvironment : public TestEnvironment {
     options.dataFolder = folder;
     options.token = kToken;
     options.demoPassword = kDemoPassword;
+    options.catalogueStart = demo::kSampleEpoch;
     // Enough to run a screen's pictures and requests at once.
     options.workerThreads = 64;
     options.databaseConnections = 4;

@@ -10,6 +10,7 @@
 #include <vector>
 #include <functional>
 #include <map>
+#include <regex>
 #include <span>
 #include <set>
 #include <string>
@@ -322,13 +323,15 @@ TEST_F(DemoServiceRepliesTest, EveryItemIsWhatItsNameSaysAndPricedInItsDesigners
     if (id % 8 == 0)
       pictures.push_back({id, colourWord, colour->rgb, look->garment, rows->integer(7) - 1});
 
-    // One currency a designer, its country's; whole units or cents, never both.
+    // One currency a designer, its country's; thousands grouped.
     auto& prices = designers[rows->text(5)];
     prices.currencies.insert(rows->text(4));
     EXPECT_EQ(rows->text(4), currencyOfCountry.at(rows->text(6)));
-    EXPECT_TRUE(std::all_of(price.begin(), price.end(),
-                            [](char c) { return (c >= '0' && c <= '9') || c == '.'; }));
-    const double amount = std::stod(price);
+    EXPECT_TRUE(std::regex_match(price, std::regex(R"([1-9][0-9]{0,2}(,[0-9]{3})*(\.[0-9]{2})?)")))
+        << price;
+    std::string digits = price;
+    std::erase(digits, ',');
+    const double amount = std::stod(digits);
     if (noun == "Belt" || noun == "Scarf" || noun == "Hat")
       prices.dearestSmall = std::max(prices.dearestSmall, amount);
     if (noun == "Coat" || noun == "Suit")
@@ -731,18 +734,22 @@ TEST_F(DemoServiceRepliesTest, AFeedPostCountsItsCommentsAndCarriesTheLatestThre
 }
 
 TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsData) {
-  for (int version : {1, 2}) {
+  for (int version : {1, 2, 3}) {
     SCOPED_TRACE(version);
     stopService();
     std::int64_t posts = 0;
     {
       demo::Database db(dataFolder() / "demo.sqlite");
-      // As an earlier version made it: no comment counts, comments indexed by post alone.
-      db.exec(
-          "DROP TRIGGER comment_added; DROP TRIGGER comment_removed; "
-          "DROP TRIGGER comment_moved; DROP INDEX comments_by_post; "
-          "CREATE INDEX comments_by_post ON comments(post_id); "
-          "ALTER TABLE posts DROP COLUMN comment_count");
+      // As an earlier version made it: no indexes for the home page, see-more lists and feed;
+      // before version 3 no comment counts, comments indexed by post alone.
+      db.exec("DROP INDEX items_featured_by_designer; DROP INDEX items_shuffled; "
+              "DROP INDEX posts_by_time");
+      if (version < 3)
+        db.exec(
+            "DROP TRIGGER comment_added; DROP TRIGGER comment_removed; "
+            "DROP TRIGGER comment_moved; DROP INDEX comments_by_post; "
+            "CREATE INDEX comments_by_post ON comments(post_id); "
+            "ALTER TABLE posts DROP COLUMN comment_count");
       if (version == 1)
         db.exec("DROP INDEX post_reviews_by_post; DROP INDEX folio_reviews_by_folio");
       db.exec("PRAGMA user_version = " + std::to_string(version));
@@ -753,8 +760,9 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     demo::Database db(dataFolder() / "demo.sqlite");
     EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
     EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                         "('post_reviews_by_post', 'folio_reviews_by_folio')"),
-              2);
+                         "('post_reviews_by_post', 'folio_reviews_by_folio', "
+                         "'items_featured_by_designer', 'items_shuffled', 'posts_by_time')"),
+              5);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "
                          "FROM comments WHERE post_id = posts.id)"),

@@ -133,7 +133,7 @@ void DemoService::appRoutes() {
   server_->Get("/official-contest-rules", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(
         page("Official contest rules",
-             "<p>One entry per lookbook. The lookbook with the most dazzle votes when the "
+             "<p>One entry per lookbook. The lookbook with the most dazzo votes when the "
              "contest ends wins. The demo service picks no real winners.</p>"),
         "text/html; charset=utf-8");
   });

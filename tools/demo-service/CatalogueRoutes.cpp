@@ -1,6 +1,9 @@
 // The featured home content, categories, items with their votes and favourites, designers with
 // their collections, the voting deck and search.
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/demo-service/DemoService.hpp"
 #include "tools/demo-service/Records.hpp"
 #include "tools/demo-service/Routes.hpp"
@@ -50,10 +53,12 @@ void DemoService::catalogueRoutes() {
   auto headSection = [this](std::optional<std::int64_t> root) {
     return [this, root](Call&, Database& db) -> Json {
       Json slides = Json::array();
+      // The first designers with a featured item: each found by its first such item, through
+      // the index, however many items the designers have.
       auto rows = db.query(
-          "SELECT DISTINCT d.id, d.name FROM items i JOIN designers d ON d.id = i.designer_id "
-          "JOIN categories c ON c.id = i.category_id WHERE i.featured = 1 AND "
-          "(? IS NULL OR c.parent_id = ?) ORDER BY d.id LIMIT 5",
+          "SELECT d.id, d.name FROM designers d WHERE EXISTS (SELECT 1 FROM items i JOIN "
+          "categories c ON c.id = i.category_id WHERE i.designer_id = d.id AND i.featured = 1 "
+          "AND (? IS NULL OR c.parent_id = ?)) ORDER BY d.id LIMIT 5",
           {root ? Value(*root) : Value(nullptr), root ? Value(*root) : Value(nullptr)});
       while (rows->step()) {
         const auto id = idText(rows->integer(0));
@@ -184,12 +189,30 @@ void DemoService::catalogueRoutes() {
     const auto gender = call.text("type");
     const auto position = call.integer("position");
     const auto root = rootOf(gender).value_or(1);
+    // The root's items shuffled by `position`: ordered by (id * 7 + position) % 97, then id. That
+    // order is the index's, (id * 7) % 97 then id, turned round to start at 97 - position: the
+    // items from there on, then those before it, each read in the index's order only as far as
+    // the page goes.
+    const std::int64_t turn = (97 - (position % 97 + 97) % 97) % 97;
+    const auto offset = call.offset();
+    const std::int64_t wanted = offset + kPageSize;
+    Json page = Json::array();
+    // Two statements, so that each reads its part of the index as a range.
+    for (const char* sql :
+         {"SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id WHERE "
+          "c.parent_id = ? AND (i.id * 7) % 97 >= ? ORDER BY (i.id * 7) % 97, i.id LIMIT ?",
+          "SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id WHERE "
+          "c.parent_id = ? AND (i.id * 7) % 97 < ? ORDER BY (i.id * 7) % 97, i.id LIMIT ?"}) {
+      auto rows = db.query(sql, {root, turn, wanted - std::ssize(page)});
+      while (rows->step())
+        page.push_back(rows->integer(0));
+    }
+    page.erase(page.begin(),
+               page.begin() + static_cast<std::ptrdiff_t>(
+                                  std::min<std::int64_t>(offset, std::ssize(page))));
     auto reply = success(
         "Items", Records(*this, db, user)
-                     .items("SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id "
-                            "WHERE c.parent_id = ? ORDER BY (i.id * 7 + ?) % 97, i.id "
-                            "LIMIT ? OFFSET ?",
-                            {root, position, kPageSize, call.offset()}));
+                     .items("SELECT value FROM json_each(?) ORDER BY key", {page.dump()}));
     reply["title"] = root == 1 ? "More for her" : "More for him";
     return reply;
   });

@@ -90,7 +90,13 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
                                " is of another schema version; start with --reset to begin anew");
     }
     if (!db.integer("SELECT 1 FROM users LIMIT 1"))
-      makeSampleCatalogue(db, options_.demoPassword);
+      makeSampleCatalogue(db, options_.demoPassword,
+                          options_.catalogueStart > 0
+                              ? options_.catalogueStart
+                              : std::chrono::duration<double>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count(),
+                          options_.catalogueSize);
     sweepLeftovers(db);
   }
   pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);

@@ -30,6 +30,13 @@ struct ServiceOptions {
   std::string token;
   // The password of the sample account "demo", hashed when the catalogue is first made.
   std::string demoPassword;
+  // When the sample catalogue's dates count from, in seconds since 1970; 0 is the moment the
+  // catalogue is made, at first start.
+  double catalogueStart = 0;
+  // How many times over the sample catalogue's items and posts are made (with their pictures'
+  // records, tags, comments, likes and votes): the benchmark measures requests on catalogues 16
+  // and 64 times the size.
+  int catalogueSize = 1;
   // Limits on what a request may send.
   std::size_t maxJsonBytes = 256 * 1024;
   std::size_t maxUploadBytes = 32 * 1024 * 1024;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -107,17 +110,42 @@ constexpr std::array<const char*, 8> kComments{
 struct OfferSeed {
   std::int64_t designer;
   int percent;
-  const char* until;
+  // The offer's last day, counted from the day the catalogue is made.
+  int days;
 };
 
 constexpr std::array<OfferSeed, 6> kOffers{{
-    {2, 20, "30 November"},
-    {4, 15, "15 December"},
-    {6, 25, "7 December"},
-    {8, 20, "31 December"},
-    {10, 30, "20 November"},
-    {12, 10, "24 November"},
+    {2, 20, 14},
+    {4, 15, 29},
+    {6, 25, 21},
+    {8, 20, 45},
+    {10, 30, 6},
+    {12, 10, 10},
 }};
+
+constexpr double kDay = 86400.0;
+
+// The calendar day of a time, as "2026-11-01" or as "1 November".
+std::tm dayOf(double time) {
+  const auto seconds = static_cast<std::time_t>(time);
+  std::tm day{};
+  gmtime_r(&seconds, &day);
+  return day;
+}
+std::string isoDate(double time) {
+  const auto day = dayOf(time);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1,
+                day.tm_mday);
+  return text;
+}
+std::string spokenDate(double time) {
+  static constexpr std::array<const char*, 12> kMonths{
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  const auto day = dayOf(time);
+  return std::to_string(day.tm_mday) + " " + kMonths[static_cast<std::size_t>(day.tm_mon)];
+}
 
 struct ArticleSeed {
   const char* title;
@@ -183,10 +211,57 @@ constexpr std::array<ArticleSeed, 6> kArticles{{
       "a silk piece keeps its colour and its shine for many years."}},
 }};
 
+// Makes the items and posts `size` times over: each copy has identifiers of its own, its posts'
+// pictures named after its posts, and its posts older than the copy before.
+void copyCatalogue(Database& db, int size) {
+  const auto items = db.integer("SELECT max(id) FROM items").value_or(0);
+  const auto posts = db.integer("SELECT max(id) FROM posts").value_or(0);
+  const auto images = db.integer("SELECT max(id) FROM post_images").value_or(0);
+  const auto comments = db.integer("SELECT max(id) FROM comments").value_or(0);
+  double span = 86400.0;
+  if (auto rows = db.query("SELECT max(timestamp) - min(timestamp) + 3600 FROM posts");
+      rows->step() && !rows->isNull(0))
+    span = rows->real(0);
+  for (std::int64_t copy = 1; copy < size; ++copy) {
+    const std::int64_t item = copy * items, post = copy * posts, image = copy * images;
+    const double older = static_cast<double>(copy) * span;
+    db.run("INSERT INTO items (id, designer_id, collection_id, category_id, name, description, "
+           "price, currency, image_count, featured) SELECT id + ?, designer_id, collection_id, "
+           "category_id, name, description, price, currency, image_count, featured FROM items "
+           "WHERE id <= ?",
+           {item, items});
+    db.run("INSERT INTO item_reviews (user_id, item_id, status) SELECT user_id, item_id + ?, "
+           "status FROM item_reviews WHERE item_id <= ?",
+           {item, items});
+    db.run("INSERT INTO posts (id, user_id, title, timestamp, location, post_type, folio_id) "
+           "SELECT id + ?, user_id, title, timestamp - ?, location, post_type, folio_id FROM "
+           "posts WHERE id <= ?",
+           {post, older, posts});
+    db.run("INSERT INTO post_images (id, post_id, position, image) SELECT id + ?, post_id + ?, "
+           "position, 'pictures/post-' || (post_id + ?) || '-' || position || '.jpg' FROM "
+           "post_images WHERE id <= ?",
+           {image, post, post, images});
+    db.run("INSERT INTO post_tags (image_id, position, title, x, y, price, url) SELECT "
+           "image_id + ?, position, title, x, y, price, url FROM post_tags WHERE image_id <= ?",
+           {image, images});
+    db.run("INSERT INTO post_likes (user_id, post_id) SELECT user_id, post_id + ? FROM "
+           "post_likes WHERE post_id <= ?",
+           {post, posts});
+    db.run("INSERT INTO comments (user_id, post_id, item_id, comment, timestamp) SELECT user_id, "
+           "post_id + ?, item_id + ?, comment, timestamp - ? FROM comments WHERE id <= ?",
+           {post, item, older, comments});
+  }
+}
+
 }  // namespace
 
-void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
+void makeSampleCatalogue(Database& db,
+                         const std::string& demoPassword,
+                         double start,
+                         int size) {
   Sequence random(20261101);
+  // The start of the day the catalogue is made, for what is counted in days.
+  const double today = std::floor(start / kDay) * kDay;
   // Hashed before the transaction: it is slow and needs no lock.
   const std::string demoHash = demoPassword.empty() ? std::string() : hashPassword(demoPassword);
   Transaction transaction(db);
@@ -202,7 +277,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
          std::string(member.location), std::string(member.about),
          "pictures/avatar-" + std::to_string(id) + ".png",
          "pictures/cover-" + std::to_string(100 + id) + ".jpg", std::int64_t(i % 4 == 1),
-         kSampleEpoch - 86400.0 * (30 - static_cast<double>(i))});
+         start - kDay * (30 - static_cast<double>(i))});
   }
 
   // Categories: a women's and a men's tree, each kind one level below.
@@ -310,7 +385,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
       db.run("INSERT INTO folios (id, user_id, title, timestamp) VALUES (?, ?, ?, ?)",
              {folioID, user,
               std::string(f == 0 ? "Everyday " : "Weekend ") + kMembers[user - 1].location,
-              kSampleEpoch - 3600.0 * static_cast<double>(folioID * 7)});
+              start - 3600.0 * static_cast<double>(folioID * 7)});
       const auto count = 3 + random.below(4);
       for (std::int64_t n = 0; n < count; ++n) {
         db.run("INSERT OR IGNORE INTO folio_items (folio_id, item_id, position) VALUES (?, ?, ?)",
@@ -324,7 +399,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
   for (int p = 0; p < 40; ++p, ++postID) {
     const auto user = 2 + random.below(members - 1);
     const bool lookbookPost = p % 8 == 7;
-    const double time = kSampleEpoch - 5400.0 * static_cast<double>(40 - p);
+    const double time = start - 5400.0 * static_cast<double>(40 - p);
     std::optional<std::int64_t> folio;
     if (lookbookPost)
       folio = db.integer("SELECT id FROM folios WHERE user_id = ? ORDER BY id LIMIT 1", {user});
@@ -343,18 +418,31 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
         const auto tagged = allItems[random.below(itemCount)];
         auto name = db.text("SELECT name FROM items WHERE id = ?", {tagged}).value_or("");
         auto price = db.text("SELECT price FROM items WHERE id = ?", {tagged}).value_or("");
+        // The second tag sits well below the first, so that their labels never share a row.
         db.run("INSERT INTO post_tags (image_id, position, title, x, y, price, url) VALUES "
                "(?, ?, ?, ?, ?, ?, ?)",
                {imageID, t, name, 0.2 + 0.3 * static_cast<double>(t),
-                0.3 + 0.1 * static_cast<double>(random.below(4)), price,
-                "shop/items/" + std::to_string(tagged)});
+                0.25 + 0.35 * static_cast<double>(t) +
+                    0.05 * static_cast<double>(random.below(4)),
+                price, "shop/items/" + std::to_string(tagged)});
       }
     }
     const auto comments = random.below(5);
+    std::int64_t lastCommenter = 0;
+    std::vector<std::size_t> said;
     for (std::int64_t c = 0; c < comments; ++c, ++commentID) {
+      auto commenter = 1 + random.below(members);
+      // Nobody answers themselves, and no comment on a post is said twice.
+      if (commenter == lastCommenter)
+        commenter = commenter % members + 1;
+      lastCommenter = commenter;
+      auto comment = static_cast<std::size_t>(random.below(kComments.size()));
+      while (std::find(said.begin(), said.end(), comment) != said.end())
+        comment = (comment + 1) % kComments.size();
+      said.push_back(comment);
       db.run("INSERT INTO comments (id, user_id, post_id, comment, timestamp) VALUES "
              "(?, ?, ?, ?, ?)",
-             {commentID, 1 + random.below(members), postID, std::string(random.pick(kComments)),
+             {commentID, commenter, postID, std::string(kComments[comment]),
               time + 600.0 * static_cast<double>(c + 1)});
     }
     for (std::int64_t liker = 1; liker <= members; ++liker) {
@@ -370,7 +458,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
     if (n % 4 == 0) {
       db.run("INSERT INTO comments (user_id, item_id, comment, timestamp) VALUES (?, ?, ?, ?)",
              {2 + random.below(members - 1), item, std::string(random.pick(kComments)),
-              kSampleEpoch - 60.0 * n});
+              start - 60.0 * n});
     }
   }
 
@@ -394,7 +482,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
     db.run("INSERT INTO offers (id, designer_id, title) VALUES (?, ?, ?)",
            {std::int64_t(n + 1), offer.designer,
             std::string(designers[d].name) + ": " + std::to_string(offer.percent) + "% off " +
-                lowered(most->first) + " until " + offer.until});
+                lowered(most->first) + " until " + spokenDate(today + kDay * offer.days)});
   }
   // Showrooms with three pieces each on the rail.
   for (std::int64_t r = 1; r <= 3; ++r) {
@@ -419,16 +507,16 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
            "(?, ?, ?, ?, ?, ?)",
            {std::int64_t(a + 1), std::string(article.title), std::string(article.subtitle),
             std::string(kMembers[(a + 1) % kMembers.size()].name),
-            "2026-10-" + std::to_string(10 + a), body});
+            isoDate(today - kDay * static_cast<double>(20 - a)), body});
   }
 
-  // A running contest with lookbook entries, and a finished one with a winner.
+  // This week's contest with lookbook entries, and a finished week's one with a winner.
   db.run("INSERT INTO contests (id, title, description, prize, start_date, end_date, status, "
-         "created) VALUES (1, 'Autumn layers', 'Build a lookbook for a cold, bright day.', "
-         "'A voucher for the winner''s favourite designer', '2026-11-01', '2026-12-31', "
-         "'running', ?), (2, 'Summer whites', 'All white, all summer.', 'A linen set', "
-         "'2026-07-01', '2026-08-31', 'finished', ?)",
-         {kSampleEpoch, kSampleEpoch - 86400.0 * 120});
+         "created) VALUES (1, 'Bright layers', 'Build a lookbook for a cold, bright day.', "
+         "'A voucher for the winner''s favourite designer', ?, ?, 'running', ?), "
+         "(2, 'All in white', 'White from head to toe.', 'A linen set', ?, ?, 'finished', ?)",
+         {isoDate(today - kDay * 2), isoDate(today + kDay * 4), start - kDay * 2,
+          isoDate(today - kDay * 30), isoDate(today - kDay * 24), start - kDay * 30});
   for (std::int64_t user = 2; user <= 7; ++user) {
     db.run("INSERT INTO contest_entries (contest_id, user_id, folio_id) SELECT 1, ?, id FROM "
            "folios WHERE user_id = ? ORDER BY id LIMIT 1",
@@ -448,6 +536,7 @@ void makeSampleCatalogue(Database& db, const std::string& demoPassword) {
            {std::int64_t(r + 1), std::string(kRewards[r]), "For active members",
             "https://rewards.example/" + std::to_string(r + 1)});
   }
+  copyCatalogue(db, size);
   transaction.commit();
 }
 

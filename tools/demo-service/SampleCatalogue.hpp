@@ -1,8 +1,9 @@
 #pragma once
 // The sample catalogue made at first start: designers from several countries, women's and men's
 // categories, a few hundred items, community members with posts, comments and lookbooks, votes,
-// a running contest, spotlight articles, offers, rooms and rewards. The same every time: it comes
-// from a fixed seed, never from the clock.
+// this week's contest, spotlight articles, offers, rooms and rewards. The same every time, from a
+// fixed seed, but for its dates: they count from `start`, the moment it is made, so that offers
+// and the contest run on from the day the service first starts.
 
 #include <string>
 
@@ -12,9 +13,14 @@ namespace demo {
 
 // The sample account that signs in by password.
 constexpr char kDemoUsername[] = "demo";
-// A fixed point in time the sample dates count from (2026-11-01 00:00 UTC).
+// A fixed start for a catalogue whose dates must be the same every time (2026-11-01 00:00 UTC).
 constexpr double kSampleEpoch = 1793491200.0;
 
-void makeSampleCatalogue(Database& db, const std::string& demoPassword);
+// `start` in seconds since 1970. With `size` above 1, the items and posts are made that many
+// times over, each copy's posts older than the last's.
+void makeSampleCatalogue(Database& db,
+                         const std::string& demoPassword,
+                         double start,
+                         int size = 1);
 
 }  // namespace demo

@@ -278,6 +278,16 @@ BEGIN
 END;
 )sql";
 
+// What the home page, the see-more lists and the feed read in order, so that their cost stays
+// the same however large the catalogue grows: the designers with featured items, the items in
+// the see-more lists' shuffled order (the order's expression, as the query writes it), and the
+// posts newest first.
+constexpr char kIndexes[] = R"sql(
+CREATE INDEX IF NOT EXISTS items_featured_by_designer ON items(designer_id, featured);
+CREATE INDEX IF NOT EXISTS items_shuffled ON items((id * 7) % 97, id);
+CREATE INDEX IF NOT EXISTS posts_by_time ON posts(timestamp, id);
+)sql";
+
 bool hasColumn(Database& db, const char* table, const char* column) {
   // Both names are the service's own literals.
   return db
@@ -292,7 +302,7 @@ bool prepareSchema(Database& db) {
   const auto version = db.integer("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion)
     return true;
-  if (version == 1 || version == 2) {
+  if (version >= 1 && version <= 3) {
     Transaction transaction(db);
     // Version 2 counts a post's and a lookbook's votes through an index of their own.
     db.exec(
@@ -306,6 +316,8 @@ bool prepareSchema(Database& db) {
     db.exec(
         "UPDATE posts SET comment_count = (SELECT count(*) FROM comments WHERE post_id = "
         "posts.id)");
+    // Version 4 reads the home page, the see-more lists and the feed through indexes.
+    db.exec(kIndexes);
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
     return true;
@@ -316,6 +328,7 @@ bool prepareSchema(Database& db) {
   Transaction transaction(db);
   db.exec(kTables);
   db.exec(kComments);
+  db.exec(kIndexes);
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();
   return true;

@@ -7,7 +7,7 @@
 
 namespace demo {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Creates the tables in an empty file, or brings a file of version 1 or 2 up to date. Returns false
 // when the file holds tables of another schema version.

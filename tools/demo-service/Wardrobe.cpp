@@ -1,5 +1,8 @@
 #include "tools/demo-service/Wardrobe.hpp"
 
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,25 +49,25 @@ struct CountryCurrency {
   Currency currency;
 };
 
-constexpr Currency kDollar{"$", 1.0, 5, true};
+constexpr Currency kDollar{"$", "USD", 1.0, 5};
 
 constexpr std::array<CountryCurrency, 16> kCurrencies{{
     {"United States", kDollar},
-    {"Italy", {"€", 0.92, 5, true}},
-    {"France", {"€", 0.92, 5, true}},
-    {"Spain", {"€", 0.92, 5, true}},
-    {"Germany", {"€", 0.92, 5, true}},
-    {"United Kingdom", {"£", 0.79, 5, true}},
-    {"Japan", {"¥", 150.0, 500, false}},
-    {"Nigeria", {"₦", 1500.0, 1000, false}},
-    {"Brazil", {"R$", 5.0, 10, true}},
-    {"India", {"₹", 83.0, 100, false}},
-    {"Sweden", {"SEK ", 10.5, 50, false}},
-    {"South Korea", {"₩", 1350.0, 1000, false}},
-    {"Ghana", {"GH₵", 15.0, 10, true}},
-    {"Mexico", {"MX$", 17.0, 10, true}},
-    {"Australia", {"A$", 1.5, 5, true}},
-    {"Sri Lanka", {"Rs ", 300.0, 100, false}},
+    {"Italy", {"€", "EUR", 0.92, 5}},
+    {"France", {"€", "EUR", 0.92, 5}},
+    {"Spain", {"€", "EUR", 0.92, 5}},
+    {"Germany", {"€", "EUR", 0.92, 5}},
+    {"United Kingdom", {"£", "GBP", 0.79, 5}},
+    {"Japan", {"¥", "JPY", 150.0, 500}},
+    {"Nigeria", {"₦", "NGN", 1500.0, 1000}},
+    {"Brazil", {"R$", "BRL", 5.0, 10}},
+    {"India", {"₹", "INR", 83.0, 100}},
+    {"Sweden", {"SEK ", "SEK", 10.5, 50}},
+    {"South Korea", {"₩", "KRW", 1350.0, 1000}},
+    {"Ghana", {"GH₵", "GHS", 15.0, 10}},
+    {"Mexico", {"MX$", "MXN", 17.0, 10}},
+    {"Australia", {"A$", "AUD", 1.5, 5}},
+    {"Sri Lanka", {"Rs ", "LKR", 300.0, 100}},
 }};
 
 using Mark = Brand::Mark;
@@ -188,9 +191,22 @@ const Currency& currencyOf(std::string_view country) {
 }
 
 std::string priceText(const Currency& currency, double dollars) {
-  const auto units = static_cast<std::int64_t>(
-      std::max(1.0, std::round(dollars * currency.perDollar / currency.step)) * currency.step);
-  return std::to_string(units) + (currency.cents ? ".00" : "");
+  const auto units = std::max(1.0, std::round(dollars * currency.perDollar / currency.step)) *
+                     currency.step;
+  // The number as the currency writes it: its own count of decimals, thousands grouped; the sign
+  // travels apart.
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString code(currency.code.data(), static_cast<int32_t>(currency.code.size()),
+                                US_INV);
+  const auto text = icu::number::NumberFormatter::withLocale(icu::Locale::getUS())
+                        .unit(icu::CurrencyUnit(code.getTerminatedBuffer(), status))
+                        .unitWidth(UNUM_UNIT_WIDTH_HIDDEN)
+                        .formatDouble(units, status)
+                        .toString(status);
+  std::string out;
+  if (U_FAILURE(status))
+    return std::to_string(static_cast<std::int64_t>(units));
+  return text.toUTF8String(out);
 }
 
 std::span<const DesignerSeed> sampleDesigners() {

@@ -70,15 +70,16 @@ std::optional<Garment> garmentOfCategory(std::string_view categoryName);
 struct Currency {
   // Written before the price ("€", "GH₵", "SEK ").
   std::string_view sign;
+  // The currency's code ("EUR"), which says how many decimals its prices have.
+  std::string_view code;
   // How many units a US dollar buys, and the step prices are rounded to.
   double perDollar;
   int step;
-  // Whether prices are written with cents ("245.00") or whole ("38500").
-  bool cents;
 };
 // The currency of a designer's country (US dollars for a country not listed).
 const Currency& currencyOf(std::string_view country);
-// A price of `dollars` US dollars in `currency`, rounded to its step ("245.00", "38500").
+// A price of `dollars` US dollars in `currency`, rounded to its step and written with the
+// currency's decimals and thousands grouped ("1,245.00", "38,500" for yen).
 std::string priceText(const Currency& currency, double dollars);
 
 // A designer's own colours: its logo's ink on its ground, and the look of its mark.

@@ -84,6 +84,8 @@ class Session {
     options.dataFolder = folder_ / "demo";
     options.token = randomText(40);
     options.demoPassword = password_ = randomText(20);
+    // The catalogue's offers and contest run on from the app's today.
+    options.catalogueStart = clock_->now();
     // Enough workers for a screen's pictures and requests at once.
     options.workerThreads = 64;
     service_ = std::make_unique<demo::DemoService>(options);

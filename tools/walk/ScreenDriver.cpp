@@ -8,6 +8,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Utf16.hpp"
 
 namespace support {
@@ -115,6 +116,19 @@ kit::Window& ScreenDriver::window() const {
   return *w;
 }
 
+kit::Window& ScreenDriver::stillWindow() const {
+  kit::Window& w = window();
+  // Transitions started one after another are waited out too, up to a bound.
+  constexpr int kSteps = 40;
+  for (int step = 0; step < kSteps; ++step) {
+    const auto& root = w.rootViewController();
+    if (!root || !root->isInTransition())
+      return w;
+    kit::MainQueue::main().runFor(kit::ViewController::kTransitionDuration / 4);
+  }
+  fail("a screen is still being pushed, popped, presented or dismissed");
+}
+
 kit::Rect ScreenDriver::frameInWindow(const kit::View& view) {
   return view.convertRectTo(view.bounds(), nullptr);
 }
@@ -132,7 +146,7 @@ void ScreenDriver::tap(const kit::View& view) {
 }
 
 void ScreenDriver::tapAt(kit::Point point) {
-  kit::Window& w = window();
+  kit::Window& w = stillWindow();
   auto touch = w.touchDown(point);
   wait(kTapHold);
   w.touchUp(touch);
@@ -142,11 +156,16 @@ void ScreenDriver::tapAt(kit::Point point) {
 void ScreenDriver::doubleTap(const kit::View& view) {
   tap(view);
   wait(kTapHold);
-  tap(view);
+  // The second tap comes as quickly as a person's, whatever the first set going.
+  kit::Window& w = window();
+  auto touch = w.touchDown(centreOf(view));
+  wait(kTapHold);
+  w.touchUp(touch);
+  pump();
 }
 
 void ScreenDriver::longPress(const kit::View& view, double seconds) {
-  kit::Window& w = window();
+  kit::Window& w = stillWindow();
   auto touch = w.touchDown(centreOf(view));
   wait(seconds);
   w.touchUp(touch);
@@ -158,7 +177,7 @@ void ScreenDriver::drag(const kit::View& view, kit::Point translation, kit::Poin
 }
 
 void ScreenDriver::dragFrom(kit::Point start, kit::Point translation, kit::Point velocity) {
-  kit::Window& w = window();
+  kit::Window& w = stillWindow();
   auto touch = w.touchDown(start);
   // Reach the point one final sample short of the end, then make the last sample move at the
   // requested velocity, which is what the recognizers read when the finger lifts.
@@ -191,7 +210,7 @@ void ScreenDriver::pressKey(kit::Key key) {
 
 ScreenDriver::Finger ScreenDriver::press(const kit::View& view) {
   const kit::Point start = centreOf(view);
-  return Finger(*this, window().touchDown(start), start);
+  return Finger(*this, stillWindow().touchDown(start), start);
 }
 
 void ScreenDriver::Finger::moveTo(kit::Point translation) {
@@ -253,7 +272,7 @@ void ScreenDriver::swipe(const kit::View& view, SwipeDirection direction) {
 }
 
 void ScreenDriver::pinch(const kit::View& view, double scale) {
-  kit::Window& w = window();
+  kit::Window& w = stillWindow();
   const kit::Point c = centreOf(view);
   constexpr double kHalfSpan = 50;
   auto a = w.touchDown({c.x - kHalfSpan, c.y});

@@ -148,6 +148,9 @@ class ScreenDriver {
  private:
   [[noreturn]] void fail(const std::string& message) const;
   kit::Point centreOf(const kit::View& view) const;
+  // The window, once no screen is being pushed, popped, presented or dismissed: a finger lands on
+  // a screen in place, as the window takes no touches meanwhile.
+  kit::Window& stillWindow() const;
   // Makes a text field or text view the first responder, by tapping it when needed.
   void focus(kit::View& field);
 

@@ -368,6 +368,40 @@ TEST_F(DesktopWindowTest, TheWindowComesUpShowingTheFirstScreenAlreadyPainted) {
   EXPECT_EQ(app->rootViewController(), nullptr);
 }
 
+TEST_F(DesktopWindowTest, AZoomThatMakesNoWholePixelsStillPaintsTheWholeWindow) {
+  desktop.reset();
+  const kit::Color red{0.9, 0.3, 0.2, 1};
+  auto first = std::make_shared<kit::ViewController>();
+  first->view()->setBackgroundColor(red);
+  auto app = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+  app->setRootViewController(first);
+  app->makeKeyAndVisible();
+  // 375 points at 1.25 are 468.75 pixels, in a window 469 wide.
+  desktop =
+      std::make_unique<kit::DesktopWindow>(app, kit::DesktopWindow::Options{"edge", 2, 1.25});
+  ASSERT_TRUE(desktop->open()) << desktop->error();
+  const kit::Surface shown = desktop->readPixels();
+  ASSERT_EQ(shown.pixelWidth(), 469);
+  const auto expected = 0xff000000u | 0xe64d33u;
+  const auto near = [&](std::uint32_t pixel) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xff) -
+                   static_cast<int>((expected >> shift) & 0xff)) > 2)
+        return false;
+    }
+    return true;
+  };
+  int wrong = 0;
+  for (int y = 0; y < shown.pixelHeight(); ++y) {
+    wrong += !near(shown.row(y)[shown.pixelWidth() - 1]);
+    if (y == shown.pixelHeight() - 1) {
+      for (int x = 0; x < shown.pixelWidth(); ++x)
+        wrong += !near(shown.row(y)[x]);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels of the window's last column or row not the screen's colour";
+}
+
 TEST_F(DesktopWindowTest, WhileIdleTheWindowReadiesFacesOfTextATurnAtATime) {
   // Each idle turn readies one face and size of text and ends, so that what comes in meanwhile
   // waits for one face at most.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +343,62 @@ TEST_F(NavigationControllerDeathTest, AStackPushedOnAStackStopsTheCheckedBuild) 
                "check failed: a navigation controller pushed on a navigation controller");
 }
 #endif
+// A double tap on what pushes a screen opens it once: the second tap lands while the screen is
+// being pushed, and taps reach screens again once it is in place.
+TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed) {
+  auto root = screen("root");
+  auto nav = std::make_shared<kit::NavigationController>(root);
+  window->setRootViewController(nav);
+  support::ControllerDriver driver(window);
+  // Each screen's button, in the same place, pushes the next one.
+  std::function<std::shared_ptr<kit::Button>(ViewController&)> pushing =
+      [&](ViewController& from) {
+        auto button = std::make_shared<kit::Button>(kit::Rect{40, 300, 200, 60});
+        button->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) {
+          auto next = screen("next");
+          pushing(*next);
+          nav->pushViewController(next, true);
+        });
+        from.view()->addSubview(button);
+        return button;
+      };
+  driver.screen().doubleTap(*pushing(*root));
+  EXPECT_EQ(nav->viewControllers().size(), 2u) << "the second tap opened nothing more";
+  driver.settle();
+  driver.screen().tap(*nav->topViewController()->view()->subviews().back());
+  driver.settle();
+  EXPECT_EQ(nav->viewControllers().size(), 3u) << "taps land again once the push is over";
+
+  // Over the screens, a button that counts the taps that reach it.
+  int taps = 0;
+  auto counter = std::make_shared<kit::Button>(kit::Rect{0, 600, 200, 60});
+  counter->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++taps; });
+  window->addSubview(counter);
+  auto sheet = screen("sheet");
+  sheet->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+  const std::pair<const char*, std::function<void()>> transitions[] = {
+      {"pop", [&] { nav->popViewController(true); }},
+      {"present", [&] { nav->present(sheet, true); }},
+      {"dismiss", [&] { sheet->dismiss(true); }},
+  };
+  // A finger that lands at once, without waiting for the screens to be in place.
+  const auto tapNow = [&](const kit::View& view) {
+    auto touch = window->touchDown(view.convertRectTo(view.bounds(), nullptr).center());
+    window->touchUp(touch);
+    queue().runUntilIdle();
+  };
+  for (const auto& [name, start] : transitions) {
+    SCOPED_TRACE(name);
+    start();
+    window->bringSubviewToFront(*counter);
+    tapNow(*counter);
+    EXPECT_EQ(taps, 0);
+    driver.settle();
+    driver.screen().tap(*counter);
+    EXPECT_EQ(taps, 1);
+    taps = 0;
+  }
+}
 
 TEST_F(ControllerTest, PoppingToAScreenSkipsTheCallbacksOfScreensThatNeverShowed) {
   auto a = screen("a"), b = screen("b"), c = screen("c");

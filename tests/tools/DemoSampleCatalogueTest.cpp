@@ -1,0 +1,186 @@
+// The demo service's sample catalogue reads as a person expects: its offers and this week's
+// contest run on from the day it was made, comments are not said twice and tags keep apart.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cmath>
+#include <ctime>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/tools/DemoServiceEnvironment.hpp"
+#include "tools/demo-service/Database.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
+#include "tools/demo-service/Schema.hpp"
+#include "tools/demo-service/Wardrobe.hpp"
+
+namespace support {
+namespace {
+
+constexpr double kDay = 86400.0;
+
+std::tm calendarDay(double time) {
+  const auto seconds = static_cast<std::time_t>(time);
+  std::tm day{};
+  gmtime_r(&seconds, &day);
+  return day;
+}
+
+std::string isoDay(double time) {
+  char text[16];
+  const auto day = calendarDay(time);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
+class DemoSampleCatalogueTest : public DemoServiceEnvironment {};
+
+TEST_F(DemoSampleCatalogueTest, DatesRunOnFromTheDayItIsMade) {
+  // Long after the fixed start, in the afternoon.
+  const double start = demo::kSampleEpoch + 400 * kDay + 15 * 3600;
+  const double today = std::floor(start / kDay) * kDay;
+  demo::Database db(dataFolder() / "later.sqlite");
+  ASSERT_TRUE(demo::prepareSchema(db));
+  demo::makeSampleCatalogue(db, "", start);
+
+  // Every offer ends on one of the coming days, spoken as "14 March".
+  std::set<std::string> comingDays;
+  for (int d = 0; d <= 60; ++d) {
+    char text[32];
+    const auto day = calendarDay(today + d * kDay);
+    std::strftime(text, sizeof text, "%B", &day);
+    comingDays.insert(std::to_string(day.tm_mday) + " " + text);
+  }
+  auto offers = db.query("SELECT title FROM offers");
+  int offerCount = 0;
+  while (offers->step()) {
+    ++offerCount;
+    const auto title = offers->text(0);
+    const auto until = title.rfind(" until ");
+    ASSERT_NE(until, std::string::npos) << title;
+    EXPECT_TRUE(comingDays.contains(title.substr(until + 7))) << title;
+  }
+  EXPECT_GT(offerCount, 0);
+
+  // The running contest is this week's; the finished one was a week long and is over.
+  auto contests = db.query("SELECT status, start_date, end_date FROM contests");
+  int running = 0;
+  while (contests->step()) {
+    const auto status = contests->text(0), from = contests->text(1), to = contests->text(2);
+    const auto days = db.integer("SELECT julianday(?) - julianday(?)", {to, from});
+    EXPECT_LE(days.value_or(99), 7) << status;
+    EXPECT_LE(from, to);
+    if (status == "running") {
+      ++running;
+      EXPECT_LE(from, isoDay(today));
+      EXPECT_GE(to, isoDay(today));
+    } else {
+      EXPECT_LT(to, isoDay(today)) << status;
+    }
+  }
+  EXPECT_EQ(running, 1);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM spotlights WHERE date > ?", {isoDay(today)}), 0);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE timestamp > ?", {start}), 0);
+}
+
+TEST_F(DemoSampleCatalogueTest, NoCommentIsSaidTwiceAndTagsOfAPhotoKeepToTheirOwnRows) {
+  demo::Database db(service().databaseFile());
+  EXPECT_EQ(db.integer("SELECT count(*) FROM comments a JOIN comments b ON a.post_id = b.post_id "
+                       "AND a.id < b.id AND a.comment = b.comment"),
+            0);
+  // Consecutive comments on a post are by different members.
+  EXPECT_EQ(db.integer("SELECT count(*) FROM comments a JOIN comments b ON a.post_id = b.post_id "
+                       "AND b.id = (SELECT min(id) FROM comments c WHERE c.post_id = a.post_id "
+                       "AND c.id > a.id) WHERE a.user_id = b.user_id"),
+            0);
+  EXPECT_GT(db.integer("SELECT count(*) FROM comments WHERE post_id IS NOT NULL"), 20);
+  // Two tags on one photo are far enough apart that their labels never share a row.
+  EXPECT_EQ(db.integer("SELECT count(*) FROM post_tags a JOIN post_tags b ON "
+                       "a.image_id = b.image_id AND a.position < b.position "
+                       "WHERE abs(a.y - b.y) < 0.2"),
+            0);
+  EXPECT_GT(db.integer("SELECT count(*) FROM post_tags WHERE position = 1"), 5);
+}
+
+TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
+  httplib::Client client(service().baseURL());
+  const auto page = client.Get("/official-contest-rules");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("dazzo votes"), std::string::npos) << page->body;
+  EXPECT_EQ(page->body.find("dazzle"), std::string::npos);
+}
+
+// A catalogue made three times the size holds three times the items and posts, each copy's
+// posts with their own pictures and comments, older than the sample's.
+TEST_F(DemoSampleCatalogueTest, ALargerCatalogueCopiesItemsAndPosts) {
+  demo::Database sample(service().databaseFile());
+  demo::Database db(dataFolder() / "larger.sqlite");
+  ASSERT_TRUE(demo::prepareSchema(db));
+  demo::makeSampleCatalogue(db, "", demo::kSampleEpoch, 3);
+  for (const char* table : {"items", "posts", "post_images", "post_tags", "comments"}) {
+    const std::string count = std::string("SELECT count(*) FROM ") + table;
+    EXPECT_EQ(db.integer(count), 3 * sample.integer(count).value_or(0)) << table;
+  }
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT image) FROM post_images"),
+            db.integer("SELECT count(*) FROM post_images"));
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "
+                       "FROM comments WHERE post_id = posts.id)"),
+            0);
+  // The newest posts are the sample's.
+  EXPECT_EQ(db.integer("SELECT id FROM posts ORDER BY timestamp DESC, id DESC LIMIT 1"),
+            sample.integer("SELECT id FROM posts ORDER BY timestamp DESC, id DESC LIMIT 1"));
+}
+
+// The see-more list of each vote position pages through the gender's items in the order of
+// (id * 7 + position) % 97, then id.
+TEST_F(DemoSampleCatalogueTest, SeeMorePagesThroughTheShuffledItemsOfItsGender) {
+  demo::Database db(service().databaseFile());
+  for (const auto& [type, root] : {std::pair{"women", 1}, std::pair{"men", 2}}) {
+    for (int position : {0, 1, 3, 96, 250}) {
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(position));
+      std::vector<std::string> expected;
+      auto rows = db.query(
+          "SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id WHERE "
+          "c.parent_id = ? ORDER BY (i.id * 7 + ?) % 97, i.id",
+          {std::int64_t(root), std::int64_t(position)});
+      while (rows->step())
+        expected.push_back(std::to_string(rows->integer(0)));
+      std::vector<std::string> listed;
+      for (std::size_t offset = 0; offset < expected.size() + 16; offset += 16) {
+        const auto reply = post("/apis/seeMoreItems",
+                                nlohmann::json{{"type", type},
+                                               {"position", position},
+                                               {"offset", offset},
+                                               {"user_id", "1"}}
+                                    .dump());
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200) << reply->body;
+        const auto page = nlohmann::json::parse(reply->body);
+        for (const auto& item : page["data"])
+          listed.push_back(item["item_id"]);
+      }
+      EXPECT_EQ(listed, expected);
+    }
+  }
+}
+
+// A price has its currency's own decimals and its thousands grouped; the sign goes apart.
+TEST(DemoPriceTextTest, APriceIsWrittenAsItsCurrencyWritesIt) {
+  const struct {
+    const char* country;
+    double dollars;
+    const char* text;
+  } cases[] = {
+      {"Nigeria", 701.3, "1,052,000.00"}, {"Ghana", 862.7, "12,940.00"},
+      {"Italy", 152.2, "140.00"},         {"Japan", 100.0, "15,000"},
+      {"South Korea", 1000.0, "1,350,000"}, {"United States", 42.0, "40.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(demo::priceText(demo::currencyOf(c.country), c.dollars), c.text) << c.country;
+}
+
+}  // namespace
+}  // namespace support
