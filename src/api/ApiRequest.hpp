@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +110,10 @@ class ApiRequest {
   // logs "successfully report post." or "failed to repor post." under the label and completes
   // with true only for a reply that passes the lenient status test (false on time-out).
   static bool sendReport(Description description, std::function<void(bool success)> completion);
+
+  // Requests sent by the functions above whose reply or time-out has not been handled yet, also
+  // one whose reply is then dropped (late, ended session). Tests wait for it to reach zero.
+  static std::size_t awaitingReplies();
 
   // --- Multipart uploads ---
 
