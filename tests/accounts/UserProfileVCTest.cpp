@@ -1,6 +1,5 @@
 #include "src/accounts/UserProfileVC.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -156,11 +155,8 @@ TEST_F(UserProfileVCTest, ASecondFollowTapWhileTheFirstIsOnItsWaySendsNothing) {
   ASSERT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u);
   screen().tap(*profile->followButton());
   settle();
-  // Half a second for a second toggle to arrive (other requests of the screen may still come).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (requestsTo("/apis/addRemoveFollowerUser").size() == 1 &&
-         std::chrono::steady_clock::now() < until)
-    server().waitForRequests(server().requestCount() + 1, 0.05);
+  // Every other request has been answered; a second toggle would be held too.
+  waitForReplies(1);
   EXPECT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u)
       << "a second toggle would unfollow the person again";
   reply.release();

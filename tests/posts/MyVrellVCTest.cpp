@@ -1,7 +1,6 @@
 #include "src/posts/MyVrellVC.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,8 +332,10 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
       count += request.path == path;
     return count;
   };
+  std::size_t held = 0;
   for (const char* action : {"Report Abuse", "Block This User"}) {
     SCOPED_TRACE(action);
+    ++held;
     const std::string path =
         std::string(action) == "Report Abuse" ? "/apis/feedReport" : "/apis/blockUser";
     for (int tap = 0; tap < 2; ++tap) {
@@ -344,10 +345,8 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
       settle();
       waitFor([&] { return sent(path) == 1; });
     }
-    // Half a second for a second one to arrive (other requests of the screen may still come).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (sent(path) == 1 && std::chrono::steady_clock::now() < until)
-      server().waitForRequests(server().requestCount() + 1, 0.05);
+    // Every other request has been answered; a second one here would be held too.
+    waitForReplies(held);
     EXPECT_EQ(sent(path), 1u);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "tests/support/LoopbackServer.hpp"
 
 namespace support {
+
+// Waits on the real clock, running no main queue, until `predicate` holds: for work that other
+// threads or processes finish on their own (also in a TearDown after the queue is gone). Returns
+// false when it does not within `timeout` seconds; callers fail the test then.
+bool eventually(const std::function<bool()>& predicate, double timeout = 30.0);
 
 class TestEnvironment : public ::testing::Test {
  protected:

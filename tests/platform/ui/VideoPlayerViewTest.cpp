@@ -72,7 +72,7 @@ class VideoPlayerViewTest : public support::TestEnvironment {
 
   void TearDown() override {
     player.reset();
-    queue().runUntil([] { return kit::VideoDecoder::runningWorkers() == 0; }, 5);
+    waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
     TestEnvironment::TearDown();
   }
 
