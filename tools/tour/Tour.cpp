@@ -207,7 +207,12 @@ std::string fileNameOf(const std::string& screen) {
   return out;
 }
 
-TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& beforePicture) {
+TourResult runTour(const std::filesystem::path& outDir,
+                   const ScreenHook& beforePicture,
+                   const std::vector<Part>& parts) {
+  const auto takes = [&](Part part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
   const auto started = std::chrono::steady_clock::now();
   std::filesystem::create_directories(outDir);
   TourResult result;
@@ -269,10 +274,14 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
       walk.settle();
       session.clock().advance(tavlin::SplashScreenVC::kWait);
       walk.settle();
-      walk.run(support::AppWalk::signedOutSteps(), support::AppWalk::Start::landing);
-      walk.signIn("demo", session.password());
-      walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
-      walk.run(support::AppWalk::menuSteps(), support::AppWalk::Start::tabBar);
+      if (takes(Part::signedOut))
+        walk.run(support::AppWalk::signedOutSteps(), support::AppWalk::Start::landing);
+      if (takes(Part::tabs) || takes(Part::menu))
+        walk.signIn("demo", session.password());
+      if (takes(Part::tabs))
+        walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
+      if (takes(Part::menu))
+        walk.run(support::AppWalk::menuSteps(), support::AppWalk::Start::tabBar);
     }
     if (delegate->window)
       delegate->window->setRootViewController(nullptr);
