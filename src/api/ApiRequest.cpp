@@ -193,12 +193,14 @@ bool ApiRequest::upload(Upload upload,
 
   std::string label = std::move(upload.label);
   std::string progressLabel = upload.progressLabel.empty() ? label : upload.progressLabel;
+  auto awaiting = std::make_shared<AwaitingReply>();
   httpClient()->upload(
       std::move(builder), kMemoryThreshold, std::move(upload.url), kit::HttpMethod::post,
       tokenHeader(),
       [label = std::move(label), progressLabel = std::move(progressLabel),
        onReply = std::move(onReply), onEncodingFailure = std::move(onEncodingFailure),
-       session = currentSession()](const kit::HttpClient::EncodingResult& encoding) mutable {
+       session = currentSession(),
+       awaiting = std::move(awaiting)](const kit::HttpClient::EncodingResult& encoding) mutable {
         if (sessionEnded(session)) {
           kelbrin::Log::log(kEndedSessionText, Level::trace, label);
           return;
@@ -215,7 +217,9 @@ bool ApiRequest::upload(Upload upload,
                             Level::trace, progressLabel);
         });
         request->responseSharedJSON([onReply = std::move(onReply), label = std::move(label),
-                                     session](std::shared_ptr<const kit::JsonResult> result) {
+                                     session, awaiting = std::move(awaiting)](
+                                        std::shared_ptr<const kit::JsonResult> result) mutable {
+          awaiting.reset();
           if (sessionEnded(session)) {
             kelbrin::Log::log(kEndedSessionText, Level::trace, label);
             return;

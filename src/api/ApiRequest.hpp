@@ -111,10 +111,6 @@ class ApiRequest {
   // with true only for a reply that passes the lenient status test (false on time-out).
   static bool sendReport(Description description, std::function<void(bool success)> completion);
 
-  // Requests sent by the functions above whose reply or time-out has not been handled yet, also
-  // one whose reply is then dropped (late, ended session). Tests wait for it to reach zero.
-  static std::size_t awaitingReplies();
-
   // --- Multipart uploads ---
 
   static constexpr double kJpegQuality = 0.2;
@@ -159,6 +155,11 @@ class ApiRequest {
   static bool upload(Upload upload,
                      ReplyHandler onReply,
                      EncodingFailureHandler onEncodingFailure = {});
+
+  // Requests and uploads sent by the functions above whose reply or time-out has not been
+  // handled yet, one whose reply is then dropped (late, ended session) included. Tests wait for
+  // it to reach zero.
+  static std::size_t awaitingReplies();
 
   // --- Transport ---
 

@@ -221,7 +221,8 @@ TEST_F(ProfileEditVCTest, ASecondDoneWhileTheProfileIsOnItsWaySendsNothing) {
   ASSERT_TRUE(tavlin::UIUtil::progressOverlay());
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the profile would be sent twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the profile would be sent twice";
   reply.release();
   queue().runUntil([&] { return recorder->saves > 0; }, 10);
   frame->doneButtonTapped(*frame->doneButton());  // a tap while it leaves

@@ -63,7 +63,8 @@ TEST_F(ResetPasswordVCTest, NeitherTheButtonNorReturnSendsAgainWhileAResetIsOnIt
   screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
   screen().pressReturn(*screen().find(field));
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "a second reset mail would go out";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "a second reset mail would go out";
   reply.release();
   queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
   EXPECT_EQ(server().requestCount(), 1u);

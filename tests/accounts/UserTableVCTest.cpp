@@ -92,7 +92,8 @@ TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
   ASSERT_TRUE(server().waitForRequests(2));
   tapLabel(0);
   tapLabel(1);  // another row of the same person
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the toggle would flip the follow back";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the toggle would flip the follow back";
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "FOLLOW") << "nothing shown before the answer";
   EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()))
       << "no unfollow question either";
@@ -119,7 +120,8 @@ TEST_F(UserTableVCTest, ASecondTapWhileAnUnblockIsOnItsWaySendsNothing) {
   tapLabel(0);
   ASSERT_TRUE(server().waitForRequests(2));
   tapLabel(0);
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "a block would follow the unblock";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "a block would follow the unblock";
   reply.release();
   queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");

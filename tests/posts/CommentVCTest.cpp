@@ -331,7 +331,8 @@ TEST_F(CommentVCTest, DeletingAgainWhileTheDeleteIsOnItsWaySendsNothing) {
   deleteFromItsRow();
   ASSERT_TRUE(server().waitForRequests(2));
   deleteFromItsRow();
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the comment would be deleted twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the comment would be deleted twice";
   reply.release();
   waitForComments(*thread, 0);
   EXPECT_EQ(requestsTo("/apis/deleteCommentForPost").size(), 1u);
