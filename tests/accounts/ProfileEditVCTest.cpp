@@ -174,7 +174,7 @@ TEST_F(ProfileEditVCTest, SaveSendsTheChangesWritesAllTextsAndStoresTheUser) {
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   settle();
   EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
   EXPECT_EQ(recorder->saves, 1);
@@ -198,7 +198,7 @@ TEST_F(ProfileEditVCTest, AUserNameLeftOutForItsRuleIsNotStoredWithTheAcceptedRe
   editor->fullNameTextField()->setText("Ada King");
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   settle();
   EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
   for (const auto& stored : {user, tavlin::currentUser, tavlin::loadCurrentUser()}) {
@@ -224,7 +224,7 @@ TEST_F(ProfileEditVCTest, ASecondDoneWhileTheProfileIsOnItsWaySendsNothing) {
   waitForReplies(1);  // all but the held one: a second request would be in
   EXPECT_EQ(server().requestCount(), 1u) << "the profile would be sent twice";
   reply.release();
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   frame->doneButtonTapped(*frame->doneButton());  // a tap while it leaves
   settle();
   EXPECT_EQ(recorder->saves, 1);
@@ -239,7 +239,7 @@ TEST_F(ProfileEditVCTest, AFailedSaveKeepsTheEditsAndAnEmptyIdentifierLeavesNoOv
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([&] { return editor->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return editor->presentedViewController() != nullptr; });
   settle();
   auto alert = driver().alert();
   ASSERT_TRUE(alert);

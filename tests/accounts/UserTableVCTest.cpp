@@ -43,7 +43,7 @@ class UserTableVCTest : public support::ScreenTestEnvironment<support::ApiTestEn
   }
   // Waits until the table shows `rows` rows.
   void waitForRows(int rows) {
-    queue().runUntil([&] { return list->userTableView()->numberOfRowsInSection(0) == rows; }, 10);
+    waitFor([&] { return list->userTableView()->numberOfRowsInSection(0) == rows; });
     settle();
     ASSERT_EQ(list->userTableView()->numberOfRowsInSection(0), rows);
   }
@@ -75,7 +75,7 @@ TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOW");
 
   tapLabel(1);
-  queue().runUntil([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  waitFor([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; });
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
   EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
 }
@@ -99,7 +99,7 @@ TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
       << "no unfollow question either";
 
   reply.release();
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; });
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
   // Answered, a tap means what the label shows: the person is followed, so it asks to unfollow.
   tapLabel(0);
@@ -123,7 +123,7 @@ TEST_F(UserTableVCTest, ASecondTapWhileAnUnblockIsOnItsWaySendsNothing) {
   waitForReplies(1);  // all but the held one: a second request would be in
   EXPECT_EQ(server().requestCount(), 2u) << "a block would follow the unblock";
   reply.release();
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Block"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
   EXPECT_EQ(server().requests().back().path, "/apis/unBlocked");
 }
@@ -181,7 +181,7 @@ TEST_F(UserTableVCTest, AnEmptyListSaysSoOnlyOnceItsLoadHasAnswered) {
     settle();
     EXPECT_FALSE(screen().exists(By::text(c.text))) << "not while loading";
     reply.release();
-    queue().runUntil([&] { return screen().exists(By::text(c.text)); }, 10);
+    waitFor([&] { return screen().exists(By::text(c.text)); });
     EXPECT_TRUE(screen().exists(By::text(c.text)));
     driver().goBack();
     settle();
@@ -220,10 +220,10 @@ TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
   ASSERT_TRUE(list->users.at(0)->isBlocked);
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   tapLabel(0);
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Block"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
   tapLabel(0);
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   EXPECT_EQ(list->users.size(), 1u);
 }

@@ -60,6 +60,13 @@ bool eventually(const std::function<bool()>& predicate, double timeout) {
   return true;
 }
 
+void TestEnvironment::waitForPictures() {
+  waitFor([] {
+    auto& cache = kit::ImageCache::shared();
+    return cache.downloader().activeDownloadCount() == 0 && cache.waitingViewCount() == 0;
+  });
+}
+
 LoopbackServer& TestEnvironment::server() {
   if (!server_)
     server_ = std::make_unique<LoopbackServer>();

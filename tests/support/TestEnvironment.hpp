@@ -35,6 +35,9 @@ class TestEnvironment : public ::testing::Test {
   // from other threads; fails the test when it does not. The default is long enough for a
   // sanitized build on a machine busy with other builds: a wait ends as soon as it is met.
   void waitFor(const std::function<bool()>& predicate, double timeout = 30.0);
+  // Waits, as waitFor does, until no picture download is in flight and no view waits for a
+  // picture (the virtual clock stands still meanwhile).
+  void waitForPictures();
 
   // Everything logged since the test began.
   const std::vector<kelbrin::Log::Entry>& logEntries() const { return log_; }

@@ -82,7 +82,7 @@ class HttpClientTest : public support::TestEnvironment {
     queue().runUntil([] { return false; }, 0.2);
     const bool waited = answers.empty() && server().requestCount() == 0;
     const auto loading = kit::CurlLibrary::loadInBackground();
-    queue().runUntil([&] { return answers.size() >= 2; }, 10);
+    queue().runUntil([&] { return answers.size() >= 2; }, 30);
     queue().runUntil([] { return false; }, 0.2);
     std::sort(answers.begin(), answers.end());
     return waited && answers == std::vector<int>{1, 2} && !droppedAnswered &&
