@@ -427,8 +427,8 @@ TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) 
   server().reply("/apis/getFeed", page);
   const auto png = *kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
   server().reply("/fast.png", Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
-  server().reply("/slow.png",
-                 Reply::raw(std::string(png.begin(), png.end()), 200, "image/png").after(6));
+  support::HeldReply slow(Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  server().reply("/slow.png", slow.handler());
   auto feed = showFeed();
   waitForPosts(*feed, 1);
   screen().tap(*row(*feed, 0)->shareButton());
@@ -449,6 +449,9 @@ TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) 
   EXPECT_EQ(sheet->activityItems().size(), 2u) << "the picture that came, and the caption";
   EXPECT_EQ(kit::Pasteboard::general().string(), "Look p0");
   // The late picture opens no second sheet.
+  slow.release();
+  waitFor(
+      [&] { return kit::ImageCache::shared().memoryImage(server().url("/slow.png")) != nullptr; });
   queue().runFor(2);
   EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
             sheet);
