@@ -8,6 +8,8 @@ namespace kit {
 
 namespace {
 
+std::atomic<std::size_t> gUnsettledExchanges{0};
+
 HttpError wrongKind() {
   return HttpError{HttpError::Kind::invalidRequest, 0,
                    "The reply was asked for in another form than this handler takes."};
@@ -18,10 +20,22 @@ HttpError wrongKind() {
 Exchange::Exchange(std::shared_ptr<MainQueue> queue,
                    std::shared_ptr<const std::atomic<bool>> clientAlive,
                    ReplyKind kind)
-    : queue_(std::move(queue)), clientAlive_(std::move(clientAlive)), kind_(kind) {}
+    : queue_(std::move(queue)), clientAlive_(std::move(clientAlive)), kind_(kind) {
+  ++gUnsettledExchanges;
+}
 
 Exchange::~Exchange() {
+  settle();
   releaseReply(result_);
+}
+
+std::size_t Exchange::unsettledCount() {
+  return gUnsettledExchanges.load();
+}
+
+void Exchange::settle() {
+  if (unsettled_.exchange(false))
+    --gUnsettledExchanges;
 }
 
 void Exchange::addJsonHandler(JsonHandler handler) {
@@ -81,6 +95,7 @@ void Exchange::dropHandlers() {
     reader = std::exchange(reader_, nullptr);
   }
   progress_ = nullptr;
+  settle();
 }
 
 void Exchange::setReader(Reader reader) {
@@ -158,8 +173,10 @@ void Exchange::deliverResult() {
   // No progress follows the result; letting the handler go also breaks a cycle through a request
   // object that the handler captured.
   progress_ = nullptr;
-  if (!alive)
+  if (!alive) {
+    settle();
     return;
+  }
   // A reader set after the result came in reads it here, before the handlers.
   if (reader && result)
     reader(result);
@@ -179,6 +196,7 @@ void Exchange::deliverResult() {
       handler(DataResult::failure(wrongKind()));
   }
   releaseReply(result);
+  settle();
 }
 
 void Exchange::deliverProgress(double fraction) {

@@ -5,6 +5,7 @@
 // request began, never from inside the call that reported it.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,10 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // Any thread. Fractions that do not rise are dropped on delivery.
   void reportProgress(double fraction);
 
+  // Any thread. Exchanges in the process whose result has not been handed to their handlers on
+  // the main queue yet, nor dropped: tests wait for none to be left.
+  static std::size_t unsettledCount();
+
  private:
   void deliverResult();
   void scheduleDelivery();
@@ -72,6 +77,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // handlers instead.
   static void deliverLater(std::shared_ptr<Exchange> self);
   void dropHandlers();
+  // Takes the exchange out of unsettledCount(), once.
+  void settle();
 
   // Held weakly: the queue holds the deliveries posted to it, and a queue replaced has no one to
   // deliver to.
@@ -86,6 +93,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   Reader reader_;
   std::shared_ptr<const DataResult> data_;
   std::vector<DataHandler> dataHandlers_;
+
+  std::atomic<bool> unsettled_{true};
 
   // Main queue only.
   ProgressHandler progress_;

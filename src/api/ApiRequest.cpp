@@ -1,5 +1,6 @@
 #include "src/api/ApiRequest.hpp"
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 
@@ -21,6 +22,18 @@ kit::HttpHeaders tokenHeader() {
   return {{ApiRequest::kGlobalTokenHeader, ApiConfig::token()}};
 }
 
+std::atomic<std::size_t> gAwaitingReplies{0};
+
+// Counts a request as awaiting its reply while it lives. Held by the request's shared state and
+// let go when its reply or time-out is handled, or when the handlers are dropped unrun.
+class AwaitingReply {
+ public:
+  AwaitingReply() { ++gAwaitingReplies; }
+  ~AwaitingReply() { --gAwaitingReplies; }
+  AwaitingReply(const AwaitingReply&) = delete;
+  AwaitingReply& operator=(const AwaitingReply&) = delete;
+};
+
 // What the reply handler and the watchdog of one request share, and nothing else does. Whichever
 // runs first takes both handlers, so the completion cannot run twice and whatever the handlers
 // capture is let go as soon as the request is settled.
@@ -32,6 +45,7 @@ struct PendingRequest {
   ApiRequest::ReplyHandler onReply;
   ApiRequest::TimeoutHandler onTimeout;
   kit::TaskHandle watchdog;
+  std::optional<AwaitingReply> awaiting{std::in_place};
 };
 
 constexpr char kEndedSessionText[] = "skip database response, reason: session ended.";
@@ -96,6 +110,7 @@ bool ApiRequest::sendWithReader(Description description,
     if (exchange->responded)
       return;
     exchange->timedOut = true;
+    exchange->awaiting.reset();
     auto handler = std::move(exchange->onTimeout);
     exchange->onReply = nullptr;
     if (handler && !sessionEnded(exchange->session))
@@ -120,6 +135,7 @@ bool ApiRequest::sendWithReader(Description description,
           return;
         }
         exchange->responded = true;
+        exchange->awaiting.reset();
         // The watchdog would find `responded` and do nothing; cancelling it only frees it sooner.
         exchange->watchdog.cancel();
         auto handler = std::move(exchange->onReply);
@@ -177,12 +193,14 @@ bool ApiRequest::upload(Upload upload,
 
   std::string label = std::move(upload.label);
   std::string progressLabel = upload.progressLabel.empty() ? label : upload.progressLabel;
+  auto awaiting = std::make_shared<AwaitingReply>();
   httpClient()->upload(
       std::move(builder), kMemoryThreshold, std::move(upload.url), kit::HttpMethod::post,
       tokenHeader(),
       [label = std::move(label), progressLabel = std::move(progressLabel),
        onReply = std::move(onReply), onEncodingFailure = std::move(onEncodingFailure),
-       session = currentSession()](const kit::HttpClient::EncodingResult& encoding) mutable {
+       session = currentSession(),
+       awaiting = std::move(awaiting)](const kit::HttpClient::EncodingResult& encoding) mutable {
         if (sessionEnded(session)) {
           kelbrin::Log::log(kEndedSessionText, Level::trace, label);
           return;
@@ -199,7 +217,9 @@ bool ApiRequest::upload(Upload upload,
                             Level::trace, progressLabel);
         });
         request->responseSharedJSON([onReply = std::move(onReply), label = std::move(label),
-                                     session](std::shared_ptr<const kit::JsonResult> result) {
+                                     session, awaiting = std::move(awaiting)](
+                                        std::shared_ptr<const kit::JsonResult> result) mutable {
+          awaiting.reset();
           if (sessionEnded(session)) {
             kelbrin::Log::log(kEndedSessionText, Level::trace, label);
             return;
@@ -209,6 +229,10 @@ bool ApiRequest::upload(Upload upload,
         });
       });
   return true;
+}
+
+std::size_t ApiRequest::awaitingReplies() {
+  return gAwaitingReplies.load();
 }
 
 bool ApiRequest::sendReport(Description description, std::function<void(bool)> completion) {

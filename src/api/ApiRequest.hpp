@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,6 +155,11 @@ class ApiRequest {
   static bool upload(Upload upload,
                      ReplyHandler onReply,
                      EncodingFailureHandler onEncodingFailure = {});
+
+  // Requests and uploads sent by the functions above whose reply or time-out has not been
+  // handled yet, one whose reply is then dropped (late, ended session) included. Tests wait for
+  // it to reach zero.
+  static std::size_t awaitingReplies();
 
   // --- Transport ---
 

@@ -37,7 +37,7 @@ class LoginVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviro
   // Runs until the sign-in request was answered and its completion ran.
   void answer() {
     ASSERT_TRUE(server().waitForRequests(1));
-    queue().runUntil([&] { return tavlin::currentUser || form->presentedViewController(); }, 10);
+    waitFor([&] { return tavlin::currentUser || form->presentedViewController(); });
     settle();
   }
   std::shared_ptr<LoginVC> form;

@@ -36,8 +36,7 @@ class NewLoginVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   void tryItOut() {
     screen().tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
     ASSERT_TRUE(server().waitForRequests(1));
-    queue().runUntil(
-        [&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); }, 10);
+    waitFor([&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); });
     settle();
   }
 };
@@ -74,8 +73,7 @@ TEST_F(NewLoginVCTest, AGuestReplyWithoutATextIdentifierOrARefusalShowsTheAlertA
     const auto before = server().requestCount();
     screen().tap(By::identifier(NewLoginVC::kTryItOutIdentifier));
     ASSERT_TRUE(server().waitForRequests(before + 1));
-    queue().runUntil(
-        [&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); }, 10);
+    waitFor([&] { return !screen().exists(By::identifier(NewLoginVC::kSpinnerIdentifier)); });
     settle();
     EXPECT_FALSE(tavlin::currentUser) << c.reply;
     auto alert = driver().alert();

@@ -187,7 +187,7 @@ TEST_F(ProfileEditVCTest, SaveSendsTheChangesWritesAllTextsAndStoresTheUser) {
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   settle();
   EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
   EXPECT_EQ(recorder->saves, 1);
@@ -211,7 +211,7 @@ TEST_F(ProfileEditVCTest, AUserNameLeftOutForItsRuleIsNotStoredWithTheAcceptedRe
   editor->fullNameTextField()->setText("Ada King");
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   settle();
   EXPECT_EQ(server().requests().at(0).json(), (json{{"name", "Ada King"}, {"user_id", "u-1"}}));
   for (const auto& stored : {user, tavlin::currentUser, tavlin::loadCurrentUser()}) {
@@ -234,9 +234,10 @@ TEST_F(ProfileEditVCTest, ASecondDoneWhileTheProfileIsOnItsWaySendsNothing) {
   ASSERT_TRUE(tavlin::UIUtil::progressOverlay());
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the profile would be sent twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the profile would be sent twice";
   reply.release();
-  queue().runUntil([&] { return recorder->saves > 0; }, 10);
+  waitFor([&] { return recorder->saves > 0; });
   frame->doneButtonTapped(*frame->doneButton());  // a tap while it leaves
   settle();
   EXPECT_EQ(recorder->saves, 1);
@@ -251,7 +252,7 @@ TEST_F(ProfileEditVCTest, AFailedSaveKeepsTheEditsAndAnEmptyIdentifierLeavesNoOv
   editor->checkUserInfoModified();
   screen().tap(By::identifier(ProfileEditVCContainer::kDoneButtonIdentifier));
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([&] { return editor->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return editor->presentedViewController() != nullptr; });
   settle();
   auto alert = driver().alert();
   ASSERT_TRUE(alert);

@@ -33,7 +33,7 @@ class ResetPasswordVCTest : public support::ScreenTestEnvironment<support::ApiTe
   void send(std::size_t requests) {
     screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
     ASSERT_TRUE(server().waitForRequests(requests));
-    queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
+    waitFor([&] { return reset->presentedViewController() != nullptr; });
     settle();
   }
   std::shared_ptr<ResetPasswordVC> reset;
@@ -66,9 +66,10 @@ TEST_F(ResetPasswordVCTest, NeitherTheButtonNorReturnSendsAgainWhileAResetIsOnIt
   screen().tap(By::identifier(ResetPasswordVC::kResetButtonIdentifier));
   screen().pressReturn(*screen().find(field));
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "a second reset mail would go out";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "a second reset mail would go out";
   reply.release();
-  queue().runUntil([&] { return reset->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return reset->presentedViewController() != nullptr; });
   EXPECT_EQ(server().requestCount(), 1u);
 }
 

@@ -129,7 +129,7 @@ TEST_F(SignUpExtraInfoVCTest, DoneSendsTheGenderAndBirthdayChosenOnTheWheels) {
   EXPECT_EQ(extras->genderTextField()->text(), "Female");
 
   screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-  queue().runUntil([&] { return !saveRequest().is_null(); }, 10);
+  waitFor([&] { return !saveRequest().is_null(); });
   settle();
   EXPECT_EQ(saveRequest(),
             (json{{"dob", "03/02/1995"}, {"gender", "Female"}, {"user_id", "u-1"}}));
@@ -161,7 +161,7 @@ TEST_F(SignUpExtraInfoVCTest, DoneSendsTheFilledRowsAndKeepsTheAcceptedAddress) 
   screen().type(*extras->blogURLTextField(), " ada.example ");
   settle();
   screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-  queue().runUntil([&] { return tavlin::currentUser->mainURL.has_value(); }, 10);
+  waitFor([&] { return tavlin::currentUser->mainURL.has_value(); });
   settle();
   EXPECT_EQ(saveRequest(),
             (json{{"dob", "01/01/1989"}, {"url", "ada.example"}, {"user_id", "u-1"}}));
@@ -179,7 +179,7 @@ TEST_F(SignUpExtraInfoVCTest, ARefusedSaveChangesNothingAndABlankAddressIsNotSen
   screen().type(*extras->blogURLTextField(), "   ");
   settle();
   screen().tap(By::identifier(SignUpExtraInfoVC::kSkipDoneButtonIdentifier));
-  queue().runUntil([&] { return !saveRequest().is_null(); }, 10);
+  waitFor([&] { return !saveRequest().is_null(); });
   queue().runFor(1);
   settle();
   EXPECT_EQ(saveRequest(), (json{{"gender", "Male"}, {"user_id", "u-1"}}));

@@ -43,10 +43,10 @@ class SignUpVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvir
     answerLookUps();
   }
   void answerLookUps() {
-    queue().runUntil([&] {
+    waitFor([&] {
       return !form->usernameCheckIndicator()->isAnimating() &&
              !form->emailCheckIndicator()->isAnimating();
-    }, 10);
+    });
     settle();
   }
   std::string bannerText() {
@@ -65,7 +65,7 @@ class SignUpVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvir
     auto alert = [&] {
       return std::dynamic_pointer_cast<kit::AlertController>(form->presentedViewController());
     };
-    queue().runUntil([&] { return alert() != nullptr; }, 10);
+    waitFor([&] { return alert() != nullptr; });
     settle();
     return alert();
   }
@@ -144,10 +144,10 @@ TEST_F(SignUpVCTest, TakenNameAndAddressBlockDoneAndAStaleAnswerIsDropped) {
   server().reply("/apis/checkEmailAddress", json{{"status", "fail"}});
   show();
   fillValidForm();
-  queue().runUntil([&] {
+  waitFor([&] {
     return form->usernameAvailability == Availability::unavailable &&
            form->emailAvailbility == Availability::unavailable;
-  }, 10);
+  });
   EXPECT_EQ(form->usernameAvailability, Availability::unavailable);
   EXPECT_EQ(form->emailAvailbility, Availability::unavailable);
   EXPECT_EQ(form->usernameWarningMessageLabeL()->text(), SignUpVC::kUsernameUnavailableText);
@@ -224,7 +224,7 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   fillValidForm();
   ASSERT_TRUE(form->goButton()->isEnabled());
   screen().tap(By::identifier(SignUpVC::kGoButtonIdentifier));
-  queue().runUntil([&] { return form->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return form->presentedViewController() != nullptr; });
   settle();
   const auto sent = requestsTo("/apis/signup");
   ASSERT_EQ(sent.size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(SignUpVCTest, SigningUpLeavesTheAddressOutOfTheLog) {
   show();
   fillValidForm();
   screen().tap(By::identifier(SignUpVC::kGoButtonIdentifier));
-  queue().runUntil([&] { return form->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return form->presentedViewController() != nullptr; });
   settle();
   ASSERT_TRUE(tavlin::currentUser);
   kelbrin::Log::flush();
@@ -280,7 +280,7 @@ TEST_F(SignUpVCTest, ASocialSignUpSendsTheIdentifierTokenAndPlaceholderAddress) 
   answerLookUps();
   ASSERT_TRUE(form->goButton()->isEnabled()) << "only the user name is checked";
   screen().pressReturn(*form->usernameTextField());
-  queue().runUntil([&] { return form->presentedViewController() != nullptr; }, 10);
+  waitFor([&] { return form->presentedViewController() != nullptr; });
   settle();
   const auto sent = requestsTo("/apis/signup");
   ASSERT_EQ(sent.size(), 1u);

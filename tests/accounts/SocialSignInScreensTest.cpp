@@ -50,7 +50,7 @@ class SocialSignInScreensTest
   }
   // Lets the flow run until it shows something over the host or signs somebody in.
   void runFlow() {
-    queue().runUntil([&] { return tavlin::currentUser || host->presentedViewController(); }, 10);
+    waitFor([&] { return tavlin::currentUser || host->presentedViewController(); });
     settle();
     clock().advance(1);
     settle();

@@ -1,6 +1,5 @@
 #include "src/accounts/UserProfileVC.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -66,7 +65,7 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
   }
   // Lets the lists asked for at the first appearance arrive.
   void loadLists() {
-    queue().runUntil([&] { return profile->dazzoedItems.size() == 2; }, 10);
+    waitFor([&] { return profile->dazzoedItems.size() == 2; });
     settle();
   }
   void writePhoto(const std::string& name, kit::Size size) {
@@ -152,19 +151,16 @@ TEST_F(UserProfileVCTest, ASecondFollowTapWhileTheFirstIsOnItsWaySendsNothing) {
   open(other);
   loadLists();
   screen().tap(*profile->followButton());
-  queue().runUntil([&] { return requestsTo("/apis/addRemoveFollowerUser").size() == 1; }, 10);
+  waitFor([&] { return requestsTo("/apis/addRemoveFollowerUser").size() == 1; });
   ASSERT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u);
   screen().tap(*profile->followButton());
   settle();
-  // Half a second for a second toggle to arrive (other requests of the screen may still come).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (requestsTo("/apis/addRemoveFollowerUser").size() == 1 &&
-         std::chrono::steady_clock::now() < until)
-    server().waitForRequests(server().requestCount() + 1, 0.05);
+  // Every other request has been answered; a second toggle would be held too.
+  waitForReplies(1);
   EXPECT_EQ(requestsTo("/apis/addRemoveFollowerUser").size(), 1u)
       << "a second toggle would unfollow the person again";
   reply.release();
-  queue().runUntil([&] { return other->isFollowing; }, 10);
+  waitFor([&] { return other->isFollowing; });
   settle();
   EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOWING");
 }
@@ -207,12 +203,10 @@ TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
 TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {
   server().reply("/apis/getDazzoedItems", json{{"data", json::array()}});
   open(other);
-  queue().runUntil(
-      [&] {
-        return screen().exists(By::text(UserProfileVC::kNoDazzoedText)) &&
-               screen().exists(By::text(UserProfileVC::kNoFavoritesText));
-      },
-      10);
+  waitFor([&] {
+    return screen().exists(By::text(UserProfileVC::kNoDazzoedText)) &&
+           screen().exists(By::text(UserProfileVC::kNoFavoritesText));
+  });
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
 
@@ -220,7 +214,7 @@ TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {
   screen().tap(By::identifier("UserProfileVC.tab2"));
   settle();
   clock().advance(1);
-  queue().runUntil([&] { return screen().exists(By::text(UserProfileVC::kNoLookbooksText)); }, 10);
+  waitFor([&] { return screen().exists(By::text(UserProfileVC::kNoLookbooksText)); });
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
   EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
 }
@@ -237,12 +231,10 @@ TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {
   EXPECT_FALSE(profile->folioViewStyleButton()->isHidden());
   EXPECT_TRUE(profile->dazzoedViewStyleButton()->isHidden());
   EXPECT_EQ(profile->tabBarIndicator()->frame().origin.x, 250.0);
-  queue().runUntil(
-      [&] {
-        const auto paths = pathsRequested();
-        return std::count(paths.begin(), paths.end(), "/apis/getUserFolios") == 1;
-      },
-      10);
+  waitFor([&] {
+    const auto paths = pathsRequested();
+    return std::count(paths.begin(), paths.end(), "/apis/getUserFolios") == 1;
+  });
   const auto paths = pathsRequested();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getUserFolios"), 1);
 
@@ -314,7 +306,7 @@ TEST_F(UserProfileVCTest, TheCountsAreAskedForAgainEachTimeTheProfileAppearsAndA
     return std::pair{profile->postNumberLabel()->text(), profile->followerNumberLabel()->text()};
   };
   auto waitShown = [&](const std::string& posts, const std::string& followers) {
-    queue().runUntil([&] { return shown() == std::pair{posts, followers}; }, 10);
+    waitFor([&] { return shown() == std::pair{posts, followers}; });
     EXPECT_EQ(shown(), (std::pair{posts, followers}));
   };
   server().reply("/apis/getUserProfile", counts(13, 4));
@@ -340,7 +332,7 @@ TEST_F(UserProfileVCTest, TheCountsAreAskedForAgainEachTimeTheProfileAppearsAndA
   HeldReply late(counts(14, 4));
   server().reply("/apis/getUserProfile", late.handler());
   openFollowersAndComeBack();
-  queue().runUntil([&] { return requestsTo("/apis/getUserProfile").size() == 2; }, 10);
+  waitFor([&] { return requestsTo("/apis/getUserProfile").size() == 2; });
   server().reply("/apis/getUserProfile", counts(15, 4));
   openFollowersAndComeBack();
   waitShown("15", "4");
@@ -549,7 +541,7 @@ TEST_F(UserProfileVCTest, ASavedEditRefreshesTheHeader) {
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->checkUserInfoModified();
   screen().tap(By::identifier(tavlin::ProfileEditVCContainer::kDoneButtonIdentifier));
-  queue().runUntil([&] { return profile->designerNameLabel()->text() == "Ada King"; }, 10);
+  waitFor([&] { return profile->designerNameLabel()->text() == "Ada King"; });
   EXPECT_EQ(profile->designerNameLabel()->text(), "Ada King");
 }
 

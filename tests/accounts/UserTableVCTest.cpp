@@ -43,7 +43,7 @@ class UserTableVCTest : public support::ScreenTestEnvironment<support::ApiTestEn
   }
   // Waits until the table shows `rows` rows.
   void waitForRows(int rows) {
-    queue().runUntil([&] { return list->userTableView()->numberOfRowsInSection(0) == rows; }, 10);
+    waitFor([&] { return list->userTableView()->numberOfRowsInSection(0) == rows; });
     settle();
     ASSERT_EQ(list->userTableView()->numberOfRowsInSection(0), rows);
   }
@@ -75,7 +75,7 @@ TEST_F(UserTableVCTest, FollowersFollowFromARowAndEveryRowOfThatPersonFollows) {
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOW");
 
   tapLabel(1);
-  queue().runUntil([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  waitFor([&] { return row(2)->extraInfoLabel()->text() == "FOLLOWING"; });
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
   EXPECT_EQ(row(2)->extraInfoLabel()->text(), "FOLLOWING") << "updated by the notification";
 }
@@ -92,13 +92,14 @@ TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
   ASSERT_TRUE(server().waitForRequests(2));
   tapLabel(0);
   tapLabel(1);  // another row of the same person
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the toggle would flip the follow back";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the toggle would flip the follow back";
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "FOLLOW") << "nothing shown before the answer";
   EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()))
       << "no unfollow question either";
 
   reply.release();
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "FOLLOWING"; });
   EXPECT_EQ(row(1)->extraInfoLabel()->text(), "FOLLOWING");
   // Answered, a tap means what the label shows: the person is followed, so it asks to unfollow.
   tapLabel(0);
@@ -119,9 +120,10 @@ TEST_F(UserTableVCTest, ASecondTapWhileAnUnblockIsOnItsWaySendsNothing) {
   tapLabel(0);
   ASSERT_TRUE(server().waitForRequests(2));
   tapLabel(0);
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "a block would follow the unblock";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "a block would follow the unblock";
   reply.release();
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Block"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
   EXPECT_EQ(server().requests().back().path, "/apis/unBlocked");
 }
@@ -179,7 +181,7 @@ TEST_F(UserTableVCTest, AnEmptyListSaysSoOnlyOnceItsLoadHasAnswered) {
     settle();
     EXPECT_FALSE(screen().exists(By::text(c.text))) << "not while loading";
     reply.release();
-    queue().runUntil([&] { return screen().exists(By::text(c.text)); }, 10);
+    waitFor([&] { return screen().exists(By::text(c.text)); });
     EXPECT_TRUE(screen().exists(By::text(c.text)));
     driver().goBack();
     settle();
@@ -218,10 +220,10 @@ TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
   ASSERT_TRUE(list->users.at(0)->isBlocked);
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   tapLabel(0);
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Block"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Block"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
   tapLabel(0);
-  queue().runUntil([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; }, 10);
+  waitFor([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   EXPECT_EQ(list->users.size(), 1u);
 }

@@ -3,11 +3,13 @@
 // pointing at the loopback server and a known API token, plus helpers to sign a user in, hold a
 // reply until the test lets it go, and read what was sent.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/Settings.hpp"
 #include "src/api/ApiConfig.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -73,6 +75,14 @@ class ApiTestEnvironment : public TestEnvironment {
     EXPECT_TRUE(server().waitForRequests(before + 1));
     clock().advance(50);
     return recorder.only();
+  }
+
+  // Waits until the reply or time-out of every request the services sent has been handled, those
+  // then dropped included (nothing on screen tells when a superseded reply came), but for `held`
+  // requests whose replies the test holds back; fails the test when more are still out after the
+  // usual wait.
+  void waitForReplies(std::size_t held = 0) {
+    waitFor([held] { return tavlin::ApiRequest::awaitingReplies() <= held; });
   }
 
   // A reply the server holds back until the test lets it go.

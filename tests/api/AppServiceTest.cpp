@@ -50,7 +50,7 @@ class AppServiceTest : public support::ApiTestEnvironment {
         return !posted.empty() && posted.back() == tavlin::NotificationName::didUpdateAppSettings;
       });
     else
-      queue().runUntil([] { return false; }, 0.3);
+      waitForReplies();
   }
 
   std::vector<std::string> posted;
@@ -181,7 +181,7 @@ TEST_F(AppServiceTest, DeviceTokenIsUploadedOnlyWithAUserAndAToken) {
   AppService::deviceToken = kPushToken;
   tavlin::currentUser.reset();
   AppService::updateDeviceTokenIfNeeded();  // nobody
-  queue().runUntil([] { return false; }, 0.2);
+  waitForReplies();
   EXPECT_EQ(server().requestCount(), 0u);
 
   signIn("u-5");

@@ -48,7 +48,8 @@ TEST_P(CommunityRequestTest, SendsItsPathAndBody) {
   c.call();
 
   if (!c.path) {
-    EXPECT_FALSE(server().waitForRequests(1, 0.3)) << "nothing may be sent";
+    waitForReplies();  // what was sent has arrived
+    EXPECT_EQ(server().requestCount(), 0u) << "nothing may be sent";
     return;
   }
   const auto sent = onlyRequest();

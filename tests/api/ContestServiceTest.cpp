@@ -237,7 +237,7 @@ TEST_F(ContestServiceTest, EntriesGoToTheirEndpointsAndAnAcceptedOneReadsAsSucce
     SubmitRecorder signedOut;
     const auto before = server().requestCount();
     route.submit(signedOut.callback());
-    queue().runUntil([] { return false; }, 0.2);
+    waitForReplies();
     EXPECT_EQ(server().requestCount(), before);
     EXPECT_EQ(signedOut.only(), SubmitRecorder::Values(false, route.timeoutText));
     EXPECT_EQ(logged("user id is nil", route.label), 1);

@@ -51,9 +51,9 @@ class FolioItemChangesTest : public support::ApiTestEnvironment {
     clock().advance(50);
   }
 
-  // Nothing arrives at the server for a moment.
+  // Nothing arrived at the server once every reply is in.
   void expectNothingSent() {
-    queue().runUntil([] { return false; }, 0.2);
+    waitForReplies();
     EXPECT_EQ(server().requestCount(), 0u);
   }
 };

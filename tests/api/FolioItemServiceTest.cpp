@@ -141,7 +141,7 @@ TEST_F(FolioItemServiceTest, SignedOutListIsAskedWithoutUserAndTimeOutLeavesTheC
   ASSERT_TRUE(server().waitForRequests(1));
   clock().advance(50);
   late.release();
-  queue().runUntil([&] { return logged(kLateReply) > 0; }, 5.0);
+  waitFor([&] { return logged(kLateReply) > 0; });
 
   EXPECT_FALSE(onlyRequest().json().contains("user_id"));
   EXPECT_EQ(recorder.only(), ListRecorder::Values(std::nullopt, kLookbookListTimeoutText, false, {}));

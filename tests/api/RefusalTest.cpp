@@ -256,7 +256,7 @@ TEST_F(RefusalTest, ASettingsRefusalChangesNoSetting) {
                  json{{"status", "fail"}, {"data", {{"app_accent_color", "#112233"}}}});
   AppService::getAppSettings();
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([] { return false; }, 0.3);
+  waitForReplies();
 
   EXPECT_EQ(accentColor, before);
   EXPECT_FALSE(defaults().hasValueForKey(UserDefaultsKey::kAccentColor));

@@ -102,7 +102,7 @@ TEST_F(RewardServiceTest, SignedOutRewardsAreEmptyAtOnce) {
 
   ASSERT_EQ(recorder.count(), 1u) << "before the call returns";
   EXPECT_TRUE(std::get<3>(recorder.only()).empty());
-  queue().runUntil([] { return false; }, 0.2);
+  waitForReplies();
   EXPECT_EQ(server().requestCount(), 0u);
 }
 

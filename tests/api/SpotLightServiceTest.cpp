@@ -133,8 +133,7 @@ TEST_F(SpotLightServiceTest, TimeOutCompletesOnceAndTheLateReplyChangesNothing) 
   ASSERT_TRUE(server().waitForRequests(2));
   clock().advance(50);
   late.release();
-  queue().runUntil([&] { return logged("skip database response, reason: take too long.") > 0; },
-                   5.0);
+  waitFor([&] { return logged("skip database response, reason: take too long.") > 0; });
 
   EXPECT_EQ(logged("skip database response, reason: take too long.", "SpotlightList(offset:_:)"),
             1);

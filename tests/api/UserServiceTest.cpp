@@ -307,7 +307,8 @@ TEST_F(UserServiceTest, PictureUploadWithoutUserOrEncodableImageSendsNothingAndF
                                UserService::ImageUploadEndpoint::updateProfilePic, record);
   queue().runUntilIdle();
 
-  EXPECT_FALSE(server().waitForRequests(1, 0.3));
+  waitForReplies();  // what was sent has arrived
+  EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_EQ(addresses, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
 }
 

@@ -3,7 +3,6 @@
 
 #include "kelbrin/HexColor.hpp"
 #include "platform/foundation/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/sdk/FacebookLogin.hpp"
 #include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/sdk/LaunchSdks.hpp"
@@ -29,26 +28,6 @@ class AppDelegateTest : public shelltest::ShellTestEnvironment {
       count += request.path == "/apis/getAppSettings";
     return count;
   }
-
-  // Sends one request through the app's own HTTP client and waits until the server has it. The
-  // client hands its requests to the network in the order they were started, so a request the
-  // app started before this one has been sent by then too.
-  void sendRequestsStartedSoFar() {
-    const std::string path = "/after-" + std::to_string(++marks_);
-    kit::HttpClient::shared()
-        ->request(server().url(path), kit::HttpMethod::get, std::nullopt, {})
-        ->responseJSON([](const kit::JsonResult&) {});
-    waitFor([&] {
-      for (const auto& request : server().requests()) {
-        if (request.path == path)
-          return true;
-      }
-      return false;
-    });
-  }
-
- private:
-  int marks_ = 0;
 };
 
 TEST_F(AppDelegateTest, LaunchStartsTheSdksInOrderAndShowsTheSplashScreen) {
@@ -136,7 +115,8 @@ TEST_F(AppDelegateTest, ReturningToTheForegroundRefreshesTheSettingsAtMostHourly
     clock().advance(seconds);
     app.enterForeground();
     queue().runUntilIdle();
-    sendRequestsStartedSoFar();
+    // A request the return started has reached the server once its reply is handled.
+    waitForReplies();
     return appSettingsRequests();
   };
 

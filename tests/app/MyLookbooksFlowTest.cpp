@@ -164,7 +164,11 @@ TEST_F(MyLookbooksFlowTest, AMemberEditsAndDeletesASavedLookbookFromTheMenu) {
   settle();
   screen().tap(By::identifier(EditFolioVC::kSaveButtonIdentifier));
   settle();
-  const auto sent = json::parse(server().requests().back().body);
+  // Other requests (pictures) may come after it.
+  json sent;
+  for (const auto& request : server().requests())
+    if (request.path == "/apis/updateFolio")
+      sent = json::parse(request.body);
   EXPECT_EQ(sent["folio_id"], "f-1");
   EXPECT_EQ(sent["folio_title"], "Evening");
   EXPECT_EQ(sent["items"], json::array({"f-1-3", "f-1-1"}));

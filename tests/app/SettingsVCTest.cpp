@@ -138,7 +138,8 @@ TEST_F(SettingsVCTest, ConfirmingAgainWhileTheDeletionIsOnItsWaySendsNothing) {
   settle();
   confirmDeletion();
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the account would be deleted twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the account would be deleted twice";
   reply.release();
   waitFor([&] { return !tavlin::currentUser; });
   EXPECT_EQ(server().requestCount(), 1u);

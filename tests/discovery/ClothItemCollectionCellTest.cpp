@@ -231,7 +231,7 @@ TEST_F(ClothItemCollectionCellTest, ALookbookFavouriteSetsBothHeartsAndOnlyTheTa
   screen().tap(*tapped->favoriteButton());  // again while the first is on its way
   reply.release();
   waitFor([&] { return other->favoriteButton()->isSelected(); });
-  queue().runUntil([] { return false; }, 0.2);
+  waitForReplies();
   std::vector<std::string> paths;
   for (const auto& request : server().requests())
     paths.push_back(request.path);

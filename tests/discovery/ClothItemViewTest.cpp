@@ -10,6 +10,7 @@
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "src/app/MainTabBC.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/ClothItem.hpp"
@@ -203,9 +204,7 @@ TEST_F(ClothItemViewTest, AFavouriteReplySetsBothCardsByItsResultCode) {
     reply.release();
     if (c.after != c.before)
       waitFor([&] { return posted == 1; });
-    else
-      queue().runUntil([] { return false; }, 0.3);
-    queue().runUntil([] { return false; }, 0.2);
+    waitForReplies();
     EXPECT_EQ(server().requestCount(), requests + 1);
     EXPECT_EQ(posted, c.after != c.before ? 1 : 0);
     EXPECT_EQ(host->changes, posted);
@@ -265,7 +264,7 @@ TEST_F(ClothItemViewTest, ATapOnTheDesignersNameOpensTheDesignerAndATapBesideItD
   // The card holds its item weakly: once the host lets the item go, the name opens nothing.
   item.reset();
   screen().tapAt({label.minX() + 10, label.midY()});
-  queue().runUntil([] { return false; }, 0.2);
+  waitForReplies();
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_EQ(card->titleLabel()->text(), "Maison Orre");
   tavlin::currentMainTabBC.reset();
@@ -316,7 +315,9 @@ TEST_F(ClothItemViewTest, APictureArrivingAfterTheCardMovedOnStaysWithItsOwnItem
   waitFor([&] { return b->image != nullptr; });
   EXPECT_EQ(card->imageView()->image(), b->image);
   first.release();
-  queue().runUntil([] { return false; }, 0.5);
+  waitFor([&] {  // a's late picture is in
+    return kit::ImageCache::shared().memoryImage(server().url("/pictures/a.png")) != nullptr;
+  });
   EXPECT_EQ(card->imageView()->image(), b->image);  // never a's late picture
   EXPECT_NE(a->image, b->image);                    // nor b's picture on a
 }
@@ -333,7 +334,7 @@ TEST_F(ClothItemViewTest, AReplyAfterTheCardIsGoneReachesNobody) {
   card.reset();
   EXPECT_EQ(logged("ClothItemView", "dispose"), 1);
   reply.release();
-  queue().runUntil([] { return false; }, 0.3);
+  waitForReplies();
   EXPECT_FALSE(item->isFavorited);
   EXPECT_EQ(host->changes, 0);
 }

@@ -146,7 +146,7 @@ TEST_F(CollectionsVCTest, AFailedOrLatePageAddsNothingAndReachesNobodyOnceGone) 
   driver().goBack();
   EXPECT_TRUE(released(weak));
   late.release();
-  queue().runUntil([] { return false; }, 0.5);
+  waitForReplies();
 }
 
 TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimates) {

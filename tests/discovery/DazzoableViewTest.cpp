@@ -209,7 +209,7 @@ TEST_F(DazzoableViewTest, ADragPastTheThresholdReviewsOnceAndShowsTheVotes) {
   deck->clothItems[2]->reviewStatus = ReviewStatus::pass;
   screen().tap(*deck->dazzoButton());
   screen().wait(1);
-  queue().runUntil([] { return false; }, 0.3);
+  waitForReplies();
   EXPECT_EQ(server().requestCount(), 2u);
   EXPECT_EQ(deck->topItemIndex(), 3);
   EXPECT_EQ(deck->clothItems[2]->reviewStatus, ReviewStatus::pass);
@@ -296,7 +296,7 @@ TEST_F(DazzoableViewTest, AFailedReviewLeavesTheItemUnreviewedAndShowsNoMadeUpFi
   screen().tap(*deck->dazzoButton());
   screen().wait(1);
   ASSERT_TRUE(server().waitForRequests(1));
-  queue().runUntil([] { return false; }, 0.5);
+  waitForReplies();
   EXPECT_EQ(deck->topItemIndex(), 1);
   EXPECT_EQ(deck->clothItems[0]->reviewStatus, ReviewStatus::undetermined);
   EXPECT_EQ(deck->reviewedItem(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(DazzoableViewTest, AReviewReplyAfterTheDeckIsGoneReachesNobody) {
   deck.reset();
   EXPECT_TRUE(weak.expired());
   reply.release();
-  queue().runUntil([] { return false; }, 0.5);
+  waitForReplies();
   EXPECT_EQ(item->reviewStatus, ReviewStatus::undetermined);
 }
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -84,7 +82,6 @@ TEST_F(FeedSectionCollectionCellTest, ATileShowsItsOwnCategorysPictureOrNoneAndA
   auto tile = feedSectionAdd<FeaturedCollectionCell>({0, 120, 180, 180});
   tile->configure(feedSectionCategory("Coats", server().url("/coats.png")));
   waitFor([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     settle();
     return tile->imageView()->image() != nullptr;
   });
@@ -109,7 +106,6 @@ TEST_F(FeedSectionCollectionCellTest, ATileShowsItsOwnCategorysPictureOrNoneAndA
   tile->configure(feedSectionCategory("Gloves", std::nullopt));
   late.release();
   waitFor([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     settle();
     return kit::ImageCache::shared().memoryImage(server().url("/late.png")) != nullptr;
   });

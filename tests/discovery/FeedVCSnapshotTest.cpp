@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <thread>
 
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
@@ -105,8 +103,9 @@ class FeedVCSnapshotTest : public support::ScreenTestEnvironment<support::ApiTes
     });
     // Every picture on screen in.
     waitFor([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       queue().runFor(0.1);
+      settle();
+      waitForPictures();
       settle();
       return feedSnapshotPicturesIn(*feed->pageView(feed->visiblePage())) &&
              feedSnapshotHeaderIn(*feed, feed->visiblePage());

@@ -4,11 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -88,8 +86,8 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
     tavlin::currentFeedVC.reset();
     ScreenTestEnvironment::TearDown();
     // The header players' threads end once their views are gone.
-    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(support::eventually([] { return kit::VideoDecoder::runningWorkers() == 0; }))
+        << "a video player's thread did not end";
   }
 
   // Both pages' header replies: a video for each, from addresses that never answer, so the

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <thread>
 
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
@@ -223,8 +221,9 @@ TEST_F(ItemSlideCollectionCellTest, BothSlideCarouselsMatchTheirGoldenImage) {
        itemSlidePromo("", true, itemSlidePicture("/p1.png", {0.4, 0.5, 0.65, 1}))},
       320);
   waitFor([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     queue().runFor(0.1);
+    settle();
+    waitForPictures();
     settle();
     // The fourth tile shows a sliver at the right edge: its picture counts too.
     for (int i = 0; i < 4; ++i)

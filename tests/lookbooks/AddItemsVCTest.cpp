@@ -139,8 +139,7 @@ TEST_F(AddItemsVCTest, TabsFollowThePagesAndTheTrayStaysEmpty) {
 TEST_F(AddItemsVCTest, EmptyFavouritesSaySoAndAFavouriteTakesTheLineAway) {
   signIn();
   auto screen = open(0);
-  queue().runUntil([&] { return this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)); },
-                   10);
+  this->waitFor([&] { return this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)); });
   EXPECT_TRUE(this->screen().exists(By::text(AddItemsVC::kNoFavoritesText)));
   auto item = ClothItem::parse(json{{"item_id", "fav-9"}});
   item->isFavorited = true;

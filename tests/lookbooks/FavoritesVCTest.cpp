@@ -144,12 +144,12 @@ TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
   server().reply("/apis/getFavoriteDesigners", designers.handler());
   server().reply("/apis/getFavoriteItems", favoritesItems(0));
   push(std::make_shared<FavoritesVC>());
-  queue().runUntil([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); }, 10);
+  waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoItemsText)));
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText))) << "nothing loads them";
   EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoDesignersText))) << "still loading";
   designers.release();
-  queue().runUntil([&] { return screen().exists(By::text(FavoritesVC::kNoDesignersText)); }, 10);
+  waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoDesignersText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoDesignersText)));
 
   // A favourite arriving by notification takes the line away; losing it brings it back.

@@ -142,7 +142,8 @@ TEST_F(FolioDetailVCTest, ASecondHeartTapWhileTheFirstIsOnItsWaySendsNothing) {
   ASSERT_TRUE(server().waitForRequests(1));
   screen().tap(By::identifier(FolioDetailVC::kFavoritedButtonIdentifier));
   settle();
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the mark per request";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the service flips the mark per request";
   reply.release();
   waitFor([&] { return favoritePosts_ == 1; });
   queue().runFor(0.2);

@@ -183,7 +183,7 @@ TEST_F(FolioEditSessionTest, AReplyAfterTheSessionIsGoneReachesNobody) {
     ASSERT_TRUE(server().waitForRequests(1));
   }
   reply.release();
-  queue().runUntil([] { return false; }, 0.2);
+  waitForReplies();
   EXPECT_FALSE(called);
 }
 

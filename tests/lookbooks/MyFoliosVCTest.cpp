@@ -215,7 +215,8 @@ TEST_F(MyFoliosVCTest, SubmittingAgainWhileTheEntryIsOnItsWaySendsNothing) {
   settle();
   tapFolio(*screen, 0);
   driver().tapAlertAction("Submit");
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the lookbook would be entered twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the lookbook would be entered twice";
   reply.release();
   waitFor([&] {
     auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());

@@ -121,7 +121,7 @@ TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
 
 TEST_F(CommentVCTest, AThreadWithoutCommentsSaysSoUntilOneArrives) {
   auto thread = open();
-  queue().runUntil([&] { return screen().exists(By::text(CommentVC::kNoCommentsText)); }, 10);
+  waitFor([&] { return screen().exists(By::text(CommentVC::kNoCommentsText)); });
   EXPECT_TRUE(screen().exists(By::text(CommentVC::kNoCommentsText)));
   thread->add(std::make_shared<tavlin::Comment>("c-1"));
   EXPECT_FALSE(screen().exists(By::text(CommentVC::kNoCommentsText)));
@@ -246,14 +246,17 @@ TEST_F(CommentVCTest, TheMentionKeywordIsWhatFollowsTheLastAtSignOfTheLastWord) 
 }
 
 TEST_F(CommentVCTest, AMentionIsPickedFromTheUsersFoundForTheLastWord) {
-  server().reply("/apis/getUserList", [](const LoopbackServer::Request& request) {
+  // The answer for the first letter comes late, after the second letter's.
+  support::HeldReply late(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getUserList", [lateHandler = late.handler()](
+                                          const LoopbackServer::Request& request) {
     const std::string keyword = request.json().value("keyword", "");
+    if (keyword == "a")
+      return lateHandler(request);
     json users = json::array();
     if (keyword == "an")
       users.push_back({{"id", "u-5"}, {"username", "ana_b"}, {"full_name", "Ana B"}});
-    // The answer for the first letter comes late, after the second letter's.
-    auto reply = LoopbackServer::Reply::json({{"status", "success"}, {"data", users}});
-    return keyword == "a" ? reply.after(0.3) : reply;
+    return LoopbackServer::Reply::json({{"status", "success"}, {"data", users}});
   });
   auto thread = open();
   screen().type(textView(), "love it @an");
@@ -270,6 +273,8 @@ TEST_F(CommentVCTest, AMentionIsPickedFromTheUsersFoundForTheLastWord) {
   EXPECT_EQ(keywords, (std::set<std::string>{"a", "an"}));
   // The late answer for "a" is dropped: the list still shows the answer for "an".
   waitFor([&] { return server().requestCount() == 3; });
+  late.release();
+  waitForReplies();
   queue().runFor(0.5);
   settle();
   ASSERT_EQ(thread->suggestUsers().size(), 1u);
@@ -361,7 +366,8 @@ TEST_F(CommentVCTest, DeletingAgainWhileTheDeleteIsOnItsWaySendsNothing) {
   deleteFromItsRow();
   ASSERT_TRUE(server().waitForRequests(2));
   deleteFromItsRow();
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the comment would be deleted twice";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the comment would be deleted twice";
   reply.release();
   waitForComments(*thread, 0);
   EXPECT_EQ(requestsTo("/apis/deleteCommentForPost").size(), 1u);

@@ -401,7 +401,8 @@ TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsT
   EXPECT_EQ(driver().topMostPresented(), navigation().sharedAs<kit::ViewController>());
   // The saved editor is on its way out: a late tap sends the caption no more.
   editor->postButtonTapped();
-  EXPECT_FALSE(server().waitForRequests(3, 0.5)) << "the caption would be sent again";
+  waitForReplies();  // a second request would be in
+  EXPECT_EQ(server().requestCount(), 2u) << "the caption would be sent again";
 }
 
 TEST_F(EditPostVCTest, ReturnEndsTheCaptionAndAPostWithoutMediaIsRefused) {

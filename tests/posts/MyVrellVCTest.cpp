@@ -1,7 +1,6 @@
 #include "src/posts/MyVrellVC.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,8 +334,10 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
       count += request.path == path;
     return count;
   };
+  std::size_t held = 0;
   for (const char* action : {"Report Abuse", "Block This User"}) {
     SCOPED_TRACE(action);
+    ++held;
     const std::string path =
         std::string(action) == "Report Abuse" ? "/apis/feedReport" : "/apis/blockUser";
     for (int tap = 0; tap < 2; ++tap) {
@@ -346,10 +347,8 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
       settle();
       waitFor([&] { return sent(path) == 1; });
     }
-    // Half a second for a second one to arrive (other requests of the screen may still come).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (sent(path) == 1 && std::chrono::steady_clock::now() < until)
-      server().waitForRequests(server().requestCount() + 1, 0.05);
+    // Every other request has been answered; a second one here would be held too.
+    waitForReplies(held);
     EXPECT_EQ(sent(path), 1u);
   }
 }
@@ -430,8 +429,8 @@ TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) 
   server().reply("/apis/getFeed", page);
   const auto png = *kit::Image::filled({4, 4}, kit::Color::gray())->pngData();
   server().reply("/fast.png", Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
-  server().reply("/slow.png",
-                 Reply::raw(std::string(png.begin(), png.end()), 200, "image/png").after(6));
+  support::HeldReply slow(Reply::raw(std::string(png.begin(), png.end()), 200, "image/png"));
+  server().reply("/slow.png", slow.handler());
   auto feed = showFeed();
   waitForPosts(*feed, 1);
   screen().tap(*row(*feed, 0)->shareButton());
@@ -452,6 +451,9 @@ TEST_F(MyVrellVCTest, AShareOpensOneSheetEvenWhenAPictureComesAfterTheDeadline) 
   EXPECT_EQ(sheet->activityItems().size(), 2u) << "the picture that came, and the caption";
   EXPECT_EQ(kit::Pasteboard::general().string(), "Look p0");
   // The late picture opens no second sheet.
+  slow.release();
+  waitFor(
+      [&] { return kit::ImageCache::shared().memoryImage(server().url("/slow.png")) != nullptr; });
   queue().runFor(2);
   EXPECT_EQ(std::dynamic_pointer_cast<kit::ActivityViewController>(driver().topMostPresented()),
             sheet);

@@ -138,7 +138,7 @@ TEST_F(PostListScreensTest, AnEmptyListSaysSoOnceItsFirstPageHasAnswered) {
     settle();
     EXPECT_FALSE(screen().exists(By::text(c.text))) << "not while loading";
     empty.release();
-    queue().runUntil([&] { return screen().exists(By::text(c.text)); }, 10);
+    waitFor([&] { return screen().exists(By::text(c.text)); });
     EXPECT_TRUE(screen().exists(By::text(c.text)));
     driver().goBack();
     settle();

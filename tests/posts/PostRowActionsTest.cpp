@@ -180,7 +180,8 @@ TEST_F(PostRowActionsTest, TapsWhileALikeIsOnItsWaySendNothingFromAnyRow) {
   ASSERT_TRUE(server().waitForRequests(1));
   PostRowActions::favorite(post, false, show);  // the heart shows liked: a second tap unlikes
   PostRowActions::favorite(sameIdElsewhere, true, show);  // another row of the post
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the like per request";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the service flips the like per request";
   EXPECT_EQ(shown.size(), 1u) << "the ignored taps draw nothing";
   reply.release();
   waitFor([&] { return !favoriteNotes.empty(); });
@@ -198,7 +199,8 @@ TEST_F(PostRowActionsTest, TwoRowsOfOnePostCastOneVote) {
   feedRow.vote(post, ReviewStatus::pass, {});
   ASSERT_TRUE(server().waitForRequests(1));
   homeRow.vote(post, ReviewStatus::dazzo, {});
-  EXPECT_FALSE(server().waitForRequests(2, 0.5));
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u);
   reply.release();
   waitFor([&] { return postUpdates == 1; });
   EXPECT_EQ(post->reviewStatus, ReviewStatus::pass);

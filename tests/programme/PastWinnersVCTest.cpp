@@ -100,7 +100,7 @@ TEST_F(PastWinnersVCTest, NoWinnersAFailureAndALateReplyLeaveTheGridBlank) {
     ASSERT_TRUE(server().waitForRequests(before + 1));
     queue().runFor(1);
     EXPECT_EQ(winners->winnerCollectionView()->numberOfItemsInSection(0), 0);
-    queue().runUntil([&] { return screen().exists(By::text(PastWinnersVC::kNoWinnersText)); }, 10);
+    waitFor([&] { return screen().exists(By::text(PastWinnersVC::kNoWinnersText)); });
     EXPECT_TRUE(screen().exists(By::text(PastWinnersVC::kNoWinnersText)));
     driver().goBack();
   }

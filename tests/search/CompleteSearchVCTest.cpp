@@ -1,6 +1,5 @@
 #include "src/search/CompleteSearchVC.hpp"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -100,8 +99,7 @@ class CompleteSearchVCTest : public support::ScreenTestEnvironment<support::ApiT
     completeSearchLetRepliesIn();
   }
   void completeSearchLetRepliesIn() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+    waitForReplies();
     settle();
   }
   double completeSearchRowHeight(CompleteSearchVC& screen, int section) {
@@ -380,8 +378,7 @@ TEST_F(CompleteSearchVCTest, AReplyWithNothingInAnySectionSaysSoInOneLine) {
     const auto before = server().requestCount();
     screen().tap(By::identifier(CompleteSearchVC::kSearchButtonIdentifier));
     ASSERT_TRUE(server().waitForRequests(before + 1));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+    waitForReplies();
     settle();
     for (const char* text : {CompleteSearchVC::kNoResultsText, CompleteSearchVC::kSearchFailedText})
       EXPECT_EQ(screen().exists(By::text(text)), c.line == text) << text;

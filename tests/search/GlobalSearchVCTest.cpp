@@ -1,6 +1,5 @@
 #include "src/search/GlobalSearchVC.hpp"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,8 +75,7 @@ class GlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTes
 
   // Lets replies already sent reach the screen (nothing on screen tells when a dropped one did).
   void globalSearchLetRepliesIn() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+    waitForReplies();
     settle();
   }
 

@@ -1,7 +1,6 @@
 #include "src/search/HomeGlobalSearchVC.hpp"
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,9 +59,8 @@ class HomeGlobalSearchVCTest : public support::ScreenTestEnvironment<support::Ap
     server().reply("/apis/getItemsByKeyword",
                    json{{"status", "success"}, {"data", {{{"item_id", "preloaded"}}}}});
   }
-  void homeSearchLetRepliesIn() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    waitFor([&] { return std::chrono::steady_clock::now() > until; });
+  void homeSearchLetRepliesIn(std::size_t held = 0) {
+    waitForReplies(held);
     settle();
   }
 };
@@ -96,7 +94,7 @@ TEST_F(HomeGlobalSearchVCTest, CategoriesNarrowAtOnceAndOnlyTheLatestReplyIsShow
   EXPECT_EQ(homeSearchCategoryNames(*screen), (std::vector<std::string>{"SH"}));
   EXPECT_EQ(screen->clothItems().front()->id, "SH-item");
   older.release();
-  homeSearchLetRepliesIn();
+  homeSearchLetRepliesIn(1);  // the first search's reply is still held
   EXPECT_EQ(screen->clothItems().front()->id, "SH-item");
   EXPECT_EQ(screen->designers().front()->username, "SHbrand");
 

@@ -122,7 +122,8 @@ TEST_F(DesignerTableCellTest, TapsWhileTheDesignersHeartIsOnItsWaySendNothingFro
   ASSERT_TRUE(server().waitForRequests(1));
   tapped->favoritedButton()->sendActions(kit::ControlEvent::touchUpInside);
   twin->favoritedButton()->sendActions(kit::ControlEvent::touchUpInside);
-  EXPECT_FALSE(server().waitForRequests(2, 0.5)) << "the service flips the mark per request";
+  waitForReplies(1);  // all but the held one: a second request would be in
+  EXPECT_EQ(server().requestCount(), 1u) << "the service flips the mark per request";
   reply.release();
   waitFor([&] { return tapped->favoritedButton()->isSelected(); });
   EXPECT_TRUE(twin->favoritedButton()->isSelected());

@@ -4,11 +4,13 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -209,8 +211,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     return;
   impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
   // stop() only reaches a server that is already listening.
-  while (!impl.server.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!eventually([&impl] { return impl.server.is_running(); }))
+    ADD_FAILURE() << "the loopback server did not start listening";
 }
 
 LoopbackServer::~LoopbackServer() {

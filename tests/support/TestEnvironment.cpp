@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -44,6 +47,24 @@ void TestEnvironment::TearDown() {
 
 void TestEnvironment::waitFor(const std::function<bool()>& predicate, double timeout) {
   ASSERT_TRUE(queue_->runUntil(predicate, timeout)) << "timed out after " << timeout << " s";
+}
+
+bool eventually(const std::function<bool()>& predicate, double timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    // Between looks, the others get the processor.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void TestEnvironment::waitForPictures() {
+  waitFor([] {
+    auto& cache = kit::ImageCache::shared();
+    return cache.downloader().activeDownloadCount() == 0 && cache.waitingViewCount() == 0;
+  });
 }
 
 LoopbackServer& TestEnvironment::server() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "tests/support/LoopbackServer.hpp"
 
 namespace support {
+
+// Waits on the real clock, running no main queue, until `predicate` holds: for work that other
+// threads or processes finish on their own (also in a TearDown after the queue is gone). Returns
+// false when it does not within `timeout` seconds; callers fail the test then.
+bool eventually(const std::function<bool()>& predicate, double timeout = 30.0);
 
 class TestEnvironment : public ::testing::Test {
  protected:
@@ -29,6 +35,9 @@ class TestEnvironment : public ::testing::Test {
   // from other threads; fails the test when it does not. The default is long enough for a
   // sanitized build on a machine busy with other builds: a wait ends as soon as it is met.
   void waitFor(const std::function<bool()>& predicate, double timeout = 30.0);
+  // Waits, as waitFor does, until no picture download is in flight and no view waits for a
+  // picture (the virtual clock stands still meanwhile).
+  void waitForPictures();
 
   // Everything logged since the test began.
   const std::vector<kelbrin::Log::Entry>& logEntries() const { return log_; }

@@ -20,9 +20,14 @@
 
 namespace {
 
-TEST(ScreenReferenceTest, EveryScreenPaintsTheSameTheNormalWayAndTheReferenceWay) {
+// One test per part of the walk, so that each stays within a test's time under the sanitizers
+// on a busy machine.
+class ScreenReferenceTest : public ::testing::TestWithParam<tour::Part> {};
+
+TEST_P(ScreenReferenceTest, EveryScreenPaintsTheSameTheNormalWayAndTheReferenceWay) {
   const auto out = std::filesystem::temp_directory_path() /
-                   ("tavlin-screen-reference-" + std::to_string(::getpid()));
+                   ("tavlin-screen-reference-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(static_cast<int>(GetParam())));
   std::filesystem::remove_all(out);
   std::unique_ptr<kit::Surface> kept;
   std::vector<std::string> differences;
@@ -40,7 +45,8 @@ TEST(ScreenReferenceTest, EveryScreenPaintsTheSameTheNormalWayAndTheReferenceWay
                                   comparison.message);
         }
         ++compared;
-      });
+      },
+      {GetParam()});
   EXPECT_TRUE(result.walkFailures.empty()) << tour::reportText(result);
   EXPECT_EQ(compared, result.screens.size());
   EXPECT_GT(compared, 0u);
@@ -50,5 +56,22 @@ TEST(ScreenReferenceTest, EveryScreenPaintsTheSameTheNormalWayAndTheReferenceWay
   EXPECT_TRUE(differences.empty()) << differences.size() << " frames differ:" << all;
   std::filesystem::remove_all(out);
 }
+
+std::string screenReferencePartName(const ::testing::TestParamInfo<tour::Part>& info) {
+  switch (info.param) {
+    case tour::Part::signedOut:
+      return "SignedOut";
+    case tour::Part::tabs:
+      return "Tabs";
+    case tour::Part::menu:
+      return "Menu";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts,
+                         ScreenReferenceTest,
+                         ::testing::Values(tour::Part::signedOut, tour::Part::tabs, tour::Part::menu),
+                         screenReferencePartName);
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/app/AppAssets.hpp"
@@ -28,8 +26,8 @@ class FeaturedHeaderCollectionCellTest : public support::ScreenTestEnvironment<>
   void TearDown() override {
     cells.clear();
     ScreenTestEnvironment::TearDown();
-    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(support::eventually([] { return kit::VideoDecoder::runningWorkers() == 0; }))
+        << "a video player's thread did not end";
   }
 
   // A laid-out page of 300 x 400; a video page plays from an address that never answers, so its

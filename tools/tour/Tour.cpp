@@ -29,6 +29,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/ImageDownloader.hpp"
 #include "src/api/ApiConfig.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"
@@ -208,7 +209,12 @@ std::string fileNameOf(const std::string& screen) {
   return out;
 }
 
-TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& beforePicture) {
+TourResult runTour(const std::filesystem::path& outDir,
+                   const ScreenHook& beforePicture,
+                   const std::vector<Part>& parts) {
+  const auto takes = [&](Part part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
   const auto started = std::chrono::steady_clock::now();
   std::filesystem::create_directories(outDir);
   TourResult result;
@@ -228,20 +234,25 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
         const std::string name = fileNameOf(screen);
         if (!seen.insert(name).second)
           return;
-        // The screen's pictures arrive before it is painted, as a person would wait for them.
+        // The screen's replies and pictures arrive before it is painted, as a person would wait
+        // for them.
         // Loads start after the layout that sizes their views, and a picture is decoded after
         // its download: wait until no view is still waiting, not only for the downloads.
         auto& cache = kit::ImageCache::shared();
         auto& window = *delegate->window;
         for (int round = 0; round < 3; ++round) {
           window.layoutIfNeeded();
-          session.queue().runUntil(
+          const bool arrived = session.queue().runUntil(
               [&] {
-                return cache.downloader().activeDownloadCount() == 0 &&
+                return tavlin::ApiRequest::awaitingReplies() == 0 &&
+                       cache.downloader().activeDownloadCount() == 0 &&
                        cache.waitingViewCount() == 0;
               },
-              5);
-          session.queue().runUntil([] { return false; }, 0.05);
+              30);
+          if (!arrived) {
+            result.walkFailures.push_back("the replies and pictures of " + screen + " never arrived");
+            break;
+          }
         }
         window.layoutIfNeeded();
         if (beforePicture)
@@ -265,10 +276,14 @@ TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& before
       walk.settle();
       session.clock().advance(tavlin::SplashScreenVC::kWait);
       walk.settle();
-      walk.run(support::AppWalk::signedOutSteps(), support::AppWalk::Start::landing);
-      walk.signIn("demo", session.password());
-      walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
-      walk.run(support::AppWalk::menuSteps(), support::AppWalk::Start::tabBar);
+      if (takes(Part::signedOut))
+        walk.run(support::AppWalk::signedOutSteps(), support::AppWalk::Start::landing);
+      if (takes(Part::tabs) || takes(Part::menu))
+        walk.signIn("demo", session.password());
+      if (takes(Part::tabs))
+        walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
+      if (takes(Part::menu))
+        walk.run(support::AppWalk::menuSteps(), support::AppWalk::Start::tabBar);
     }
     if (delegate->window)
       delegate->window->setRootViewController(nullptr);

@@ -37,9 +37,16 @@ struct TourResult {
 // desktop window keeps one for all its screens).
 using ScreenHook = std::function<void(const std::string& name, kit::Window&, kit::Renderer&)>;
 
-// Tours the app into `outDir` (made when missing). Throws std::runtime_error when the service
-// cannot start.
-TourResult runTour(const std::filesystem::path& outDir, const ScreenHook& beforePicture = {});
+// The parts of the walk: the screens signed out, then as the demo member the tabs and what they
+// lead to, and the side menu's screens. A tour may take some of them alone; each starts at the
+// landing screen, the member's signing in first.
+enum class Part { signedOut, tabs, menu };
+
+// Tours the app into `outDir` (made when missing), through `parts` in that order. Throws
+// std::runtime_error when the service cannot start.
+TourResult runTour(const std::filesystem::path& outDir,
+                   const ScreenHook& beforePicture = {},
+                   const std::vector<Part>& parts = {Part::signedOut, Part::tabs, Part::menu});
 
 // The report: the findings by screen and view, then the walk's failures.
 std::string reportText(const TourResult& result);

@@ -11,6 +11,7 @@
 #include "platform/ui/CollapsibleTableViewController.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/accounts/LoginVC.hpp"
@@ -635,7 +636,13 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          auto newPost = w.arrive<NewPostVC>("the new post screen");
          w.tap(By::identifier(NewPostVC::kPhotoButtonIdentifier));
          auto picker = w.arrive<kit::MediaPicker>("the photo picker", [&](kit::MediaPicker&) {
-           return w.items(kit::MediaPicker::kLibraryGridIdentifier) > 0;
+           if (w.items(kit::MediaPicker::kLibraryGridIdentifier) == 0)
+             return false;
+           // The first file's thumbnail, read on the library's own thread, is in.
+           auto grid = w.view<kit::CollectionView>(kit::MediaPicker::kLibraryGridIdentifier);
+           auto cell = std::dynamic_pointer_cast<kit::MediaLibraryCell>(
+               grid->cellForItem(kit::IndexPath::forItem(0, 0)));
+           return cell && cell->thumbnailView()->image() != nullptr;
          });
          w.tapItem(kit::MediaPicker::kLibraryGridIdentifier, 0, 0);
          w.tap(By::identifier(kit::MediaPicker::kDoneIdentifier));

@@ -182,7 +182,7 @@ TEST_F(MainQueueTest, SourcesAreServedInTheSameWaitAsTasks) {
   });
   bool ran = false;
   queue().async([&] { ran = true; });
-  EXPECT_TRUE(queue().runUntil([&] { return source->reads == 1; }, 5.0));
+  EXPECT_TRUE(queue().runUntil([&] { return source->reads == 1; }, 30.0));
   writer.join();
   EXPECT_TRUE(ran);
 

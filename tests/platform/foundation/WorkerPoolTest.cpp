@@ -30,7 +30,7 @@ TEST(WorkerPoolTest, TasksRunSideBySideAndFinishingRunsWhatIsQueued) {
       threads.insert(std::this_thread::get_id());
       ++started;
       allStarted.notify_all();
-      together &= allStarted.wait_for(lock, std::chrono::seconds(10), [&] { return started == 3; });
+      together &= allStarted.wait_for(lock, std::chrono::seconds(30), [&] { return started == 3; });
     });
   }
   std::atomic<int> queued{0};

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/CurlLibrary.hpp"
+#include "platform/net/Exchange.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -82,8 +83,8 @@ class HttpClientTest : public support::TestEnvironment {
     queue().runUntil([] { return false; }, 0.2);
     const bool waited = answers.empty() && server().requestCount() == 0;
     const auto loading = kit::CurlLibrary::loadInBackground();
-    queue().runUntil([&] { return answers.size() >= 2; }, 10);
-    queue().runUntil([] { return false; }, 0.2);
+    queue().runUntil([&] { return answers.size() >= 2; }, 30);
+    queue().runUntil([] { return kit::Exchange::unsettledCount() == 0; }, 30);
     std::sort(answers.begin(), answers.end());
     return waited && answers == std::vector<int>{1, 2} && !droppedAnswered &&
            server().requestCount() == 2;

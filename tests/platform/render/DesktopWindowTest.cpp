@@ -229,9 +229,10 @@ TEST_F(DesktopWindowTest, APickerOverTheListTakesTheWheelADragAClickAndTheArrows
   const auto pixel = [&](kit::Point p) {
     return kit::Point{p.x * desktop->zoom(), p.y * desktop->zoom()};
   };
-  // Turns the loop until the picker settled on as many rows as expected.
+  // Turns the loop until the picker settled on as many rows as expected (the test fails on the
+  // rows when it gives up).
   const auto settledOn = [&](std::size_t count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (sizes->picked.size() < count && std::chrono::steady_clock::now() < until)
       desktop->runOnce(0.02);
     settle();

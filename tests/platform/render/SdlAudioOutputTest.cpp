@@ -1,27 +1,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "platform/render/SdlAudioOutput.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
 using kit::AudioOutput;
-
-bool eventually(const std::function<bool()>& predicate, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // SDL's dummy driver consumes sound at the device's pace without a sound card.
 TEST(SdlAudioOutputTest, PlaysQueuedSoundAndHoldsAPausedStream) {
@@ -38,10 +27,10 @@ TEST(SdlAudioOutputTest, PlaysQueuedSoundAndHoldsAPausedStream) {
   playing->enqueue(tenth);
   EXPECT_NEAR(paused->queuedSeconds(), 0.1, 1e-6);
 
-  EXPECT_TRUE(eventually([&] { return playing->queuedSeconds() == 0; }, 5));
+  EXPECT_TRUE(support::eventually([&] { return playing->queuedSeconds() == 0; }));
   EXPECT_NEAR(paused->queuedSeconds(), 0.1, 1e-6);
   paused->setPaused(false);
-  EXPECT_TRUE(eventually([&] { return paused->queuedSeconds() == 0; }, 5));
+  EXPECT_TRUE(support::eventually([&] { return paused->queuedSeconds() == 0; }));
 
   // A stream keeps at most a few seconds; a player that outlives the device is simply silent.
   for (int i = 0; i < 100; ++i)

@@ -32,11 +32,15 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
         std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"test", 2, 2});
     if (!desktop->open())
       GTEST_SKIP() << desktop->error();
-    runFor(0.1);
-    for (const auto& v : window->rootViewController()->view()->subviews().back()->subviews()) {
-      if (v->accessibilityIdentifier == "sample.card.0")
-        card = std::dynamic_pointer_cast<kit::SwipeCardView>(v);
-    }
+    // The window's first turns lay the pile out.
+    desktop->runOnce(0.01);
+    runUntil([&] {
+      for (const auto& v : window->rootViewController()->view()->subviews().back()->subviews()) {
+        if (v->accessibilityIdentifier == "sample.card.0")
+          card = std::dynamic_pointer_cast<kit::SwipeCardView>(v);
+      }
+      return card && card->window() && card->bounds().width() > 0;
+    });
     ASSERT_NE(card, nullptr);
   }
   void TearDown() override {
@@ -46,15 +50,18 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
     rendertest::RenderTestEnvironment::TearDown();
   }
 
+  // Lets the mouse's events come apart in time, as a hand's do (the drag's speed is read from
+  // them); nothing waits on this for an outcome.
   void runFor(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end)
       desktop->runOnce(0.01);
   }
-  // Runs the window until `done` holds, or for at most `seconds`: the animations run on the real
-  // clock, and a frame on a busy machine can take longer than the time an animation has left.
+  // Runs the window until `done` holds, giving up after `seconds` (the caller then fails): the
+  // animations run on the real clock, and a frame on a busy machine can take longer than the
+  // time an animation has left.
   template <typename Done>
-  void runUntil(Done done, double seconds) {
+  void runUntil(Done done, double seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end)
       desktop->runOnce(0.01);
@@ -104,14 +111,12 @@ class SwipeCardWindowTest : public rendertest::RenderTestEnvironment {
 TEST_F(SwipeCardWindowTest, TheMouseDragsACardBackBelowTheThresholdAndAwayPastIt) {
   const auto pile = card->superview();
   dragCard(60);
-  runUntil([&] { return card->transform().isIdentity(); },
-           kit::SwipeCardView::kSpringBackDuration + 10);
+  runUntil([&] { return card->transform().isIdentity(); });
   EXPECT_TRUE(card->transform().isIdentity());
   EXPECT_EQ(card->superview(), pile);
 
   dragCard(-160);
-  runUntil([&] { return card->superview() == nullptr; },
-           kit::SwipeCardView::kMaximumExitDuration + 10);
+  runUntil([&] { return card->superview() == nullptr; });
   EXPECT_EQ(card->superview(), nullptr);
 }
 

@@ -2,13 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/ui/ExternalBrowser.hpp"
 #include "tests/support/ChildProcess.hpp"
@@ -76,9 +74,8 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
       found += "not started\n";
     if (ExternalBrowser::openWithDesktop("file:///etc/passwd"))
       found += "a file address was handed over\n";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!support::eventually([&] { return std::filesystem::exists(out); }))
+      found += "the browser never wrote the address\n";
     return found;
   });
   EXPECT_EQ(report, "");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Exchange.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/HtmlMarkup.hpp"
 #include "platform/ui/HtmlView.hpp"
@@ -153,7 +154,7 @@ TEST_F(HtmlViewTest, PageWithScriptAndRemoteResourcesShowsItsTextAndLoadsNothing
   // The remote picture was asked of the delegate, which had none; nothing went to the network.
   EXPECT_NE(std::find(recorder->asked.begin(), recorder->asked.end(), remote),
             recorder->asked.end());
-  EXPECT_FALSE(server().waitForRequests(1, 0.5));
+  waitFor([] { return kit::Exchange::unsettledCount() == 0; });  // what was sent has come back
   EXPECT_EQ(server().requestCount(), 0u);
 }
 

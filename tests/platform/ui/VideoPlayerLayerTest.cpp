@@ -18,7 +18,7 @@ class VideoPlayerLayerTest : public support::TestEnvironment {
  protected:
   void TearDown() override {
     root.reset();
-    queue().runUntil([] { return kit::VideoDecoder::runningWorkers() == 0; }, 5);
+    waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
     TestEnvironment::TearDown();
   }
   std::shared_ptr<kit::View> root;

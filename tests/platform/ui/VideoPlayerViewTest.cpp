@@ -72,7 +72,7 @@ class VideoPlayerViewTest : public support::TestEnvironment {
 
   void TearDown() override {
     player.reset();
-    queue().runUntil([] { return kit::VideoDecoder::runningWorkers() == 0; }, 5);
+    waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
     TestEnvironment::TearDown();
   }
 
@@ -85,7 +85,7 @@ class VideoPlayerViewTest : public support::TestEnvironment {
 
   int shown() const { return VideoClip::indexOf(player->currentFrame().get()); }
   void waitForFrame(int index) {
-    waitFor([&] { return shown() == index; }, 10);
+    waitFor([&] { return shown() == index; });
   }
   // Lets the decoder's thread work for a while of real time; the virtual clock stands still.
   void settle(double seconds = 0.05) {
@@ -329,16 +329,16 @@ TEST_F(VideoPlayerViewTest, AServerThatNeverAnswersNeitherHangsTheDecoderNorHold
   kit::VideoDecoder::Options options;
   options.networkTimeout = 0.3;
   kit::VideoDecoder decoder(server().url("/silent.mkv"), options, [] {});
-  waitFor([&] { return decoder.state() == kit::VideoDecoder::State::failed; }, 5);
+  waitFor([&] { return decoder.state() == kit::VideoDecoder::State::failed; });
   EXPECT_FALSE(decoder.error().empty());
-  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
 
   player->play(server().url("/silent.mkv"));
   settle(0.2);
   EXPECT_EQ(player->currentFrame(), nullptr);
   const auto released = std::chrono::steady_clock::now();
   player.reset();
-  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count(),
             1.0);
 }
@@ -354,7 +354,7 @@ TEST_F(VideoPlayerViewTest, StoppingOrReleasingEndsTheWorkerAndNothingReachesThe
   player->stop();
   EXPECT_EQ(player->status(), VideoPlayerView::Status::idle);
   EXPECT_EQ(player->currentFrame(), nullptr);
-  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
   clock().advance(1.0);
   settle();
   EXPECT_EQ(player->currentFrame(), nullptr);
@@ -363,7 +363,7 @@ TEST_F(VideoPlayerViewTest, StoppingOrReleasingEndsTheWorkerAndNothingReachesThe
   player->play(path);
   waitForFrame(0);
   player.reset();
-  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; }, 2);
+  waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
   clock().advance(1.0);
   queue().runUntilIdle();
   EXPECT_EQ(queue().pendingTaskCount(), 0u);

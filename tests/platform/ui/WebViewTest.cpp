@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Exchange.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -57,9 +58,9 @@ class WebViewTest : public support::TestEnvironment {
     auto scroller = std::dynamic_pointer_cast<kit::ScrollView>(web->subviews().at(0));
     return scroller ? scroller->contentSize().height : -1;
   }
-  // Gives released replies real time to come back and be handed over.
+  // Waits until released replies have come back and been handed over (or dropped).
   void letRepliesArrive() {
-    queue().runUntil([] { return false; }, 0.5);
+    waitFor([] { return kit::Exchange::unsettledCount() == 0; });
   }
   std::vector<std::string> pathsAsked() {
     std::vector<std::string> paths;
