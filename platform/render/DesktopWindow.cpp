@@ -405,6 +405,15 @@ void DesktopWindow::insertText(const std::string& text) {
 }
 
 void DesktopWindow::typeKey(int key, std::uint16_t modifiers) {
+  // Tab walks the text fields; return and escape go first to an alert in front.
+  if (key == SDLK_TAB) {
+    window_->pressKey((modifiers & KMOD_SHIFT) != 0 ? Key::backTab : Key::tab);
+    return;
+  }
+  const bool returnKey = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  if ((returnKey || key == SDLK_ESCAPE) &&
+      window_->pressKey(returnKey ? Key::returnKey : Key::escape))
+    return;
   const auto responder = window_->firstResponder();
   auto field = std::dynamic_pointer_cast<TextField>(responder);
   auto textView = std::dynamic_pointer_cast<TextView>(responder);

@@ -85,6 +85,12 @@ void PlaceAutocompleteViewController::viewDidLoad() {
   search("");
 }
 
+void PlaceAutocompleteViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  // The keyboard comes up for the search's own field.
+  field_->becomeFirstResponder();
+}
+
 void PlaceAutocompleteViewController::search(const std::string& query) {
   if (auto owner = delegate.lock())
     owner->didRequestAutocompletePredictions(*this);

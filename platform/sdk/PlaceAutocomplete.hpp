@@ -59,6 +59,7 @@ class PlaceAutocompleteViewController : public ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   int numberOfRowsInSection(TableView&, int) override;
   std::shared_ptr<TableViewCell> cellForRowAt(TableView&, const IndexPath&) override;
   void didSelectRowAt(TableView&, const IndexPath&) override;

@@ -226,6 +226,27 @@ void AlertController::dimmingTapped() {
   }
 }
 
+bool AlertController::keyPressed(Key key) {
+  std::shared_ptr<AlertAction> chosen;
+  if (key == Key::returnKey) {
+    chosen = preferredAction;
+    if (!chosen && actions_.size() == 1)
+      chosen = actions_.front();
+  } else if (key == Key::escape) {
+    const auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const auto& action) {
+      return action->style() == AlertActionStyle::cancel;
+    });
+    if (cancel != actions_.end())
+      chosen = *cancel;
+  } else {
+    return ViewController::keyPressed(key);
+  }
+  // The keys stay with the alert even when it has no action for them.
+  if (chosen)
+    performAction(chosen);
+  return true;
+}
+
 void AlertController::performAction(const std::shared_ptr<AlertAction>& action) {
   if (acted_ || !action || !action->isEnabled)
     return;

@@ -58,6 +58,10 @@ class AlertController : public ViewController {
   // Dismisses the alert, then runs the action's handler; what a tap on its button does.
   void performAction(const std::shared_ptr<AlertAction>& action);
 
+  // Return takes the preferred action (an alert's only action when none is preferred), escape
+  // the cancel action.
+  bool keyPressed(Key key) override;
+
   void loadView() override;
   void viewDidLoad() override;
 

@@ -343,6 +343,11 @@ bool PickerView::keyPressed(Key key) {
       settle(focused_, from + (key == Key::up ? -1 : 1), kSettleDuration);
       return true;
     }
+    case Key::tab:
+    case Key::backTab:
+    case Key::returnKey:
+    case Key::escape:
+      return View::keyPressed(key);
   }
   return true;
 }

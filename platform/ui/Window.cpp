@@ -5,9 +5,11 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TabOrder.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -104,6 +106,13 @@ Window::KeyboardAnnouncementHold::~KeyboardAnnouncementHold() {
 }
 
 bool Window::pressKey(Key key) {
+  if (key == Key::tab || key == Key::backTab)
+    return moveFocusAmongTextFields(*this, key == Key::tab);
+  if (key == Key::returnKey || key == Key::escape) {
+    const auto front = root_ ? root_->topMostPresentedViewController() : nullptr;
+    if (const auto alert = std::dynamic_pointer_cast<AlertController>(front))
+      return alert->keyPressed(key);
+  }
   const auto responder = firstResponder();
   return responder && responder->keyPressed(key);
 }

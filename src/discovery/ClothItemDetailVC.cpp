@@ -30,6 +30,8 @@ namespace {
 // A fling on a page faster than this (points per millisecond) expands or collapses the header.
 constexpr double kFlingVelocity = 1;
 constexpr double kPullDownOffset = -10;
+// A page's content moved down this far by a drag or the wheel pushes the header away.
+constexpr double kScrollPushDistance = 20;
 
 }  // namespace
 
@@ -218,14 +220,38 @@ void ClothItemDetailVC::tabBarButtonTapped(kit::Button& sender) {
   tabFollower_.tabTapped(sender.tag(), tabBarIndex_);
 }
 
+void ClothItemDetailVC::scrollViewWillBeginDragging(kit::ScrollView& scrollView) {
+  if (&scrollView == pageScrollView_.get())
+    return;
+  pageDragStartY_ = scrollView.contentOffset().y;
+  pageDragMovedHeader_ = false;
+}
+
 void ClothItemDetailVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
   tabFollower_.scrolled(scrollView);
+  if (&scrollView == pageScrollView_.get() || !pageDragStartY_ || pageDragMovedHeader_)
+    return;
+  // Only the person's drag or wheel moves the header, once per drag: the pages growing as the
+  // header goes do not bring it back.
+  const double y = scrollView.contentOffset().y;
+  if (!detailViewExpanded_ && y - *pageDragStartY_ > kScrollPushDistance) {
+    pageDragMovedHeader_ = true;
+    setDetailViewExpanded(true);
+  } else if (detailViewExpanded_ && y < *pageDragStartY_ && y <= 0) {
+    pageDragMovedHeader_ = true;
+    setDetailViewExpanded(false);
+  }
 }
 
 void ClothItemDetailVC::scrollViewWillEndDragging(kit::ScrollView& scrollView,
                                                   kit::Point velocity,
                                                   kit::Point&) {
   if (&scrollView == pageScrollView_.get())
+    return;
+  const bool moved = pageDragMovedHeader_;
+  pageDragStartY_.reset();
+  pageDragMovedHeader_ = false;
+  if (moved)
     return;
   // The scroll view reports the content's velocity in points per millisecond; the rule reads the
   // finger's, which moves the other way (upwards negative).

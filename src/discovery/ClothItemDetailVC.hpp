@@ -226,7 +226,9 @@ class ClothItemDetailVC : public kit::ViewController,
     return kGridSpacing;
   }
 
-  // Scrolling: the pager moves the tab underline; a fling on a page expands or collapses.
+  // Scrolling: the pager moves the tab underline; a page scrolled down by a drag or the wheel
+  // pushes the header away and scrolled back to its top brings it back, as a fling does.
+  void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
   void scrollViewDidScroll(kit::ScrollView& scrollView) override;
   void scrollViewWillEndDragging(kit::ScrollView& scrollView,
                                  kit::Point velocity,
@@ -302,6 +304,10 @@ class ClothItemDetailVC : public kit::ViewController,
 
   std::shared_ptr<ClothItem> clothItem_;
   bool detailViewExpanded_ = false;
+  // Where the page being dragged (or wheeled) was when its drag began, and whether that drag
+  // already moved the header (once per drag).
+  std::optional<double> pageDragStartY_;
+  bool pageDragMovedHeader_ = false;
   std::shared_ptr<Comment> editingComment_;
   std::vector<InfoItem> infoItems_;
   ClothItemComments comments_;

@@ -453,6 +453,8 @@ void EditPostVC::updateLocationView() {
 void EditPostVC::locationContainerTapped(kit::TapGestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureRecognizer::State::ended || isInEditMode_)
     return;
+  // The search takes the typing from here on: the caption stops editing.
+  view()->endEditing(true);
   auto search = std::make_shared<kit::PlaceAutocompleteViewController>();
   search->delegate =
       std::static_pointer_cast<kit::PlaceAutocompleteDelegate>(sharedAs<EditPostVC>());

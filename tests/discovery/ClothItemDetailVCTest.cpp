@@ -484,16 +484,51 @@ TEST_F(ClothItemDetailVCTest, ScrollingAnyPageWithTheWheelOrADragMovesTheHeaderA
   }
 }
 
-TEST_F(ClothItemDetailVCTest, SlowOrSidewaysScrollingLeavesTheHeaderAndSidewaysTurnsThePage) {
+// An ordinary scroll, slower than a flick, moves the header too: away as the page's content moves
+// down, back once the page is scrolled back to its top.
+TEST_F(ClothItemDetailVCTest, AnOrdinaryScrollMovesTheHeaderAwayAndBringsItBackAtTheTop) {
+  replyComments(30);
+  auto detail = open(tallItem());
+  waitFor([&] { return detail->comments().size() == 30; });
+  tapTab(1);
+  const auto comments = detail->commentTableView();
+  struct Case {
+    const char* name;
+    double wheelInterval;  // 0: a slow drag instead
+  };
+  for (const Case c : {Case{"wheel 40 ms", 0.04}, Case{"wheel 80 ms", 0.08},
+                       Case{"wheel 100 ms", 0.1}, Case{"slow drag", 0}}) {
+    SCOPED_TRACE(c.name);
+    if (c.wheelInterval > 0)
+      screen().wheel(*comments, {0, 5}, c.wheelInterval);
+    else
+      screen().dragFrom(topOf(*comments), {0, -60}, {0, -300});
+    settle();
+    EXPECT_TRUE(detail->detailViewExpanded());
+    EXPECT_DOUBLE_EQ(detail->tabBarTop(), 126);
+    EXPECT_GT(comments->contentOffset().y, 0);
+    // Down the page further and partly back: the header stays away.
+    screen().wheel(*comments, {0, 4}, 0.08);
+    screen().wheel(*comments, {0, -2}, 0.08);
+    settle();
+    EXPECT_TRUE(detail->detailViewExpanded());
+    // Back to the top, as slowly: the header comes back.
+    if (c.wheelInterval > 0)
+      screen().wheel(*comments, {0, -20}, c.wheelInterval);
+    else
+      screen().dragFrom(topOf(*comments), {0, 500}, {0, 300});
+    settle();
+    EXPECT_EQ(comments->contentOffset().y, 0);
+    EXPECT_FALSE(detail->detailViewExpanded());
+    EXPECT_DOUBLE_EQ(detail->tabBarTop(), 78 + 375 + 125);
+  }
+}
+
+TEST_F(ClothItemDetailVCTest, SidewaysScrollingLeavesTheHeaderAndTurnsThePage) {
   replyComments(2);
   auto detail = open(tallItem());
   tapTab(1);
   const auto comments = detail->commentTableView();
-  screen().wheel(*comments, {0, 4}, 0.1);  // a wheel turned slowly
-  screen().dragFrom(topOf(*comments), {0, -60}, {0, -800});
-  settle();
-  EXPECT_FALSE(detail->detailViewExpanded());
-
   // Sideways, the wheel and a drag turn the pages and nothing else.
   screen().wheel(*comments, {1, 0});
   EXPECT_EQ(detail->tabBarIndex(), 2);

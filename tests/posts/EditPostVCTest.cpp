@@ -10,7 +10,9 @@
 #include "platform/sdk/PlaceAutocomplete.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/BarButtonItem.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/MediaPicker.hpp"
+#include "platform/ui/TextView.hpp"
 #include "src/lookbooks/FolioItemsView.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/model/ClothItem.hpp"
@@ -317,6 +319,36 @@ TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
   EXPECT_FALSE(editor->post()->location);
   EXPECT_FALSE(editor->post()->latitude);
   EXPECT_EQ(editor->locationLabel()->text(), EditPostVC::kAddLocationText);
+}
+
+// The place search opens with the keyboard up for its own field: what is typed next filters the
+// places and leaves the caption being written as it was.
+TEST_F(EditPostVCTest, ThePlaceSearchTakesTheTypingFromTheCaption) {
+  signIn();
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  screen().type(*editor->captionTextView(), "#red");
+  ASSERT_TRUE(editor->captionTextView()->isFirstResponder());
+  screen().tap(*editor->locationContainer());
+  settle();
+  auto search =
+      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  ASSERT_TRUE(search);
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+  // Typed as the keyboard types: into whatever has the focus.
+  for (const char* letter : {"l", "i", "s"}) {
+    const auto focused = screen().window().firstResponder();
+    if (const auto field = std::dynamic_pointer_cast<kit::TextField>(focused))
+      field->insertText(letter);
+    else if (const auto text = std::dynamic_pointer_cast<kit::TextView>(focused))
+      text->insertText(letter);
+  }
+  settle();
+  EXPECT_EQ(editor->captionTextView()->text(), "#red");
+  ASSERT_EQ(search->shownPredictions().size(), 1u);
+  EXPECT_EQ(search->shownPredictions()[0].name, "Lisbon");
 }
 
 // Two photos, a wide one without tags and a tall one with a tag: the hint about dragging tags

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,6 +22,7 @@
 #include "platform/render/DesktopWindow.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -539,6 +541,96 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {
   // A fresh store on the same file reads what was written.
   kit::UserDefaults reopened(kit::UserDefaults::standard().file());
   EXPECT_TRUE(reopened.boolForKey("closedCleanly"));
+}
+
+// The keys of a hardware keyboard: tab and shift-tab walk the visible, enabled text fields top to
+// bottom and left to right, typing following the focus; return and escape answer an alert.
+TEST_F(DesktopWindowTest, TabWalksTheFieldsAndReturnAndEscapeAnswerAnAlert) {
+  const auto key = [&](SDL_Keycode sym, Uint16 mod = 0) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.windowID = desktop->windowID();
+    press.key.keysym.sym = sym;
+    press.key.keysym.mod = mod;
+    push(press);
+    settle();
+  };
+  const auto type = [&](const char* letters) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = desktop->windowID();
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", letters);
+    push(text);
+    settle();
+  };
+  // Added out of screen order: the right one of a row first, the bottom one before the row.
+  const auto addField = [&](Rect frame) {
+    auto field = std::make_shared<kit::TextField>(frame);
+    screen->view()->addSubview(field);
+    return field;
+  };
+  const auto last = addField(Rect(16, 400, 343, 36));
+  const auto right = addField(Rect(190, 200, 169, 36));
+  const auto left = addField(Rect(16, 200, 169, 36));
+  const auto hidden = addField(Rect(16, 250, 343, 36));
+  hidden->setHidden(true);
+  const auto disabled = addField(Rect(16, 300, 343, 36));
+  disabled->setEnabled(false);
+  settle();
+
+  click(centre(*screen->field));
+  key(SDLK_TAB);
+  type("a");
+  key(SDLK_TAB);
+  type("b");
+  key(SDLK_TAB);
+  type("c");
+  key(SDLK_TAB, KMOD_LSHIFT);
+  type("d");
+  key(SDLK_TAB);
+  key(SDLK_TAB);
+  type("e");
+  EXPECT_EQ(left->text(), "a");
+  EXPECT_EQ(right->text(), "bd");
+  EXPECT_EQ(last->text(), "c");
+  EXPECT_EQ(screen->field->text(), "e") << "round from the last field to the first";
+  EXPECT_EQ(hidden->text(), "");
+  EXPECT_EQ(disabled->text(), "");
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+
+  // Return in a field does what its return key does.
+  int returns = 0;
+  screen->field->addAction(kit::ControlEvent::editingDidEndOnExit,
+                           [&](kit::Control&) { ++returns; });
+  key(SDLK_RETURN);
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(screen->field->isFirstResponder());
+
+  for (const auto& [sym, style, expected] :
+       {std::tuple{SDLK_RETURN, kit::AlertControllerStyle::alert, "Delete"},
+        std::tuple{SDLK_ESCAPE, kit::AlertControllerStyle::alert, "Cancel"},
+        std::tuple{SDLK_ESCAPE, kit::AlertControllerStyle::actionSheet, "Cancel"}}) {
+    std::vector<std::string> chosen;
+    auto alert = kit::AlertController::make("Delete the post?", std::nullopt, style);
+    for (const auto& [title, actionStyle] :
+         {std::pair{"Cancel", kit::AlertActionStyle::cancel},
+          std::pair{"Keep", kit::AlertActionStyle::default_},
+          std::pair{"Delete", kit::AlertActionStyle::destructive}}) {
+      alert->addAction(std::make_shared<kit::AlertAction>(
+          title, actionStyle, [&chosen](kit::AlertAction& a) { chosen.push_back(*a.title()); }));
+    }
+    alert->preferredAction = alert->action("Delete");
+    screen->present(alert, false);
+    settle();
+    key(sym);
+    key(sym);  // a second press once it went reaches nothing
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screen->presentedViewController() && std::chrono::steady_clock::now() < until)
+      desktop->runOnce(0.02);
+    settle();
+    EXPECT_EQ(chosen, std::vector<std::string>{expected});
+    EXPECT_FALSE(screen->presentedViewController());
+  }
 }
 
 }  // namespace
