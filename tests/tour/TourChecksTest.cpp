@@ -385,10 +385,9 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"side-menu", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, true},
       {{"home", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, false},
       {{"side-menu", "FeedVC.view in NavigationController", FindingKind::cutText, ""}, false},
+      {{"side-menu-again", "MainTabBC.tabBar in MainTabBC", FindingKind::outsideWindow, ""}, true},
+      {{"side-menu", "MainTabBC.view in MainTabBC", FindingKind::outsideWindow, ""}, false},
       {{"favourites", "ClothItemCollectionCell.subtitleLabel_0 in DazzoableView.collectionView",
-        FindingKind::cutText, ""},
-       true},
-      {{"favourites", "ClothItemCollectionCell.subtitleLabel_1 in DazzoableView.collectionView",
         FindingKind::cutText, ""},
        false},
   };

@@ -892,9 +892,6 @@ constexpr Allowed kAllowed[] = {
     {"lookbook", "View in FolioDetailVC", FindingKind::outsideWindow,
      "a lookbook's lists are as tall as the space under their tab bar slid up over the "
      "carousel; while it is down their foot lies below the window"},
-    {"", "ClothItemCollectionCell.subtitleLabel_0 *", FindingKind::cutText,
-     "an item's name in a two-column grid is cut to its cell's width; the item screen shows it "
-     "whole"},
     {"designer-page", "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
      FindingKind::coveredButton,
      "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
