@@ -900,6 +900,9 @@ constexpr Allowed kAllowed[] = {
     {"", "ClothItemDetailVC.pageScrollView in ClothItemDetailVC", FindingKind::shortPage,
      "the item screen opens on its whole picture; a scroll, drag or wheel over a page pushes the "
      "header away and gives the page the window"},
+    {"item-s-comments", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
+     "with the header pushed away over a page, the item's pictures shrink to the strip under the "
+     "back and share buttons; a swipe down over the strip brings them back"},
 };
 
 bool matches(const char* pattern, const std::string& view) {

@@ -476,6 +476,16 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
          w.tap(By::identifier(std::string(ClothItemDetailVC::kTabButtonIdentifierPrefix) + "1"));
          w.wait("the item's comments",
                 [&] { return w.rows(ClothItemDetailVC::kCommentTableIdentifier) > 0; });
+         // The wheel over the comments pushes the picture away and gives them the window, as a
+         // person reads them.
+         const auto comments =
+             w.screen().find(By::identifier(ClothItemDetailVC::kCommentTableIdentifier));
+         const auto commentsTop = [&] { return ScreenDriver::frameInWindow(*comments).minY(); };
+         const double before = commentsTop();
+         w.screen().wheel(*comments, 6);
+         w.wait("the comments over the picture", [&] {
+           return commentsTop() < before && commentsTop() < w.screen().window().bounds().height() / 3;
+         });
          w.shows("the item's comments");
          w.leave("the item screen", item, ClothItemDetailVC::kBackButtonIdentifier);
        }},
