@@ -972,12 +972,18 @@ void drawFlatLay(cairo_t* cr, const PictureSubject& subject, double w, double h)
 }
 
 // A spotlight's card: the lead piece large on a pale stand, the others side by side beneath it.
-void drawSpotlight(cairo_t* cr, const PictureSubject& subject, double w, double h) {
+// The article's header (`cover`) lays its texts over its lower third: the pieces stand side by
+// side above it.
+void drawSpotlight(cairo_t* cr, const PictureSubject& subject, double w, double h, bool cover) {
   drawBands(cr, subject.brand.ground, w, h);
   const Rgb stand = mix(subject.brand.ground, {1, 1, 1}, 0.82);
   setColour(cr, stand);
-  cairo_rectangle(cr, w * 0.06, h * 0.04, w * 0.88, h * 0.92);
+  cairo_rectangle(cr, w * 0.06, h * 0.04, w * 0.88, cover ? h * 0.58 : h * 0.92);
   cairo_fill(cr);
+  if (cover) {
+    layOut(cr, subject.items, w * 0.06, h * 0.04, w * 0.88, h * 0.58);
+    return;
+  }
   if (subject.items.empty())
     return;
   const double leadH = std::min(h * 0.56, w * 0.88 / 0.75), leadW = leadH * 0.75;
@@ -1106,7 +1112,7 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawShowcase(cr, subject, w, h, true);
       return;
     case PictureKind::spotlight:
-      drawSpotlight(cr, subject, w, h);
+      drawSpotlight(cr, subject, w, h, name.number >= 100);
       return;
     case PictureKind::category:
     case PictureKind::slide:
