@@ -250,23 +250,29 @@ std::shared_ptr<AnimatedImage> AnimatedImage::named(std::string_view name) {
   std::string file(name);
   if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..")
     return nullptr;
-  if (!file.ends_with(".gif"))
-    file += ".gif";
-  const std::filesystem::path path =
-      std::filesystem::path(Settings::shared().string(kResourceDirectorySetting)) / file;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxResourceBytes)
-    return nullptr;
-  std::vector<std::uint8_t> bytes(size);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in)
-    return nullptr;
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-  std::fclose(in);
-  if (got != bytes.size())
-    return nullptr;
-  return decodeGIF(bytes);
+  if (file.ends_with(".gif"))
+    file.resize(file.size() - 4);
+  // A file drawn at more pixels a point says so in its name ("Name@3x.gif"); the finest wins.
+  for (const int scale : {3, 2, 1}) {
+    const std::string suffix = scale == 1 ? ".gif" : "@" + std::to_string(scale) + "x.gif";
+    const std::filesystem::path path =
+        std::filesystem::path(Settings::shared().string(kResourceDirectorySetting)) /
+        (file + suffix);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxResourceBytes)
+      continue;
+    std::vector<std::uint8_t> bytes(size);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+      continue;
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
+    if (got != bytes.size())
+      continue;
+    return decodeGIF(bytes, scale);
+  }
+  return nullptr;
 }
 
 }  // namespace kit

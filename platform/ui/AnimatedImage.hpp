@@ -39,7 +39,9 @@ class AnimatedImage {
   static std::shared_ptr<AnimatedImage> decodeGIF(std::span<const std::uint8_t> bytes,
                                                   double scale = 1);
   // The GIF resource `name` (with or without ".gif") from the resource folder; none when there
-  // is no such readable animation. Names are plain file names: a path is refused.
+  // is no such readable animation. Names are plain file names: a path is refused. A file drawn at
+  // more pixels a point is named so ("Name@3x.gif", "Name@2x.gif") and is taken first, at its
+  // scale.
   static std::shared_ptr<AnimatedImage> named(std::string_view name);
 
   const std::vector<Frame>& frames() const { return frames_; }

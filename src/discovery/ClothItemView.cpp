@@ -169,7 +169,11 @@ void ClothItemView::setUp() {
 
 void ClothItemView::layoutSubviews() {
   const kit::Rect b = bounds();
-  imageView_->setFrame(b);
+  // A picture shown whole sits above the band, which then lies on one ground all along and
+  // covers none of it; a picture that fills the card runs under the band.
+  const bool whole = imageView_->contentMode() == kit::ContentMode::scaleAspectFit;
+  imageView_->setFrame(
+      whole ? kit::Rect(0, 0, b.width(), std::max(0.0, b.height() - kGradientHeight)) : b);
   titleGradientView_->setFrame(
       kit::Rect(0, b.height() - kGradientHeight, b.width(), kGradientHeight));
   const double textWidth = std::max(0.0, b.width() - 2 * kClothItemViewTextInset);

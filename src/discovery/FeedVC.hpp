@@ -189,6 +189,10 @@ class FeedVC : public kit::ViewController,
     return pageOf(collection) == FeedContent::Page::women ? 0 : 1;
   }
   void fillHeader(int page, const std::shared_ptr<ImageSlideView>& header);
+  // A page's header height while it has, or waits for, its media.
+  double headerHeight();
+  // Gives the pages whose header request failed their header back, asked for anew.
+  void reaskFailedHeaders();
   void openCategory(const std::shared_ptr<FeaturedCategory>& category);
   void didDeletePost(const kit::Notification& notification);
   void didUpdatePost(const kit::Notification& notification);
@@ -214,6 +218,8 @@ class FeedVC : public kit::ViewController,
   std::array<std::shared_ptr<kit::CollectionViewWaterfallLayout>, 2> layouts_;
   std::array<std::weak_ptr<ImageSlideView>, 2> headerViews_;
   std::array<bool, 2> headerRequested_{};
+  // Pages whose header went because its request failed, not because the service has none.
+  std::array<bool, 2> headerFailed_{};
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<PostsTable> postsTable_;
   std::shared_ptr<PostRowDelegate> postRows_;

@@ -66,12 +66,14 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header)
       page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
   FeaturedService::fetchHeaderMediasOfType(
       type, replies_.wrap([this, page, index](auto slides, auto videoURL, auto thumbURL,
-                                              FeaturedHeaderMediaType kind, bool) {
+                                              FeaturedHeaderMediaType kind, bool success) {
         headerRequested_[index] = false;
         // The page's header as it is now: a reload may have handed out another view.
         const auto header = headerViews_[index].lock();
         if (kind == FeaturedHeaderMediaType::none) {
-          // Nothing to show: this page goes without a header.
+          // Nothing to show: this page goes without a header, until it is asked for again when
+          // the request failed rather than the service having none.
+          headerFailed_[index] = !success;
           layouts_[index]->headerHeight = 0;
           if (header)
             clearHeader(*header);
@@ -99,6 +101,21 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header)
         // The video of a page off screen waits until its page shows.
         updateHeaderVideo(page);
       }));
+}
+
+double FeedVC::headerHeight() {
+  return UIUtil::shorterSide(view()->bounds()) * 9 / 16;
+}
+
+void FeedVC::reaskFailedHeaders() {
+  for (std::size_t index = 0; index < headerFailed_.size(); ++index) {
+    if (!headerFailed_[index])
+      continue;
+    headerFailed_[index] = false;
+    // Its room back: the page's next reload hands out the header, which asks for its media.
+    layouts_[index]->headerHeight = headerHeight();
+    pages_[index]->reloadData();
+  }
 }
 
 void FeedVC::willDisplaySupplementaryView(kit::CollectionView& collection,

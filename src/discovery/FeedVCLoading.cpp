@@ -83,6 +83,7 @@ void FeedVC::reloadIfAllContentLoaded() {
 }
 
 void FeedVC::reloadContentIfFailed() {
+  reaskFailedHeaders();
   // Only a load that ended failed: every gating reply is in, so nothing is asked for twice.
   if (!failureLine_.hasFailed())
     return;

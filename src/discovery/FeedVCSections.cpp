@@ -52,12 +52,11 @@ void FeedVC::buildPages() {
   scrollView_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
   view()->addSubview(scrollView_);
-  const double shortSide = UIUtil::shorterSide(view()->bounds());
   for (int page = 0; page < 2; ++page) {
     auto layout = std::make_shared<kit::CollectionViewWaterfallLayout>();
     layout->columnCount = 2;
     layout->minimumColumnSpacing = kGridGap;
-    layout->headerHeight = shortSide * 9 / 16;
+    layout->headerHeight = headerHeight();
     layout->headerInset = {kHeaderInset, kHeaderInset, kHeaderInset, kHeaderInset};
     layouts_[page] = layout;
     auto collection = std::make_shared<kit::CollectionView>(kit::Rect{}, layout);

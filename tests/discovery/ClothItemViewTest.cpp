@@ -138,6 +138,18 @@ TEST_F(ClothItemViewTest, ALongPriceIsShownWholeBesideTheName) {
 
 // In the app's own font, as drawn: "+" in a round button, "Added" whole in a wider one, on a
 // card as small as a grid tile.
+TEST_F(ClothItemViewTest, APictureShownWholeEndsWhereTheBandBegins) {
+  auto card = addCard(makeItem());
+  card->imageView()->setContentMode(kit::ContentMode::scaleAspectFit);
+  card->setNeedsLayout();
+  window().layoutIfNeeded();
+  const auto band = card->titleGradientView()->frame();
+  EXPECT_DOUBLE_EQ(band.maxY(), card->bounds().height());
+  EXPECT_DOUBLE_EQ(card->imageView()->frame().maxY(), band.minY()) << "one tone under the texts";
+  for (const auto& label : {card->titleLabel(), card->subtitleLabel(), card->priceLabel()})
+    EXPECT_TRUE(band.contains(label->frame())) << label->text();
+}
+
 TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
   kit::PangoTextMeasure::install();
   auto editor = std::make_shared<Editor>();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -14,6 +16,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/CollectionViewWaterfallLayout.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Image.hpp"
@@ -214,6 +217,64 @@ TEST_F(FeedVCTest, BackInTheAppTheContentThatFailedIsAskedForAgain) {
   EXPECT_FALSE(screen().exists(By::text(FeedVC::kFailureText)));
   EXPECT_TRUE(screen().exists(By::text(tavlin::SeeMoreCollectionCell::kText)))
       << "the empty pages show, as the service gave them";
+}
+
+TEST_F(FeedVCTest, HeaderSlidesThatFailedAreAskedForAgainWhenTheTabComesBack) {
+  tavlin::registerAppAssets();
+  const json slides = {{"response",
+                        {{"type", 2},
+                         {"slideshow", json::array({{{"file", ""}, {"designer_id", "d-1"}},
+                                                    {{"file", ""}, {"designer_id", "d-2"}}})}}}};
+  // With the whole service down, and with only the headers' requests failing.
+  for (const bool contentFails : {true, false}) {
+    SCOPED_TRACE(contentFails ? "service down" : "headers failed");
+    signIn();
+    auto headersAsked = std::make_shared<std::atomic<int>>(0);
+    for (const char* path :
+         {"/apis/getFeaturedHeadSectionWomen", "/apis/getFeaturedHeadSectionMen"})
+      server().reply(path, [headersAsked](const LoopbackServer::Request&) {
+        ++*headersAsked;
+        return LoopbackServer::Reply::drop();
+      });
+    if (contentFails)
+      server().reply("/apis/getFeaturedWomen", LoopbackServer::Reply::drop());
+    auto feed = std::make_shared<FeedVC>();
+    apptest::showInTabBar(window(), 0, feed);
+    const auto headerShown = [&](int page) {
+      const auto header = feed->headerView(page);
+      return header && header->superview() && header->frame().height() > 0;
+    };
+    // Both failures in: the pages have taken their headers' room away.
+    const auto headerRoom = [&](int page) {
+      return std::dynamic_pointer_cast<kit::CollectionViewWaterfallLayout>(
+                 feed->pageView(page)->collectionViewLayout())
+          ->headerHeight;
+    };
+    waitFor([&] {
+      settle();
+      // and the content's load over, failed or shown.
+      return *headersAsked == 2 && headerRoom(0) == 0 && headerRoom(1) == 0 &&
+             (contentFails ? screen().exists(By::text(FeedVC::kFailureText))
+                           : !feed->isLoadingCoverShown());
+    });
+    EXPECT_FALSE(headerShown(0));
+    EXPECT_FALSE(headerShown(1));
+
+    // The service is back; away to the Shop tab and home again.
+    server().reply("/apis/getFeaturedHeadSectionWomen", slides);
+    server().reply("/apis/getFeaturedHeadSectionMen", slides);
+    server().reply("/apis/getFeaturedWomen", json{{"data", json::array()}});
+    apptest::tapTab(screen(), 1);
+    apptest::tapTab(screen(), 0);
+    waitFor([&] {
+      settle();
+      return !feed->isLoadingCoverShown() && feed->headerView(0) && feed->headerView(1) &&
+             feed->headerView(0)->slideCount() == 2 && feed->headerView(1)->slideCount() == 2;
+    });
+    EXPECT_TRUE(headerShown(0));
+    EXPECT_TRUE(headerShown(1));
+    tavlin::currentFeedVC.reset();
+  }
 }
 
 TEST_F(FeedVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {

@@ -1,11 +1,15 @@
 #include "src/search/CompleteSearchVC.hpp"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TextField.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItem.hpp"
@@ -118,6 +122,30 @@ TEST_F(CompleteSearchVCTest, EverySearchScreenIsPortraitOnlyAsIsTheStackThatShow
               kit::InterfaceOrientationMask::portrait);
     EXPECT_EQ(search->preferredInterfaceOrientationForPresentation(),
               kit::InterfaceOrientation::portrait);
+    driver().goBack();
+    settle();
+  }
+}
+
+TEST_F(CompleteSearchVCTest, EverySearchScreensPlaceholderIsReadWhole) {
+  const auto complete = std::make_shared<CompleteSearchVC>();
+  const auto global = std::make_shared<tavlin::GlobalSearchVC>();
+  const auto home = std::make_shared<tavlin::HomeGlobalSearchVC>();
+  const std::vector<std::pair<std::shared_ptr<kit::ViewController>,
+                              std::function<std::shared_ptr<kit::TextField>()>>>
+      searches = {{complete, [&] { return complete->searchTextfield(); }},
+                  {global, [&] { return global->searchTextfield(); }},
+                  {home, [&] { return home->searchTextfield(); }}};
+  for (const auto& [search, fieldOf] : searches) {
+    push(search);
+    const auto& field = *fieldOf();
+    SCOPED_TRACE(field.placeholder());
+    kit::Label measure;
+    measure.setFont(field.font());
+    measure.setText(field.placeholder());
+    EXPECT_LE(measure.sizeThatFits({1000, 1000}).width, field.frame().width());
+    // Read at the size of the bars' other texts, not shrunk to a whisper.
+    EXPECT_GE(field.font().size, 13);
     driver().goBack();
     settle();
   }

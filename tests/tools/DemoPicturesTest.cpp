@@ -108,4 +108,45 @@ TEST(DemoPicturesTest, TheBottomEdgeIsBackdropOnly) {
   }
 }
 
+// A spotlight's pictures have the shape of the cards that show them, at two pixels a point: the
+// list's card picture is portrait, the article's header nearly square.
+TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
+  demo::PictureSubject subject;
+  subject.items = {{demo::Garment::coat, demo::namedColours()[0].rgb},
+                   {demo::Garment::shoes, demo::namedColours()[1].rgb}};
+  const auto card = demo::Pictures::draw({demo::PictureKind::spotlight, 2, 0}, subject);
+  EXPECT_GT(card.height, card.width * 1.4);
+  EXPECT_GE(card.width, 702);
+  const auto header = demo::Pictures::draw({demo::PictureKind::spotlight, 102, 0}, subject);
+  EXPECT_NEAR(static_cast<double>(header.height) / header.width, 1.0, 0.05);
+  EXPECT_GE(header.width, 702);
+}
+
+// Each reward is drawn with what it gives: the cards of different rewards differ where their
+// picture stands, above the band the list lays the title on, and each is drawn dark there.
+TEST(DemoPicturesTest, EachRewardIsDrawnWithWhatItGives) {
+  // A pale ground with a white ink, as some members' colours are.
+  const demo::Brand brand{{0.85, 0.80, 0.70}, {1, 1, 1}};
+  std::vector<demo::DrawnPicture> drawn;
+  for (const char* title :
+       {"Free shipping", "Early access", "Designer meet-up", "Style session", "A surprise"}) {
+    demo::PictureSubject subject;
+    subject.brand = brand;
+    subject.words = {title};
+    drawn.push_back(demo::Pictures::draw({demo::PictureKind::reward, 1, 0}, subject));
+    const auto& picture = drawn.back();
+    EXPECT_GT(picture.width, picture.height) << title;
+    int inked = 0;
+    for (int y = 0; y < picture.height * 6 / 10; ++y)
+      for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x) {
+        const auto rgb = support::rgbOf(picture.pixels[static_cast<std::size_t>(y) * picture.width + x]);
+        inked += 0.3 * rgb.r + 0.59 * rgb.g + 0.11 * rgb.b < 0.5 ? 1 : 0;
+      }
+    EXPECT_GT(inked, 200) << title;
+  }
+  for (std::size_t a = 0; a < drawn.size(); ++a)
+    for (std::size_t b = a + 1; b < drawn.size(); ++b)
+      EXPECT_NE(drawn[a].pixels, drawn[b].pixels) << a << " and " << b;
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -173,6 +174,33 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(scroll);
        },
        {}},
+      {"a field's placeholder and another's text cut at its edge",
+       [](kit::View& w) {
+         auto placeholder = std::make_shared<kit::TextField>(kit::Rect{20, 100, 90, 30});
+         placeholder->setPlaceholder("Search designers, items and people");
+         w.addSubview(placeholder);
+         auto typed = std::make_shared<kit::TextField>(kit::Rect{20, 200, 90, 30});
+         typed->setText("A long look for a long weekend");
+         w.addSubview(typed);
+       },
+       {FindingKind::cutText, FindingKind::cutText}},
+      {"fields whose placeholder and text fit",
+       [](kit::View& w) {
+         auto placeholder = std::make_shared<kit::TextField>(kit::Rect{20, 100, 300, 30});
+         placeholder->setPlaceholder("Search designers, items and people");
+         w.addSubview(placeholder);
+         auto typed = std::make_shared<kit::TextField>(kit::Rect{20, 200, 300, 30});
+         typed->setText("Coats");
+         w.addSubview(typed);
+       },
+       {}},
+      {"a button's title cut beside its picture",
+       [](kit::View& w) {
+         auto both = button({20, 100, 90, 40}, "Add to lookbook");
+         both->setImage(icon(10), kit::ControlState::normal);
+         w.addSubview(both);
+       },
+       {FindingKind::cutText}},
       {"a glyph no font has",
        [](kit::View& w) {
          w.addSubview(label({20, 100, 200, 24}, "Tag \xF3\xB0\x80\x80"));
@@ -357,10 +385,9 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"side-menu", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, true},
       {{"home", "FeedVC.view in NavigationController", FindingKind::outsideWindow, ""}, false},
       {{"side-menu", "FeedVC.view in NavigationController", FindingKind::cutText, ""}, false},
+      {{"side-menu-again", "MainTabBC.tabBar in MainTabBC", FindingKind::outsideWindow, ""}, true},
+      {{"side-menu", "MainTabBC.view in MainTabBC", FindingKind::outsideWindow, ""}, false},
       {{"favourites", "ClothItemCollectionCell.subtitleLabel_0 in DazzoableView.collectionView",
-        FindingKind::cutText, ""},
-       true},
-      {{"favourites", "ClothItemCollectionCell.subtitleLabel_1 in DazzoableView.collectionView",
         FindingKind::cutText, ""},
        false},
   };

@@ -1,8 +1,10 @@
 // Draws the app's animations as GIF files into the folder given, so that no binary picture is
 // kept in the repository: `draw-animations <folder>`. The build runs it into the resource folder.
 //
-// Slow-Animation-DarkGray: eight dark-grey dots on a ring, one after another brightest, going
-// round once every 1.6 seconds, over a transparent background, for ever.
+// Slow-Animation-DarkGray: the swipe decks' style toggle calling for a tap: its grid (four tiles)
+// and the stack of cards it switches between, each held, then blending into the other, once every
+// 1.6 seconds, for ever. Drawn at three pixels a point over the bar's white, which covers the
+// toggle's own picture beneath.
 //
 // quorbel_animation: the landing screen's picture, a fanned deck of three item cards on white
 // whose front card, a dress on it, sways left and right as if about to be swiped while the heart
@@ -21,34 +23,84 @@
 
 namespace {
 
-constexpr int kSide = 44;
-constexpr int kDots = 8;
-constexpr double kRingRadius = 14.5;
-constexpr double kDotRadius = 4.0;
-constexpr int kFrameCentiseconds = 20;
+constexpr int kScale = 3;
+constexpr int kSide = 44 * kScale;
+constexpr int kFrames = 16;
+constexpr int kFrameCentiseconds = 10;
+// The ink of the bars' icons and the stroke of their outlines, in points.
+constexpr int kInk = 0x1a;
+constexpr double kStroke = 1.6;
+constexpr int kGreys = 256;
 
-// Palette: 0 see-through, then the dots' greys from darkest (the leading dot) to the faintest.
-constexpr GifColorType kPalette[8] = {{0, 0, 0},          {0x3a, 0x3a, 0x3a}, {0x55, 0x55, 0x55},
-                                      {0x70, 0x70, 0x70}, {0x8c, 0x8c, 0x8c}, {0xa8, 0xa8, 0xa8},
-                                      {0xc0, 0xc0, 0xc0}, {0xd4, 0xd4, 0xd4}};
+// Distance in points from (x, y) to the outline of a rounded rectangle.
+double roundedRectDistance(double x, double y, double left, double top, double w, double h,
+                           double r) {
+  const double cx = left + w / 2, cy = top + h / 2;
+  const double qx = std::abs(x - cx) - (w / 2 - r), qy = std::abs(y - cy) - (h / 2 - r);
+  const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+  return std::abs(outside + std::min(std::max(qx, qy), 0.0) - r);
+}
 
-// The colour index of each pixel when dot `lead` is the darkest.
-std::vector<GifPixelType> drawFrame(int lead) {
+// Distance in points from (x, y) to the segment from (ax, ay) to (bx, by).
+double segmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// The toggle's two pictures as the bars' 24-point icons draw them, centred in 44 points: whether
+// the point (x, y) lies on their strokes.
+bool onGrid(double x, double y) {
+  x -= 10, y -= 10;
+  double d = 1e9;
+  for (const double left : {4.0, 13.0})
+    for (const double top : {4.0, 13.0})
+      d = std::min(d, roundedRectDistance(x, y, left, top, 7, 7, 1.5));
+  return d <= kStroke / 2;
+}
+
+bool onStack(double x, double y) {
+  x -= 10, y -= 10;
+  const double d = std::min({roundedRectDistance(x, y, 5, 9, 14, 12, 2),
+                             segmentDistance(x, y, 7, 6, 17, 6), segmentDistance(x, y, 9, 3, 15, 3)});
+  return d <= kStroke / 2;
+}
+
+// How much of the pixel (px, py) a picture covers, from 4 x 4 samples.
+double coverage(bool (*on)(double, double), int px, int py) {
+  int hits = 0;
+  for (int sy = 0; sy < 4; ++sy)
+    for (int sx = 0; sx < 4; ++sx)
+      hits += on((px + (sx + 0.5) / 4) / kScale, (py + (sy + 0.5) / 4) / kScale);
+  return hits / 16.0;
+}
+
+// How much of the stack shows in `frame`: the grid held, blending into the stack, the stack held,
+// blending back.
+double stackShare(int frame) {
+  constexpr double kShares[kFrames] = {0, 0, 0, 0, 0, 0, 1.0 / 3, 2.0 / 3,
+                                       1, 1, 1, 1, 1, 1, 2.0 / 3, 1.0 / 3};
+  return kShares[frame];
+}
+
+// Palette: index i is the grey between white (0) and the ink (255) i / 255 of the way.
+std::vector<GifColorType> palette() {
+  std::vector<GifColorType> colours(kGreys);
+  for (int i = 0; i < kGreys; ++i) {
+    const auto v = static_cast<GifByteType>(std::lround(255 - (255 - kInk) * i / 255.0));
+    colours[i] = {v, v, v};
+  }
+  return colours;
+}
+
+std::vector<GifPixelType> drawFrame(int frame) {
   std::vector<GifPixelType> pixels(kSide * kSide, 0);
-  const double centre = kSide / 2.0;
-  for (int dot = 0; dot < kDots; ++dot) {
-    const double angle = 2 * std::numbers::pi * dot / kDots - std::numbers::pi / 2;
-    const double cx = centre + kRingRadius * std::cos(angle);
-    const double cy = centre + kRingRadius * std::sin(angle);
-    // Dots behind the leading one fade, the last few to the faintest grey.
-    const int behind = (lead - dot + kDots) % kDots;
-    const auto shade = static_cast<GifPixelType>(std::min(1 + behind, 7));
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-        if (dx * dx + dy * dy <= kDotRadius * kDotRadius)
-          pixels[y * kSide + x] = shade;
-      }
+  const double stack = stackShare(frame);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const double ink = (1 - stack) * (stack < 1 ? coverage(onGrid, x, y) : 0) +
+                         stack * (stack > 0 ? coverage(onStack, x, y) : 0);
+      pixels[y * kSide + x] = static_cast<GifPixelType>(std::lround(ink * 255));
     }
   }
   return pixels;
@@ -68,17 +120,18 @@ bool drawSlowAnimation(const std::filesystem::path& path) {
     std::fclose(out);
     return false;
   }
-  ColorMapObject* colours = GifMakeMapObject(8, kPalette);
+  const auto greys = palette();
+  ColorMapObject* colours = GifMakeMapObject(kGreys, greys.data());
   EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, kSide, kSide, 3, 0, colours) == GIF_OK;
+  bool ok = EGifPutScreenDesc(gif, kSide, kSide, 8, 0, colours) == GIF_OK;
   // Loops for ever.
   const GifByteType loop[3] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
        EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
        EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
-  for (int frame = 0; ok && frame < kDots; ++frame) {
-    // Each frame replaces the whole picture, so the one before is cleared first.
-    GraphicsControlBlock control{DISPOSE_BACKGROUND, false, kFrameCentiseconds, 0};
+  for (int frame = 0; ok && frame < kFrames; ++frame) {
+    // Each frame is opaque and replaces the whole picture.
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, kFrameCentiseconds, NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
     auto pixels = drawFrame(frame);
@@ -107,7 +160,7 @@ struct Rgb {
 };
 
 constexpr Rgb kWhite{1, 1, 1};
-constexpr Rgb kInk{0x2b / 255.0, 0x2b / 255.0, 0x2b / 255.0};
+constexpr Rgb kDeckInk{0x2b / 255.0, 0x2b / 255.0, 0x2b / 255.0};
 constexpr Rgb kShadow{0xe4 / 255.0, 0xe0 / 255.0, 0xdc / 255.0};
 constexpr Rgb kDress{0xcf / 255.0, 0xc8 / 255.0, 0xc1 / 255.0};
 constexpr Rgb kBar{0xd9 / 255.0, 0xd9 / 255.0, 0xd9 / 255.0};
@@ -130,14 +183,14 @@ std::vector<GifColorType> deckPalette() {
                          static_cast<GifByteType>(std::lround(c.b * 255))});
     }
   };
-  ramp(kInk, 96);
+  ramp(kDeckInk, 96);
   ramp(kHeart, 64);
   ramp(kDress, 32);
   ramp(kShadow, 16);
   ramp(kBar, 16);
   // The heart's edge over the dress's and the card's lines.
   for (int i = 0; i < 32; ++i) {
-    const Rgb c = mix(kHeart, kInk, i / 31.0);
+    const Rgb c = mix(kHeart, kDeckInk, i / 31.0);
     palette.push_back({static_cast<GifByteType>(std::lround(c.r * 255)),
                        static_cast<GifByteType>(std::lround(c.g * 255)),
                        static_cast<GifByteType>(std::lround(c.b * 255))});
@@ -246,7 +299,7 @@ Rgb paintCard(Rgb pixel,
     pixel = mix(pixel, kHeart, clamp01(0.5 - h));
   }
   const double edge = std::abs(d + kOutline / 2) - kOutline / 2;
-  return mix(pixel, kInk, clamp01(0.5 - edge));
+  return mix(pixel, kDeckInk, clamp01(0.5 - edge));
 }
 
 std::uint8_t nearest(const std::vector<GifColorType>& palette, const Rgb& c) {
@@ -337,7 +390,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const auto slow = folder / "Slow-Animation-DarkGray.gif";
+  const auto slow = folder / "Slow-Animation-DarkGray@3x.gif";
   if (!drawSlowAnimation(slow)) {
     std::fprintf(stderr, "draw-animations: cannot write %s\n", slow.c_str());
     return 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -714,8 +715,8 @@ struct Canvas {
   int width, height;
 };
 
-Canvas canvasOf(PictureKind kind) {
-  switch (kind) {
+Canvas canvasOf(const PictureName& name) {
+  switch (name.kind) {
     case PictureKind::item:
     case PictureKind::post:
       return {600, 800};
@@ -723,8 +724,14 @@ Canvas canvasOf(PictureKind kind) {
       // Sharp also where the app shows it widest, across a profile's header.
       return {750, 750};
     case PictureKind::designer:
-    case PictureKind::reward:
       return {480, 480};
+    case PictureKind::reward:
+      // A rewards row: the window's width, nine sixteenths of it tall.
+      return {750, 422};
+    case PictureKind::spotlight:
+      // The picture of a spotlight list's card above its texts (portrait), or the square-ish
+      // header of the article (its cover, numbered from 100), each at two pixels a point.
+      return name.number >= 100 ? Canvas{702, 718} : Canvas{702, 1010};
     case PictureKind::offer:
       return {720, 414};
     default:
@@ -964,11 +971,112 @@ void drawFlatLay(cairo_t* cr, const PictureSubject& subject, double w, double h)
   }
 }
 
+// A spotlight's card: the lead piece large on a pale stand, the others side by side beneath it.
+// The article's header (`cover`) lays its texts over its lower third: the pieces stand side by
+// side above it.
+void drawSpotlight(cairo_t* cr, const PictureSubject& subject, double w, double h, bool cover) {
+  drawBands(cr, subject.brand.ground, w, h);
+  const Rgb stand = mix(subject.brand.ground, {1, 1, 1}, 0.82);
+  setColour(cr, stand);
+  cairo_rectangle(cr, w * 0.06, h * 0.04, w * 0.88, cover ? h * 0.58 : h * 0.92);
+  cairo_fill(cr);
+  if (cover) {
+    layOut(cr, subject.items, w * 0.06, h * 0.04, w * 0.88, h * 0.58);
+    return;
+  }
+  if (subject.items.empty())
+    return;
+  const double leadH = std::min(h * 0.56, w * 0.88 / 0.75), leadW = leadH * 0.75;
+  drawPiece(cr, subject.items.front(), (w - leadW) / 2, h * 0.06, leadW, leadH, false);
+  const std::vector<ItemLook> others(subject.items.begin() + 1, subject.items.end());
+  layOut(cr, others, w * 0.06, h * 0.64, w * 0.88, h * 0.30, 2);
+}
+
+// What a reward gives, drawn in `ink` around (cx, cy) within a square of `side`: a parcel for
+// shipping, a key for access, two cups for a meeting, a hanger for a styling session, else a
+// gift.
+void drawRewardEmblem(cairo_t* cr, std::string_view title, Rgb ink, double cx, double cy,
+                      double side) {
+  std::string lower(title);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto names = [&lower](std::string_view word) {
+    return lower.find(word) != std::string::npos;
+  };
+  const double u = side / 10;
+  setColour(cr, ink);
+  cairo_set_line_width(cr, u * 0.45);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  if (names("ship")) {
+    // A parcel moving right: a box with its tape and speed lines behind it.
+    cairo_rectangle(cr, cx - 2 * u, cy - 3 * u, 6 * u, 6 * u);
+    cairo_move_to(cr, cx + u, cy - 3 * u);
+    cairo_line_to(cr, cx + u, cy + 3 * u);
+    cairo_move_to(cr, cx - 2 * u, cy - u);
+    cairo_line_to(cr, cx + 4 * u, cy - u);
+    for (int n = 0; n < 3; ++n) {
+      cairo_move_to(cr, cx - 5 * u + n * 0.6 * u, cy - 1.5 * u + n * 1.5 * u);
+      cairo_line_to(cr, cx - 3 * u, cy - 1.5 * u + n * 1.5 * u);
+    }
+    cairo_stroke(cr);
+  } else if (names("access")) {
+    // A key: a ring and a bit with two teeth.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx - 2.5 * u, cy, 2 * u, 0, 2 * M_PI);
+    cairo_move_to(cr, cx - 0.5 * u, cy);
+    cairo_line_to(cr, cx + 4.5 * u, cy);
+    cairo_move_to(cr, cx + 3.5 * u, cy);
+    cairo_line_to(cr, cx + 3.5 * u, cy + 1.6 * u);
+    cairo_move_to(cr, cx + 2 * u, cy);
+    cairo_line_to(cr, cx + 2 * u, cy + 1.2 * u);
+    cairo_stroke(cr);
+  } else if (names("meet")) {
+    // Two cups side by side, steam above them.
+    for (const double dx : {-2.6 * u, 2.6 * u}) {
+      cairo_move_to(cr, cx + dx - 1.8 * u, cy - u);
+      cairo_line_to(cr, cx + dx - 1.4 * u, cy + 2.5 * u);
+      cairo_line_to(cr, cx + dx + 1.4 * u, cy + 2.5 * u);
+      cairo_line_to(cr, cx + dx + 1.8 * u, cy - u);
+      cairo_close_path(cr);
+      cairo_move_to(cr, cx + dx, cy - 2 * u);
+      cairo_curve_to(cr, cx + dx - 0.8 * u, cy - 2.8 * u, cx + dx + 0.8 * u, cy - 3.4 * u,
+                     cx + dx, cy - 4.2 * u);
+    }
+    cairo_stroke(cr);
+  } else if (names("styl") || names("session")) {
+    // A clothes hanger: its hook and its shoulders.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - 3 * u, u, M_PI, 2.3 * M_PI);
+    cairo_line_to(cr, cx, cy - u);
+    cairo_line_to(cr, cx - 4.5 * u, cy + 2.5 * u);
+    cairo_line_to(cr, cx + 4.5 * u, cy + 2.5 * u);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+  } else {
+    // A gift: a box, its ribbon and a bow.
+    cairo_rectangle(cr, cx - 3.5 * u, cy - u, 7 * u, 4.5 * u);
+    cairo_move_to(cr, cx, cy - u);
+    cairo_line_to(cr, cx, cy + 3.5 * u);
+    cairo_move_to(cr, cx, cy - u);
+    cairo_curve_to(cr, cx - 3 * u, cy - 4 * u, cx - 3 * u, cy - u, cx, cy - u);
+    cairo_curve_to(cr, cx + 3 * u, cy - 4 * u, cx + 3 * u, cy - u, cx, cy - u);
+    cairo_stroke(cr);
+  }
+}
+
+// A reward's card: what it gives on a pale disc, above the band where the rewards list lays the
+// reward's title (so the card carries no words).
 void drawCard(cairo_t* cr, const PictureSubject& subject, double w, double h) {
   drawBands(cr, subject.brand.ground, w, h);
-  // The rewards list lays each reward's title over its card, so the card carries no words.
-  if (!subject.items.empty())
-    layOut(cr, subject.items, w * 0.05, h * 0.08, w * 0.9, h * 0.80);
+  const double side = h * 0.5, cx = w / 2, cy = h * 0.32;
+  setColour(cr, mix(subject.brand.ground, {1, 1, 1}, 0.82));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, side * 0.58, 0, 2 * M_PI);
+  cairo_fill(cr);
+  // In a deep shade of the ground: a brand's ink may be as pale as the disc.
+  drawRewardEmblem(cr, subject.words.empty() ? std::string_view() : subject.words.front(),
+                   shade(subject.brand.ground, 0.45), cx, cy, side * 0.8);
 }
 
 void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subject, double w,
@@ -1004,6 +1112,8 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawShowcase(cr, subject, w, h, true);
       return;
     case PictureKind::spotlight:
+      drawSpotlight(cr, subject, w, h, name.number >= 100);
+      return;
     case PictureKind::category:
     case PictureKind::slide:
     case PictureKind::contest:
@@ -1022,7 +1132,7 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 
 // Draws the picture onto a new surface, which the caller destroys.
 cairo_surface_t* drawSurface(const PictureName& name, const PictureSubject& subject) {
-  const auto canvas = canvasOf(name.kind);
+  const auto canvas = canvasOf(name);
   auto* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width, canvas.height);
   auto* cr = cairo_create(surface);
   drawScene(cr, name, subject, canvas.width, canvas.height);

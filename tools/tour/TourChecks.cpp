@@ -172,6 +172,27 @@ LaidText layOut(const kit::Label& label) {
   return laid;
 }
 
+// Whether the text a field shows (its placeholder while empty) is wider than the field: a
+// placeholder then ends in an ellipsis and a typed text is cut at the field's edge. While editing
+// a typed text scrolls to the caret, and is not cut.
+bool fieldTextIsCut(const kit::TextField& field) {
+  const bool empty = field.text().empty();
+  if (!empty && field.isEditing())
+    return false;
+  const std::string& shown = empty ? field.placeholder() : field.visibleText();
+  if (shown.empty() || field.bounds().width() <= 0)
+    return false;
+  kit::TextRequest request;
+  request.text = shown;
+  request.font = field.font();
+  request.width = field.bounds().width();
+  request.maxLines = 1;
+  request.mode = kit::LineBreakMode::byTruncatingTail;
+  request.ellipsize = true;
+  auto layout = kit::TextShaper::shared().layout(request);
+  return pango_layout_is_ellipsized(layout.get());
+}
+
 // Whether `view` hides what lies under it, seen through ancestors of `opacity` together.
 bool isOpaque(const kit::View& view, double opacity) {
   return view.backgroundColor() && view.backgroundColor()->alpha >= 0.99 &&
@@ -567,6 +588,14 @@ class Walker {
       if (!how.empty())
         add(*text.owner, FindingKind::cutText, "\"" + clipped(text.label->text()) + "\" " + how);
     }
+    for (const auto& seen : cutFields_) {
+      if (!seen.visible || covered(*seen.visible, seen.order))
+        continue;
+      const auto& field = static_cast<const kit::TextField&>(*seen.view);
+      add(field, FindingKind::cutText,
+          field.text().empty() ? "placeholder \"" + clipped(field.placeholder()) + "\" is cut"
+                               : "\"" + clipped(field.visibleText()) + "\" is cut");
+    }
     // Where an opaque view painted over the lower of two texts hides it, they do not meet on
     // screen, as where a callout on a solid ground lies over part of a name.
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -774,6 +803,8 @@ class Walker {
            (dynamic_cast<kit::TextField*>(&view) &&
             !static_cast<kit::TextField&>(view).placeholder().empty())))
         words_.push_back(*visible);
+      if (auto* field = dynamic_cast<kit::TextField*>(&view); field && fieldTextIsCut(*field))
+        cutFields_.push_back({field, order, *visible});
     }
     if (!isWindow && visible) {
       // The dimming under a sheet puts what it covers out of play: it reads as behind the sheet
@@ -839,6 +870,7 @@ class Walker {
   std::vector<Seen> covers_;
   std::vector<Seen> buttons_;
   std::vector<SeenText> texts_;
+  std::vector<Seen> cutFields_;  // text fields whose text or placeholder is wider than they are
   std::vector<std::pair<const kit::View*, kit::Rect>> outside_;
 };
 
@@ -860,9 +892,6 @@ constexpr Allowed kAllowed[] = {
     {"lookbook", "View in FolioDetailVC", FindingKind::outsideWindow,
      "a lookbook's lists are as tall as the space under their tab bar slid up over the "
      "carousel; while it is down their foot lies below the window"},
-    {"", "ClothItemCollectionCell.subtitleLabel_0 *", FindingKind::cutText,
-     "an item's name in a two-column grid is cut to its cell's width; the item screen shows it "
-     "whole"},
     {"designer-page", "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
      FindingKind::coveredButton,
      "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},

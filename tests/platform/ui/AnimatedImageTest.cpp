@@ -202,19 +202,21 @@ TEST_F(AnimatedImageTest, TheAppsLoadingAnimationIsDrawnAtBuildTime) {
   kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
   auto animation = kit::AnimatedImage::named("Slow-Animation-DarkGray");
   ASSERT_TRUE(animation);
-  EXPECT_EQ(animation->frames().size(), 8u);
+  EXPECT_EQ(animation->frames().size(), 16u);
   EXPECT_EQ(animation->loopCount(), 0);
   EXPECT_DOUBLE_EQ(animation->duration(), 1.6);
-  // The top dot leads in the first frame, fades as the lead moves on, and is faintest just before
-  // it leads again; the corners stay see-through.
+  // 44 points, sharp on a screen of up to three pixels a point.
+  EXPECT_EQ(animation->size(), (kit::Size{44, 44}));
+  EXPECT_DOUBLE_EQ(animation->frames()[0].image->scale(), 3);
+  // The toggle's grid, then its stack of cards, over the bar's white; a pixel on the grid's top
+  // left tile and one on the stack's top edge.
   const auto& frames = animation->frames();
-  const auto topDot = [&](int frame) { return frames[frame].image->pixel(22, 7).red; };
-  EXPECT_LT(topDot(0), 0.3);
-  EXPECT_LT(topDot(0), topDot(1));
-  EXPECT_LT(topDot(1), topDot(4));
-  EXPECT_GT(topDot(7), 0.7);
-  EXPECT_EQ(frames[0].image->pixel(22, 7).alpha, 1.0);
-  EXPECT_EQ(frames[3].image->pixel(0, 0), kClear);
+  const auto ink = [&](int frame, int x, int y) { return frames[frame].image->pixel(x, y).red; };
+  EXPECT_LT(ink(0, 42, 52), 0.3);
+  EXPECT_GT(ink(0, 66, 39), 0.9);
+  EXPECT_GT(ink(8, 42, 52), 0.9);
+  EXPECT_LT(ink(8, 66, 39), 0.3);
+  EXPECT_EQ(frames[3].image->pixel(0, 0), (kit::Color{1, 1, 1, 1}));
 }
 
 TEST_F(AnimatedImageTest, TheLandingScreensAnimationIsDrawnAtBuildTime) {
