@@ -201,6 +201,17 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(both);
        },
        {FindingKind::cutText}},
+      {"a picture beside a title of signs that say the same, and beside words",
+       [](kit::View& w) {
+         auto chevron = button({20, 100, 90, 40}, "\u2039");
+         chevron->setImage(icon(10), kit::ControlState::normal);
+         w.addSubview(chevron);
+         auto words = button({20, 200, 200, 40}, "+ Add");
+         words->setImage(icon(10), kit::ControlState::normal);
+         w.addSubview(words);
+         w.addSubview(button({20, 300, 90, 40}, "\u2039"));
+       },
+       {FindingKind::doubledButton}},
       {"a glyph no font has",
        [](kit::View& w) {
          w.addSubview(label({20, 100, 200, 24}, "Tag \xF3\xB0\x80\x80"));

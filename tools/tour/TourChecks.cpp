@@ -1,6 +1,8 @@
 #include "tools/tour/TourChecks.hpp"
 
 #include <pango/pangocairo.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -481,6 +483,19 @@ std::optional<double> contrastOf(const kit::Label& label,
   return median(ratios);
 }
 
+// Whether a text is made of signs only: something is written, but no letter or digit.
+bool signsOnly(std::string_view text) {
+  bool any = false;
+  for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+    if (c < 0 || u_isalnum(c))
+      return false;
+    any = any || !u_isUWhiteSpace(c);
+  }
+  return any;
+}
+
 struct Seen {
   const kit::View* view;
   std::size_t order;                 // in painting order
@@ -631,6 +646,16 @@ class Walker {
           add(*a.view, FindingKind::coveredButton,
               "and " + describe(*b.view) + " cover each other at " + rectText(common));
       }
+    // A button showing a picture beside a title of signs only (no letter or digit: "‹", "✕",
+    // "→") says the same thing twice, as a back chevron drawn and typed.
+    for (const auto* seen : buttons) {
+      const auto& button = static_cast<const kit::Button&>(*seen->view);
+      const auto title = button.currentTitle();
+      if (button.currentImage() && !button.imageView()->isHidden() && title &&
+          signsOnly(*title))
+        add(button, FindingKind::doubledButton,
+            "shows a picture and the title \"" + clipped(*title) + "\" beside it");
+    }
     for (const auto& [view, part] : outside_)
       add(*view, FindingKind::outsideWindow,
           rectText(part) + " reaches beyond the window " + rectText(windowBounds_));
@@ -939,6 +964,8 @@ const char* kindName(FindingKind kind) {
       return "empty list with no word";
     case FindingKind::shortPage:
       return "short page";
+    case FindingKind::doubledButton:
+      return "picture and title say the same";
   }
   return "?";
 }

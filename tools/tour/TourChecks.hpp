@@ -38,6 +38,7 @@ enum class FindingKind {
   lowContrast,
   silentEmptyList,
   shortPage,
+  doubledButton,
 };
 const char* kindName(FindingKind kind);
 
