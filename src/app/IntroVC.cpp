@@ -6,7 +6,7 @@ namespace tavlin {
 
 namespace {
 
-constexpr double kMargin = 24;
+constexpr double kIntroVCMargin = 24;
 constexpr double kIndicatorSize = 8;
 constexpr double kIndicatorGap = 10;
 
@@ -45,18 +45,18 @@ void IntroVC::loadView() {
   root->addSubview(overlay);
   overlayView = overlay;
 
-  auto logo = label({kMargin, 120, width - 2 * kMargin, 44}, kit::Font::boldSystemFont(34));
+  auto logo = label({kIntroVCMargin, 120, width - 2 * kIntroVCMargin, 44}, kit::Font::boldSystemFont(34));
   logo->setText("TAVLIN");
   logo->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
   root->addSubview(logo);
   logoLabel = logo;
 
-  auto title = label({kMargin, height - 250, width - 2 * kMargin, 64},
+  auto title = label({kIntroVCMargin, height - 250, width - 2 * kIntroVCMargin, 64},
                      kit::Font::namedOrSystem("AvenirNext-DemiBold", 24));
   root->addSubview(title);
   titleLabel = title;
 
-  auto subtitle = label({kMargin, height - 180, width - 2 * kMargin, 60},
+  auto subtitle = label({kIntroVCMargin, height - 180, width - 2 * kIntroVCMargin, 60},
                         kit::Font::namedOrSystem("AvenirNext-Regular", 15));
   root->addSubview(subtitle);
   subtitleLabel = subtitle;

@@ -28,7 +28,7 @@ namespace {
 using namespace tavlin;
 using json = nlohmann::json;
 
-ApiReply replyOf(json value) {
+ApiReply refusalReplyOf(json value) {
   return ApiReply(kit::JsonResult::success(std::move(value)));
 }
 
@@ -43,7 +43,7 @@ TEST(ApiReplyRefusalTest, ARefusalIsReadByItsStatusMessageAndErrorsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status.dump());
-    const auto reply = replyOf({{"status", c.status},
+    const auto reply = refusalReplyOf({{"status", c.status},
                                 {"message", "Not allowed"},
                                 {"errors", {{"comment", "Too long"}}},
                                 {"data", {{"comment_id", "c9"}}},
@@ -60,8 +60,8 @@ TEST(ApiReplyRefusalTest, ARefusalIsReadByItsStatusMessageAndErrorsOnly) {
     // The log still sees what came.
     EXPECT_NE(reply.description().find("c9"), std::string::npos);
   }
-  EXPECT_FALSE(replyOf({{"data", {{"comment_id", "c9"}}}}).isRefusal()) << "no status";
-  EXPECT_FALSE(replyOf(json::array({"fail"})).isRefusal());
+  EXPECT_FALSE(refusalReplyOf({{"data", {{"comment_id", "c9"}}}}).isRefusal()) << "no status";
+  EXPECT_FALSE(refusalReplyOf(json::array({"fail"})).isRefusal());
   EXPECT_FALSE(ApiReply(kit::JsonResult::failure({kit::HttpError::Kind::cannotConnect, 7, "x"}))
                    .isRefusal());
 }
@@ -72,7 +72,7 @@ json user(const std::string& id) {
   return {{"id", id}, {"username", id + "-name"}};
 }
 
-json item(const std::string& id) {
+json refusedItem(const std::string& id) {
   return {{"item_id", id}, {"item_name", "Wool coat"}, {"item_price", "89.5"}};
 }
 
@@ -156,22 +156,22 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
              [report](auto, auto, bool success, auto created) { report(!success && !created); });
        }},
       {"/apis/getItemById",
-       {{"item", item("i1")}},
+       {{"item", refusedItem("i1")}},
        [](Report report) {
          // A caller that holds the item already is told of the refusal too.
-         auto held = ClothItem::parse(item("i1"));
+         auto held = ClothItem::parse(refusedItem("i1"));
          ClothItemService::getItemInfoWithID(
              std::nullopt, held,
              [report](auto, auto, bool success, auto found) { report(!success && !found); });
        }},
-      {"/apis/getFavoriteItems", json::array({item("i1")}),
+      {"/apis/getFavoriteItems", json::array({refusedItem("i1")}),
        [](Report report) {
          ClothItemService::getFavoritedItemList(
              "u-42", [report](auto, auto, bool success, auto, auto items) {
                report(!success && items.empty());
              });
        }},
-      {"/apis/getItemsByCategory", json::array({item("i1")}),
+      {"/apis/getItemsByCategory", json::array({refusedItem("i1")}),
        [](Report report) {
          FeaturedService::getItemsByCategoryID(
              "c1", 0, FeaturedService::ItemListEndpoint::itemsByCategory,
@@ -218,7 +218,7 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
          AppService::getTermsOfUse(
              [report](auto, auto, bool success, auto html) { report(!success && !html); });
        }},
-      {"/apis/homeSearch", json::array({{{"items", {item("i1")}}}}),
+      {"/apis/homeSearch", json::array({{{"items", {refusedItem("i1")}}}}),
        [](Report report) {
          SearchService::globalSearchWith(
              "coat", [report](auto designers, auto items, auto, auto, bool success) {
