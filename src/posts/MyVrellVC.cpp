@@ -409,6 +409,20 @@ void MyVrellVC::add(const std::shared_ptr<Post>& feedPost) {
   listLine_.rowsChanged(posts_.size());
 }
 
+void MyVrellVC::addPublished(const std::shared_ptr<Post>& post) {
+  if (!post)
+    return;
+  add(post);
+  if (!feedTableView_)
+    return;
+  const auto found = std::find(posts_.begin(), posts_.end(), post);
+  if (found == posts_.end())
+    return;
+  view()->layoutIfNeeded();
+  feedTableView_->scrollToRow({0, static_cast<int>(found - posts_.begin())},
+                              kit::TableView::ScrollPosition::top, false);
+}
+
 void MyVrellVC::update(const std::shared_ptr<Post>& feedPost) {
   for (std::size_t row = 0; row < posts_.size(); ++row) {
     if (posts_[row]->id == feedPost->id) {

@@ -87,6 +87,9 @@ class MyVrellVC : public kit::ViewController,
 
   // Inserts one post at its place by time, newest first; an already listed post is skipped.
   void add(const std::shared_ptr<Post>& feedPost);
+  // A post the person just published: inserted as add does, and the feed scrolls to show it
+  // from its top, wherever the person had scrolled to.
+  void addPublished(const std::shared_ptr<Post>& post);
   void update(const std::shared_ptr<Post>& feedPost);
   void removeFeedPost(const std::string& postID);
   void refreshAllPosts();
