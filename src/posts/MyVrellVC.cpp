@@ -151,8 +151,9 @@ void MyVrellVC::viewDidLoad() {
                                UIUtil::screenSide(), 4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
   if (style_ != MyVrellVCStyle::liveInMainTabBC) {
+    // The back chevron is the picture alone.
     menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
-    menuButton_->setTitle("\u2039", kit::ControlState::normal);
+    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
     currentContestMyVrellVC = self;
   } else {
     currentMyVrellVC = self;

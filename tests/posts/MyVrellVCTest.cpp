@@ -396,6 +396,23 @@ TEST_F(MyVrellVCTest, AFailedDeleteSaysSoAndKeepsTheRow) {
   EXPECT_EQ(feed->posts().size(), 1u);
 }
 
+TEST_F(MyVrellVCTest, TheContestFeedsBackButtonIsThePictureAloneAndGoesBack) {
+  tavlin::registerAppAssets();
+  signIn("u-7");
+  server().reply("/apis/getFeed", feedPage(0, 1, 1000));
+  auto feed = showFeed(tavlin::MyVrellVCStyle::contestNoSubmission);
+  waitForPosts(*feed, 1);
+  const auto back = std::dynamic_pointer_cast<kit::Button>(
+      screen().find(support::By::identifier(MyVrellVC::kMenuIdentifier)));
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->currentImage());
+  EXPECT_EQ(back->currentImage(), kit::Image::named("back_black"));
+  EXPECT_EQ(back->title(kit::ControlState::normal).value_or(""), "");
+  screen().tap(*back);
+  settle();
+  EXPECT_EQ(navigation().topViewController(), home());
+}
+
 TEST_F(MyVrellVCTest, ContestSubmissionAsksFirstAndNeedsAContest) {
   signIn("u-7");
   server().reply("/apis/getPostsByUserId", feedPage(0, 1, 1000));
