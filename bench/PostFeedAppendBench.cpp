@@ -217,8 +217,8 @@ void nextPage(benchmark::State& state) {
         units[i] += 1;
         total += time;
       }
-      if (feed.screen->posts().size() != static_cast<std::size_t>(kHeldSizes[i]) +
-                                             static_cast<std::size_t>(kPage * kPageRounds))
+      if (feed.screen->posts().size() !=
+          static_cast<std::size_t>(kHeldSizes[i]) + static_cast<std::size_t>(kPage * kPageRounds))
         state.SkipWithError("posts lost");
       // Back to what the feed held, untimed.
       for (const auto& post : rounds)
