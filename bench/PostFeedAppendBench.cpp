@@ -6,6 +6,11 @@
 //
 // The three sizes run side by side in every iteration, so that the load of the machine falls on
 // all alike; `growth` is the cost per unit at 2,000 posts over the cost at 100.
+//
+// nextPage: one next page of ten older posts arriving in a feed that already holds 500 or 4,000
+// posts (its posts added one by one, then the screen laid out; taken away again, untimed, before
+// the next round). A page must cost the same whatever the feed holds: `growth`, the cost of a page
+// at 4,000 posts over the cost at 500, must stay near 1.
 
 #include <benchmark/benchmark.h>
 
@@ -178,7 +183,62 @@ void scrollFrame(benchmark::State& state) {
   feeds.clear();
 }
 
+constexpr int kHeldSizes[] = {500, 4000};
+constexpr std::size_t kHeldCount = std::size(kHeldSizes);
+constexpr int kPageRounds = 8;
+
+void nextPage(benchmark::State& state) {
+  Session session;
+  std::vector<std::unique_ptr<Feed>> feeds;
+  std::vector<std::vector<std::shared_ptr<tavlin::Post>>> pages;
+  for (const int size : kHeldSizes) {
+    // The feed's pages so far, then rounds of next pages after them, each older than the last.
+    auto posts = makePosts(size + kPage * kPageRounds);
+    feeds.push_back(std::make_unique<Feed>());
+    feeds.back()->append({posts.begin(), posts.begin() + size});
+    pages.emplace_back(posts.begin() + size, posts.end());
+  }
+  double seconds[kHeldCount] = {};
+  double units[kHeldCount] = {};
+  for (auto _ : state) {
+    double total = 0;
+    for (std::size_t i = 0; i < kHeldCount; ++i) {
+      Feed& feed = *feeds[i];
+      const auto& rounds = pages[i];
+      for (int round = 0; round < kPageRounds; ++round) {
+        const auto first = rounds.begin() + round * kPage;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto post = first; post != first + kPage; ++post)
+          feed.screen->add(*post);
+        feed.window->layoutIfNeeded();
+        const auto end = std::chrono::steady_clock::now();
+        const double time = std::chrono::duration<double>(end - start).count();
+        seconds[i] += time;
+        units[i] += 1;
+        total += time;
+      }
+      if (feed.screen->posts().size() !=
+          static_cast<std::size_t>(kHeldSizes[i]) + static_cast<std::size_t>(kPage * kPageRounds))
+        state.SkipWithError("posts lost");
+      // Back to what the feed held, untimed.
+      for (const auto& post : rounds)
+        feed.screen->removeFeedPost(post->id);
+      kit::MainQueue::main().runUntilIdle();
+      feed.window->layoutIfNeeded();
+    }
+    state.SetIterationTime(total);
+  }
+  double perPage[kHeldCount];
+  for (std::size_t i = 0; i < kHeldCount; ++i) {
+    perPage[i] = units[i] > 0 ? seconds[i] * 1e6 / units[i] : 0;
+    state.counters["us_per_page_" + std::to_string(kHeldSizes[i])] = perPage[i];
+  }
+  state.counters["growth"] = perPage[0] > 0 ? perPage[kHeldCount - 1] / perPage[0] : 0;
+  feeds.clear();
+}
+
 BENCHMARK(appendPosts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(nextPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -91,7 +91,11 @@ void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
   }
   feedTableView_->insertRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
                              kit::TableView::RowAnimation::none);
+  // The new post shows from its top, wherever the table had been scrolled to.
   view()->setNeedsLayout();
+  view()->layoutIfNeeded();
+  feedTableView_->scrollToRow(kit::IndexPath::forRow(static_cast<int>(*index), 0),
+                              kit::TableView::ScrollPosition::top, false);
 }
 
 void FeedVC::deletePost(const std::shared_ptr<Post>& feedPost) {

@@ -73,8 +73,9 @@ class FolioDetailVC : public kit::ViewController,
   static constexpr char kCommentTableViewIdentifier[] = "FolioDetailVC.commentTableView";
   static constexpr char kNoCommentsLabelIdentifier[] = "FolioDetailVC.noCommentsLabel";
   static constexpr char kNoCommentsText[] = "No comments yet.";
-  // The info rows: the owner's user name follows the first, the designers' names the second.
-  static constexpr char kOwnerPrefix[] = "By @";
+  // The info rows: the owner's full name (the lookbook's subtitle) follows the first, the
+  // designers' names the second.
+  static constexpr char kOwnerPrefix[] = "By ";
   static constexpr char kDesignersPrefix[] = "Designers: ";
   static constexpr char kEditImageName[] = "edit";
   static constexpr char kEditAction[] = "Edit Lookbook";

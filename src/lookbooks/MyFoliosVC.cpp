@@ -115,7 +115,8 @@ void MyFoliosVC::viewDidLoad() {
 
   // 1
   if (style != MyFoliosVCStyle::liveInMainTabBC) {
-    menuButton_->setTitle("\u2039", kit::ControlState::normal);
+    // The back chevron is the picture alone.
+    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
     menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
   }
   if (style == MyFoliosVCStyle::folioPost)

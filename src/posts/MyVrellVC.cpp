@@ -151,8 +151,9 @@ void MyVrellVC::viewDidLoad() {
                                UIUtil::screenSide(), 4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
   if (style_ != MyVrellVCStyle::liveInMainTabBC) {
+    // The back chevron is the picture alone.
     menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
-    menuButton_->setTitle("\u2039", kit::ControlState::normal);
+    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
     currentContestMyVrellVC = self;
   } else {
     currentMyVrellVC = self;
@@ -348,6 +349,9 @@ void MyVrellVC::refreshDidLoad(bool success, std::vector<std::shared_ptr<Post>> 
   std::erase(posts, nullptr);
   pageOffset_ = static_cast<int>(posts.size());
   posts_ = std::move(posts);
+  listed_.clear();
+  for (const auto& post : posts_)
+    didList(*post);
   feedTableView_->reloadData();
   listLine_.loaded(posts_.size());
 }
@@ -389,13 +393,28 @@ void MyVrellVC::nextPageDidLoad(std::vector<std::shared_ptr<Post>> posts) {
 
 // --- The list ---
 
+std::string MyVrellVC::listedKey(const Post& post) {
+  // The author's identifier first, marked present or not, so that no two pairs share a key.
+  std::string key = post.byUserID ? "+" + *post.byUserID : "-";
+  key += '\n';
+  key += post.id;
+  return key;
+}
+
+void MyVrellVC::didList(const Post& post) {
+  ++listed_[listedKey(post)];
+}
+
+void MyVrellVC::didUnlist(const Post& post) {
+  const auto found = listed_.find(listedKey(post));
+  if (found != listed_.end() && --found->second == 0)
+    listed_.erase(found);
+}
+
 void MyVrellVC::add(const std::shared_ptr<Post>& feedPost) {
   if (!feedPost)
     return;
-  const bool listed = std::any_of(posts_.begin(), posts_.end(), [&](const auto& post) {
-    return post->id == feedPost->id && post->byUserID == feedPost->byUserID;
-  });
-  if (listed) {
+  if (listed_.contains(listedKey(*feedPost))) {
     Log::log("post existed", Log::Level::warning, "add(feedPost:)");
     return;
   }
@@ -404,15 +423,32 @@ void MyVrellVC::add(const std::shared_ptr<Post>& feedPost) {
         return a->timestamp.value_or(0) > b->timestamp.value_or(0);
       });
   posts_.insert(posts_.begin() + static_cast<std::ptrdiff_t>(index), feedPost);
+  didList(*feedPost);
   if (feedTableView_)
     feedTableView_->insertRows({{0, static_cast<int>(index)}}, kit::TableView::RowAnimation::none);
   listLine_.rowsChanged(posts_.size());
 }
 
+void MyVrellVC::addPublished(const std::shared_ptr<Post>& post) {
+  if (!post)
+    return;
+  add(post);
+  if (!feedTableView_)
+    return;
+  const auto found = std::find(posts_.begin(), posts_.end(), post);
+  if (found == posts_.end())
+    return;
+  view()->layoutIfNeeded();
+  feedTableView_->scrollToRow({0, static_cast<int>(found - posts_.begin())},
+                              kit::TableView::ScrollPosition::top, false);
+}
+
 void MyVrellVC::update(const std::shared_ptr<Post>& feedPost) {
   for (std::size_t row = 0; row < posts_.size(); ++row) {
     if (posts_[row]->id == feedPost->id) {
+      didUnlist(*posts_[row]);
       posts_[row] = feedPost;
+      didList(*feedPost);
       feedTableView_->reloadRows({{0, static_cast<int>(row)}}, kit::TableView::RowAnimation::none);
       return;
     }
@@ -422,6 +458,7 @@ void MyVrellVC::update(const std::shared_ptr<Post>& feedPost) {
 void MyVrellVC::removeFeedPost(const std::string& postID) {
   for (std::size_t row = 0; row < posts_.size(); ++row) {
     if (posts_[row]->id == postID) {
+      didUnlist(*posts_[row]);
       posts_.erase(posts_.begin() + static_cast<std::ptrdiff_t>(row));
       feedTableView_->deleteRows({{0, static_cast<int>(row)}},
                                  kit::TableView::RowAnimation::automatic);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
@@ -87,6 +88,9 @@ class MyVrellVC : public kit::ViewController,
 
   // Inserts one post at its place by time, newest first; an already listed post is skipped.
   void add(const std::shared_ptr<Post>& feedPost);
+  // A post the person just published: inserted as add does, and the feed scrolls to show it
+  // from its top, wherever the person had scrolled to.
+  void addPublished(const std::shared_ptr<Post>& post);
   void update(const std::shared_ptr<Post>& feedPost);
   void removeFeedPost(const std::string& postID);
   void refreshAllPosts();
@@ -149,8 +153,17 @@ class MyVrellVC : public kit::ViewController,
   void notifyTableView(const char* name);
   static bool passesLookbookRule(const Post& post);
 
+  // Who a post is for the list: its identifier and its author's (none apart from an empty one).
+  static std::string listedKey(const Post& post);
+  // Keeps listed_ in step when a post joins or leaves posts_.
+  void didList(const Post& post);
+  void didUnlist(const Post& post);
+
   MyVrellVCStyle style_;
   std::vector<std::shared_ptr<Post>> posts_;
+  // How many of posts_ each key stands for, so that a post arriving is checked against the list
+  // at once, whatever its length.
+  std::unordered_map<std::string, std::size_t> listed_;
   std::vector<LiveStream> liveStreamList_;
   bool firstDidView_ = false;
   bool loadMorePostsIsLocked_ = false;

@@ -92,9 +92,9 @@ void PostPublisher::insert(const std::shared_ptr<Post>& post) {
   if (const auto& home = Screens::shared().addPostToHomeFeed)
     home(post);
   if (currentMyVrellVC)
-    currentMyVrellVC->add(post);
+    currentMyVrellVC->addPublished(post);
   if (currentContestMyVrellVC && currentContestMyVrellVC != currentMyVrellVC)
-    currentContestMyVrellVC->add(post);
+    currentContestMyVrellVC->addPublished(post);
 }
 
 void PostPublisher::offerAgain(const Submission& submission, int attempt) {

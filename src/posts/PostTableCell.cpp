@@ -89,8 +89,8 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
       submitToContestButton_(rowButton("SUBMIT", kSubmitIdentifier)),
       moreButton_(rowButton("\u2022\u2022\u2022", kMoreIdentifier)),
       likeButton_(std::make_shared<kit::Button>()),
-      commentButton_(rowButton("\u201C\u201D", kCommentIdentifier)),
-      shareButton_(rowButton("\u2197", kShareIdentifier)),
+      commentButton_(rowButton("", kCommentIdentifier)),
+      shareButton_(rowButton("", kShareIdentifier)),
       likeLabel_(rowLabel(14, "AvenirNext-DemiBold")),
       captionLabel_(rowLabel(kCaptionFontSize, kCaptionFont)),
       captionTextView_(std::make_shared<kit::TextView>()),
@@ -266,6 +266,8 @@ void PostTableCell::config(const std::shared_ptr<Post>& post, bool showSubmitToC
   verifiedButton_->setHidden(!post->isVerified);
   drawComments();
   drawLike(post->isFavorited, post->likeCount);
+  commentButton_->setImage(kit::Image::named(kCommentIconName), kit::ControlState::normal);
+  shareButton_->setImage(kit::Image::named(kShareIconName), kit::ControlState::normal);
   timestampLabel_->setText(
       post->timestamp ? kit::Text::lowercased(AppUtil::longRelativeTimeText(*post->timestamp))
                       : std::string());

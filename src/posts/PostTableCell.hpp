@@ -57,6 +57,9 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   static constexpr char kDazzoIdentifier[] = "PostTableCell.dazzo";
   static constexpr char kMessageIdentifier[] = "PostTableCell.message";
   static constexpr char kAvatarPlaceholder[] = "default_avatar_user";
+  // The comment and share buttons' pictures.
+  static constexpr char kCommentIconName[] = "icon_comment";
+  static constexpr char kShareIconName[] = "icon_share";
   static constexpr char kPhotoPlaceholder[] = "cloth_placeholder_large";
   static constexpr double kHeaderHeight = 56;
   static constexpr double kActionsHeight = 44;

@@ -35,10 +35,12 @@ void EmptyStateLine::place() {
   const auto host = label_->superview();
   if (!host)
     return;
-  // The host may have had no size when the line was put in; it is placed again when shown.
-  const double width = std::max(0.0, host->bounds().width() - 2 * kSideMargin);
+  // The host may have no width yet: the line is then centred in what there is, with equal room
+  // either side, so that its width grows about the host's middle once the host has one.
+  const double hostWidth = host->bounds().width();
+  const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
   const double height = std::max(label_->sizeThatFits({width, 0}).height, 20.0);
-  label_->setFrame(kit::Rect(kSideMargin, kTop, width, height));
+  label_->setFrame(kit::Rect((hostWidth - width) / 2, kTop, width, height));
 }
 
 void EmptyStateLine::loaded(std::size_t rows) {

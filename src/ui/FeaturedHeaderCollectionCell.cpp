@@ -107,6 +107,16 @@ void FeaturedHeaderCollectionCell::removeTagLabels() {
   imageTagTagNum_ = 0;
 }
 
+kit::ImageCache::Completion FeaturedHeaderCollectionCell::arrivalHandler() {
+  std::weak_ptr<FeaturedHeaderCollectionCell> weak = sharedAs<FeaturedHeaderCollectionCell>();
+  return [weak](std::shared_ptr<kit::Image> image, std::optional<kit::ImageLoadError> error,
+                const std::string&) {
+    auto cell = weak.lock();
+    if (cell && image && !error && cell->pictureDidArrive)
+      cell->pictureDidArrive();
+  };
+}
+
 void FeaturedHeaderCollectionCell::configure(const std::optional<std::string>& imageURL) {
   removeTagLabels();
   mediaMode = MediaMode::image;
@@ -114,7 +124,8 @@ void FeaturedHeaderCollectionCell::configure(const std::optional<std::string>& i
   imageView_->setUserInteractionEnabled(false);
   const bool usable = imageURL && isWebAddress(*imageURL);
   // Always through the cache, so that a late picture of the page's last use never lands here.
-  kit::ImageCache::shared().setImage(imageView_, usable ? imageURL : std::nullopt);
+  kit::ImageCache::shared().setImage(imageView_, usable ? imageURL : std::nullopt, nullptr,
+                                     arrivalHandler());
 }
 
 void FeaturedHeaderCollectionCell::configure(const std::shared_ptr<PostImageInfo>& imageInfo,
@@ -128,7 +139,8 @@ void FeaturedHeaderCollectionCell::configure(const std::shared_ptr<PostImageInfo
   ImageViewZoom::setPinchZoomEnabled(*imageView_, isPinchable);
   isTagEditable_ = isTagEditable;
   if (imageInfo && imageInfo->imageUrl && isWebAddress(*imageInfo->imageUrl))
-    kit::ImageCache::shared().setImage(imageView_, imageInfo->imageUrl, localImage);
+    kit::ImageCache::shared().setImage(imageView_, imageInfo->imageUrl, localImage,
+                                       arrivalHandler());
   else
     kit::ImageCache::shared().setImage(imageView_, std::nullopt, localImage);
   if (!imageInfo)

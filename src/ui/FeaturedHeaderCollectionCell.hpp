@@ -7,6 +7,7 @@
 // the tag then keeps the fractions of its new place.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionViewCell.hpp"
+#include "platform/ui/ImageCache.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
@@ -51,6 +53,9 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
 
   MediaMode mediaMode = MediaMode::image;
   std::optional<std::string> itemVideoURL;
+  // Told when a picture loaded from an address lands on the page, so that what sits on the
+  // picture can follow where it shows.
+  std::function<void()> pictureDidArrive;
 
   // Shows the views of `mediaMode`.
   void applyMediaMode();
@@ -82,6 +87,8 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
   std::string kindName() const override { return "FeaturedHeaderCollectionCell"; }
 
  private:
+  // The load completion that tells pictureDidArrive.
+  kit::ImageCache::Completion arrivalHandler();
   void videoThumbViewTapped(kit::GestureRecognizer& recognizer);
   void tagPan(kit::PanGestureRecognizer& recognizer);
   // A tap on a tag label opens the tag's prompt (Screens::showImageTagPrompt): editable where

@@ -65,6 +65,12 @@ class ImageSlideView::Pages : public kit::CollectionViewDataSource,
       const int count = owner_.slideCount();
       if (cell && count > 0) {
         cell->imageView()->setContentMode(owner_.imageContentMode);
+        // The page pill sits in the corner of the picture shown, known once it has arrived.
+        std::weak_ptr<kit::View> carousel = owner_.sharedAs<kit::View>();
+        cell->pictureDidArrive = [carousel] {
+          if (auto view = carousel.lock())
+            view->setNeedsLayout();
+        };
         owner_.configurePage(*cell, path.row % count);
         return cell;
       }

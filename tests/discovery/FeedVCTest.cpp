@@ -664,6 +664,9 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->posts()[3]->id, "p-3") << "a post without time goes last";
   settle();
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 4);
+  // The table shows the last post added, the one without time at its end: back to its top.
+  screen().scroll(*feed->postsTable(), {0, -5000});
+  settle();
   const auto firstRow = [&] {
     feed->postsTable()->layoutIfNeeded();
     return std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->postsTable()->cellForRow({0, 0}));
@@ -705,6 +708,27 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   settle();
   EXPECT_EQ(logged("post not found", "delete(feedPost:)"), 1);
   EXPECT_EQ(feed->posts().size(), 3u);
+}
+
+TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAPostsTableScrolledDown) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  for (const auto& [id, time] : {std::pair{"p-1", 100.0}, std::pair{"p-2", 200.0}}) {
+    auto made = std::make_shared<tavlin::Post>(id);
+    made->timestamp = time;
+    made->byUserID = "u-42";
+    made->caption = std::string("Caption of ") + id;
+    made->image = kit::Image::filled({600, 600}, kit::Color::gray());
+    feed->add(made);
+    settle();
+    auto& table = *feed->postsTable();
+    table.layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.rectForRow({0, 0}).minY()) << id;
+    // The person scrolls the table down before the next post comes.
+    screen().scroll(table, {0, 200});
+    settle();
+    EXPECT_GT(table.contentOffset().y, 100) << id;
+  }
 }
 
 TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {

@@ -431,7 +431,7 @@ TEST_F(FolioDetailVCTest, TheInfoPageListsTheLookbookAndFollowsItsChanges) {
   const char* designers[] = {"Maison Orre", "Vell Atelier", "Maison Orre", ""};
   for (std::size_t i = 0; i < look->clothItems.size(); ++i)
     look->clothItems[i]->title = designers[i];
-  look->subtitle = "ada";
+  look->subtitle = "Ada Marsh";  // the owner's full name, as the editor saves it
   look->itemDescription = "Layers for a cold morning.";
   look->dazzoCount = 12;
   look->passCount = 3;
@@ -440,14 +440,14 @@ TEST_F(FolioDetailVCTest, TheInfoPageListsTheLookbookAndFollowsItsChanges) {
   settle();
   EXPECT_EQ(detail->tabBarIndex(), 0);
   EXPECT_EQ(detail->infoTexts(),
-            (std::vector<std::string>{"By @ada", "Designers: Maison Orre, Vell Atelier",
+            (std::vector<std::string>{"By Ada Marsh", "Designers: Maison Orre, Vell Atelier",
                                       "Layers for a cold morning.", "12 Dazzo \u00b7 3 Pass"}));
   ASSERT_EQ(detail->infoTableView()->numberOfRowsInSection(0), 4);
   auto row = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
       detail->infoTableView()->cellForRow(kit::IndexPath{0, 1}));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->shownText(), "Designers: Maison Orre, Vell Atelier");
-  EXPECT_TRUE(screen().exists(By::text("By @ada")));
+  EXPECT_TRUE(screen().exists(By::text("By Ada Marsh")));
 
   // The editor changed the shared lookbook: the page follows the notification.
   look->clothItems.erase(look->clothItems.begin());
@@ -461,7 +461,7 @@ TEST_F(FolioDetailVCTest, TheInfoPageListsTheLookbookAndFollowsItsChanges) {
   EXPECT_EQ(detail->infoTexts(),
             (std::vector<std::string>{"Designers: Vell Atelier, Maison Orre"}));
   EXPECT_EQ(detail->infoTableView()->numberOfRowsInSection(0), 1);
-  EXPECT_FALSE(screen().exists(By::text("By @ada")));
+  EXPECT_FALSE(screen().exists(By::text("By Ada Marsh")));
 }
 
 TEST_F(FolioDetailVCTest, TheCommentsPageListsItsCommentsOrSaysThereAreNone) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
@@ -152,6 +153,7 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
       composed = folio;
       return std::make_shared<kit::ViewController>();
     };
+    tavlin::registerAppAssets();  // the back chevron's picture
     auto screen = open(MyFoliosVCStyle::folioPost);
     settle();
     EXPECT_FALSE(this->screen().exists(By::identifier(MyFoliosVC::kAddButtonIdentifier)));
@@ -160,6 +162,13 @@ TEST_F(MyFoliosVCTest, EachStyleDoesItsOwnThingWithATappedLookbook) {
     EXPECT_EQ(composed->id, "f-1");
     driver().goBack();
     settle();
+    // The back button is the chevron picture alone, no glyph beside it.
+    const auto back = std::dynamic_pointer_cast<kit::Button>(
+        this->screen().find(By::identifier(MyFoliosVC::kMenuButtonIdentifier)));
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->currentImage());
+    EXPECT_EQ(back->currentImage(), kit::Image::named(MyFoliosVC::kBackImageName));
+    EXPECT_EQ(back->title(kit::ControlState::normal).value_or(""), "");
     this->screen().tap(By::identifier(MyFoliosVC::kMenuButtonIdentifier));  // back
     settle();
     EXPECT_EQ(navigation().topViewController(), home());

@@ -238,6 +238,38 @@ TEST_F(EditPostVCTest, APhotoPostGoesFromPickedFilesToTheTopOfTheFeed) {
   EXPECT_EQ(feed->posts().front()->byUsername, "mira");
 }
 
+TEST_F(EditPostVCTest, APublishedPostShowsFromItsTopInAFeedScrolledDown) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  json page = json::array();
+  for (int index = 0; index < 6; ++index)
+    page.push_back({{"post_id", "p" + std::to_string(index)},
+                    {"post_timestamp", 1000 - index},
+                    {"post_user_id", "u-7"},
+                    {"post_title", "Look"}});
+  server().reply("/apis/getFeed", json{{"status", "success"}, {"data", page}});
+  auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+  waitFor([&] { return feed->posts().size() == 6; });
+  settle();
+  auto& table = *feed->feedTableView();
+  screen().scroll(table, {0, 700});
+  settle();
+  ASSERT_GT(table.contentOffset().y, 600);
+  screen().tap(*feed->addPostButton());
+  settle();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  server().reply("/apis/createUserPost", editorStoredPost("p-new", "Linen day"));
+  typeCaption(*editor, "Linen day");
+  editor->postButtonTapped();
+  waitFor([&] { return feed->posts().size() == 7; });
+  settle();
+  ASSERT_EQ(feed->posts().front()->id, "p-new");
+  table.layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(table.contentOffset().y, table.rectForRow({0, 0}).minY());
+  EXPECT_TRUE(screen().exists(By::text("Linen day")));
+}
+
 TEST_F(EditPostVCTest, AFailedUploadIsOfferedAgainWithItsCaptionTagsAndPlace) {
   signIn("u-5", "mira");
   writePhoto("a.png", {600, 600});

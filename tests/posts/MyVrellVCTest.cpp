@@ -152,6 +152,52 @@ TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
   EXPECT_EQ(calls, 2);
 }
 
+// A post counts as listed by its identifier and author, through every way the list changes.
+TEST_F(MyVrellVCTest, APostIsRefusedExactlyWhileTheListHoldsItsIdentifierAndAuthor) {
+  signIn();
+  int calls = 0;
+  server().reply("/apis/getFeed", [&calls](const support::LoopbackServer::Request&) {
+    return Reply::json(++calls == 1 ? feedPage(0, 3, 1000) : feedPage(50, 2, 3000));
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 3);
+  const auto post = [](const std::string& id, std::optional<std::string> author) {
+    auto made = std::make_shared<Post>(id);
+    made->byUserID = std::move(author);
+    made->timestamp = 10;
+    return made;
+  };
+  const auto refused = [&](const std::shared_ptr<Post>& candidate) {
+    const int before = logged("post existed", "add(feedPost:)");
+    feed->add(candidate);
+    return logged("post existed", "add(feedPost:)") > before;
+  };
+  EXPECT_TRUE(refused(post("p1", "u-7")));
+  EXPECT_FALSE(refused(post("p1", "u-8"))) << "another author's post of the same identifier";
+  EXPECT_FALSE(refused(post("p9", std::nullopt)));
+  EXPECT_TRUE(refused(post("p9", std::nullopt))) << "two without author count as the same";
+  EXPECT_FALSE(refused(post("p9", ""))) << "an empty author is an author";
+
+  // A deleted post may come again.
+  kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didDeletePost,
+                                                post("p2", "u-7"));
+  settle();
+  EXPECT_FALSE(refused(post("p2", "u-7")));
+
+  // An edited post is listed as it now is.
+  auto edited = post("p0", "u-7");
+  edited->caption = "Edited";
+  kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdatePost, edited);
+  settle();
+  EXPECT_TRUE(refused(post("p0", "u-7")));
+
+  // A refresh replaces the list: only its posts count.
+  feed->refreshAllPosts();
+  waitFor([&] { return feed->posts().size() == 2; });
+  EXPECT_FALSE(refused(post("p1", "u-7")));
+  EXPECT_TRUE(refused(post("p50", "u-7")));
+}
+
 TEST_F(MyVrellVCTest, NoNextPageIsAskedForWhileARefreshReplacesTheList) {
   signIn();
   HeldReply refreshed(feedPage(100, 11, 3000));
@@ -393,6 +439,23 @@ TEST_F(MyVrellVCTest, AFailedDeleteSaysSoAndKeepsTheRow) {
   waitFor([&] { return shownAlert() != nullptr; });
   EXPECT_EQ(shownAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
   EXPECT_EQ(feed->posts().size(), 1u);
+}
+
+TEST_F(MyVrellVCTest, TheContestFeedsBackButtonIsThePictureAloneAndGoesBack) {
+  tavlin::registerAppAssets();
+  signIn("u-7");
+  server().reply("/apis/getFeed", feedPage(0, 1, 1000));
+  auto feed = showFeed(tavlin::MyVrellVCStyle::contestNoSubmission);
+  waitForPosts(*feed, 1);
+  const auto back = std::dynamic_pointer_cast<kit::Button>(
+      screen().find(support::By::identifier(MyVrellVC::kMenuIdentifier)));
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->currentImage());
+  EXPECT_EQ(back->currentImage(), kit::Image::named("back_black"));
+  EXPECT_EQ(back->title(kit::ControlState::normal).value_or(""), "");
+  screen().tap(*back);
+  settle();
+  EXPECT_EQ(navigation().topViewController(), home());
 }
 
 TEST_F(MyVrellVCTest, ContestSubmissionAsksFirstAndNeedsAContest) {

@@ -14,6 +14,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditTagAlertView.hpp"
+#include "src/posts/PostsAssets.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/ImageViewZoom.hpp"
@@ -159,6 +160,18 @@ TEST_F(PostTableCellTest, TapsReachTheHostAndTheSubmitButtonOnlyWhenShown) {
   cell->config(cell->post(), /*showSubmitToContest=*/true);
   screen().tap(*cell->submitToContestButton());
   EXPECT_EQ(recorder->taps.back(), "submit");
+}
+
+TEST_F(PostTableCellTest, CommentAndShareShowTheirRegisteredPicturesAndNoText) {
+  tavlin::registerPostsAssets();
+  auto cell = showRow(postCellSample("p1"));
+  for (const auto& [button, name] :
+       {std::pair{cell->commentButton(), PostTableCell::kCommentIconName},
+        std::pair{cell->shareButton(), PostTableCell::kShareIconName}}) {
+    ASSERT_TRUE(kit::Image::isRegistered(name)) << name;
+    EXPECT_EQ(button->currentImage(), kit::Image::named(name)) << name;
+    EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "") << name;
+  }
 }
 
 TEST_F(PostTableCellTest, ALikeChangesTheCountOnceInEveryRowShowingThePost) {

@@ -65,6 +65,20 @@ TEST_F(EmptyStateLineTest, ShowsOnlyOnceALoadHasEndedWithNothing) {
   EXPECT_EQ(line.label()->text(), "No lookbooks yet");
 }
 
+TEST_F(EmptyStateLineTest, ALineShownBeforeItsListHasAWidthIsCentredOnceItHasOne) {
+  for (const double early : {0.0, 20.0, 200.0}) {
+    auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, early, 0));
+    EmptyStateLine line;
+    line.attach(*list, "You have no Lookbooks yet.", "list.empty");
+    line.loaded(0);
+    list->setFrame({0, 0, 375, 400});
+    const kit::Rect at = line.label()->frame();
+    EXPECT_DOUBLE_EQ(at.midX(), 187.5) << "first width " << early;
+    EXPECT_GE(at.minX(), 0) << "first width " << early;
+    EXPECT_LT(at.height(), 40) << "one line, first width " << early;
+  }
+}
+
 TEST_F(EmptyStateLineTest, AFailedLoadSaysSoUntilTheNextLoadAndNeverAsAnEmptyList) {
   auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 320, 500));
   EmptyStateLine line;

@@ -256,3 +256,39 @@ TEST_F(ImageSlideViewTest, AnItemVideoPlaysWhileItsPageShowsAndPausesWhenScrolle
 }
 
 }  // namespace
+
+namespace {
+
+// A post's photos that come from the service: the page pill moves into the photo shown once
+// the picture has arrived and shows where the photo is fitted in the square.
+TEST_F(ImageSlideViewTest, ThePagePillSitsInAPhotoThatArrivesLate) {
+  const auto png = kit::Image::filled({40, 20}, kit::Color::gray())->pngData();
+  ASSERT_TRUE(png);
+  server().reply("/wide.png", support::LoopbackServer::Reply::raw(
+                                  std::string(png->begin(), png->end()), 200, "image/png"));
+  auto post = std::make_shared<tavlin::Post>("p-1");
+  for (int i = 0; i < 2; ++i) {
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    info->imageUrl = server().url("/wide.png");
+    post->imagesInfo.push_back(info);
+  }
+  auto slides = show(0);
+  slides->coverImages.reset();
+  slides->imageContentMode = kit::ContentMode::scaleAspectFit;
+  slides->post = post;
+  slides->showPageIndicator = true;
+  slides->reloadData();
+  slides->updatePageIndicator(1);
+  waitFor([&] {
+    settle();
+    const auto page = slides->cellAt(0);
+    return page && page->imageView()->image() != nullptr;
+  });
+  settle();
+  // The wide photo fills the square's width and half its height, in the middle.
+  const kit::Rect photo{0, kSlideSide / 4, kSlideSide, kSlideSide / 2};
+  const kit::Rect pill = slides->imagePageIndicatorLabel()->frame();
+  EXPECT_TRUE(photo.contains(pill)) << pill.minY() << ".." << pill.maxY();
+}
+
+}  // namespace
