@@ -1,6 +1,7 @@
 #include "platform/render/ImageSurfaces.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -319,11 +320,14 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
 
 namespace {
 
+std::atomic<std::size_t> piecesDrawnSoFar{0};
+
 // Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; none when no
 // surface could be made of it. Any thread.
 CairoSurfacePtr drawPiece(const ImageSurfaces::Piece& piece,
                           unsigned char* data,
                           const std::function<void(cairo_t*)>& draw) {
+  piecesDrawnSoFar.fetch_add(1, std::memory_order_relaxed);
   return drawnInto(CairoSurfacePtr(cairo_image_surface_create_for_data(
                        data, CAIRO_FORMAT_ARGB32, piece.width, piece.height, piece.width * 4)),
                    draw);
@@ -564,6 +568,10 @@ void ImageSurfaces::prepareMemory() {
 
 std::size_t ImageSurfaces::piecesCopied() {
   return preparedPictures().copied;
+}
+
+std::size_t ImageSurfaces::piecesDrawn() {
+  return piecesDrawnSoFar.load(std::memory_order_relaxed);
 }
 
 std::size_t ImageSurfaces::renditionsMade() {

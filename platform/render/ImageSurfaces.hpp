@@ -80,8 +80,10 @@ class ImageSurfaces {
   // Has that memory made ready off the main thread, and the worker pool started, for a window
   // that is opening.
   static void prepareMemory();
-  // How many pictures were painted from pieces asked for ahead so far.
+  // How many pictures were painted from pieces asked for ahead so far, and how many pieces were
+  // resampled (by a worker or the main thread, each copy counted).
   static std::size_t piecesCopied();
+  static std::size_t piecesDrawn();
 
   // Marks painting into a raster that is kept and copied in later frames (a view's layer): a
   // picture drawn there is drawn once, so renditions already made are used but none is made for

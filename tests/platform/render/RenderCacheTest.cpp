@@ -833,6 +833,47 @@ TEST_F(RenderCacheTest, PicturesKeptResampledAreNotResampledAheadAgain) {
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 2);
 }
 
+// A pile of two cards changing from frame to frame (painted directly): the front one covers all of
+// the back one but a band along its top, where the back card's picture does not reach. Only the
+// front card's picture is resampled, once, and by the frame itself: a lone picture is not handed
+// to the worker pool, which would draw it while the frame draws it too, and the pool is not kept
+// busy with one nobody sees.
+TEST_F(RenderCacheTest, APictureACardCoversIsNotResampledAhead) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  root->setBackgroundColor(Color::white());
+  auto done = std::make_shared<RenderCacheWorkersDone>(Rect(0, 0, 1, 1));
+  root->addSubview(done);
+  std::vector<std::shared_ptr<kit::View>> cards;
+  for (const Rect& frame : {Rect(20, 20, 160, 200), Rect(10, 40, 180, 200)}) {
+    auto card = std::make_shared<kit::View>(frame);
+    card->setBackgroundColor(Color::white());
+    card->setClipsToBounds(true);
+    auto picture = std::make_shared<kit::ImageView>(Rect(10, 50, 140, 130));
+    picture->setImage(
+        kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData()));
+    picture->setContentMode(kit::ContentMode::scaleToFill);
+    card->addSubview(picture);
+    root->addSubview(card);
+    cards.push_back(card);
+  }
+  kit::ImageSurfaces::clear();
+  kit::Renderer renderer(2);
+  renderer.render(*root);  // seen for the first time: into layers of their own
+  for (const auto& card : cards)
+    card->setBackgroundColor(Color{0.98, 0.98, 0.98, 1});
+  const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+  const std::size_t drawn = kit::ImageSurfaces::piecesDrawn();
+  done->wait = true;  // whatever the pool is given, it has drawn before the cards are reached
+  const kit::Surface frame = renderer.render(*root);
+  done->wait = false;
+  EXPECT_LE(kit::ImageSurfaces::piecesDrawn() - drawn, 1u);
+  EXPECT_EQ(kit::ImageSurfaces::piecesDrawn() - drawn, kit::ImageSurfaces::piecesCopied() - copied)
+      << "a picture resampled ahead and not shown";
+  kit::ImageSurfaces::clear();
+  EXPECT_LE(rendertest::largestChannelDifference(frame, kit::Renderer(2).render(*root)), 3);
+  kit::ImageSurfaces::clear();
+}
+
 // A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
 // views) is its decoded pixels, translucent ones too: copied as they are, never resampled, and
 // with no rendition kept beside them.
