@@ -194,6 +194,7 @@ Cache& cache() {
 }
 
 int keptPaintings = 0;
+bool layerPaintedAgain = false;  // by the innermost KeptPainting
 
 // The entry of `image`, made when missing or stale, moved to the front.
 Entry& entryOf(const Image& image) {
@@ -217,12 +218,18 @@ cairo_surface_t* ImageSurfaces::surfaceOf(const Image& image) {
   return entryOf(image).surface->cairo();
 }
 
-ImageSurfaces::KeptPainting::KeptPainting() {
+ImageSurfaces::KeptPainting::KeptPainting(bool again) : outerAgain_(layerPaintedAgain) {
   ++keptPaintings;
+  layerPaintedAgain = again;
 }
 
 ImageSurfaces::KeptPainting::~KeptPainting() {
   --keptPaintings;
+  layerPaintedAgain = outerAgain_;
+}
+
+bool ImageSurfaces::paintingLayerAgain() {
+  return keptPaintings > 0 && layerPaintedAgain;
 }
 
 bool ImageSurfaces::hasRendition(const Image& image, const Placement& placement) {
@@ -256,7 +263,7 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   std::rotate(renditions.begin(), it, it + 1);
   Rendition& r = renditions.front();
   if (!r.surface) {
-    if (keptPaintings > 0)
+    if (keptPaintings > 0 && !(layerPaintedAgain && placement.whole))
       return nullptr;
     CairoSurfacePtr surface =
         drawnInto(CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width,
