@@ -26,6 +26,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
@@ -184,6 +185,8 @@ void dragFrontCard(benchmark::State& state) {
       benchframe::BenchFrame frame;
       std::shared_ptr<kit::Touch> touch;
       int step = 0;
+      const std::size_t renditions = kit::ImageSurfaces::renditionsMade();
+      const std::size_t pieces = kit::ImageSurfaces::piecesDrawn();
       for (auto _ : state) {
         if (step == 0)
           touch = window->touchDown(start);
@@ -205,6 +208,12 @@ void dragFrontCard(benchmark::State& state) {
       state.counters["layers_painted_per_step"] =
           static_cast<double>(renderer.layersPainted()) / static_cast<double>(state.iterations());
       state.counters["step_budget_ms"] = 1000.0 / 60 / 4;
+      // Pictures resampled ahead (by the worker pool or the frame), and kept resampled.
+      state.counters["pieces_per_step"] =
+          static_cast<double>(kit::ImageSurfaces::piecesDrawn() - pieces) /
+          static_cast<double>(state.iterations());
+      state.counters["renditions_made"] =
+          static_cast<double>(kit::ImageSurfaces::renditionsMade() - renditions);
       if (deck()->clothSwipeItemStack()->topSwipeView() != card)
         state.SkipWithError("the drag swiped the card away instead of springing back");
     }

@@ -144,20 +144,20 @@ void copyByWholePixels(cairo_t* cr,
   cairo_restore(cr);
 }
 
-// Paints `surface` (the image's pixels) into `rect` of `cr`, clipped to the rect, in `tint` as a
-// mask when given. Painted as a piece resampled ahead (`asPiece`), on any thread, it is not
-// clipped (it runs on past the rect as its edge pixels do) but written over every pixel of the
-// target, and a shrunk copy it is drawn from is made for it alone (the cache's are the main
-// thread's).
+// How a picture is painted: clipped to its rect, or `whole`: not clipped (it runs on past the rect
+// as its edge pixels do) but written over every pixel of the target, to be copied through the
+// rect. A piece resampled ahead is painted whole on any thread, from a shrunk copy made for it
+// alone (the cache's are the main thread's).
+enum class PictureFill { clipped, whole, wholeOnAnyThread };
 void paintImageSurface(cairo_t* cr,
                        cairo_surface_t* surface,
                        const Image& image,
                        const Rect& rect,
                        const Color* tint,
                        double alpha,
-                       bool asPiece = false) {
+                       PictureFill fill = PictureFill::clipped) {
   cairo_save(cr);
-  if (asPiece) {
+  if (fill != PictureFill::clipped) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // every pixel is written: no blanking first
   } else {
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
@@ -182,7 +182,7 @@ void paintImageSurface(cairo_t* cr,
     const int factorY = factorFor(m.yy);
     if (factorX > 1 || factorY > 1) {
       // A piece (on any thread) and fresh painting shrink a copy of their own.
-      const bool own = asPiece || FreshPainting::active();
+      const bool own = fill == PictureFill::wholeOnAnyThread || FreshPainting::active();
       if (own)
         ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY);
       cairo_surface_t* shrunk =
@@ -406,6 +406,31 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
       return;
     }
   }
+  // Painted into a kept layer again and again at the same place (a turned card's layer, painted
+  // anew as the stamp on it fades in), a picture is copied through its rect from a rendition of
+  // its whole box, whatever pixels its edges fall in.
+  if (!fresh && ImageSurfaces::paintingLayerAgain()) {
+    ImageSurfaces::Placement whole = placement;
+    whole.whole = true;
+    const auto drawWhole = [&](cairo_t* rc) {
+      if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
+          ahead.height == box->height) {
+        copyByWholePixels(rc, aheadPixels, 0, 0, 1);
+        return;
+      }
+      setMatrixFrom(rc, m, left, top);
+      paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1,
+                        PictureFill::whole);
+    };
+    if (cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, whole, drawWhole)) {
+      cairo_save(cr);
+      cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+      cairo_clip(cr);
+      copyByWholePixels(cr, rendition, left, top, alpha);
+      cairo_restore(cr);
+      return;
+    }
+  }
   if (aheadPixels) {
     copyAhead(cr, left, top, alpha);
     return;
@@ -446,7 +471,8 @@ bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& imag
         // A surface of its own over the image's pixels (wrapped, not copied): the cache's is the
         // main thread's.
         const Surface pixels = Surface::sharing(*image);
-        paintImageSurface(rc, pixels.cairo(), *image, rect, nullptr, 1, true);
+        paintImageSurface(rc, pixels.cairo(), *image, rect, nullptr, 1,
+                          PictureFill::wholeOnAnyThread);
       });
 }
 

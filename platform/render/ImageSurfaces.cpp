@@ -1,6 +1,7 @@
 #include "platform/render/ImageSurfaces.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -193,6 +194,7 @@ Cache& cache() {
 }
 
 int keptPaintings = 0;
+bool layerPaintedAgain = false;  // by the innermost KeptPainting
 
 // The entry of `image`, made when missing or stale, moved to the front.
 Entry& entryOf(const Image& image) {
@@ -216,12 +218,18 @@ cairo_surface_t* ImageSurfaces::surfaceOf(const Image& image) {
   return entryOf(image).surface->cairo();
 }
 
-ImageSurfaces::KeptPainting::KeptPainting() {
+ImageSurfaces::KeptPainting::KeptPainting(bool again) : outerAgain_(layerPaintedAgain) {
   ++keptPaintings;
+  layerPaintedAgain = again;
 }
 
 ImageSurfaces::KeptPainting::~KeptPainting() {
   --keptPaintings;
+  layerPaintedAgain = outerAgain_;
+}
+
+bool ImageSurfaces::paintingLayerAgain() {
+  return keptPaintings > 0 && layerPaintedAgain;
 }
 
 bool ImageSurfaces::hasRendition(const Image& image, const Placement& placement) {
@@ -255,7 +263,7 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
   std::rotate(renditions.begin(), it, it + 1);
   Rendition& r = renditions.front();
   if (!r.surface) {
-    if (keptPaintings > 0)
+    if (keptPaintings > 0 && !(layerPaintedAgain && placement.whole))
       return nullptr;
     CairoSurfacePtr surface =
         drawnInto(CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width,
@@ -319,11 +327,14 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
 
 namespace {
 
+std::atomic<std::size_t> piecesDrawnSoFar{0};
+
 // Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; none when no
 // surface could be made of it. Any thread.
 CairoSurfacePtr drawPiece(const ImageSurfaces::Piece& piece,
                           unsigned char* data,
                           const std::function<void(cairo_t*)>& draw) {
+  piecesDrawnSoFar.fetch_add(1, std::memory_order_relaxed);
   return drawnInto(CairoSurfacePtr(cairo_image_surface_create_for_data(
                        data, CAIRO_FORMAT_ARGB32, piece.width, piece.height, piece.width * 4)),
                    draw);
@@ -564,6 +575,10 @@ void ImageSurfaces::prepareMemory() {
 
 std::size_t ImageSurfaces::piecesCopied() {
   return preparedPictures().copied;
+}
+
+std::size_t ImageSurfaces::piecesDrawn() {
+  return piecesDrawnSoFar.load(std::memory_order_relaxed);
 }
 
 std::size_t ImageSurfaces::renditionsMade() {

@@ -29,6 +29,9 @@ class ImageSurfaces {
     double phaseY = 0;
     int width = 0;
     int height = 0;
+    // Drawn over its whole box, past the picture's edges, to be copied through its rect; else
+    // clipped to the rect.
+    bool whole = false;
     bool operator==(const Placement&) const = default;
   };
   // The rendition of `image` at `placement`: an ARGB32 surface of the placement's box into which
@@ -36,7 +39,8 @@ class ImageSurfaces {
   // made on the second request for the same placement in a row of requests for the image (a
   // picture drawn at a place once, or moving by fractions of a pixel, is drawn directly); until
   // then, and for boxes over kMaxRenditionPixels, none. While a `KeptPainting` lives, one that
-  // is not there yet is not made either. Owned by the cache; valid until the next call.
+  // is not there yet is not made either, unless the layer is painted again and the rendition is
+  // of the whole box. Owned by the cache; valid until the next call.
   static cairo_surface_t* renditionOf(const Image& image,
                                       const Placement& placement,
                                       const std::function<void(cairo_t*)>& draw);
@@ -80,20 +84,30 @@ class ImageSurfaces {
   // Has that memory made ready off the main thread, and the worker pool started, for a window
   // that is opening.
   static void prepareMemory();
-  // How many pictures were painted from pieces asked for ahead so far.
+  // How many pictures were painted from pieces asked for ahead so far, and how many pieces were
+  // resampled (by a worker or the main thread, each copy counted).
   static std::size_t piecesCopied();
+  static std::size_t piecesDrawn();
 
   // Marks painting into a raster that is kept and copied in later frames (a view's layer): a
   // picture drawn there is drawn once, so renditions already made are used but none is made for
   // it, which would cost a resampled copy of the whole box (on fresh memory, often larger than
-  // what is shown of it) besides the raster itself. Nests.
+  // what is shown of it) besides the raster itself. Unless the layer is painted `again`: a
+  // picture painted into it again and again where it was (a turned card's layer, painted anew as
+  // the stamp on it fades in) is copied through its rect from a rendition of its whole box, made
+  // the second time the layer is painted again. Nests; the innermost holds.
   class KeptPainting {
    public:
-    KeptPainting();
+    explicit KeptPainting(bool again = false);
     ~KeptPainting();
     KeptPainting(const KeptPainting&) = delete;
     KeptPainting& operator=(const KeptPainting&) = delete;
+
+   private:
+    bool outerAgain_;
   };
+  // Whether the innermost KeptPainting that lives paints a layer again.
+  static bool paintingLayerAgain();
 
   // `image` shrunk by whole factors: each pixel the average of a `factorX` x `factorY` block of
   // the image's pixels (of fewer along its right and bottom edges, where the image's size is not a

@@ -50,6 +50,8 @@ struct ViewLayer {
   std::size_t bytes = 0;
   // Its subtree is being painted into `surface`.
   bool painting = false;
+  // Its subtree was painted into a raster before.
+  bool paintedBefore = false;
 };
 
 class LayerCache {

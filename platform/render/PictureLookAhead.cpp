@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
@@ -27,6 +28,17 @@ PixelEdges clipAtBoundsPixels(const Rect& clip, const Rect& bounds) {
           std::min(clip.maxY(), std::ceil(bounds.maxY()))};
 }
 
+// `clip` (whole device pixels) less `hole` (device pixels), as Cairo reports it: narrowed to what
+// is left when that is a band of it, rounded out to whole pixels.
+Rect clipLessHole(const Rect& clip, const std::optional<Rect>& hole) {
+  const auto band = hole ? bandLeft(clip, *hole) : std::nullopt;
+  if (!band)
+    return clip;
+  const double x0 = std::floor(band->minX());
+  const double y0 = std::floor(band->minY());
+  return Rect(x0, y0, std::ceil(band->maxX()) - x0, std::ceil(band->maxY()) - y0);
+}
+
 }  // namespace
 
 void PictureLookAhead::prepare(cairo_t* cr, View& root) {
@@ -37,19 +49,27 @@ void PictureLookAhead::prepare(cairo_t* cr, View& root) {
   if (!isUpright(m))
     return;
   pictures_.clear();
-  find(root, m, CairoGraphicsContext::deviceClipExtents(cr), true);
-  // One picture is resampled as soon by the main thread as by a worker it would wait for. The
-  // last are asked for first: the main thread draws those it reaches before a worker has started
-  // on them itself, and meets the workers about the middle.
+  find(root, m, CairoGraphicsContext::deviceClipExtents(cr), std::nullopt, true);
+  // One picture is resampled as soon by the main thread as by a worker it would wait for (and
+  // one the main thread reaches while a worker draws it is drawn twice): the pool is given the
+  // pictures only when two or more need resampling; a lone one is drawn by the main thread as it
+  // reaches it, the same way. The last are asked for first: the main thread draws those it
+  // reaches before a worker has started on them itself, and meets the workers about the middle.
   if (pictures_.size() >= 2) {
+    std::size_t asked = 0;
     for (auto p = pictures_.rbegin(); p != pictures_.rend(); ++p)
-      CairoGraphicsContext::prepareImage(p->image, p->rect, p->toDevice, p->clip);
-    ImageSurfaces::startPrepared();
+      asked += CairoGraphicsContext::prepareImage(p->image, p->rect, p->toDevice, p->clip);
+    if (asked >= 2)
+      ImageSurfaces::startPrepared();
   }
   pictures_.clear();
 }
 
-void PictureLookAhead::find(View& view, cairo_matrix_t m, Rect clip, bool isRoot) {
+void PictureLookAhead::find(View& view,
+                            cairo_matrix_t m,
+                            Rect clip,
+                            std::optional<Rect> hole,
+                            bool isRoot) {
   if (!showsAtAll(view))
     return;
   const Rect b = view.bounds();
@@ -72,23 +92,31 @@ void PictureLookAhead::find(View& view, cairo_matrix_t m, Rect clip, bool isRoot
       layer && facts_.fingerprintOf(view) == layer->fingerprint) {
     return;
   }
+  // A later sibling's cover cuts what a view seen before is painted in; one seen for the first
+  // time is painted whole, into a layer of its own.
+  if (hole && !layers_.find(view))
+    hole.reset();
+  clip = clipLessHole(clip, hole);
   // A shadowed view is painted whole (through a layer of its own), as far as its shadow reaches.
-  if (hasShadow(view))
+  if (hasShadow(view)) {
     clip = lookAheadOnDevice(m, shadowReach(view));
+    hole.reset();
+  }
   if (view.clipsToBounds()) {
     const PixelEdges cut = clipAtBoundsPixels(clip, bounds);
     if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0)
       return;
-    clip = Rect(cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
+    clip = clipLessHole(Rect(cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0), hole);
   }
   if (const auto* imageView = dynamic_cast<const ImageView*>(&view))
-    addPictureOf(*imageView, m, clip, bounds);
-  findInSubviews(view, m, clip);
+    addPictureOf(*imageView, m, clip, hole, bounds);
+  findInSubviews(view, m, clip, hole);
 }
 
 void PictureLookAhead::addPictureOf(const ImageView& imageView,
                                     const cairo_matrix_t& m,
                                     const Rect& clip,
+                                    const std::optional<Rect>& hole,
                                     const Rect& bounds) {
   auto image = imageView.displayedImage();
   if (!image || (imageView.templateTint() &&
@@ -102,18 +130,21 @@ void PictureLookAhead::addPictureOf(const ImageView& imageView,
   Rect pictureClip = clip;
   if (!imageView.clipsToBounds() && !imageView.paintsBeyondBounds() && !b.contains(rect)) {
     const PixelEdges cut = clipAtBoundsPixels(clip, bounds);
-    pictureClip =
-        Rect(cut.x0, cut.y0, std::max(0.0, cut.x1 - cut.x0), std::max(0.0, cut.y1 - cut.y0));
+    pictureClip = clipLessHole(
+        Rect(cut.x0, cut.y0, std::max(0.0, cut.x1 - cut.x0), std::max(0.0, cut.y1 - cut.y0)), hole);
   }
   if (!pictureClip.isEmpty())
     pictures_.push_back(Picture{std::move(image), rect, m, pictureClip});
 }
 
-void PictureLookAhead::findInSubviews(View& view, const cairo_matrix_t& m, const Rect& clip) {
+void PictureLookAhead::findInSubviews(View& view,
+                                      const cairo_matrix_t& m,
+                                      const Rect& clip,
+                                      const std::optional<Rect>& hole) {
   const auto& children = view.subviews();
   if (children.size() < 2 || children.size() > CoverSearch::kMaxSiblings) {
     for (const auto& child : children)
-      find(*child, m, clip, false);
+      find(*child, m, clip, hole, false);
     return;
   }
   // Which are covered is found first; the subviews are then walked in the order they are
@@ -122,10 +153,26 @@ void PictureLookAhead::findInSubviews(View& view, const cairo_matrix_t& m, const
     coverScratch_.emplace_back();
   auto& [covers, covered] = coverScratch_[depth_];
   CoverSearch::markCovered(children, covers, covered);
+  // One partly covered is painted outside the largest cover over it (or, when it does not clip,
+  // one that leaves a band of the clip), as the renderer cuts it; within a clip the cover leaves
+  // a band of, here or where a view below clips to its bounds (a card's edge past the card over
+  // it), only that band is looked into.
+  const auto largest = CoverSearch::largestCovers(children, m);
   ++depth_;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    if (!coverScratch_[depth_ - 1].second[i])
-      find(*children[i], m, clip, false);
+    if (coverScratch_[depth_ - 1].second[i])
+      continue;
+    View& child = *children[i];
+    std::optional<Rect> cover = CoverSearch::largestOverlap(largest, i, child.frame());
+    for (std::size_t j = i + 1; !cover && !child.clipsToBounds() && j < children.size(); ++j) {
+      if (largest[j] && bandLeft(clip, lookAheadOnDevice(m, *largest[j])))
+        cover = largest[j];
+    }
+    if (!cover) {
+      find(child, m, clip, hole, false);
+      continue;
+    }
+    find(child, m, clip, lookAheadOnDevice(m, *cover), false);
   }
   --depth_;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,17 +30,22 @@ class PictureLookAhead {
 
  private:
   // Finds them in `view`'s subtree, as the renderer would place it under `m` (user space to
-  // device pixels, upright), clipped to `clip` (device pixels). A subtree under a transform, or
-  // drawn from its kept layer, is passed over.
-  void find(View& view, cairo_matrix_t m, Rect clip, bool isRoot);
+  // device pixels, upright), clipped to `clip` (device pixels) less `hole` (device pixels, a later
+  // sibling's cover), if any. A subtree under a transform, or drawn from its kept layer, is
+  // passed over.
+  void find(View& view, cairo_matrix_t m, Rect clip, std::optional<Rect> hole, bool isRoot);
   // The picture `imageView` (with `bounds` its bounds on the device) shows, if any.
   void addPictureOf(const ImageView& imageView,
                     const cairo_matrix_t& m,
                     const Rect& clip,
+                    const std::optional<Rect>& hole,
                     const Rect& bounds);
   // Goes on into the subviews, but those a later sibling covers whole (a screen under the one
   // presented over it), which are not painted.
-  void findInSubviews(View& view, const cairo_matrix_t& m, const Rect& clip);
+  void findInSubviews(View& view,
+                      const cairo_matrix_t& m,
+                      const Rect& clip,
+                      const std::optional<Rect>& hole);
 
   struct Picture {
     std::shared_ptr<const Image> image;

@@ -497,7 +497,8 @@ void Renderer::paintIntoLayer(View& view,
                               const std::optional<std::pair<double, double>>& screenOffset) {
   const CairoContextPtr lc = contextOn(surface);
   cairo_set_matrix(lc.get(), &lm);
-  const ImageSurfaces::KeptPainting kept;
+  const ImageSurfaces::KeptPainting kept(layer.paintedBefore);
+  layer.paintedBefore = true;
   const LayerCache::Painting painting(layers_, view, layer);
   ++layerDepth_;
   const auto outerOffset = screenOffset_;

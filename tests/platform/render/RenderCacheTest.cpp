@@ -628,6 +628,45 @@ TEST_F(RenderCacheTest, TemplateImagesAndTurnedPicturesAreResampledEveryTime) {
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made);
 }
 
+// A tilted card (painted into a layer of its own, turned as it is laid down) whose stamp fades in
+// from frame to frame: the layer is painted anew each frame, its picture where it was, its edges
+// inside pixels. The picture is resampled into a rendition of its whole box once, the second time
+// the layer is painted again, and copied through its rect from then on, as the reference way
+// paints it.
+TEST_F(RenderCacheTest, APictureInALayerPaintedAgainWhereItWasIsResampledOnce) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 240));
+  root->setBackgroundColor(Color::white());
+  auto card = std::make_shared<kit::View>(Rect(20, 30, 150, 180));
+  card->setBackgroundColor(Color{0.95, 0.9, 0.8, 1});
+  card->setClipsToBounds(true);
+  card->layer().cornerRadius = 5;
+  root->addSubview(card);
+  auto picture = std::make_shared<kit::ImageView>(Rect(0, 0, 150, 180));
+  picture->setImage(renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1}));
+  picture->setContentMode(kit::ContentMode::scaleAspectFit);  // its top and bottom inside pixels
+  card->addSubview(picture);
+  auto stamp = std::make_shared<kit::View>(Rect(8, 12, 60, 30));
+  stamp->setBackgroundColor(Color{0.3, 0.55, 0.1, 1});
+  stamp->setAlpha(0);
+  card->addSubview(stamp);
+  kit::ImageSurfaces::clear();
+  kit::Renderer renderer(2);
+  renderer.render(*root);  // upright, into its layer
+  card->setTransform(kit::AffineTransform::rotation(0.1));
+  const std::size_t made = kit::ImageSurfaces::renditionsMade();
+  for (int frame = 1; frame <= 5; ++frame) {
+    SCOPED_TRACE(frame);
+    stamp->setAlpha(0.2 * frame);
+    const kit::Surface painted = renderer.render(*root);
+    EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + (frame >= 3 ? 1 : 0)) << "made once";
+    const auto result = rendertest::compareWithReference(
+        painted, kit::Renderer(2, kit::Renderer::Mode::reference).render(*root),
+        "turned-card-" + std::to_string(frame));
+    EXPECT_TRUE(result.matches) << result.message;
+  }
+  kit::ImageSurfaces::clear();
+}
+
 // A view of a kind of its own, which the renderer cannot tell where it paints.
 class RenderCacheAnyKind : public kit::View {
  public:
@@ -831,6 +870,47 @@ TEST_F(RenderCacheTest, PicturesKeptResampledAreNotResampledAheadAgain) {
   }
   EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 4);
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 2);
+}
+
+// A pile of two cards changing from frame to frame (painted directly): the front one covers all of
+// the back one but a band along its top, where the back card's picture does not reach. Only the
+// front card's picture is resampled, once, and by the frame itself: a lone picture is not handed
+// to the worker pool, which would draw it while the frame draws it too, and the pool is not kept
+// busy with one nobody sees.
+TEST_F(RenderCacheTest, APictureACardCoversIsNotResampledAhead) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 260));
+  root->setBackgroundColor(Color::white());
+  auto done = std::make_shared<RenderCacheWorkersDone>(Rect(0, 0, 1, 1));
+  root->addSubview(done);
+  std::vector<std::shared_ptr<kit::View>> cards;
+  for (const Rect& frame : {Rect(20, 20, 160, 200), Rect(10, 40, 180, 200)}) {
+    auto card = std::make_shared<kit::View>(frame);
+    card->setBackgroundColor(Color::white());
+    card->setClipsToBounds(true);
+    auto picture = std::make_shared<kit::ImageView>(Rect(10, 50, 140, 130));
+    picture->setImage(
+        kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData()));
+    picture->setContentMode(kit::ContentMode::scaleToFill);
+    card->addSubview(picture);
+    root->addSubview(card);
+    cards.push_back(card);
+  }
+  kit::ImageSurfaces::clear();
+  kit::Renderer renderer(2);
+  renderer.render(*root);  // seen for the first time: into layers of their own
+  for (const auto& card : cards)
+    card->setBackgroundColor(Color{0.98, 0.98, 0.98, 1});
+  const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+  const std::size_t drawn = kit::ImageSurfaces::piecesDrawn();
+  done->wait = true;  // whatever the pool is given, it has drawn before the cards are reached
+  const kit::Surface frame = renderer.render(*root);
+  done->wait = false;
+  EXPECT_LE(kit::ImageSurfaces::piecesDrawn() - drawn, 1u);
+  EXPECT_EQ(kit::ImageSurfaces::piecesDrawn() - drawn, kit::ImageSurfaces::piecesCopied() - copied)
+      << "a picture resampled ahead and not shown";
+  kit::ImageSurfaces::clear();
+  EXPECT_LE(rendertest::largestChannelDifference(frame, kit::Renderer(2).render(*root)), 3);
+  kit::ImageSurfaces::clear();
 }
 
 // A picture drawn at its own size on whole pixels (as the image cache decodes pictures for their
