@@ -391,6 +391,9 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
        }},
       {"a sign-up from the landing screen and its extras (SignUpExtraInfoVC), then signed out",
        [](AppWalk& w) {
+         // Back on the landing screen, its animation is read afresh: the choices sheet is
+         // pictured over it once it shows.
+         w.arrive<NewLoginVC>("the landing screen", landingReady);
          w.tap(By::identifier(NewLoginVC::kEmailSignUpIdentifier));
          w.arrive<kit::AlertController>("the sign-up choices");
          w.driver().tapAlertAction("Email Address");
