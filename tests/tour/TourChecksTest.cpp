@@ -91,7 +91,8 @@ class Rows : public kit::TableViewDataSource {
  public:
   explicit Rows(int count) : count_(count) {}
   int numberOfRowsInSection(kit::TableView&, int) override { return count_; }
-  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView&, const kit::IndexPath&) override {
+  std::shared_ptr<kit::TableViewCell> cellForRowAt(kit::TableView&,
+                                                   const kit::IndexPath&) override {
     auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::default_, "row");
     return cell;
   }

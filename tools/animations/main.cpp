@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ constexpr double kStroke = 1.6;
 constexpr int kGreys = 256;
 
 // Distance in points from (x, y) to the outline of a rounded rectangle.
-double roundedRectDistance(double x, double y, double left, double top, double w, double h,
-                           double r) {
+double
+roundedRectDistance(double x, double y, double left, double top, double w, double h, double r) {
   const double cx = left + w / 2, cy = top + h / 2;
   const double qx = std::abs(x - cx) - (w / 2 - r), qy = std::abs(y - cy) - (h / 2 - r);
   const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
@@ -61,8 +62,9 @@ bool onGrid(double x, double y) {
 
 bool onStack(double x, double y) {
   x -= 10, y -= 10;
-  const double d = std::min({roundedRectDistance(x, y, 5, 9, 14, 12, 2),
-                             segmentDistance(x, y, 7, 6, 17, 6), segmentDistance(x, y, 9, 3, 15, 3)});
+  const double d =
+      std::min({roundedRectDistance(x, y, 5, 9, 14, 12, 2), segmentDistance(x, y, 7, 6, 17, 6),
+                segmentDistance(x, y, 9, 3, 15, 3)});
   return d <= kStroke / 2;
 }
 
@@ -110,7 +112,15 @@ int writeFile(GifFileType* gif, const GifByteType* data, int length) {
   return static_cast<int>(std::fwrite(data, 1, length, static_cast<std::FILE*>(gif->UserData)));
 }
 
-bool drawSlowAnimation(const std::filesystem::path& path) {
+// Writes `frames` opaque frames of width x height pixels, each shown for `centiseconds` and
+// replacing the whole picture, coloured through `colours` (256 entries), looping for ever.
+bool writeGif(const std::filesystem::path& path,
+              int width,
+              int height,
+              std::vector<GifColorType> colours,
+              int frames,
+              int centiseconds,
+              const std::function<std::vector<GifPixelType>(int frame)>& drawFrameAt) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out)
     return false;
@@ -120,31 +130,34 @@ bool drawSlowAnimation(const std::filesystem::path& path) {
     std::fclose(out);
     return false;
   }
-  const auto greys = palette();
-  ColorMapObject* colours = GifMakeMapObject(kGreys, greys.data());
+  colours.resize(256, GifColorType{255, 255, 255});
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
   EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, kSide, kSide, 8, 0, colours) == GIF_OK;
+  bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
   // Loops for ever.
   const GifByteType loop[3] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
        EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
        EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
-  for (int frame = 0; ok && frame < kFrames; ++frame) {
-    // Each frame is opaque and replaces the whole picture.
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, kFrameCentiseconds, NO_TRANSPARENT_COLOR};
+  for (int frame = 0; ok && frame < frames; ++frame) {
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, centiseconds, NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
-    auto pixels = drawFrame(frame);
+    const auto pixels = drawFrameAt(frame);
     ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
              GIF_OK &&
-         EGifPutImageDesc(gif, 0, 0, kSide, kSide, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < kSide; ++y)
-      ok = EGifPutLine(gif, pixels.data() + y * kSide, kSide) == GIF_OK;
+         EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < height; ++y)
+      ok = EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data()) + y * width, width) == GIF_OK;
   }
   ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-  GifFreeMapObject(colours);
+  GifFreeMapObject(map);
   ok = std::fclose(out) == 0 && ok;
   return ok;
+}
+
+bool drawSlowAnimation(const std::filesystem::path& path) {
+  return writeGif(path, kSide, kSide, palette(), kFrames, kFrameCentiseconds, drawFrame);
 }
 
 // --- The landing screen's deck ---
@@ -344,40 +357,10 @@ std::vector<GifPixelType> drawDeckFrame(int frame, const std::vector<GifColorTyp
 }
 
 bool drawLandingAnimation(const std::filesystem::path& path) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out)
-    return false;
-  int error = 0;
-  GifFileType* gif = EGifOpen(out, writeFile, &error);
-  if (!gif) {
-    std::fclose(out);
-    return false;
-  }
   auto palette = deckPalette();
   palette.resize(256, GifColorType{255, 255, 255});
-  ColorMapObject* colours = GifMakeMapObject(256, palette.data());
-  EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, kDeckWidth, kDeckHeight, 8, 0, colours) == GIF_OK;
-  const GifByteType loop[3] = {1, 0, 0};
-  ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
-       EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
-  for (int frame = 0; ok && frame < kDeckFrames; ++frame) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, kDeckFrameCentiseconds,
-                                 NO_TRANSPARENT_COLOR};
-    GifByteType extension[4];
-    const auto length = EGifGCBToExtension(&control, extension);
-    auto pixels = drawDeckFrame(frame, palette);
-    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
-             GIF_OK &&
-         EGifPutImageDesc(gif, 0, 0, kDeckWidth, kDeckHeight, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < kDeckHeight; ++y)
-      ok = EGifPutLine(gif, pixels.data() + y * kDeckWidth, kDeckWidth) == GIF_OK;
-  }
-  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-  GifFreeMapObject(colours);
-  ok = std::fclose(out) == 0 && ok;
-  return ok;
+  return writeGif(path, kDeckWidth, kDeckHeight, palette, kDeckFrames, kDeckFrameCentiseconds,
+                  [&](int frame) { return drawDeckFrame(frame, palette); });
 }
 
 }  // namespace

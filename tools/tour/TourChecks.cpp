@@ -352,8 +352,8 @@ std::optional<Overreach> overreachOf(kit::View& view, const kit::Rect& clip) {
   if (ink < kMinOutsideInk)
     return std::nullopt;
   const double half = 0.5 / kScale;
-  return Overreach{ink, kit::Rect(x0 - half + origin->x, y0 - half + origin->y,
-                                  x1 - x0 + 2 * half, y1 - y0 + 2 * half)};
+  return Overreach{ink, kit::Rect(x0 - half + origin->x, y0 - half + origin->y, x1 - x0 + 2 * half,
+                                  y1 - y0 + 2 * half)};
 }
 
 // --- Contrast, as WCAG 2 measures it ---
@@ -472,9 +472,9 @@ std::optional<double> contrastOf(const kit::Label& label,
         under = c;
     const kit::Color ink = label.textColor();
     const double a = ink.alpha;
-    textLuminance = luminance({ink.red * a + under.red * (1 - a),
-                               ink.green * a + under.green * (1 - a),
-                               ink.blue * a + under.blue * (1 - a), 1});
+    textLuminance =
+        luminance({ink.red * a + under.red * (1 - a), ink.green * a + under.green * (1 - a),
+                   ink.blue * a + under.blue * (1 - a), 1});
   }
   std::vector<double> ratios;
   ratios.reserve(ground.size());
@@ -578,7 +578,8 @@ class Walker {
     visit(window, windowBounds_, std::nullopt, false, true, 1);
     // The on-screen keyboard is painted over everything.
     if (dynamic_cast<kit::Window*>(&window) && kit::Keyboard::isVisible())
-      covers_.push_back({&window, order_++, windowBounds_.intersection(kit::Keyboard::shownFrame())});
+      covers_.push_back(
+          {&window, order_++, windowBounds_.intersection(kit::Keyboard::shownFrame())});
   }
 
   std::vector<Finding> findings() {
@@ -651,8 +652,7 @@ class Walker {
     for (const auto* seen : buttons) {
       const auto& button = static_cast<const kit::Button&>(*seen->view);
       const auto title = button.currentTitle();
-      if (button.currentImage() && !button.imageView()->isHidden() && title &&
-          signsOnly(*title))
+      if (button.currentImage() && !button.imageView()->isHidden() && title && signsOnly(*title))
         add(button, FindingKind::doubledButton,
             "shows a picture and the title \"" + clipped(*title) + "\" beside it");
     }
@@ -672,13 +672,13 @@ class Walker {
       if (list.rows > 0 || list.visible.width() < kMinSilentListSide ||
           list.visible.height() < kMinSilentListSide || covered(list.visible, list.order))
         continue;
-      const bool worded =
-          std::any_of(shown.begin(), shown.end(),
-                      [&](const SeenText* text) {
-                        return overlapsBeyondSlack(*text->visibleInk, list.visible);
-                      }) ||
-          std::any_of(words_.begin(), words_.end(),
-                      [&](const kit::Rect& words) { return overlapsBeyondSlack(words, list.visible); });
+      const bool worded = std::any_of(shown.begin(), shown.end(),
+                                      [&](const SeenText* text) {
+                                        return overlapsBeyondSlack(*text->visibleInk, list.visible);
+                                      }) ||
+                          std::any_of(words_.begin(), words_.end(), [&](const kit::Rect& words) {
+                            return overlapsBeyondSlack(words, list.visible);
+                          });
       if (!worded)
         add(*list.view, FindingKind::silentEmptyList,
             "shows no row and no word over " + rectText(list.visible));
@@ -692,7 +692,8 @@ class Walker {
       for (bool trimmed = !pager.inScroll; trimmed;) {
         trimmed = false;
         for (const auto& cover : covers_) {
-          if (cover.order <= pager.order || !cover.visible || cover.view->isDescendantOf(*pager.view))
+          if (cover.order <= pager.order || !cover.visible ||
+              cover.view->isDescendantOf(*pager.view))
             continue;
           const kit::Rect c = *cover.visible;
           const auto common = c.intersection(page);
@@ -756,15 +757,16 @@ class Walker {
           }
         const kit::Font& font = text->label->font();
         const bool large = font.size >= 18 || (font.size >= 14 && isBold(font));
-        const double needed =
-            !onPicture ? kMinPlainGroundContrast : large ? kMinLargeTextContrast : kMinContrast;
+        const double needed = !onPicture ? kMinPlainGroundContrast
+                              : large    ? kMinLargeTextContrast
+                                         : kMinContrast;
         if (*ratio < needed) {
           char detail[200];
           std::snprintf(detail, sizeof detail,
                         " is %.2f:1 against what is painted around it (%s text on %s needs "
                         "%.1f:1)",
-                        *ratio, large ? "large" : "body", onPicture ? "a picture" : "a plain ground",
-                        needed);
+                        *ratio, large ? "large" : "body",
+                        onPicture ? "a picture" : "a plain ground", needed);
           add(*text->owner, FindingKind::lowContrast,
               "\"" + clipped(text->label->text()) + "\"" + detail);
         }
