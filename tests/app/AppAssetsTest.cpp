@@ -1,6 +1,4 @@
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/VideoDecoder.hpp"
@@ -23,8 +21,8 @@ class AppAssetsTest : public support::ScreenTestEnvironment<> {
   void TearDown() override {
     page.reset();
     ScreenTestEnvironment::TearDown();
-    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(support::eventually([] { return kit::VideoDecoder::runningWorkers() == 0; }))
+        << "a video player's thread outlived the test";
   }
   std::shared_ptr<FeaturedHeaderCollectionCell> page;
 };

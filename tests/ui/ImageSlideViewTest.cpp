@@ -1,10 +1,8 @@
 #include "src/ui/ImageSlideView.hpp"
 
 #include <memory>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/Image.hpp"
@@ -27,7 +25,8 @@ constexpr double kSlideSide = 300;
 struct ImageSlideRecorder : tavlin::ImageSlideViewDelegate {
   std::vector<int> pages, selected;
   std::vector<std::shared_ptr<kit::Image>> tapped;
-  void imageSlideViewDidTapImage(ImageSlideView&, const std::shared_ptr<kit::Image>& image) override {
+  void imageSlideViewDidTapImage(ImageSlideView&,
+                                 const std::shared_ptr<kit::Image>& image) override {
     tapped.push_back(image);
   }
   void imageSlideViewDidShowPage(ImageSlideView&, int page) override { pages.push_back(page); }
@@ -47,8 +46,8 @@ class ImageSlideViewTest : public support::ScreenTestEnvironment<> {
  protected:
   void TearDown() override {
     ScreenTestEnvironment::TearDown();
-    for (int i = 0; i < 500 && kit::VideoDecoder::runningWorkers() > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(support::eventually([] { return kit::VideoDecoder::runningWorkers() == 0; }))
+        << "a video player's thread outlived the test";
   }
   // A carousel of `count` fixed pictures on the home screen.
   std::shared_ptr<ImageSlideView> show(int count, int loop = 1) {

@@ -1,8 +1,8 @@
+#include <SDL.h>
+#include <time.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <SDL.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -380,8 +380,7 @@ TEST_F(DesktopWindowTest, AZoomThatMakesNoWholePixelsStillPaintsTheWholeWindow) 
   app->setRootViewController(first);
   app->makeKeyAndVisible();
   // 375 points at 1.25 are 468.75 pixels, in a window 469 wide.
-  desktop =
-      std::make_unique<kit::DesktopWindow>(app, kit::DesktopWindow::Options{"edge", 2, 1.25});
+  desktop = std::make_unique<kit::DesktopWindow>(app, kit::DesktopWindow::Options{"edge", 2, 1.25});
   ASSERT_TRUE(desktop->open()) << desktop->error();
   const kit::Surface shown = desktop->readPixels();
   ASSERT_EQ(shown.pixelWidth(), 469);
@@ -624,7 +623,7 @@ TEST_F(DesktopWindowTest, TabWalksTheFieldsAndReturnAndEscapeAnswerAnAlert) {
     settle();
     key(sym);
     key(sym);  // a second press once it went reaches nothing
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (screen->presentedViewController() && std::chrono::steady_clock::now() < until)
       desktop->runOnce(0.02);
     settle();

@@ -65,7 +65,8 @@ class GeneratedScene {
   void change() {
     const int count = 1 + uniform(0, 3);
     for (int i = 0; i < count && !views_.empty(); ++i) {
-      auto& view = *views_[static_cast<std::size_t>(uniform(0, static_cast<int>(views_.size()) - 1))];
+      auto& view =
+          *views_[static_cast<std::size_t>(uniform(0, static_cast<int>(views_.size()) - 1))];
       switch (uniform(0, 9)) {
         case 0:  // moved by whole points
           view.setCenter({view.center().x + uniform(-12, 12), view.center().y + uniform(-12, 12)});
@@ -113,10 +114,11 @@ class GeneratedScene {
 
  private:
   int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  // Labels' texts, widths and line limits are drawn from a sequence of their own, so that the
-  // rest of each tree, and every change, stays as the seed has always made it. (With the seed
-  // itself, plus one or two, the normal way differs from the reference way by up to 65 along the
-  // edges of a label's subtree in the third frame of seed 1016, not explained yet.)
+  // Labels' texts, widths and line limits come from a random sequence of their own, so the rest
+  // of each generated tree, and every change between its frames, is what it was before labels
+  // varied. That sequence starts at the tree's number plus three: started at plus one or two, the
+  // third frame of tree 1016 differs between the two ways by up to 65 along the edges of one
+  // label's subtree, which is not explained yet.
   int labelUniform(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(labelRandom_);
   }
@@ -149,8 +151,8 @@ class GeneratedScene {
     if (width > bounds.width())
       return frame;
     // Moved in from the right on a half point.
-    return Rect(std::min(frame.minX(), std::floor(2 * (bounds.width() - width)) / 2),
-                frame.minY(), width, frame.height());
+    return Rect(std::min(frame.minX(), std::floor(2 * (bounds.width() - width)) / 2), frame.minY(),
+                width, frame.height());
   }
 
   kit::AffineTransform randomTransform() {
@@ -240,7 +242,8 @@ TEST_P(ReferencePathTest, GeneratedTreesPaintTheSameBothWaysFrameAfterFrame) {
     kit::Renderer normal(2);
     for (int frame = 0; frame < kFramesPerCase; ++frame) {
       const kit::Surface painted = normal.render(*scene.root);
-      const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root);
+      const kit::Surface reference =
+          kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root);
       const auto result = rendertest::compareWithReference(
           painted, reference, "generated-" + std::to_string(seed) + "-" + std::to_string(frame));
       EXPECT_TRUE(result.matches) << "seed " << seed << ", frame " << frame << ": "

@@ -328,7 +328,8 @@ TEST_F(MediaPickerTest, SelectedTilesShowTheirPlaceInTheSelection) {
 TEST_F(MediaPickerTest, AnEmptyFolderSaysSo) {
   std::filesystem::remove(folder / "look.png");
   showPicker();
-  const auto line = screen().find<kit::Label>(By::identifier(kit::MediaLibraryVC::kEmptyLineIdentifier));
+  const auto line =
+      screen().find<kit::Label>(By::identifier(kit::MediaLibraryVC::kEmptyLineIdentifier));
   EXPECT_FALSE(line->isHidden());
   EXPECT_EQ(line->text(), "No photos in " + folder.string());
 }
@@ -457,8 +458,8 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     double maximum;
     bool taken;
   };
-  for (const auto& c : {Case{"list.mp4", 5, true}, Case{"clip.mkv", 5, true},
-                        Case{"clip.mkv", 0.5, false}}) {
+  for (const auto& c :
+       {Case{"list.mp4", 5, true}, Case{"clip.mkv", 5, true}, Case{"clip.mkv", 0.5, false}}) {
     SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maximum));
     kit::MediaPickerConfiguration configuration;
     configuration.libraryFolder = folder;
@@ -566,8 +567,8 @@ TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
       latch->started = true;
       latch->changed.notify_all();
       // Were the reader's going to wait for this task, the release would never come in time.
-      latch->releasedWhileRunning = latch->changed.wait_for(
-          lock, std::chrono::seconds(20), [&] { return latch->released; });
+      latch->releasedWhileRunning =
+          latch->changed.wait_for(lock, std::chrono::seconds(20), [&] { return latch->released; });
       latch->sawStop = stop.load();
       latch->finished = true;
       latch->changed.notify_all();
@@ -582,16 +583,14 @@ TEST(MediaReaderTest, GoingNeverWaitsForTheRunningTask) {
   std::unique_lock lock(latch->mutex);
   latch->released = true;
   latch->changed.notify_all();
-  ASSERT_TRUE(latch->changed.wait_for(lock, std::chrono::seconds(30),
-                                      [&] { return latch->finished; }));
+  ASSERT_TRUE(
+      latch->changed.wait_for(lock, std::chrono::seconds(30), [&] { return latch->finished; }));
   EXPECT_TRUE(latch->releasedWhileRunning);
   EXPECT_TRUE(latch->sawStop);
   EXPECT_FALSE(latch->queuedRan);
   lock.unlock();
   // The thread ends once its task has returned.
-  for (int i = 0; kit::MediaReader::runningWorkers() > before && i < 30'000; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_LE(kit::MediaReader::runningWorkers(), before);
+  EXPECT_TRUE(support::eventually([&] { return kit::MediaReader::runningWorkers() <= before; }));
 }
 
 }  // namespace
