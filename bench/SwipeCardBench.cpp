@@ -13,7 +13,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/SwipeCardView.hpp"
 #include "platform/ui/Window.hpp"
 

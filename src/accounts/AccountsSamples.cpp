@@ -4,7 +4,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/NewLoginVC.hpp"

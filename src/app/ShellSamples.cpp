@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/app/IntroVC.hpp"

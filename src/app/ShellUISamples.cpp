@@ -1,7 +1,7 @@
 #include "src/app/ShellUISamples.hpp"
 
 #include "kelbrin/HexColor.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "src/app/SendFeedbackVC.hpp"
 #include "src/app/SettingsVC.hpp"
 #include "src/model/Globals.hpp"

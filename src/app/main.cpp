@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/desktop/DesktopWindow.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/net/CurlLibrary.hpp"
-#include "platform/render/DesktopWindow.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/app/AppDelegate.hpp"
 #include "src/app/AppHooks.hpp"

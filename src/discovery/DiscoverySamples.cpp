@@ -8,7 +8,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
@@ -18,11 +18,11 @@
 #include "src/model/ClothItemCategory.hpp"
 #include "src/model/ClothStore.hpp"
 #include "src/model/Comment.hpp"
-#include "src/model/Designer.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/model/Designer.hpp"
+#include "src/model/ReviewStatus.hpp"
 #include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
-#include "src/model/ReviewStatus.hpp"
 
 namespace tavlin {
 

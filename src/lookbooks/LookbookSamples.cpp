@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"

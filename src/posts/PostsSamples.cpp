@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"

@@ -7,7 +7,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/RewardService.hpp"

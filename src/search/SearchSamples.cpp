@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/model/ClothItem.hpp"

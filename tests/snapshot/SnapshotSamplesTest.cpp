@@ -8,7 +8,7 @@
 
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/snapshot/Samples.hpp"

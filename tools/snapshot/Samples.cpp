@@ -1,7 +1,7 @@
 #include "tools/snapshot/Samples.hpp"
 
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"

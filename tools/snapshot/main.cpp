@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/DesktopWindow.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/render/DesktopWindow.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "tools/snapshot/Samples.hpp"
 

@@ -16,10 +16,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/desktop/DesktopWindow.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ControlPainter.hpp"
-#include "platform/render/DesktopWindow.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/AlertController.hpp"

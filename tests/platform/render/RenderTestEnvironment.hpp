@@ -3,7 +3,7 @@
 // the snapshots run: layout and painting then shape text the same way.
 
 #include "platform/render/PangoTextMeasure.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace rendertest {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/render/SdlAudioOutput.hpp"
+#include "platform/desktop/SdlAudioOutput.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/render/DesktopWindow.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/desktop/DesktopWindow.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/SwipeCardView.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 

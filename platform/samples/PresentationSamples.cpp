@@ -7,7 +7,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/BrowserViewController.hpp"

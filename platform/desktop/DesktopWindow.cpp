@@ -1,4 +1,4 @@
-#include "platform/render/DesktopWindow.hpp"
+#include "platform/desktop/DesktopWindow.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -21,13 +21,13 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/desktop/SdlAudioOutput.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/SdlAudioOutput.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
@@ -36,6 +36,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace kit {
 

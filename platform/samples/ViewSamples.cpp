@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Button.hpp"

@@ -1,4 +1,4 @@
-#include "platform/render/SdlAudioOutput.hpp"
+#include "platform/desktop/SdlAudioOutput.hpp"
 
 #include <SDL.h>
 

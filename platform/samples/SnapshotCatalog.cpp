@@ -1,4 +1,4 @@
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 
 #include <algorithm>
 

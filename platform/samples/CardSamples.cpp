@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDelegateWaterfallLayout.hpp"
 #include "platform/ui/CollectionViewWaterfallLayout.hpp"

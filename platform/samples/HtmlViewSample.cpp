@@ -2,7 +2,7 @@
 // a picture handed in by the delegate; its script and its remote picture show nothing.
 
 #include "platform/render/BitmapContext.hpp"
-#include "platform/render/SnapshotCatalog.hpp"
+#include "platform/samples/SnapshotCatalog.hpp"
 #include "platform/ui/HtmlView.hpp"
 
 namespace kit {
