@@ -60,8 +60,16 @@ bool MyFoliosVC::shouldShowNewLookbookJourney() {
 
 void MyFoliosVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<MyFoliosVC>();
   view()->setBackgroundColor(kit::Color::white(0.96));
+  buildNavBar();
+  buildFolioGrid();
+  buildNewLookbookJourneyOverlay();
+  observeFolioChanges();
+  viewDidLayoutSubviews();
+}
+
+void MyFoliosVC::buildNavBar() {
+  const auto self = sharedAs<MyFoliosVC>();
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
@@ -69,6 +77,7 @@ void MyFoliosVC::viewDidLoad() {
   titleLabel_->setText("MY LOOKBOOKS");
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
+  titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
   menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "\u2630");
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
@@ -76,6 +85,19 @@ void MyFoliosVC::viewDidLoad() {
   addButton_ = myFoliosBarButton(kAddButtonIdentifier, "+");
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
+  if (style != MyFoliosVCStyle::liveInMainTabBC) {
+    // The back chevron is the picture alone.
+    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
+    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
+  }
+  if (style == MyFoliosVCStyle::folioPost)
+    addButton_->setAlpha(0);
+  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               UIUtil::screenSide(), 4, kit::Color::black());
+}
+
+void MyFoliosVC::buildFolioGrid() {
+  const auto self = sharedAs<MyFoliosVC>();
   folioCollectionView_ = std::make_shared<kit::CollectionView>(
       kit::Rect(), std::make_shared<kit::CollectionViewFlowLayout>());
   folioCollectionView_->accessibilityIdentifier = kFolioCollectionViewIdentifier;
@@ -83,6 +105,13 @@ void MyFoliosVC::viewDidLoad() {
   view()->addSubview(folioCollectionView_);
   view()->bringSubviewToFront(*navBarView_);
   emptyLine_.attach(*folioCollectionView_, kEmptyText, kEmptyIdentifier);
+  folioCollectionView_->setDelegate(self);
+  folioCollectionView_->setDataSource(self);
+  folioCollectionView_->registerCell<ClothItemCollectionCell>(
+      ClothItemCollectionCell::kReuseIdentifier);
+}
+
+void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
@@ -109,30 +138,15 @@ void MyFoliosVC::viewDidLoad() {
   pointRightImageView_->setTextAlignment(kit::TextAlignment::right);
   overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
-  overlayTap->addTarget(self, &MyFoliosVC::newLookbookJourneyOverlayTapped);
+  overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);
   view()->addSubview(overlay_);
-
-  // 1
-  if (style != MyFoliosVCStyle::liveInMainTabBC) {
-    // The back chevron is the picture alone.
-    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
-  }
-  if (style == MyFoliosVCStyle::folioPost)
-    addButton_->setAlpha(0);
-  // 2, 3, 4. The introduction is about the add button: a list without one shows none.
+  // The introduction is about the add button: a list without one shows none.
   const bool hasAddButton = style != MyFoliosVCStyle::folioPost;
   overlay_->setAlpha(hasAddButton && shouldShowNewLookbookJourney() ? 1 : 0);
-  titleLabel_->setTextColor(accentColor);
-  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               UIUtil::screenSide(), 4, kit::Color::black());
-  // 5
-  folioCollectionView_->setDelegate(self);
-  folioCollectionView_->setDataSource(self);
-  folioCollectionView_->registerCell<ClothItemCollectionCell>(
-      ClothItemCollectionCell::kReuseIdentifier);
-  // 6
+}
+
+void MyFoliosVC::observeFolioChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(center.addObserver(
       NotificationName::didAddNewFolio, nullptr, [this](const kit::Notification& n) {
@@ -158,7 +172,6 @@ void MyFoliosVC::viewDidLoad() {
   observers_.push_back(
       center.addObserver(NotificationName::didDeleteFolioItem, nullptr,
                          [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
-  viewDidLayoutSubviews();
 }
 
 void MyFoliosVC::viewDidLayoutSubviews() {
