@@ -141,6 +141,14 @@ class EditFolioVC : public kit::ViewController,
   void textFieldDidEndEditing(kit::TextField& textField) override;
 
  private:
+  // The parts of the screen, built in this order when it loads.
+  void buildStatusBar();
+  void buildCarouselContainer();
+  void buildNavBar();
+  void buildTitleRows();
+  void buildItemGrid();
+  void buildEditTitleOverlay();
+
   void afterChange();
   void mirror();
   void saveDidFinish(FolioEditSession::SaveResult result, std::optional<std::string> message);
