@@ -16,6 +16,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
@@ -27,12 +28,6 @@
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
-
-namespace {
-
-constexpr double kAddItemsGridSpacing = 4;
-
-}  // namespace
 
 AddItemsVC::AddItemsVC() = default;
 AddItemsVC::~AddItemsVC() = default;
@@ -249,7 +244,7 @@ void AddItemsVC::didSelectItemAt(kit::CollectionView& collectionView, const kit:
 std::optional<kit::Size> AddItemsVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                    kit::CollectionViewLayout&,
                                                    const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) / 2);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   const double text = numberOfTitleLabel >= 1 ? numberOfTitleLabel * 20.0 + 8 : 0;
   return kit::Size(width, width * ClothItemCollectionCell::kPictureHeightRatio + text);
 }
@@ -257,20 +252,19 @@ std::optional<kit::Size> AddItemsVC::sizeForItemAt(kit::CollectionView& collecti
 std::optional<kit::EdgeInsets> AddItemsVC::insetForSectionAt(kit::CollectionView&,
                                                              kit::CollectionViewLayout&,
                                                              int) {
-  return kit::EdgeInsets{kAddItemsGridSpacing, kAddItemsGridSpacing, kAddItemsGridSpacing,
-                         kAddItemsGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> AddItemsVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                  kit::CollectionViewLayout&,
                                                                  int) {
-  return kAddItemsGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> AddItemsVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                       kit::CollectionViewLayout&,
                                                                       int) {
-  return kAddItemsGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<kit::Size> AddItemsVC::referenceSizeForHeaderInSection(kit::CollectionView&,

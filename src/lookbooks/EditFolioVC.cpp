@@ -361,15 +361,14 @@ std::shared_ptr<kit::CollectionViewCell> EditFolioVC::cellForItemAt(
 std::optional<kit::Size> EditFolioVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                     kit::CollectionViewLayout&,
                                                     const kit::IndexPath&) {
-  const double side =
-      std::max(0.0, (collectionView.frame().width() - 6 * kGridSpacing) / kGridColumns);
+  const double side = LookbookGrid::cardWidth(collectionView.frame().width(), kGridColumns);
   return kit::Size(side, side);
 }
 
 std::optional<kit::EdgeInsets> EditFolioVC::insetForSectionAt(kit::CollectionView&,
                                                               kit::CollectionViewLayout&,
                                                               int) {
-  return kit::EdgeInsets{kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> EditFolioVC::minimumLineSpacingForSectionAt(kit::CollectionView&,

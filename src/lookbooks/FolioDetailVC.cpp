@@ -24,6 +24,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -44,7 +45,6 @@ kit::Size folioDetailScreenSize() {
   return kit::Screen::main().bounds().size;
 }
 
-constexpr double kFolioDetailGridSpacing = 4;
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
 // The caption's panel: its margins around the texts and its distance from the picture's edges.
@@ -490,7 +490,7 @@ void FolioDetailVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& 
 std::optional<kit::Size> FolioDetailVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                       kit::CollectionViewLayout&,
                                                       const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) * 0.5);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   return kit::Size(width, width + 48);
 }
 
@@ -499,20 +499,19 @@ std::optional<kit::EdgeInsets> FolioDetailVC::insetForSectionAt(kit::CollectionV
                                                                 int section) {
   kelbrin::Log::log("section: " + std::to_string(section), kelbrin::Log::Level::trace,
                     "collectionView(_:layout:insetForSectionAt:)");
-  return kit::EdgeInsets{kFolioDetailGridSpacing, kFolioDetailGridSpacing, kFolioDetailGridSpacing,
-                         kFolioDetailGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> FolioDetailVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                     kit::CollectionViewLayout&,
                                                                     int) {
-  return kFolioDetailGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> FolioDetailVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                          kit::CollectionViewLayout&,
                                                                          int) {
-  return kFolioDetailGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 int FolioDetailVC::numberOfRowsInSection(kit::TableView& table, int) {

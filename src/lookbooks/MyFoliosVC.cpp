@@ -19,6 +19,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
@@ -34,8 +35,6 @@
 namespace tavlin {
 
 namespace {
-
-constexpr double kMyFoliosGridSpacing = 4;
 
 std::shared_ptr<kit::Button> myFoliosBarButton(const char* identifier, const std::string& title) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -295,27 +294,26 @@ void MyFoliosVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& pat
 std::optional<kit::Size> MyFoliosVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                    kit::CollectionViewLayout&,
                                                    const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) * 0.5);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   return kit::Size(width, width * 1.15 + 28);
 }
 
 std::optional<kit::EdgeInsets> MyFoliosVC::insetForSectionAt(kit::CollectionView&,
                                                              kit::CollectionViewLayout&,
                                                              int) {
-  return kit::EdgeInsets{kMyFoliosGridSpacing, kMyFoliosGridSpacing, kMyFoliosGridSpacing,
-                         kMyFoliosGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> MyFoliosVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                  kit::CollectionViewLayout&,
                                                                  int) {
-  return kMyFoliosGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> MyFoliosVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                       kit::CollectionViewLayout&,
                                                                       int) {
-  return kMyFoliosGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 void MyFoliosVC::selectFolioItem(int row) {
