@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
+#include "src/lookbooks/SideMenu.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -364,14 +365,7 @@ void FavoritesVC::searchButtonTapped(kit::Button&) {
 
 void FavoritesVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  auto drawer = kit::DrawerController::drawerOf(*this);
-  if (!drawer) {
-    // Opened from the side menu: the menu is still open beneath.
-    goBack(*this, true);
-    return;
-  }
-  if (drawer->openedSide() == kit::DrawerSide::none)
-    drawer->open(kit::DrawerSide::left, true);
+  openSideMenuOrGoBack(*this);
 }
 
 void FavoritesVC::refresh(const std::shared_ptr<DazzoableView>& deck,

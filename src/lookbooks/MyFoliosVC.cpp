@@ -8,7 +8,6 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
-#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
@@ -21,6 +20,7 @@
 #include "src/lookbooks/FolioDetailVC.hpp"
 #include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
+#include "src/lookbooks/SideMenu.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -390,14 +390,7 @@ void MyFoliosVC::menuButtonTapped(kit::Button&) {
     goBack(*this, true);
     return;
   }
-  auto drawer = kit::DrawerController::drawerOf(*this);
-  if (!drawer) {
-    // Opened from the side menu, the list lies over the drawer: the menu is still open beneath.
-    goBack(*this, true);
-    return;
-  }
-  if (drawer->openedSide() == kit::DrawerSide::none)
-    drawer->open(kit::DrawerSide::left, true);
+  openSideMenuOrGoBack(*this);
 }
 
 void MyFoliosVC::newLookbookJourneyOverlayTapped(kit::GestureRecognizer& recognizer) {
