@@ -24,6 +24,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/BackButton.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -78,11 +79,7 @@ void AddItemsVC::buildNavBar() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = makeBackButton(kBackButtonIdentifier);
   backButton_->addTarget(self, &AddItemsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(backButton_);
   searchButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);

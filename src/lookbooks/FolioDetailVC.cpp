@@ -33,6 +33,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/BackButton.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -121,11 +122,7 @@ void FolioDetailVC::buildCarouselContainer() {
 
 void FolioDetailVC::buildHeaderButtons() {
   const auto self = sharedAs<FolioDetailVC>();
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = makeBackButton(kBackButtonIdentifier);
   backButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
