@@ -8,7 +8,6 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
@@ -34,6 +33,7 @@
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/BackButton.hpp"
+#include "src/ui/IconBacking.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -57,17 +57,7 @@ constexpr double kCaptionCountHeight = 16;
 // The light disc behind the buttons over the pictures, as on the item screen: as large as a
 // button, the disc centred, so the grey back sign and the edit sign show on dark pictures.
 std::shared_ptr<kit::Image> folioDetailButtonDisc() {
-  static const auto image = [] {
-    constexpr double kDiameter = 36;
-    const double inset = (kFolioDetailButtonSide - kDiameter) / 2;
-    kit::BitmapContext bitmap({kFolioDetailButtonSide, kFolioDetailButtonSide}, false, 2);
-    kit::GraphicsContext& g = bitmap.context();
-    g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
-    g.beginPath();
-    g.addEllipse(kit::Rect(inset, inset, kDiameter, kDiameter));
-    g.fillPath();
-    return bitmap.image();
-  }();
+  static const auto image = makeIconBacking({kFolioDetailButtonSide, kFolioDetailButtonSide});
   return image;
 }
 

@@ -1,0 +1,19 @@
+#include "src/ui/IconBacking.hpp"
+
+#include "platform/render/BitmapContext.hpp"
+
+namespace tavlin {
+
+std::shared_ptr<kit::Image> makeIconBacking(kit::Size buttonSize) {
+  constexpr double kDiameter = 36;
+  kit::BitmapContext bitmap(buttonSize, false, 2);
+  kit::GraphicsContext& g = bitmap.context();
+  g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
+  g.beginPath();
+  g.addEllipse(kit::Rect((buttonSize.width - kDiameter) / 2, (buttonSize.height - kDiameter) / 2,
+                         kDiameter, kDiameter));
+  g.fillPath();
+  return bitmap.image();
+}
+
+}  // namespace tavlin
