@@ -19,7 +19,7 @@
 #include "src/model/Globals.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/Screens.hpp"
-#include "src/ui/IconBacking.hpp"
+#include "src/ui/BarButtons.hpp"
 
 namespace tavlin {
 
@@ -40,7 +40,7 @@ constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"Details", "Comm
 // The light disc behind the icons over the item's pictures (back, share, view style), so that
 // the grey icons stay visible on dark pictures; as large as the buttons, the disc centred.
 std::shared_ptr<kit::Image> iconBacking() {
-  static const auto image = makeIconBacking({44, ClothItemDetailVC::EXPAND_TOP_OFFSET});
+  static const auto image = BarButtons::discBacking({44, ClothItemDetailVC::EXPAND_TOP_OFFSET});
   return image;
 }
 

@@ -24,7 +24,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
-#include "src/ui/BackButton.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -79,7 +79,7 @@ void AddItemsVC::buildNavBar() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
-  backButton_ = makeBackButton(kBackButtonIdentifier);
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->addTarget(self, &AddItemsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(backButton_);
   searchButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);

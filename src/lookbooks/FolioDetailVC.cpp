@@ -32,8 +32,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
-#include "src/ui/BackButton.hpp"
-#include "src/ui/IconBacking.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -57,7 +56,8 @@ constexpr double kCaptionCountHeight = 16;
 // The light disc behind the buttons over the pictures, as on the item screen: as large as a
 // button, the disc centred, so the grey back sign and the edit sign show on dark pictures.
 std::shared_ptr<kit::Image> folioDetailButtonDisc() {
-  static const auto image = makeIconBacking({kFolioDetailButtonSide, kFolioDetailButtonSide});
+  static const auto image =
+      BarButtons::discBacking({kFolioDetailButtonSide, kFolioDetailButtonSide});
   return image;
 }
 
@@ -112,7 +112,7 @@ void FolioDetailVC::buildCarouselContainer() {
 
 void FolioDetailVC::buildHeaderButtons() {
   const auto self = sharedAs<FolioDetailVC>();
-  backButton_ = makeBackButton(kBackButtonIdentifier);
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
