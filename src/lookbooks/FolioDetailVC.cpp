@@ -78,8 +78,7 @@ void FolioDetailVC::viewDidLoad() {
   buildPageIndicator();
   buildDetailView();
   buildPages();
-  // The pages fill the screen's longer side below the status bar, the detail's top offset and the
-  // tab bar, above the tab bar of the screen's host.
+  // The pages' height follows the screen's longer side, less the tab bar of the screen's host.
   const auto tabBarController = this->tabBarController();
   const double hostTabBar = tabBarController && tabBarController->tabBar()
                                 ? tabBarController->tabBar()->frame().height()
@@ -89,7 +88,7 @@ void FolioDetailVC::viewDidLoad() {
   observeFolioChanges();
   viewDidLayoutSubviews();
   // The items page shows first, with the first tab marked until the pages move; the pages tell
-  // the screen of their scrolling only from there on.
+  // the screen of their scrolling only from then on.
   pageScrollView_->setContentOffset(kit::Point(UIUtil::screenSide(), 0));
   pageScrollView_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(sharedAs<FolioDetailVC>()));
