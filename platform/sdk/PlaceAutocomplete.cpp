@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
 
 namespace kit {
@@ -49,7 +50,7 @@ std::vector<Place> PlaceAutocompleteViewController::predictions(const std::strin
 }
 
 void PlaceAutocompleteViewController::loadView() {
-  auto root = std::make_shared<View>(Rect{0, 0, 375, 812});
+  auto root = std::make_shared<View>(Screen::main().bounds());
   root->setBackgroundColor(Color::white());
   setView(root);
 }

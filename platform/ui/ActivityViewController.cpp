@@ -50,6 +50,12 @@ std::optional<std::string> firstWebAddress(const std::vector<ActivityItem>& item
   return std::nullopt;
 }
 
+// Finds the sheet while it lives, without keeping it alive: what its views' handlers hold.
+auto sheetWhileAlive(ActivityViewController& sheet) {
+  std::weak_ptr<Object> weak = sheet.weak_from_this();
+  return [weak] { return std::static_pointer_cast<ActivityViewController>(weak.lock()); };
+}
+
 }  // namespace
 
 const std::vector<ActivityViewController::Share>& ActivityViewController::shares() {
@@ -86,11 +92,21 @@ std::string ActivityViewController::titleOf(const std::string& activityType) {
 }
 
 void ActivityViewController::loadView() {
-  std::weak_ptr<Object> weak = weak_from_this();
-  const auto self = [weak] {
-    return std::static_pointer_cast<ActivityViewController>(weak.lock());
-  };
   const bool popover = modalPresentationStyle == ModalPresentationStyle::popover;
+  auto root = makeBackdrop(popover);
+  buildCard(*root, popover);
+  buildPreview();
+  buildRows();
+  if (popover) {
+    const double rows = static_cast<double>(availableActivityTypes().size() + 1);
+    preferredContentSize = {kPopoverWidth, kPreviewHeight + rows * kRowHeight};
+  }
+  setView(root);
+  layout();
+}
+
+std::shared_ptr<View> ActivityViewController::makeBackdrop(bool popover) {
+  const auto self = sheetWhileAlive(*this);
   auto root = std::make_shared<ContainerView>(Screen::main().bounds(), [self] {
     if (auto sheet = self())
       sheet->layout();
@@ -103,14 +119,19 @@ void ActivityViewController::loadView() {
         sheet->chooseActivity(std::nullopt);
     }));
   }
+  return root;
+}
 
+void ActivityViewController::buildCard(View& root, bool popover) {
   card_ = std::make_shared<Card>();
   card_->accessibilityIdentifier = kCardIdentifier;
   card_->setBackgroundColor(Color::white());
   card_->layer().cornerRadius = popover ? 0 : 14;
   card_->setClipsToBounds(true);
-  root->addSubview(card_);
+  root.addSubview(card_);
+}
 
+void ActivityViewController::buildPreview() {
   // What is shared: the first picture beside the first text, and the first address below it.
   std::shared_ptr<Image> picture;
   std::string text;
@@ -146,35 +167,33 @@ void ActivityViewController::loadView() {
   subtitle->setLineBreakMode(LineBreakMode::byTruncatingMiddle);
   subtitle->setTag(3);
   card_->addSubview(subtitle);
+}
 
-  const auto addRow = [&](const std::string& rowTitle, std::optional<std::string> activity,
-                          bool bold) {
-    auto rule = std::make_shared<View>();
-    rule->setBackgroundColor(kRuleColor);
-    rule->setTag(10);
-    card_->addSubview(rule);
-    auto row = std::make_shared<Button>(Rect(), ButtonType::system);
-    row->setTitle(rowTitle, ControlState::normal);
-    if (bold)
-      row->titleLabel()->setFont(Font::boldSystemFont(17));
-    row->setTag(11);
-    row->addAction(ControlEvent::touchUpInside, [self, activity](Control&) {
-      if (auto sheet = self())
-        sheet->chooseActivity(activity);
-    });
-    card_->addSubview(row);
-    return row;
-  };
+void ActivityViewController::buildRows() {
   for (const auto& type : availableActivityTypes())
     addRow(titleOf(type), type, false)->accessibilityIdentifier = type;
   addRow("Cancel", std::nullopt, true)->accessibilityIdentifier = kCancelButtonIdentifier;
+}
 
-  if (popover) {
-    const double rows = static_cast<double>(availableActivityTypes().size() + 1);
-    preferredContentSize = {kPopoverWidth, kPreviewHeight + rows * kRowHeight};
-  }
-  setView(root);
-  layout();
+std::shared_ptr<Button> ActivityViewController::addRow(const std::string& rowTitle,
+                                                       std::optional<std::string> activity,
+                                                       bool bold) {
+  const auto self = sheetWhileAlive(*this);
+  auto rule = std::make_shared<View>();
+  rule->setBackgroundColor(kRuleColor);
+  rule->setTag(10);
+  card_->addSubview(rule);
+  auto row = std::make_shared<Button>(Rect(), ButtonType::system);
+  row->setTitle(rowTitle, ControlState::normal);
+  if (bold)
+    row->titleLabel()->setFont(Font::boldSystemFont(17));
+  row->setTag(11);
+  row->addAction(ControlEvent::touchUpInside, [self, activity](Control&) {
+    if (auto sheet = self())
+      sheet->chooseActivity(activity);
+  });
+  card_->addSubview(row);
+  return row;
 }
 
 void ActivityViewController::layout() {

@@ -66,6 +66,16 @@ class ActivityViewController : public ViewController {
   void viewWillAppear(bool animated) override;
 
  private:
+  // The parts of the sheet, built in this order when it loads: the dimmed backdrop (on the phone)
+  // that cancels when tapped, the card on it, what is shared at the card's top, and a row for
+  // each activity and Cancel.
+  std::shared_ptr<View> makeBackdrop(bool popover);
+  void buildCard(View& root, bool popover);
+  void buildPreview();
+  void buildRows();
+  std::shared_ptr<Button> addRow(const std::string& rowTitle,
+                                 std::optional<std::string> activity,
+                                 bool bold);
   static std::string titleOf(const std::string& activityType);
   Share* record();
   void layout();

@@ -101,7 +101,7 @@ void MediaLibraryVC::loadView() {
   auto layout = std::make_shared<CollectionViewFlowLayout>();
   layout->minimumLineSpacing = kSpacing;
   layout->minimumInteritemSpacing = kSpacing;
-  grid_ = std::make_shared<CollectionView>(Rect{0, 0, 375, 812}, layout);
+  grid_ = std::make_shared<CollectionView>(Screen::main().bounds(), layout);
   grid_->accessibilityIdentifier = MediaPicker::kLibraryGridIdentifier;
   grid_->setBackgroundColor(Color::white());
   grid_->alwaysBounceVertical = true;

@@ -19,6 +19,7 @@
 #include "src/model/Globals.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/BarButtons.hpp"
 
 namespace tavlin {
 
@@ -39,18 +40,7 @@ constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"Details", "Comm
 // The light disc behind the icons over the item's pictures (back, share, view style), so that
 // the grey icons stay visible on dark pictures; as large as the buttons, the disc centred.
 std::shared_ptr<kit::Image> iconBacking() {
-  static const auto image = [] {
-    const kit::Size size{44, ClothItemDetailVC::EXPAND_TOP_OFFSET};
-    constexpr double kDiameter = 36;
-    kit::BitmapContext bitmap(size, false, 2);
-    kit::GraphicsContext& g = bitmap.context();
-    g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
-    g.beginPath();
-    g.addEllipse(kit::Rect((size.width - kDiameter) / 2, (size.height - kDiameter) / 2, kDiameter,
-                           kDiameter));
-    g.fillPath();
-    return bitmap.image();
-  }();
+  static const auto image = BarButtons::discBacking({44, ClothItemDetailVC::EXPAND_TOP_OFFSET});
   return image;
 }
 

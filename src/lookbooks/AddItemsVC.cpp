@@ -16,6 +16,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FeaturedCategory.hpp"
@@ -23,16 +24,11 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
-
-namespace {
-
-constexpr double kAddItemsGridSpacing = 4;
-
-}  // namespace
 
 AddItemsVC::AddItemsVC() = default;
 AddItemsVC::~AddItemsVC() = default;
@@ -52,11 +48,28 @@ std::shared_ptr<kit::CollectionView> AddItemsVC::makeGrid(const char* identifier
 
 void AddItemsVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<AddItemsVC>();
   view()->setBackgroundColor(kit::Color::white());
+  buildStatusBar();
+  buildNavBar();
+  buildTabs();
+  favoriteObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdateFavoriteClothItem, nullptr,
+      [this](const kit::Notification& notification) { didUpdateFavoriteClothItem(notification); });
+  buildPages();
+  viewDidLayoutSubviews();
+  buildEmptyLines();
+  loadFavorites();
+  loadCategories();
+}
+
+void AddItemsVC::buildStatusBar() {
   statusBarView_ = std::make_shared<kit::View>();
   statusBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(statusBarView_);
+}
+
+void AddItemsVC::buildNavBar() {
+  const auto self = sharedAs<AddItemsVC>();
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
@@ -64,12 +77,9 @@ void AddItemsVC::viewDidLoad() {
   titleLabel_->setText("ADD ITEMS");
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
+  titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->addTarget(self, &AddItemsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(backButton_);
   searchButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -79,9 +89,12 @@ void AddItemsVC::viewDidLoad() {
   searchButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
   searchButton_->addTarget(self, &AddItemsVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(searchButton_);
+}
+
+void AddItemsVC::buildTabs() {
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"FAVORITES", "ALL ITEMS", "TRAY"}, kTabPrefix);
-  tabBarView_->connect(self, &AddItemsVC::tabBarButtonTapped);
+  tabBarView_->connect(sharedAs<AddItemsVC>(), &AddItemsVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
@@ -90,37 +103,33 @@ void AddItemsVC::viewDidLoad() {
   tabFollower_.tabPageOffset = PagedTabs::pageOffset;
   view()->addSubview(pageScrollView_);
   view()->bringSubviewToFront(*tabBarView_);
-
-  // 1.2
-  favoriteObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
-      NotificationName::didUpdateFavoriteClothItem, nullptr,
-      [this](const kit::Notification& notification) { didUpdateFavoriteClothItem(notification); });
-  // 1.4
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
-  // 1.5
-  titleLabel_->setTextColor(accentColor);
   tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
-  // 1.6
+}
+
+void AddItemsVC::buildPages() {
   favoriteCollectionView_ = makeGrid(kFavoriteCollectionViewIdentifier);
   allItemsVC_ = std::make_shared<AllItemsVC>();
-  allItemsVC_->setDelegate(self);
+  allItemsVC_->setDelegate(sharedAs<AddItemsVC>());
   allItemsVC_->tableView()->registerCell<kit::TableViewCell>(kCategoryCellIdentifier);
   addChild(allItemsVC_);
   pageScrollView_->addSubview(allItemsVC_->view());
   allItemsVC_->didMove(this);
   folioTrayCollectionView_ = makeGrid(kFolioTrayCollectionViewIdentifier);
-  pageScrollView_->setDelegate(self);
-  viewDidLayoutSubviews();
+  pageScrollView_->setDelegate(sharedAs<AddItemsVC>());
+}
 
+void AddItemsVC::buildEmptyLines() {
   favoritesEmptyLine_.attach(*favoriteCollectionView_, kNoFavoritesText, kFavoritesEmptyIdentifier);
   categoriesEmptyLine_.attach(*allItemsVC_->tableView(), kNoCategoriesText,
                               kCategoriesEmptyIdentifier);
   trayEmptyLine_.attach(*folioTrayCollectionView_, kEmptyTrayText, kTrayEmptyIdentifier);
   trayEmptyLine_.loaded(folioTrayClothItems_.size());
+}
 
-  // 1.7
+void AddItemsVC::loadFavorites() {
   if (currentUser) {
     ClothItemService::getFavoritedItemList(
         currentUser->id, replies_.wrap([this](auto, auto, bool, auto, auto items) {
@@ -133,7 +142,9 @@ void AddItemsVC::viewDidLoad() {
   } else {
     favoritesEmptyLine_.loaded(favoriteClothItems_.size());
   }
-  // 1.8
+}
+
+void AddItemsVC::loadCategories() {
   FolioItemService::getClothItemCategories(
       replies_.wrap([this](auto, auto, bool, auto categories, auto) {
         clothItemCateories_ = std::move(categories);
@@ -230,7 +241,7 @@ void AddItemsVC::didSelectItemAt(kit::CollectionView& collectionView, const kit:
 std::optional<kit::Size> AddItemsVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                    kit::CollectionViewLayout&,
                                                    const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) / 2);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   const double text = numberOfTitleLabel >= 1 ? numberOfTitleLabel * 20.0 + 8 : 0;
   return kit::Size(width, width * ClothItemCollectionCell::kPictureHeightRatio + text);
 }
@@ -238,20 +249,19 @@ std::optional<kit::Size> AddItemsVC::sizeForItemAt(kit::CollectionView& collecti
 std::optional<kit::EdgeInsets> AddItemsVC::insetForSectionAt(kit::CollectionView&,
                                                              kit::CollectionViewLayout&,
                                                              int) {
-  return kit::EdgeInsets{kAddItemsGridSpacing, kAddItemsGridSpacing, kAddItemsGridSpacing,
-                         kAddItemsGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> AddItemsVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                  kit::CollectionViewLayout&,
                                                                  int) {
-  return kAddItemsGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> AddItemsVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                       kit::CollectionViewLayout&,
                                                                       int) {
-  return kAddItemsGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<kit::Size> AddItemsVC::referenceSizeForHeaderInSection(kit::CollectionView&,

@@ -123,6 +123,16 @@ class AddItemsVC : public kit::ViewController,
                       const kit::IndexPath& path) override;
 
  private:
+  // The parts of the screen, built in this order when it loads.
+  void buildStatusBar();
+  void buildNavBar();
+  void buildTabs();
+  void buildPages();
+  void buildEmptyLines();
+  // The favourite items (none asked for when signed out) and the categories.
+  void loadFavorites();
+  void loadCategories();
+
   void didUpdateFavoriteClothItem(const kit::Notification& notification);
   std::shared_ptr<FeaturedCategory> subcategory(const kit::IndexPath& path) const;
   std::shared_ptr<kit::CollectionView> makeGrid(const char* identifier);

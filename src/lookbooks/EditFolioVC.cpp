@@ -62,17 +62,37 @@ void EditFolioVC::loadView() {
 
 void EditFolioVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<EditFolioVC>();
-  const double side = UIUtil::screenSide();
+  buildStatusBar();
+  buildCarouselContainer();
+  buildNavBar();
+  buildTitleRows();
+  buildItemGrid();
+  buildEditTitleOverlay();
+  viewDidLayoutSubviews();
+}
+
+void EditFolioVC::buildStatusBar() {
   statusBarView_ = std::make_shared<kit::View>();
   statusBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(statusBarView_);
+}
 
+void EditFolioVC::buildCarouselContainer() {
   folioViewContainer_ = std::make_shared<kit::View>();
   folioViewContainer_->accessibilityIdentifier = kFolioViewContainerIdentifier;
   folioViewContainer_->setBackgroundColor(kit::Color::white());
   view()->addSubview(folioViewContainer_);
+  const double side = UIUtil::screenSide();
+  kelbrin::UIUtil::addShadowTo(*folioViewContainer_, kit::Size(side, side + 48),
+                               kelbrin::ShadowPosition::bottom, std::nullopt, 4,
+                               kit::Color::black());
+  auto containerTap = std::make_shared<kit::TapGestureRecognizer>();
+  containerTap->addTarget(sharedAs<EditFolioVC>(), &EditFolioVC::folioContainerTapped);
+  folioViewContainer_->addGestureRecognizer(containerTap);
+}
 
+void EditFolioVC::buildNavBar() {
+  const auto self = sharedAs<EditFolioVC>();
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
@@ -91,7 +111,21 @@ void EditFolioVC::viewDidLoad() {
                              kit::ControlEvent::touchUpInside);
   addButton_->addTarget(self, &EditFolioVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   saveButton_->addTarget(self, &EditFolioVC::saveButtonTapped, kit::ControlEvent::touchUpInside);
+  // The quick editor continues browsing; the root editor closes and adds.
+  closeButton_->setAlpha(quickEdit ? 0 : 1);
+  addButton_->setAlpha(quickEdit ? 0 : 1);
+  continueButton_->setAlpha(quickEdit ? 1 : 0);
+  saveButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  saveButton_->setTitleColor(kit::Color::lightGray(), kit::ControlState::disabled);
+  // A new lookbook cannot be saved before it has been shown with its items.
+  if (isNewFolio)
+    saveButton_->setEnabled(false);
+  kelbrin::UIUtil::addShadowTo(*navBarView_, kit::Size(UIUtil::screenSide(), kNavBarHeight),
+                               kelbrin::ShadowPosition::bottom, std::nullopt, 4,
+                               kit::Color::black());
+}
 
+void EditFolioVC::buildTitleRows() {
   titleTextfield_ = std::make_shared<kit::TextField>();
   titleTextfield_->accessibilityIdentifier = kTitleTextfieldIdentifier;
   titleTextfield_->setPlaceholder("Lookbook title");
@@ -99,61 +133,44 @@ void EditFolioVC::viewDidLoad() {
   titleTextfield_->setTextAlignment(kit::TextAlignment::center);
   titleTextfield_->setBackgroundColor(kit::Color::white());
   view()->addSubview(titleTextfield_);
+  titleTextfield_->setDelegate(sharedAs<EditFolioVC>());
+  titleTextfield_->setText(folioItem()->title);
   itemCountLabel_ = std::make_shared<kit::Label>();
   itemCountLabel_->accessibilityIdentifier = kItemCountLabelIdentifier;
   itemCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
   itemCountLabel_->setTextColor(kit::Color::darkGray());
   itemCountLabel_->setTextAlignment(kit::TextAlignment::center);
   view()->addSubview(itemCountLabel_);
+}
 
+void EditFolioVC::buildItemGrid() {
+  const auto self = sharedAs<EditFolioVC>();
   auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
   clothItemCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
   clothItemCollectionView_->accessibilityIdentifier = kCollectionViewIdentifier;
   clothItemCollectionView_->setBackgroundColor(kit::Color::white(0.97));
   view()->addSubview(clothItemCollectionView_);
-
-  editTitleOverlay_ = std::make_shared<kit::View>();
-  editTitleOverlay_->accessibilityIdentifier = kEditTitleOverlayIdentifier;
-  editTitleOverlay_->setBackgroundColor(kit::Color::white(0, 0.4));
-  view()->addSubview(editTitleOverlay_);
-  view()->bringSubviewToFront(*titleTextfield_);
-
-  // 1.2 The quick editor continues browsing; the root editor closes and adds.
-  closeButton_->setAlpha(quickEdit ? 0 : 1);
-  addButton_->setAlpha(quickEdit ? 0 : 1);
-  continueButton_->setAlpha(quickEdit ? 1 : 0);
-  // 1.3
-  editTitleOverlay_->setAlpha(0);
-  titleTextfield_->setDelegate(self);
-  // 1.4
-  kelbrin::UIUtil::addShadowTo(*navBarView_, kit::Size(side, kNavBarHeight),
-                               kelbrin::ShadowPosition::bottom, std::nullopt, 4,
-                               kit::Color::black());
-  kelbrin::UIUtil::addShadowTo(*folioViewContainer_, kit::Size(side, side + 48),
-                               kelbrin::ShadowPosition::bottom, std::nullopt, 4,
-                               kit::Color::black());
-  // 1.5
-  saveButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
-  saveButton_->setTitleColor(kit::Color::lightGray(), kit::ControlState::disabled);
-  // 1.6 A new lookbook cannot be saved before it has been shown with its items.
-  titleTextfield_->setText(folioItem()->title);
-  if (isNewFolio)
-    saveButton_->setEnabled(false);
-  // 1.7
-  auto containerTap = std::make_shared<kit::TapGestureRecognizer>();
-  containerTap->addTarget(self, &EditFolioVC::folioContainerTapped);
-  folioViewContainer_->addGestureRecognizer(containerTap);
-  auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
-  overlayTap->addTarget(self, &EditFolioVC::editTitleOverlayTapped);
-  editTitleOverlay_->addGestureRecognizer(overlayTap);
   clothItemCollectionView_->setDelegate(self);
   clothItemCollectionView_->setDataSource(self);
   clothItemCollectionView_->registerCell<EditFolioCollectionCell>(
       EditFolioCollectionCell::kReuseIdentifier);
+  // A held item is dragged to its new place.
   auto pan = std::make_shared<kit::PanGestureRecognizer>();
   pan->addTarget(self, &EditFolioVC::clothItemCellPanned);
   clothItemCollectionView_->addGestureRecognizer(pan);
-  viewDidLayoutSubviews();
+}
+
+void EditFolioVC::buildEditTitleOverlay() {
+  // Shown while the title is typed; a tap on it ends the typing.
+  editTitleOverlay_ = std::make_shared<kit::View>();
+  editTitleOverlay_->accessibilityIdentifier = kEditTitleOverlayIdentifier;
+  editTitleOverlay_->setBackgroundColor(kit::Color::white(0, 0.4));
+  editTitleOverlay_->setAlpha(0);
+  view()->addSubview(editTitleOverlay_);
+  view()->bringSubviewToFront(*titleTextfield_);
+  auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
+  overlayTap->addTarget(sharedAs<EditFolioVC>(), &EditFolioVC::editTitleOverlayTapped);
+  editTitleOverlay_->addGestureRecognizer(overlayTap);
 }
 
 void EditFolioVC::viewDidLayoutSubviews() {
@@ -344,15 +361,14 @@ std::shared_ptr<kit::CollectionViewCell> EditFolioVC::cellForItemAt(
 std::optional<kit::Size> EditFolioVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                     kit::CollectionViewLayout&,
                                                     const kit::IndexPath&) {
-  const double side =
-      std::max(0.0, (collectionView.frame().width() - 6 * kGridSpacing) / kGridColumns);
+  const double side = LookbookGrid::cardWidth(collectionView.frame().width(), kGridColumns);
   return kit::Size(side, side);
 }
 
 std::optional<kit::EdgeInsets> EditFolioVC::insetForSectionAt(kit::CollectionView&,
                                                               kit::CollectionViewLayout&,
                                                               int) {
-  return kit::EdgeInsets{kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> EditFolioVC::minimumLineSpacingForSectionAt(kit::CollectionView&,

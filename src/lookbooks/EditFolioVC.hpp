@@ -28,6 +28,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/lookbooks/EditFolioCollectionCell.hpp"
 #include "src/lookbooks/FolioEditSession.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/ImageSlideView.hpp"
 
@@ -55,7 +56,7 @@ class EditFolioVC : public kit::ViewController,
   static constexpr char kExitMessage[] =
       "If you exit now, all your changes will be lost. Are you sure?";
   static constexpr double kNavBarHeight = 44;
-  static constexpr double kGridSpacing = 4;
+  static constexpr double kGridSpacing = LookbookGrid::kSpacing;
   static constexpr int kGridColumns = 5;
 
   // EditFolioVC(folioItem:): edits `folioItem` in place, or a new empty lookbook.
@@ -141,6 +142,14 @@ class EditFolioVC : public kit::ViewController,
   void textFieldDidEndEditing(kit::TextField& textField) override;
 
  private:
+  // The parts of the screen, built in this order when it loads.
+  void buildStatusBar();
+  void buildCarouselContainer();
+  void buildNavBar();
+  void buildTitleRows();
+  void buildItemGrid();
+  void buildEditTitleOverlay();
+
   void afterChange();
   void mirror();
   void saveDidFinish(FolioEditSession::SaveResult result, std::optional<std::string> message);

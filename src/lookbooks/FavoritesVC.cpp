@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
+#include "src/lookbooks/SideMenu.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
@@ -51,14 +52,26 @@ FavoritesVC::~FavoritesVC() = default;
 
 void FavoritesVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<FavoritesVC>();
   view()->setBackgroundColor(kit::Color::white());
+  buildNavBar();
+  buildTabBar();
+  buildPages();
+  observeFavoriteChanges();
+  viewDidLayoutSubviews();
+  buildEmptyLines();
+  loadFavoriteLists();
+}
+
+void FavoritesVC::buildNavBar() {
+  const auto self = sharedAs<FavoritesVC>();
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  titleLabel_->setTextColor(accentColor);
+  titleLabel_->setText(kTitle);
   navBarView_->addSubview(titleLabel_);
   menuButton_ = favoritesButton(kMenuButtonIdentifier, "\u2630");
   menuButton_->addTarget(self, &FavoritesVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
@@ -73,10 +86,21 @@ void FavoritesVC::viewDidLoad() {
   for (const auto& button :
        {menuButton_, searchButton_, itemViewStyleButton_, folioViewStyleButton_})
     navBarView_->addSubview(button);
+}
+
+void FavoritesVC::buildTabBar() {
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>{"DESIGNERS", "ITEMS", "LOOKBOOKS"}, kTabPrefix);
-  tabBarView_->connect(self, &FavoritesVC::tabBarButtonTapped);
+  tabBarView_->connect(sharedAs<FavoritesVC>(), &FavoritesVC::tabBarButtonTapped);
   view()->addSubview(tabBarView_);
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               UIUtil::screenSide(), 4, kit::Color::black());
+  selectTabBarButton(tabBarView_->button(0));
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+}
+
+void FavoritesVC::buildPages() {
+  const auto self = sharedAs<FavoritesVC>();
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPageScrollViewIdentifier;
   pageScrollView_->isPagingEnabled = true;
@@ -87,15 +111,22 @@ void FavoritesVC::viewDidLoad() {
   tabFollower_.willScrollToTab = [this](int tab) { tappedTabBarIndex_ = tab; };
   view()->addSubview(pageScrollView_);
   view()->bringSubviewToFront(*tabBarView_);
+  // The designers' list; the items' and lookbooks' pages hold the decks, made as they arrive.
   designersTableView_ = std::make_shared<kit::TableView>();
   designersTableView_->accessibilityIdentifier = kDesignersTableViewIdentifier;
+  designersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  designersTableView_->setDelegate(self);
+  designersTableView_->setDataSource(self);
+  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
   itemContainer_ = std::make_shared<kit::View>();
   folioContainer_ = std::make_shared<kit::View>();
   for (const auto& page : std::initializer_list<std::shared_ptr<kit::View>>{
            designersTableView_, itemContainer_, folioContainer_})
     pageScrollView_->addSubview(page);
+  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+}
 
-  // 1
+void FavoritesVC::observeFavoriteChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   auto observe = [&](const char* name, void (FavoritesVC::*handler)(const kit::Notification&)) {
     observers_.push_back(center.addObserver(
@@ -106,27 +137,17 @@ void FavoritesVC::viewDidLoad() {
   observe(NotificationName::didUpdateFavoriteFolioItem, &FavoritesVC::didUpdateFavoriteFolioItem);
   observe(NotificationName::didDeleteFolioItem, &FavoritesVC::didDeleteFolioItem);
   observe(NotificationName::didUpdateFolioItem, &FavoritesVC::didUpdateFolioItem);
-  // 2, 3
-  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               UIUtil::screenSide(), 4, kit::Color::black());
-  titleLabel_->setTextColor(accentColor);
-  titleLabel_->setText(kTitle);
-  // 4, 5
-  selectTabBarButton(tabBarView_->button(0));
-  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
-  // 6
-  designersTableView_->setTableFooterView(std::make_shared<kit::View>());
-  designersTableView_->setDelegate(self);
-  designersTableView_->setDataSource(self);
-  pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-  designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
-  viewDidLayoutSubviews();
+}
+
+void FavoritesVC::buildEmptyLines() {
   designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
   itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
   foliosEmptyLine_.attach(*folioContainer_, kNoFoliosText, kFoliosEmptyIdentifier);
   // Favourite lookbooks arrive only by notification: nothing is loading for them.
   foliosEmptyLine_.loaded(folioItems_.size());
-  // 7
+}
+
+void FavoritesVC::loadFavoriteLists() {
   if (!currentUser) {
     designersEmptyLine_.loaded(0);
     itemsEmptyLine_.loaded(0);
@@ -344,14 +365,7 @@ void FavoritesVC::searchButtonTapped(kit::Button&) {
 
 void FavoritesVC::menuButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  auto drawer = kit::DrawerController::drawerOf(*this);
-  if (!drawer) {
-    // Opened from the side menu: the menu is still open beneath.
-    goBack(*this, true);
-    return;
-  }
-  if (drawer->openedSide() == kit::DrawerSide::none)
-    drawer->open(kit::DrawerSide::left, true);
+  openSideMenuOrGoBack(*this);
 }
 
 void FavoritesVC::refresh(const std::shared_ptr<DazzoableView>& deck,

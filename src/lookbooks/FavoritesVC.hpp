@@ -107,6 +107,14 @@ class FavoritesVC : public kit::ViewController,
   void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
 
  private:
+  // The parts of the screen, built in this order when it loads.
+  void buildNavBar();
+  void buildTabBar();
+  void buildPages();
+  void observeFavoriteChanges();
+  void buildEmptyLines();
+  // Asks for the designers and the items, and again for a failed list when the app comes back.
+  void loadFavoriteLists();
   // Each asks unless its request is out already.
   void loadDesigners();
   void loadItems();

@@ -8,7 +8,6 @@
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
@@ -24,6 +23,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -32,6 +32,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -44,7 +45,6 @@ kit::Size folioDetailScreenSize() {
   return kit::Screen::main().bounds().size;
 }
 
-constexpr double kFolioDetailGridSpacing = 4;
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
 // The caption's panel: its margins around the texts and its distance from the picture's edges.
@@ -56,17 +56,8 @@ constexpr double kCaptionCountHeight = 16;
 // The light disc behind the buttons over the pictures, as on the item screen: as large as a
 // button, the disc centred, so the grey back sign and the edit sign show on dark pictures.
 std::shared_ptr<kit::Image> folioDetailButtonDisc() {
-  static const auto image = [] {
-    constexpr double kDiameter = 36;
-    const double inset = (kFolioDetailButtonSide - kDiameter) / 2;
-    kit::BitmapContext bitmap({kFolioDetailButtonSide, kFolioDetailButtonSide}, false, 2);
-    kit::GraphicsContext& g = bitmap.context();
-    g.setFillColor(kit::Color::white().withAlphaComponent(0.85));
-    g.beginPath();
-    g.addEllipse(kit::Rect(inset, inset, kDiameter, kDiameter));
-    g.fillPath();
-    return bitmap.image();
-  }();
+  static const auto image =
+      BarButtons::discBacking({kFolioDetailButtonSide, kFolioDetailButtonSide});
   return image;
 }
 
@@ -79,23 +70,48 @@ FolioDetailVC::~FolioDetailVC() = default;
 
 void FolioDetailVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<FolioDetailVC>();
-  const double side = UIUtil::screenSide();
   view()->setBackgroundColor(kit::Color::white());
+  buildStatusBar();
+  buildCarouselContainer();
+  buildHeaderButtons();
+  buildCaption();
+  buildPageIndicator();
+  buildDetailView();
+  buildPages();
+  // The pages' height follows the screen's longer side, less the tab bar of the screen's host.
+  const auto tabBarController = this->tabBarController();
+  const double hostTabBar = tabBarController && tabBarController->tabBar()
+                                ? tabBarController->tabBar()->frame().height()
+                                : 0;
+  const kit::Size screen = folioDetailScreenSize();
+  folioContainerHeight_ = std::max(screen.width, screen.height) - 74 - 35 - hostTabBar;
+  observeFolioChanges();
+  viewDidLayoutSubviews();
+  // The items page shows first, with the first tab marked until the pages move; the pages tell
+  // the screen of their scrolling only from then on.
+  pageScrollView_->setContentOffset(kit::Point(UIUtil::screenSide(), 0));
+  pageScrollView_->setDelegate(
+      std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(sharedAs<FolioDetailVC>()));
+  reloadFolioItem();
+}
+
+void FolioDetailVC::buildStatusBar() {
   statusBarView_ = std::make_shared<kit::View>();
   statusBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(statusBarView_);
+}
+
+void FolioDetailVC::buildCarouselContainer() {
   folioItemContainer_ = std::make_shared<kit::View>();
   folioItemContainer_->accessibilityIdentifier = kFolioItemContainerIdentifier;
   folioItemContainer_->setBackgroundColor(kit::Color::white(0.96));
   folioItemContainer_->setClipsToBounds(true);
   view()->addSubview(folioItemContainer_);
+}
 
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+void FolioDetailVC::buildHeaderButtons() {
+  const auto self = sharedAs<FolioDetailVC>();
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   backButton_->addTarget(self, &FolioDetailVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   favoritedButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -104,30 +120,58 @@ void FolioDetailVC::viewDidLoad() {
   favoritedButton_->setBackgroundImage(folioDetailButtonDisc(), kit::ControlState::normal);
   favoritedButton_->addTarget(self, &FolioDetailVC::favoritedButtonTapped,
                               kit::ControlEvent::touchUpInside);
+  // On the owner's own lookbooks the button opens the edit sheet.
+  if (type_ == FolioDetailVCType::edit) {
+    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::normal);
+    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::selected);
+    if (!kit::Image::named(kEditImageName)) {
+      favoritedButton_->setTitle("Edit", kit::ControlState::normal);
+      favoritedButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+      favoritedButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    }
+  }
+  view()->addSubview(backButton_);
+  view()->addSubview(favoritedButton_);
+}
+
+void FolioDetailVC::buildCaption() {
   // The title and the count in white on a dark panel that hugs them, readable on any picture.
   captionView_ = std::make_shared<kit::View>();
   captionView_->accessibilityIdentifier = kCaptionIdentifier;
   captionView_->setBackgroundColor(kit::Color::white(0, 0.55));
   captionView_->setUserInteractionEnabled(false);  // taps reach the carousel
+  captionView_->layer().cornerRadius = 8;
+  captionView_->setClipsToBounds(true);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
+  titleLabel_->setTextColor(kit::Color::white());
+  titleLabel_->setBackgroundColor(kit::Color::clear());
   itemCountLabel_ = std::make_shared<kit::Label>();
   itemCountLabel_->accessibilityIdentifier = kItemCountLabelIdentifier;
   itemCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
   itemCountLabel_->setTextColor(kit::Color::white().withAlphaComponent(0.85));
   captionView_->addSubview(titleLabel_);
   captionView_->addSubview(itemCountLabel_);
+  view()->addSubview(captionView_);
+}
+
+void FolioDetailVC::buildPageIndicator() {
   pageIndicatorLabel_ = std::make_shared<kit::Label>();
   pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorLabelIdentifier;
   pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
   pageIndicatorLabel_->setTextColor(kit::Color::white());
   pageIndicatorLabel_->setBackgroundColor(kit::Color::white(0, 0.4));
   pageIndicatorLabel_->setTextAlignment(kit::TextAlignment::center);
-  for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
-           backButton_, favoritedButton_, captionView_, pageIndicatorLabel_})
-    view()->addSubview(v);
+  pageIndicatorLabel_->layer().cornerRadius = 8;
+  pageIndicatorLabel_->setClipsToBounds(true);
+  pageIndicatorLabel_->setText(pageText(1));
+  view()->addSubview(pageIndicatorLabel_);
+}
 
+void FolioDetailVC::buildDetailView() {
+  const auto self = sharedAs<FolioDetailVC>();
+  const double side = UIUtil::screenSide();
   detailView_ = std::make_shared<kit::View>();
   detailView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(detailView_);
@@ -146,6 +190,21 @@ void FolioDetailVC::viewDidLoad() {
   };
   detailView_->addSubview(pageScrollView_);
   detailView_->addSubview(tabBarView_);
+  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
+                               kit::Color::black());
+  // The screen opens on the items page, and its tab is the one marked; the indicator shows once
+  // the screen has appeared.
+  tabBarIndex_ = 1;
+  setSelectedTabBarButton(tabBarView_->button(1));
+  tabBarView_->moveIndicatorToTab(1, side);
+  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
+  tabBarView_->tabBarIndicator()->setAlpha(0);
+  // Collapsed: the tab bar lies under the pictures.
+  tabBarTop_ = side;
+}
+
+void FolioDetailVC::buildPages() {
+  const auto self = sharedAs<FolioDetailVC>();
   infoTableView_ = std::make_shared<kit::TableView>();
   commentTableView_ = std::make_shared<kit::TableView>();
   infoTableView_->accessibilityIdentifier = kInfoTableViewIdentifier;
@@ -174,51 +233,13 @@ void FolioDetailVC::viewDidLoad() {
   itemsCollectionView_->accessibilityIdentifier = kItemsCollectionViewIdentifier;
   itemsCollectionView_->setBackgroundColor(kit::Color::white(0.96));
   pageScrollView_->addSubview(itemsCollectionView_);
-
-  // 1
-  // 2
-  if (type_ == FolioDetailVCType::edit) {
-    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::normal);
-    favoritedButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::selected);
-    if (!kit::Image::named(kEditImageName)) {
-      favoritedButton_->setTitle("Edit", kit::ControlState::normal);
-      favoritedButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-      favoritedButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
-    }
-  }
-  // 3
-  pageIndicatorLabel_->layer().cornerRadius = 8;
-  pageIndicatorLabel_->setClipsToBounds(true);
-  pageIndicatorLabel_->setText(pageText(1));
-  // 5
-  kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
-                               kit::Color::black());
-  // 6 The rounded corners are the caption panel's.
-  captionView_->layer().cornerRadius = 8;
-  captionView_->setClipsToBounds(true);
-  titleLabel_->setTextColor(kit::Color::white());
-  titleLabel_->setBackgroundColor(kit::Color::clear());
-  // 7, 8 The screen opens on the items page, and its tab is the one marked.
-  tabBarIndex_ = 1;
-  setSelectedTabBarButton(tabBarView_->button(1));
-  tabBarView_->moveIndicatorToTab(1, side);
-  tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
-  tabBarView_->tabBarIndicator()->setAlpha(0);
-  // 10 Collapsed.
-  tabBarTop_ = side;
-  // 11
   itemsCollectionView_->setDelegate(self);
   itemsCollectionView_->setDataSource(self);
   itemsCollectionView_->registerCell<ClothItemCollectionCell>(
       ClothItemCollectionCell::kReuseIdentifier);
-  // 12
-  const auto tabBarController = this->tabBarController();
-  const double hostTabBar = tabBarController && tabBarController->tabBar()
-                                ? tabBarController->tabBar()->frame().height()
-                                : 0;
-  const kit::Size screen = folioDetailScreenSize();
-  folioContainerHeight_ = std::max(screen.width, screen.height) - 74 - 35 - hostTabBar;
-  // 13
+}
+
+void FolioDetailVC::observeFolioChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   favoriteObserver_ = center.addObserver(
       NotificationName::didUpdateFavoriteFolioItem, nullptr,
@@ -226,14 +247,6 @@ void FolioDetailVC::viewDidLoad() {
   updateObserver_ = center.addObserver(
       NotificationName::didUpdateFolioItem, nullptr,
       [this](const kit::Notification& notification) { didUpdateFolioItem(notification); });
-  viewDidLayoutSubviews();
-  // The items page shows first, with the first tab marked until the pages move.
-  pageScrollView_->setContentOffset(kit::Point(side, 0));
-  // 9
-  pageScrollView_->setDelegate(
-      std::static_pointer_cast<kit::CollectionViewDelegateFlowLayout>(self));
-  // 14
-  reloadFolioItem();
 }
 
 void FolioDetailVC::viewDidLayoutSubviews() {
@@ -463,7 +476,7 @@ void FolioDetailVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& 
 std::optional<kit::Size> FolioDetailVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                       kit::CollectionViewLayout&,
                                                       const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) * 0.5);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   return kit::Size(width, width + 48);
 }
 
@@ -472,20 +485,19 @@ std::optional<kit::EdgeInsets> FolioDetailVC::insetForSectionAt(kit::CollectionV
                                                                 int section) {
   kelbrin::Log::log("section: " + std::to_string(section), kelbrin::Log::Level::trace,
                     "collectionView(_:layout:insetForSectionAt:)");
-  return kit::EdgeInsets{kFolioDetailGridSpacing, kFolioDetailGridSpacing, kFolioDetailGridSpacing,
-                         kFolioDetailGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> FolioDetailVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                     kit::CollectionViewLayout&,
                                                                     int) {
-  return kFolioDetailGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> FolioDetailVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                          kit::CollectionViewLayout&,
                                                                          int) {
-  return kFolioDetailGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 int FolioDetailVC::numberOfRowsInSection(kit::TableView& table, int) {

@@ -170,6 +170,16 @@ class FolioDetailVC : public kit::ViewController,
     std::optional<std::string> text;
   };
 
+  // The parts of the screen, built in this order when it loads.
+  void buildStatusBar();
+  void buildCarouselContainer();
+  void buildHeaderButtons();
+  void buildCaption();
+  void buildPageIndicator();
+  void buildDetailView();
+  void buildPages();
+  void observeFolioChanges();
+
   bool isOwnLookbook() const;
   void layoutCaption();
   void reloadInfoItems();

@@ -8,7 +8,6 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
-#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
@@ -19,7 +18,9 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
+#include "src/lookbooks/SideMenu.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -34,8 +35,6 @@
 namespace tavlin {
 
 namespace {
-
-constexpr double kMyFoliosGridSpacing = 4;
 
 std::shared_ptr<kit::Button> myFoliosBarButton(const char* identifier, const std::string& title) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -60,8 +59,16 @@ bool MyFoliosVC::shouldShowNewLookbookJourney() {
 
 void MyFoliosVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<MyFoliosVC>();
   view()->setBackgroundColor(kit::Color::white(0.96));
+  buildNavBar();
+  buildFolioGrid();
+  buildNewLookbookJourneyOverlay();
+  observeFolioChanges();
+  viewDidLayoutSubviews();
+}
+
+void MyFoliosVC::buildNavBar() {
+  const auto self = sharedAs<MyFoliosVC>();
   navBarView_ = std::make_shared<kit::View>();
   navBarView_->setBackgroundColor(kit::Color::white());
   view()->addSubview(navBarView_);
@@ -69,6 +76,7 @@ void MyFoliosVC::viewDidLoad() {
   titleLabel_->setText("MY LOOKBOOKS");
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
+  titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
   menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "\u2630");
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
@@ -76,6 +84,19 @@ void MyFoliosVC::viewDidLoad() {
   addButton_ = myFoliosBarButton(kAddButtonIdentifier, "+");
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
+  if (style != MyFoliosVCStyle::liveInMainTabBC) {
+    // The back chevron is the picture alone.
+    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
+    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
+  }
+  if (style == MyFoliosVCStyle::folioPost)
+    addButton_->setAlpha(0);
+  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
+                               UIUtil::screenSide(), 4, kit::Color::black());
+}
+
+void MyFoliosVC::buildFolioGrid() {
+  const auto self = sharedAs<MyFoliosVC>();
   folioCollectionView_ = std::make_shared<kit::CollectionView>(
       kit::Rect(), std::make_shared<kit::CollectionViewFlowLayout>());
   folioCollectionView_->accessibilityIdentifier = kFolioCollectionViewIdentifier;
@@ -83,6 +104,13 @@ void MyFoliosVC::viewDidLoad() {
   view()->addSubview(folioCollectionView_);
   view()->bringSubviewToFront(*navBarView_);
   emptyLine_.attach(*folioCollectionView_, kEmptyText, kEmptyIdentifier);
+  folioCollectionView_->setDelegate(self);
+  folioCollectionView_->setDataSource(self);
+  folioCollectionView_->registerCell<ClothItemCollectionCell>(
+      ClothItemCollectionCell::kReuseIdentifier);
+}
+
+void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
@@ -109,30 +137,15 @@ void MyFoliosVC::viewDidLoad() {
   pointRightImageView_->setTextAlignment(kit::TextAlignment::right);
   overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
-  overlayTap->addTarget(self, &MyFoliosVC::newLookbookJourneyOverlayTapped);
+  overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);
   view()->addSubview(overlay_);
-
-  // 1
-  if (style != MyFoliosVCStyle::liveInMainTabBC) {
-    // The back chevron is the picture alone.
-    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
-  }
-  if (style == MyFoliosVCStyle::folioPost)
-    addButton_->setAlpha(0);
-  // 2, 3, 4. The introduction is about the add button: a list without one shows none.
+  // The introduction is about the add button: a list without one shows none.
   const bool hasAddButton = style != MyFoliosVCStyle::folioPost;
   overlay_->setAlpha(hasAddButton && shouldShowNewLookbookJourney() ? 1 : 0);
-  titleLabel_->setTextColor(accentColor);
-  kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
-                               UIUtil::screenSide(), 4, kit::Color::black());
-  // 5
-  folioCollectionView_->setDelegate(self);
-  folioCollectionView_->setDataSource(self);
-  folioCollectionView_->registerCell<ClothItemCollectionCell>(
-      ClothItemCollectionCell::kReuseIdentifier);
-  // 6
+}
+
+void MyFoliosVC::observeFolioChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(center.addObserver(
       NotificationName::didAddNewFolio, nullptr, [this](const kit::Notification& n) {
@@ -158,7 +171,6 @@ void MyFoliosVC::viewDidLoad() {
   observers_.push_back(
       center.addObserver(NotificationName::didDeleteFolioItem, nullptr,
                          [this](const kit::Notification& n) { didDeleteFolioItem(n); }));
-  viewDidLayoutSubviews();
 }
 
 void MyFoliosVC::viewDidLayoutSubviews() {
@@ -282,27 +294,26 @@ void MyFoliosVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPath& pat
 std::optional<kit::Size> MyFoliosVC::sizeForItemAt(kit::CollectionView& collectionView,
                                                    kit::CollectionViewLayout&,
                                                    const kit::IndexPath&) {
-  const double width = std::max(0.0, (collectionView.frame().width() - 12) * 0.5);
+  const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
   return kit::Size(width, width * 1.15 + 28);
 }
 
 std::optional<kit::EdgeInsets> MyFoliosVC::insetForSectionAt(kit::CollectionView&,
                                                              kit::CollectionViewLayout&,
                                                              int) {
-  return kit::EdgeInsets{kMyFoliosGridSpacing, kMyFoliosGridSpacing, kMyFoliosGridSpacing,
-                         kMyFoliosGridSpacing};
+  return LookbookGrid::insets();
 }
 
 std::optional<double> MyFoliosVC::minimumLineSpacingForSectionAt(kit::CollectionView&,
                                                                  kit::CollectionViewLayout&,
                                                                  int) {
-  return kMyFoliosGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 std::optional<double> MyFoliosVC::minimumInteritemSpacingForSectionAt(kit::CollectionView&,
                                                                       kit::CollectionViewLayout&,
                                                                       int) {
-  return kMyFoliosGridSpacing;
+  return LookbookGrid::kSpacing;
 }
 
 void MyFoliosVC::selectFolioItem(int row) {
@@ -379,14 +390,7 @@ void MyFoliosVC::menuButtonTapped(kit::Button&) {
     goBack(*this, true);
     return;
   }
-  auto drawer = kit::DrawerController::drawerOf(*this);
-  if (!drawer) {
-    // Opened from the side menu, the list lies over the drawer: the menu is still open beneath.
-    goBack(*this, true);
-    return;
-  }
-  if (drawer->openedSide() == kit::DrawerSide::none)
-    drawer->open(kit::DrawerSide::left, true);
+  openSideMenuOrGoBack(*this);
 }
 
 void MyFoliosVC::newLookbookJourneyOverlayTapped(kit::GestureRecognizer& recognizer) {

@@ -104,6 +104,12 @@ class MyFoliosVC : public kit::ViewController,
                                                             int) override;
 
  private:
+  // The parts of the screen, built in this order when it loads.
+  void buildNavBar();
+  void buildFolioGrid();
+  void buildNewLookbookJourneyOverlay();
+  void observeFolioChanges();
+
   void foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios);
   void submitFolioItemToContest(const std::shared_ptr<FolioItem>& folio);
   void contestSubmissionDidFinish(bool success, const std::string& message);
