@@ -843,32 +843,35 @@ const std::map<std::string_view, std::vector<KeptLayerCases>>& keptLayerCasesByP
   return cases;
 }
 
+// The names of the registered painters, in their order.
+std::vector<std::string> keptLayerPainterNames() {
+  std::vector<std::string> names;
+  for (const kit::KindPainter* painter : kit::KindPainters::all())
+    names.emplace_back(painter->name());
+  return names;
+}
+
 class KeptLayerPainterTest : public KeptLayerPropertyTest,
-                             public testing::WithParamInterface<const kit::KindPainter*> {};
+                             public testing::WithParamInterface<std::string> {};
 
 TEST_P(KeptLayerPainterTest, EveryPropertyItPaintsFromPaintsAgain) {
   const auto& cases = keptLayerCasesByPainter();
-  const auto found = cases.find(GetParam()->name());
-  ASSERT_NE(found, cases.end()) << "no changes listed for the painter " << GetParam()->name();
+  const auto found = cases.find(GetParam());
+  ASSERT_NE(found, cases.end()) << "no changes listed for the painter " << GetParam();
   for (const KeptLayerCases run : found->second)
     run(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPainter,
                          KeptLayerPainterTest,
-                         testing::ValuesIn(kit::KindPainters::all().begin(),
-                                           kit::KindPainters::all().end()),
-                         [](const testing::TestParamInfo<const kit::KindPainter*>& info) {
-                           return std::string(info.param->name());
-                         });
+                         testing::ValuesIn(keptLayerPainterNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(KeptLayerPropertyTest, EveryListOfChangesIsOfAPainter) {
-  for (const auto& [name, cases] : keptLayerCasesByPainter()) {
-    const auto painters = kit::KindPainters::all();
-    EXPECT_TRUE(std::any_of(painters.begin(), painters.end(),
-                            [&name](const kit::KindPainter* p) { return p->name() == name; }))
+  const auto names = keptLayerPainterNames();
+  for (const auto& [name, cases] : keptLayerCasesByPainter())
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
         << name << " is no painter's name";
-  }
 }
 
 }  // namespace
