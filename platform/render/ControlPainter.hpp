@@ -1,8 +1,8 @@
 #pragma once
-// What the renderer paints for each kind of view beyond its layer: images by content mode, text
-// of labels, fields and text views (with placeholder, caret and selection), switches, page dots,
-// the spinner at the clock's time, picker wheels, a table cell's selection and separator, a
-// highlighted button, and the on-screen keyboard.
+// What the renderer paints for each kind of view beyond its layer, and the on-screen keyboard.
+// Each kind of view (pictures, labels, text fields and text views, switches, page dots, spinners,
+// pickers, table cells, buttons, bars) has one painter in painters/, listed in
+// painters/KindPainters.cpp; the functions below find a view's painter and ask it.
 
 #include <cairo.h>
 
@@ -38,8 +38,8 @@ class ControlPainter {
   // alone: adds it to `fingerprint` and returns true. Switches, and kinds that paint from the
   // clock or from a data source (spinners, pickers), return false: they are painted every frame.
   // Text fields and text views give their state while edited too, as the caret does not blink.
-  // Each kind's state is added next to the function that paints it: whatever that function reads
-  // must be added there, or a layer kept of the view goes on showing the old picture.
+  // Each kind's state is added in its painter, next to the functions that paint it: whatever
+  // they read must be added there, or a layer kept of the view goes on showing the old picture.
   static bool addContentState(View& view, DrawingFingerprint& fingerprint);
   // Whether the kind paints nothing of its own (beyond its layer's background and border).
   static bool paintsNoContent(View& view);

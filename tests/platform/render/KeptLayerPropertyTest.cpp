@@ -5,6 +5,8 @@
 // and text views, switches, page dots, spinners, pickers, table cells with their table's
 // separators, buttons, bars, pages of HTML and views that draw themselves. A property that a
 // kind's painting reads and its fingerprint leaves out shows here as a frame that did not change.
+// The tables of the kinds with a painter run once per registered painter (`KindPainters`), so a
+// painter added without a table here fails.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/render/Renderer.hpp"
+#include "platform/render/painters/KindPainters.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Button.hpp"
@@ -46,7 +51,10 @@ namespace {
 using kit::Color;
 using kit::Rect;
 
-class KeptLayerPropertyTest : public rendertest::RenderTestEnvironment {};
+class KeptLayerPropertyTest : public rendertest::RenderTestEnvironment {
+ public:
+  using rendertest::RenderTestEnvironment::clock;
+};
 
 // The smallest change of one channel that each change below makes somewhere.
 constexpr int kKeptLayerChangeShows = 16;
@@ -204,7 +212,7 @@ struct KeptLayerImageScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, AnImageView) {
+void keptLayerImageViewChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerImageScene;
   expectEachChangePaintsAgain<S>({
       {"picture", [](S& s) { s.picture->setImage(keptLayerStripes(40, 30, kKeptLayerBlue)); }},
@@ -241,7 +249,7 @@ struct KeptLayerTemplateScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ATemplatePicturesInheritedTint) {
+void keptLayerTemplateTintChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerTemplateScene;
   expectEachChangePaintsAgain<S>({
       {"the window's tint", [](S& s) { s.root->setTintColor(kKeptLayerRed); }},
@@ -300,7 +308,7 @@ struct KeptLayerLabelScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ALabel) {
+void keptLayerLabelChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerLabelScene;
   using kit::TextAttribute;
   expectEachChangePaintsAgain<S>({
@@ -393,7 +401,7 @@ struct KeptLayerParagraphScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, AnAttributedParagraphStyle) {
+void keptLayerParagraphStyleChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerParagraphScene;
   expectEachChangePaintsAgain<S>({
       {"alignment",
@@ -428,7 +436,7 @@ struct KeptLayerFieldScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ATextField) {
+void keptLayerTextFieldChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerFieldScene;
   expectEachChangePaintsAgain<S>({
       {"text", [](S& s) { s.field->setText("Wool"); }},
@@ -482,7 +490,7 @@ struct KeptLayerTextViewScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ATextView) {
+void keptLayerTextViewChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerTextViewScene;
   expectEachChangePaintsAgain<S>({
       {"text", [](S& s) { s.note->setText("Wool"); }},
@@ -531,7 +539,7 @@ struct KeptLayerSwitchScene {
   KeptLayerSwitchScene() { root->addSubview(control); }
 };
 
-TEST_F(KeptLayerPropertyTest, ASwitch) {
+void keptLayerSwitchChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerSwitchScene;
   expectEachChangePaintsAgain<S>({
       {"turned on", [](S& s) { s.control->setOn(true); }},
@@ -566,7 +574,7 @@ struct KeptLayerPageControlScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, APageControl) {
+void keptLayerPageControlChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerPageControlScene;
   expectEachChangePaintsAgain<S>({
       {"current page", [](S& s) { s.dots->setCurrentPage(2); }},
@@ -597,16 +605,16 @@ struct KeptLayerSpinnerScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ASpinner) {
+void keptLayerSpinnerChanges(KeptLayerPropertyTest& test) {
   using S = KeptLayerSpinnerScene;
   expectEachChangePaintsAgain<S>({
       // (At the clock's start it shows the spokes a stopped one shows.)
       {"started, the clock a quarter turn on",
-       [this](S& s) {
-         clock().advance(3.0 / 12);
+       [&test](S& s) {
+         test.clock().advance(3.0 / 12);
          s.stopped->startAnimating();
        }},
-      {"a step of the clock while it turns", [this](S&) { clock().advance(1.0 / 12); }},
+      {"a step of the clock while it turns", [&test](S&) { test.clock().advance(1.0 / 12); }},
       {"style", [](S& s) { s.stopped->setStyle(kit::ActivityIndicatorView::Style::large); }},
       {"colour", [](S& s) { s.stopped->color = kKeptLayerRed; }},
   });
@@ -638,7 +646,7 @@ struct KeptLayerPickerScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, APicker) {
+void keptLayerPickerChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerPickerScene;
   expectEachChangePaintsAgain<S>({
       {"row selected", [](S& s) { s.picker->selectRow(5, 0); }},
@@ -685,7 +693,7 @@ struct KeptLayerCellScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, ATableCell) {
+void keptLayerTableCellChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerCellScene;
   expectEachChangePaintsAgain<S>({
       {"selected", [](S& s) { s.plain->setSelected(true, false); }},
@@ -720,7 +728,7 @@ struct KeptLayerButtonScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, AButton) {
+void keptLayerButtonChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerButtonScene;
   expectEachChangePaintsAgain<S>({
       {"pressed", [](S& s) { s.button->setHighlighted(true); }},
@@ -764,12 +772,18 @@ struct KeptLayerBarScene {
   }
 };
 
-TEST_F(KeptLayerPropertyTest, BarsAndTheirEdges) {
+void keptLayerNavigationBarChanges(KeptLayerPropertyTest&) {
   using S = KeptLayerBarScene;
   expectEachChangePaintsAgain<S>({
       {"a navigation bar's title", [](S& s) { s.navigation->show(s.item, "Shop", std::nullopt); }},
       {"a navigation bar's edge, taller",
        [](S& s) { s.navigation->setFrame(Rect(0, 0, 200, 60)); }},
+  });
+}
+
+void keptLayerTabBarChanges(KeptLayerPropertyTest&) {
+  using S = KeptLayerBarScene;
+  expectEachChangePaintsAgain<S>({
       {"a tab bar's edge, taller", [](S& s) { s.tabs->setFrame(Rect(0, 80, 200, 70)); }},
       {"a tab selected", [](S& s) { s.tabs->setSelectedIndex(1); }},
   });
@@ -803,6 +817,61 @@ TEST_F(KeptLayerPropertyTest, ViewsThatDrawThemselves) {
        [](S& s) { s.page->setImage("swatch.png", keptLayerStripes(40, 20, kKeptLayerRed)); }},
       {"a section header collapsed", [](S& s) { s.header->setCollapsed(true); }},
   });
+}
+
+// --- Every kind of view the renderer has a painter for ---
+
+using KeptLayerCases = void (*)(KeptLayerPropertyTest&);
+
+// The changes of each painter's kind, by the painter's name: a painter added without its table
+// here fails below.
+const std::map<std::string_view, std::vector<KeptLayerCases>>& keptLayerCasesByPainter() {
+  static const std::map<std::string_view, std::vector<KeptLayerCases>> cases = {
+      {"ImageView", {keptLayerImageViewChanges, keptLayerTemplateTintChanges}},
+      {"Label", {keptLayerLabelChanges, keptLayerParagraphStyleChanges}},
+      {"TextField", {keptLayerTextFieldChanges}},
+      {"TextView", {keptLayerTextViewChanges}},
+      {"Switch", {keptLayerSwitchChanges}},
+      {"PageControl", {keptLayerPageControlChanges}},
+      {"ActivityIndicatorView", {keptLayerSpinnerChanges}},
+      {"PickerView", {keptLayerPickerChanges}},
+      {"TableViewCell", {keptLayerTableCellChanges}},
+      {"Button", {keptLayerButtonChanges}},
+      {"NavigationBar", {keptLayerNavigationBarChanges}},
+      {"TabBar", {keptLayerTabBarChanges}},
+  };
+  return cases;
+}
+
+// The names of the registered painters, in their order.
+std::vector<std::string> keptLayerPainterNames() {
+  std::vector<std::string> names;
+  for (const kit::KindPainter* painter : kit::KindPainters::all())
+    names.emplace_back(painter->name());
+  return names;
+}
+
+class KeptLayerPainterTest : public KeptLayerPropertyTest,
+                             public testing::WithParamInterface<std::string> {};
+
+TEST_P(KeptLayerPainterTest, EveryPropertyItPaintsFromPaintsAgain) {
+  const auto& cases = keptLayerCasesByPainter();
+  const auto found = cases.find(GetParam());
+  ASSERT_NE(found, cases.end()) << "no changes listed for the painter " << GetParam();
+  for (const KeptLayerCases run : found->second)
+    run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPainter,
+                         KeptLayerPainterTest,
+                         testing::ValuesIn(keptLayerPainterNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST_F(KeptLayerPropertyTest, EveryListOfChangesIsOfAPainter) {
+  const auto names = keptLayerPainterNames();
+  for (const auto& [name, cases] : keptLayerCasesByPainter())
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+        << name << " is no painter's name";
 }
 
 }  // namespace
