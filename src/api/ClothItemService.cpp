@@ -88,13 +88,10 @@ void sendItemList(std::string path,
       [done, exactStatus](const ApiReply& reply) {
         auto items = itemsOf(reply);
         bool success = exactStatus ? reply.passesExactStatusTest() : items.has_value();
-        done(std::nullopt, std::nullopt, success, std::nullopt,
-             std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{}));
+        done({.success = success,
+              .items = std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{})});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
-             {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 }  // namespace

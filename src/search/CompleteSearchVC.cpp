@@ -161,44 +161,34 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
   const std::string itemOffset = moreItems ? std::to_string(itemsOffset_) : "";
   SearchService::completeSearchWith(
       keyword, collectionOffset, itemOffset,
-      searches_.wrap([this, moreItems, moreCollections](
-                         auto designers, auto items, auto categories, auto tags, auto collections,
-                         std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
-        if (!ok) {
-          // Results already shown stay; with none, the page says the search could not be made.
-          if (resultCount() == 0)
-            resultsLine_.failed(kSearchFailedText);
-          return;
-        }
-        searchDidFinish(moreItems, moreCollections, std::move(designers), std::move(items),
-                        std::move(categories), std::move(tags), std::move(collections),
-                        nextCollectionOffset, nextItemOffset);
-      }));
+      searches_.wrap(
+          [this, moreItems, moreCollections](SearchService::CompleteSearchResult result) {
+            if (!result.success) {
+              // Results already shown stay; with none, the page says the search could not be made.
+              if (resultCount() == 0)
+                resultsLine_.failed(kSearchFailedText);
+              return;
+            }
+            searchDidFinish(moreItems, moreCollections, std::move(result));
+          }));
 }
 
-void CompleteSearchVC::searchDidFinish(
-    bool moreItems,
-    bool moreCollections,
-    std::vector<std::shared_ptr<Designer>> designers,
-    std::vector<std::shared_ptr<ClothItem>> items,
-    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-    std::vector<std::shared_ptr<ClothItemTag>> tags,
-    std::vector<ClothItemCollection> collections,
-    std::int64_t nextCollectionOffset,
-    std::int64_t nextItemOffset) {
-  designers_ = std::move(designers);
-  if (itemsOffset_ < nextItemOffset) {
-    clothItems_.insert(clothItems_.end(), items.begin(), items.end());
-    itemsOffset_ = nextItemOffset;
+void CompleteSearchVC::searchDidFinish(bool moreItems,
+                                       bool moreCollections,
+                                       SearchService::CompleteSearchResult result) {
+  designers_ = std::move(result.designers);
+  if (itemsOffset_ < result.nextItemOffset) {
+    clothItems_.insert(clothItems_.end(), result.items.begin(), result.items.end());
+    itemsOffset_ = result.nextItemOffset;
   }
-  hideItemsViewMore_ = items.empty() || clothItems_.size() % 2 == 1;
-  categories_ = std::move(categories);
-  tags_ = std::move(tags);
-  if (collectionsOffset_ < nextCollectionOffset) {
-    collections_.insert(collections_.end(), collections.begin(), collections.end());
-    collectionsOffset_ = nextCollectionOffset;
+  hideItemsViewMore_ = result.items.empty() || clothItems_.size() % 2 == 1;
+  categories_ = std::move(result.categories);
+  tags_ = std::move(result.tags);
+  if (collectionsOffset_ < result.nextCollectionOffset) {
+    collections_.insert(collections_.end(), result.collections.begin(), result.collections.end());
+    collectionsOffset_ = result.nextCollectionOffset;
   }
-  hideCollectionsViewMore_ = collections.empty() || collections_.size() % 2 == 1;
+  hideCollectionsViewMore_ = result.collections.empty() || collections_.size() % 2 == 1;
   collectionsView_->reloadData();
   collectionsView_->setScrollEnabled(false);
   mainTableView_->reloadData();
@@ -451,9 +441,9 @@ void CompleteSearchVC::openCategory(std::size_t row) {
   UIUtil::showProgress(tabs ? tabs->view() : view());
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+      replies_.wrap([this, category](auto result) {
         UIUtil::hideProgress();
-        auto screen = makeCategoryItemsScreen(*category, std::move(items));
+        auto screen = makeCategoryItemsScreen(*category, std::move(result.items));
         showCollection(screen);
       }));
 }
@@ -464,12 +454,11 @@ void CompleteSearchVC::openTag(std::size_t row) {
   const auto tag = tags_[row];
   auto tabs = tabBarController();
   UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(tag->id, 0,
-                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-                                    UIUtil::hideProgress();
-                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
-                                    showCollection(screen);
-                                  }));
+  FeaturedService::getTagItemList(tag->id, 0, replies_.wrap([this, tag](auto result) {
+    UIUtil::hideProgress();
+    auto screen = makeTagItemsScreen(*tag, std::move(result.items));
+    showCollection(screen);
+  }));
 }
 
 void CompleteSearchVC::showCollection(std::shared_ptr<kit::ViewController> screen) {
@@ -504,14 +493,12 @@ void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPat
   const ClothItemCollection collection = collections_[item];
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, std::string(), collection.id,
-      std::nullopt, 0,
-      replies_.wrap([this, collection](auto, auto, bool, auto items, auto categories,
-                                       std::int64_t total) {
+      std::nullopt, 0, replies_.wrap([this, collection](auto result) {
         CollectionsVCSetup screen;
         screen.collectionType = CollectionVCType{CollectionVCType::Kind::collection, collection.id};
-        screen.clothItems = std::move(items);
-        screen.categories = std::move(categories);
-        screen.totalCount = total;
+        screen.clothItems = std::move(result.items);
+        screen.categories = std::move(result.categories);
+        screen.totalCount = result.totalItemCount;
         screen.navBarStyle = CollectionsNavBarStyle::discover;
         screen.useDesingerSortedCollectionItems = true;
         if (Screens::shared().editFolioNav())

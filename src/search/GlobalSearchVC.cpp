@@ -166,15 +166,14 @@ void GlobalSearchVC::viewDidLoad() {
   resultLines_[usersPage].loaded(users_.size());
   viewDidLayoutSubviews();
   // 10: a search made meanwhile invalidates this answer, as it does an older search's.
-  ClothItemService::getItemListByKeyword(
-      "", itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
-        if (!items.empty())
-          itemsDidLoad(std::move(items));
-        else if (success)
-          resultLines_[itemsPage].loaded(0);
-        else
-          resultLines_[itemsPage].failed(kSearchFailedText);
-      }));
+  ClothItemService::getItemListByKeyword("", itemSearches_.wrap([this](auto result) {
+    if (!result.items.empty())
+      itemsDidLoad(std::move(result.items));
+    else if (result.success)
+      resultLines_[itemsPage].loaded(0);
+    else
+      resultLines_[itemsPage].failed(kSearchFailedText);
+  }));
 }
 
 void GlobalSearchVC::viewDidAppear(bool animated) {
@@ -258,10 +257,9 @@ void GlobalSearchVC::search() {
     case itemsPage:
       SearchService::saveSearchKeyword(keyword);
       itemSearches_.invalidate();
-      ClothItemService::getItemListByKeyword(
-          keyword, itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
-            itemsDidLoad(std::move(items), success);
-          }));
+      ClothItemService::getItemListByKeyword(keyword, itemSearches_.wrap([this](auto result) {
+        itemsDidLoad(std::move(result.items), result.success);
+      }));
       break;
     case usersPage:
       userSearches_.invalidate();

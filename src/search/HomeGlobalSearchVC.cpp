@@ -90,20 +90,18 @@ void HomeGlobalSearchVC::viewDidLoad() {
   // 2: with the empty field this restores the local lists and asks for the empty keyword.
   search();
   // 10
-  ClothItemService::getItemListByKeyword("",
-                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
-                                           if (items.empty())
-                                             return;
-                                           preloadedClothItems_ = items;
-                                           // A search for a keyword has replaced the preloaded
-                                           // items: they wait for the empty one.
-                                           if (!keyword_.empty())
-                                             return;
-                                           clothItems_ = std::move(items);
-                                           rebuildItemView();
-                                           resultLines_[itemsPage].rowsChanged(
-                                               clothItems_.size());
-                                         }));
+  ClothItemService::getItemListByKeyword("", replies_.wrap([this](auto result) {
+    if (result.items.empty())
+      return;
+    preloadedClothItems_ = result.items;
+    // A search for a keyword has replaced the preloaded
+    // items: they wait for the empty one.
+    if (!keyword_.empty())
+      return;
+    clothItems_ = std::move(result.items);
+    rebuildItemView();
+    resultLines_[itemsPage].rowsChanged(clothItems_.size());
+  }));
 }
 
 void HomeGlobalSearchVC::viewDidAppear(bool animated) {
@@ -147,26 +145,20 @@ void HomeGlobalSearchVC::search() {
   for (auto& line : resultLines_)
     line.hide();
   searches_.invalidate();
-  SearchService::globalSearchWith(
-      keyword,
-      searches_.wrap([this](auto designers, auto items, auto categories, auto tags, bool ok) {
-        if (ok)
-          searchDidFinish(std::move(designers), std::move(items), std::move(categories),
-                          std::move(tags));
-        else
-          showResultLines(false);
-      }));
+  SearchService::globalSearchWith(keyword,
+                                  searches_.wrap([this](SearchService::GlobalSearchResult result) {
+                                    if (result.success)
+                                      searchDidFinish(std::move(result));
+                                    else
+                                      showResultLines(false);
+                                  }));
 }
 
-void HomeGlobalSearchVC::searchDidFinish(
-    std::vector<std::shared_ptr<Designer>> designers,
-    std::vector<std::shared_ptr<ClothItem>> items,
-    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-    std::vector<std::shared_ptr<ClothItemTag>> tags) {
-  designers_ = std::move(designers);
-  clothItems_ = std::move(items);
-  categories_ = std::move(categories);
-  tags_ = std::move(tags);
+void HomeGlobalSearchVC::searchDidFinish(SearchService::GlobalSearchResult result) {
+  designers_ = std::move(result.designers);
+  clothItems_ = std::move(result.items);
+  categories_ = std::move(result.categories);
+  tags_ = std::move(result.tags);
   designersTableView_->reloadData();
   categoryTableView_->reloadData();
   tagTableView_->reloadData();
@@ -310,9 +302,9 @@ void HomeGlobalSearchVC::openCategory(std::size_t row) {
   UIUtil::showProgress(tabs ? tabs->view() : view());
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+      replies_.wrap([this, category](auto result) {
         UIUtil::hideProgress();
-        auto screen = makeCategoryItemsScreen(*category, std::move(items));
+        auto screen = makeCategoryItemsScreen(*category, std::move(result.items));
         pushOrPresent(*this, screen, true);
       }));
 }
@@ -323,12 +315,11 @@ void HomeGlobalSearchVC::openTag(std::size_t row) {
   const auto tag = tags_[row];
   auto tabs = tabBarController();
   UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(tag->id, 0,
-                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-                                    UIUtil::hideProgress();
-                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
-                                    pushOrPresent(*this, screen, true);
-                                  }));
+  FeaturedService::getTagItemList(tag->id, 0, replies_.wrap([this, tag](auto result) {
+    UIUtil::hideProgress();
+    auto screen = makeTagItemsScreen(*tag, std::move(result.items));
+    pushOrPresent(*this, screen, true);
+  }));
 }
 
 }  // namespace tavlin
