@@ -8,6 +8,7 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
@@ -33,6 +34,18 @@ namespace {
 // The platform's grouped-table background, behind the section titles.
 constexpr kit::Color kCompleteSearchHeaderColor{0.937, 0.937, 0.957, 1};
 constexpr double kCompleteSearchCellScale = 1.15;
+
+// A row that holds one of the grids, with whatever it held before taken out.
+std::shared_ptr<kit::TableViewCell> emptiedContainerCell(kit::TableView& tableView,
+                                                         const kit::IndexPath& path) {
+  auto cell = tableView.dequeueReusableCell(CompleteSearchVC::kContainerCellIdentifier, path);
+  if (!cell)
+    return nullptr;
+  auto& content = *cell->contentView();
+  while (!content.subviews().empty())
+    content.subviews().back()->removeFromSuperview();
+  return cell;
+}
 
 }  // namespace
 
@@ -62,7 +75,7 @@ double CompleteSearchVC::tableWidth() const {
 }
 
 void CompleteSearchVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -152,11 +165,7 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
   }
   // A next page belongs to the results on screen: their keyword, not what the field holds now.
   const std::string keyword = shownKeyword_;
-  categories_.clear();
-  std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
-               [&](const auto& category) {
-                 return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
-               });
+  categories_ = categoriesStartingWith(allCategories_, keyword);
   const std::string collectionOffset = moreCollections ? std::to_string(collectionsOffset_) : "";
   const std::string itemOffset = moreItems ? std::to_string(itemsOffset_) : "";
   SearchService::completeSearchWith(
@@ -221,11 +230,8 @@ void CompleteSearchVC::viewMoreItemsAction(kit::Button& sender) {
 void CompleteSearchVC::setupItemView() {
   if (itemDazzoableView_ || !itemContainer_)
     return;
-  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->frame());
-  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
-  itemDazzoableView_->applyViewStyle();
-  itemDazzoableView_->setDelegate(sharedAs<CompleteSearchVC>());
-  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemDazzoableView_ =
+      makeSearchItemGrid(clothItems_, itemContainer_->frame(), sharedAs<CompleteSearchVC>());
   if (const auto& grid = itemDazzoableView_->collectionView())
     grid->setScrollEnabled(false);
   itemContainer_->addSubview(itemDazzoableView_);
@@ -261,13 +267,11 @@ void CompleteSearchVC::searchButtonTapped(kit::Button&) {
 }
 
 void CompleteSearchVC::closeButtonTapped(kit::Button&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 void CompleteSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 // --- The table ---
@@ -324,12 +328,10 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
       return cell;
     }
     case collectionsSection: {
-      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      auto cell = emptiedContainerCell(tableView, path);
       if (!cell)
         return std::make_shared<kit::TableViewCell>();
       auto& content = *cell->contentView();
-      while (!content.subviews().empty())
-        content.subviews().back()->removeFromSuperview();
       collectionsView_->removeFromSuperview();
       collectionsView_->setFrame({0, 0, width, collectionsHeight(width, collections_.size())});
       content.addSubview(collectionsView_);
@@ -338,12 +340,10 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
       return cell;
     }
     case itemsSection: {
-      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      auto cell = emptiedContainerCell(tableView, path);
       if (!cell)
         return std::make_shared<kit::TableViewCell>();
       auto& content = *cell->contentView();
-      while (!content.subviews().empty())
-        content.subviews().back()->removeFromSuperview();
       if (itemDazzoableView_) {
         itemDazzoableView_->removeFromSuperview();
         itemDazzoableView_ = nullptr;
@@ -434,31 +434,13 @@ void CompleteSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::Inde
 }
 
 void CompleteSearchVC::openCategory(std::size_t row) {
-  if (row >= categories_.size())
-    return;
-  const auto category = categories_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getItemsByCategoryID(
-      category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, category](auto result) {
-        UIUtil::hideProgress();
-        auto screen = makeCategoryItemsScreen(*category, std::move(result.items));
-        showCollection(screen);
-      }));
+  if (row < categories_.size())
+    openCategoryItems(*this, replies_, categories_[row]);
 }
 
 void CompleteSearchVC::openTag(std::size_t row) {
-  if (row >= tags_.size())
-    return;
-  const auto tag = tags_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(tag->id, 0, replies_.wrap([this, tag](auto result) {
-    UIUtil::hideProgress();
-    auto screen = makeTagItemsScreen(*tag, std::move(result.items));
-    showCollection(screen);
-  }));
+  if (row < tags_.size())
+    openTagItems(*this, replies_, tags_[row]);
 }
 
 void CompleteSearchVC::showCollection(std::shared_ptr<kit::ViewController> screen) {
