@@ -594,27 +594,23 @@ void UserProfileVC::refreshFolioView() {
 }
 
 void UserProfileVC::requestFavoriteItems() {
-  ClothItemService::getFavoritedItemList(
-      _user->id,
-      replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
-        if (!items.empty()) {
-          clothItems = std::move(items);
-          folioViewItems_ = clothItems;
-          rebuildFolioView();
-        }
-        folioEmptyLine_.setText(kNoFavoritesText);
-        folioEmptyLine_.loaded(folioViewItems_.size());
-      }));
+  ClothItemService::getFavoritedItemList(_user->id, replies_.wrap([this](auto result) {
+    if (!result.items.empty()) {
+      clothItems = std::move(result.items);
+      folioViewItems_ = clothItems;
+      rebuildFolioView();
+    }
+    folioEmptyLine_.setText(kNoFavoritesText);
+    folioEmptyLine_.loaded(folioViewItems_.size());
+  }));
 }
 
 void UserProfileVC::requestDazzoedItems() {
-  ClothItemService::getDazzoedItemList(
-      _user->id,
-      replies_.wrap([this](auto, auto, bool, auto, std::vector<std::shared_ptr<ClothItem>> items) {
-        dazzoedItems = std::move(items);
-        rebuildDazzoedView();
-        dazzoedEmptyLine_.loaded(dazzoedItems.size());
-      }));
+  ClothItemService::getDazzoedItemList(_user->id, replies_.wrap([this](auto result) {
+    dazzoedItems = std::move(result.items);
+    rebuildDazzoedView();
+    dazzoedEmptyLine_.loaded(dazzoedItems.size());
+  }));
 }
 
 void UserProfileVC::requestFolioItems() {

@@ -250,4 +250,15 @@ bool ApiRequest::sendReport(Description description, std::function<void(bool)> c
       [done] { done(false); });
 }
 
+bool ApiRequest::sendToggle(Description description, AddRemoveCompletion completion) {
+  auto done = once(std::move(completion));
+  auto complete = [done](AddRemoveResult result) {
+    done(result.status, std::move(result.message));
+  };
+  return send(
+      std::move(description),
+      [complete](const ApiReply& reply) { complete(reply.addRemoveResult()); },
+      [complete] { complete(AddRemoveResult::timedOut()); });
+}
+
 }  // namespace tavlin

@@ -111,6 +111,10 @@ class ApiRequest {
   // with true only for a reply that passes the lenient status test (false on time-out).
   static bool sendReport(Description description, std::function<void(bool success)> completion);
 
+  // send() for a favourite toggle: completes with the reply's add/remove result
+  // (ApiReply::addRemoveResult()), or with AddRemoveResult::timedOut() when the watchdog fires.
+  static bool sendToggle(Description description, AddRemoveCompletion completion);
+
   // --- Multipart uploads ---
 
   static constexpr double kJpegQuality = 0.2;

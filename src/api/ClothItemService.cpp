@@ -46,10 +46,14 @@ void complete(const OnceFor<ClothItemService::ReviewCompletion>& done, const Rev
   done(reply.message, reply.success, reply.dazzoCount, reply.passCount);
 }
 
-// Whether a review may be sent; warns under `label` when it may not.
-bool mayReview(ReviewStatus status, const std::string& label) {
+// Whether a review may be sent; warns under `label` when it may not. With nobody to review for,
+// the deck hears it at once, as on a time-out.
+bool mayReview(ReviewStatus status,
+               const std::string& label,
+               const OnceFor<ClothItemService::ReviewCompletion>& done) {
   if (!currentUser) {
     kelbrin::Log::log(kNoUserReviewWarning, Level::warning, label);
+    complete(done, ReviewReply::timedOut());
     return false;
   }
   if (status == ReviewStatus::undetermined) {
@@ -88,13 +92,10 @@ void sendItemList(std::string path,
       [done, exactStatus](const ApiReply& reply) {
         auto items = itemsOf(reply);
         bool success = exactStatus ? reply.passesExactStatusTest() : items.has_value();
-        done(std::nullopt, std::nullopt, success, std::nullopt,
-             std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{}));
+        done({.success = success,
+              .items = std::move(items).value_or(std::vector<std::shared_ptr<ClothItem>>{})});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
-             {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 }  // namespace
@@ -160,20 +161,11 @@ void ClothItemService::favoriteClothItem(const std::string& itemID, FavoriteComp
     once(std::move(completion))(AddRemoveStatus::failed, std::nullopt);
     return;
   }
-  auto done = once(std::move(completion));
-  ApiRequest::send(
-      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteItem"),
-       .parameters = Parameters::object({{"item_id", itemID}}),
-       .gate = UserGate::requiredUser,
-       .label = "favoriteClothItem(with:completion:)"},
-      [done](const ApiReply& reply) {
-        auto result = reply.addRemoveResult();
-        done(result.status, std::move(result.message));
-      },
-      [done] {
-        auto result = AddRemoveResult::timedOut();
-        done(result.status, std::move(result.message));
-      });
+  ApiRequest::sendToggle({.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteItem"),
+                          .parameters = Parameters::object({{"item_id", itemID}}),
+                          .gate = UserGate::requiredUser,
+                          .label = "favoriteClothItem(with:completion:)"},
+                         std::move(completion));
 }
 
 void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
@@ -183,13 +175,9 @@ void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
   static constexpr char kLabel[] = "review(_:status:isFeatured:completion:)";
   if (!item)
     return;
-  if (!mayReview(status, kLabel)) {
-    // Nobody to review for: the deck hears it at once, as on a time-out.
-    if (!currentUser)
-      complete(once(std::move(completion)), ReviewReply::timedOut());
-    return;
-  }
   auto done = once(std::move(completion));
+  if (!mayReview(status, kLabel, done))
+    return;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewItem"),
        .parameters = Parameters::object({{"item_id", item->id},
@@ -212,12 +200,9 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
   static constexpr char kLabel[] = "review(_:status:completion:)";
   if (!item)
     return;
-  if (!mayReview(status, kLabel)) {
-    // Nobody to review for: the deck hears it at once, as on a time-out.
-    if (!currentUser)
-      complete(once(std::move(completion)), ReviewReply::timedOut());
+  auto done = once(std::move(completion));
+  if (!mayReview(status, kLabel, done))
     return;
-  }
   (void)gVotesInFlightReset;
   (void)gVotesInFlightSessionEnd;
   auto& pending = votesInFlight();
@@ -230,7 +215,6 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
       NotificationName::clothItemServiceDidUpdateVoteItemReviewStatus, nullptr,
       {{UserInfoKey::kVoteID, voteID}});
 
-  auto done = once(std::move(completion));
   const bool sent = ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveVote"),
        .parameters = Parameters::object({{"vote_id", voteID}, {"status", statusText(status)}}),

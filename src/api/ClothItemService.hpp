@@ -25,11 +25,16 @@ class ClothItemService {
   // The item lists (here and in FeaturedService): error (never set by these requests), message
   // (the time-out text), success, title (only the see-more list of a vote carousel has one) and
   // the items in reply order.
-  using ItemListCompletion = std::function<void(std::optional<ApiError> error,
-                                                std::optional<std::string> message,
-                                                bool success,
-                                                std::optional<std::string> title,
-                                                std::vector<std::shared_ptr<ClothItem>> items)>;
+  struct ItemListResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    std::optional<std::string> title{};
+    std::vector<std::shared_ptr<ClothItem>> items{};
+
+    bool operator==(const ItemListResult&) const = default;
+  };
+  using ItemListCompletion = std::function<void(ItemListResult result)>;
   // The review reply of an item, vote or post review.
   using ReviewCompletion = std::function<
       void(std::string message, bool success, std::int64_t dazzoCount, std::int64_t passCount)>;

@@ -294,7 +294,7 @@ void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
       [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          done(std::nullopt, std::nullopt, false, {}, {}, 0);
+          done({});
           return;
         }
         std::vector<std::shared_ptr<ClothItem>> items;
@@ -317,12 +317,12 @@ void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
           }
         }
         auto total = countField(*envelope, "total_items").value_or(0);
-        done(std::nullopt, std::nullopt, data != nullptr, std::move(items), std::move(categories),
-             total);
+        done({.success = data != nullptr,
+              .items = std::move(items),
+              .categories = std::move(categories),
+              .totalItemCount = total});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {}, 0);
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 }  // namespace tavlin

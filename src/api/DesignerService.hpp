@@ -37,13 +37,17 @@ class DesignerService {
                                                        std::optional<std::string> message,
                                                        bool success,
                                                        std::shared_ptr<Designer> designer)>;
-  using CollectionItemsCompletion =
-      std::function<void(std::optional<ApiError> error,
-                         std::optional<std::string> message,
-                         bool success,
-                         std::vector<std::shared_ptr<ClothItem>> items,
-                         std::vector<std::shared_ptr<ClothItemCategory>> categories,
-                         std::int64_t totalItemCount)>;
+  struct CollectionItemsResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    std::vector<std::shared_ptr<ClothItem>> items{};
+    std::vector<std::shared_ptr<ClothItemCategory>> categories{};
+    std::int64_t totalItemCount = 0;
+
+    bool operator==(const CollectionItemsResult&) const = default;
+  };
+  using CollectionItemsCompletion = std::function<void(CollectionItemsResult result)>;
 
   // The two endpoints that list a collection's (or a designer's) items. Callers choose one; the
   // address is always the service's own.

@@ -127,7 +127,7 @@ std::vector<std::shared_ptr<VoteItem>> voteItemsOf(const Json* list) {
 
 // The values the header-media request completes with when it cannot tell what to show.
 void failHeaderMedia(const OnceFor<FeaturedService::HeaderMediaCompletion>& completion) {
-  completion(std::nullopt, std::nullopt, std::nullopt, FeaturedHeaderMediaType::none, false);
+  completion({});
 }
 
 void readHeaderMedia(const ApiReply& reply,
@@ -156,8 +156,10 @@ void readHeaderMedia(const ApiReply& reply,
         }
       }
     }
-    completion(std::nullopt, std::move(video), std::move(thumbnail), FeaturedHeaderMediaType::video,
-               true);
+    completion({.videoURL = std::move(video),
+                .videoThumbURL = std::move(thumbnail),
+                .type = FeaturedHeaderMediaType::video,
+                .success = true});
   } else if (type == 2) {
     std::vector<FeaturedHeaderInfo> slides;
     if (const auto* entries = objectListField(*response, "slideshow")) {
@@ -166,10 +168,10 @@ void readHeaderMedia(const ApiReply& reply,
           slides.push_back(std::move(*slide));
       }
     }
-    completion(std::move(slides), std::nullopt, std::nullopt, FeaturedHeaderMediaType::images,
-               true);
+    completion(
+        {.slides = std::move(slides), .type = FeaturedHeaderMediaType::images, .success = true});
   } else {
-    completion(std::nullopt, std::nullopt, std::nullopt, FeaturedHeaderMediaType::none, true);
+    completion({.type = FeaturedHeaderMediaType::none, .success = true});
   }
 }
 
@@ -227,15 +229,12 @@ void sendItemList(std::string path,
         if (printsData && list)
           std::cout << kit::redactedForLog(*list).dump() << std::endl;
         if (!list) {
-          done(std::nullopt, std::nullopt, false, std::nullopt, {});
+          done({});
           return;
         }
-        done(std::nullopt, std::nullopt, true, std::nullopt, itemsOf(*list));
+        done({.success = true, .items = itemsOf(*list)});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
-             {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 }  // namespace
@@ -260,17 +259,16 @@ void FeaturedService::fetchCategoriesOfType(CategoryType type, CategoriesComplet
                   << "API Name: " << url << std::endl;
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          done(std::nullopt, std::nullopt, false, {}, {});
+          done({});
           return;
         }
         const auto* data = objectListField(*envelope, "data");
         const auto* top = objectListField(*envelope, "top");
-        done(std::nullopt, std::nullopt, data || top, recordsOf<FeaturedCategory>(data),
-             recordsOf<FeaturedCategory>(top));
+        done({.success = data || top,
+              .data = recordsOf<FeaturedCategory>(data),
+              .top = recordsOf<FeaturedCategory>(top)});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 void FeaturedService::getTextContent(const std::string& type, TextContentCompletion completion) {
@@ -352,7 +350,7 @@ void FeaturedService::getMoreVoteItems(const std::string& gender,
       [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          done(std::nullopt, std::nullopt, false, std::nullopt, {});
+          done({});
           return;
         }
         std::cout << "<<<<more vote items start<<<<<<<\n"
@@ -360,15 +358,12 @@ void FeaturedService::getMoreVoteItems(const std::string& gender,
         auto title = reply.text("title");
         const auto* list = objectListField(*envelope, "data");
         if (!list) {
-          done(std::nullopt, std::nullopt, false, std::move(title), {});
+          done({.title = std::move(title)});
           return;
         }
-        done(std::nullopt, std::nullopt, true, std::move(title), itemsOf(*list));
+        done({.success = true, .title = std::move(title), .items = itemsOf(*list)});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, std::nullopt,
-             {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 void FeaturedService::getVoteItems(int position, VoteItemsCompletion completion) {

@@ -34,23 +34,32 @@ class FeaturedService {
   // Slides (a slide show), the video and its thumbnail (a video), and what was found. `success`
   // is false when nothing usable came (no answer in time, a failed transfer, a reply without its
   // "response" object); the other values are then absent and the type `none`.
-  using HeaderMediaCompletion =
-      std::function<void(std::optional<std::vector<FeaturedHeaderInfo>> slides,
-                         std::optional<std::string> videoURL,
-                         std::optional<std::string> videoThumbURL,
-                         FeaturedHeaderMediaType type,
-                         bool success)>;
-  using CategoriesCompletion =
-      std::function<void(std::optional<ApiError> error,
-                         std::optional<std::string> message,
-                         bool success,
-                         std::vector<std::shared_ptr<FeaturedCategory>> data,
-                         std::vector<std::shared_ptr<FeaturedCategory>> top)>;
+  struct HeaderMediaResult {
+    std::optional<std::vector<FeaturedHeaderInfo>> slides{};
+    std::optional<std::string> videoURL{};
+    std::optional<std::string> videoThumbURL{};
+    FeaturedHeaderMediaType type = FeaturedHeaderMediaType::none;
+    bool success = false;
+
+    bool operator==(const HeaderMediaResult&) const = default;
+  };
+  using HeaderMediaCompletion = std::function<void(HeaderMediaResult result)>;
+  struct CategoriesResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    std::vector<std::shared_ptr<FeaturedCategory>> data{};
+    std::vector<std::shared_ptr<FeaturedCategory>> top{};
+
+    bool operator==(const CategoriesResult&) const = default;
+  };
+  using CategoriesCompletion = std::function<void(CategoriesResult result)>;
   using TextContentCompletion = std::function<void(FeedText text)>;
   using PromoSlidesCompletion =
       std::function<void(std::vector<FeedPromoSlide> women, std::vector<FeedPromoSlide> men)>;
   using CategorySlidesCompletion =
       std::function<void(std::vector<FeedCategorySlide> women, std::vector<FeedCategorySlide> men)>;
+  using ItemListResult = ClothItemService::ItemListResult;
   using ItemListCompletion = ClothItemService::ItemListCompletion;
   using VoteItemsCompletion = std::function<void(std::vector<std::shared_ptr<VoteItem>> women,
                                                  std::vector<std::shared_ptr<VoteItem>> men)>;

@@ -120,7 +120,7 @@ void FolioItemService::getClothItemCategories(CategoriesCompletion completion) {
         const auto* envelope = reply.envelope();
         const auto* data = envelope ? objectListField(*envelope, "data") : nullptr;
         if (!data) {
-          done(std::nullopt, std::nullopt, false, {}, {});
+          done({});
           return;
         }
         CategoryList categories;
@@ -128,11 +128,9 @@ void FolioItemService::getClothItemCategories(CategoriesCompletion completion) {
           if (auto category = FeaturedCategory::make(element))
             categories.push_back(std::move(category));
         }
-        done(std::nullopt, std::nullopt, true, std::move(categories), {});
+        done({.success = true, .categories = std::move(categories)});
       },
-      [done] {
-        done(std::nullopt, TimeoutText::standard("get feature categories"), false, {}, {});
-      });
+      [done] { done({.message = TimeoutText::standard("get feature categories")}); });
 }
 
 void FolioItemService::cacheNewFolioItem(const std::shared_ptr<FolioItem>& folio,

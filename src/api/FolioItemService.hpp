@@ -30,11 +30,16 @@ class FolioItemService {
                                                  bool success,
                                                  FolioList folios)>;
   // The second list is always empty.
-  using CategoriesCompletion = std::function<void(std::optional<ApiError> error,
-                                                  std::optional<std::string> message,
-                                                  bool success,
-                                                  CategoryList categories,
-                                                  CategoryList others)>;
+  struct CategoriesResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    CategoryList categories{};
+    CategoryList others{};
+
+    bool operator==(const CategoriesResult&) const = default;
+  };
+  using CategoriesCompletion = std::function<void(CategoriesResult result)>;
   // The new lookbook's identifier when the service created it; otherwise none and a message.
   using CreateCompletion =
       std::function<void(std::optional<std::string> folioID, std::optional<std::string> message)>;

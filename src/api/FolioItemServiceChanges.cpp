@@ -179,20 +179,11 @@ void FolioItemService::favoriteFolioItem(const std::string& folioID,
     once(std::move(completion))(AddRemoveStatus::failed, std::nullopt);
     return;
   }
-  auto done = once(std::move(completion));
-  ApiRequest::send(
-      {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteFolio"),
-       .parameters = Parameters::object({{"folio_id", folioID}}),
-       .gate = UserGate::requiredUser,
-       .label = "favoriteFolioItem(with:completion:)"},
-      [done](const ApiReply& reply) {
-        auto result = reply.addRemoveResult();
-        done(result.status, std::move(result.message));
-      },
-      [done] {
-        auto result = AddRemoveResult::timedOut();
-        done(result.status, std::move(result.message));
-      });
+  ApiRequest::sendToggle({.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteFolio"),
+                          .parameters = Parameters::object({{"folio_id", folioID}}),
+                          .gate = UserGate::requiredUser,
+                          .label = "favoriteFolioItem(with:completion:)"},
+                         std::move(completion));
 }
 
 void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,

@@ -57,12 +57,14 @@ void requestList(std::string path,
       [done](const ApiReply& reply) {
         auto page = readPage<Record>(reply);
         if (!page)
-          done(std::nullopt, std::nullopt, false, {}, 0);
+          done({});
         else
-          done(std::nullopt, std::move(page->message), page->success, std::move(page->records),
-               page->nextOffset);
+          done({.message = std::move(page->message),
+                .success = page->success,
+                .records = std::move(page->records),
+                .nextOffset = page->nextOffset});
       },
-      [done] { done(std::nullopt, timeoutText(), false, {}, 0); });
+      [done] { done({.message = timeoutText()}); });
 }
 
 }  // namespace
@@ -91,12 +93,15 @@ void OffersService::designerRoomsDetails(const std::string& offset,
       [done](const ApiReply& reply) {
         auto page = readPage<RoomItemDetails>(reply);
         if (!page)
-          done(std::nullopt, std::nullopt, false, {}, 0, std::nullopt);
+          done({});
         else
-          done(std::nullopt, std::move(page->message), page->success, std::move(page->records),
-               page->nextOffset, reply.text("room_image"));
+          done({.message = std::move(page->message),
+                .success = page->success,
+                .items = std::move(page->records),
+                .nextOffset = page->nextOffset,
+                .roomImage = reply.text("room_image")});
       },
-      [done] { done(std::nullopt, timeoutText(), false, {}, 0, std::string()); });
+      [done] { done({.message = timeoutText(), .roomImage = std::string()}); });
 }
 
 }  // namespace tavlin

@@ -22,21 +22,31 @@ class OffersService {
   // of the next page (0 when the reply gives none). Records are read from any reply but a
   // refusal, which carries none (ApiReply).
   template <typename Record>
-  using ListCompletion = std::function<void(std::optional<ApiError> error,
-                                            std::optional<std::string> message,
-                                            bool success,
-                                            std::vector<std::shared_ptr<Record>> records,
-                                            std::int64_t nextOffset)>;
+  struct ListResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    std::vector<std::shared_ptr<Record>> records{};
+    std::int64_t nextOffset = 0;
+
+    bool operator==(const ListResult&) const = default;
+  };
+  template <typename Record>
+  using ListCompletion = std::function<void(ListResult<Record> result)>;
   using OffersCompletion = ListCompletion<Offers>;
   using RoomsCompletion = ListCompletion<DesignerRooms>;
   // As above, then the room's picture: none when the reply has none, empty on time-out.
-  using RoomItemsCompletion =
-      std::function<void(std::optional<ApiError> error,
-                         std::optional<std::string> message,
-                         bool success,
-                         std::vector<std::shared_ptr<RoomItemDetails>> items,
-                         std::int64_t nextOffset,
-                         std::optional<std::string> roomImage)>;
+  struct RoomItemsResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    std::vector<std::shared_ptr<RoomItemDetails>> items{};
+    std::int64_t nextOffset = 0;
+    std::optional<std::string> roomImage{};
+
+    bool operator==(const RoomItemsResult&) const = default;
+  };
+  using RoomItemsCompletion = std::function<void(RoomItemsResult result)>;
 
   static void OffersList(const std::string& offset, OffersCompletion completion);
   static void designerRoomsList(const std::string& offset,

@@ -96,6 +96,17 @@ void failUpload(const PostDone& done, std::optional<ApiError> error = std::nullo
   done(std::move(error), "", false, nullptr);
 }
 
+// Whether a post upload may go ahead: with nobody signed in it is logged under `label` and fails
+// at once; without a post nothing is sent and nothing called.
+bool mayUploadPost(const std::shared_ptr<Post>& post, const PostDone& done, const char* label) {
+  if (!currentUser) {
+    kelbrin::Log::log(kNoUserWarning, Level::warning, label);
+    failUpload(done);
+    return false;
+  }
+  return post != nullptr;
+}
+
 ApiRequest::EncodingFailureHandler photoEncodingFailure(PostDone done) {
   return [done = std::move(done)](const kit::HttpError& error) {
     failUpload(done, ApiError::fromTransport(error));
@@ -159,12 +170,7 @@ void PostService::createMultipleImagesPost(
     PostCompletion completion) {
   static constexpr char kLabel[] = "createMultipleImagesPost(imagesInfo:post:completion:)";
   auto done = once(std::move(completion));
-  if (!currentUser) {
-    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
-    failUpload(done);
-    return;
-  }
-  if (!post)
+  if (!mayUploadPost(post, done, kLabel))
     return;
   // A photo entry without its picture can no more be sent than one that fails to encode.
   for (const auto& info : imagesInfo) {
@@ -197,26 +203,21 @@ void PostService::createMultipleImagesPost(
 
 void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion) {
   static constexpr char kLabel[] = "createVideoPost(_:completion:)";
-  if (!currentUser) {
-    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
-    failUpload(once(std::move(completion)));
-    return;
-  }
-  if (!post)
+  auto done = once(std::move(completion));
+  if (!mayUploadPost(post, done, kLabel))
     return;
   if (!post->videoURL) {
-    once(std::move(completion))(std::nullopt, "Missing video", false, nullptr);
+    done(std::nullopt, "Missing video", false, nullptr);
     return;
   }
   auto fields = postFields(*post);
   addPlaceFields(*post, fields);
   auto video = readFile(*post->videoURL);
   if (!video) {
-    once(std::move(completion))(std::nullopt, "Unable to upload video.", false, nullptr);
+    done(std::nullopt, "Unable to upload video.", false, nullptr);
     return;
   }
 
-  auto done = once(std::move(completion));
   std::vector<ApiRequest::FilePart> files;
   files.push_back({"video", "video.mp4", "video/mp4", std::move(*video)});
   ApiRequest::upload({.url = ApiConfig::serviceURL("/apis/createUserPost"),
@@ -234,12 +235,7 @@ void PostService::createImagePost(const std::shared_ptr<kit::Image>& image,
                                   PostCompletion completion) {
   static constexpr char kLabel[] = "createImagePost(image:post:completion:)";
   auto done = once(std::move(completion));
-  if (!currentUser) {
-    kelbrin::Log::log(kNoUserWarning, Level::warning, kLabel);
-    failUpload(done);
-    return;
-  }
-  if (!post)
+  if (!mayUploadPost(post, done, kLabel))
     return;
   auto fields = postFields(*post);
   addPlaceFields(*post, fields);

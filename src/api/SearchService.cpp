@@ -102,10 +102,13 @@ void SearchService::globalSearchWith(const std::string& keyword,
           }
           success = success || results.hasAny();
         }
-        done(std::move(results.designers), std::move(results.items), std::move(results.categories),
-             std::move(results.tags), success);
+        done({.designers = std::move(results.designers),
+              .items = std::move(results.items),
+              .categories = std::move(results.categories),
+              .tags = std::move(results.tags),
+              .success = success});
       },
-      [done] { done({}, {}, {}, {}, false); });
+      [done] { done({}); });
 }
 
 void SearchService::completeSearchWith(const std::string& keyword,
@@ -148,11 +151,16 @@ void SearchService::completeSearchWith(const std::string& keyword,
           }
           success = success || results.hasAny();
         }
-        done(std::move(results.designers), std::move(results.items), std::move(results.categories),
-             std::move(results.tags), std::move(results.collections), nextCollectionOffset,
-             nextItemOffset, success);
+        done({.designers = std::move(results.designers),
+              .items = std::move(results.items),
+              .categories = std::move(results.categories),
+              .tags = std::move(results.tags),
+              .collections = std::move(results.collections),
+              .nextCollectionOffset = nextCollectionOffset,
+              .nextItemOffset = nextItemOffset,
+              .success = success});
       },
-      [done] { done({}, {}, {}, {}, {}, 0, 0, false); });
+      [done] { done({}); });
 }
 
 void SearchService::saveSearchKeyword(const std::string& keyword) {

@@ -26,20 +26,30 @@ class SearchService {
   using TagList = std::vector<std::shared_ptr<ClothItemTag>>;
   using CollectionList = std::vector<ClothItemCollection>;
 
-  using GlobalSearchCompletion = std::function<void(DesignerList designers,
-                                                    ItemList items,
-                                                    CategoryList categories,
-                                                    TagList tags,
-                                                    bool success)>;
+  struct GlobalSearchResult {
+    DesignerList designers{};
+    ItemList items{};
+    CategoryList categories{};
+    TagList tags{};
+    bool success = false;
+
+    bool operator==(const GlobalSearchResult&) const = default;
+  };
+  using GlobalSearchCompletion = std::function<void(GlobalSearchResult result)>;
   // The next offsets are those to ask for next; 0 when the reply was no success or gave none.
-  using CompleteSearchCompletion = std::function<void(DesignerList designers,
-                                                      ItemList items,
-                                                      CategoryList categories,
-                                                      TagList tags,
-                                                      CollectionList collections,
-                                                      std::int64_t nextCollectionOffset,
-                                                      std::int64_t nextItemOffset,
-                                                      bool success)>;
+  struct CompleteSearchResult {
+    DesignerList designers{};
+    ItemList items{};
+    CategoryList categories{};
+    TagList tags{};
+    CollectionList collections{};
+    std::int64_t nextCollectionOffset = 0;
+    std::int64_t nextItemOffset = 0;
+    bool success = false;
+
+    bool operator==(const CompleteSearchResult&) const = default;
+  };
+  using CompleteSearchCompletion = std::function<void(CompleteSearchResult result)>;
 
   // The most keywords the item-search history keeps.
   static constexpr std::size_t kSearchHistoryLimit = 50;

@@ -16,7 +16,7 @@ void ShopService::ShopList(const std::string& offset, ShopListCompletion complet
       [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          done(std::nullopt, std::nullopt, false, std::nullopt, {}, 0);
+          done({});
           return;
         }
         kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
@@ -30,12 +30,15 @@ void ShopService::ShopList(const std::string& offset, ShopListCompletion complet
           }
         }
         const auto* offsetValue = fieldValue(*envelope, "offset");
-        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), reply.text("image"),
-             std::move(categories), offsetValue ? integralValue(*offsetValue).value_or(0) : 0);
+        done({.message = reply.message(),
+              .success = reply.passesLenientStatusTest(),
+              .headerImageURL = reply.text("image"),
+              .categories = std::move(categories),
+              .nextOffset = offsetValue ? integralValue(*offsetValue).value_or(0) : 0});
       },
       [done] {
         // The shop has always shown this text, which names the spotlight.
-        done(std::nullopt, TimeoutText::standard("get Spotlight"), false, std::string(), {}, 0);
+        done({.message = TimeoutText::standard("get Spotlight"), .headerImageURL = std::string()});
       });
 }
 

@@ -67,7 +67,7 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
       [done, isFirstPage](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
         if (!envelope) {
-          done(std::nullopt, std::nullopt, false, {}, 0);
+          done({});
           return;
         }
         kelbrin::Log::log("get Spotlight rawData: " + reply.description(),
@@ -83,10 +83,12 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
         const std::int64_t nextOffset = offsetValue ? integralValue(*offsetValue).value_or(0) : 0;
         if (!articles.empty())
           cache(articles, isFirstPage, nextOffset);
-        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
-             nextOffset);
+        done({.message = reply.message(),
+              .success = reply.passesLenientStatusTest(),
+              .spotlights = std::move(articles),
+              .nextOffset = nextOffset});
       },
-      [done] { done(std::nullopt, spotlightTimeoutText(), false, {}, 0); });
+      [done] { done({.message = spotlightTimeoutText()}); });
 }
 
 void SpotLightService::SpotlightDetail(const std::string& spotlightId,
@@ -98,7 +100,7 @@ void SpotLightService::SpotlightDetail(const std::string& spotlightId,
        .label = "SpotlightDetail(spotlightId:_:)"},
       [done](const ApiReply& reply) {
         if (!reply.envelope()) {
-          done(std::nullopt, std::nullopt, false, {}, 0);
+          done({});
           return;
         }
         kelbrin::Log::log("get Spotlight Detail rawData: " + reply.description(),
@@ -108,10 +110,11 @@ void SpotLightService::SpotlightDetail(const std::string& spotlightId,
           if (auto article = Spotlight::parse(*data))
             articles.push_back(std::move(article));
         }
-        done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(articles),
-             0);
+        done({.message = reply.message(),
+              .success = reply.passesLenientStatusTest(),
+              .spotlights = std::move(articles)});
       },
-      [done] { done(std::nullopt, spotlightTimeoutText(), false, {}, 0); });
+      [done] { done({.message = spotlightTimeoutText()}); });
 }
 
 }  // namespace tavlin

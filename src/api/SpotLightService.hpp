@@ -20,11 +20,16 @@ class SpotLightService {
   // Error (never set), the service's message, success, the articles (one at most for the detail)
   // and the offset of the next page (0 when the reply gives none, always 0 for the detail).
   // Articles are read from any reply but a refusal, which carries none (ApiReply).
-  using SpotlightCompletion = std::function<void(std::optional<ApiError> error,
-                                                 std::optional<std::string> message,
-                                                 bool success,
-                                                 Articles spotlights,
-                                                 std::int64_t nextOffset)>;
+  struct SpotlightResult {
+    std::optional<ApiError> error{};
+    std::optional<std::string> message{};
+    bool success = false;
+    Articles spotlights{};
+    std::int64_t nextOffset = 0;
+
+    bool operator==(const SpotlightResult&) const = default;
+  };
+  using SpotlightCompletion = std::function<void(SpotlightResult result)>;
 
   // How long the screens may show cachedSpotlights instead of asking again.
   static constexpr double kFreshSeconds = 3600;

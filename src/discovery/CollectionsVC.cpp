@@ -244,11 +244,10 @@ void CollectionsVC::loadMoreItems() {
   const auto grid = dazzoableView_->collectionView();
   grid->setContentOffset(grid->contentOffset(), false);
   const int offset = static_cast<int>(dazzoableView_->clothItems.size());
-  auto done = pages_.wrap([this](std::optional<ApiError> error, std::optional<std::string>,
-                                 bool success, std::optional<std::string>,
-                                 std::vector<std::shared_ptr<ClothItem>> items) {
+  auto done = pages_.wrap([this](FeaturedService::ItemListResult result) {
     // A page that did not come (an error, a refusal, a time-out) is not the end of the list.
-    itemsDidLoad(error.has_value() || (!success && items.empty()), items, false);
+    itemsDidLoad(result.error.has_value() || (!result.success && result.items.empty()),
+                 result.items, false);
   });
   using Endpoint = FeaturedService::ItemListEndpoint;
   const CollectionVCType& type = *collectionType;
@@ -273,10 +272,11 @@ void CollectionsVC::loadMoreItems() {
       DesignerService::getCollectionItems(
           DesignerService::CollectionItemsEndpoint::itemsByCollection, type.designerID, type.id,
           filteredCategoryID, offset,
-          pages_.wrap([done](std::optional<ApiError> error, std::optional<std::string> message,
-                             bool success, std::vector<std::shared_ptr<ClothItem>> items,
-                             auto&&...) mutable {
-            done(error, message, success, std::nullopt, std::move(items));
+          pages_.wrap([done](DesignerService::CollectionItemsResult result) mutable {
+            done(FeaturedService::ItemListResult{.error = result.error,
+                                                 .message = result.message,
+                                                 .success = result.success,
+                                                 .items = std::move(result.items)});
           }));
       break;
   }

@@ -187,8 +187,9 @@ void CollectionsVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& 
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
-      replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items,
-                           auto&&...) { filteredItemsDidLoad(std::move(items)); }));
+      replies_.wrap([this](DesignerService::CollectionItemsResult result) {
+        filteredItemsDidLoad(std::move(result.items));
+      }));
 }
 
 void CollectionsVC::filteredItemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
@@ -217,20 +218,19 @@ void CollectionsVC::loadSortedCollectionList() {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollectionList, collectionType->designerID,
       collectionType->id, filteredCategoryID, 0,
-      pages_.wrap(
-          [this](auto, auto, bool, std::vector<std::shared_ptr<ClothItem>> items, auto&&...) {
-            if (!dazzoableView_)
-              return;
-            const bool longEnough = items.size() >= kSortedFooterMinimum;
-            dazzoableView_->storedCollectionClothItems = std::move(items);
-            const auto grid = dazzoableView_->collectionView();
-            grid->reloadData();
-            if (longEnough && !gridFooter_) {
-              gridFooter_ = kit::LoadMoreFooter::add(
-                  *grid, pages_.wrap([this] { loadMoreCollectionListItems(); }));
-              gridFooter_->setNoMoreDataDescription("");
-            }
-          }));
+      pages_.wrap([this](DesignerService::CollectionItemsResult result) {
+        if (!dazzoableView_)
+          return;
+        const bool longEnough = result.items.size() >= kSortedFooterMinimum;
+        dazzoableView_->storedCollectionClothItems = std::move(result.items);
+        const auto grid = dazzoableView_->collectionView();
+        grid->reloadData();
+        if (longEnough && !gridFooter_) {
+          gridFooter_ = kit::LoadMoreFooter::add(
+              *grid, pages_.wrap([this] { loadMoreCollectionListItems(); }));
+          gridFooter_->setNoMoreDataDescription("");
+        }
+      }));
 }
 
 void CollectionsVC::loadMoreCollectionListItems() {
@@ -241,9 +241,9 @@ void CollectionsVC::loadMoreCollectionListItems() {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollectionList, collectionType->designerID,
       collectionType->id, filteredCategoryID, offset,
-      pages_.wrap([this](std::optional<ApiError> error, auto, bool success,
-                         std::vector<std::shared_ptr<ClothItem>> items, auto&&...) {
-        itemsDidLoad(error.has_value() || (!success && items.empty()), items, true);
+      pages_.wrap([this](DesignerService::CollectionItemsResult result) {
+        itemsDidLoad(result.error.has_value() || (!result.success && result.items.empty()),
+                     result.items, true);
       }));
 }
 

@@ -65,15 +65,14 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header)
   const auto type =
       page == 0 ? FeaturedService::CategoryType::women : FeaturedService::CategoryType::men;
   FeaturedService::fetchHeaderMediasOfType(
-      type, replies_.wrap([this, page, index](auto slides, auto videoURL, auto thumbURL,
-                                              FeaturedHeaderMediaType kind, bool success) {
+      type, replies_.wrap([this, page, index](FeaturedService::HeaderMediaResult result) {
         headerRequested_[index] = false;
         // The page's header as it is now: a reload may have handed out another view.
         const auto header = headerViews_[index].lock();
-        if (kind == FeaturedHeaderMediaType::none) {
+        if (result.type == FeaturedHeaderMediaType::none) {
           // Nothing to show: this page goes without a header, until it is asked for again when
           // the request failed rather than the service having none.
-          headerFailed_[index] = !success;
+          headerFailed_[index] = !result.success;
           layouts_[index]->headerHeight = 0;
           if (header)
             clearHeader(*header);
@@ -82,12 +81,12 @@ void FeedVC::fillHeader(int page, const std::shared_ptr<ImageSlideView>& header)
         }
         if (!header)
           return;
-        if (kind == FeaturedHeaderMediaType::video) {
+        if (result.type == FeaturedHeaderMediaType::video) {
           header->coverImageURLs.reset();
-          header->videoThumbURL = thumbURL;
-          header->setVideoURL(videoURL);
+          header->videoThumbURL = result.videoThumbURL;
+          header->setVideoURL(result.videoURL);
         } else {
-          header->featuredHeaderInfos = slides.value_or(std::vector<FeaturedHeaderInfo>{});
+          header->featuredHeaderInfos = result.slides.value_or(std::vector<FeaturedHeaderInfo>{});
           header->slideLoopMultiplier = kHeaderSlideLoopMultiplier;
           header->delegate = std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<FeedVC>());
           header->reloadData();

@@ -21,9 +21,9 @@ constexpr double kCoverFade = 0.3;
 void FeedVC::sendContentRequests() {
   FeaturedService::fetchCategoriesOfType(
       FeaturedService::CategoryType::women,
-      replies_.wrap([this](auto, auto, bool success, auto data, auto top) {
-        content_.setFeaturedCategories(std::move(data), std::move(top));
-        if (!success)
+      replies_.wrap([this](FeaturedService::CategoriesResult result) {
+        content_.setFeaturedCategories(std::move(result.data), std::move(result.top));
+        if (!result.success)
           content_.setFeaturedCategoriesFailed();
         kit::MainQueue::main().async(replies_.wrap([this] {
           reloadIfAllContentLoaded();

@@ -247,14 +247,14 @@ void FeedVC::openCategory(const std::shared_ptr<FeaturedCategory>& category) {
   UIUtil::showProgress(view());
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::featuredItems,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+      replies_.wrap([this, category](auto result) {
         UIUtil::hideProgress();
         auto screen = std::make_shared<CollectionsVC>();
         screen->collectionType =
             CollectionVCType{CollectionVCType::Kind::featuredCategory, category->id, 0};
         screen->isFeatured = true;
         screen->collectionTitle = category->name;
-        screen->clothItems = std::move(items);
+        screen->clothItems = std::move(result.items);
         pushOrPresent(*this, screen, true);
       }));
 }

@@ -48,14 +48,13 @@ void FeedVC::didSelectVoteItem(const std::shared_ptr<VoteItem>& item) {
 void FeedVC::didTapSeeMore(const std::string& gender, int position) {
   UIUtil::showProgress(view());
   FeaturedService::getMoreVoteItems(
-      gender, position, 0,
-      replies_.wrap([this, gender, position](auto, auto, bool, auto title, auto items) {
+      gender, position, 0, replies_.wrap([this, gender, position](auto result) {
         UIUtil::hideProgress();
         auto screen = std::make_shared<CollectionsVC>();
         screen->collectionType =
             CollectionVCType{CollectionVCType::Kind::moreVoteItems, gender, position};
-        screen->collectionTitle = title;
-        screen->clothItems = std::move(items);
+        screen->collectionTitle = result.title;
+        screen->clothItems = std::move(result.items);
         pushOrPresent(*this, screen, true);
       }));
 }
@@ -65,13 +64,13 @@ void FeedVC::didSelectCategorySlide(const FeedCategorySlide& slide) {
   UIUtil::showProgress(tabs ? tabs->view() : view());
   FeaturedService::getItemsByCategoryID(
       slide.categoryID, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, slide](auto, auto, bool, auto, auto items) {
+      replies_.wrap([this, slide](auto result) {
         UIUtil::hideProgress();
         auto screen = std::make_shared<CollectionsVC>();
         screen->collectionType =
             CollectionVCType{CollectionVCType::Kind::genderItemCategory, slide.categoryID, 0};
         screen->collectionTitle = slide.name;
-        screen->clothItems = std::move(items);
+        screen->clothItems = std::move(result.items);
         screen->navBarStyle = CollectionsNavBarStyle::feed;
         pushOrPresent(*this, screen, true);
       }));

@@ -131,26 +131,24 @@ void AddItemsVC::buildEmptyLines() {
 
 void AddItemsVC::loadFavorites() {
   if (currentUser) {
-    ClothItemService::getFavoritedItemList(
-        currentUser->id, replies_.wrap([this](auto, auto, bool, auto, auto items) {
-          if (!items.empty()) {
-            favoriteClothItems_ = std::move(items);
-            favoriteCollectionView_->reloadData();
-          }
-          favoritesEmptyLine_.loaded(favoriteClothItems_.size());
-        }));
+    ClothItemService::getFavoritedItemList(currentUser->id, replies_.wrap([this](auto result) {
+      if (!result.items.empty()) {
+        favoriteClothItems_ = std::move(result.items);
+        favoriteCollectionView_->reloadData();
+      }
+      favoritesEmptyLine_.loaded(favoriteClothItems_.size());
+    }));
   } else {
     favoritesEmptyLine_.loaded(favoriteClothItems_.size());
   }
 }
 
 void AddItemsVC::loadCategories() {
-  FolioItemService::getClothItemCategories(
-      replies_.wrap([this](auto, auto, bool, auto categories, auto) {
-        clothItemCateories_ = std::move(categories);
-        allItemsVC_->reloadTable();
-        categoriesEmptyLine_.loaded(clothItemCateories_.size());
-      }));
+  FolioItemService::getClothItemCategories(replies_.wrap([this](auto result) {
+    clothItemCateories_ = std::move(result.categories);
+    allItemsVC_->reloadTable();
+    categoriesEmptyLine_.loaded(clothItemCateories_.size());
+  }));
 }
 
 void AddItemsVC::viewDidLayoutSubviews() {
@@ -321,12 +319,12 @@ void AddItemsVC::didSelectRowAt(kit::CollapsibleTableViewController&,
   openingSubcategory_ = true;
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByCategory,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
+      replies_.wrap([this, category](auto result) {
         openingSubcategory_ = false;
         CollectionsVCSetup collections;
         collections.collectionType =
             CollectionVCType{CollectionVCType::Kind::itemCategory, category->id};
-        collections.clothItems = std::move(items);
+        collections.clothItems = std::move(result.items);
         collections.collectionMode = CollectionVCMode::gridViewOnly;
         collections.clothItemViewDelegate = sharedAs<AddItemsVC>();
         collections.collectionTitle = category->name.value_or("");

@@ -200,22 +200,21 @@ void FavoritesVC::loadItems() {
     return;
   loadingItems_ = true;
   itemsEmptyLine_.hide();
-  ClothItemService::getFavoritedItemList(
-      currentUser->id, replies_.wrap([this](auto, auto, bool success, auto, auto items) {
-        loadingItems_ = false;
-        if (!items.empty()) {
-          clothItems_ = std::move(items);
-          if (itemDazzoableView_) {
-            itemDazzoableView_->removeFromSuperview();
-            itemDazzoableView_ = nullptr;
-            setupDazzoableViews();
-          }
-        }
-        if (!success && clothItems_.empty())
-          itemsEmptyLine_.failed(kItemsFailureText);
-        else
-          itemsEmptyLine_.loaded(clothItems_.size());
-      }));
+  ClothItemService::getFavoritedItemList(currentUser->id, replies_.wrap([this](auto result) {
+    loadingItems_ = false;
+    if (!result.items.empty()) {
+      clothItems_ = std::move(result.items);
+      if (itemDazzoableView_) {
+        itemDazzoableView_->removeFromSuperview();
+        itemDazzoableView_ = nullptr;
+        setupDazzoableViews();
+      }
+    }
+    if (!result.success && clothItems_.empty())
+      itemsEmptyLine_.failed(kItemsFailureText);
+    else
+      itemsEmptyLine_.loaded(clothItems_.size());
+  }));
 }
 
 void FavoritesVC::viewDidLayoutSubviews() {

@@ -65,15 +65,14 @@ void SpotlightDetailVC::viewDidLoad() {
   if (!spotlight)
     return;
   loadIndicator_->startAnimating();
-  SpotLightService::SpotlightDetail(
-      spotlight->spotId,
-      replies_.wrap([this](auto, auto, bool, SpotLightService::Articles articles, auto) {
-        loadIndicator_->stopAnimating();
-        if (articles.empty())
-          return;
-        spotlight = articles.front();
-        spotlightInfoTabelView_->reloadData();
-      }));
+  SpotLightService::SpotlightDetail(spotlight->spotId,
+                                    replies_.wrap([this](SpotLightService::SpotlightResult result) {
+                                      loadIndicator_->stopAnimating();
+                                      if (result.spotlights.empty())
+                                        return;
+                                      spotlight = result.spotlights.front();
+                                      spotlightInfoTabelView_->reloadData();
+                                    }));
 }
 
 void SpotlightDetailVC::backButtonTapped(kit::Button&) {

@@ -76,10 +76,8 @@ void SpotlightListVC::loadSpotlights(const std::string& offset) {
     listLine_.hide();
   willRequest();
   SpotLightService::SpotlightList(
-      offset, replies_.wrap([this, firstPage](auto, auto, bool success,
-                                              SpotLightService::Articles page,
-                                              std::int64_t nextOffset) {
-        answered(firstPage, success, std::move(page), nextOffset);
+      offset, replies_.wrap([this, firstPage](SpotLightService::SpotlightResult result) {
+        answered(firstPage, result.success, std::move(result.spotlights), result.nextOffset);
       }));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
@@ -33,6 +34,18 @@ namespace {
 // The platform's grouped-table background, behind the section titles.
 constexpr kit::Color kCompleteSearchHeaderColor{0.937, 0.937, 0.957, 1};
 constexpr double kCompleteSearchCellScale = 1.15;
+
+// A row that holds one of the grids, with whatever it held before taken out.
+std::shared_ptr<kit::TableViewCell> emptiedContainerCell(kit::TableView& tableView,
+                                                         const kit::IndexPath& path) {
+  auto cell = tableView.dequeueReusableCell(CompleteSearchVC::kContainerCellIdentifier, path);
+  if (!cell)
+    return nullptr;
+  auto& content = *cell->contentView();
+  while (!content.subviews().empty())
+    content.subviews().back()->removeFromSuperview();
+  return cell;
+}
 
 }  // namespace
 
@@ -62,7 +75,7 @@ double CompleteSearchVC::tableWidth() const {
 }
 
 void CompleteSearchVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -152,53 +165,39 @@ void CompleteSearchVC::search(bool moreItems, bool moreCollections) {
   }
   // A next page belongs to the results on screen: their keyword, not what the field holds now.
   const std::string keyword = shownKeyword_;
-  categories_.clear();
-  std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
-               [&](const auto& category) {
-                 return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
-               });
+  categories_ = categoriesStartingWith(allCategories_, keyword);
   const std::string collectionOffset = moreCollections ? std::to_string(collectionsOffset_) : "";
   const std::string itemOffset = moreItems ? std::to_string(itemsOffset_) : "";
   SearchService::completeSearchWith(
       keyword, collectionOffset, itemOffset,
-      searches_.wrap([this, moreItems, moreCollections](
-                         auto designers, auto items, auto categories, auto tags, auto collections,
-                         std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
-        if (!ok) {
-          // Results already shown stay; with none, the page says the search could not be made.
-          if (resultCount() == 0)
-            resultsLine_.failed(kSearchFailedText);
-          return;
-        }
-        searchDidFinish(moreItems, moreCollections, std::move(designers), std::move(items),
-                        std::move(categories), std::move(tags), std::move(collections),
-                        nextCollectionOffset, nextItemOffset);
-      }));
+      searches_.wrap(
+          [this, moreItems, moreCollections](SearchService::CompleteSearchResult result) {
+            if (!result.success) {
+              // Results already shown stay; with none, the page says the search could not be made.
+              if (resultCount() == 0)
+                resultsLine_.failed(kSearchFailedText);
+              return;
+            }
+            searchDidFinish(moreItems, moreCollections, std::move(result));
+          }));
 }
 
-void CompleteSearchVC::searchDidFinish(
-    bool moreItems,
-    bool moreCollections,
-    std::vector<std::shared_ptr<Designer>> designers,
-    std::vector<std::shared_ptr<ClothItem>> items,
-    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-    std::vector<std::shared_ptr<ClothItemTag>> tags,
-    std::vector<ClothItemCollection> collections,
-    std::int64_t nextCollectionOffset,
-    std::int64_t nextItemOffset) {
-  designers_ = std::move(designers);
-  if (itemsOffset_ < nextItemOffset) {
-    clothItems_.insert(clothItems_.end(), items.begin(), items.end());
-    itemsOffset_ = nextItemOffset;
+void CompleteSearchVC::searchDidFinish(bool moreItems,
+                                       bool moreCollections,
+                                       SearchService::CompleteSearchResult result) {
+  designers_ = std::move(result.designers);
+  if (itemsOffset_ < result.nextItemOffset) {
+    clothItems_.insert(clothItems_.end(), result.items.begin(), result.items.end());
+    itemsOffset_ = result.nextItemOffset;
   }
-  hideItemsViewMore_ = items.empty() || clothItems_.size() % 2 == 1;
-  categories_ = std::move(categories);
-  tags_ = std::move(tags);
-  if (collectionsOffset_ < nextCollectionOffset) {
-    collections_.insert(collections_.end(), collections.begin(), collections.end());
-    collectionsOffset_ = nextCollectionOffset;
+  hideItemsViewMore_ = result.items.empty() || clothItems_.size() % 2 == 1;
+  categories_ = std::move(result.categories);
+  tags_ = std::move(result.tags);
+  if (collectionsOffset_ < result.nextCollectionOffset) {
+    collections_.insert(collections_.end(), result.collections.begin(), result.collections.end());
+    collectionsOffset_ = result.nextCollectionOffset;
   }
-  hideCollectionsViewMore_ = collections.empty() || collections_.size() % 2 == 1;
+  hideCollectionsViewMore_ = result.collections.empty() || collections_.size() % 2 == 1;
   collectionsView_->reloadData();
   collectionsView_->setScrollEnabled(false);
   mainTableView_->reloadData();
@@ -231,11 +230,8 @@ void CompleteSearchVC::viewMoreItemsAction(kit::Button& sender) {
 void CompleteSearchVC::setupItemView() {
   if (itemDazzoableView_ || !itemContainer_)
     return;
-  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->frame());
-  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
-  itemDazzoableView_->applyViewStyle();
-  itemDazzoableView_->setDelegate(sharedAs<CompleteSearchVC>());
-  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemDazzoableView_ =
+      makeSearchItemGrid(clothItems_, itemContainer_->frame(), sharedAs<CompleteSearchVC>());
   if (const auto& grid = itemDazzoableView_->collectionView())
     grid->setScrollEnabled(false);
   itemContainer_->addSubview(itemDazzoableView_);
@@ -271,13 +267,11 @@ void CompleteSearchVC::searchButtonTapped(kit::Button&) {
 }
 
 void CompleteSearchVC::closeButtonTapped(kit::Button&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 void CompleteSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 // --- The table ---
@@ -334,12 +328,10 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
       return cell;
     }
     case collectionsSection: {
-      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      auto cell = emptiedContainerCell(tableView, path);
       if (!cell)
         return std::make_shared<kit::TableViewCell>();
       auto& content = *cell->contentView();
-      while (!content.subviews().empty())
-        content.subviews().back()->removeFromSuperview();
       collectionsView_->removeFromSuperview();
       collectionsView_->setFrame({0, 0, width, collectionsHeight(width, collections_.size())});
       content.addSubview(collectionsView_);
@@ -348,12 +340,10 @@ std::shared_ptr<kit::TableViewCell> CompleteSearchVC::cellForRowAt(kit::TableVie
       return cell;
     }
     case itemsSection: {
-      auto cell = tableView.dequeueReusableCell(kContainerCellIdentifier, path);
+      auto cell = emptiedContainerCell(tableView, path);
       if (!cell)
         return std::make_shared<kit::TableViewCell>();
       auto& content = *cell->contentView();
-      while (!content.subviews().empty())
-        content.subviews().back()->removeFromSuperview();
       if (itemDazzoableView_) {
         itemDazzoableView_->removeFromSuperview();
         itemDazzoableView_ = nullptr;
@@ -444,32 +434,13 @@ void CompleteSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::Inde
 }
 
 void CompleteSearchVC::openCategory(std::size_t row) {
-  if (row >= categories_.size())
-    return;
-  const auto category = categories_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getItemsByCategoryID(
-      category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
-        UIUtil::hideProgress();
-        auto screen = makeCategoryItemsScreen(*category, std::move(items));
-        showCollection(screen);
-      }));
+  if (row < categories_.size())
+    openCategoryItems(*this, replies_, categories_[row]);
 }
 
 void CompleteSearchVC::openTag(std::size_t row) {
-  if (row >= tags_.size())
-    return;
-  const auto tag = tags_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(tag->id, 0,
-                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-                                    UIUtil::hideProgress();
-                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
-                                    showCollection(screen);
-                                  }));
+  if (row < tags_.size())
+    openTagItems(*this, replies_, tags_[row]);
 }
 
 void CompleteSearchVC::showCollection(std::shared_ptr<kit::ViewController> screen) {
@@ -504,14 +475,12 @@ void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPat
   const ClothItemCollection collection = collections_[item];
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, std::string(), collection.id,
-      std::nullopt, 0,
-      replies_.wrap([this, collection](auto, auto, bool, auto items, auto categories,
-                                       std::int64_t total) {
+      std::nullopt, 0, replies_.wrap([this, collection](auto result) {
         CollectionsVCSetup screen;
         screen.collectionType = CollectionVCType{CollectionVCType::Kind::collection, collection.id};
-        screen.clothItems = std::move(items);
-        screen.categories = std::move(categories);
-        screen.totalCount = total;
+        screen.clothItems = std::move(result.items);
+        screen.categories = std::move(result.categories);
+        screen.totalCount = result.totalItemCount;
         screen.navBarStyle = CollectionsNavBarStyle::discover;
         screen.useDesingerSortedCollectionItems = true;
         if (Screens::shared().editFolioNav())

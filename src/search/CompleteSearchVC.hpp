@@ -26,6 +26,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/api/SearchService.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/model/ClothItemCollection.hpp"
@@ -141,13 +142,7 @@ class CompleteSearchVC : public kit::ViewController,
   // the snapshot samples.
   void searchDidFinish(bool moreItems,
                        bool moreCollections,
-                       std::vector<std::shared_ptr<Designer>> designers,
-                       std::vector<std::shared_ptr<ClothItem>> items,
-                       std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-                       std::vector<std::shared_ptr<ClothItemTag>> tags,
-                       std::vector<ClothItemCollection> collections,
-                       std::int64_t nextCollectionOffset,
-                       std::int64_t nextItemOffset);
+                       SearchService::CompleteSearchResult result);
 
   // Actions.
   void closeButtonTapped(kit::Button& sender);

@@ -20,6 +20,7 @@
 #include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/search/SearchBar.hpp"
+#include "src/search/SearchCollections.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -89,7 +90,7 @@ void GlobalSearchVC::applyShadow(kit::View& view) {
 }
 
 void GlobalSearchVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -97,8 +98,29 @@ void GlobalSearchVC::loadView() {
 void GlobalSearchVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<GlobalSearchVC>();
-  kit::View& root = *view();
+  buildViews();
+  // 1: the bar's strip is as tall as the status bar (laid out below).
+  // 2
+  searchBar_->connect(self, "Search designers, items and people",
+                      &GlobalSearchVC::closeButtonTapped, &GlobalSearchVC::searchButtonTapped,
+                      &GlobalSearchVC::searchTextFieldDidChangeEditing);
+  styleTabBarAndHistoryPanel();
+  setupDesignersPage();
+  setupUsersPage();
+  setupSearchHistory();
+  const std::array<kit::View*, 3> pages{designersTableView_.get(), itemContainer_.get(),
+                                        usersTableView_.get()};
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    resultLines_[page].attach(*pages[page], kEmptyTexts[page], kEmptyIdentifiers[page]);
+  showCachedPeople();
+  viewDidLayoutSubviews();
+  requestOpeningItems();
+}
 
+// The bar, the three pages under their tabs and the history panel over them.
+void GlobalSearchVC::buildViews() {
+  const auto self = sharedAs<GlobalSearchVC>();
+  kit::View& root = *view();
   searchBar_ = std::make_unique<SearchBar>(root, kTabPrefix);
   closeButton_ = searchBar_->closeButton;
   searchButton_ = searchBar_->searchButton;
@@ -126,12 +148,9 @@ void GlobalSearchVC::viewDidLoad() {
   searchHistoryTableView_->accessibilityIdentifier = kHistoryTableIdentifier;
   searchHistoryContainer_->addSubview(searchHistoryTableView_);
   root.addSubview(searchHistoryContainer_);
+}
 
-  // 1: the bar's strip is as tall as the status bar (laid out below).
-  // 2
-  searchBar_->connect(self, "Search designers, items and people",
-                      &GlobalSearchVC::closeButtonTapped, &GlobalSearchVC::searchButtonTapped,
-                      &GlobalSearchVC::searchTextFieldDidChangeEditing);
+void GlobalSearchVC::styleTabBarAndHistoryPanel() {
   // 3
   applyShadow(*tabBarView_);
   applyShadow(*searchHistoryContainer_);
@@ -139,42 +158,54 @@ void GlobalSearchVC::viewDidLoad() {
   // 4
   tabbarViewHeight_ = hideTabbarView ? 0 : kTabBarHeight;
   tabBarView_->setHidden(hideTabbarView);
+}
+
+void GlobalSearchVC::setupDesignersPage() {
+  const auto self = sharedAs<GlobalSearchVC>();
   // 6
   designersTableView_->setTableFooterView(std::make_shared<kit::View>());
   designersTableView_->setDelegate(self);
   designersTableView_->setDataSource(self);
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   designersTableView_->registerCell<DesignerTableCell>(DesignerTableCell::kReuseIdentifier);
+}
+
+void GlobalSearchVC::setupUsersPage() {
+  const auto self = sharedAs<GlobalSearchVC>();
   // 7
   usersTableView_->setTableFooterView(std::make_shared<kit::View>());
   usersTableView_->setDelegate(self);
   usersTableView_->setDataSource(self);
   usersTableView_->registerCell<UserTableCell>(UserTableCell::kReuseIdentifier);
+}
+
+void GlobalSearchVC::setupSearchHistory() {
+  const auto self = sharedAs<GlobalSearchVC>();
   // 8
   searchHistoryTableView_->setDelegate(self);
   searchHistoryTableView_->setDataSource(self);
   searchHistoryTableView_->setTableFooterView(std::make_shared<kit::View>());
   searchHistoryTableView_->registerCell<kit::TableViewCell>(kHistoryCellIdentifier);
-  const std::array<kit::View*, 3> pages{designersTableView_.get(), itemContainer_.get(),
-                                        usersTableView_.get()};
-  for (std::size_t page = 0; page < pages.size(); ++page)
-    resultLines_[page].attach(*pages[page], kEmptyTexts[page], kEmptyIdentifiers[page]);
-  // 9: what the cache holds is the designers' and users' answer until a search is made.
+}
+
+// 9: what the cache holds is the designers' and users' answer until a search is made.
+void GlobalSearchVC::showCachedPeople() {
   designers_ = Factory::shared().designers();
   users_ = Factory::shared().users();
   resultLines_[designersPage].loaded(designers_.size());
   resultLines_[usersPage].loaded(users_.size());
-  viewDidLayoutSubviews();
-  // 10: a search made meanwhile invalidates this answer, as it does an older search's.
-  ClothItemService::getItemListByKeyword(
-      "", itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
-        if (!items.empty())
-          itemsDidLoad(std::move(items));
-        else if (success)
-          resultLines_[itemsPage].loaded(0);
-        else
-          resultLines_[itemsPage].failed(kSearchFailedText);
-      }));
+}
+
+// 10: a search made meanwhile invalidates this answer, as it does an older search's.
+void GlobalSearchVC::requestOpeningItems() {
+  ClothItemService::getItemListByKeyword("", itemSearches_.wrap([this](auto result) {
+    if (!result.items.empty())
+      itemsDidLoad(std::move(result.items));
+    else if (result.success)
+      resultLines_[itemsPage].loaded(0);
+    else
+      resultLines_[itemsPage].failed(kSearchFailedText);
+  }));
 }
 
 void GlobalSearchVC::viewDidAppear(bool animated) {
@@ -201,11 +232,8 @@ void GlobalSearchVC::viewDidLayoutSubviews() {
 void GlobalSearchVC::setupItemView() {
   if (itemDazzoableView_ || !itemContainer_)
     return;
-  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->bounds());
-  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
-  itemDazzoableView_->applyViewStyle();
-  itemDazzoableView_->setDelegate(sharedAs<GlobalSearchVC>());
-  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemDazzoableView_ =
+      makeSearchItemGrid(clothItems_, itemContainer_->bounds(), sharedAs<GlobalSearchVC>());
   itemContainer_->addSubview(itemDazzoableView_);
   // The grid goes in over the page's line, which stays on top while it shows.
   resultLines_[itemsPage].rowsChanged(clothItems_.size());
@@ -258,10 +286,9 @@ void GlobalSearchVC::search() {
     case itemsPage:
       SearchService::saveSearchKeyword(keyword);
       itemSearches_.invalidate();
-      ClothItemService::getItemListByKeyword(
-          keyword, itemSearches_.wrap([this](auto, auto, bool success, auto, auto items) {
-            itemsDidLoad(std::move(items), success);
-          }));
+      ClothItemService::getItemListByKeyword(keyword, itemSearches_.wrap([this](auto result) {
+        itemsDidLoad(std::move(result.items), result.success);
+      }));
       break;
     case usersPage:
       userSearches_.invalidate();
@@ -351,13 +378,11 @@ void GlobalSearchVC::searchButtonTapped(kit::Button&) {
 }
 
 void GlobalSearchVC::closeButtonTapped(kit::Button&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 void GlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 // --- Tables ---

@@ -180,6 +180,15 @@ class GlobalSearchVC : public kit::ViewController,
   void noMoreItemViewDidTapExploreNow(NoMoreItemView& view) override;
 
  private:
+  // The set-up of the view, by part of the screen.
+  void buildViews();
+  void styleTabBarAndHistoryPanel();
+  void setupDesignersPage();
+  void setupUsersPage();
+  void setupSearchHistory();
+  void showCachedPeople();
+  void requestOpeningItems();
+
   std::string trimmedText() const;
   std::string& searchTextOfTab(int index);
   void applyShadow(kit::View& view);

@@ -34,7 +34,7 @@ const std::vector<std::shared_ptr<kit::Button>>& HomeGlobalSearchVC::tabBarButto
 }
 
 void HomeGlobalSearchVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -90,20 +90,18 @@ void HomeGlobalSearchVC::viewDidLoad() {
   // 2: with the empty field this restores the local lists and asks for the empty keyword.
   search();
   // 10
-  ClothItemService::getItemListByKeyword("",
-                                         replies_.wrap([this](auto, auto, bool, auto, auto items) {
-                                           if (items.empty())
-                                             return;
-                                           preloadedClothItems_ = items;
-                                           // A search for a keyword has replaced the preloaded
-                                           // items: they wait for the empty one.
-                                           if (!keyword_.empty())
-                                             return;
-                                           clothItems_ = std::move(items);
-                                           rebuildItemView();
-                                           resultLines_[itemsPage].rowsChanged(
-                                               clothItems_.size());
-                                         }));
+  ClothItemService::getItemListByKeyword("", replies_.wrap([this](auto result) {
+    if (result.items.empty())
+      return;
+    preloadedClothItems_ = result.items;
+    // A search for a keyword has replaced the preloaded
+    // items: they wait for the empty one.
+    if (!keyword_.empty())
+      return;
+    clothItems_ = std::move(result.items);
+    rebuildItemView();
+    resultLines_[itemsPage].rowsChanged(clothItems_.size());
+  }));
 }
 
 void HomeGlobalSearchVC::viewDidAppear(bool animated) {
@@ -137,36 +135,26 @@ void HomeGlobalSearchVC::search() {
     tagTableView_->reloadData();
     rebuildItemView();
   }
-  categories_.clear();
-  std::copy_if(allCategories_.begin(), allCategories_.end(), std::back_inserter(categories_),
-               [&](const auto& category) {
-                 return kit::Text::hasPrefixIgnoringCase(category->name, keyword);
-               });
+  categories_ = categoriesStartingWith(allCategories_, keyword);
   categoryTableView_->reloadData();
   // Until this search answers, no tab says what it has.
   for (auto& line : resultLines_)
     line.hide();
   searches_.invalidate();
-  SearchService::globalSearchWith(
-      keyword,
-      searches_.wrap([this](auto designers, auto items, auto categories, auto tags, bool ok) {
-        if (ok)
-          searchDidFinish(std::move(designers), std::move(items), std::move(categories),
-                          std::move(tags));
-        else
-          showResultLines(false);
-      }));
+  SearchService::globalSearchWith(keyword,
+                                  searches_.wrap([this](SearchService::GlobalSearchResult result) {
+                                    if (result.success)
+                                      searchDidFinish(std::move(result));
+                                    else
+                                      showResultLines(false);
+                                  }));
 }
 
-void HomeGlobalSearchVC::searchDidFinish(
-    std::vector<std::shared_ptr<Designer>> designers,
-    std::vector<std::shared_ptr<ClothItem>> items,
-    std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-    std::vector<std::shared_ptr<ClothItemTag>> tags) {
-  designers_ = std::move(designers);
-  clothItems_ = std::move(items);
-  categories_ = std::move(categories);
-  tags_ = std::move(tags);
+void HomeGlobalSearchVC::searchDidFinish(SearchService::GlobalSearchResult result) {
+  designers_ = std::move(result.designers);
+  clothItems_ = std::move(result.items);
+  categories_ = std::move(result.categories);
+  tags_ = std::move(result.tags);
   designersTableView_->reloadData();
   categoryTableView_->reloadData();
   tagTableView_->reloadData();
@@ -196,11 +184,8 @@ void HomeGlobalSearchVC::rebuildItemView() {
 void HomeGlobalSearchVC::setupItemView() {
   if (itemDazzoableView_ || !itemContainer_)
     return;
-  itemDazzoableView_ = DazzoableView::fromNib(clothItems_, std::nullopt, itemContainer_->bounds());
-  itemDazzoableView_->viewStyle = DazzoableView::ViewStyle::collectionView;
-  itemDazzoableView_->applyViewStyle();
-  itemDazzoableView_->setDelegate(sharedAs<HomeGlobalSearchVC>());
-  itemDazzoableView_->numberOfTitleLabel = 3;
+  itemDazzoableView_ =
+      makeSearchItemGrid(clothItems_, itemContainer_->bounds(), sharedAs<HomeGlobalSearchVC>());
   itemContainer_->addSubview(itemDazzoableView_);
   // The grid goes in over the page's line, which stays on top while it shows.
   resultLines_[itemsPage].rowsChanged(clothItems_.size());
@@ -218,13 +203,11 @@ void HomeGlobalSearchVC::searchButtonTapped(kit::Button&) {
 }
 
 void HomeGlobalSearchVC::closeButtonTapped(kit::Button&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 void HomeGlobalSearchVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
-  view()->endEditing(true);
-  goBack(*this, true);
+  leaveSearch(*this);
 }
 
 // --- Tabs ---
@@ -303,32 +286,13 @@ void HomeGlobalSearchVC::didSelectRowAt(kit::TableView& tableView, const kit::In
 }
 
 void HomeGlobalSearchVC::openCategory(std::size_t row) {
-  if (row >= categories_.size())
-    return;
-  const auto category = categories_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getItemsByCategoryID(
-      category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, category](auto, auto, bool, auto, auto items) {
-        UIUtil::hideProgress();
-        auto screen = makeCategoryItemsScreen(*category, std::move(items));
-        pushOrPresent(*this, screen, true);
-      }));
+  if (row < categories_.size())
+    openCategoryItems(*this, replies_, categories_[row]);
 }
 
 void HomeGlobalSearchVC::openTag(std::size_t row) {
-  if (row >= tags_.size())
-    return;
-  const auto tag = tags_[row];
-  auto tabs = tabBarController();
-  UIUtil::showProgress(tabs ? tabs->view() : view());
-  FeaturedService::getTagItemList(tag->id, 0,
-                                  replies_.wrap([this, tag](auto, auto, bool, auto, auto items) {
-                                    UIUtil::hideProgress();
-                                    auto screen = makeTagItemsScreen(*tag, std::move(items));
-                                    pushOrPresent(*this, screen, true);
-                                  }));
+  if (row < tags_.size())
+    openTagItems(*this, replies_, tags_[row]);
 }
 
 }  // namespace tavlin

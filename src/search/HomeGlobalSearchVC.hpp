@@ -25,6 +25,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextFieldDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/api/SearchService.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
 #include "src/search/SearchBar.hpp"
@@ -107,10 +108,7 @@ class HomeGlobalSearchVC : public kit::ViewController,
   void search();
   void setupItemView();
   // The reply to a home search; also used by the snapshot samples.
-  void searchDidFinish(std::vector<std::shared_ptr<Designer>> designers,
-                       std::vector<std::shared_ptr<ClothItem>> items,
-                       std::vector<std::shared_ptr<GenderItemSubCategory>> categories,
-                       std::vector<std::shared_ptr<ClothItemTag>> tags);
+  void searchDidFinish(SearchService::GlobalSearchResult result);
 
   // Actions.
   void closeButtonTapped(kit::Button& sender);

@@ -80,8 +80,14 @@ void fillCompleteSearch(kit::Window& window) {
     collection.image = SampleRecords::garmentPicture(2.5 + 1.3 * i);
     collections.push_back(collection);
   }
-  screen->searchDidFinish(false, false, {searchSampleDesigners()[0]}, searchSampleItems(4),
-                          categories, tags, collections, 2, 4);
+  screen->searchDidFinish(false, false,
+                          {.designers = {searchSampleDesigners()[0]},
+                           .items = searchSampleItems(4),
+                           .categories = categories,
+                           .tags = tags,
+                           .collections = collections,
+                           .nextCollectionOffset = 2,
+                           .nextItemOffset = 4});
   kit::MainQueue::main().runFor(0.5);
 }
 
@@ -100,7 +106,7 @@ void fillHomeSearch(kit::Window& window) {
   if (!screen)
     return;
   screen->searchTextfield()->setText("linen");
-  screen->searchDidFinish(searchSampleDesigners(), searchSampleItems(6), {}, {});
+  screen->searchDidFinish({.designers = searchSampleDesigners(), .items = searchSampleItems(6)});
   kit::MainQueue::main().runFor(0.5);
 }
 

@@ -112,12 +112,11 @@ void CategoryListVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath&
     return;
   loadingItems_ = true;
   const auto subCategory = subCategoryList[row];
-  FeaturedService::getItemsByCategoryID(
-      subCategory->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap([this, subCategory](auto, auto, bool, auto,
-                                        std::vector<std::shared_ptr<ClothItem>> items) {
-        itemsDidLoad(subCategory, std::move(items));
-      }));
+  FeaturedService::getItemsByCategoryID(subCategory->id, 0,
+                                        FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
+                                        replies_.wrap([this, subCategory](auto result) {
+                                          itemsDidLoad(subCategory, std::move(result.items));
+                                        }));
 }
 
 void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCategory,

@@ -58,18 +58,17 @@ void DesignerRoomVC::viewDidLoad() {
   root.addSubview(loadIndicator_);
   loadIndicator_->startAnimating();
   // Only the first page is shown.
-  OffersService::designerRoomsList("0", designerRoom ? designerRoom->room_designer_id : "0",
-                                   replies_.wrap([this](auto, auto, bool, auto rooms, auto) {
-                                     loadIndicator_->stopAnimating();
-                                     lblInfoMessage_->setHidden(true);
-                                     if (rooms.empty()) {
-                                       lblInfoMessage_->setHidden(false);
-                                       return;
-                                     }
-                                     roomsList_.insert(roomsList_.end(), rooms.begin(),
-                                                       rooms.end());
-                                     roomsTableView_->reloadData();
-                                   }));
+  OffersService::designerRoomsList(
+      "0", designerRoom ? designerRoom->room_designer_id : "0", replies_.wrap([this](auto result) {
+        loadIndicator_->stopAnimating();
+        lblInfoMessage_->setHidden(true);
+        if (result.records.empty()) {
+          lblInfoMessage_->setHidden(false);
+          return;
+        }
+        roomsList_.insert(roomsList_.end(), result.records.begin(), result.records.end());
+        roomsTableView_->reloadData();
+      }));
 }
 
 void DesignerRoomVC::btnBackClicked(kit::Button&) {

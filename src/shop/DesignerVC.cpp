@@ -231,9 +231,7 @@ void DesignerVC::viewDidLoad() {
 
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
-      0, replies_.wrap([this](auto, auto, bool, auto items, auto, auto) {
-        itemsDidLoad(std::move(items));
-      }));
+      0, replies_.wrap([this](auto result) { itemsDidLoad(std::move(result.items)); }));
 
   hiddenDesignerNameLabel_->setAlpha(0);
   coverImageView_->setImage(nullptr);
@@ -500,16 +498,16 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
-      0, replies_.wrap([this, button](auto, auto, bool, auto items, auto categories, auto total) {
+      0, replies_.wrap([this, button](auto result) {
         CollectionsVCSetup collection;
         // The empty collection with this designer: every later page and filter asks for the
         // designer's items again.
         CollectionVCType type{CollectionVCType::Kind::collection, ""};
         type.designerID = designer_->id;
         collection.collectionType = std::move(type);
-        collection.clothItems = std::move(items);
-        collection.categories = std::move(categories);
-        collection.totalCount = total;
+        collection.clothItems = std::move(result.items);
+        collection.categories = std::move(result.categories);
+        collection.totalCount = result.totalItemCount;
         collection.navBarStyle = CollectionsNavBarStyle::feed;
         collection.useDesingerSortedCollectionItems = false;
         const auto& editor = Screens::shared().editorOfCurrentEditFolioNav;

@@ -81,16 +81,15 @@ void OffersViewController::load() {
   emptyLine_.hide();
   loadIndicator_->startAnimating();
   // Only the first page is shown.
-  OffersService::OffersList("0", replies_.wrap([this](auto, auto, bool success, auto offers,
-                                                      auto) {
+  OffersService::OffersList("0", replies_.wrap([this](auto result) {
     loading_ = false;
     loadIndicator_->stopAnimating();
     // A refusal is no list of offers, whatever records came with it.
-    if (!success) {
+    if (!result.success) {
       emptyLine_.failed(kFailureText);
       return;
     }
-    offersList_ = std::move(offers);
+    offersList_ = std::move(result.records);
     offersTableView_->reloadData();
     emptyLine_.loaded(offersList_.size());
   }));

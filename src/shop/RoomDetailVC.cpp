@@ -127,23 +127,22 @@ void RoomDetailVC::viewDidLoad() {
   loadIndicator_->startAnimating();
   // Only the first page is shown.
   OffersService::designerRoomsDetails(
-      "0", roomData ? roomData->room_id : "",
-      replies_.wrap([this](auto, auto, bool, auto items, auto, auto roomImage) {
+      "0", roomData ? roomData->room_id : "", replies_.wrap([this](auto result) {
         loadIndicator_->stopAnimating();
-        if (items.empty())
+        if (result.items.empty())
           return;
-        if (roomImage) {
-          if (auto address = ShopLinks::webAddress(*roomImage)) {
+        if (result.roomImage) {
+          if (auto address = ShopLinks::webAddress(*result.roomImage)) {
             kit::ImageCache::shared().setImage(
                 roomImageV_, *address, nullptr,
-                replies_.wrap([this, placed = items](std::shared_ptr<kit::Image> image, auto,
-                                                     const std::string&) {
+                replies_.wrap([this, placed = result.items](std::shared_ptr<kit::Image> image, auto,
+                                                            const std::string&) {
                   if (image)
                     placePins(placed);
                 }));
           }
         }
-        itemsDidLoad(items);
+        itemsDidLoad(result.items);
       }));
 }
 

@@ -129,11 +129,10 @@ void ShopTabVC::loadPage(const std::string& offset) {
     listLine_.hide();
     loadIndicator_->startAnimating();
   }
-  ShopService::ShopList(offset, replies_.wrap([this](auto, auto, bool success, auto imageURL,
-                                                     auto categories, std::int64_t nextOffset) {
-    pageDidLoad(std::move(imageURL), std::move(categories), nextOffset);
+  ShopService::ShopList(offset, replies_.wrap([this](auto result) {
+    pageDidLoad(std::move(result.headerImageURL), std::move(result.categories), result.nextOffset);
     // A later page that fails leaves the rows held; with none, the list says it could not load.
-    if (!success && shopList_.empty())
+    if (!result.success && shopList_.empty())
       listLine_.failed(kFailureText);
   }));
 }
@@ -250,13 +249,13 @@ void ShopTabVC::openCategory(const std::shared_ptr<ShopCategories>& category) {
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
       replies_.wrap(
-          [this, id = category->id, name = category->name](auto, auto, bool, auto, auto items) {
+          [this, id = category->id, name = category->name](auto result) {
             UIUtil::hideProgress();
             CollectionsVCSetup collection;
             collection.collectionType =
                 CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
             collection.collectionTitle = name;
-            collection.clothItems = std::move(items);
+            collection.clothItems = std::move(result.items);
             pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
           }));
 }

@@ -427,14 +427,14 @@ const OutcomeCase kOutcomeCases[] = {
     {"CollectionItems",
      "/apis/getItemsByCollection",
      [](Done done) {
-       DesignerService::getCollectionItems(
-           CollectionEndpoint::itemsByCollection, std::nullopt, "col1", std::nullopt, 0,
-           [done](auto, auto message, bool success, auto items, auto categories, auto total) {
-             auto outcome = listOutcome(message, success, items);
-             outcome["categories"] = categories.size();
-             outcome["total"] = total;
-             done(outcome);
-           });
+       DesignerService::getCollectionItems(CollectionEndpoint::itemsByCollection, std::nullopt,
+                                           "col1", std::nullopt, 0, [done](auto result) {
+                                             auto outcome = listOutcome(
+                                                 result.message, result.success, result.items);
+                                             outcome["categories"] = result.categories.size();
+                                             outcome["total"] = result.totalItemCount;
+                                             done(outcome);
+                                           });
      },
      {{"message", standardTimeout("get feature categories")},
       {"success", false},
@@ -507,8 +507,10 @@ const OutcomeCase kOutcomeCases[] = {
     {"HomeSearch",
      "/apis/homeSearch",
      [](Done done) {
-       SearchService::globalSearchWith("x", [done](auto d, auto i, auto c, auto t, bool success) {
-         done({{"success", success}, {"count", d.size() + i.size() + c.size() + t.size()}});
+       SearchService::globalSearchWith("x", [done](auto r) {
+         done({{"success", r.success},
+               {"count",
+                r.designers.size() + r.items.size() + r.categories.size() + r.tags.size()}});
        });
      },
      {{"success", false}, {"count", 0}},
@@ -517,12 +519,12 @@ const OutcomeCase kOutcomeCases[] = {
     {"CompleteSearch",
      "/apis/search",
      [](Done done) {
-       SearchService::completeSearchWith(
-           "x", "", "", [done](auto d, auto i, auto c, auto t, auto k, auto co, auto io, bool ok) {
-             done({{"success", ok},
-                   {"count", d.size() + i.size() + c.size() + t.size() + k.size()},
-                   {"offsets", {co, io}}});
-           });
+       SearchService::completeSearchWith("x", "", "", [done](auto r) {
+         done({{"success", r.success},
+               {"count", r.designers.size() + r.items.size() + r.categories.size() + r.tags.size() +
+                             r.collections.size()},
+               {"offsets", {r.nextCollectionOffset, r.nextItemOffset}}});
+       });
      },
      {{"success", false}, {"count", 0}, {"offsets", {0, 0}}},
      {{"success", false}, {"count", 0}, {"offsets", {0, 0}}},

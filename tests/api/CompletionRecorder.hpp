@@ -1,7 +1,8 @@
 #pragma once
 // Records every call of a service completion with its values, so a test can wait for a call,
 // count the calls and read what each one carried. Used by the catalogue, post and item service
-// tests.
+// tests. A completion that takes one result value (a struct with its `success` flag) is recorded
+// as that result, read by its fields; any other as the tuple of its arguments.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,24 @@ template <typename Completion>
 class CompletionRecorder;
 
 template <typename... Args>
+struct RecordedValues {
+  using type = std::tuple<std::decay_t<Args>...>;
+};
+template <typename Result>
+requires requires(const Result& result) {
+  result.success;
+}
+struct RecordedValues<Result> {
+  using type = std::decay_t<Result>;
+};
+
+template <typename... Args>
 class CompletionRecorder<std::function<void(Args...)>> {
  public:
-  using Values = std::tuple<std::decay_t<Args>...>;
+  using Values = typename RecordedValues<Args...>::type;
 
   std::function<void(Args...)> callback() {
-    return [this](Args... args) { calls_.emplace_back(std::move(args)...); };
+    return [this](Args... args) { calls_.push_back(Values{std::move(args)...}); };
   }
 
   std::size_t count() const { return calls_.size(); }

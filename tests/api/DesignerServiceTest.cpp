@@ -344,12 +344,11 @@ TEST_F(DesignerServiceTest, CollectionItemsWithCategoriesAndTotal) {
     std::int64_t total = -1;
 
     DesignerService::getCollectionItems(DesignerService::CollectionItemsEndpoint::itemsByCollection,
-                                        std::nullopt, "col1", std::nullopt, 0,
-                                        [&](auto, auto, bool ok, auto i, auto k, std::int64_t t) {
-                                          success = ok;
-                                          items = std::move(i);
-                                          read = std::move(k);
-                                          total = t;
+                                        std::nullopt, "col1", std::nullopt, 0, [&](auto result) {
+                                          success = result.success;
+                                          items = std::move(result.items);
+                                          read = std::move(result.categories);
+                                          total = result.totalItemCount;
                                         });
     waitFor([&] { return success.has_value(); });
 

@@ -181,9 +181,9 @@ TEST_F(FeaturedServiceTest, FeaturedCategoriesReadDataAndTopLists) {
     EXPECT_EQ(top[0]->id, "t1");
   }
   // An empty "data" list is an answer; an object with neither list is not.
-  EXPECT_TRUE(std::get<2>(generic.only()));
-  EXPECT_TRUE(std::get<3>(generic.only()).empty());
-  EXPECT_FALSE(std::get<2>(men.only()));
+  EXPECT_TRUE(generic.only().success);
+  EXPECT_TRUE(generic.only().data.empty());
+  EXPECT_FALSE(men.only().success);
 }
 
 TEST_F(FeaturedServiceTest, FeaturedCategoriesFailOnTransferAndTimeOut) {

@@ -93,14 +93,14 @@ TEST_F(OffersServiceTest, RoomsOfADesignerAndTheGoodsOfARoom) {
   const auto requests = server().requests();
   EXPECT_EQ(requests[0].json(), (json{{"offset", "0"}, {"room_designer_id", "d9"}}));
   EXPECT_EQ(requests[1].json(), (json{{"offset", "0"}, {"room_id", "r1"}}));
-  ASSERT_EQ(std::get<3>(rooms).size(), 1u);
-  EXPECT_EQ(std::get<3>(rooms)[0]->title, "Loft");
-  ASSERT_EQ(std::get<3>(items).size(), 1u);
-  EXPECT_EQ(std::get<3>(items)[0]->x_axis, "0.5");
-  EXPECT_EQ(std::get<3>(items)[0]->price, "0.0");
-  EXPECT_EQ(std::get<4>(items), 3);
-  EXPECT_EQ(std::get<5>(items), "https://img.example/loft.jpg");
-  EXPECT_EQ(std::get<5>(withoutPicture), std::nullopt);
+  ASSERT_EQ(rooms.records.size(), 1u);
+  EXPECT_EQ(rooms.records[0]->title, "Loft");
+  ASSERT_EQ(items.items.size(), 1u);
+  EXPECT_EQ(items.items[0]->x_axis, "0.5");
+  EXPECT_EQ(items.items[0]->price, "0.0");
+  EXPECT_EQ(items.nextOffset, 3);
+  EXPECT_EQ(items.roomImage, "https://img.example/loft.jpg");
+  EXPECT_EQ(withoutPicture.roomImage, std::nullopt);
   EXPECT_EQ(logged("room id is missing...", "parse(with:)"), 2) << "a room and a good";
   int dumps = 0;
   for (const auto& entry : logEntries())

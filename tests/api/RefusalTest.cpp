@@ -167,17 +167,13 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
       {"/apis/getFavoriteItems", json::array({refusedItem("i1")}),
        [](Report report) {
          ClothItemService::getFavoritedItemList(
-             "u-42", [report](auto, auto, bool success, auto, auto items) {
-               report(!success && items.empty());
-             });
+             "u-42", [report](auto result) { report(!result.success && result.items.empty()); });
        }},
       {"/apis/getItemsByCategory", json::array({refusedItem("i1")}),
        [](Report report) {
          FeaturedService::getItemsByCategoryID(
              "c1", 0, FeaturedService::ItemListEndpoint::itemsByCategory,
-             [report](auto, auto, bool success, auto, auto items) {
-               report(!success && items.empty());
-             });
+             [report](auto result) { report(!result.success && result.items.empty()); });
        }},
       {"/apis/getFavoriteDesigners", json::array({{{"designer_id", "d1"}}}),
        [](Report report) {
@@ -220,16 +216,14 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
        }},
       {"/apis/homeSearch", json::array({{{"items", {refusedItem("i1")}}}}),
        [](Report report) {
-         SearchService::globalSearchWith(
-             "coat", [report](auto designers, auto items, auto, auto, bool success) {
-               report(!success && designers.empty() && items.empty());
-             });
+         SearchService::globalSearchWith("coat", [report](auto result) {
+           report(!result.success && result.designers.empty() && result.items.empty());
+         });
        }},
       {"/apis/offers", json::array({{{"offer_id", "o1"}, {"title", "Sale"}}}),
        [](Report report) {
-         OffersService::OffersList("0", [report](auto, auto, bool success, auto offers, auto) {
-           report(!success && offers.empty());
-         });
+         OffersService::OffersList(
+             "0", [report](auto result) { report(!result.success && result.records.empty()); });
        }},
       {"/apis/checkGoogleUser", user("u-1"),
        [](Report report) {

@@ -38,10 +38,12 @@ class SearchServiceTest : public support::ApiTestEnvironment {
   Found homeSearch(const json& reply) {
     server().reply("/apis/homeSearch", reply);
     std::optional<Found> found;
-    SearchService::globalSearchWith("coat", [&](auto d, auto i, auto c, auto t, bool ok) {
-      found = Found{idsOf(d), idsOf(i), idsOf(c), idsOf(t), {}, -1, -1, ok};
-      if (!t.empty())
-        labels.push_back(t.back()->label);
+    SearchService::globalSearchWith("coat", [&](auto r) {
+      found =
+          Found{idsOf(r.designers), idsOf(r.items), idsOf(r.categories), idsOf(r.tags), {}, -1, -1,
+                r.success};
+      if (!r.tags.empty())
+        labels.push_back(r.tags.back()->label);
     });
     waitFor([&] { return found.has_value(); });
     return *found;
@@ -50,13 +52,13 @@ class SearchServiceTest : public support::ApiTestEnvironment {
   Found completeSearch(const json& reply) {
     server().reply("/apis/search", reply);
     std::optional<Found> found;
-    SearchService::completeSearchWith(
-        "coat", "", "0", [&](auto d, auto i, auto c, auto t, auto k, auto co, auto io, bool ok) {
-          std::vector<std::string> collections;
-          for (const auto& collection : k)
-            collections.push_back(collection.id);
-          found = Found{idsOf(d), idsOf(i), idsOf(c), idsOf(t), collections, co, io, ok};
-        });
+    SearchService::completeSearchWith("coat", "", "0", [&](auto r) {
+      std::vector<std::string> collections;
+      for (const auto& collection : r.collections)
+        collections.push_back(collection.id);
+      found = Found{idsOf(r.designers), idsOf(r.items),         idsOf(r.categories), idsOf(r.tags),
+                    collections,        r.nextCollectionOffset, r.nextItemOffset,    r.success};
+    });
     waitFor([&] { return found.has_value(); });
     return *found;
   }

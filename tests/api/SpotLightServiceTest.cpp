@@ -79,11 +79,11 @@ TEST_F(SpotLightServiceTest, LaterPagesAndDetailsNeverLeaveFewerArticles) {
   clock().advance(60);
 
   const auto page2 = list(Reply::json({{"data", articles({"s3", "s4"})}, {"offset", 5}}), "3");
-  EXPECT_EQ(ids(std::get<3>(page2)), (std::vector<std::string>{"s3", "s4"}))
+  EXPECT_EQ(ids(page2.spotlights), (std::vector<std::string>{"s3", "s4"}))
       << "the caller gets the page as sent";
   const auto single = detail(Reply::json({{"status", "success"}, {"data", articles({"s9"})[0]}}));
-  EXPECT_EQ(ids(std::get<3>(single)), std::vector<std::string>{"s9"});
-  EXPECT_EQ(std::get<4>(single), 0);
+  EXPECT_EQ(ids(single.spotlights), std::vector<std::string>{"s9"});
+  EXPECT_EQ(single.nextOffset, 0);
   list(Reply::json({{"data", json::array()}}), "5");
 
   EXPECT_EQ(ids(SpotLightService::cachedSpotlights),

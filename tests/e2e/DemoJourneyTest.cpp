@@ -132,23 +132,23 @@ TEST_F(DemoJourneyTest, AMembersWorkSurvivesSigningOutAndAServiceRestart) {
   std::size_t slides = 0, categories = 0;
   settle([&](auto done) {
     FeaturedService::fetchHeaderMediasOfType(FeaturedService::CategoryType::generic,
-                                             [&, done](auto images, auto, auto, auto, bool) {
-                                               slides = images ? images->size() : 0;
+                                             [&, done](auto result) {
+                                               slides = result.slides ? result.slides->size() : 0;
                                                done();
                                              });
   });
   settle([&](auto done) {
     FeaturedService::fetchCategoriesOfType(FeaturedService::CategoryType::generic,
-                                           [&, done](auto, auto, bool, auto data, auto) {
-                                             categories = data.size();
+                                           [&, done](auto result) {
+                                             categories = result.data.size();
                                              done();
                                            });
   });
   std::vector<std::shared_ptr<ClothItem>> featured;
   settle([&](auto done) {
     FeaturedService::getItemsByCategoryID("1", 0, FeaturedService::ItemListEndpoint::featuredItems,
-                                          [&, done](auto, auto, bool, auto, auto items) {
-                                            featured = std::move(items);
+                                          [&, done](auto result) {
+                                            featured = std::move(result.items);
                                             done();
                                           });
   });

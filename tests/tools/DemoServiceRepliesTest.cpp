@@ -47,7 +47,7 @@ namespace {
 using namespace tavlin;
 
 // What a completion said, whatever its shape: its first flag (true when it has none) and the
-// size of its first list.
+// size of its first list; of a result value, its success and its main list.
 struct Outcome {
   bool success = true;
   std::size_t count = 0;
@@ -58,6 +58,31 @@ constexpr bool isList = requires(const T& value) {
   value.size();
   value.begin();
 } && !std::is_same_v<T, std::string>;
+
+// The main list of a result value: the first list it holds.
+template <typename Result>
+std::size_t mainListSize(const Result& result) {
+  if constexpr (requires { result.designers; })
+    return result.designers.size();
+  else if constexpr (requires { result.items; })
+    return result.items.size();
+  else if constexpr (requires { result.records; })
+    return result.records.size();
+  else if constexpr (requires { result.spotlights; })
+    return result.spotlights.size();
+  else if constexpr (requires { result.data; })
+    return result.data.size();
+  else
+    return result.categories.size();
+}
+
+template <typename Result>
+requires requires(const Result& result) {
+  result.success;
+}
+Outcome summarise(const Result& result) {
+  return {.success = result.success, .count = mainListSize(result)};
+}
 
 template <typename... Args>
 Outcome summarise(const Args&... args) {
@@ -400,13 +425,12 @@ TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatThe
   std::vector<FeaturedHeaderInfo> slides;
   FeaturedHeaderMediaType type = FeaturedHeaderMediaType::none;
   settle([&](auto done) {
-    FeaturedService::fetchHeaderMediasOfType(
-        FeaturedService::CategoryType::generic,
-        [&, done](auto images, auto, auto, FeaturedHeaderMediaType kind, bool) {
-          slides = images.value_or(slides);
-          type = kind;
-          done();
-        });
+    FeaturedService::fetchHeaderMediasOfType(FeaturedService::CategoryType::generic,
+                                             [&, done](auto result) {
+                                               slides = result.slides.value_or(slides);
+                                               type = result.type;
+                                               done();
+                                             });
   });
   EXPECT_EQ(type, FeaturedHeaderMediaType::images);
   ASSERT_FALSE(slides.empty());

@@ -32,22 +32,20 @@ class DemoServiceSearchTest : public support::DemoServiceEnvironment {
                                     const std::string& itemOffset) {
     DemoSearchPage page;
     settle([&](auto done) {
-      SearchService::completeSearchWith(
-          keyword, collectionOffset, itemOffset,
-          [&, done](auto designers, auto items, auto categories, auto tags, auto collections,
-                    std::int64_t nextCollectionOffset, std::int64_t nextItemOffset, bool ok) {
-            page.designers = designers.size();
-            page.categories = categories.size();
-            page.tags = tags.size();
-            for (const auto& item : items)
-              page.itemIds.push_back(item->id);
-            for (const auto& collection : collections)
-              page.collectionIds.push_back(collection.id);
-            page.nextItemOffset = nextItemOffset;
-            page.nextCollectionOffset = nextCollectionOffset;
-            page.success = ok;
-            done();
-          });
+      SearchService::completeSearchWith(keyword, collectionOffset, itemOffset,
+                                        [&, done](auto result) {
+                                          page.designers = result.designers.size();
+                                          page.categories = result.categories.size();
+                                          page.tags = result.tags.size();
+                                          for (const auto& item : result.items)
+                                            page.itemIds.push_back(item->id);
+                                          for (const auto& collection : result.collections)
+                                            page.collectionIds.push_back(collection.id);
+                                          page.nextItemOffset = result.nextItemOffset;
+                                          page.nextCollectionOffset = result.nextCollectionOffset;
+                                          page.success = result.success;
+                                          done();
+                                        });
     });
     return page;
   }
@@ -83,14 +81,14 @@ TEST_F(DemoServiceSearchTest, TheHomeSearchAnswersTheEmptyKeywordWithEveryList) 
   std::size_t designers = 0, items = 0, categories = 0, tags = 0;
   std::set<std::string> tagLabels;
   settle([&](auto done) {
-    SearchService::globalSearchWith("", [&, done](auto d, auto i, auto c, auto t, bool ok) {
-      designers = d.size();
-      items = i.size();
-      categories = c.size();
-      tags = t.size();
-      for (const auto& tag : t)
+    SearchService::globalSearchWith("", [&, done](auto result) {
+      designers = result.designers.size();
+      items = result.items.size();
+      categories = result.categories.size();
+      tags = result.tags.size();
+      for (const auto& tag : result.tags)
         tagLabels.insert(tag->label);
-      success = ok;
+      success = result.success;
       done();
     });
   });
