@@ -51,7 +51,7 @@ std::string trimmed(const std::string& text) {
 // forgotten-password, Facebook, Google and Apple buttons, the terms and privacy links and, along
 // the bottom, the sign-up strip with its tappable line.
 void LoginVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
   const auto self = sharedAs<LoginVC>();

@@ -14,6 +14,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
@@ -101,7 +102,7 @@ std::shared_ptr<SignUpVC> SignUpVC::initWithAppleID(std::string appleID,
 // --- Views ---
 
 void SignUpVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 

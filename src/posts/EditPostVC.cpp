@@ -55,7 +55,7 @@ EditPostVC::EditPostVC(std::shared_ptr<FolioItem> folioItem)
     : post_(std::make_shared<Post>(kit::UUID().uuidString())), folioItem_(std::move(folioItem)) {}
 
 void EditPostVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

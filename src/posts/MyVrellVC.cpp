@@ -55,7 +55,7 @@ MyVrellVC::MyVrellVC(MyVrellVCStyle style)
 MyVrellVC::~MyVrellVC() = default;
 
 void MyVrellVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

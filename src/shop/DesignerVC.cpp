@@ -98,7 +98,7 @@ bool DesignerVC::isDetailExpanded() const {
 }
 
 void DesignerVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

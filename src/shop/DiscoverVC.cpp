@@ -61,7 +61,7 @@ std::vector<std::shared_ptr<Designer>> DiscoverVC::filterDesigners(
 }
 
 void DiscoverVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -44,7 +44,7 @@ ShopTabVC::ShopTabVC() = default;
 ShopTabVC::~ShopTabVC() = default;
 
 void ShopTabVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
