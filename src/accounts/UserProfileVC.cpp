@@ -302,13 +302,27 @@ void UserProfileVC::layoutForTabBarTop() {
 
 void UserProfileVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<UserProfileVC>();
   for (const auto& button : {profileImageButton_, hiddenProfileImageButton_})
     button->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   designerNameLabel_->setText("");
   hiddenDesignerNameLabel_->setText("");
   usernameLabel_->setText("");
+  setUpForPerson();
+  setUpTabsAndPager();
+  setUpInfoTable();
+  updateFollowButton();
+  showProfilePicture();
+  layoutForTabBarTop();
+  connectCounts();
+  refreshHeader();
+  observeChanges();
+}
 
+// A profile opened for a person has a back button and a picture that does not open, and no edit
+// button unless the person is the one signed in; without a person the screen is the signed-in
+// person's own, in the main tab.
+void UserProfileVC::setUpForPerson() {
+  const auto self = sharedAs<UserProfileVC>();
   if (_user) {
     if (!sameUser(currentUser, _user)) {
       profileImageButton_->setImage(nullptr, kit::ControlState::normal);
@@ -323,7 +337,11 @@ void UserProfileVC::viewDidLoad() {
     mainTabInstance = self;
     _user = currentUser;
   }
+}
 
+// The tab bar's shadow, first tab and indicator, the pager's delegate, and the header expanded.
+void UserProfileVC::setUpTabsAndPager() {
+  const auto self = sharedAs<UserProfileVC>();
   const double side = shorterSide();
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
                                kit::Color::black());
@@ -336,15 +354,20 @@ void UserProfileVC::viewDidLoad() {
   hiddenProfileImageButton_->setAlpha(0);
   hiddenDesignerNameLabel_->setAlpha(0);
   tabBarTop_ = side - 20;
+}
 
+void UserProfileVC::setUpInfoTable() {
+  const auto self = sharedAs<UserProfileVC>();
   infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
   infoTableView_->rowHeight = kit::TableView::automaticDimension;
   infoTableView_->estimatedRowHeight = 60;
   infoTableView_->setTableFooterView(std::make_shared<kit::View>());
+}
 
-  updateFollowButton();
+// The person's picture as the cover and in both picture buttons.
+void UserProfileVC::showProfilePicture() {
   profileImageButton_->setAlpha(0);
   if (_user && _user->profileImageURL && !_user->profileImageURL->empty()) {
     auto& cache = kit::ImageCache::shared();
@@ -352,7 +375,11 @@ void UserProfileVC::viewDidLoad() {
     cache.setImage(profileImageButton_, kit::ControlState::normal, _user->profileImageURL);
     cache.setImage(hiddenProfileImageButton_, kit::ControlState::normal, _user->profileImageURL);
   }
-  layoutForTabBarTop();
+}
+
+// A tap on a count or its word opens the posts or the followers.
+void UserProfileVC::connectCounts() {
+  const auto self = sharedAs<UserProfileVC>();
   const std::pair<std::shared_ptr<kit::Label>, void (UserProfileVC::*)(kit::TapGestureRecognizer&)>
       counts[] = {{postNumberLabel_, &UserProfileVC::postsLabelTapped},
                   {postsLabel_, &UserProfileVC::postsLabelTapped},
@@ -364,8 +391,10 @@ void UserProfileVC::viewDidLoad() {
     tap->addTarget(self, action);
     label->addGestureRecognizer(tap);
   }
-  refreshHeader();
+}
 
+// Follows, and lookbooks deleted, changed or added elsewhere.
+void UserProfileVC::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   followObserver_ = center.addObserver(NotificationName::didUpdateFollowUser, nullptr,
                                        [this](const auto& n) { didUpdateFollowUser(n); });

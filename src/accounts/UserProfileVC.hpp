@@ -174,6 +174,13 @@ class UserProfileVC : public kit::ViewController,
   void setUpNameAndCounts();
   void setUpTabBar();
   void setUpStyleButtons();
+  // The steps of viewDidLoad, in its order.
+  void setUpForPerson();
+  void setUpTabsAndPager();
+  void setUpInfoTable();
+  void showProfilePicture();
+  void connectCounts();
+  void observeChanges();
   std::shared_ptr<kit::Label> addLabel(kit::Rect frame, double fontSize, bool bold, const char* id);
   void layoutForTabBarTop();
   void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
