@@ -421,17 +421,10 @@ void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 // --- Bar ---
 
 void DiscoverVC::searchButtonTapped(kit::Button&) {
-  auto drawer = ShopLinks::enclosingDrawer(*this);
   const auto& make = Screens::shared().makeGlobalSearchVC;
-  if (!drawer || !make)
-    return;
-  auto search = make(false);
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
+  ShopLinks::presentSearch(*this, [&make]() -> std::shared_ptr<kit::ViewController> {
+    return make ? make(false) : nullptr;
+  });
 }
 
 void DiscoverVC::menuButtonTapped(kit::Button&) {

@@ -266,17 +266,7 @@ void ShopTabVC::menuButtonTapped(kit::Button&) {
 }
 
 void ShopTabVC::searchButtonTapped(kit::Button&) {
-  auto drawer = ShopLinks::enclosingDrawer(*this);
-  const auto& make = Screens::shared().makeCompleteSearchVC;
-  if (!drawer || !make)
-    return;
-  auto search = make();
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
+  ShopLinks::presentSearch(*this, Screens::shared().makeCompleteSearchVC);
 }
 
 void ShopTabVC::btnCloseClicked(kit::Button&) {
