@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/accounts/AccountForms.hpp"
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
@@ -31,7 +32,6 @@ constexpr double kFieldWidth = 295;
 constexpr double kRowHeight = 44;
 constexpr double kLoginFieldHeight = 40;
 constexpr double kLoginButtonHeight = 48;
-constexpr double kDisabledTitleAlpha = 0.4;
 constexpr double kSocialGap = 10;
 constexpr double kLinkHeight = 30;
 constexpr double kLinkFontSize = 13;
@@ -248,11 +248,7 @@ void LoginVC::viewDidLoad() {
   exploreButton_->setTitleColor(accentColor, kit::ControlState::normal);
   // Kept in the form but neither seen nor touchable.
   exploreButton_->setAlpha(0);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
-                           kit::ControlState::disabled);
-  goButton_->setTitle("DONE", kit::ControlState::normal);
-  goButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  goButton_->setEnabled(false);
+  AccountForms::styleDoneButton(*goButton_);
   auto viewTap = std::make_shared<kit::TapGestureRecognizer>();
   viewTap->addTarget(self, &LoginVC::viewTapped);
   viewTap->cancelsTouchesInView = false;  // the buttons still get their taps
@@ -300,10 +296,8 @@ kit::View* LoginVC::separatorOf(const kit::TextField* field) const {
 }
 
 void LoginVC::setSelectedTextField(std::shared_ptr<kit::TextField> field) {
-  if (auto* losing = separatorOf(selectedTextField_.get()))
-    losing->setBackgroundColor(kit::Color::gray());
-  if (auto* gaining = separatorOf(field.get()))
-    gaining->setBackgroundColor(accentColor);
+  AccountForms::moveSeparatorHighlight(separatorOf(selectedTextField_.get()),
+                                       separatorOf(field.get()));
   selectedTextField_ = std::move(field);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ModalPresentationStyle.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/accounts/AccountForms.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
@@ -30,7 +31,6 @@ namespace {
 constexpr double kSignUpVCRowLeft = 40;
 constexpr double kSignUpVCRowWidth = 295;
 constexpr double kSignUpVCFieldHeight = 40;
-constexpr double kSignUpVCDisabledTitleAlpha = 0.4;
 constexpr double kKeyboardOffset = 32;
 constexpr double kKeyboardDuration = 0.3;
 constexpr double kSignUpVCShakiness = 10;
@@ -213,11 +213,7 @@ void SignUpVC::viewDidLoad() {
     signUpTitleLabel_->setText(styleTitle(signUpStyle));
   }
 
-  goButton_->setTitle("DONE", kit::ControlState::normal);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kSignUpVCDisabledTitleAlpha),
-                           kit::ControlState::disabled);
-  goButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  goButton_->setEnabled(false);
+  AccountForms::styleDoneButton(*goButton_);
   goButton_->addTarget(self, &SignUpVC::goButtonTapped, kit::ControlEvent::touchUpInside);
   for (const auto& sub : view()->subviews())
     if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
@@ -351,10 +347,8 @@ std::optional<SignUpVC::InputField> SignUpVC::inputFieldOf(const kit::TextField&
 }
 
 void SignUpVC::setSelectedTextField(std::shared_ptr<kit::TextField> field) {
-  if (auto* previous = separatorOf(selectedTextField_.get()))
-    previous->setBackgroundColor(kit::Color::gray());
-  if (auto* next = separatorOf(field.get()))
-    next->setBackgroundColor(accentColor);
+  AccountForms::moveSeparatorHighlight(separatorOf(selectedTextField_.get()),
+                                       separatorOf(field.get()));
   selectedTextField_ = std::move(field);
 }
 
