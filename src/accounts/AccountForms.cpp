@@ -1,5 +1,6 @@
 #include "src/accounts/AccountForms.hpp"
 
+#include "platform/ui/Utf16.hpp"
 #include "src/model/Globals.hpp"
 
 namespace tavlin {
@@ -17,6 +18,15 @@ void AccountForms::moveSeparatorHighlight(kit::View* losing, kit::View* gaining)
     losing->setBackgroundColor(kit::Color::gray());
   if (gaining)
     gaining->setBackgroundColor(accentColor);
+}
+
+void AccountForms::replaceTyped(kit::TextField& field,
+                                kit::TextRange range,
+                                const std::string& text) {
+  if (auto changed = kit::Utf16::replacing(field.text(), range, text)) {
+    field.setText(*changed);
+    field.setSelectedRange({range.location + kit::Utf16::length(text), 0});
+  }
 }
 
 }  // namespace tavlin

@@ -450,10 +450,7 @@ bool SignUpVC::textFieldShouldChangeCharacters(kit::TextField& field,
     return true;
   // Lower-cased by hand: the field reports no edit for it, so neither a look-up nor the button
   // follows this keystroke.
-  if (auto changed = kit::Utf16::replacing(field.text(), range, lowered)) {
-    field.setText(*changed);
-    field.setSelectedRange({range.location + kit::Utf16::length(lowered), 0});
-  }
+  AccountForms::replaceTyped(field, range, lowered);
   return false;
 }
 
