@@ -167,8 +167,9 @@ void MyVrellVC::setUpNewVrellJourneyOverlay() {
   root.addSubview(overlay_);
 }
 
-// What the style and the first use change: the bar's shadow, the overlay shown on first use, the
-// back chevron and the instance global of the contest's uses, and the title.
+// The bar's shadow, the overlay shown on first use only, the back chevron of the contest's uses,
+// this screen as the last feed of its kind (currentMyVrellVC or currentContestMyVrellVC), and the
+// title.
 void MyVrellVC::applyStyle() {
   kelbrin::UIUtil::addShadowTo(*navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
