@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/accounts/AccountForms.hpp"
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignInCaches.hpp"
 #include "src/accounts/SignUpVC.hpp"
@@ -31,7 +32,6 @@ constexpr double kFieldWidth = 295;
 constexpr double kRowHeight = 44;
 constexpr double kLoginFieldHeight = 40;
 constexpr double kLoginButtonHeight = 48;
-constexpr double kDisabledTitleAlpha = 0.4;
 constexpr double kSocialGap = 10;
 constexpr double kLinkHeight = 30;
 constexpr double kLinkFontSize = 13;
@@ -51,16 +51,30 @@ std::string trimmed(const std::string& text) {
 // forgotten-password, Facebook, Google and Apple buttons, the terms and privacy links and, along
 // the bottom, the sign-up strip with its tappable line.
 void LoginVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
-  const auto self = sharedAs<LoginVC>();
+  setUpMenuButton();
+  setUpTitle();
+  setUpFields();
+  setUpFormButtons();
+  setUpSocialButtons();
+  setUpLinks();
+  setUpSignUpStrip();
+}
 
+void LoginVC::setUpMenuButton() {
+  const auto self = sharedAs<LoginVC>();
+  kit::View& root = *view();
   // Under the hidden status bar's area, where bar buttons sit.
   menuButton_ = addButton(kBackButtonIdentifier, "Back",
-                          {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight}, *root);
+                          {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight}, root);
   menuButton_->addTarget(self, &LoginVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
+}
 
+// The app's name with its trademark sign at its top right.
+void LoginVC::setUpTitle() {
+  kit::View& root = *view();
   tavlinTitleLabel_ = std::make_shared<kit::Label>();
   tavlinTitleLabel_->accessibilityIdentifier = kTitleIdentifier;
   tavlinTitleLabel_->setText(kTitleText);
@@ -69,15 +83,18 @@ void LoginVC::loadView() {
   const kit::Size titleSize = tavlinTitleLabel_->frame().size;
   tavlinTitleLabel_->setFrame(
       {(375 - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
-  root->addSubview(tavlinTitleLabel_);
+  root.addSubview(tavlinTitleLabel_);
   const kit::Rect title = tavlinTitleLabel_->frame();
   trademarkLabel_ = std::make_shared<kit::Label>();
   trademarkLabel_->accessibilityIdentifier = kTrademarkIdentifier;
   trademarkLabel_->setText(kTrademarkText);
   trademarkLabel_->setFont(kit::Font::systemFont(kLoginTrademarkFontSize));
   trademarkLabel_->setFrame({title.maxX() + 2, title.minY() + 2, 24, 16});
-  root->addSubview(trademarkLabel_);
+  root.addSubview(trademarkLabel_);
+}
 
+// The two fields, each over its separator.
+void LoginVC::setUpFields() {
   emailTextField_ = addField(kEmailFieldIdentifier, "Username or email",
                              {kFieldLeft, 210, kFieldWidth, kLoginFieldHeight});
   emailTextField_->keyboardType = kit::KeyboardType::emailAddress;
@@ -88,34 +105,44 @@ void LoginVC::loadView() {
   passwordTextField_->isSecureTextEntry = true;
   passwordSeparator_ = addSeparator(kPasswordSeparatorIdentifier,
                                     {kFieldLeft, 270 + kLoginFieldHeight, kFieldWidth, 1});
+}
 
+// DONE, the forgotten-password button and the hidden explore button.
+void LoginVC::setUpFormButtons() {
+  const auto self = sharedAs<LoginVC>();
+  kit::View& root = *view();
   goButton_ = addButton(kGoButtonIdentifier, "DONE",
-                        {kFieldLeft, 345, kFieldWidth, kLoginButtonHeight}, *root);
+                        {kFieldLeft, 345, kFieldWidth, kLoginButtonHeight}, root);
   goButton_->layer().cornerRadius = kLoginButtonHeight / 2;
   goButton_->layer().borderWidth = 1;
   goButton_->addTarget(self, &LoginVC::goButtonTapped, kit::ControlEvent::touchUpInside);
   forgetPasswordButton_ = addButton(kForgetPasswordIdentifier, "Forgot password?",
-                                    {kFieldLeft, 405, kFieldWidth, kRowHeight}, *root);
+                                    {kFieldLeft, 405, kFieldWidth, kRowHeight}, root);
   forgetPasswordButton_->addTarget(self, &LoginVC::forgetPasswordTapped,
                                    kit::ControlEvent::touchUpInside);
   exploreButton_ = addButton(kExploreButtonIdentifier, "Explore",
-                             {kFieldLeft, 530, kFieldWidth, kRowHeight}, *root);
+                             {kFieldLeft, 530, kFieldWidth, kRowHeight}, root);
   exploreButton_->addTarget(self, &LoginVC::exploreButtonTapped, kit::ControlEvent::touchUpInside);
+}
 
+// Facebook, Google and Apple side by side.
+void LoginVC::setUpSocialButtons() {
+  const auto self = sharedAs<LoginVC>();
+  kit::View& root = *view();
   const double socialWidth = (kFieldWidth - 2 * kSocialGap) / 3;
   const double socialTop = 470;
   facebookLoginButton_ = addButton(kFacebookIdentifier, "Facebook",
-                                   {kFieldLeft, socialTop, socialWidth, kRowHeight}, *root);
+                                   {kFieldLeft, socialTop, socialWidth, kRowHeight}, root);
   facebookLoginButton_->addTarget(self, &LoginVC::facebookLoginButtonTapped,
                                   kit::ControlEvent::touchUpInside);
   googleLoginButton_ =
       addButton(kGoogleIdentifier, "Google",
-                {kFieldLeft + socialWidth + kSocialGap, socialTop, socialWidth, kRowHeight}, *root);
+                {kFieldLeft + socialWidth + kSocialGap, socialTop, socialWidth, kRowHeight}, root);
   googleLoginButton_->addTarget(self, &LoginVC::googleLoginButtonTapped,
                                 kit::ControlEvent::touchUpInside);
   appleLoginButton_ = addButton(
       kAppleIdentifier, "Apple",
-      {kFieldLeft + 2 * (socialWidth + kSocialGap), socialTop, socialWidth, kRowHeight}, *root);
+      {kFieldLeft + 2 * (socialWidth + kSocialGap), socialTop, socialWidth, kRowHeight}, root);
   appleLoginButton_->addTarget(self, &LoginVC::appleLoginButtonTapped,
                                kit::ControlEvent::touchUpInside);
   for (const auto& social : {facebookLoginButton_, googleLoginButton_, appleLoginButton_}) {
@@ -124,20 +151,29 @@ void LoginVC::loadView() {
   }
   // Hidden in the layout until the screen has loaded.
   appleLoginButton_->setHidden(true);
+}
 
+// The terms and privacy links (placed above the sign-up strip when laid out).
+void LoginVC::setUpLinks() {
+  const auto self = sharedAs<LoginVC>();
+  kit::View& root = *view();
   const double linkWidth = (kFieldWidth - kSocialGap) / 2;
   termsButton_ =
-      addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 0, linkWidth, kLinkHeight}, *root);
+      addButton(kTermsIdentifier, "Terms of Use", {kFieldLeft, 0, linkWidth, kLinkHeight}, root);
   termsButton_->addTarget(self, &LoginVC::termOfUseButtonTapped, kit::ControlEvent::touchUpInside);
   privacyButton_ =
       addButton(kPrivacyIdentifier, "Privacy Policy",
-                {kFieldLeft + linkWidth + kSocialGap, 0, linkWidth, kLinkHeight}, *root);
+                {kFieldLeft + linkWidth + kSocialGap, 0, linkWidth, kLinkHeight}, root);
   privacyButton_->addTarget(self, &LoginVC::privacyButtonTapped, kit::ControlEvent::touchUpInside);
   for (const auto& link : {termsButton_, privacyButton_}) {
     link->titleLabel()->setFont(kit::Font::systemFont(kLinkFontSize));
     link->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
   }
+}
 
+// Along the bottom, the sign-up strip with its tappable line.
+void LoginVC::setUpSignUpStrip() {
+  const auto root = view();
   signUpContainer_ = std::make_shared<kit::View>(
       kit::Rect{0, 812 - kSignUpSectionHeight, 375, kSignUpSectionHeight});
   signUpContainer_->accessibilityIdentifier = kSignUpContainerIdentifier;
@@ -212,11 +248,7 @@ void LoginVC::viewDidLoad() {
   exploreButton_->setTitleColor(accentColor, kit::ControlState::normal);
   // Kept in the form but neither seen nor touchable.
   exploreButton_->setAlpha(0);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kDisabledTitleAlpha),
-                           kit::ControlState::disabled);
-  goButton_->setTitle("DONE", kit::ControlState::normal);
-  goButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  goButton_->setEnabled(false);
+  AccountForms::styleDoneButton(*goButton_);
   auto viewTap = std::make_shared<kit::TapGestureRecognizer>();
   viewTap->addTarget(self, &LoginVC::viewTapped);
   viewTap->cancelsTouchesInView = false;  // the buttons still get their taps
@@ -264,10 +296,8 @@ kit::View* LoginVC::separatorOf(const kit::TextField* field) const {
 }
 
 void LoginVC::setSelectedTextField(std::shared_ptr<kit::TextField> field) {
-  if (auto* losing = separatorOf(selectedTextField_.get()))
-    losing->setBackgroundColor(kit::Color::gray());
-  if (auto* gaining = separatorOf(field.get()))
-    gaining->setBackgroundColor(accentColor);
+  AccountForms::moveSeparatorHighlight(separatorOf(selectedTextField_.get()),
+                                       separatorOf(field.get()));
   selectedTextField_ = std::move(field);
 }
 

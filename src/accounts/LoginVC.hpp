@@ -99,6 +99,14 @@ class LoginVC : public kit::ViewController,
   void setSelectedTextField(std::shared_ptr<kit::TextField> field);
 
  private:
+  // The steps of loadView, in its order.
+  void setUpMenuButton();
+  void setUpTitle();
+  void setUpFields();
+  void setUpFormButtons();
+  void setUpSocialButtons();
+  void setUpLinks();
+  void setUpSignUpStrip();
   std::shared_ptr<kit::Button> addButton(const char* identifier,
                                          const std::string& title,
                                          kit::Rect frame,

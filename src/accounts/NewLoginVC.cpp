@@ -37,7 +37,7 @@ constexpr kit::Rect kGIFFrame{0, 150, 375, 300};
 }  // namespace
 
 void NewLoginVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kBackground);
   setView(root);
   loginGIFImgV_ = std::make_shared<kit::ImageView>();

@@ -8,6 +8,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/accounts/AccountForms.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
@@ -308,10 +309,7 @@ bool ProfileEditVC::textFieldShouldChangeCharacters(kit::TextField& field,
     }
     if (lowered == replacementString)
       return true;
-    if (auto changed = kit::Utf16::replacing(field.text(), range, lowered)) {
-      field.setText(*changed);
-      field.setSelectedRange({range.location + kit::Utf16::length(lowered), 0});
-    }
+    AccountForms::replaceTyped(field, range, lowered);
     checkUserInfoModified();
     return false;
   }

@@ -18,7 +18,7 @@ ProfileEditVCContainer::~ProfileEditVCContainer() {
 }
 
 void ProfileEditVCContainer::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
   const auto self = sharedAs<ProfileEditVCContainer>();

@@ -28,7 +28,7 @@ ResetPasswordVC::~ResetPasswordVC() {
 // The layout: a bar under the status bar's area with the back button, the title, the address
 // over its line and the reset button.
 void ResetPasswordVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
   const auto self = sharedAs<ResetPasswordVC>();

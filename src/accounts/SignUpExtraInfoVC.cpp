@@ -14,6 +14,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/model/CurrentUser.hpp"
@@ -77,7 +78,7 @@ std::string SignUpExtraInfoVC::birthdayText(double secondsSince1970) {
 }
 
 void SignUpExtraInfoVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
   const auto self = sharedAs<SignUpExtraInfoVC>();

@@ -14,7 +14,9 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/accounts/AccountForms.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
 #include "src/api/AuthenticationService.hpp"
@@ -29,7 +31,6 @@ namespace {
 constexpr double kSignUpVCRowLeft = 40;
 constexpr double kSignUpVCRowWidth = 295;
 constexpr double kSignUpVCFieldHeight = 40;
-constexpr double kSignUpVCDisabledTitleAlpha = 0.4;
 constexpr double kKeyboardOffset = 32;
 constexpr double kKeyboardDuration = 0.3;
 constexpr double kSignUpVCShakiness = 10;
@@ -101,7 +102,7 @@ std::shared_ptr<SignUpVC> SignUpVC::initWithAppleID(std::string appleID,
 // --- Views ---
 
 void SignUpVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 
@@ -212,11 +213,7 @@ void SignUpVC::viewDidLoad() {
     signUpTitleLabel_->setText(styleTitle(signUpStyle));
   }
 
-  goButton_->setTitle("DONE", kit::ControlState::normal);
-  goButton_->setTitleColor(accentColor.withAlphaComponent(kSignUpVCDisabledTitleAlpha),
-                           kit::ControlState::disabled);
-  goButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  goButton_->setEnabled(false);
+  AccountForms::styleDoneButton(*goButton_);
   goButton_->addTarget(self, &SignUpVC::goButtonTapped, kit::ControlEvent::touchUpInside);
   for (const auto& sub : view()->subviews())
     if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
@@ -350,10 +347,8 @@ std::optional<SignUpVC::InputField> SignUpVC::inputFieldOf(const kit::TextField&
 }
 
 void SignUpVC::setSelectedTextField(std::shared_ptr<kit::TextField> field) {
-  if (auto* previous = separatorOf(selectedTextField_.get()))
-    previous->setBackgroundColor(kit::Color::gray());
-  if (auto* next = separatorOf(field.get()))
-    next->setBackgroundColor(accentColor);
+  AccountForms::moveSeparatorHighlight(separatorOf(selectedTextField_.get()),
+                                       separatorOf(field.get()));
   selectedTextField_ = std::move(field);
 }
 
@@ -455,10 +450,7 @@ bool SignUpVC::textFieldShouldChangeCharacters(kit::TextField& field,
     return true;
   // Lower-cased by hand: the field reports no edit for it, so neither a look-up nor the button
   // follows this keystroke.
-  if (auto changed = kit::Utf16::replacing(field.text(), range, lowered)) {
-    field.setText(*changed);
-    field.setSelectedRange({range.location + kit::Utf16::length(lowered), 0});
-  }
+  AccountForms::replaceTyped(field, range, lowered);
   return false;
 }
 

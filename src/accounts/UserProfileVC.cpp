@@ -90,16 +90,26 @@ std::shared_ptr<kit::Label> UserProfileVC::addLabel(kit::Rect frame,
 }
 
 void UserProfileVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
-  const auto self = sharedAs<UserProfileVC>();
-
   // Pages first: the header and the bar lie over them.
+  setUpPages();
+  setUpHeader();
+  setUpBarButtons();
+  setUpNameAndCounts();
+  setUpTabBar();
+  setUpStyleButtons();
+}
+
+// The pager with its three pages (information, dazzoed items, favourite lookbooks), each with the
+// line it shows when empty.
+void UserProfileVC::setUpPages() {
+  kit::View& root = *view();
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->isPagingEnabled = true;
   pageScrollView_->accessibilityIdentifier = kPagerIdentifier;
-  root->addSubview(pageScrollView_);
+  root.addSubview(pageScrollView_);
   infoTableView_ = std::make_shared<kit::TableView>();
   infoTableView_->accessibilityIdentifier = kInfoTableIdentifier;
   dazzoedContainer_ = std::make_shared<kit::View>();
@@ -112,39 +122,54 @@ void UserProfileVC::loadView() {
   dazzoedEmptyLine_.attach(*dazzoedContainer_, kNoDazzoedText, kDazzoedEmptyIdentifier);
   folioEmptyLine_.attach(*folioContainer_, kNoFavoritesText, kFavoritesEmptyIdentifier);
   infoEmptyLine_.attach(*infoTableView_, kNoInfoText, kInfoEmptyIdentifier);
+}
 
+// The cover picture under its shade, and the profile picture's buttons (the large one opens it).
+void UserProfileVC::setUpHeader() {
+  const auto self = sharedAs<UserProfileVC>();
+  kit::View& root = *view();
   coverImageView_ = std::make_shared<kit::ImageView>();
   coverImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
   coverImageView_->setClipsToBounds(true);
   coverImageView_->setBackgroundColor(kit::Color::darkGray());
-  root->addSubview(coverImageView_);
+  root.addSubview(coverImageView_);
   headerShade_ = std::make_shared<kit::View>();
   headerShade_->setBackgroundColor(kHeaderShade);
   headerShade_->setUserInteractionEnabled(false);
-  root->addSubview(headerShade_);
+  root.addSubview(headerShade_);
 
   profileImageButton_ = std::make_shared<kit::Button>();
   profileImageButton_->addTarget(self, &UserProfileVC::profileImageButtonTapped,
                                  kit::ControlEvent::touchUpInside);
-  root->addSubview(profileImageButton_);
+  root.addSubview(profileImageButton_);
   hiddenProfileImageButton_ = std::make_shared<kit::Button>();
   hiddenProfileImageButton_->layer().cornerRadius = 18;
   hiddenProfileImageButton_->setClipsToBounds(true);
-  root->addSubview(hiddenProfileImageButton_);
+  root.addSubview(hiddenProfileImageButton_);
+}
 
+// Menu (or back) and Edit at the top.
+void UserProfileVC::setUpBarButtons() {
+  const auto self = sharedAs<UserProfileVC>();
+  kit::View& root = *view();
   menuButton_ = std::make_shared<kit::Button>();
   menuButton_->setTitle("Menu", kit::ControlState::normal);
   menuButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   menuButton_->accessibilityIdentifier = kMenuButtonIdentifier;
   menuButton_->addTarget(self, &UserProfileVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
-  root->addSubview(menuButton_);
+  root.addSubview(menuButton_);
   editButton_ = std::make_shared<kit::Button>();
   editButton_->setTitle("Edit", kit::ControlState::normal);
   editButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   editButton_->accessibilityIdentifier = kEditButtonIdentifier;
   editButton_->addTarget(self, &UserProfileVC::editButtonTapped, kit::ControlEvent::touchUpInside);
-  root->addSubview(editButton_);
+  root.addSubview(editButton_);
+}
 
+// The names, the verified badge, the post and follower counts and the follow button.
+void UserProfileVC::setUpNameAndCounts() {
+  const auto self = sharedAs<UserProfileVC>();
+  kit::View& root = *view();
   designerNameLabel_ = addLabel({20, 0, 300, 30}, 24, true, kNameIdentifier);
   hiddenDesignerNameLabel_ = addLabel({0, 0, 200, 36}, 17, true, nullptr);
   usernameLabel_ = addLabel({20, 0, 300, 20}, 15, false, kUsernameIdentifier);
@@ -157,7 +182,7 @@ void UserProfileVC::loadView() {
     verifiedBadgeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   }
   verifiedBadgeButton_->accessibilityLabel = "Verified";
-  root->addSubview(verifiedBadgeButton_);
+  root.addSubview(verifiedBadgeButton_);
   postNumberLabel_ = addLabel({20, 0, 70, 22}, 17, true, kPostCountIdentifier);
   postsLabel_ = addLabel({20, 0, 70, 16}, 12, false, nullptr);
   postsLabel_->setText("POSTS");
@@ -170,12 +195,16 @@ void UserProfileVC::loadView() {
   followButton_->accessibilityIdentifier = kFollowButtonIdentifier;
   followButton_->addTarget(self, &UserProfileVC::followButtonTapped,
                            kit::ControlEvent::touchUpInside);
-  root->addSubview(followButton_);
+  root.addSubview(followButton_);
+}
 
+// The tab bar, its three buttons and indicator, and the tabs following the pages.
+void UserProfileVC::setUpTabBar() {
+  const auto self = sharedAs<UserProfileVC>();
   tabBarView_ = std::make_shared<kit::View>();
   tabBarView_->setBackgroundColor(kit::Color::white());
   tabBarView_->accessibilityIdentifier = kTabBarIdentifier;
-  root->addSubview(tabBarView_);
+  view()->addSubview(tabBarView_);
   const char* titles[] = {"INFO", "DAZZOED", "FAVORITES"};
   const double tabWidth = kWidth / 3;
   for (int tag = 0; tag < 3; ++tag) {
@@ -204,14 +233,19 @@ void UserProfileVC::loadView() {
         {centre, kTabBarHeight - 2, kWidth / static_cast<double>(tabBarButtons_.size()), 2});
   };
   tabFollower_.selectTab = [this](int tab) { setTabBarIndex(tab); };
+}
 
+// The two hidden buttons that switch a deck's style, one per page of items.
+void UserProfileVC::setUpStyleButtons() {
+  const auto self = sharedAs<UserProfileVC>();
+  kit::View& root = *view();
   auto makeStyleButton = [&](const char* id) {
     auto button = std::make_shared<kit::Button>();
     button->accessibilityIdentifier = id;
     button->setHidden(true);
     button->addTarget(self, &UserProfileVC::viewStyleButtonTapped,
                       kit::ControlEvent::touchUpInside);
-    root->addSubview(button);
+    root.addSubview(button);
     return button;
   };
   dazzoedViewStyleButton_ = makeStyleButton("UserProfileVC.dazzoedStyle");
@@ -268,13 +302,27 @@ void UserProfileVC::layoutForTabBarTop() {
 
 void UserProfileVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  const auto self = sharedAs<UserProfileVC>();
   for (const auto& button : {profileImageButton_, hiddenProfileImageButton_})
     button->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   designerNameLabel_->setText("");
   hiddenDesignerNameLabel_->setText("");
   usernameLabel_->setText("");
+  setUpForPerson();
+  setUpTabsAndPager();
+  setUpInfoTable();
+  updateFollowButton();
+  showProfilePicture();
+  layoutForTabBarTop();
+  connectCounts();
+  refreshHeader();
+  observeChanges();
+}
 
+// A profile opened for a person has a back button and a picture that does not open, and no edit
+// button unless the person is the one signed in; without a person the screen is the signed-in
+// person's own, in the main tab.
+void UserProfileVC::setUpForPerson() {
+  const auto self = sharedAs<UserProfileVC>();
   if (_user) {
     if (!sameUser(currentUser, _user)) {
       profileImageButton_->setImage(nullptr, kit::ControlState::normal);
@@ -289,7 +337,11 @@ void UserProfileVC::viewDidLoad() {
     mainTabInstance = self;
     _user = currentUser;
   }
+}
 
+// The tab bar's shadow, first tab and indicator, the pager's delegate, and the header expanded.
+void UserProfileVC::setUpTabsAndPager() {
+  const auto self = sharedAs<UserProfileVC>();
   const double side = shorterSide();
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
                                kit::Color::black());
@@ -302,15 +354,20 @@ void UserProfileVC::viewDidLoad() {
   hiddenProfileImageButton_->setAlpha(0);
   hiddenDesignerNameLabel_->setAlpha(0);
   tabBarTop_ = side - 20;
+}
 
+void UserProfileVC::setUpInfoTable() {
+  const auto self = sharedAs<UserProfileVC>();
   infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
   infoTableView_->rowHeight = kit::TableView::automaticDimension;
   infoTableView_->estimatedRowHeight = 60;
   infoTableView_->setTableFooterView(std::make_shared<kit::View>());
+}
 
-  updateFollowButton();
+// The person's picture as the cover and in both picture buttons.
+void UserProfileVC::showProfilePicture() {
   profileImageButton_->setAlpha(0);
   if (_user && _user->profileImageURL && !_user->profileImageURL->empty()) {
     auto& cache = kit::ImageCache::shared();
@@ -318,7 +375,11 @@ void UserProfileVC::viewDidLoad() {
     cache.setImage(profileImageButton_, kit::ControlState::normal, _user->profileImageURL);
     cache.setImage(hiddenProfileImageButton_, kit::ControlState::normal, _user->profileImageURL);
   }
-  layoutForTabBarTop();
+}
+
+// A tap on a count or its word opens the posts or the followers.
+void UserProfileVC::connectCounts() {
+  const auto self = sharedAs<UserProfileVC>();
   const std::pair<std::shared_ptr<kit::Label>, void (UserProfileVC::*)(kit::TapGestureRecognizer&)>
       counts[] = {{postNumberLabel_, &UserProfileVC::postsLabelTapped},
                   {postsLabel_, &UserProfileVC::postsLabelTapped},
@@ -330,8 +391,10 @@ void UserProfileVC::viewDidLoad() {
     tap->addTarget(self, action);
     label->addGestureRecognizer(tap);
   }
-  refreshHeader();
+}
 
+// Follows, and lookbooks deleted, changed or added elsewhere.
+void UserProfileVC::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   followObserver_ = center.addObserver(NotificationName::didUpdateFollowUser, nullptr,
                                        [this](const auto& n) { didUpdateFollowUser(n); });

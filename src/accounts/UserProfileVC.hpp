@@ -167,6 +167,20 @@ class UserProfileVC : public kit::ViewController,
   std::shared_ptr<kit::Button> verifiedBadgeButton() const { return verifiedBadgeButton_; }
 
  private:
+  // The steps of loadView, in its order.
+  void setUpPages();
+  void setUpHeader();
+  void setUpBarButtons();
+  void setUpNameAndCounts();
+  void setUpTabBar();
+  void setUpStyleButtons();
+  // The steps of viewDidLoad, in its order.
+  void setUpForPerson();
+  void setUpTabsAndPager();
+  void setUpInfoTable();
+  void showProfilePicture();
+  void connectCounts();
+  void observeChanges();
   std::shared_ptr<kit::Label> addLabel(kit::Rect frame, double fontSize, bool bold, const char* id);
   void layoutForTabBarTop();
   void selectTabBarButton(const std::shared_ptr<kit::Button>& button);

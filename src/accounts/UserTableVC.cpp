@@ -32,7 +32,7 @@ constexpr double kRightButtonPadding = 8;
 }  // namespace
 
 void UserTableVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
   const auto self = sharedAs<UserTableVC>();

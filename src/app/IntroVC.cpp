@@ -1,6 +1,7 @@
 #include "src/app/IntroVC.hpp"
 
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
 
 namespace tavlin {
 
@@ -24,7 +25,7 @@ std::shared_ptr<kit::Label> label(const kit::Rect& frame, const kit::Font& font)
 }  // namespace
 
 void IntroVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::black());
   const auto bounds = root->bounds();
   const double width = bounds.width();

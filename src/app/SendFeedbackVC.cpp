@@ -5,6 +5,7 @@
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/api/AppService.hpp"
 #include "src/api/InFlight.hpp"
@@ -43,7 +44,7 @@ std::shared_ptr<kit::Button> barButton(const std::string& title, const char* ide
 }  // namespace
 
 void SendFeedbackVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -1,6 +1,7 @@
 #include "src/app/SettingsVC.hpp"
 
 #include "kelbrin/AlertStore.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/app/SettingsTableCell.hpp"
@@ -21,7 +22,7 @@ const char* SettingsVC::text(Option option) {
 }
 
 void SettingsVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

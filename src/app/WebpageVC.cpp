@@ -2,6 +2,7 @@
 
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/NavigationItem.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/WebLink.hpp"
 
@@ -11,7 +12,7 @@ WebpageVC::WebpageVC(std::string urlString, std::string titleText)
     : urlString_(std::move(urlString)), titleText_(std::move(titleText)) {}
 
 void WebpageVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   webViewContainer_ = std::make_shared<kit::View>(root->bounds());
   webViewContainer_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |

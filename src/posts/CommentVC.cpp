@@ -14,6 +14,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/Utf16.hpp"
@@ -81,7 +82,7 @@ std::string CommentVC::mentionKeyword() const {
 }
 
 void CommentVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -55,7 +55,7 @@ EditPostVC::EditPostVC(std::shared_ptr<FolioItem> folioItem)
     : post_(std::make_shared<Post>(kit::UUID().uuidString())), folioItem_(std::move(folioItem)) {}
 
 void EditPostVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -172,9 +172,26 @@ void EditPostVC::layoutForm() {
 
 void EditPostVC::viewDidLoad() {
   buildViews();
-  auto self = sharedAs<EditPostVC>();
-  std::weak_ptr<EditPostVC> weak = self;
-  // 1. The header: the screen's own on the lookbook route (no bar), else the navigation bar's.
+  setUpHeader();
+  // The media area is a square until the keyboard needs room.
+  mediaHeight_ = UIUtil::screenSide();
+  setUpMedia();
+  // Edit mode changes only the caption.
+  if (isInEditMode_) {
+    tapToTagLabel_->setAlpha(0);
+    shareButton_->setAlpha(0);
+    captionTextView_->setText(post_ ? post_->caption.value_or("") : "");
+  }
+  titleLabel_->setTextColor(accentColor);
+  connectControls();
+  updateLocationView();
+  observeKeyboard();
+  layoutForm();
+}
+
+// The header: the screen's own on the lookbook route (no bar), else the navigation bar's.
+void EditPostVC::setUpHeader() {
+  std::weak_ptr<EditPostVC> weak = sharedAs<EditPostVC>();
   auto stack = navigationController();
   if (stack && stack->isNavigationBarHidden()) {
     for (const auto& view :
@@ -211,9 +228,12 @@ void EditPostVC::viewDidLoad() {
     if (auto screen = weak.lock())
       screen->closeButtonTapped();
   });
-  // 2. The media area is a square until the keyboard needs room.
-  mediaHeight_ = UIUtil::screenSide();
-  // 3-4. Media by kind.
+}
+
+// The caption's delegate, then the media by kind: a video with its sound button, photos under
+// their tag hint, or the lookbook's preview.
+void EditPostVC::setUpMedia() {
+  auto self = sharedAs<EditPostVC>();
   captionTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
   audioButton_->setAlpha(0);
   videoContainer_->setAlpha(0);
@@ -256,13 +276,12 @@ void EditPostVC::viewDidLoad() {
       folioContainer_->addSubview(folioView_);
     }
   }
-  // 5. Edit mode changes only the caption.
-  if (isInEditMode_) {
-    tapToTagLabel_->setAlpha(0);
-    shareButton_->setAlpha(0);
-    captionTextView_->setText(post_ ? post_->caption.value_or("") : "");
-  }
-  titleLabel_->setTextColor(accentColor);
+}
+
+// The overlay over the media while typing (hidden until the keyboard shows) and its tap that ends
+// editing, the location row's taps and the share button.
+void EditPostVC::connectControls() {
+  auto self = sharedAs<EditPostVC>();
   keyboardShownOverlay_->setAlpha(0);
   keyboardShownOverlay_->setUserInteractionEnabled(true);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
@@ -275,7 +294,9 @@ void EditPostVC::viewDidLoad() {
   locationRemoveButton_->addTarget(self, &EditPostVC::locationRemoveButtonTapped,
                                    kit::ControlEvent::touchUpInside);
   shareButton_->addTarget(self, &EditPostVC::shareButtonTapped, kit::ControlEvent::touchUpInside);
-  updateLocationView();
+}
+
+void EditPostVC::observeKeyboard() {
   auto& center = kit::NotificationCenter::defaultCenter();
   keyboardShowObserver_ = center.addObserver(
       kit::Keyboard::willShowNotification, nullptr,
@@ -283,7 +304,6 @@ void EditPostVC::viewDidLoad() {
   keyboardHideObserver_ =
       center.addObserver(kit::Keyboard::willHideNotification, nullptr,
                          [this](const kit::Notification&) { keyboardWillHide(); });
-  layoutForm();
 }
 
 void EditPostVC::viewDidAppear(bool animated) {

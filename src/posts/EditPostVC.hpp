@@ -117,7 +117,12 @@ class EditPostVC : public kit::ViewController,
   double mediaHeight() const { return mediaHeight_; }
 
  private:
+  // The steps of viewDidLoad, in its order.
   void buildViews();
+  void setUpHeader();
+  void setUpMedia();
+  void connectControls();
+  void observeKeyboard();
   void layoutForm();
   void updateLocationView();
   void updateAudioButton();

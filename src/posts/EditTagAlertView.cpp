@@ -7,7 +7,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
-#include "platform/ui/Window.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -39,12 +39,6 @@ std::shared_ptr<kit::Button> tagButton(const char* title, const char* identifier
   button->layer().cornerRadius = 3;
   button->accessibilityIdentifier = identifier;
   return button;
-}
-
-std::shared_ptr<kit::ViewController> topScreen() {
-  auto window = kit::Window::keyWindow();
-  auto root = window ? window->rootViewController() : nullptr;
-  return root ? root->topMostPresentedViewController() : nullptr;
 }
 
 }  // namespace
@@ -225,7 +219,7 @@ void EditTagAlertView::goButtonTapped(kit::Button&) {
   if (imageTag_ && imageTag_->url && !imageTag_->url->empty()) {
     const std::string address = openableAddress(*imageTag_->url);
     // Another person's address leaves the app only for the web, and only once confirmed.
-    auto presenter = topScreen();
+    auto presenter = UIUtil::topScreen();
     if (kit::ExternalBrowser::isWebAddress(address) && presenter) {
       kelbrin::AlertStore::showConfirmationAlertWithTitle(
           kOpenLinkTitle, kOpenLinkMessage, "No", kit::AlertActionStyle::cancel, "Yes",

@@ -5,7 +5,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "platform/ui/Window.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -19,17 +19,6 @@ constexpr double kFadeDuration = 0.2;
 const kit::Color kEditTitleAlertViewTitleColor = kelbrin::HexColor::fromHex(0x4D4D4D);
 const kit::Color kBorderColor = kelbrin::HexColor::fromHex(0xCCCCCC);
 const kit::Color kSaveColor = kelbrin::HexColor::fromHex(0x22B573);
-
-// The view of the screen on top of the key window: from the root along what each presents.
-std::shared_ptr<kit::View> topMostPresentedView() {
-  auto window = kit::Window::keyWindow();
-  auto screen = window ? window->rootViewController() : nullptr;
-  if (!screen)
-    return nullptr;
-  while (auto presented = screen->presentedViewController())
-    screen = presented;
-  return screen->view();
-}
 
 }  // namespace
 
@@ -117,7 +106,8 @@ void EditTitleAlertView::layoutSubviews() {
 }
 
 void EditTitleAlertView::show() {
-  auto host = topMostPresentedView();
+  const auto top = UIUtil::topScreen();
+  auto host = top ? top->view() : nullptr;
   if (!host || alertViewResponder_)
     return;
   // The alert: a dimmed background that closes it when tapped, and the white box holding this

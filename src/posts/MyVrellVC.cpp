@@ -55,7 +55,7 @@ MyVrellVC::MyVrellVC(MyVrellVCStyle style)
 MyVrellVC::~MyVrellVC() = default;
 
 void MyVrellVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -63,11 +63,19 @@ void MyVrellVC::loadView() {
 void MyVrellVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   (void)registered;
-  kit::View& root = *view();
-  const double width = root.bounds().size.width;
-  auto self = sharedAs<MyVrellVC>();
+  setUpRowActions();
+  setUpNavBar();
+  setUpFeedTable();
+  setUpNewVrellJourneyOverlay();
+  applyStyle();
+  startFeed();
+  observeChanges();
+  connectControls();
+}
 
-  // The rows' taps, carried out for this feed.
+// The rows' taps, carried out for this feed.
+void MyVrellVC::setUpRowActions() {
+  auto self = sharedAs<MyVrellVC>();
   std::weak_ptr<MyVrellVC> weak = self;
   rows_ = PostRowDelegate::make(PostFeedActions::Host{
       .screen = self,
@@ -88,8 +96,11 @@ void MyVrellVC::viewDidLoad() {
               feed->refreshAllPosts();
           },
   });
+}
 
-  // The bar under the status bar: menu (or back), the title, and the new-post button.
+// The bar under the status bar: menu (or back), the title, and the new-post button.
+void MyVrellVC::setUpNavBar() {
+  const double width = view()->bounds().size.width;
   navBar_ = std::make_shared<kit::View>(kit::Rect{0, 0, width, statusBarHeight + kBarHeight});
   navBar_->setBackgroundColor(kit::Color::white());
   menuButton_ = std::make_shared<kit::Button>(kit::Rect{4, statusBarHeight, 44, kBarHeight});
@@ -109,7 +120,12 @@ void MyVrellVC::viewDidLoad() {
   for (const auto& view :
        std::initializer_list<std::shared_ptr<kit::View>>{menuButton_, titleLabel_, addPostButton_})
     navBar_->addSubview(view);
+}
 
+// The list fills the screen below the bar; the bar lies over it.
+void MyVrellVC::setUpFeedTable() {
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
   const double top = navBar_->frame().maxY();
   feedTableView_ =
       std::make_shared<kit::TableView>(kit::Rect{0, top, width, root.bounds().size.height - top});
@@ -119,7 +135,11 @@ void MyVrellVC::viewDidLoad() {
   feedTableView_->separatorStyleNone = true;
   root.addSubview(feedTableView_);
   root.addSubview(navBar_);
+}
 
+// The first-use overlay over the whole screen, pointing at the add button.
+void MyVrellVC::setUpNewVrellJourneyOverlay() {
+  kit::View& root = *view();
   overlay_ = std::make_shared<kit::View>(root.bounds());
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
   overlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
@@ -145,8 +165,12 @@ void MyVrellVC::viewDidLoad() {
   overlay_->addSubview(hintLabel_);
   placeHint(0);
   root.addSubview(overlay_);
+}
 
-  // 1. Shadow under the bar; the overlay on first use.
+// The bar's shadow, the overlay shown on first use only, the back chevron of the contest's uses,
+// this screen as the last feed of its kind (currentMyVrellVC or currentContestMyVrellVC), and the
+// title.
+void MyVrellVC::applyStyle() {
   kelbrin::UIUtil::addShadowTo(*navBar_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
@@ -154,13 +178,17 @@ void MyVrellVC::viewDidLoad() {
     // The back chevron is the picture alone.
     menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
     menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
-    currentContestMyVrellVC = self;
+    currentContestMyVrellVC = sharedAs<MyVrellVC>();
   } else {
-    currentMyVrellVC = self;
+    currentMyVrellVC = sharedAs<MyVrellVC>();
   }
   titleLabel_->setTextColor(accentColor);
   titleLabel_->setText(kTitle);
+}
 
+// The list's rows, pull-to-refresh and line, the first page asked for and the live streams.
+void MyVrellVC::startFeed() {
+  auto self = sharedAs<MyVrellVC>();
   feedTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   feedTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   refreshAllPostsIsLocked_ = true;
@@ -181,7 +209,10 @@ void MyVrellVC::viewDidLoad() {
   // The live-stream strip's row; the list has no row that shows it.
   feedTableView_->registerCell<LiveStreamTableCell>(LiveStreamTableCell::kReuseIdentifier);
   LiveStreamService::refreshLiveStreams();
+}
 
+// Posts changed or deleted elsewhere, the app going to and from the background, new settings.
+void MyVrellVC::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(center.addObserver(
       NotificationName::didDeletePost, nullptr, [this](const kit::Notification& notification) {
@@ -215,7 +246,11 @@ void MyVrellVC::viewDidLoad() {
   observers_.push_back(
       center.addObserver(NotificationName::didUpdateAppSettings, nullptr,
                          [this](const kit::Notification&) { feedTableView_->reloadData(); }));
+}
 
+// The bar's buttons and the overlay's tap.
+void MyVrellVC::connectControls() {
+  auto self = sharedAs<MyVrellVC>();
   menuButton_->addTarget(self, &MyVrellVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   addPostButton_->addTarget(self, &MyVrellVC::addPostButtonTapped,
                             kit::ControlEvent::touchUpInside);

@@ -141,6 +141,15 @@ class MyVrellVC : public kit::ViewController,
                             const kit::IndexPath& path) override;
 
  private:
+  // The steps of viewDidLoad, in its order.
+  void setUpRowActions();
+  void setUpNavBar();
+  void setUpFeedTable();
+  void setUpNewVrellJourneyOverlay();
+  void applyStyle();
+  void startFeed();
+  void observeChanges();
+  void connectControls();
   // Lays out the first-use hint: the arrow at `arrowTop`, its words under the bar.
   void placeHint(double arrowTop);
   using PageHandler = std::function<void(bool success, std::vector<std::shared_ptr<Post>>)>;

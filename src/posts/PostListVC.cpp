@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
@@ -14,7 +15,7 @@ namespace tavlin {
 using kelbrin::Log;
 
 void PostListVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -6,6 +6,7 @@
 #include "kelbrin/Log.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/shell/AppUtil.hpp"
 
 namespace tavlin {
@@ -45,7 +46,7 @@ bool VideoPlayerVC::isPlayableAddress(const std::string& address) {
 }
 
 void VideoPlayerVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::black());
   setView(root);
 }

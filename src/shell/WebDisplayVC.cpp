@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/api/AppService.hpp"
 #include "src/model/Console.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
@@ -40,7 +41,7 @@ std::string WebDisplayVC::styleBlock(const kit::Font& font) {
 }
 
 void WebDisplayVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -1,6 +1,7 @@
 #include "src/shop/DesignerRoomVC.hpp"
 
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/api/OffersService.hpp"
 #include "src/model/DesignerRooms.hpp"
 #include "src/model/Globals.hpp"
@@ -15,7 +16,7 @@ DesignerRoomVC::DesignerRoomVC() = default;
 DesignerRoomVC::~DesignerRoomVC() = default;
 
 void DesignerRoomVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

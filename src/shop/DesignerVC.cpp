@@ -98,25 +98,37 @@ bool DesignerVC::isDetailExpanded() const {
 }
 
 void DesignerVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
 
 void DesignerVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
-  auto self = sharedAs<DesignerVC>();
+  setUpHeader();
+  setUpBarButtons();
+  setUpNameArea();
+  setUpTabsAndPages();
+  setUpSwipeButton();
+  showItemsPage();
+  loadItems();
+  showDesigner();
+  setUpInfoTable();
+  setUpInfoItems();
+  updateFollowButton();
+  observeFollowing();
+}
+
+// The header: its coloured backing and the cover picture, with the parts this page never shows
+// (logo, favourite, post and follower counts) kept hidden.
+void DesignerVC::setUpHeader() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
-  const double side = screenSide();
-
-  // The header.
   headerOverlayView_ = std::make_shared<kit::View>(kit::Rect{0, 0, width, kCollapsedTop});
   headerOverlayView_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
   root.addSubview(headerOverlayView_);
   coverImageView_ = std::make_shared<kit::ImageView>(kit::Rect{0, 0, width, kCollapsedTop});
   root.addSubview(coverImageView_);
-  // The parts of the header this page never shows: logo, favourite, post and follower counts.
   for (const kit::Rect& frame : {kit::Rect{16, 60, 56, 56}, kit::Rect{width - 52, 60, 36, 36},
                                  kit::Rect{16, 150, 80, 36}, kit::Rect{width - 96, 150, 80, 36}}) {
     auto part = std::make_shared<kit::View>(frame);
@@ -124,7 +136,13 @@ void DesignerVC::viewDidLoad() {
     root.addSubview(part);
     hiddenHeaderViews_.push_back(part);
   }
+}
 
+// The back and search buttons at the top of the header.
+void DesignerVC::setUpBarButtons() {
+  auto self = sharedAs<DesignerVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
   const double barTop = statusBarHeight + 4;
   backButton_ = std::make_shared<kit::Button>(kit::Rect{8, barTop, 56, 40});
   backButton_->accessibilityIdentifier = kBackIdentifier;
@@ -139,8 +157,15 @@ void DesignerVC::viewDidLoad() {
     button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
     root.addSubview(button);
   }
+}
 
-  const std::string fullName = designer_->fullName.value_or("");
+// The designer's name (and the smaller one the collapsed header shows), the user name, and the
+// follow and rooms buttons.
+void DesignerVC::setUpNameArea() {
+  auto self = sharedAs<DesignerVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  const double barTop = statusBarHeight + 4;
   designerNameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 70, width - 32, 30});
   designerNameLabel_->accessibilityIdentifier = kNameIdentifier;
   designerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Bold", 22));
@@ -174,9 +199,15 @@ void DesignerVC::viewDidLoad() {
   roomsButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
   roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(roomsButton_);
+}
 
-  // The tab bar, its buttons named after their titles ("DesignerVC.tab.ITEMS"), and the pages
-  // below it.
+// The tab bar, its buttons named after their titles ("DesignerVC.tab.ITEMS"), and the pages
+// below it.
+void DesignerVC::setUpTabsAndPages() {
+  auto self = sharedAs<DesignerVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
+  const double side = screenSide();
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>(std::begin(kTabTitles), std::end(kTabTitles)), "DesignerVC",
       PagedTabBarView::IndicatorStyle::tabWide);
@@ -199,7 +230,13 @@ void DesignerVC::viewDidLoad() {
   pageScrollView_->addSubview(dazzoableViewContainer_);
   root.addSubview(pageScrollView_);
   root.addSubview(tabBarView_);
+}
 
+// The swipe button over the items' page, which opens the designer's items as a collection.
+void DesignerVC::setUpSwipeButton() {
+  auto self = sharedAs<DesignerVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
   btnSwipeTheEdit_ = std::make_shared<kit::Button>(kit::Rect{width - 76, 812 - 150, 60, 60});
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
@@ -211,7 +248,13 @@ void DesignerVC::viewDidLoad() {
                               kit::ControlEvent::touchUpInside);
   root.addSubview(btnSwipeTheEdit_);
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
+}
 
+// The first tab chosen with its indicator hidden, the follow button in the accent colour, the
+// items' page in view, and the tabs following the pages.
+void DesignerVC::showItemsPage() {
+  auto self = sharedAs<DesignerVC>();
+  const double side = screenSide();
   tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
   tabBarView_->tabBarIndicator()->setAlpha(0);
   followButton_->setBackgroundColor(accentColor);
@@ -228,18 +271,28 @@ void DesignerVC::viewDidLoad() {
     btnSwipeTheEdit_->setHidden(designerTabPage(tab) == profilePage);
   };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+}
 
+void DesignerVC::loadItems() {
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
       0, replies_.wrap([this](auto result) { itemsDidLoad(std::move(result.items)); }));
+}
 
+// The designer's names and whether the signed-in person follows them.
+void DesignerVC::showDesigner() {
+  const std::string fullName = designer_->fullName.value_or("");
   hiddenDesignerNameLabel_->setAlpha(0);
   coverImageView_->setImage(nullptr);
   designerNameLabel_->setText(fullName);
   hiddenDesignerNameLabel_->setText(fullName);
   usernameLabel_->setText("@" + designer_->username);
   followButton_->setSelected(designer_->isFollowing);
+}
 
+// The profile page's table (and the header's backing in the accent colour).
+void DesignerVC::setUpInfoTable() {
+  auto self = sharedAs<DesignerVC>();
   infoTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   infoTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   infoTableView_->registerCell<UserInfoCell>(UserInfoCell::kReuseIdentifier);
@@ -247,7 +300,10 @@ void DesignerVC::viewDidLoad() {
   infoTableView_->estimatedRowHeight = kEstimatedInfoRowHeight;
   infoTableView_->setTableFooterView(std::make_shared<kit::View>());
   headerOverlayView_->setBackgroundColor(accentColor);
+}
 
+// The profile's rows: address, place and bio, then each social link the designer has.
+void DesignerVC::setUpInfoItems() {
   infoItems_ = {{"link", designer_->mainURL, true},
                 {"location", designer_->location, false},
                 {"text", designer_->bio, false}};
@@ -259,9 +315,10 @@ void DesignerVC::viewDidLoad() {
     if (*link && !(*link)->empty())
       infoItems_.push_back({icon, *link, true});
   }
-  updateFollowButton();
+}
 
-  std::weak_ptr<DesignerVC> weak = self;
+void DesignerVC::observeFollowing() {
+  std::weak_ptr<DesignerVC> weak = sharedAs<DesignerVC>();
   followObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
       NotificationName::didUpdateFollowDesigner, nullptr, [weak](const kit::Notification& n) {
         if (auto page = weak.lock())

@@ -154,6 +154,18 @@ class DesignerVC : public kit::ViewController,
   void applyFlick(double velocity, double offsetY);
 
  private:
+  // The steps of viewDidLoad, in its order (with updateFollowButton).
+  void setUpHeader();
+  void setUpBarButtons();
+  void setUpNameArea();
+  void setUpTabsAndPages();
+  void setUpSwipeButton();
+  void showItemsPage();
+  void loadItems();
+  void showDesigner();
+  void setUpInfoTable();
+  void setUpInfoItems();
+  void observeFollowing();
   void setupItemView();
   void startSwipeBounce();
   void layoutPages();

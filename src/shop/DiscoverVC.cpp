@@ -61,7 +61,7 @@ std::vector<std::shared_ptr<Designer>> DiscoverVC::filterDesigners(
 }
 
 void DiscoverVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -78,10 +78,19 @@ std::shared_ptr<kit::TableView> DiscoverVC::makeTable(const char* identifier) {
 
 void DiscoverVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
+  const double barBottom = setUpTitleBar();
+  setUpTabBar(barBottom);
+  setUpPages();
+  connectSearchAndTabs();
+  fillLists();
+  observeDesignerList();
+}
+
+// The bar: the menu button, the title and the search button. Gives the bar's bottom.
+double DiscoverVC::setUpTitleBar() {
   auto self = sharedAs<DiscoverVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
-
   ScreenTitleBar bar(root, kTitle, "DiscoverVC");
   titleLabel_ = bar.titleLabel;
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
@@ -95,19 +104,28 @@ void DiscoverVC::viewDidLoad() {
   btnSearch_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
   btnSearch_->addTarget(self, &DiscoverVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
   bar.navBarView->addSubview(btnSearch_);
+  return bar.bottom();
+}
 
-  // The tab bar, one button per page, named after its title ("DiscoverVC.tab.BRANDS").
+// The tab bar, one button per page, named after its title ("DiscoverVC.tab.BRANDS").
+void DiscoverVC::setUpTabBar(double top) {
+  auto self = sharedAs<DiscoverVC>();
+  kit::View& root = *view();
+  const double width = root.bounds().size.width;
   tabBarView_ = std::make_shared<PagedTabBarView>(
       std::vector<std::string>(std::begin(kDiscoverTabTitles), std::end(kDiscoverTabTitles)),
       "DiscoverVC", PagedTabBarView::IndicatorStyle::tabWide);
-  tabBarView_->setFrame({0, bar.bottom(), width, kTabBarHeight});
+  tabBarView_->setFrame({0, top, width, kTabBarHeight});
   for (const auto& button : tabBarView_->tabBarButtons())
     button->accessibilityIdentifier =
         std::string("DiscoverVC.tab.") + kDiscoverTabTitles[button->tag()];
   tabBarView_->connect(self, &DiscoverVC::tabBarButtonTapped);
   root.addSubview(tabBarView_);
+}
 
-  // The pages side by side; the brands' page is in view from the start.
+// The pages side by side; the brands' page is in view from the start.
+void DiscoverVC::setUpPages() {
+  kit::View& root = *view();
   pageScrollView_ = std::make_shared<kit::ScrollView>();
   pageScrollView_->accessibilityIdentifier = kPagesIdentifier;
   pageScrollView_->isPagingEnabled = true;
@@ -134,7 +152,11 @@ void DiscoverVC::viewDidLoad() {
   viewDidLayoutSubviews();
   pageScrollView_->setContentOffset({pageScrollView_->frame().size.width * designersPage, 0},
                                     false);
+}
 
+// The search field's editing, the title, and the tabs following the pages.
+void DiscoverVC::connectSearchAndTabs() {
+  auto self = sharedAs<DiscoverVC>();
   designerSearchTextField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
   designerSearchTextField_->addTarget(self, &DiscoverVC::searchTextDidChange,
                                       kit::ControlEvent::editingChanged);
@@ -146,7 +168,11 @@ void DiscoverVC::viewDidLoad() {
   tabFollower_.currentTabTapScrolls = true;
   tabFollower_.willScrollToTab = [this](int) { view()->endEditing(true); };
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+}
 
+// The lists from the shared cache, with a footer where it holds a page's worth; what the cache
+// lacks is asked for.
+void DiscoverVC::fillLists() {
   auto& factory = Factory::shared();
   designers_ = factory.designers();
   if (!categoryId.empty()) {
@@ -174,8 +200,10 @@ void DiscoverVC::viewDidLoad() {
   menCategory_ = factory.menCategory;
   if (!menCategory_)
     loadGenderCategory(false);
+}
 
-  std::weak_ptr<DiscoverVC> weak = self;
+void DiscoverVC::observeDesignerList() {
+  std::weak_ptr<DiscoverVC> weak = sharedAs<DiscoverVC>();
   designerListObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
       NotificationName::designerListDidFinishLoading, nullptr,
       [weak](const kit::Notification& notification) {
@@ -393,17 +421,10 @@ void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 // --- Bar ---
 
 void DiscoverVC::searchButtonTapped(kit::Button&) {
-  auto drawer = ShopLinks::enclosingDrawer(*this);
   const auto& make = Screens::shared().makeGlobalSearchVC;
-  if (!drawer || !make)
-    return;
-  auto search = make(false);
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
+  ShopLinks::presentSearch(*this, [&make]() -> std::shared_ptr<kit::ViewController> {
+    return make ? make(false) : nullptr;
+  });
 }
 
 void DiscoverVC::menuButtonTapped(kit::Button&) {

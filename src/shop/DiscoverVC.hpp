@@ -139,6 +139,13 @@ class DiscoverVC : public kit::ViewController,
   void scrollViewDidScroll(kit::ScrollView& scrollView) override;
 
  private:
+  // The steps of viewDidLoad, in its order.
+  double setUpTitleBar();
+  void setUpTabBar(double top);
+  void setUpPages();
+  void connectSearchAndTabs();
+  void fillLists();
+  void observeDesignerList();
   // How a page reply of `count` records ends the footer's loading.
   static void settleFooter(const std::shared_ptr<kit::LoadMoreFooter>& footer, std::size_t count);
   void lock(kit::TableView& table, bool& flag);

@@ -23,7 +23,7 @@ OffersViewController::OffersViewController() = default;
 OffersViewController::~OffersViewController() = default;
 
 void OffersViewController::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/OffersService.hpp"
@@ -85,7 +86,7 @@ void RoomDetailVC::addPinTapArea(int tag, double x, double y) {
 }
 
 void RoomDetailVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }

@@ -44,7 +44,7 @@ ShopTabVC::ShopTabVC() = default;
 ShopTabVC::~ShopTabVC() = default;
 
 void ShopTabVC::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 812});
+  auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 }
@@ -265,17 +265,7 @@ void ShopTabVC::menuButtonTapped(kit::Button&) {
 }
 
 void ShopTabVC::searchButtonTapped(kit::Button&) {
-  auto drawer = ShopLinks::enclosingDrawer(*this);
-  const auto& make = Screens::shared().makeCompleteSearchVC;
-  if (!drawer || !make)
-    return;
-  auto search = make();
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
+  ShopLinks::presentSearch(*this, Screens::shared().makeCompleteSearchVC);
 }
 
 void ShopTabVC::btnCloseClicked(kit::Button&) {

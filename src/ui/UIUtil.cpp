@@ -77,17 +77,6 @@ std::shared_ptr<kit::Banner> banner;
 
 const bool bannerReset = kit::registerReset([] { banner.reset(); });
 
-// The view of the screen on top: from the key window's root along what each screen presents.
-std::shared_ptr<kit::View> topMostPresentedView() {
-  auto window = kit::Window::keyWindow();
-  auto screen = window ? window->rootViewController() : nullptr;
-  if (!screen)
-    return nullptr;
-  while (auto presented = screen->presentedViewController())
-    screen = presented;
-  return screen->view();
-}
-
 }  // namespace
 
 std::shared_ptr<kit::View> UIUtil::showBanner(const std::string& title,
@@ -101,7 +90,8 @@ std::shared_ptr<kit::View> UIUtil::showBanner(const std::string& title,
   banner->detailLabel()->setFont(kit::Font::namedOrSystem(kBannerDetailFontName, fontSize));
   banner->detailLabel()->setTextColor(textColor);
   // Without a screen to show it on, the banner takes the key window's view or shows nothing.
-  banner->show(topMostPresentedView(), kBannerDuration);
+  const auto top = topScreen();
+  banner->show(top ? top->view() : nullptr, kBannerDuration);
   return banner;
 }
 
@@ -400,6 +390,12 @@ double UIUtil::shorterSide(const kit::Rect& bounds) {
 
 double UIUtil::screenSide() {
   return shorterSide(kit::Screen::main().bounds());
+}
+
+std::shared_ptr<kit::ViewController> UIUtil::topScreen() {
+  auto window = kit::Window::keyWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  return root ? root->topMostPresentedViewController() : nullptr;
 }
 
 }  // namespace tavlin

@@ -101,6 +101,10 @@ class UIUtil {
   // shadows under their bars.
   static double screenSide();
 
+  // The screen on top of the key window: its root, or the last screen presented over it; none
+  // without a key window or a root.
+  static std::shared_ptr<kit::ViewController> topScreen();
+
   // Downloads one picture and hands back the image (none when it could not be had), on the main
   // queue. The image cache installs the shared downloader here.
   using ImageDownload = std::function<void(const std::string& url,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DrawerController.hpp"
 #include "src/accounts/UserTableCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
@@ -11,6 +12,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/GenderItemCategory.hpp"
 #include "src/model/User.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -94,6 +96,31 @@ class DiscoverVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     EXPECT_TRUE(screen.designersTableView()->isUserInteractionEnabled());
   }
 };
+
+TEST_F(DiscoverVCTest, SearchOpensTheGlobalSearchWithItsTabsFullScreenOverTheDrawer) {
+  std::vector<bool> made;
+  auto search = std::make_shared<kit::ViewController>();
+  tavlin::Screens::shared().makeGlobalSearchVC = [&](bool hideTabbarView) {
+    made.push_back(hideTabbarView);
+    return search;
+  };
+  auto discover = std::make_shared<DiscoverVC>();
+  auto drawer = std::make_shared<kit::DrawerController>(
+      std::make_shared<kit::NavigationController>(discover),
+      std::make_shared<kit::ViewController>());
+  window().setRootViewController(drawer);
+  settle();
+  screen().tap(support::By::identifier(DiscoverVC::kSearchIdentifier));
+  settle();
+  EXPECT_EQ(made, std::vector<bool>{false});
+  auto stack =
+      std::dynamic_pointer_cast<kit::NavigationController>(drawer->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->topViewController(), search);
+  EXPECT_TRUE(stack->isNavigationBarHidden());
+  EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+  window().setRootViewController(nullptr);
+}
 
 TEST_F(DiscoverVCTest, FourPagesUnderTabsWithTheBrandsMarkedFirst) {
   auto screen = discoverShown();

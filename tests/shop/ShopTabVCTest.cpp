@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/ui/Application.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
 #include "src/app/AppAssets.hpp"
+#include "src/shell/Screens.hpp"
 #include "src/shop/CategoryListVC.hpp"
 #include "src/shop/DiscoverVC.hpp"
 #include "src/shop/ShopTableCell.hpp"
@@ -252,6 +254,38 @@ TEST_F(ShopTabVCTest, SearchSitsAtTheRightOfTheBarOrBesideClose) {
   const auto searchFrame = support::ScreenDriver::frameInWindow(*search());
   EXPECT_LE(searchFrame.maxX(), closeFrame.minX());
   EXPECT_GE(searchFrame.maxX(), closeFrame.minX() - 8);
+}
+
+TEST_F(ShopTabVCTest, SearchOpensTheCompleteSearchFullScreenOverTheDrawerAndNothingOutsideOne) {
+  server().reply(kShopTabPath, shopTabPage({}, 0));
+  int made = 0;
+  auto search = std::make_shared<kit::ViewController>();
+  tavlin::Screens::shared().makeCompleteSearchVC = [&] {
+    ++made;
+    return search;
+  };
+  // Outside a drawer the button opens nothing and makes no search screen.
+  auto alone = push(std::make_shared<ShopTabVC>());
+  screen().tap(By::identifier(ShopTabVC::kSearchIdentifier));
+  settle();
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(alone->presentedViewController());
+
+  auto tab = std::make_shared<ShopTabVC>();
+  auto drawer = std::make_shared<kit::DrawerController>(
+      std::make_shared<kit::NavigationController>(tab), std::make_shared<kit::ViewController>());
+  window().setRootViewController(drawer);
+  settle();
+  screen().tap(By::identifier(ShopTabVC::kSearchIdentifier));
+  settle();
+  EXPECT_EQ(made, 1);
+  auto stack =
+      std::dynamic_pointer_cast<kit::NavigationController>(drawer->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->topViewController(), search);
+  EXPECT_TRUE(stack->isNavigationBarHidden());
+  EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+  window().setRootViewController(nullptr);
 }
 
 TEST_F(ShopTabVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
