@@ -82,6 +82,14 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
     settle();
     return std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
   }
+  // "Edit Profile Info" from the edit sheet; the editor it presented, if any.
+  std::shared_ptr<tavlin::ProfileEditVCContainer> openInfoEditor() {
+    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
+    settle();
+    driver().tapAlertAction("Edit Profile Info");
+    settle();
+    return std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(driver().topMostPresented());
+  }
   // The texts of the info tab's rows, as shown.
   std::vector<std::string> infoRows() {
     auto table = screen().find<kit::TableView>(
@@ -462,12 +470,7 @@ TEST_F(UserProfileVCTest, TheInfoTabShowsWebsiteLocationAndAboutAndFollowsASaved
   open(nullptr);
   EXPECT_EQ(infoRows(), (std::vector<std::string>{}));
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoInfoText)));
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame =
-      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->mainURLTextField()->setText("ada.example");
   frame->profileEditVC->locationTextField()->setText("London");
@@ -490,12 +493,7 @@ TEST_F(UserProfileVCTest, ASavedEditReachesAProfileOpenedWithAnotherRecordOfTheS
   present(navigation);
   profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
   ASSERT_TRUE(profile);
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame = std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(
-      navigation->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->locationTextField()->setText("London");
@@ -531,12 +529,7 @@ TEST_F(UserProfileVCTest, SignedOutActionsAskToSignIn) {
 TEST_F(UserProfileVCTest, ASavedEditRefreshesTheHeader) {
   server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "ok"}});
   open(nullptr);
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame =
-      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->checkUserInfoModified();
