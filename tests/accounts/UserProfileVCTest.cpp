@@ -74,21 +74,22 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
     std::ofstream(library / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  // "Change Profile Image" from the edit sheet; the picker it opened, if any.
-  std::shared_ptr<kit::MediaPicker> openPicker() {
+  // The screen that `action` of the edit sheet opened, if it is a T.
+  template <typename T>
+  std::shared_ptr<T> openFromEditSheet(const std::string& action) {
     screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
     settle();
-    driver().tapAlertAction("Change Profile Image");
+    driver().tapAlertAction(action);
     settle();
-    return std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+    return std::dynamic_pointer_cast<T>(driver().topMostPresented());
+  }
+  // "Change Profile Image" from the edit sheet; the picker it opened, if any.
+  std::shared_ptr<kit::MediaPicker> openPicker() {
+    return openFromEditSheet<kit::MediaPicker>("Change Profile Image");
   }
   // "Edit Profile Info" from the edit sheet; the editor it presented, if any.
   std::shared_ptr<tavlin::ProfileEditVCContainer> openInfoEditor() {
-    screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-    settle();
-    driver().tapAlertAction("Edit Profile Info");
-    settle();
-    return std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(driver().topMostPresented());
+    return openFromEditSheet<tavlin::ProfileEditVCContainer>("Edit Profile Info");
   }
   // The texts of the info tab's rows, as shown.
   std::vector<std::string> infoRows() {
