@@ -13,36 +13,28 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/AppBenchState.hpp"
 #include "bench/BenchFrame.hpp"
-#include "kelbrin/Log.hpp"
-#include "platform/foundation/Clock.hpp"
+#include "bench/LoopbackHttpServer.hpp"
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/foundation/Resets.hpp"
-#include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ImageSurfaces.hpp"
-#include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
-#include "src/api/ApiConfig.hpp"
 #include "src/discovery/ClothItemSwipeView.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/ClothSwipeItemStackView.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
-#include "src/model/CurrentUser.hpp"
-#include "src/model/User.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 
 namespace {
@@ -78,32 +70,15 @@ std::string deckBenchPicture(int n) {
 
 // The service on loopback: every API request answered with an empty success (no further pages)
 // and a picture for every /img/N.jpg.
-class DeckBenchService {
- public:
-  DeckBenchService() {
-    server_.Post(R"(/apis/.*)", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(R"({"status":"success","data":[]})", "application/json");
-    });
-    server_.Get(
-        R"(/img/(\d+)\.jpg)", [](const httplib::Request& request, httplib::Response& response) {
-          response.set_content(deckBenchPicture(std::stoi(request.matches[1])), "image/jpeg");
-        });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
-  }
-  ~DeckBenchService() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+void deckBenchRoutes(httplib::Server& server) {
+  server.Post(R"(/apis/.*)", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"status":"success","data":[]})", "application/json");
+  });
+  server.Get(R"(/img/(\d+)\.jpg)",
+             [](const httplib::Request& request, httplib::Response& response) {
+               response.set_content(deckBenchPicture(std::stoi(request.matches[1])), "image/jpeg");
+             });
+}
 
 std::vector<std::shared_ptr<tavlin::ClothItem>> deckBenchItems(const std::string& url) {
   const char* designers[] = {"Maison Orre", "Vell Atelier", "Kanso Studio", "Lumen & Co"};
@@ -133,24 +108,10 @@ bool deckBenchPicturesShown(tavlin::DazzoableView& deck) {
 }
 
 void dragFrontCard(benchmark::State& state) {
-  DeckBenchService service;
-  const auto folder = std::filesystem::temp_directory_path() / "tavlin-deck-drag-bench";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
-  auto clock = std::make_shared<kit::VirtualClock>();
-  kit::MainQueue::install(std::make_shared<kit::MainQueue>(clock));
-  kit::resetAll();
-  auto& settings = kit::Settings::shared();
-  settings.set(kit::UserDefaults::kFileSetting, (folder / "defaults.json").string());
-  settings.set(kit::ImageCache::kDirectorySetting, (folder / "images").string());
-  settings.set(tavlin::ApiConfig::kServiceURLSetting, service.url());
-  settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service.url());
-  settings.set(tavlin::ApiConfig::kTokenSetting, "Abcdefghij0123456789Abcdefghij0123456789Z");
-  tavlin::currentUser = tavlin::User::make("u-1", "ada");
+  bench::LoopbackHttpServer service(deckBenchRoutes);
+  bench::AppBenchState app("tavlin-deck-drag-bench", service.url());
   // The swipe hint has been seen.
   kit::UserDefaults::standard().set(false, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
-  kit::PangoTextMeasure::install();
   auto& queue = kit::MainQueue::main();
   {
     auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
@@ -219,13 +180,6 @@ void dragFrontCard(benchmark::State& state) {
     }
     window->setRootViewController(nullptr);
   }
-  queue.runFor(0.5);
-  kit::resetAll();
-  tavlin::currentUser.reset();
-  kit::TextMeasure::install(nullptr);
-  kit::MainQueue::install(nullptr);
-  kelbrin::Log::setSink({});
-  std::filesystem::remove_all(folder);
 }
 
 // Whole drags, so that every run times the same mix of steps.

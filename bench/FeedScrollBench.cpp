@@ -10,30 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
+#include "bench/AppBenchState.hpp"
 #include "bench/BenchFrame.hpp"
-#include "kelbrin/Log.hpp"
-#include "platform/foundation/Clock.hpp"
+#include "bench/LoopbackHttpServer.hpp"
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/foundation/Resets.hpp"
-#include "platform/foundation/Settings.hpp"
-#include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ImageSurfaces.hpp"
-#include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
-#include "src/api/ApiConfig.hpp"
 #include "src/discovery/FeedVC.hpp"
-#include "src/model/CurrentUser.hpp"
-#include "src/model/User.hpp"
 
 namespace {
 
@@ -47,29 +38,7 @@ constexpr int kVoteItems = 8;
 // 600 x 800 pixels, one colour per address, for every /img/N.png.
 class FeedBenchService {
  public:
-  FeedBenchService() {
-    server_.Post(
-        R"(/apis/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-          response.set_content(reply(request.path, request.body).dump(), "application/json");
-        });
-    server_.Get(
-        R"(/img/(\d+)\.png)", [](const httplib::Request& request, httplib::Response& response) {
-          const int n = std::stoi(request.matches[1]);
-          const auto png =
-              kit::Image::filled({600, 800}, {0.3 + 0.02 * (n % 30), 0.5, 0.7 - 0.02 * (n % 20), 1})
-                  ->pngData();
-          response.set_content(std::string(png->begin(), png->end()), "image/png");
-        });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
-  }
-  ~FeedBenchService() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string url() const { return server_.url(); }
 
  private:
   std::string picture(int n) const { return url() + "/img/" + std::to_string(n) + ".png"; }
@@ -119,9 +88,21 @@ class FeedBenchService {
     return {{"status", "success"}, {"data", json::array()}};
   }
 
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  bench::LoopbackHttpServer server_{[this](httplib::Server& server) {
+    server.Post(R"(/apis/.*)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  response.set_content(reply(request.path, request.body).dump(),
+                                       "application/json");
+                });
+    server.Get(
+        R"(/img/(\d+)\.png)", [](const httplib::Request& request, httplib::Response& response) {
+          const int n = std::stoi(request.matches[1]);
+          const auto png =
+              kit::Image::filled({600, 800}, {0.3 + 0.02 * (n % 30), 0.5, 0.7 - 0.02 * (n % 20), 1})
+                  ->pngData();
+          response.set_content(std::string(png->begin(), png->end()), "image/png");
+        });
+  }};
 };
 
 // Runs the main queue, waiting for the network (the virtual clock stands still), until `done` or
@@ -151,22 +132,7 @@ void feedBenchHeldPictures(kit::View& view,
 void scrollFeed(benchmark::State& state) {
   const double step = static_cast<double>(state.range(0));
   FeedBenchService service;
-  const auto folder = std::filesystem::temp_directory_path() / "tavlin-feed-bench";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});
-  auto clock = std::make_shared<kit::VirtualClock>();
-  kit::MainQueue::install(std::make_shared<kit::MainQueue>(clock));
-  kit::resetAll();
-  auto& settings = kit::Settings::shared();
-  settings.set(kit::UserDefaults::kFileSetting, (folder / "defaults.json").string());
-  settings.set(kit::ImageCache::kDirectorySetting, (folder / "images").string());
-  settings.set(tavlin::ApiConfig::kServiceURLSetting, service.url());
-  settings.set(tavlin::ApiConfig::kGuestServiceURLSetting, service.url());
-  // A well-formed service token: requests go out only with one.
-  settings.set(tavlin::ApiConfig::kTokenSetting, "Abcdefghij0123456789Abcdefghij0123456789Z");
-  tavlin::currentUser = tavlin::User::make("u-1", "ada");
-  kit::PangoTextMeasure::install();
+  bench::AppBenchState app("tavlin-feed-bench", service.url());
 
   {
     auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 375, 812));
@@ -233,13 +199,6 @@ void scrollFeed(benchmark::State& state) {
     window->setRootViewController(nullptr);
     tavlin::currentFeedVC.reset();
   }
-  kit::MainQueue::main().runFor(0.5);
-  kit::resetAll();
-  tavlin::currentUser.reset();
-  kit::TextMeasure::install(nullptr);
-  kit::MainQueue::install(nullptr);
-  kelbrin::Log::setSink({});
-  std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(scrollFeed)->ArgNames({"step"})->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(3);

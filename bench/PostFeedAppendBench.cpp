@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchFrame.hpp"
+#include "bench/BenchPosts.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
@@ -48,20 +49,8 @@ std::vector<std::shared_ptr<tavlin::Post>> makePosts(int count) {
     return made;
   }();
   std::vector<std::shared_ptr<tavlin::Post>> posts;
-  for (int index = 0; index < count; ++index) {
-    auto post = std::make_shared<tavlin::Post>("bench-" + std::to_string(index));
-    post->byUsername = "stylist" + std::to_string(index % 37);
-    post->location = index % 3 ? "Lisbon" : "";
-    post->timestamp = 1e9 - index * 600.0;
-    post->caption = "Look " + std::to_string(index) + ": linen and wool layers #summer #linen";
-    post->likeCount = index * 7 % 300;
-    auto info = std::make_shared<tavlin::PostImageInfo>();
-    info->image = pictures[static_cast<std::size_t>(index % 5)];
-    if (index % 2)
-      info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.4, 0.5));
-    post->imagesInfo.push_back(info);
-    posts.push_back(std::move(post));
-  }
+  for (int index = 0; index < count; ++index)
+    posts.push_back(bench::feedPost(index, pictures[static_cast<std::size_t>(index % 5)]));
   return posts;
 }
 

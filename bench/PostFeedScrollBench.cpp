@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/BenchFrame.hpp"
+#include "bench/BenchPosts.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
@@ -23,19 +24,10 @@ namespace {
 constexpr int kPosts = 500;
 constexpr double kStep = 8;
 
+// Each post with a picture of its own.
 std::shared_ptr<tavlin::Post> benchPost(int index) {
-  auto post = std::make_shared<tavlin::Post>("bench-" + std::to_string(index));
-  post->byUsername = "stylist" + std::to_string(index % 37);
-  post->location = index % 3 ? "Lisbon" : "";
-  post->timestamp = 1e9 - index * 600.0;
-  post->caption = "Look " + std::to_string(index) + ": linen and wool layers #summer #linen";
-  post->likeCount = index * 7 % 300;
-  auto info = std::make_shared<tavlin::PostImageInfo>();
-  info->image = kit::Image::filled({600, 600}, {0.4 + 0.1 * (index % 5), 0.6, 0.7, 1});
-  if (index % 2)
-    info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.4, 0.5));
-  post->imagesInfo.push_back(info);
-  return post;
+  return bench::feedPost(
+      index, kit::Image::filled({600, 600}, {0.4 + 0.1 * (index % 5), 0.6, 0.7, 1}));
 }
 
 void scrollPostFeed(benchmark::State& state) {

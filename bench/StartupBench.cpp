@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "bench/LoopbackHttpServer.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/MainQueue.hpp"
@@ -31,31 +31,15 @@
 
 namespace {
 
-class StubService {
- public:
-  StubService() {
-    server_.Post(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(R"({"status":"success","data":[]})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
-  }
-  ~StubService() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+// Every request answered with an empty success.
+void stubServiceRoutes(httplib::Server& server) {
+  server.Post(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"status":"success","data":[]})", "application/json");
+  });
+}
 
 void startToMainTabBar(benchmark::State& state) {
-  StubService service;
+  bench::LoopbackHttpServer service(stubServiceRoutes);
   const auto folder = std::filesystem::temp_directory_path() / "tavlin-startup-bench";
   std::filesystem::create_directories(folder);
   kelbrin::Log::setSink([](const kelbrin::Log::Entry&) {});

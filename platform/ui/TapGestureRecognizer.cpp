@@ -1,19 +1,10 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 
-#include <cmath>
-
+#include "platform/ui/GestureGeometry.hpp"
 #include "platform/ui/Touch.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
-
-namespace {
-
-double distance(Point a, Point b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-}  // namespace
 
 TapGestureRecognizer::~TapGestureRecognizer() {
   timeout_.cancel();
@@ -28,7 +19,7 @@ void TapGestureRecognizer::touchesBegan(const Touches& touches) {
   const Point start = location(nullptr);
   if (taps_ == 0) {
     firstTapStart_ = start;
-  } else if (distance(start, firstTapStart_) > Window::kMultiTapDistance) {
+  } else if (GestureGeometry::distance(start, firstTapStart_) > Window::kMultiTapDistance) {
     setState(State::failed);
     return;
   }
@@ -38,7 +29,7 @@ void TapGestureRecognizer::touchesBegan(const Touches& touches) {
 
 void TapGestureRecognizer::touchesMoved(const Touches& touches) {
   for (const auto& touch : touches) {
-    if (distance(touch->locationInWindow(), tapStart_) > kAllowableMovement) {
+    if (GestureGeometry::distance(touch->locationInWindow(), tapStart_) > kAllowableMovement) {
       setState(State::failed);
       return;
     }

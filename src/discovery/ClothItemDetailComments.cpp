@@ -12,7 +12,6 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
-#include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/model/ClothItem.hpp"
@@ -21,6 +20,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
 #include "src/posts/CommentTableCell.hpp"
+#include "src/ui/CommentBox.hpp"
 
 namespace tavlin {
 
@@ -122,36 +122,24 @@ void ClothItemDetailVC::textViewDidChange(kit::TextView& textView) {
 bool ClothItemDetailVC::textViewShouldChangeText(kit::TextView& textView,
                                                  kit::TextRange range,
                                                  const std::string& replacementText) {
-  // The return key closes the keyboard; it never breaks the line.
-  if (replacementText == "\n") {
-    textView.resignFirstResponder();
-    return false;
-  }
-  return kit::Utf16::characterCountReplacing(textView.text(), range, replacementText) <=
-         kCommentLimit;
+  return CommentBox::shouldChangeText(textView, range, replacementText, kCommentLimit);
 }
 
 // --- Posting ---
 
 void ClothItemDetailVC::postButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  if (!currentUser) {
-    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+  const auto text = CommentBox::textToSend(
+      commentTextView_->text(), *this, {kSignedOutTitle, kSignedOutMessage, kEmptyCommentMessage});
+  if (!text)
     return;
-  }
-  // Sent without the blanks around it (any Unicode space or line break); blanks alone are none.
-  const std::string text = kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text());
-  if (text.empty()) {
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kEmptyCommentMessage, this);
-    return;
-  }
   // The text stays in the box until the service has stored it, so a failure loses nothing;
   // the button stays off meanwhile so that it is not sent twice.
   const double timestamp = kit::Date::now();
   postButton_->setEnabled(false);
   commentTextView_->setEditable(false);
   CommentService::addCommentToItem(
-      clothItem_->id, text, timestamp,
+      clothItem_->id, *text, timestamp,
       replies_.wrap([this, timestamp](auto, std::optional<std::string> message, bool success,
                                       std::shared_ptr<Comment> comment) {
         // Stored only when the service says so, not when a comment comes back.

@@ -17,7 +17,6 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
-#include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/api/UserService.hpp"
@@ -27,6 +26,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/CommentBox.hpp"
 
 namespace tavlin {
 
@@ -454,25 +454,17 @@ void CommentVC::searchUsers(const std::string& keyword) {
 bool CommentVC::textViewShouldChangeText(kit::TextView& textView,
                                          kit::TextRange range,
                                          const std::string& replacementText) {
-  if (replacementText == "\n") {
-    textView.resignFirstResponder();
-    return false;
-  }
-  return kit::Utf16::characterCountReplacing(textView.text(), range, replacementText) <=
-         static_cast<std::size_t>(kMaximumCharacters);
+  return CommentBox::shouldChangeText(textView, range, replacementText,
+                                      static_cast<std::size_t>(kMaximumCharacters));
 }
 
 void CommentVC::postButtonTapped(kit::Button&) {
   view()->endEditing(true);
-  if (!currentUser) {
-    kelbrin::AlertStore::okayAlertWithTitle(kSignedOutTitle, kSignedOutMessage, this);
+  const auto typed = CommentBox::textToSend(
+      commentTextView_->text(), *this, {kSignedOutTitle, kSignedOutMessage, kEmptyCommentMessage});
+  if (!typed)
     return;
-  }
-  const std::string text = kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text());
-  if (text.empty()) {
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kEmptyCommentMessage, this);
-    return;
-  }
+  const std::string& text = *typed;
   const double timestamp = kit::Date::now();
   suggestUsers_.clear();
   userTableView_->reloadData();

@@ -29,7 +29,6 @@ void DesignerRoomVC::viewDidLoad() {
   ScreenTitleBar bar(root, designerRoom && designerRoom->name ? *designerRoom->name : "",
                      "DesignerRoomVC");
   titleLabel_ = bar.titleLabel;
-  titleLabel_->setTextColor(accentColor);
   bar.backButton->accessibilityIdentifier = kBackIdentifier;
   bar.backButton->addTarget(self, &DesignerRoomVC::btnBackClicked,
                             kit::ControlEvent::touchUpInside);

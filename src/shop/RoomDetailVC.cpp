@@ -98,7 +98,6 @@ void RoomDetailVC::viewDidLoad() {
   const double width = root.bounds().size.width;
   ScreenTitleBar bar(root, roomData && roomData->title ? *roomData->title : "", "RoomDetailVC");
   titleLabel_ = bar.titleLabel;
-  titleLabel_->setTextColor(accentColor);
   bar.backButton->accessibilityIdentifier = kBackIdentifier;
   bar.backButton->addTarget(self, &RoomDetailVC::btnBackClicked, kit::ControlEvent::touchUpInside);
 

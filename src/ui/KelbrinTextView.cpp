@@ -8,24 +8,8 @@ namespace tavlin {
 KelbrinTextView::KelbrinTextView() : KelbrinTextView(kit::Rect{}) {}
 
 KelbrinTextView::KelbrinTextView(const kit::Rect& frame)
-    : kit::TextView(frame), placeholderLabel_(std::make_shared<kit::Label>()) {
+    : Outlined(frame), placeholderLabel_(std::make_shared<kit::Label>()) {
   placeholderLabel_->accessibilityIdentifier = "KelbrinTextView.placeholder";
-}
-
-void KelbrinTextView::setCornerRadius(double radius) {
-  cornerRadius_ = radius;
-  layer().cornerRadius = radius;
-  layer().masksToBounds = radius > 0;
-}
-
-void KelbrinTextView::setBorderWidth(double width) {
-  borderWidth_ = width;
-  layer().borderWidth = width;
-}
-
-void KelbrinTextView::setBorderColor(std::optional<kit::Color> color) {
-  borderColor_ = color;
-  layer().borderColor = color.value_or(kit::Color::clear());
 }
 
 void KelbrinTextView::setPhTextColor(kit::Color color) {

@@ -10,10 +10,11 @@
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
+#include "src/ui/Outlined.hpp"
 
 namespace tavlin {
 
-class KelbrinTextView : public kit::TextView {
+class KelbrinTextView : public Outlined<kit::TextView> {
  public:
   static constexpr kit::Color kDefaultPlaceholderColor{0.475635, 0.475647, 0.47564, 1};
   static constexpr char kItalicSystemFontName[] = "System-Italic";
@@ -27,13 +28,6 @@ class KelbrinTextView : public kit::TextView {
   bool autoHidePlaceholderOnTextChanged = true;
   bool textChangedNotificationAdded() const { return observer_.has_value(); }
 
-  double cornerRadius() const { return cornerRadius_; }
-  // The layer clips to the bounds exactly while the radius is above 0.
-  void setCornerRadius(double radius);
-  double borderWidth() const { return borderWidth_; }
-  void setBorderWidth(double width);
-  const std::optional<kit::Color>& borderColor() const { return borderColor_; }
-  void setBorderColor(std::optional<kit::Color> color);
   const kit::Color& phTextColor() const { return phTextColor_; }
   void setPhTextColor(kit::Color color);
   double phFontSize() const { return phFontSize_; }
@@ -56,9 +50,6 @@ class KelbrinTextView : public kit::TextView {
   void textDidChange();
 
   std::shared_ptr<kit::Label> placeholderLabel_;
-  double cornerRadius_ = 0;
-  double borderWidth_ = 0;
-  std::optional<kit::Color> borderColor_;
   kit::Color phTextColor_ = kDefaultPlaceholderColor;
   double phFontSize_ = 12;
   std::string phFontName_;

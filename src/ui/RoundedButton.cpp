@@ -6,24 +6,7 @@ namespace tavlin {
 
 RoundedButton::RoundedButton() = default;
 
-RoundedButton::RoundedButton(const kit::Rect& frame) : kit::Button(frame) {}
-
-void RoundedButton::setCornerRadius(double radius) {
-  cornerRadius_ = radius;
-  layer().cornerRadius = radius;
-  layer().masksToBounds = radius > 0;
-}
-
-void RoundedButton::setBorderWidth(double width) {
-  borderWidth_ = width;
-  layer().borderWidth = width;
-}
-
-void RoundedButton::setBorderColor(std::optional<kit::Color> color) {
-  borderColor_ = color;
-  // The layer has no colourless border; a clear colour draws nothing.
-  layer().borderColor = color.value_or(kit::Color::clear());
-}
+RoundedButton::RoundedButton(const kit::Rect& frame) : Outlined(frame) {}
 
 void RoundedButton::setShadowDesign(bool on) {
   shadowDesign_ = on;

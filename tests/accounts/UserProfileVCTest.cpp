@@ -74,13 +74,22 @@ class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTest
     std::ofstream(library / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  // "Change Profile Image" from the edit sheet; the picker it opened, if any.
-  std::shared_ptr<kit::MediaPicker> openPicker() {
+  // The screen that `action` of the edit sheet opened, if it is a T.
+  template <typename T>
+  std::shared_ptr<T> openFromEditSheet(const std::string& action) {
     screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
     settle();
-    driver().tapAlertAction("Change Profile Image");
+    driver().tapAlertAction(action);
     settle();
-    return std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+    return std::dynamic_pointer_cast<T>(driver().topMostPresented());
+  }
+  // "Change Profile Image" from the edit sheet; the picker it opened, if any.
+  std::shared_ptr<kit::MediaPicker> openPicker() {
+    return openFromEditSheet<kit::MediaPicker>("Change Profile Image");
+  }
+  // "Edit Profile Info" from the edit sheet; the editor it presented, if any.
+  std::shared_ptr<tavlin::ProfileEditVCContainer> openInfoEditor() {
+    return openFromEditSheet<tavlin::ProfileEditVCContainer>("Edit Profile Info");
   }
   // The texts of the info tab's rows, as shown.
   std::vector<std::string> infoRows() {
@@ -462,12 +471,7 @@ TEST_F(UserProfileVCTest, TheInfoTabShowsWebsiteLocationAndAboutAndFollowsASaved
   open(nullptr);
   EXPECT_EQ(infoRows(), (std::vector<std::string>{}));
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoInfoText)));
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame =
-      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->mainURLTextField()->setText("ada.example");
   frame->profileEditVC->locationTextField()->setText("London");
@@ -490,12 +494,7 @@ TEST_F(UserProfileVCTest, ASavedEditReachesAProfileOpenedWithAnotherRecordOfTheS
   present(navigation);
   profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
   ASSERT_TRUE(profile);
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame = std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(
-      navigation->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->locationTextField()->setText("London");
@@ -531,12 +530,7 @@ TEST_F(UserProfileVCTest, SignedOutActionsAskToSignIn) {
 TEST_F(UserProfileVCTest, ASavedEditRefreshesTheHeader) {
   server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "ok"}});
   open(nullptr);
-  screen().tap(By::identifier(UserProfileVC::kEditButtonIdentifier));
-  settle();
-  driver().tapAlertAction("Edit Profile Info");
-  settle();
-  auto frame =
-      std::dynamic_pointer_cast<tavlin::ProfileEditVCContainer>(profile->presentedViewController());
+  auto frame = openInfoEditor();
   ASSERT_TRUE(frame);
   frame->profileEditVC->fullNameTextField()->setText("Ada King");
   frame->profileEditVC->checkUserInfoModified();

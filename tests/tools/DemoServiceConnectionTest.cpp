@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -22,7 +23,30 @@
 namespace support {
 namespace {
 
-class DemoServiceConnectionTest : public DemoServiceEnvironment {};
+class DemoServiceConnectionTest : public DemoServiceEnvironment {
+ protected:
+  // In place of the shared service, a service of its own on a copy of its data (in the folder
+  // `name`) that gives a request `requestTimeout` to come whole and an idle connection 1 s; none
+  // when it cannot listen.
+  std::unique_ptr<demo::DemoService> impatientService(const std::string& name,
+                                                      std::chrono::milliseconds requestTimeout) {
+    stopService();
+    const auto folder = tempDir() / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
+    demo::ServiceOptions options;
+    options.dataFolder = folder;
+    options.token = kToken;
+    options.demoPassword = kDemoPassword;
+    options.requestTimeout = requestTimeout;
+    options.keepAliveSeconds = 1;
+    auto service = std::make_unique<demo::DemoService>(options);
+    if (service->bind("127.0.0.1", 0) <= 0)
+      return nullptr;
+    service->start();
+    return service;
+  }
+};
 
 // A raw connection that sends what it is told, as slowly as it is told.
 class RawClient {
@@ -164,24 +188,13 @@ TEST_F(DemoServiceConnectionTest, RequestsSentTogetherAreEachAnsweredWholeInThei
 }
 
 TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAreClosed) {
-  stopService();
-  const auto folder = tempDir() / "short";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
-  demo::ServiceOptions options;
-  options.dataFolder = folder;
-  options.token = kToken;
-  options.demoPassword = kDemoPassword;
-  options.requestTimeout = std::chrono::milliseconds(1000);
-  options.keepAliveSeconds = 1;
-  demo::DemoService shortLived(options);
-  ASSERT_GT(shortLived.bind("127.0.0.1", 0), 0);
-  shortLived.start();
+  const auto shortLived = impatientService("short", std::chrono::milliseconds(1000));
+  ASSERT_TRUE(shortLived);
 
   // One sends a byte of its head every 100 ms, each well within any wait for a single read;
   // the other sends nothing.
-  RawClient trickling(shortLived.baseURL());
-  RawClient idle(shortLived.baseURL());
+  RawClient trickling(shortLived->baseURL());
+  RawClient idle(shortLived->baseURL());
   const std::string head =
       "POST /apis/getFeed HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(1000, 'a');
   const auto start = std::chrono::steady_clock::now();
@@ -202,19 +215,8 @@ TEST_F(DemoServiceConnectionTest, ARequestThatTakesTooLongAndAnIdleConnectionAre
 // its connection closes; a connection that sent nothing closes without a word, and a request
 // sent whole within the time is answered as usual.
 TEST_F(DemoServiceConnectionTest, ARequestThatDoesNotComeInTimeHearsWhy) {
-  stopService();
-  const auto folder = tempDir() / "timeouts";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
-  demo::ServiceOptions options;
-  options.dataFolder = folder;
-  options.token = kToken;
-  options.demoPassword = kDemoPassword;
-  options.requestTimeout = std::chrono::milliseconds(200);
-  options.keepAliveSeconds = 1;
-  demo::DemoService shortLived(options);
-  ASSERT_GT(shortLived.bind("127.0.0.1", 0), 0);
-  shortLived.start();
+  const auto shortLived = impatientService("timeouts", std::chrono::milliseconds(200));
+  ASSERT_TRUE(shortLived);
 
   const std::string body = R"({"name":"x"})";
   const std::string head = "POST /apis/getFeaturedHeadSection HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -233,7 +235,7 @@ TEST_F(DemoServiceConnectionTest, ARequestThatDoesNotComeInTimeHearsWhy) {
                         Case{"a whole request", head + "Connection: close\r\n\r\n" + body,
                              "HTTP/1.1 200 OK"}}) {
     SCOPED_TRACE(c.what);
-    RawClient client(shortLived.baseURL());
+    RawClient client(shortLived->baseURL());
     ASSERT_TRUE(client.connected());
     if (!c.sent.empty())
       client.send(c.sent);

@@ -555,6 +555,37 @@ TEST_F(DemoServiceRepliesTest, VotesCountAndAChangedVoteMovesTheCount) {
   EXPECT_EQ(passAfter, passBefore + 1);
 }
 
+TEST_F(DemoServiceRepliesTest, EveryKindOfReviewCountsAMembersVoteOnce) {
+  using Json = nlohmann::json;
+  struct Kind {
+    const char* path;
+    const char* naming;  // the record's field and identifier
+  };
+  const Kind kinds[] = {
+      {"/apis/addRemoveReviewItem", R"("item_id":"9")"},
+      {"/apis/addRemoveReviewPost", R"("user_post_id":"1")"},
+      {"/apis/addRemoveReviewFolio", R"("folio_id":"1")"},
+      {"/apis/addRemoveVote", R"("vote_id":"1")"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.path);
+    auto review = [&](const char* status) -> std::pair<int, int> {
+      auto reply = post(kind.path, std::string(R"({"user_id":"2","status":")") + status + R"(",)" +
+                                       kind.naming + "}");
+      EXPECT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no reply");
+      const auto body = reply ? Json::parse(reply->body) : Json::object();
+      EXPECT_EQ(body.value("status", ""), "success");
+      return {std::stoi(body.value("dazzo_count", "-1")),
+              std::stoi(body.value("pass_count", "-1"))};
+    };
+    const auto [dazzo, pass] = review("2");
+    // Voted again the same way, nothing moves; changed, the vote moves across.
+    EXPECT_EQ(review("2"), std::make_pair(dazzo, pass));
+    EXPECT_EQ(review("1"), std::make_pair(dazzo - 1, pass + 1));
+    EXPECT_EQ(review("1"), std::make_pair(dazzo - 1, pass + 1));
+  }
+}
+
 TEST_F(DemoServiceRepliesTest, FeedPostsCarryTheirPhotosTagsCommentsAndAuthor) {
   ASSERT_TRUE(signInAsDemo());
   std::vector<std::shared_ptr<Post>> posts;

@@ -44,8 +44,8 @@ class JsonWriter {
  public:
   explicit JsonWriter(std::string& out)
       : out_(out),
-        // Numbers with a fraction, and texts that need escaping or are not ASCII, are the
-        // library's own to write, so that they come out as its dump() writes them.
+        // Every number, literal and escape is the library's own to write, so that they come out
+        // as its dump() writes them.
         library_(nlohmann::detail::output_adapter<char, std::string>(out),
                  ' ',
                  Json::error_handler_t::replace) {}
@@ -81,18 +81,6 @@ class JsonWriter {
       case Json::value_t::string:
         text(value.get_ref<const std::string&>());
         return;
-      case Json::value_t::null:
-        out_ += "null";
-        return;
-      case Json::value_t::boolean:
-        out_ += value.get<bool>() ? "true" : "false";
-        return;
-      case Json::value_t::number_integer:
-        number(value.get<std::int64_t>());
-        return;
-      case Json::value_t::number_unsigned:
-        number(value.get<std::uint64_t>());
-        return;
       default:
         library_.dump(value, false, false, 0);
         return;
@@ -100,6 +88,8 @@ class JsonWriter {
   }
 
  private:
+  // A text that needs no escaping is copied as it is: the library looks at every byte of a text,
+  // and a page of records is mostly such texts.
   void text(const std::string& text) {
     if (!plainText(text)) {
       library_.dump(Json(text), false, false, 0);
@@ -111,13 +101,6 @@ class JsonWriter {
     *to = '"';
     std::memcpy(to + 1, text.data(), text.size());
     to[text.size() + 1] = '"';
-  }
-
-  template <typename Number>
-  void number(Number value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, end);
   }
 
   std::string& out_;

@@ -21,14 +21,6 @@ std::optional<std::int64_t> rootOf(std::string_view gender) {
   return std::nullopt;
 }
 
-// The review status the app sends: "1" pass or "2" dazzo.
-std::int64_t reviewStatus(const Call& call) {
-  const auto status = call.integer("status");
-  if (status != 1 && status != 2)
-    throw BadRequest("status must be 1 or 2.", "status");
-  return status;
-}
-
 std::string likeEscaped(const std::string& keyword) {
   std::string out = "%";
   for (char c : keyword) {
@@ -247,17 +239,7 @@ void DemoService::catalogueRoutes() {
     const auto status = reviewStatus(call);
     if (!db.integer("SELECT 1 FROM votes WHERE id = ?", {vote}))
       throw BadRequest("vote_id names nothing.", "vote_id", 404);
-    db.run("INSERT INTO vote_reviews (user_id, vote_id, status) VALUES (?, ?, ?) "
-           "ON CONFLICT (user_id, vote_id) DO UPDATE SET status = excluded.status",
-           {user, vote, status});
-    auto reply = success("Vote saved.");
-    reply["dazzo_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM vote_reviews WHERE vote_id = ? AND status = 2", {vote})
-            .value_or(0));
-    reply["pass_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM vote_reviews WHERE vote_id = ? AND status = 1", {vote})
-            .value_or(0));
-    return reply;
+    return savedReview(db, "vote", user, vote, status, "Vote saved.");
   });
 
   // --- One item ---
@@ -298,17 +280,7 @@ void DemoService::catalogueRoutes() {
     const auto status = reviewStatus(call);
     call.optionalText("is_featured");
     Records(*this, db, user).requireRow("items", id, "item_id");
-    db.run("INSERT INTO item_reviews (user_id, item_id, status) VALUES (?, ?, ?) "
-           "ON CONFLICT (user_id, item_id) DO UPDATE SET status = excluded.status",
-           {user, id, status});
-    auto reply = success(status == 2 ? "Dazzo saved." : "Pass saved.");
-    reply["dazzo_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM item_reviews WHERE item_id = ? AND status = 2", {id})
-            .value_or(0));
-    reply["pass_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM item_reviews WHERE item_id = ? AND status = 1", {id})
-            .value_or(0));
-    return reply;
+    return savedReview(db, "item", user, id, status, status == 2 ? "Dazzo saved." : "Pass saved.");
   });
 
   api("/apis/getFavoriteItems", [this](Call& call, Database& db) -> Json {

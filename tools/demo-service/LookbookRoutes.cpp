@@ -148,21 +148,9 @@ void DemoService::lookbookRoutes() {
   api("/apis/addRemoveReviewFolio", [this](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
     const auto folio = call.id("folio_id");
-    const auto status = call.integer("status");
-    if (status != 1 && status != 2)
-      throw BadRequest("status must be 1 or 2.", "status");
+    const auto status = reviewStatus(call);
     Records(*this, db, user).requireRow("folios", folio, "folio_id");
-    db.run("INSERT INTO folio_reviews (user_id, folio_id, status) VALUES (?, ?, ?) "
-           "ON CONFLICT (user_id, folio_id) DO UPDATE SET status = excluded.status",
-           {user, folio, status});
-    auto reply = success("Vote saved.");
-    reply["dazzo_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM folio_reviews WHERE folio_id = ? AND status = 2", {folio})
-            .value_or(0));
-    reply["pass_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM folio_reviews WHERE folio_id = ? AND status = 1", {folio})
-            .value_or(0));
-    return reply;
+    return savedReview(db, "folio", user, folio, status, "Vote saved.");
   });
 }
 

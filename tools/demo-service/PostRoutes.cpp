@@ -189,21 +189,9 @@ void DemoService::postRoutes() {
   api("/apis/addRemoveReviewPost", [this](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
     const auto post = call.id("user_post_id");
-    const auto status = call.integer("status");
-    if (status != 1 && status != 2)
-      throw BadRequest("status must be 1 or 2.", "status");
+    const auto status = reviewStatus(call);
     Records(*this, db, user).requireRow("posts", post, "user_post_id");
-    db.run("INSERT INTO post_reviews (user_id, post_id, status) VALUES (?, ?, ?) "
-           "ON CONFLICT (user_id, post_id) DO UPDATE SET status = excluded.status",
-           {user, post, status});
-    auto reply = success("Vote saved.");
-    reply["dazzo_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM post_reviews WHERE post_id = ? AND status = 2", {post})
-            .value_or(0));
-    reply["pass_count"] = std::to_string(
-        db.integer("SELECT count(*) FROM post_reviews WHERE post_id = ? AND status = 1", {post})
-            .value_or(0));
-    return reply;
+    return savedReview(db, "post", user, post, status, "Vote saved.");
   });
 
   api("/apis/editMyVrell", [](Call& call, Database& db) -> Json {

@@ -169,13 +169,7 @@ namespace {
 // The identifiers as a JSON array, bound as one value and read back by json_each(): a set of any
 // size in one statement, with nothing spliced into its text.
 std::string idSet(const std::vector<std::int64_t>& ids) {
-  std::string text = "[";
-  for (std::size_t n = 0; n < ids.size(); ++n) {
-    if (n)
-      text += ',';
-    text += std::to_string(ids[n]);
-  }
-  return text + "]";
+  return Json(ids).dump();
 }
 
 // The records of `ids` that exist, in that order.

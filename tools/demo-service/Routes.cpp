@@ -1,5 +1,7 @@
 #include "tools/demo-service/Routes.hpp"
 
+#include <string>
+
 namespace demo {
 
 std::optional<std::int64_t> viewer(const Call& call, Database& db) {
@@ -40,6 +42,37 @@ bool toggleRow(Database& db,
     db.run(insertSql, key);
   transaction.commit();
   return added;
+}
+
+std::int64_t reviewStatus(const Call& call) {
+  const auto status = call.integer("status");
+  if (status != 1 && status != 2)
+    throw BadRequest("status must be 1 or 2.", "status");
+  return status;
+}
+
+Json savedReview(Database& db,
+                 std::string_view record,
+                 std::int64_t user,
+                 std::int64_t id,
+                 std::int64_t status,
+                 std::string_view message) {
+  // The table and column are the schema's own names, never the request's.
+  const auto table = std::string(record) + "_reviews";
+  const auto column = std::string(record) + "_id";
+  db.run("INSERT INTO " + table + " (user_id, " + column + ", status) VALUES (?, ?, ?) " +
+             "ON CONFLICT (user_id, " + column + ") DO UPDATE SET status = excluded.status",
+         {user, id, status});
+  const auto count = [&](std::int64_t which) {
+    return std::to_string(
+        db.integer("SELECT count(*) FROM " + table + " WHERE " + column + " = ? AND status = ?",
+                   {id, which})
+            .value_or(0));
+  };
+  auto reply = success(message);
+  reply["dazzo_count"] = count(2);
+  reply["pass_count"] = count(1);
+  return reply;
 }
 
 Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size) {

@@ -33,6 +33,18 @@ bool toggleRow(Database& db,
                std::string_view insertSql,
                std::initializer_list<Value> key);
 
+// The review the app sends as "status": 1 a pass, 2 a dazzo; refused otherwise.
+std::int64_t reviewStatus(const Call& call);
+
+// Saves `user`'s review (a pass or a dazzo) of the `record` ("item", "post", "folio" or "vote")
+// `id`, in place of an earlier one, and replies with the record's counts of dazzos and passes.
+Json savedReview(Database& db,
+                 std::string_view record,
+                 std::int64_t user,
+                 std::int64_t id,
+                 std::int64_t status,
+                 std::string_view message);
+
 // A page reply: `list` as its data and the next page's offset, 0 after the last page.
 Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size);
 

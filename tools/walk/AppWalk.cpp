@@ -450,9 +450,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
        [](AppWalk& w) {
          w.home();
          w.tap(By::identifier("FeedSectionCollectionCell.container"));
-         auto list = w.arrive<DesignerListVC>("the designer list", [&](DesignerListVC&) {
-           return w.rows(DesignerListVC::kTableIdentifier) > 0;
-         });
+         auto list = w.arriveWithRows<DesignerListVC>("the designer list",
+                                                      DesignerListVC::kTableIdentifier);
          w.tapRow(DesignerListVC::kTableIdentifier, 0, 0);
          auto designer =
              w.arrive<DesignerVC>("the designer page with its items", designerPageHasItems);
@@ -496,13 +495,11 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
       {"shop tab (ShopTabVC), a category list (CategoryListVC) and its items",
        [](AppWalk& w) {
          w.tab(1);
-         w.arrive<ShopTabVC>("the shop tab", [&](ShopTabVC&) {
-           return w.rows(ShopTabVC::kTableIdentifier, ShopTabVC::categorySection) > 0;
-         });
+         w.arriveWithRows<ShopTabVC>("the shop tab", ShopTabVC::kTableIdentifier,
+                                     ShopTabVC::categorySection);
          w.tapRow(ShopTabVC::kTableIdentifier, ShopTabVC::categorySection, 0);
-         auto list = w.arrive<CategoryListVC>("the category list", [&](CategoryListVC&) {
-           return w.rows(CategoryListVC::kTableIdentifier) > 0;
-         });
+         auto list = w.arriveWithRows<CategoryListVC>("the category list",
+                                                      CategoryListVC::kTableIdentifier);
          std::vector<std::shared_ptr<kit::ViewController>> opened{list};
          // Down the category tree to a list of items.
          for (int depth = 0; depth < 4 && !w.shown<CollectionsVC>(); ++depth) {
@@ -556,9 +553,8 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
        [](AppWalk& w) {
          w.tab(1);
          w.tapRow(ShopTabVC::kTableIdentifier, ShopTabVC::brandSection, 0);
-         auto discover = w.arrive<DiscoverVC>("brand discovery", [&](DiscoverVC&) {
-           return w.rows("DiscoverVC.designersTableView") > 0;
-         });
+         auto discover =
+             w.arriveWithRows<DiscoverVC>("brand discovery", "DiscoverVC.designersTableView");
          w.tapRow("DiscoverVC.designersTableView", 0, 0);
          auto designer = w.arrive<DesignerVC>("the designer page");
          w.leave("the designer page", designer, DesignerVC::kBackIdentifier);
@@ -568,8 +564,7 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
        "and the user's posts (UserPostTableVC)",
        [](AppWalk& w) {
          w.tab(2);
-         w.arrive<MyVrellVC>("the post feed",
-                             [&](MyVrellVC&) { return w.rows(MyVrellVC::kTableIdentifier) > 0; });
+         w.arriveWithRows<MyVrellVC>("the post feed", MyVrellVC::kTableIdentifier);
          w.tap(By::identifier("PostTableCell.username"));
          auto profile = w.arrive<UserProfileVC>("the author's profile", [&](UserProfileVC&) {
            return w.screen().exists(By::identifier(UserProfileVC::kFollowerCountIdentifier));
@@ -760,21 +755,17 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
       {"spotlight tab (SpotlightTabVC) and an article (SpotlightDetailVC)",
        [](AppWalk& w) {
          w.tab(3);
-         w.arrive<SpotlightTabVC>("the spotlight tab", [&](SpotlightTabVC&) {
-           return w.rows(SpotlightTabVC::kTableIdentifier) > 0;
-         });
+         w.arriveWithRows<SpotlightTabVC>("the spotlight tab", SpotlightTabVC::kTableIdentifier);
          w.tapRow(SpotlightTabVC::kTableIdentifier, 0, 0);
-         auto article = w.arrive<SpotlightDetailVC>("the article", [&](SpotlightDetailVC&) {
-           return w.rows(SpotlightDetailVC::kTableIdentifier) > 0;
-         });
+         auto article = w.arriveWithRows<SpotlightDetailVC>("the article",
+                                                            SpotlightDetailVC::kTableIdentifier);
          w.leave("the article", article, SpotlightDetailVC::kBackIdentifier);
        }},
       {"offers tab (OffersViewController) and an offer's designer page",
        [](AppWalk& w) {
          w.tab(4);
-         w.arrive<OffersViewController>("the offers", [&](OffersViewController&) {
-           return w.rows(OffersViewController::kTableIdentifier) > 0;
-         });
+         w.arriveWithRows<OffersViewController>("the offers",
+                                                OffersViewController::kTableIdentifier);
          w.tapRow(OffersViewController::kTableIdentifier, 0, 0);
          auto designer =
              w.arrive<DesignerVC>("the offer's designer page with its items", designerPageHasItems);
@@ -818,8 +809,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
          auto contest = w.arrive<ContestVC>("the weekly contest");
          w.leave("the weekly contest", contest, ContestVC::kBackIdentifier);
          menu->didSelectRowAt(*menu->tableView(), kit::IndexPath::forRow(1, 0));
-         auto rewards = w.arrive<RewardsVC>(
-             "the rewards", [&](RewardsVC&) { return w.rows(RewardsVC::kTableIdentifier) > 0; });
+         auto rewards = w.arriveWithRows<RewardsVC>("the rewards", RewardsVC::kTableIdentifier);
          w.leave("the rewards", rewards, RewardsVC::kBackIdentifier);
          w.closeMenu();
        }},
@@ -936,13 +926,11 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
       {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
        [](AppWalk& w) {
          w.menuRow(0, 4);
-         auto list = w.arrive<SpotlightVC>("the article list", [&](SpotlightVC&) {
-           return w.rows(SpotlightVC::kTableIdentifier) > 0;
-         });
+         auto list =
+             w.arriveWithRows<SpotlightVC>("the article list", SpotlightVC::kTableIdentifier);
          w.tapRow(SpotlightVC::kTableIdentifier, 0, 0);
-         auto article = w.arrive<SpotlightDetailVC>("the article", [&](SpotlightDetailVC&) {
-           return w.rows(SpotlightDetailVC::kTableIdentifier) > 0;
-         });
+         auto article = w.arriveWithRows<SpotlightDetailVC>("the article",
+                                                            SpotlightDetailVC::kTableIdentifier);
          w.leave("the article", article, SpotlightDetailVC::kBackIdentifier);
          w.leave("the article list", list, "SpotlightVC.back");
          w.closeMenu();

@@ -120,6 +120,13 @@ class AppWalk {
     }
     return found;
   }
+  // arrive(), ready once the table `table` lists rows in `section`.
+  template <class T>
+  std::shared_ptr<T> arriveWithRows(const std::string& name,
+                                    const std::string& table,
+                                    int section = 0) {
+    return arrive<T>(name, [this, table, section](T&) { return rows(table, section) > 0; });
+  }
   // Leaves `screen` by tapping `back` (or going back in the stack that shows when none) and
   // waits until it no longer shows.
   template <class T>

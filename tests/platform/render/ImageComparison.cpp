@@ -83,6 +83,29 @@ std::uint32_t faded(std::uint32_t p) {
   return grey(255 - (255 - average) / 4);
 }
 
+// A pixel of a difference picture where two pictures differ by `delta` and `tolerance` is
+// allowed: red beyond it, pink within it, white where they agree.
+std::uint32_t differenceMark(int delta, int tolerance) {
+  return delta > tolerance ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
+}
+
+// Writes the two pictures of a failed comparison and their difference into the failure folder;
+// the end of the failure's message, naming where they are.
+std::string keptPictures(const std::string& name,
+                         const kit::Surface& first,
+                         const char* firstLabel,
+                         const kit::Surface& second,
+                         const char* secondLabel,
+                         kit::Surface& diff) {
+  diff.markDirty();
+  const auto dir = failureDir();
+  first.writePng(dir / (name + "." + firstLabel + ".png"));
+  second.writePng(dir / (name + "." + secondLabel + ".png"));
+  diff.writePng(dir / (name + ".diff.png"));
+  return "pictures in " + (dir / name).string() + ".{" + firstLabel + "," + secondLabel +
+         ",diff}.png";
+}
+
 std::string sizeMismatch(const kit::Surface& actual,
                          const kit::Surface& expected,
                          const std::string& name) {
@@ -173,7 +196,7 @@ Comparison compareEveryPixel(const kit::Surface& actual,
     std::uint32_t* d = diff.mutableRow(y);
     for (int x = 0; x < actual.pixelWidth(); ++x) {
       const int delta = distance(a[x], e[x]);
-      d[x] = delta > tolerance ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
+      d[x] = differenceMark(delta, tolerance);
       if (delta > tolerance)
         ++different;
       if (delta > worst) {
@@ -187,15 +210,10 @@ Comparison compareEveryPixel(const kit::Surface& actual,
     result.matches = true;
     return result;
   }
-  diff.markDirty();
-  const auto dir = failureDir();
-  actual.writePng(dir / (name + "." + actualLabel + ".png"));
-  expected.writePng(dir / (name + "." + expectedLabel + ".png"));
-  diff.writePng(dir / (name + ".diff.png"));
   result.message = name + ": " + std::to_string(different) + " pixels differ by more than " +
                    std::to_string(tolerance) + ", the most by " + std::to_string(worst) + " at (" +
-                   std::to_string(worstX) + ", " + std::to_string(worstY) + "); pictures in " +
-                   (dir / name).string() + ".{" + actualLabel + "," + expectedLabel + ",diff}.png";
+                   std::to_string(worstX) + ", " + std::to_string(worstY) + "); " +
+                   keptPictures(name, actual, actualLabel, expected, expectedLabel, diff);
   return result;
 }
 
@@ -295,13 +313,8 @@ int largestChannelDifference(const kit::Surface& a, const kit::Surface& b) {
   for (int y = 0; y < a.pixelHeight(); ++y) {
     const std::uint32_t* ra = a.row(y);
     const std::uint32_t* rb = b.row(y);
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((ra[x] >> shift) & 0xff);
-        const int cb = static_cast<int>((rb[x] >> shift) & 0xff);
-        worst = std::max(worst, std::abs(ca - cb));
-      }
-    }
+    for (int x = 0; x < a.pixelWidth(); ++x)
+      worst = std::max(worst, distance(ra[x], rb[x]));
   }
   return worst;
 }
@@ -330,12 +343,10 @@ Comparison compareWithReference(const kit::Surface& normal,
     const std::uint32_t* e = reference.row(y);
     std::uint32_t* d = diff.mutableRow(y);
     for (int x = 0; x < normal.pixelWidth(); ++x) {
-      int delta = 0;
-      for (int shift : {0, 8, 16, 24})
-        delta = std::max(delta, std::abs(channel(a[x], shift) - channel(e[x], shift)));
+      const int delta = distance(a[x], e[x]);
       const int tolerance =
           delta > kReferenceRounding ? referenceTolerance(reference, x, y) : kReferenceRounding;
-      d[x] = delta > tolerance ? 0xffff0000u : delta > 0 ? 0xffffc0c0u : 0xffffffffu;
+      d[x] = differenceMark(delta, tolerance);
       if (delta <= tolerance)
         continue;
       ++different;
@@ -351,16 +362,11 @@ Comparison compareWithReference(const kit::Surface& normal,
     result.matches = true;
     return result;
   }
-  diff.markDirty();
-  const auto dir = failureDir();
-  normal.writePng(dir / (name + ".normal.png"));
-  reference.writePng(dir / (name + ".reference.png"));
-  diff.writePng(dir / (name + ".diff.png"));
   result.message = name + ": " + std::to_string(different) +
                    " pixels differ by more than they may, the furthest by " +
                    std::to_string(worst) + " where " + std::to_string(worstTolerance) +
                    " is allowed, at (" + std::to_string(worstX) + ", " + std::to_string(worstY) +
-                   "); pictures in " + (dir / name).string() + ".{normal,reference,diff}.png";
+                   "); " + keptPictures(name, normal, "normal", reference, "reference", diff);
   return result;
 }
 

@@ -11,32 +11,16 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/platform/ui/LifeCycleRecorder.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/walk/ControllerDriver.hpp"
 
 namespace {
 
 using kit::ViewController;
-using Events = std::vector<std::string>;
+using uitest::Events;
 
-// A screen that writes its life-cycle callbacks into a shared list as "name event".
-class Recorder : public ViewController {
- public:
-  Recorder(std::string name, std::shared_ptr<Events> events)
-      : name_(std::move(name)), events_(std::move(events)) {
-    setTitle(name_);
-  }
-  void viewDidLoad() override { note("didLoad"); }
-  void viewWillAppear(bool) override { note("willAppear"); }
-  void viewDidAppear(bool) override { note("didAppear"); }
-  void viewWillDisappear(bool) override { note("willDisappear"); }
-  void viewDidDisappear(bool) override { note("didDisappear"); }
-
- private:
-  void note(const char* event) { events_->push_back(name_ + " " + event); }
-  std::string name_;
-  std::shared_ptr<Events> events_;
-};
+using Recorder = uitest::LifeCycleRecorder;
 
 class ControllerTest : public support::TestEnvironment {
  protected:

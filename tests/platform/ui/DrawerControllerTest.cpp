@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/platform/ui/LifeCycleRecorder.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/walk/ScreenDriver.hpp"
 
@@ -17,23 +18,9 @@ namespace {
 using kit::DrawerController;
 using kit::DrawerSide;
 using kit::Rect;
-using Events = std::vector<std::string>;
+using uitest::Events;
 
-// Writes its appearance callbacks into a shared list as "name event".
-class DrawerChildRecorder : public kit::ViewController {
- public:
-  DrawerChildRecorder(std::string name, std::shared_ptr<Events> events)
-      : name_(std::move(name)), events_(std::move(events)) {}
-  void viewWillAppear(bool) override { note("willAppear"); }
-  void viewDidAppear(bool) override { note("didAppear"); }
-  void viewWillDisappear(bool) override { note("willDisappear"); }
-  void viewDidDisappear(bool) override { note("didDisappear"); }
-
- private:
-  void note(const char* event) { events_->push_back(name_ + " " + event); }
-  std::string name_;
-  std::shared_ptr<Events> events_;
-};
+using uitest::LifeCycleRecorder;
 
 // Writes what the drawer tells it into the same list; refuses openings while `refuse` is set.
 class Watcher : public kit::DrawerControllerDelegate {
@@ -63,8 +50,10 @@ class DrawerControllerTest : public support::TestEnvironment {
   void show(double width = 375) {
     kit::Screen::main().setBounds(Rect(0, 0, width, 812));
     window = std::make_shared<kit::Window>(Rect(0, 0, width, 812));
-    center = std::make_shared<DrawerChildRecorder>("centre", events);
-    menu = std::make_shared<DrawerChildRecorder>("menu", events);
+    center = std::make_shared<LifeCycleRecorder>("centre", events,
+                                                 LifeCycleRecorder::Loading::unrecorded);
+    menu =
+        std::make_shared<LifeCycleRecorder>("menu", events, LifeCycleRecorder::Loading::unrecorded);
     menu->preferredContentSize = {std::min(0.85 * width, 270.0), 812};
     drawer = std::make_shared<DrawerController>(center, menu);
     drawer->setPanningEnabled(false);
@@ -85,8 +74,8 @@ class DrawerControllerTest : public support::TestEnvironment {
   std::shared_ptr<Events> events = std::make_shared<Events>();
   std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>(events);
   std::shared_ptr<kit::Window> window;
-  std::shared_ptr<DrawerChildRecorder> center;
-  std::shared_ptr<DrawerChildRecorder> menu;
+  std::shared_ptr<LifeCycleRecorder> center;
+  std::shared_ptr<LifeCycleRecorder> menu;
   std::shared_ptr<DrawerController> drawer;
 };
 
@@ -229,7 +218,7 @@ TEST_F(DrawerControllerTest, ScreensFindTheirDrawerAndItPresentsOverBothSides) {
 TEST_F(DrawerControllerTest, ADrawerLetGoMidMotionIsReleasedWithItsScreens) {
   show();
   std::weak_ptr<DrawerController> weakDrawer = drawer;
-  std::weak_ptr<DrawerChildRecorder> weakMenu = menu;
+  std::weak_ptr<LifeCycleRecorder> weakMenu = menu;
   drawer->open(DrawerSide::left, true);
   queue().runFor(0.1);
   menu.reset();

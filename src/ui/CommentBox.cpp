@@ -1,0 +1,37 @@
+#include "src/ui/CommentBox.hpp"
+
+#include "kelbrin/AlertStore.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Utf16.hpp"
+#include "src/model/CurrentUser.hpp"
+
+namespace tavlin::CommentBox {
+
+bool shouldChangeText(kit::TextView& box,
+                      kit::TextRange range,
+                      const std::string& replacement,
+                      std::size_t limit) {
+  if (replacement == "\n") {
+    box.resignFirstResponder();
+    return false;
+  }
+  return kit::Utf16::characterCountReplacing(box.text(), range, replacement) <= limit;
+}
+
+std::optional<std::string> textToSend(const std::string& typed,
+                                      kit::ViewController& screen,
+                                      const Alerts& alerts) {
+  if (!currentUser) {
+    kelbrin::AlertStore::okayAlertWithTitle(alerts.signedOutTitle, alerts.signedOutMessage,
+                                            &screen);
+    return std::nullopt;
+  }
+  std::string text = kit::Text::trimmingWhitespacesAndNewlines(typed);
+  if (text.empty()) {
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, alerts.emptyMessage, &screen);
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace tavlin::CommentBox
