@@ -63,7 +63,20 @@ void FeedVC::viewDidLoad() {
   auto root = view();
   root->accessibilityIdentifier = kViewIdentifier;
   root->setBackgroundColor(kit::Color::white());
+  buildTitleBar();
+  buildHomeScroll();
+  buildPostsTable();
+  buildPages();
+  buildTabBar();
+  buildLoadingCover();
+  buildFirstUseOverlay();
+  sendContentRequests();
+  observeNotifications();
+}
 
+// The title with the menu, search and add-post buttons.
+void FeedVC::buildTitleBar() {
+  auto root = view();
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   titleLabel_->setText("Feed");
@@ -92,19 +105,21 @@ void FeedVC::viewDidLoad() {
   addPostButton_ = barButton(kAddPostIdentifier, "+");
   addPostButton_->titleLabel()->setFont(kit::Font::systemFont(kAddPostFontSize));
   addPostButton_->addTarget(self, &FeedVC::addPostButtonTapped, kit::ControlEvent::touchUpInside);
+}
 
-  // Under the title bar, the posts, the tab bar and the pages scroll up together.
+// Under the title bar, the posts, the tab bar and the pages scroll up together.
+void FeedVC::buildHomeScroll() {
   homeScroll_ = std::make_shared<kit::ScrollView>();
   homeScroll_->accessibilityIdentifier = kHomeScrollIdentifier;
   homeScroll_->bounces = false;
   homeScroll_->showsHorizontalScrollIndicator = false;
   homeScroll_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
-  root->addSubview(homeScroll_);
-  buildPostsTable();
-  buildPages();
-  buildTabBar();
+  view()->addSubview(homeScroll_);
+}
 
+// The cover over the pages until the content that gates the first display is in.
+void FeedVC::buildLoadingCover() {
   loadingContainer_ = std::make_shared<kit::View>();
   loadingContainer_->accessibilityIdentifier = kLoadingCoverIdentifier;
   loadingContainer_->setBackgroundColor(kit::Color::white());
@@ -114,8 +129,11 @@ void FeedVC::viewDidLoad() {
   loadingContainer_->setAlpha(1);
   loadingIndicator_->startAnimating();
   failureLine_.attach(*loadingContainer_, "", kFailureIdentifier);
+}
 
-  // The first-use overlay: a dimmed cover whose pointer shows the add-post button.
+// The first-use overlay: a dimmed cover whose pointer shows the add-post button. Both are hidden.
+void FeedVC::buildFirstUseOverlay() {
+  const auto self = sharedAs<FeedVC>();
   newVrellJourneyOverlay_ = std::make_shared<kit::View>();
   newVrellJourneyOverlay_->accessibilityIdentifier = kJourneyOverlayIdentifier;
   newVrellJourneyOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
@@ -129,12 +147,13 @@ void FeedVC::viewDidLoad() {
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(self, &FeedVC::newVrellJourneyOverlayTapped);
   newVrellJourneyOverlay_->addGestureRecognizer(overlayTap);
-  root->addSubview(newVrellJourneyOverlay_);
+  view()->addSubview(newVrellJourneyOverlay_);
   addPostButton_->setAlpha(0);
   newVrellJourneyOverlay_->setAlpha(0);
+}
 
-  sendContentRequests();
-
+// The posts' deletions, edits and likes, and the app going to and from the background.
+void FeedVC::observeNotifications() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(
       center.addObserver(NotificationName::didDeletePost, nullptr,

@@ -172,9 +172,15 @@ class FeedVC : public kit::ViewController,
   class PostsTable;
   friend class PostsTable;
 
-  void buildTabBar();
-  void buildPages();
+  // The set-up of the screen's parts, in the order viewDidLoad makes them.
+  void buildTitleBar();
+  void buildHomeScroll();
   void buildPostsTable();
+  void buildPages();
+  void buildTabBar();
+  void buildLoadingCover();
+  void buildFirstUseOverlay();
+  void observeNotifications();
   void sendContentRequests();
   void reloadIfAllContentLoaded();
   // After a load that failed: the cover's spinner again and every content request anew.
