@@ -46,8 +46,6 @@ constexpr char kTabTitleFontName[] = "AvenirNext-DemiBold";
 constexpr char kFeedVCTitleFontName[] = "AvenirNext-DemiBold";
 constexpr double kFeedVCTitleFontSize = 17;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
-// The posts table takes at most this share of the space under the title bar.
-constexpr double kPostsTableShare = 0.4;
 constexpr double kAddPostFontSize = 28;
 constexpr double kPointRightFontSize = 26;
 constexpr kit::Size kPointRightSize{40, 24};
@@ -65,7 +63,20 @@ void FeedVC::viewDidLoad() {
   auto root = view();
   root->accessibilityIdentifier = kViewIdentifier;
   root->setBackgroundColor(kit::Color::white());
+  buildTitleBar();
+  buildHomeScroll();
+  buildPostsTable();
+  buildPages();
+  buildTabBar();
+  buildLoadingCover();
+  buildFirstUseOverlay();
+  sendContentRequests();
+  observeNotifications();
+}
 
+// The title with the menu, search and add-post buttons.
+void FeedVC::buildTitleBar() {
+  auto root = view();
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   titleLabel_->setText("Feed");
@@ -94,22 +105,35 @@ void FeedVC::viewDidLoad() {
   addPostButton_ = barButton(kAddPostIdentifier, "+");
   addPostButton_->titleLabel()->setFont(kit::Font::systemFont(kAddPostFontSize));
   addPostButton_->addTarget(self, &FeedVC::addPostButtonTapped, kit::ControlEvent::touchUpInside);
+}
 
-  buildPostsTable();
-  buildPages();
-  buildTabBar();
+// Under the title bar, the posts, the tab bar and the pages scroll up together.
+void FeedVC::buildHomeScroll() {
+  homeScroll_ = std::make_shared<kit::ScrollView>();
+  homeScroll_->accessibilityIdentifier = kHomeScrollIdentifier;
+  homeScroll_->bounces = false;
+  homeScroll_->showsHorizontalScrollIndicator = false;
+  homeScroll_->setDelegate(
+      std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
+  view()->addSubview(homeScroll_);
+}
 
+// The cover over the pages until the content that gates the first display is in.
+void FeedVC::buildLoadingCover() {
   loadingContainer_ = std::make_shared<kit::View>();
   loadingContainer_->accessibilityIdentifier = kLoadingCoverIdentifier;
   loadingContainer_->setBackgroundColor(kit::Color::white());
   loadingIndicator_ = std::make_shared<kit::ActivityIndicatorView>();
   loadingContainer_->addSubview(loadingIndicator_);
-  root->addSubview(loadingContainer_);
+  homeScroll_->addSubview(loadingContainer_);
   loadingContainer_->setAlpha(1);
   loadingIndicator_->startAnimating();
   failureLine_.attach(*loadingContainer_, "", kFailureIdentifier);
+}
 
-  // The first-use overlay: a dimmed cover whose pointer shows the add-post button.
+// The first-use overlay: a dimmed cover whose pointer shows the add-post button. Both are hidden.
+void FeedVC::buildFirstUseOverlay() {
+  const auto self = sharedAs<FeedVC>();
   newVrellJourneyOverlay_ = std::make_shared<kit::View>();
   newVrellJourneyOverlay_->accessibilityIdentifier = kJourneyOverlayIdentifier;
   newVrellJourneyOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
@@ -123,12 +147,13 @@ void FeedVC::viewDidLoad() {
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(self, &FeedVC::newVrellJourneyOverlayTapped);
   newVrellJourneyOverlay_->addGestureRecognizer(overlayTap);
-  root->addSubview(newVrellJourneyOverlay_);
+  view()->addSubview(newVrellJourneyOverlay_);
   addPostButton_->setAlpha(0);
   newVrellJourneyOverlay_->setAlpha(0);
+}
 
-  sendContentRequests();
-
+// The posts' deletions, edits and likes, and the app going to and from the background.
+void FeedVC::observeNotifications() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(
       center.addObserver(NotificationName::didDeletePost, nullptr,
@@ -158,7 +183,7 @@ void FeedVC::viewDidLoad() {
 void FeedVC::buildTabBar() {
   tabBarView_ = std::make_shared<kit::View>();
   tabBarView_->setBackgroundColor(kit::Color::white());
-  view()->addSubview(tabBarView_);
+  homeScroll_->addSubview(tabBarView_);
   const auto self = sharedAs<FeedVC>();
   for (int page = 0; page < 2; ++page) {
     auto button = std::make_shared<kit::Button>();
@@ -194,8 +219,10 @@ void FeedVC::viewDidLayoutSubviews() {
   pointRightImage_->setFrame({addPostButton_->frame().minX() - kPointRightSize.width,
                               pointRightImageTop_, kPointRightSize.width,
                               kPointRightSize.height});
-  layoutPostsTable();
-  const double tabTop = feedTableView_->frame().maxY();
+  const double belowTitle = top + kFeedVCTitleHeight;
+  const double viewport = std::max(0.0, bounds.height() - belowTitle);
+  homeScroll_->setFrame({0, belowTitle, width, viewport});
+  const double tabTop = layoutPostsTable(width);
   tabBarView_->setFrame({0, tabTop, width, kTabBarHeight});
   const double buttonWidth = width / pager_.pageCount();
   for (int page = 0; page < 2; ++page)
@@ -205,23 +232,50 @@ void FeedVC::viewDidLayoutSubviews() {
                                 : pager_.indicatorOffset(pager_.visiblePage(), width);
   tabBarIndicator_->setFrame(
       {indicatorX, kTabBarHeight - kFeedVCIndicatorHeight, buttonWidth, kFeedVCIndicatorHeight});
+  // The pages fill what is under the tab bar once the posts are scrolled away.
   const double pagesTop = tabTop + kTabBarHeight;
-  const double pagesHeight = std::max(0.0, bounds.height() - pagesTop);
+  const double pagesHeight = std::max(0.0, viewport - kTabBarHeight);
   scrollView_->setFrame({0, pagesTop, width, pagesHeight});
   scrollView_->setContentSize({width * 2, pagesHeight});
   for (int page = 0; page < 2; ++page)
     pages_[page]->setFrame({width * page, 0, width, pagesHeight});
   loadingContainer_->setFrame({0, pagesTop, width, pagesHeight});
   loadingIndicator_->setCenter({width / 2, pagesHeight / 2});
+  homeScroll_->setContentSize({width, pagesTop + pagesHeight});
+  // Posts gone: the content is shorter, and the offset stays within it.
+  const double maxOffset = homeScroll_->maximumContentOffset().y;
+  if (homeScroll_->contentOffset().y > maxOffset)
+    homeScroll_->setContentOffset({0, maxOffset});
+  updatePagesScrolling();
 }
 
-void FeedVC::layoutPostsTable() {
-  const auto bounds = view()->bounds();
-  const double top = statusBarHeight + kFeedVCTitleHeight;
-  // A post row is taller than the table's share, so a table with posts takes its whole share.
-  const double room = std::max(0.0, bounds.height() - top) * kPostsTableShare;
-  feedTableView_->setFrame({0, top, bounds.width(), posts_.size() == 0 ? 0.0 : room});
-  feedTableView_->setHidden(posts_.size() == 0);
+double FeedVC::layoutPostsTable(double width) {
+  const bool none = posts_.size() == 0;
+  feedTableView_->setHidden(none);
+  if (none) {
+    feedTableView_->setFrame({0, 0, width, 0});
+    return 0;
+  }
+  // The rows are measured as they come into the table's view: the table grows to its rows until
+  // every one is measured (a few passes; a post row's height settles once it is shown).
+  double height = feedTableView_->frame().height();
+  for (int pass = 0; pass < 8; ++pass) {
+    feedTableView_->setFrame({0, 0, width, height});
+    feedTableView_->layoutIfNeeded();
+    const double content = feedTableView_->contentSize().height;
+    if (content == height)
+      break;
+    height = content;
+  }
+  feedTableView_->setContentOffset({0, 0});
+  return height;
+}
+
+void FeedVC::updatePagesScrolling() {
+  const bool postsAway =
+      homeScroll_->contentOffset().y >= homeScroll_->maximumContentOffset().y - 0.5;
+  for (const auto& page : pages_)
+    page->setScrollEnabled(postsAway);
 }
 
 void FeedVC::viewWillAppear(bool animated) {
@@ -256,6 +310,10 @@ void FeedVC::viewDidDisappear(bool animated) {
 }
 
 void FeedVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
+  if (&scrollView == homeScroll_.get()) {
+    updatePagesScrolling();
+    return;
+  }
   if (&scrollView != scrollView_.get())
     return;
   const double x = scrollView.contentOffset().x;

@@ -6,9 +6,11 @@
 // a loading cover stays over the pages until every one that gates the first display has answered
 // (FeedContent). When the featured categories could not be had the cover stays, its spinner
 // stopped, and says so in one line; the content is asked for again when the screen appears again
-// or the app becomes active again. Above the pages sits the posts table, which starts empty and receives the posts
-// the person writes while the app runs. Also the global through which the post composer reaches
-// the screen: set when the screen's view loads, dropped at sign-out.
+// or the app becomes active again. Above the tab bar sits the posts table, which starts empty and
+// receives the posts the person writes while the app runs; it shows its rows whole, and the posts,
+// the tab bar and the pages scroll up together under the title bar until the tab bar reaches it,
+// from where the pages scroll on their own. Also the global through which the post composer
+// reaches the screen: set when the screen's view loads, dropped at sign-out.
 
 #include <array>
 #include <functional>
@@ -55,6 +57,8 @@ class FeedVC : public kit::ViewController,
   static constexpr char kViewIdentifier[] = "FeedVC.view";
   static constexpr char kTitleIdentifier[] = "FeedVC.title";
   static constexpr char kPagerIdentifier[] = "FeedVC.pager";
+  // The vertical scroll under the title bar holding the posts table, the tab bar and the pager.
+  static constexpr char kHomeScrollIdentifier[] = "FeedVC.homeScroll";
   static constexpr char kLoadingCoverIdentifier[] = "FeedVC.loadingCover";
   static constexpr char kFailureIdentifier[] = "FeedVC.failure";
   // What the cover says when the content could not be had.
@@ -162,14 +166,21 @@ class FeedVC : public kit::ViewController,
     return pages_[static_cast<std::size_t>(page == 1)];
   }
   const std::shared_ptr<kit::TableView>& postsTable() const { return feedTableView_; }
+  const std::shared_ptr<kit::ScrollView>& homeScroll() const { return homeScroll_; }
 
  private:
   class PostsTable;
   friend class PostsTable;
 
-  void buildTabBar();
-  void buildPages();
+  // The set-up of the screen's parts, in the order viewDidLoad makes them.
+  void buildTitleBar();
+  void buildHomeScroll();
   void buildPostsTable();
+  void buildPages();
+  void buildTabBar();
+  void buildLoadingCover();
+  void buildFirstUseOverlay();
+  void observeNotifications();
   void sendContentRequests();
   void reloadIfAllContentLoaded();
   // After a load that failed: the cover's spinner again and every content request anew.
@@ -197,7 +208,10 @@ class FeedVC : public kit::ViewController,
   void didDeletePost(const kit::Notification& notification);
   void didUpdatePost(const kit::Notification& notification);
   void postTableAppearance(const char* name);
-  void layoutPostsTable();
+  // Sizes the posts table to its rows, all of them whole; gives its height (0 without posts).
+  double layoutPostsTable(double width);
+  // The pages scroll on their own only once the posts above them are scrolled away.
+  void updatePagesScrolling();
 
   FeedContent content_;
   FeedPager pager_;
@@ -210,6 +224,7 @@ class FeedVC : public kit::ViewController,
   std::shared_ptr<kit::Label> pointRightImage_;
   // The top of the overlay's pointer, set when the screen first appears.
   double pointRightImageTop_ = 0;
+  std::shared_ptr<kit::ScrollView> homeScroll_;
   std::shared_ptr<kit::View> tabBarView_;
   std::shared_ptr<kit::View> tabBarIndicator_;
   std::array<std::shared_ptr<kit::Button>, 2> tabBarButtons_;

@@ -1,7 +1,8 @@
-// The home screen's posts table, above the pages: its rows are the posts' own, whose taps
+// The home screen's posts table, above the tab bar and the pages: its rows are the posts' own, whose taps
 // PostRowDelegate carries out; the person's new posts go in, and deleted or edited posts leave or
 // change as the app announces them.
 
+#include <algorithm>
 #include <memory>
 
 #include "kelbrin/Log.hpp"
@@ -80,7 +81,9 @@ void FeedVC::buildPostsTable() {
   feedTableView_->setDataSource(postsTable_);
   feedTableView_->setDelegate(postsTable_);
   feedTableView_->setTableFooterView(std::make_shared<kit::View>());
-  view()->addSubview(feedTableView_);
+  // The table is as tall as its rows: the scroll around it moves them.
+  feedTableView_->setScrollEnabled(false);
+  homeScroll_->addSubview(feedTableView_);
 }
 
 void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
@@ -91,11 +94,12 @@ void FeedVC::add(const std::shared_ptr<Post>& feedPost) {
   }
   feedTableView_->insertRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},
                              kit::TableView::RowAnimation::none);
-  // The new post shows from its top, wherever the table had been scrolled to.
+  // The new post shows from its top, wherever the home had been scrolled to.
   view()->setNeedsLayout();
   view()->layoutIfNeeded();
-  feedTableView_->scrollToRow(kit::IndexPath::forRow(static_cast<int>(*index), 0),
-                              kit::TableView::ScrollPosition::top, false);
+  const double rowTop = feedTableView_->rectForRow(kit::IndexPath::forRow(static_cast<int>(*index), 0)).minY();
+  homeScroll_->setContentOffset(
+      {0, std::min(rowTop, homeScroll_->maximumContentOffset().y)});
 }
 
 void FeedVC::deletePost(const std::shared_ptr<Post>& feedPost) {

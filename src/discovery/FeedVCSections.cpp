@@ -51,7 +51,7 @@ void FeedVC::buildPages() {
   scrollView_->bounces = false;
   scrollView_->setDelegate(
       std::static_pointer_cast<kit::CollectionViewDelegate>(sharedAs<FeedVC>()));
-  view()->addSubview(scrollView_);
+  homeScroll_->addSubview(scrollView_);
   for (int page = 0; page < 2; ++page) {
     auto layout = std::make_shared<kit::CollectionViewWaterfallLayout>();
     layout->columnCount = 2;

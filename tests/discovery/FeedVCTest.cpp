@@ -664,8 +664,8 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->posts()[3]->id, "p-3") << "a post without time goes last";
   settle();
   EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 4);
-  // The table shows the last post added, the one without time at its end: back to its top.
-  screen().scroll(*feed->postsTable(), {0, -5000});
+  // The home shows the last post added, the one without time at the table's end: back to its top.
+  screen().scroll(*feed->homeScroll(), {0, -5000});
   settle();
   const auto firstRow = [&] {
     feed->postsTable()->layoutIfNeeded();
@@ -710,7 +710,7 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->posts().size(), 3u);
 }
 
-TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAPostsTableScrolledDown) {
+TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAHomeScrolledDown) {
   auto feed = showFeed();
   awaitReplies(feed, true);
   for (const auto& [id, time] : {std::pair{"p-1", 100.0}, std::pair{"p-2", 200.0}}) {
@@ -721,15 +721,91 @@ TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAPostsTableScrolledDown) {
     made->image = kit::Image::filled({600, 600}, kit::Color::gray());
     feed->add(made);
     settle();
-    auto& table = *feed->postsTable();
-    table.layoutIfNeeded();
-    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.rectForRow({0, 0}).minY()) << id;
-    // The person scrolls the table down before the next post comes.
-    screen().scroll(table, {0, 200});
+    auto& home = *feed->homeScroll();
+    feed->postsTable()->layoutIfNeeded();
+    const auto row = feed->postsTable()->cellForRow({0, 0});
+    ASSERT_TRUE(row) << id;
+    EXPECT_DOUBLE_EQ(support::ScreenDriver::frameInWindow(*row).minY(),
+                     support::ScreenDriver::frameInWindow(home).minY())
+        << id;
+    // The person scrolls the home down before the next post comes.
+    screen().scroll(home, {0, 200});
     settle();
-    EXPECT_GT(table.contentOffset().y, 100) << id;
+    EXPECT_GT(home.contentOffset().y, 100) << id;
   }
 }
+
+// The home on a tall and on a narrow screen.
+class FeedVCPostPlaceTest : public FeedVCTest, public ::testing::WithParamInterface<kit::Size> {};
+
+TEST_P(FeedVCPostPlaceTest, ANewPostShowsWholeAboveTheTabsAndScrollsAwayBeforeThePages) {
+  window().setFrame({{0, 0}, GetParam()});
+  window().rootViewController()->view()->setFrame(window().bounds());
+  // Enough countries for the pages to scroll.
+  json countries = json::array();
+  for (int i = 0; i < 30; ++i)
+    countries.push_back({{"country", "Country " + std::to_string(i)}});
+  server().reply("/apis/countryDesigners", json{{"data", countries}});
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  auto post = std::make_shared<tavlin::Post>("p-1");
+  post->timestamp = 100;
+  post->byUserID = "u-42";
+  post->byUsername = "maker";
+  post->caption = "Written in this run";
+  post->image = kit::Image::filled({600, 600}, kit::Color::gray());
+  feed->add(post);
+  settle();
+
+  const auto inWindow = [](const std::shared_ptr<kit::View>& view) {
+    return support::ScreenDriver::frameInWindow(*view);
+  };
+  const auto title = inWindow(screen().find(By::identifier(FeedVC::kTitleIdentifier)));
+  const auto bar = screen().find(By::identifier(FeedVC::kTabButtonIdentifiers[0]))->superview();
+  const auto& pages = feed->pageView(0);
+  feed->postsTable()->layoutIfNeeded();
+  const auto row = feed->postsTable()->cellForRow({0, 0});
+  ASSERT_TRUE(row);
+  const auto rowFrame = inWindow(row);
+  const double bottom = window().bounds().maxY();
+  // The post shows from its top under the title, whole unless the screen is shorter than it, and
+  // the table holds all of it: no strip of it, nothing of it over the tab bar.
+  EXPECT_EQ(rowFrame.minY(), title.maxY());
+  EXPECT_EQ(inWindow(feed->postsTable()).height(), rowFrame.height());
+  EXPECT_GE(inWindow(bar).minY(), rowFrame.maxY());
+  if (rowFrame.height() <= bottom - title.maxY()) {
+    EXPECT_LE(rowFrame.maxY(), bottom) << "the whole post shows";
+  }
+
+  // The wheel over the post moves the post, the tab bar and the pages up together until the tab
+  // bar sits under the title, the pages filling the rest; the pages' content does not move.
+  screen().wheel(*row, {0, 30});
+  settle();
+  EXPECT_EQ(inWindow(bar).minY(), title.maxY());
+  EXPECT_EQ(inWindow(pages).minY(), inWindow(bar).maxY());
+  EXPECT_EQ(inWindow(pages).maxY(), bottom);
+  EXPECT_EQ(pages->contentOffset().y, 0);
+  // Then the pages scroll, the tab bar staying.
+  screen().wheel(*pages, {0, 3});
+  settle();
+  EXPECT_GT(pages->contentOffset().y, 0);
+  EXPECT_EQ(inWindow(bar).minY(), title.maxY());
+  // Back up over the pages: first the pages to their top, then the post back in view.
+  screen().wheel(*pages, {0, -30});
+  settle();
+  EXPECT_EQ(pages->contentOffset().y, 0);
+  screen().wheel(*pages, {0, -30});
+  settle();
+  EXPECT_EQ(inWindow(row).minY(), title.maxY());
+  EXPECT_GE(inWindow(bar).minY(), inWindow(row).maxY());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens,
+                         FeedVCPostPlaceTest,
+                         ::testing::Values(kit::Size{375, 812}, kit::Size{320, 568}),
+                         [](const auto& info) {
+                           return info.param.width < 375 ? "Narrow" : "Tall";
+                         });
 
 TEST_F(FeedVCTest, ThePostRowsMoreSheetOffersDeleteAndEditOnlyOnOwnPosts) {
   auto feed = showFeed();
