@@ -174,8 +174,9 @@ void LoginVC::setUpLinks() {
 // Along the bottom, the sign-up strip with its tappable line.
 void LoginVC::setUpSignUpStrip() {
   const auto root = view();
-  signUpContainer_ = std::make_shared<kit::View>(
-      kit::Rect{0, 812 - kSignUpSectionHeight, 375, kSignUpSectionHeight});
+  signUpContainer_ =
+      std::make_shared<kit::View>(kit::Rect{0, root->bounds().size.height - kSignUpSectionHeight,
+                                            root->bounds().size.width, kSignUpSectionHeight});
   signUpContainer_->accessibilityIdentifier = kSignUpContainerIdentifier;
   root->addSubview(signUpContainer_);
   kit::LayoutConstraint::make(signUpContainer_, kit::LayoutAttribute::bottom, root,

@@ -37,7 +37,8 @@ void UserTableVC::loadView() {
   setView(root);
   const auto self = sharedAs<UserTableVC>();
 
-  navBarView_ = std::make_shared<kit::View>(kit::Rect{0, 0, 375, statusBarHeight + kNavBarHeight});
+  navBarView_ = std::make_shared<kit::View>(
+      kit::Rect{0, 0, root->bounds().size.width, statusBarHeight + kNavBarHeight});
   navBarView_->setBackgroundColor(kit::Color::white());
   root->addSubview(navBarView_);
   titleLabel_ = std::make_shared<kit::Label>();
@@ -54,14 +55,15 @@ void UserTableVC::loadView() {
   back->addTarget(self, &UserTableVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);
   rightButton_ = std::make_shared<kit::Button>();
-  rightButton_->setFrame({375 - kBarMargin - kRightButtonMinWidth, statusBarHeight,
-                          kRightButtonMinWidth, kNavBarHeight});
+  rightButton_->setFrame({root->bounds().size.width - kBarMargin - kRightButtonMinWidth,
+                          statusBarHeight, kRightButtonMinWidth, kNavBarHeight});
   rightButton_->accessibilityIdentifier = kRightButtonIdentifier;
   rightButton_->addTarget(self, &UserTableVC::rightButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(rightButton_);
 
   const double top = statusBarHeight + kNavBarHeight;
-  userTableView_ = std::make_shared<kit::TableView>(kit::Rect{0, top, 375, 812 - top});
+  userTableView_ = std::make_shared<kit::TableView>(
+      kit::Rect{0, top, root->bounds().size.width, root->bounds().size.height - top});
   userTableView_->accessibilityIdentifier = kTableIdentifier;
   root->insertSubview(userTableView_, 0);
 }

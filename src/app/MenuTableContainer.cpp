@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Screen.hpp"
 #include "src/app/MenuTableVC.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -22,7 +23,8 @@ constexpr double kFooterHeight = 40;
 }  // namespace
 
 void MenuTableContainer::loadView() {
-  auto root = std::make_shared<kit::View>(kit::Rect{0, 0, kPanelWidth, 812});
+  auto root = std::make_shared<kit::View>(
+      kit::Rect{0, 0, kPanelWidth, kit::Screen::main().bounds().size.height});
   root->accessibilityIdentifier = kViewIdentifier;
   setView(root);
 }
@@ -64,8 +66,8 @@ void MenuTableContainer::viewDidLoad() {
   lblCpoyRights_->setText(std::string(kCopyrightText));
   lblCpoyRights_->setFont(kit::Font::systemFont(11));
   lblCpoyRights_->setTextColor(kit::Color::white().withAlphaComponent(0.7));
-  lblCpoyRights_->setFrame({16, size.height - kFooterHeight - bottomSafeAreaInset,
-                            size.width - 32, kFooterHeight});
+  lblCpoyRights_->setFrame(
+      {16, size.height - kFooterHeight - bottomSafeAreaInset, size.width - 32, kFooterHeight});
   lblCpoyRights_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                       kit::AutoresizingMask::flexibleTopMargin);
   root.addSubview(lblCpoyRights_);
@@ -74,8 +76,8 @@ void MenuTableContainer::viewDidLoad() {
   addChild(menuTable_);
   auto tableView = menuTable_->view();
   const double tableTop = top + kHeaderHeight - 20;
-  tableView->setFrame({0, tableTop, size.width,
-                       size.height - tableTop - kFooterHeight - bottomSafeAreaInset});
+  tableView->setFrame(
+      {0, tableTop, size.width, size.height - tableTop - kFooterHeight - bottomSafeAreaInset});
   tableView->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth |
                                  kit::AutoresizingMask::flexibleHeight);
   root.addSubview(tableView);

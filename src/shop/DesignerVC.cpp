@@ -237,7 +237,8 @@ void DesignerVC::setUpSwipeButton() {
   auto self = sharedAs<DesignerVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
-  btnSwipeTheEdit_ = std::make_shared<kit::Button>(kit::Rect{width - 76, 812 - 150, 60, 60});
+  btnSwipeTheEdit_ =
+      std::make_shared<kit::Button>(kit::Rect{width - 76, root.bounds().size.height - 150, 60, 60});
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
   btnSwipeTheEdit_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
