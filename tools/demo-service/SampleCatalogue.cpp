@@ -440,10 +440,13 @@ void makeSampleCatalogue(Database& db,
       while (std::find(said.begin(), said.end(), comment) != said.end())
         comment = (comment + 1) % kComments.size();
       said.push_back(comment);
+      // Ten minutes apart, each half a minute short of its mark: an age shown in whole minutes a
+      // minute or two after the start does not then sit on a minute's edge, where how long a
+      // walk took to get there would decide which minute shows.
       db.run("INSERT INTO comments (id, user_id, post_id, comment, timestamp) VALUES "
              "(?, ?, ?, ?, ?)",
              {commentID, commenter, postID, std::string(kComments[comment]),
-              time + 600.0 * static_cast<double>(c + 1)});
+              time + 600.0 * static_cast<double>(c + 1) - 30.0});
     }
     for (std::int64_t liker = 1; liker <= members; ++liker) {
       if (random.below(3) == 0)
