@@ -1,10 +1,7 @@
 #include "tools/demo-service/Call.hpp"
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "platform/foundation/JsonDepth.hpp"
 
@@ -26,98 +23,11 @@ std::optional<std::int64_t> digits(std::string_view text) {
   return value;
 }
 
-// Whether the text is written as it is between quotes: printable ASCII, no quote, no backslash.
-bool plainText(const std::string& text) {
-  static constexpr auto kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (int c = 0; c < 256; ++c)
-      escaped[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x7F || c == '"' || c == '\\';
-    return escaped;
-  }();
-  bool escaped = false;
-  for (unsigned char c : text)
-    escaped |= kEscaped[c];
-  return !escaped;
-}
-
-class JsonWriter {
- public:
-  explicit JsonWriter(std::string& out)
-      : out_(out),
-        // Every number, literal and escape is the library's own to write, so that they come out
-        // as its dump() writes them.
-        library_(nlohmann::detail::output_adapter<char, std::string>(out),
-                 ' ',
-                 Json::error_handler_t::replace) {}
-
-  void write(const Json& value) {
-    switch (value.type()) {
-      case Json::value_t::object: {
-        const auto& members = value.get_ref<const Json::object_t&>();
-        out_ += '{';
-        bool first = true;
-        for (const auto& [key, member] : members) {
-          if (!first)
-            out_ += ',';
-          first = false;
-          text(key);
-          out_ += ':';
-          write(member);
-        }
-        out_ += '}';
-        return;
-      }
-      case Json::value_t::array: {
-        const auto& elements = value.get_ref<const Json::array_t&>();
-        out_ += '[';
-        for (std::size_t n = 0; n < elements.size(); ++n) {
-          if (n)
-            out_ += ',';
-          write(elements[n]);
-        }
-        out_ += ']';
-        return;
-      }
-      case Json::value_t::string:
-        text(value.get_ref<const std::string&>());
-        return;
-      default:
-        library_.dump(value, false, false, 0);
-        return;
-    }
-  }
-
- private:
-  // A text that needs no escaping is copied as it is: the library looks at every byte of a text,
-  // and a page of records is mostly such texts.
-  void text(const std::string& text) {
-    if (!plainText(text)) {
-      library_.dump(Json(text), false, false, 0);
-      return;
-    }
-    const auto at = out_.size();
-    out_.resize(at + text.size() + 2);
-    char* to = out_.data() + at;
-    *to = '"';
-    std::memcpy(to + 1, text.data(), text.size());
-    to[text.size() + 1] = '"';
-  }
-
-  std::string& out_;
-  nlohmann::detail::serializer<Json> library_;
-};
-
 }  // namespace
 
 std::string jsonText(const Json& value) {
-  // Set aside as much as this thread's last reply took, so that a page of records is not copied
-  // again and again as it grows: a thread mostly answers the same few requests.
-  thread_local std::size_t lastSize = 0;
-  std::string out;
-  out.reserve(std::min<std::size_t>(lastSize + lastSize / 8, 4 * 1024 * 1024));
-  JsonWriter(out).write(value);
-  lastSize = out.size();
-  return out;
+  // Invalid UTF-8 in a stored text becomes U+FFFD rather than failing the whole reply.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json success(std::string_view message, Json data) {
