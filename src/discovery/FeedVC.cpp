@@ -337,12 +337,12 @@ void FeedVC::menuButtonTapped(kit::Button&) {
 }
 
 void FeedVC::searchButtonTapped(kit::Button&) {
-  presentSearch(Screens::shared().makeCompleteSearchVC);
+  UIUtil::presentSearch(*this, Screens::shared().makeCompleteSearchVC);
 }
 
 void FeedVC::searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer) {
   if (recognizer.state() == kit::GestureRecognizer::State::began)
-    presentSearch(Screens::shared().makeHomeGlobalSearchVC);
+    UIUtil::presentSearch(*this, Screens::shared().makeHomeGlobalSearchVC);
 }
 
 void FeedVC::addPostButtonTapped(kit::Button&) {
@@ -365,19 +365,6 @@ void FeedVC::newVrellJourneyOverlayTapped(kit::TapGestureRecognizer& recognizer)
     return;
   kelbrin::UIUtil::hide(true, *newVrellJourneyOverlay_, kOverlayFade, true);
   AppUtil::userDefaults().set(false, UserDefaultsKey::kShouldShowNewVrellJourney);
-}
-
-void FeedVC::presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make) {
-  const auto drawer = kit::DrawerController::drawerOf(*this);
-  if (!make || !drawer)
-    return;
-  auto search = make();
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
 }
 
 void FeedVC::selectTab(int page) {

@@ -193,7 +193,6 @@ class FeedVC : public kit::ViewController,
   // Held, the search button opens the home search in place of the complete search.
   void searchButtonLongPressed(kit::LongPressGestureRecognizer& recognizer);
   // A search screen made by `make`, in a bar-less stack over the whole drawer.
-  void presentSearch(const std::function<std::shared_ptr<kit::ViewController>()>& make);
   void selectTab(int page);
   FeedContent::Page pageOf(const kit::CollectionView& collection) const;
   int pageNumber(const kit::CollectionView& collection) const {

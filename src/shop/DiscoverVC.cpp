@@ -422,7 +422,7 @@ void DiscoverVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 
 void DiscoverVC::searchButtonTapped(kit::Button&) {
   const auto& make = Screens::shared().makeGlobalSearchVC;
-  ShopLinks::presentSearch(*this, [&make]() -> std::shared_ptr<kit::ViewController> {
+  UIUtil::presentSearch(*this, [&make]() -> std::shared_ptr<kit::ViewController> {
     return make ? make(false) : nullptr;
   });
 }

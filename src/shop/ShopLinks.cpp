@@ -6,8 +6,6 @@
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
-#include "platform/ui/ModalPresentationStyle.hpp"
-#include "platform/ui/NavigationController.hpp"
 
 namespace tavlin {
 
@@ -77,20 +75,6 @@ void ShopLinks::openMenu(kit::ViewController& screen) {
   if (!drawer || drawer->openedSide() != kit::DrawerSide::none)
     return;
   drawer->open(kit::DrawerSide::left, true);
-}
-
-void ShopLinks::presentSearch(const kit::ViewController& screen,
-                              const std::function<std::shared_ptr<kit::ViewController>()>& make) {
-  auto drawer = enclosingDrawer(screen);
-  if (!drawer || !make)
-    return;
-  auto search = make();
-  if (!search)
-    return;
-  auto stack = std::make_shared<kit::NavigationController>(search);
-  stack->setNavigationBarHidden(true, false);
-  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
 }
 
 }  // namespace tavlin

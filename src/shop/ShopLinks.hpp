@@ -1,10 +1,8 @@
 #pragma once
 // What the shop's screens share for leaving the app and for their bars: which addresses from the
 // service may be handed to the system browser (http and https with a host, nothing else), the
-// "Open in Browser" confirmation that comes before, the side drawer that holds a tab screen, and
-// the search opened over it.
+// "Open in Browser" confirmation that comes before, and the side drawer that holds a tab screen.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,11 +32,6 @@ class ShopLinks {
   static std::shared_ptr<kit::DrawerController> enclosingDrawer(const kit::ViewController& screen);
   // Ends editing and opens the drawer's menu when the screen is in a drawer with no side open.
   static void openMenu(kit::ViewController& screen);
-  // Presents the search screen `make` gives, full screen in a stack of its own without a bar,
-  // from the side drawer that holds `screen`. Nothing outside a drawer, and nothing when `make`
-  // is empty or gives no screen; `make` is not called outside a drawer.
-  static void presentSearch(const kit::ViewController& screen,
-                            const std::function<std::shared_ptr<kit::ViewController>()>& make);
 };
 
 }  // namespace tavlin

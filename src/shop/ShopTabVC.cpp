@@ -265,7 +265,7 @@ void ShopTabVC::menuButtonTapped(kit::Button&) {
 }
 
 void ShopTabVC::searchButtonTapped(kit::Button&) {
-  ShopLinks::presentSearch(*this, Screens::shared().makeCompleteSearchVC);
+  UIUtil::presentSearch(*this, Screens::shared().makeCompleteSearchVC);
 }
 
 void ShopTabVC::btnCloseClicked(kit::Button&) {

@@ -10,7 +10,9 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ProgressOverlay.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/Window.hpp"
@@ -396,6 +398,20 @@ std::shared_ptr<kit::ViewController> UIUtil::topScreen() {
   auto window = kit::Window::keyWindow();
   auto root = window ? window->rootViewController() : nullptr;
   return root ? root->topMostPresentedViewController() : nullptr;
+}
+
+void UIUtil::presentSearch(const kit::ViewController& screen,
+                           const std::function<std::shared_ptr<kit::ViewController>()>& make) {
+  const auto drawer = kit::DrawerController::drawerOf(screen);
+  if (!drawer || !make)
+    return;
+  auto search = make();
+  if (!search)
+    return;
+  auto stack = std::make_shared<kit::NavigationController>(search);
+  stack->setNavigationBarHidden(true, false);
+  stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  drawer->present(stack, true);
 }
 
 }  // namespace tavlin

@@ -105,6 +105,12 @@ class UIUtil {
   // without a key window or a root.
   static std::shared_ptr<kit::ViewController> topScreen();
 
+  // Presents the search screen `make` gives, full screen in a stack of its own without a bar,
+  // from the side drawer that holds `screen`. Nothing outside a drawer, and nothing when `make`
+  // is empty or gives no screen; `make` is not called outside a drawer.
+  static void presentSearch(const kit::ViewController& screen,
+                            const std::function<std::shared_ptr<kit::ViewController>()>& make);
+
   // Downloads one picture and hands back the image (none when it could not be had), on the main
   // queue. The image cache installs the shared downloader here.
   using ImageDownload = std::function<void(const std::string& url,
