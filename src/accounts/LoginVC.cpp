@@ -82,7 +82,7 @@ void LoginVC::setUpTitle() {
   tavlinTitleLabel_->sizeToFit();
   const kit::Size titleSize = tavlinTitleLabel_->frame().size;
   tavlinTitleLabel_->setFrame(
-      {(375 - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
+      {(root.bounds().size.width - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
   root.addSubview(tavlinTitleLabel_);
   const kit::Rect title = tavlinTitleLabel_->frame();
   trademarkLabel_ = std::make_shared<kit::Label>();
@@ -194,7 +194,7 @@ void LoginVC::setUpSignUpStrip() {
   signUpSectionHeightConstr_->setActive(true);
   // The line keeps to the strip's top, above the home indicator's area that the strip grows by.
   signUpLabel_ = std::make_shared<kit::Label>();
-  signUpLabel_->setFrame({0, 0, 375, kSignUpSectionHeight});
+  signUpLabel_->setFrame({0, 0, signUpContainer_->bounds().size.width, kSignUpSectionHeight});
   signUpLabel_->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
   signUpLabel_->setText("New here? Sign up");
   signUpLabel_->setFont(kit::Font::boldSystemFont(kLoginSignUpFontSize));
