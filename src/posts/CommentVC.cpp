@@ -94,7 +94,6 @@ void CommentVC::viewDidLoad() {
 
   titleBar_.emplace(root, kTitle, "CommentVC");
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->addTarget(self, &CommentVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);
   buildHeader(root, titleBar_->bottom());

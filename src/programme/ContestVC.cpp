@@ -69,7 +69,6 @@ void ContestVC::viewDidLoad() {
                          defaults.boolForKey(UserDefaultsKey::kShouldShowContestRules);
 
   titleBar_.emplace(root, kTitle, "ContestVC");
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
   titleBar_->backButton->addTarget(self, &ContestVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);

@@ -34,7 +34,6 @@ void PastWinnersVC::viewDidLoad() {
   kit::View& root = *view();
   auto self = sharedAs<PastWinnersVC>();
   titleBar_.emplace(root, kTitle, "PastWinnersVC");
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
   titleBar_->backButton->addTarget(self, &PastWinnersVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);

@@ -48,7 +48,6 @@ void RewardsVC::viewDidLoad() {
   auto self = sharedAs<RewardsVC>();
   const double width = root.bounds().width();
   titleBar_.emplace(root, kTitle, "RewardsVC");
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
   titleBar_->backButton->addTarget(self, &RewardsVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);

@@ -34,7 +34,6 @@ void SpotlightDetailVC::viewDidLoad() {
   kit::View& root = *view();
   auto self = sharedAs<SpotlightDetailVC>();
   titleBar_.emplace(root, kTitle, "SpotlightDetailVC");
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
   titleBar_->backButton->addTarget(self, &SpotlightDetailVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);

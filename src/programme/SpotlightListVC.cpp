@@ -32,7 +32,6 @@ void SpotlightListVC::viewDidLoad() {
   kit::View& root = *view();
   auto self = sharedAs<SpotlightListVC>();
   titleBar_.emplace(root, title_, identifierPrefix_);
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->addTarget(self, &SpotlightListVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);
   const double top = titleBar_->bottom();

@@ -84,7 +84,6 @@ void DesignerListVC::viewDidLoad() {
   if (countryDesigner_)
     title = countryDesigner_->countryName;
   titleBar_.emplace(root, title, "DesignerListVC");
-  titleBar_->titleLabel->setTextColor(accentColor);
   titleBar_->backButton->accessibilityIdentifier = kBackIdentifier;
   titleBar_->backButton->addTarget(self, &DesignerListVC::backButtonTapped,
                                    kit::ControlEvent::touchUpInside);

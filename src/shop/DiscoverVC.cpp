@@ -154,14 +154,12 @@ void DiscoverVC::setUpPages() {
                                     false);
 }
 
-// The search field's editing, the title, and the tabs following the pages.
+// The search field's editing, and the tabs following the pages.
 void DiscoverVC::connectSearchAndTabs() {
   auto self = sharedAs<DiscoverVC>();
   designerSearchTextField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
   designerSearchTextField_->addTarget(self, &DiscoverVC::searchTextDidChange,
                                       kit::ControlEvent::editingChanged);
-  titleLabel_->setTextColor(accentColor);
-  titleLabel_->setText(kTitle);
   tabBarView_->setSelectedTabBarButton(tabBarView_->button(designersPage));
   // Every tap ends editing and scrolls to its tab's page, the current tab's too.
   tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });

@@ -35,7 +35,6 @@ void OffersViewController::viewDidLoad() {
   const double width = root.bounds().size.width;
   ScreenTitleBar bar(root, kTitle, "OffersViewController");
   titleLabel_ = bar.titleLabel;
-  titleLabel_->setTextColor(accentColor);
   bar.backButton->accessibilityIdentifier = kMenuIdentifier;
   bar.backButton->setTitle("Menu", kit::ControlState::normal);
   bar.backButton->addTarget(self, &OffersViewController::menuButtonTapped,
