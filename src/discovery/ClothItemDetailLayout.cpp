@@ -133,11 +133,7 @@ void ClothItemDetailVC::buildViews() {
   view()->addSubview(statusBarView_);
   topBar_ = std::make_shared<kit::View>();
   view()->addSubview(topBar_);
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->addTarget(self, &ClothItemDetailVC::backButtonTapped,
                          kit::ControlEvent::touchUpInside);
   topBar_->addSubview(backButton_);

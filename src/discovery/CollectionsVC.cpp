@@ -19,6 +19,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -66,11 +67,7 @@ void CollectionsVC::viewDidLoad() {
   feedNavBar_->addSubview(viewStyleButton_);
   buildDiscoverNavBar();
 
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->addTarget(self, &CollectionsVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBar_->addSubview(backButton_);
   gifImageView_ = std::make_shared<kit::ImageView>();

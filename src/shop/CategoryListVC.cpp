@@ -17,6 +17,7 @@
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
+#include "src/ui/BarButtons.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -46,11 +47,7 @@ void CategoryListVC::viewDidLoad() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   navBarView_->addSubview(titleLabel_);
-  backButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  backButton_->accessibilityIdentifier = kBackButtonIdentifier;
-  backButton_->setTitle("\u2039", kit::ControlState::normal);
-  backButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  backButton_ = BarButtons::back(kBackButtonIdentifier);
   backButton_->addTarget(self, &CategoryListVC::btnBackClicked, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(backButton_);
   viewDidLayoutSubviews();
