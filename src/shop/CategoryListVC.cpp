@@ -17,6 +17,7 @@
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
+#include "src/shop/ShopLinks.hpp"
 #include "src/ui/BarButtons.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -119,13 +120,7 @@ void CategoryListVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath&
 void CategoryListVC::itemsDidLoad(const std::shared_ptr<ShopSubCategory>& subCategory,
                                   std::vector<std::shared_ptr<ClothItem>> items) {
   loadingItems_ = false;
-  UIUtil::hideProgress();
-  CollectionsVCSetup collections;
-  collections.collectionType =
-      CollectionVCType{CollectionVCType::Kind::genderItemCategory, subCategory->id};
-  collections.collectionTitle = subCategory->name;
-  collections.clothItems = std::move(items);
-  pushOrPresent(Screens::shared().collectionsVC(std::move(collections)));
+  ShopLinks::openGenderCategoryItems(*this, subCategory->id, subCategory->name, std::move(items));
 }
 
 void CategoryListVC::pushOrPresent(const std::shared_ptr<kit::ViewController>& screen) {

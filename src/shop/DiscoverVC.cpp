@@ -511,13 +511,7 @@ void DiscoverVC::openGenderCategory(const std::shared_ptr<GenderItemCategory>& t
   FeaturedService::getItemsByCategoryID(
       sub->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
       replies_.wrap([this, id = sub->id, name = sub->name](auto result) {
-        UIUtil::hideProgress();
-        CollectionsVCSetup collection;
-        collection.collectionType =
-            CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
-        collection.collectionTitle = name;
-        collection.clothItems = std::move(result.items);
-        pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
+        ShopLinks::openGenderCategoryItems(*this, id, name, std::move(result.items));
       }));
 }
 

@@ -6,6 +6,11 @@
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Application.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/shell/CollectionsSetup.hpp"
+#include "src/shell/Screens.hpp"
+#include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -75,6 +80,19 @@ void ShopLinks::openMenu(kit::ViewController& screen) {
   if (!drawer || drawer->openedSide() != kit::DrawerSide::none)
     return;
   drawer->open(kit::DrawerSide::left, true);
+}
+
+void ShopLinks::openGenderCategoryItems(kit::ViewController& presenter,
+                                        const std::string& categoryId,
+                                        const std::string& categoryName,
+                                        std::vector<std::shared_ptr<ClothItem>> items) {
+  UIUtil::hideProgress();
+  CollectionsVCSetup collection;
+  collection.collectionType =
+      CollectionVCType{CollectionVCType::Kind::genderItemCategory, categoryId};
+  collection.collectionTitle = categoryName;
+  collection.clothItems = std::move(items);
+  pushOrPresent(presenter, Screens::shared().collectionsVC(std::move(collection)), true);
 }
 
 }  // namespace tavlin

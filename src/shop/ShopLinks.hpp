@@ -1,18 +1,22 @@
 #pragma once
 // What the shop's screens share for leaving the app and for their bars: which addresses from the
 // service may be handed to the system browser (http and https with a host, nothing else), the
-// "Open in Browser" confirmation that comes before, and the side drawer that holds a tab screen.
+// "Open in Browser" confirmation that comes before, the side drawer that holds a tab screen, and
+// the collection that a women's or men's category opens once its items have come.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
+
+class ClothItem;
 
 class ShopLinks {
  public:
@@ -32,6 +36,12 @@ class ShopLinks {
   static std::shared_ptr<kit::DrawerController> enclosingDrawer(const kit::ViewController& screen);
   // Ends editing and opens the drawer's menu when the screen is in a drawer with no side open.
   static void openMenu(kit::ViewController& screen);
+  // With the items of a women's or men's category come: hides the progress and shows them as the
+  // category's collection, titled with its name, from `presenter`.
+  static void openGenderCategoryItems(kit::ViewController& presenter,
+                                      const std::string& categoryId,
+                                      const std::string& categoryName,
+                                      std::vector<std::shared_ptr<ClothItem>> items);
 };
 
 }  // namespace tavlin

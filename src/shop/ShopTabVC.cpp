@@ -248,16 +248,9 @@ void ShopTabVC::openCategory(const std::shared_ptr<ShopCategories>& category) {
   }
   FeaturedService::getItemsByCategoryID(
       category->id, 0, FeaturedService::ItemListEndpoint::itemsByMenWomenCategory,
-      replies_.wrap(
-          [this, id = category->id, name = category->name](auto result) {
-            UIUtil::hideProgress();
-            CollectionsVCSetup collection;
-            collection.collectionType =
-                CollectionVCType{CollectionVCType::Kind::genderItemCategory, id};
-            collection.collectionTitle = name;
-            collection.clothItems = std::move(result.items);
-            pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);
-          }));
+      replies_.wrap([this, id = category->id, name = category->name](auto result) {
+        ShopLinks::openGenderCategoryItems(*this, id, name, std::move(result.items));
+      }));
 }
 
 void ShopTabVC::menuButtonTapped(kit::Button&) {
