@@ -29,14 +29,17 @@ void HashtagPostVC::loadFirstPage() {
   loadingIndicator_->setHidesWhenStopped(true);
   view()->addSubview(loadingIndicator_);
   loadingIndicator_->startAnimating();
+  requestPosts(&HashtagPostVC::didLoadHashtagPosts);
+}
 
+void HashtagPostVC::requestPosts(PostsAnswer answered) {
   const auto generation = list_.beginReload();
   PostService::getHashtagPostList(
-      hashtag_,
-      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
-                                       std::vector<std::shared_ptr<Post>> posts) {
+      hashtag_, replies_.wrap([this, generation, answered](
+                                  std::optional<ApiError>, std::optional<std::string>, bool,
+                                  std::vector<std::shared_ptr<Post>> posts) {
         if (list_.isCurrent(generation))
-          didLoadHashtagPosts(posts);
+          (this->*answered)(posts);
       }));
 }
 
@@ -53,14 +56,7 @@ void HashtagPostVC::refreshAllPosts() {
     return;
   }
   refreshAllPostsIsLocked_ = true;
-  const auto generation = list_.beginReload();
-  PostService::getHashtagPostList(
-      hashtag_,
-      replies_.wrap([this, generation](std::optional<ApiError>, std::optional<std::string>, bool,
-                                       std::vector<std::shared_ptr<Post>> posts) {
-        if (list_.isCurrent(generation))
-          didRefreshHashtagPosts(posts);
-      }));
+  requestPosts(&HashtagPostVC::didRefreshHashtagPosts);
 }
 
 void HashtagPostVC::didRefreshHashtagPosts(const std::vector<std::shared_ptr<Post>>& posts) {

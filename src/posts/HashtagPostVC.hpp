@@ -41,6 +41,11 @@ class HashtagPostVC : public PostListVC, private kelbrin::DisposeLog<HashtagPost
   void didBlockUser(bool success) override;
 
  private:
+  using PostsAnswer = void (HashtagPostVC::*)(const std::vector<std::shared_ptr<Post>>&);
+  // Starts a reload of the list and asks for the hashtag's posts; `answered` takes the answer
+  // unless a later reload has begun meanwhile.
+  void requestPosts(PostsAnswer answered);
+
   std::string hashtag_;
   std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
