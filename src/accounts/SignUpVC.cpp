@@ -9,8 +9,6 @@
 #include "kelbrin/UIUtil.hpp"
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/sdk/FacebookLogin.hpp"
-#include "platform/sdk/GoogleSignIn.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
@@ -608,14 +606,7 @@ void SignUpVC::closeButtonTapped(kit::Button&) {
   if (banner)
     banner->dismiss();
   view()->endEditing(true);
-  auto& google = kit::GoogleSignIn::sharedInstance();
-  if (google.currentUser()) {
-    google.disconnect();
-    google.signOut();
-  }
-  auto& facebook = kit::FacebookLogin::shared();
-  if (facebook.currentAccessToken())
-    facebook.logOut();
+  AuthenticationService::signOutOfSocialAccounts();
   dismiss(true);
 }
 

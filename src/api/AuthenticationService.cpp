@@ -477,6 +477,13 @@ void AuthenticationService::signOut() {
   cache.forgetPeople();
   defaults().removeObject(UserDefaultsKey::kItemSearchHistory);
 
+  signOutOfSocialAccounts();
+
+  if (screens().showIntroPage)
+    screens().showIntroPage(1);
+}
+
+void AuthenticationService::signOutOfSocialAccounts() {
   auto& google = kit::GoogleSignIn::sharedInstance();
   if (google.currentUser()) {
     google.disconnect();
@@ -485,9 +492,6 @@ void AuthenticationService::signOut() {
   auto& facebook = kit::FacebookLogin::shared();
   if (facebook.currentAccessToken())
     facebook.logOut();
-
-  if (screens().showIntroPage)
-    screens().showIntroPage(1);
 }
 
 void AuthenticationService::resetPassword(const std::string& email,

@@ -116,6 +116,8 @@ class AuthenticationService {
   // shared cache as that user saw them, the item search history), signs out of Google and
   // Facebook when signed in there, and shows the signed-out root. Main queue only.
   static void signOut();
+  // Signs out of Google (disconnecting first) and of Facebook where signed in there; nothing else.
+  static void signOutOfSocialAccounts();
 
   static constexpr char kResetPasswordRefusalText[] =
       "Invalid email address. Please make sure it is the right email address.";
