@@ -85,6 +85,26 @@ class FeedVCTest : public support::ScreenTestEnvironment<support::ApiTestEnviron
     settle();
   }
 
+  // The home with enough countries for its pages to scroll, loaded, and a post written in this
+  // run added to its posts table.
+  std::shared_ptr<FeedVC> showScrollingFeedWithAPost(std::shared_ptr<kit::Image> image = nullptr) {
+    json countries = json::array();
+    for (int i = 0; i < 30; ++i)
+      countries.push_back({{"country", "Country " + std::to_string(i)}});
+    server().reply("/apis/countryDesigners", json{{"data", countries}});
+    auto feed = showFeed();
+    awaitReplies(feed, true);
+    auto post = std::make_shared<tavlin::Post>("p-1");
+    post->timestamp = 100;
+    post->byUserID = "u-42";
+    post->byUsername = "maker";
+    post->caption = "Written in this run";
+    post->image = std::move(image);
+    feed->add(post);
+    settle();
+    return feed;
+  }
+
   void TearDown() override {
     tavlin::currentFeedVC.reset();
     ScreenTestEnvironment::TearDown();
@@ -741,21 +761,7 @@ class FeedVCPostPlaceTest : public FeedVCTest, public ::testing::WithParamInterf
 TEST_P(FeedVCPostPlaceTest, ANewPostShowsWholeAboveTheTabsAndScrollsAwayBeforeThePages) {
   window().setFrame({{0, 0}, GetParam()});
   window().rootViewController()->view()->setFrame(window().bounds());
-  // Enough countries for the pages to scroll.
-  json countries = json::array();
-  for (int i = 0; i < 30; ++i)
-    countries.push_back({{"country", "Country " + std::to_string(i)}});
-  server().reply("/apis/countryDesigners", json{{"data", countries}});
-  auto feed = showFeed();
-  awaitReplies(feed, true);
-  auto post = std::make_shared<tavlin::Post>("p-1");
-  post->timestamp = 100;
-  post->byUserID = "u-42";
-  post->byUsername = "maker";
-  post->caption = "Written in this run";
-  post->image = kit::Image::filled({600, 600}, kit::Color::gray());
-  feed->add(post);
-  settle();
+  auto feed = showScrollingFeedWithAPost(kit::Image::filled({600, 600}, kit::Color::gray()));
 
   const auto inWindow = [](const std::shared_ptr<kit::View>& view) {
     return support::ScreenDriver::frameInWindow(*view);
@@ -908,20 +914,7 @@ enum class FeedOutage { unreachable, emptyReplies };
 class FeedVCPullTest : public FeedVCTest, public ::testing::WithParamInterface<FeedOutage> {};
 
 TEST_P(FeedVCPullTest, PullsAndScrollsLeaveTheBarThePagesAndThePostRowWhereTheyWere) {
-  // Enough countries for the pages to scroll.
-  json countries = json::array();
-  for (int i = 0; i < 30; ++i)
-    countries.push_back({{"country", "Country " + std::to_string(i)}});
-  server().reply("/apis/countryDesigners", json{{"data", countries}});
-  auto feed = showFeed();
-  awaitReplies(feed, true);
-  auto post = std::make_shared<tavlin::Post>("p-1");
-  post->timestamp = 100;
-  post->byUserID = "u-42";
-  post->byUsername = "maker";
-  post->caption = "Written in this run";
-  feed->add(post);
-  settle();
+  auto feed = showScrollingFeedWithAPost();
   queue().runFor(1);
   settle();
 
@@ -1080,9 +1073,12 @@ TEST_F(FeedVCTest, TheHiddenAddPostButtonAndFirstUseOverlayWorkOnceShown) {
   tavlin::Screens::shared().makeNewPostVC = [&] { return entry; };
   auto feed = push(std::make_shared<FeedVC>());
   settle();
-  const auto add = screen().find<kit::Button>(By::identifier(FeedVC::kAddPostIdentifier).includingHidden());
-  const auto overlay = screen().find(By::identifier(FeedVC::kJourneyOverlayIdentifier).includingHidden());
-  const auto pointer = screen().find(By::identifier(FeedVC::kPointRightIdentifier).includingHidden());
+  const auto add =
+      screen().find<kit::Button>(By::identifier(FeedVC::kAddPostIdentifier).includingHidden());
+  const auto overlay =
+      screen().find(By::identifier(FeedVC::kJourneyOverlayIdentifier).includingHidden());
+  const auto pointer =
+      screen().find(By::identifier(FeedVC::kPointRightIdentifier).includingHidden());
   EXPECT_EQ(add->alpha(), 0);
   EXPECT_EQ(overlay->alpha(), 0) << "even on first use";
   EXPECT_EQ(pointer->frame().minY(), tavlin::statusBarHeight + 10);
