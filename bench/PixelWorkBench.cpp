@@ -5,16 +5,22 @@
 // Shadows: an item cell's coverage at scale 2 with the small blur cells use (377 x 569, sigma 1)
 // and a larger one (sigma 4), a spotlight card (722 x 1250, sigma 2) and a side menu's edge
 // (68 x 1688, sigma 6); from sigma 4 on, rows are summed from running totals. Pictures: a 2000 x 2000 photo shrunk by 3 and by
-// 7 (a room's pictures, a lookbook's tiles).
+// 7 (a room's pictures, a lookbook's tiles). Turned layers: a swipe card's layer at scale 2
+// (686 x 900, opaque with a translucent rim) composited over a screen-sized frame turned by a few
+// angles, as every step of a drag does; the goal is the frame's, see DeckDragBench.
 
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/ShadowBlur.hpp"
+#include "platform/render/TurnedLayer.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace {
@@ -78,5 +84,55 @@ void shrinkPicture(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2000 * 2000);
 }
 BENCHMARK(shrinkPicture)->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+// A card's layer: a photo-like ground inside a rim of partly covered pixels, as a card with
+// rounded corners is painted.
+cairo_surface_t* turnedBenchCard(int width, int height) {
+  cairo_surface_t* card = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(card);
+  cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, width, height);
+  cairo_pattern_add_color_stop_rgb(ramp, 0, 0.9, 0.85, 0.8);
+  cairo_pattern_add_color_stop_rgb(ramp, 1, 0.3, 0.2, 0.5);
+  cairo_set_source(cr, ramp);
+  const double r = 24;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, width - r, r, r, -M_PI / 2, 0);
+  cairo_arc(cr, width - r, height - r, r, 0, M_PI / 2);
+  cairo_arc(cr, r, height - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_pattern_destroy(ramp);
+  cairo_destroy(cr);
+  return card;
+}
+
+// The angle, in thousandths of a radian, is the argument.
+void compositeTurnedCard(benchmark::State& state) {
+  constexpr int kCardWidth = 686;
+  constexpr int kCardHeight = 900;
+  cairo_surface_t* card = turnedBenchCard(kCardWidth, kCardHeight);
+  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1624);
+  cairo_t* cr = cairo_create(frame);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_translate(cr, 375.3, 700.6);
+  cairo_rotate(cr, static_cast<double>(state.range(0)) / 1000);
+  cairo_translate(cr, -kCardWidth / 2.0, -kCardHeight / 2.0);
+  cairo_matrix_t placed;
+  cairo_get_matrix(cr, &placed);
+  for (auto _ : state) {
+    if (!kit::compositeTurnedLayer(cr, card, placed, 1)) {
+      state.SkipWithError("the layer was left to cairo");
+      break;
+    }
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(frame));
+  }
+  state.SetItemsProcessed(state.iterations() * kCardWidth * kCardHeight);
+  cairo_destroy(cr);
+  cairo_surface_destroy(frame);
+  cairo_surface_destroy(card);
+}
+BENCHMARK(compositeTurnedCard)->Arg(20)->Arg(120)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -221,7 +221,51 @@ struct WideRow {
   __m256i evenLanes;
   __m256i oddLanes;
   __m256i global;
+  // Whether four samples in a row always fall within eight layer pixels across and two rows
+  // down, so that their pixels can be read as runs of a few rows (see nearbyPairs).
+  bool nearby;
+  std::int64_t ds;
+  std::int64_t dt;
 };
+
+// The pairs of layer pixels above and below four samples (at `x0`, `y0` in the layer) that lie
+// within the eight pixels from `xmin` across and two rows from `ymin` down, all of which are in the
+// layer: read as runs of eight pixels from each row they touch and moved into place, the same
+// pairs that reading each sample's own give.
+__attribute__((target("avx2"), always_inline)) inline void nearbyPairs(const LayerPixels& layer,
+                                                                      __m128i x0,
+                                                                      __m128i y0,
+                                                                      int xmin,
+                                                                      int ymin,
+                                                                      bool twoRows,
+                                                                      __m256i& upper,
+                                                                      __m256i& lower) {
+  const unsigned char* at = layer.data + ymin * layer.stride + std::ptrdiff_t{xmin} * 4;
+  const __m256i spread = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  // Each pixel's pair: its own offset from xmin, then the next.
+  const __m256i offsets = _mm256_add_epi32(
+      _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_sub_epi32(x0, _mm_set1_epi32(xmin))),
+                                  spread),
+      _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1));
+  const __m256i first = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), offsets);
+  const __m256i second = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + layer.stride)), offsets);
+  if (!twoRows) {
+    upper = first;
+    lower = second;
+    return;
+  }
+  const __m256i third = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * layer.stride)), offsets);
+  // The samples a row further down take their pairs a row further down.
+  const __m256i down = _mm256_cmpgt_epi32(
+      _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_sub_epi32(y0, _mm_set1_epi32(ymin))),
+                                  spread),
+      _mm256_setzero_si256());
+  upper = _mm256_blendv_epi8(first, second, down);
+  lower = _mm256_blendv_epi8(second, third, down);
+}
 
 // Target pixels row[i..i + 3], sampled from (s, t) on, all four layer pixels round each sample
 // within the layer (so that positions fit 32 bits).
@@ -241,15 +285,26 @@ __attribute__((target("avx2"), always_inline)) inline void compositeFourAvx2(
   const __m128i tv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), wide.tSteps);
   const __m128i x0 = _mm_srli_epi32(sv, kFractionBits);
   const __m128i y0 = _mm_srli_epi32(tv, kFractionBits);
-  const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, wide.stride), _mm_slli_epi32(x0, 2));
-  const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
-  const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
-  const unsigned char* p2 = data + _mm_extract_epi32(at, 2);
-  const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
   // Each pixel's pair of layer pixels side by side, above and below the sample.
-  const __m256i upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
-  const __m256i lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down), load64(p2 + down),
-                                           load64(p3 + down));
+  __m256i upper;
+  __m256i lower;
+  const auto firstX = static_cast<int>(s >> kFractionBits);
+  const auto lastX = static_cast<int>((s + 3 * wide.ds) >> kFractionBits);
+  const int xmin = std::min(firstX, lastX);
+  if (wide.nearby && xmin + 8 <= layer.width) {
+    const auto firstY = static_cast<int>(t >> kFractionBits);
+    const auto lastY = static_cast<int>((t + 3 * wide.dt) >> kFractionBits);
+    nearbyPairs(layer, x0, y0, xmin, std::min(firstY, lastY), firstY != lastY, upper, lower);
+  } else {
+    const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, wide.stride), _mm_slli_epi32(x0, 2));
+    const unsigned char* p0 = data + _mm_cvtsi128_si32(at);
+    const unsigned char* p1 = data + _mm_extract_epi32(at, 1);
+    const unsigned char* p2 = data + _mm_extract_epi32(at, 2);
+    const unsigned char* p3 = data + _mm_extract_epi32(at, 3);
+    upper = _mm256_setr_epi64x(load64(p0), load64(p1), load64(p2), load64(p3));
+    lower = _mm256_setr_epi64x(load64(p0 + down), load64(p1 + down), load64(p2 + down),
+                               load64(p3 + down));
+  }
   const __m256i fx = _mm256_cvtepu32_epi64(
       _mm_and_si128(_mm_srli_epi32(sv, kFractionBits - 8), wide.fractionMask));
   const __m256i fy = _mm256_cvtepu32_epi64(
@@ -314,7 +369,12 @@ __attribute__((target("avx2"))) void compositeRowAvx2(const LayerPixels& layer,
                          0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128),
         _mm256_setr_epi8(8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128,  //
                          8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128),
-        _mm256_set1_epi16(static_cast<short>(globalAlpha))};
+        _mm256_set1_epi16(static_cast<short>(globalAlpha)),
+        // Four samples span under 3 * |step|: under 6 pixels across and 1 row down.
+        3 * std::abs(ds) < (std::int64_t{6} << kFractionBits) &&
+            3 * std::abs(dt) < (std::int64_t{1} << kFractionBits),
+        ds,
+        dt};
     for (; i + 3 <= wideLast; i += 4, s += 4 * ds, t += 4 * dt)
       compositeFourAvx2<kTranslucent>(layer, wide, s, t, row + i);
   }
