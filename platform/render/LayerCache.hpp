@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/RasterPool.hpp"
@@ -52,6 +54,17 @@ struct ViewLayer {
   bool painting = false;
   // Its subtree was painted into a raster before.
   bool paintedBefore = false;
+  // A turned layer's parts of its fingerprint when it was painted (SubtreeFacts): what its view
+  // paints itself, and for each subview its part and where it may paint (in the view's
+  // coordinates, empty where it does not show), so that when only some subviews change (a stamp
+  // fading in on a dragged card) only where they paint, before and now, is painted again.
+  struct SubviewPrint {
+    const View* view = nullptr;
+    std::uint64_t print = 0;
+    Rect ink;
+  };
+  std::optional<std::uint64_t> ownPrint;
+  std::vector<SubviewPrint> subviewPrints;
 };
 
 class LayerCache {

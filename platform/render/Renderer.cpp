@@ -361,6 +361,13 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
   }
   auto [layer, added] = layers_.layerOf(view);
   const LayerPlacement place(cr, m, scale_, hasShadow(view), screenOffset_);
+  if (!added && layer.surface && layer.lastFrame != 0 && layer.fingerprint != *print &&
+      !place.upright() && !inAncestor.paintsDirectly && place.matches(layer) &&
+      repaintChangedSubviews(view, layer, place, *print)) {
+    layer.lastFrame = frame_;
+    compositeLayer(cr, view, layer, m);
+    return true;
+  }
   if (!goesThroughLayer(view, layer, added, *print, place, inAncestor.paintsDirectly))
     return false;
   if (!layer.surface) {
@@ -477,6 +484,10 @@ Renderer::LayerPainted Renderer::paintLayer(View& view,
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     return LayerPainted::paintDirectly;
   paintIntoLayer(view, layer, surface.get(), lm, place.screenOffsetOf(*box));
+  if (place.upright() || hasShadow(view) || !recordSubviewPrints(view, layer)) {
+    layer.ownPrint.reset();
+    layer.subviewPrints.clear();
+  }
   cairo_surface_flush(surface.get());
   layers_.keep(layer, std::move(surface));
   layer.left = box->left;
@@ -494,8 +505,16 @@ void Renderer::paintIntoLayer(View& view,
                               ViewLayer& layer,
                               cairo_surface_t* surface,
                               const cairo_matrix_t& lm,
-                              const std::optional<std::pair<double, double>>& screenOffset) {
+                              const std::optional<std::pair<double, double>>& screenOffset,
+                              const cairo_rectangle_int_t* only) {
   const CairoContextPtr lc = contextOn(surface);
+  if (only) {
+    cairo_rectangle(lc.get(), only->x, only->y, only->width, only->height);
+    cairo_clip(lc.get());
+    cairo_set_operator(lc.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(lc.get());
+    cairo_set_operator(lc.get(), CAIRO_OPERATOR_OVER);
+  }
   cairo_set_matrix(lc.get(), &lm);
   const ImageSurfaces::KeptPainting kept(layer.paintedBefore);
   layer.paintedBefore = true;
@@ -512,6 +531,107 @@ void Renderer::paintIntoLayer(View& view,
     paintSubtree(lc.get(), view);
   screenOffset_ = outerOffset;
   --layerDepth_;
+}
+
+namespace {
+
+// Where `child` may paint in its superview's coordinates: empty where it does not show; none
+// where that is not known.
+std::optional<Rect> subviewInk(SubtreeFacts& facts, View& child) {
+  if (!showsAtAll(child))
+    return Rect();
+  const auto ink = facts.inkOf(child);
+  if (!ink)
+    return std::nullopt;
+  return inSuperview(child, *ink);
+}
+
+}  // namespace
+
+bool Renderer::recordSubviewPrints(View& view, ViewLayer& layer) {
+  layer.ownPrint = facts_.ownFingerprintOf(view);
+  layer.subviewPrints.clear();
+  if (!layer.ownPrint)
+    return false;
+  for (const auto& child : view.subviews()) {
+    const auto print = facts_.subviewFingerprintOf(*child);
+    const auto ink = subviewInk(facts_, *child);
+    if (!print || !ink)
+      return false;
+    layer.subviewPrints.push_back({child.get(), *print, *ink});
+  }
+  return true;
+}
+
+bool Renderer::repaintChangedSubviews(View& view,
+                                      ViewLayer& layer,
+                                      const LayerPlacement& place,
+                                      std::uint64_t print) {
+  const auto& children = view.subviews();
+  if (reference_ || hasShadow(view) || layer.partial || !layer.ownPrint ||
+      children.size() != layer.subviewPrints.size() ||
+      facts_.ownFingerprintOf(view) != layer.ownPrint) {
+    return false;
+  }
+  std::vector<ViewLayer::SubviewPrint> now;
+  now.reserve(children.size());
+  std::optional<Rect> changed;
+  const auto add = [&changed](const Rect& r) {
+    if (!r.isEmpty())
+      changed = changed ? changed->unionWith(r) : r;
+  };
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    View& child = *children[i];
+    const ViewLayer::SubviewPrint& before = layer.subviewPrints[i];
+    const auto childPrint = facts_.subviewFingerprintOf(child);
+    if (before.view != &child || !childPrint)
+      return false;
+    ViewLayer::SubviewPrint entry = before;
+    if (*childPrint != before.print) {
+      const auto ink = subviewInk(facts_, child);
+      if (!ink)
+        return false;
+      entry.print = *childPrint;
+      entry.ink = *ink;
+      add(before.ink);
+      add(*ink);
+    }
+    now.push_back(entry);
+  }
+  if (!changed)
+    return false;
+  // In the raster's pixels, rounded out, with a pixel to spare for edges drawn soft.
+  cairo_surface_t* surface = layer.surface.get();
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const double offsetX = place.phaseX() - layer.left;
+  const double offsetY = place.phaseY() - layer.top;
+  const auto pixel = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const int x0 = pixel(std::floor(place.scaleX() * changed->minX() + offsetX) - 1, width);
+  const int y0 = pixel(std::floor(place.scaleY() * changed->minY() + offsetY) - 1, height);
+  const int x1 = pixel(std::ceil(place.scaleX() * changed->maxX() + offsetX) + 1, width);
+  const int y1 = pixel(std::ceil(place.scaleY() * changed->maxY() + offsetY) + 1, height);
+  const long area = static_cast<long>(x1 - x0) * (y1 - y0);
+  // Over half the raster, painting it all again costs about as much.
+  if (2 * area > static_cast<long>(width) * height)
+    return false;
+  layer.fingerprint = print;
+  layer.subviewPrints = std::move(now);
+  if (area > 0) {
+    cairo_matrix_t lm;
+    cairo_matrix_init(&lm, place.scaleX(), 0, 0, place.scaleY(), offsetX, offsetY);
+    const cairo_rectangle_int_t only{x0, y0, x1 - x0, y1 - y0};
+    paintIntoLayer(view, layer, surface, lm,
+                   place.screenOffsetOf(RasterBox{layer.left, layer.top, width, height}), &only);
+    cairo_surface_flush(surface);
+    const CairoRegionPtr covered = CoverSearch::coveredPixels(view, lm, width, height);
+    layer.opaque = holdsAll(covered.get(), width, height);
+  }
+  ++layersRepaintedInPart_;
+  pixelsRepaintedInPart_ += static_cast<std::size_t>(area);
+  return true;
 }
 
 void Renderer::compositeLayer(cairo_t* cr,

@@ -107,6 +107,10 @@ class Renderer {
   // Layers: how many were painted so far, how many times one was composited in place of its
   // subtree, how many are kept with pixels and the bytes they hold.
   std::size_t layersPainted() const { return layersPainted_ + keyboard_.painted(); }
+  // How many times a turned layer was painted again only where subviews of it changed, and the
+  // pixels so painted.
+  std::size_t layersRepaintedInPart() const { return layersRepaintedInPart_; }
+  std::size_t pixelsRepaintedInPart() const { return pixelsRepaintedInPart_; }
   std::size_t layersComposited() const { return layersComposited_ + keyboard_.composited(); }
   std::size_t cachedLayerCount() const { return layers_.count(); }
   std::size_t cachedLayerBytes() const { return layers_.bytes(); }
@@ -169,12 +173,22 @@ class Renderer {
   enum class LayerPainted { painted, nothingToPaint, paintDirectly };
   // Paints `view`'s subtree into a new raster for `layer`.
   LayerPainted paintLayer(View& view, ViewLayer& layer, const LayerPlacement& place);
-  // Paints the subtree into `surface`, `lm` mapping the view's coordinates to its pixels.
+  // Paints the subtree into `surface`, `lm` mapping the view's coordinates to its pixels; with
+  // `only`, a box of its pixels, blanks that box and paints only there.
   void paintIntoLayer(View& view,
                       ViewLayer& layer,
                       cairo_surface_t* surface,
                       const cairo_matrix_t& lm,
-                      const std::optional<std::pair<double, double>>& screenOffset);
+                      const std::optional<std::pair<double, double>>& screenOffset,
+                      const cairo_rectangle_int_t* only = nullptr);
+  // Records the parts of a turned layer's fingerprint (see ViewLayer::subviewPrints); false,
+  // recording none, where they cannot be told.
+  bool recordSubviewPrints(View& view, ViewLayer& layer);
+  // Brings the kept raster of a turned `layer` up to `print` by painting again only where the
+  // subviews that changed paint, before and now; false, leaving it as it was, where the view's own
+  // part or its subviews changed otherwise, or where that would be most of the raster.
+  bool repaintChangedSubviews(View& view, ViewLayer& layer, const LayerPlacement& place,
+                              std::uint64_t print);
   // Composites `view`'s layer into `cr`, whose matrix is `m`.
   void compositeLayer(cairo_t* cr, View& view, const ViewLayer& layer, const cairo_matrix_t& m);
   // Copies an upright layer's raster by whole pixels at its place (`x`, `y`) on the device; what
@@ -210,6 +224,8 @@ class Renderer {
   // pixel (0, 0) is the screen's pixel at this offset. Empty inside a turned or shadowed layer.
   std::optional<std::pair<double, double>> screenOffset_ = std::pair<double, double>{0, 0};
   std::size_t layersPainted_ = 0;
+  std::size_t layersRepaintedInPart_ = 0;
+  std::size_t pixelsRepaintedInPart_ = 0;
   std::size_t layersComposited_ = 0;
 };
 

@@ -25,11 +25,7 @@ bool SubtreeFacts::drawsItself(View& view) {
   return overrides;
 }
 
-std::optional<std::uint64_t> SubtreeFacts::fingerprintOf(View& view) {
-  if (const auto* known = fingerprints_.find(&view))
-    return *known;
-  std::optional<std::uint64_t> result;
-  DrawingFingerprint f;
+bool SubtreeFacts::addOwnState(View& view, DrawingFingerprint& f) {
   // The class, by its type_info object (the same one for a view's whole life).
   f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&typeid(view))));
   f.add(view.bounds());
@@ -51,28 +47,51 @@ std::optional<std::uint64_t> SubtreeFacts::fingerprintOf(View& view) {
   bool known = ControlPainter::addContentState(view, f);
   if (known && drawsItself(view))
     known = view.addDrawnState(f);
-  if (known) {
-    for (const auto& child : view.subviews()) {
-      const bool shown = !child->isHidden() && child->alpha() > kInvisibleAlpha;
-      f.add(shown);
-      if (!shown)
-        continue;
-      const auto inner = fingerprintOf(*child);
-      if (!inner) {
-        known = false;
-        break;
-      }
-      f.add(*inner);
-      f.add(child->center().x);
-      f.add(child->center().y);
-      f.add(child->transform());
-      f.add(child->alpha());
-    }
-  }
+  return known;
+}
+
+bool SubtreeFacts::addSubviewState(View& child, DrawingFingerprint& f) {
+  const bool shown = !child.isHidden() && child.alpha() > kInvisibleAlpha;
+  f.add(shown);
+  if (!shown)
+    return true;
+  const auto inner = fingerprintOf(child);
+  if (!inner)
+    return false;
+  f.add(*inner);
+  f.add(child.center().x);
+  f.add(child.center().y);
+  f.add(child.transform());
+  f.add(child.alpha());
+  return true;
+}
+
+std::optional<std::uint64_t> SubtreeFacts::fingerprintOf(View& view) {
+  if (const auto* known = fingerprints_.find(&view))
+    return *known;
+  std::optional<std::uint64_t> result;
+  DrawingFingerprint f;
+  bool known = addOwnState(view, f);
+  for (std::size_t i = 0; known && i < view.subviews().size(); ++i)
+    known = addSubviewState(*view.subviews()[i], f);
   if (known)
     result = f.value();
   fingerprints_.insert(&view, result);
   return result;
+}
+
+std::optional<std::uint64_t> SubtreeFacts::ownFingerprintOf(View& view) {
+  DrawingFingerprint f;
+  if (!addOwnState(view, f))
+    return std::nullopt;
+  return f.value();
+}
+
+std::optional<std::uint64_t> SubtreeFacts::subviewFingerprintOf(View& child) {
+  DrawingFingerprint f;
+  if (!addSubviewState(child, f))
+    return std::nullopt;
+  return f.value();
 }
 
 std::optional<Rect> SubtreeFacts::inkOf(View& view) {

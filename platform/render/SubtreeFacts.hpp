@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/render/FingerprintMemo.hpp"
+#include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/View.hpp"
 
@@ -23,6 +24,13 @@ class SubtreeFacts {
   // are forgotten; none when its picture cannot be told from one (a spinner on the clock, a
   // draw() that declares no state).
   std::optional<std::uint64_t> fingerprintOf(View& view);
+  // The two parts a fingerprint is made of: what `view` paints itself (its class, bounds,
+  // background, border, shadow, content), and what one of its subviews adds (whether it shows
+  // and, if so, its subtree's fingerprint, place, transform and alpha). Two frames in which a view
+  // has the same own part and each subview the same part differ only where the subviews whose
+  // parts differ paint. None where fingerprintOf gives none.
+  std::optional<std::uint64_t> ownFingerprintOf(View& view);
+  std::optional<std::uint64_t> subviewFingerprintOf(View& child);
   // Where `view`'s subtree may paint, in its coordinates, when that is known.
   std::optional<Rect> inkOf(View& view);
   // Whether `view`'s kind draws something of its own (overrides draw()); asked once per kind.
@@ -31,6 +39,12 @@ class SubtreeFacts {
   void forgetFingerprints() { fingerprints_.clear(); }
 
  private:
+  // Adds what `view` paints itself to `f`; false where that cannot be told.
+  bool addOwnState(View& view, DrawingFingerprint& f);
+  // Adds what `child`, a subview, adds to its superview's fingerprint; false where that cannot be
+  // told.
+  bool addSubviewState(View& child, DrawingFingerprint& f);
+
   double scale_;
   FingerprintMemo fingerprints_;
   // Keyed by the class's type_info object: were there two for one class (across shared

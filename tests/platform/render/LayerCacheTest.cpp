@@ -453,9 +453,66 @@ TEST_F(LayerCacheTest, ATurnedSubtreeIsResampledFromAnUprightLayerPaintedAgainOn
   EXPECT_EQ(renderer.layersPainted(), painted) << "turned further: the same layer";
   scene.title->setText("Wool coat");
   const kit::Surface after = renderer.render(*scene.root);
-  EXPECT_GT(renderer.layersPainted(), painted);
+  EXPECT_GT(renderer.layersPainted() + renderer.layersRepaintedInPart(), painted);
   EXPECT_LE(rendertest::largestChannelDifference(after, scene.fresh()), kLayerCacheRounding);
   EXPECT_GT(rendertest::largestChannelDifference(after, turned), 40);
+}
+
+// A stamp fading in on a card that is dragged and turned, as on a swipe deck (over the card's
+// rounded corner, where the layer is transparent): the card's layer is painted again only where
+// the stamp is, and shows what painting it all again shows. A change to the card itself, or to a
+// subview over most of it, paints it all again.
+TEST_F(LayerCacheTest, ATurnedSubtreeIsPaintedAgainOnlyWhereASubviewChanged) {
+  LayerCacheScene scene;
+  auto stamp = std::make_shared<kit::View>(Rect(112, 2, 56, 24));
+  stamp->setBackgroundColor(Color{1, 1, 1, 0.6});
+  stamp->layer().borderWidth = 2;
+  stamp->layer().borderColor = Color{0.1, 0.6, 0.2, 1};
+  stamp->layer().cornerRadius = 4;
+  stamp->setTransform(kit::AffineTransform::rotation(-0.3));
+  stamp->setAlpha(0);
+  scene.card->addSubview(stamp);
+  scene.card->setTransform(kit::AffineTransform::rotation(0.05));
+  kit::Renderer renderer(2);
+  renderer.render(*scene.root);
+  renderer.render(*scene.root);
+  // The stamp's own layer is made as it first shows.
+  stamp->setAlpha(0.1);
+  renderer.render(*scene.root);
+  const std::size_t painted = renderer.layersPainted();
+  const std::size_t inPartAtFirst = renderer.layersRepaintedInPart();
+  constexpr long kCardPixels = 320 * 440;
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    stamp->setAlpha(0.1 + 0.2 * step);
+    auto turn = kit::AffineTransform::rotation(0.05 + 0.02 * step);
+    turn.tx = 6.0 * step;
+    scene.card->setTransform(turn);
+    const std::size_t pixelsBefore = renderer.pixelsRepaintedInPart();
+    const kit::Surface frame = renderer.render(*scene.root);
+    EXPECT_EQ(renderer.layersPainted(), painted);
+    EXPECT_EQ(renderer.layersRepaintedInPart(), inPartAtFirst + static_cast<std::size_t>(step));
+    EXPECT_LT(static_cast<long>(renderer.pixelsRepaintedInPart() - pixelsBefore), kCardPixels / 8);
+    EXPECT_LE(rendertest::largestChannelDifference(frame, scene.fresh()), kLayerCacheRounding);
+  }
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the card's own background", [&] { scene.card->setBackgroundColor(Color::white()); }},
+      {"a subview over all of the card", [&] { scene.caption->setText("$150"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::size_t inPart = renderer.layersRepaintedInPart();
+    const std::size_t whole = renderer.layersPainted();
+    change.make();
+    const kit::Surface frame = renderer.render(*scene.root);
+    EXPECT_EQ(renderer.layersRepaintedInPart(), inPart);
+    EXPECT_GT(renderer.layersPainted(), whole);
+    EXPECT_LE(rendertest::largestChannelDifference(frame, scene.fresh()), kLayerCacheRounding);
+  }
 }
 
 TEST_F(LayerCacheTest, OnlyAnOpaqueCoverHidesTheSiblingsBelowIt) {
