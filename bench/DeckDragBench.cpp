@@ -168,6 +168,10 @@ void dragFrontCard(benchmark::State& state) {
       state.counters["views"] = static_cast<double>(renderer.paintedViewCount());
       state.counters["layers_painted_per_step"] =
           static_cast<double>(renderer.layersPainted()) / static_cast<double>(state.iterations());
+      // The front card's layer painted again only where its stamp fades in.
+      state.counters["layers_painted_in_part_per_step"] =
+          static_cast<double>(renderer.layersRepaintedInPart()) /
+          static_cast<double>(state.iterations());
       state.counters["step_budget_ms"] = 1000.0 / 60 / 4;
       // Pictures resampled ahead (by the worker pool or the frame), and kept resampled.
       state.counters["pieces_per_step"] =
