@@ -331,7 +331,7 @@ std::atomic<std::size_t> piecesDrawnSoFar{0};
 std::atomic<std::size_t> pixelsDrawnSoFar{0};
 
 // Whether pixel (x, y) of `piece` (in its own raster) is among those shown.
-bool isShown(const ImageSurfaces::Piece& piece, int x, int y) {
+bool pieceShowsPixel(const ImageSurfaces::Piece& piece, int x, int y) {
   for (int i = 0; i < piece.shownCount; ++i) {
     const cairo_rectangle_int_t& r = piece.shown[static_cast<std::size_t>(i)];
     const int left = r.x - piece.left;
@@ -353,9 +353,9 @@ void clipToShown(cairo_t* cr, const ImageSurfaces::Piece& piece) {
     const cairo_rectangle_int_t& r = piece.shown[static_cast<std::size_t>(i)];
     cairo_rectangle(cr, r.x - piece.left, r.y - piece.top, r.width, r.height);
   }
-  if (!isShown(piece, 0, 0))
+  if (!pieceShowsPixel(piece, 0, 0))
     cairo_rectangle(cr, 0, 0, 1, 1);
-  if (!isShown(piece, piece.width - 1, piece.height - 1))
+  if (!pieceShowsPixel(piece, piece.width - 1, piece.height - 1))
     cairo_rectangle(cr, piece.width - 1, piece.height - 1, 1, 1);
   cairo_clip(cr);
 }
