@@ -148,6 +148,7 @@ void dragFrontCard(benchmark::State& state) {
       int step = 0;
       const std::size_t renditions = kit::ImageSurfaces::renditionsMade();
       const std::size_t pieces = kit::ImageSurfaces::piecesDrawn();
+      const std::size_t pixels = kit::ImageSurfaces::pixelsDrawn();
       for (auto _ : state) {
         if (step == 0)
           touch = window->touchDown(start);
@@ -173,9 +174,15 @@ void dragFrontCard(benchmark::State& state) {
           static_cast<double>(renderer.layersRepaintedInPart()) /
           static_cast<double>(state.iterations());
       state.counters["step_budget_ms"] = 1000.0 / 60 / 4;
-      // Pictures resampled ahead (by the worker pool or the frame), and kept resampled.
+      // Pictures resampled ahead (by the worker pool or the frame), one piece each: the middle
+      // card's, partly under the turned front card, is still one piece, resampled only in the
+      // rectangles that show of it; the device pixels resampled into those pieces; and pictures
+      // kept resampled.
       state.counters["pieces_per_step"] =
           static_cast<double>(kit::ImageSurfaces::piecesDrawn() - pieces) /
+          static_cast<double>(state.iterations());
+      state.counters["pixels_resampled_per_step"] =
+          static_cast<double>(kit::ImageSurfaces::pixelsDrawn() - pixels) /
           static_cast<double>(state.iterations());
       state.counters["renditions_made"] =
           static_cast<double>(kit::ImageSurfaces::renditionsMade() - renditions);

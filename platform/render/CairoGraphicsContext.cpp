@@ -309,6 +309,49 @@ bool usable(const Image& image, const Rect& rect) {
   return image.pixelWidth() > 0 && image.pixelHeight() > 0 && rect.width() > 0 && rect.height() > 0;
 }
 
+// Whether the clip of `cr` lets nothing of `area` (device pixels) through.
+bool clipShutsOut(cairo_t* cr, const cairo_rectangle_int_t& area) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+  cairo_clip(cr);
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_restore(cr);
+  return !(x1 > x0 && y1 > y0);
+}
+
+// Whether the clip of `cr` lets through nothing of `needed` (of the picture whose box begins at
+// device pixel (left, top)) but what `piece` was drawn in.
+bool clipShowsOnlyWhatIsDrawn(cairo_t* cr,
+                              const ImageSurfaces::Piece& piece,
+                              const ImageSurfaces::Piece& needed,
+                              double left,
+                              double top) {
+  if (piece.shownCount == 0)
+    return true;
+  const int x = static_cast<int>(left);
+  const int y = static_cast<int>(top);
+  const cairo_rectangle_int_t whole{x + needed.left, y + needed.top, needed.width, needed.height};
+  const CairoRegionPtr rest(cairo_region_create_rectangle(&whole));
+  for (int i = 0; i < piece.shownCount; ++i) {
+    cairo_rectangle_int_t drawn = piece.shown[static_cast<std::size_t>(i)];
+    drawn.x += x;
+    drawn.y += y;
+    cairo_region_subtract_rectangle(rest.get(), &drawn);
+  }
+  for (int i = 0; i < cairo_region_num_rectangles(rest.get()); ++i) {
+    cairo_rectangle_int_t undrawn;
+    cairo_region_get_rectangle(rest.get(), i, &undrawn);
+    if (!clipShutsOut(cr, undrawn))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CairoGraphicsContext::paintImage(cairo_t* cr,
@@ -357,8 +400,17 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
   ImageSurfaces::Piece ahead;
   cairo_surface_t* aheadPixels = nullptr;
   const ImageSurfaces::Placement placement = placementOf(*box, m, image, rect);
-  if (const auto needed = fresh ? std::nullopt : pieceIn(*box, placement, clip))
-    aheadPixels = ImageSurfaces::prepared(image, *needed, ahead);
+  // One drawn only where it shows (partly covered) serves where the clip lets through nothing
+  // else of it.
+  if (const auto needed = fresh ? std::nullopt : pieceIn(*box, placement, clip)) {
+    aheadPixels =
+        ImageSurfaces::prepared(image, *needed, ahead, [&](const ImageSurfaces::Piece& p) {
+          return clipShowsOnlyWhatIsDrawn(cr, p, *needed, left, top);
+        });
+  }
+  const bool aheadWhole = aheadPixels && ahead.shownCount == 0 && ahead.left == 0 &&
+                          ahead.top == 0 && ahead.width == box->width &&
+                          ahead.height == box->height;
   const auto copyAhead = [&](cairo_t* target, double boxLeft, double boxTop, double opacity) {
     cairo_save(target);
     cairo_rectangle(target, rect.minX(), rect.minY(), rect.width(), rect.height());
@@ -377,8 +429,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
       edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
     const auto drawRendition = [&](cairo_t* rc) {
       setMatrixFrom(rc, m, left, top);
-      if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
-          ahead.height == box->height) {
+      if (aheadWhole) {
         copyAhead(rc, 0, 0, 1);
         return;
       }
@@ -413,8 +464,7 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
     ImageSurfaces::Placement whole = placement;
     whole.whole = true;
     const auto drawWhole = [&](cairo_t* rc) {
-      if (aheadPixels && ahead.left == 0 && ahead.top == 0 && ahead.width == box->width &&
-          ahead.height == box->height) {
+      if (aheadWhole) {
         copyByWholePixels(rc, aheadPixels, 0, 0, 1);
         return;
       }
@@ -452,20 +502,40 @@ Rect CairoGraphicsContext::deviceClipExtents(cairo_t* cr) {
 bool CairoGraphicsContext::prepareImage(const std::shared_ptr<const Image>& image,
                                         const Rect& rect,
                                         const cairo_matrix_t& m,
-                                        const Rect& clip) {
+                                        const Rect& clip,
+                                        std::span<const Rect> shown) {
   // A picture held as bytes is converted once, on the main thread, for its cached surface.
-  if (!image || !image->premultiplied() || !usable(*image, rect) || !isUpright(m))
+  if (!image || !image->premultiplied() || !usable(*image, rect) || !isUpright(m) || shown.empty())
     return false;
   const auto box = pictureBox(m, rect);
   if (!box)
     return false;
   const ImageSurfaces::Placement placement = placementOf(*box, m, *image, rect);
-  const auto piece = pieceIn(*box, placement, clip);
   // One copied as it is, or from a rendition kept from before, costs the frame no resampling.
-  if (!piece || atOwnSize(*box, *image) || ImageSurfaces::hasRendition(*image, placement))
+  if (atOwnSize(*box, *image) || ImageSurfaces::hasRendition(*image, placement))
     return false;
+  const auto piece = pieceIn(*box, placement, clip);
+  if (!piece)
+    return false;
+  // Partly covered, it is drawn only where what shows meets it (the same pixels, cut).
+  ImageSurfaces::Piece asked = *piece;
+  if (shown.size() > 1 || shown.front() != clip) {
+    for (const Rect& part : shown) {
+      if (const auto meets = pieceIn(*box, placement, part); meets && asked.shownCount < 4) {
+        asked.shown[static_cast<std::size_t>(asked.shownCount++)] =
+            cairo_rectangle_int_t{meets->left, meets->top, meets->width, meets->height};
+      }
+    }
+    if (asked.shownCount == 0)
+      return false;
+    const cairo_rectangle_int_t& first = asked.shown.front();
+    if (asked.shownCount == 1 && first.x == asked.left && first.y == asked.top &&
+        first.width == asked.width && first.height == asked.height) {
+      asked.shownCount = 0;
+    }
+  }
   return ImageSurfaces::prepare(
-      *image, *piece,
+      *image, asked,
       [image, rect, m, left = box->left + piece->left, top = box->top + piece->top](cairo_t* rc) {
         setMatrixFrom(rc, m, left, top);
         // A surface of its own over the image's pixels (wrapped, not copied): the cache's is the

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/ui/GraphicsContext.hpp"
@@ -56,12 +57,16 @@ class CairoGraphicsContext final : public GraphicsContext {
   static Rect deviceClipExtents(cairo_t* cr);
   // Has `image`, about to be painted into `rect` (user space) by paintImage with `m` mapping user
   // space to the device pixels of an image surface clipped to `clip` (device pixels), resampled
-  // now on the worker pool, where paintImage would copy it from a rendition. False where it would
-  // not, or the rendition is not asked for ahead (a picture drawn from a shrunk copy).
+  // now on the worker pool, where paintImage would copy it from a rendition. Where the clip lets
+  // through only `shown` of it (rectangles of whole device pixels apart from one another, that a
+  // cover over a corner or the middle of it leaves), the piece is drawn only where they meet the
+  // picture. False where it would not, or the rendition is not asked for ahead (a picture drawn
+  // from a shrunk copy).
   static bool prepareImage(const std::shared_ptr<const Image>& image,
                            const Rect& rect,
                            const cairo_matrix_t& m,
-                           const Rect& clip);
+                           const Rect& clip,
+                           std::span<const Rect> shown);
 
  private:
   struct State {

@@ -328,16 +328,62 @@ cairo_surface_t* ImageSurfaces::shrunkOf(const Image& image, int factorX, int fa
 namespace {
 
 std::atomic<std::size_t> piecesDrawnSoFar{0};
+std::atomic<std::size_t> pixelsDrawnSoFar{0};
 
-// Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel; none when no
-// surface could be made of it. Any thread.
+// Whether pixel (x, y) of `piece` (in its own raster) is among those shown.
+bool pieceShowsPixel(const ImageSurfaces::Piece& piece, int x, int y) {
+  for (int i = 0; i < piece.shownCount; ++i) {
+    const cairo_rectangle_int_t& r = piece.shown[static_cast<std::size_t>(i)];
+    const int left = r.x - piece.left;
+    const int top = r.y - piece.top;
+    if (x >= left && x < left + r.width && y >= top && y < top + r.height)
+      return true;
+  }
+  return false;
+}
+
+// Clips `cr`, on the raster of `piece`, to what shows of it when only parts do. Cairo resamples
+// through a transform in fixed point that it anchors at the middle of what the drawing covers;
+// so that each pixel is the one drawing the whole piece gives, the clip still spans it all: its
+// first and last pixels are drawn too.
+void clipToShown(cairo_t* cr, const ImageSurfaces::Piece& piece) {
+  if (piece.shownCount == 0)
+    return;
+  for (int i = 0; i < piece.shownCount; ++i) {
+    const cairo_rectangle_int_t& r = piece.shown[static_cast<std::size_t>(i)];
+    cairo_rectangle(cr, r.x - piece.left, r.y - piece.top, r.width, r.height);
+  }
+  if (!pieceShowsPixel(piece, 0, 0))
+    cairo_rectangle(cr, 0, 0, 1, 1);
+  if (!pieceShowsPixel(piece, piece.width - 1, piece.height - 1))
+    cairo_rectangle(cr, piece.width - 1, piece.height - 1, 1, 1);
+  cairo_clip(cr);
+}
+
+std::size_t shownPixels(const ImageSurfaces::Piece& piece) {
+  if (piece.shownCount == 0)
+    return static_cast<std::size_t>(piece.width) * static_cast<std::size_t>(piece.height);
+  std::size_t pixels = 0;
+  for (int i = 0; i < piece.shownCount; ++i) {
+    const cairo_rectangle_int_t& r = piece.shown[static_cast<std::size_t>(i)];
+    pixels += static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
+  }
+  return pixels;
+}
+
+// Draws `piece` into `data` (its rows packed) with `draw`, which writes every pixel (of one drawn
+// only where it shows, every pixel shown); none when no surface could be made of it. Any thread.
 CairoSurfacePtr drawPiece(const ImageSurfaces::Piece& piece,
                           unsigned char* data,
                           const std::function<void(cairo_t*)>& draw) {
   piecesDrawnSoFar.fetch_add(1, std::memory_order_relaxed);
+  pixelsDrawnSoFar.fetch_add(shownPixels(piece), std::memory_order_relaxed);
   return drawnInto(CairoSurfacePtr(cairo_image_surface_create_for_data(
                        data, CAIRO_FORMAT_ARGB32, piece.width, piece.height, piece.width * 4)),
-                   draw);
+                   [&](cairo_t* cr) {
+                     clipToShown(cr, piece);
+                     draw(cr);
+                   });
 }
 
 // A piece of a picture to be resampled into `data` by a worker of the pool, or by the main thread
@@ -470,9 +516,10 @@ bool ImageSurfaces::prepare(const Image& image,
     return false;
   }
   PreparedPictures& p = preparedPictures();
+  // One drawn whole that holds it serves for it.
   for (const auto& picture : p.pictures) {
-    if (picture->pixelsId == image.pixelsId() && sameResampling(picture->piece, piece) &&
-        holds(picture->piece, piece)) {
+    if (picture->pixelsId == image.pixelsId() && picture->piece.shownCount == 0 &&
+        sameResampling(picture->piece, piece) && holds(picture->piece, piece)) {
       return true;
     }
   }
@@ -512,11 +559,15 @@ void ImageSurfaces::startPrepared() {
     WorkerPool::shared().async(std::move(tasks));
 }
 
-cairo_surface_t* ImageSurfaces::prepared(const Image& image, const Piece& needed, Piece& found) {
+cairo_surface_t* ImageSurfaces::prepared(const Image& image,
+                                         const Piece& needed,
+                                         Piece& found,
+                                         const std::function<bool(const Piece&)>& accepts) {
   PreparedPictures& p = preparedPictures();
   for (const auto& picture : p.pictures) {
     if (picture->pixelsId != image.pixelsId() || !sameResampling(picture->piece, needed) ||
-        !holds(picture->piece, needed)) {
+        !holds(picture->piece, needed) ||
+        (picture->piece.shownCount > 0 && !(accepts && accepts(picture->piece)))) {
       continue;
     }
     found = picture->piece;
@@ -579,6 +630,10 @@ std::size_t ImageSurfaces::piecesCopied() {
 
 std::size_t ImageSurfaces::piecesDrawn() {
   return piecesDrawnSoFar.load(std::memory_order_relaxed);
+}
+
+std::size_t ImageSurfaces::pixelsDrawn() {
+  return pixelsDrawnSoFar.load(std::memory_order_relaxed);
 }
 
 std::size_t ImageSurfaces::renditionsMade() {

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 
@@ -50,7 +51,10 @@ class ImageSurfaces {
 
   // Part of a picture resampled at a scale and phase (as in a Placement): `width` x `height`
   // pixels from `left`, `top` pixels past the top-left of the box of pixels the picture covers,
-  // not cut at the picture's edges, which whoever copies it clips to.
+  // not cut at the picture's edges, which whoever copies it clips to. Of a picture partly covered
+  // (a cover over a corner or the middle of its clip), only the `shown` rectangles (in the same
+  // pixels as `left` and `top`, inside the piece) are drawn, the rest of its raster left as it
+  // was: whoever copies it lets through nothing else. None shown: it is drawn whole.
   struct Piece {
     double scaleX = 1;
     double scaleY = 1;
@@ -60,15 +64,18 @@ class ImageSurfaces {
     int top = 0;
     int width = 0;
     int height = 0;
+    std::array<cairo_rectangle_int_t, 4> shown{};
+    int shownCount = 0;
   };
   // Pictures a frame is about to draw, resampled ahead on the worker pool, side by side, while the
   // main thread paints the rest, into memory kept for it. prepare() asks for `piece` of `image`,
-  // drawn by `draw` into a raster of the piece's size whose every pixel it must write; `draw` runs
-  // on any thread, on two at once at times, and must touch nothing but what it holds (the image's
-  // pixels through a surface of its own). False when it is not asked for (the frame's memory for
-  // them is used up, or it is too big). startPrepared() hands those asked for to the pool, to be
-  // started in the order asked for. prepared() gives
-  // the pixels of a piece asked for at `needed`'s scale and phase that holds all of `needed`, valid
+  // drawn by `draw` into a raster of the piece's size whose every pixel it must write (clipped to
+  // the rectangles shown of one partly covered: every pixel they hold); `draw` runs on any
+  // thread, on two at once at times, and must touch nothing but what it holds (the image's pixels
+  // through a surface of its own). False when it is not asked for (the frame's memory for them is
+  // used up, or it is too big). startPrepared() hands those asked for to the pool, to be started
+  // in the order asked for. prepared() gives the pixels of a piece asked for at `needed`'s scale
+  // and phase that holds all of `needed` (one drawn only where it shows if `accepts` it), valid
   // until finishPrepared(), with that piece; null when there is none. A piece no worker has started
   // is drawn then, on the caller's thread; one a worker is drawing is drawn again there rather than
   // waited for (a worker on a busy machine may take long), while the frame's memory lasts. The
@@ -77,17 +84,22 @@ class ImageSurfaces {
   // the next frame.
   static bool prepare(const Image& image, const Piece& piece, std::function<void(cairo_t*)> draw);
   static void startPrepared();
-  static cairo_surface_t* prepared(const Image& image, const Piece& needed, Piece& found);
+  static cairo_surface_t* prepared(const Image& image,
+                                   const Piece& needed,
+                                   Piece& found,
+                                   const std::function<bool(const Piece&)>& accepts = {});
   static void finishPrepared();
   // The bytes a frame's prepared pictures may take.
   static constexpr std::size_t kPreparedBytes = 6u << 20;
   // Has that memory made ready off the main thread, and the worker pool started, for a window
   // that is opening.
   static void prepareMemory();
-  // How many pictures were painted from pieces asked for ahead so far, and how many pieces were
-  // resampled (by a worker or the main thread, each copy counted).
+  // How many pictures were painted from pieces asked for ahead so far, how many pieces were
+  // resampled (by a worker or the main thread, each copy counted), and how many pixels were
+  // resampled into them (of one drawn only where it shows, those).
   static std::size_t piecesCopied();
   static std::size_t piecesDrawn();
+  static std::size_t pixelsDrawn();
 
   // Marks painting into a raster that is kept and copied in later frames (a view's layer): a
   // picture drawn there is drawn once, so renditions already made are used but none is made for

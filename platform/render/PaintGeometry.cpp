@@ -1,6 +1,9 @@
 #include "platform/render/PaintGeometry.hpp"
 
 #include <algorithm>
+#include <typeinfo>
+
+#include "platform/ui/ImageView.hpp"
 
 namespace kit {
 
@@ -16,6 +19,12 @@ Rect inSuperview(const View& child, const Rect& rect) {
   const Point c = child.center();
   const Rect centred = rect.offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
   return child.transform().apply(centred).offsetBy(c.x, c.y);
+}
+
+bool isLoneRectangleOrPicture(const View& view) {
+  return view.subviews().empty() && !hasShadow(view) &&
+         !(view.clipsToBounds() && view.layer().cornerRadius > 0) &&
+         (typeid(view) == typeid(View) || dynamic_cast<const ImageView*>(&view));
 }
 
 Rect clipExtents(cairo_t* cr) {

@@ -62,6 +62,10 @@ inline bool withinDeviceRange(double x0, double y0, double x1, double y1) {
   return std::abs(x0) < 1e6 && std::abs(y0) < 1e6 && std::abs(x1) < 1e6 && std::abs(y1) < 1e6;
 }
 
+// A lone rectangle, or a picture that ImageSurfaces already keeps resampled: it costs no more to
+// paint than to copy, so upright it is always painted directly, never through a layer of its own.
+bool isLoneRectangleOrPicture(const View& view);
+
 // The part of user space that is painted at all.
 Rect clipExtents(cairo_t* cr);
 

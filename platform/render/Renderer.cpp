@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
@@ -37,14 +36,6 @@ void paintSourceAt(cairo_t* cr, double alpha) {
     cairo_paint_with_alpha(cr, alpha);
   else
     cairo_paint(cr);
-}
-
-// A lone rectangle, or a picture that ImageSurfaces already keeps resampled: it costs no more to
-// paint than to copy.
-bool isLoneRectangleOrPicture(View& view) {
-  return view.subviews().empty() && !hasShadow(view) &&
-         !(view.clipsToBounds() && view.layer().cornerRadius > 0) &&
-         (typeid(view) == typeid(View) || dynamic_cast<ImageView*>(&view));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/BackgroundQueue.hpp"
@@ -741,13 +743,17 @@ namespace {
 
 // Draws nothing. While `wait` is set, the frame goes on past it only once the worker pool has
 // drawn everything handed to it: every piece asked for ahead is there when its picture is reached.
+// How many pieces had been drawn then is kept.
 class RenderCacheWorkersDone : public kit::View {
  public:
   using kit::View::View;
   bool wait = false;
+  std::size_t piecesDrawnThen = 0;
   void draw(kit::GraphicsContext&, const Rect&) override {
-    if (wait)
-      kit::WorkerPool::shared().waitUntilIdle();
+    if (!wait)
+      return;
+    kit::WorkerPool::shared().waitUntilIdle();
+    piecesDrawnThen = kit::ImageSurfaces::piecesDrawn();
   }
 };
 
@@ -910,6 +916,151 @@ TEST_F(RenderCacheTest, APictureACardCoversIsNotResampledAhead) {
       << "a picture resampled ahead and not shown";
   kit::ImageSurfaces::clear();
   EXPECT_LE(rendertest::largestChannelDifference(frame, kit::Renderer(2).render(*root)), 3);
+  kit::ImageSurfaces::clear();
+}
+
+// A picture of `w` x `h` pixels each of its own colour, so that a change of where resampling reads
+// between them shows.
+std::shared_ptr<kit::Image> renderCacheSpeckles(int w, int h) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(state >> 24);
+  }
+  return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
+}
+
+// The swipe deck as a card is dragged: a card with rounded corners and a picture (`picture`, in
+// the card), under a card shifted by `frontShift` and turned by `turn` (its largest upright cover
+// cuts a frame- or L-shaped clip). Beside them a picture that is copied as it is or, when
+// `resampledToo`, one that needs resampling as well.
+struct RenderCacheTurnedCoverScene {
+  std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 240, 280));
+  std::shared_ptr<RenderCacheWorkersDone> done =
+      std::make_shared<RenderCacheWorkersDone>(Rect(0, 0, 1, 1));
+  std::shared_ptr<kit::View> card = std::make_shared<kit::View>(Rect(20, 30, 160, 210));
+  std::shared_ptr<kit::View> front = std::make_shared<kit::View>(Rect(30, 40, 140, 190));
+
+  RenderCacheTurnedCoverScene(double frontShift,
+                              double turn,
+                              const Rect& picture,
+                              bool resampledToo) {
+    root->setBackgroundColor(Color::white());
+    root->addSubview(done);
+    // Own size on whole pixels at scale 2: copied as it is, resampled never.
+    auto beside = std::make_shared<kit::ImageView>(Rect(190.5, 10, 40, 30));
+    beside->setImage(
+        std::make_shared<kit::Image>(80, 60, std::vector<std::uint8_t>(80 * 60 * 4, 200), 2));
+    if (resampledToo) {
+      beside->setImage(
+          kit::Image::decode(*renderCacheStripes(61, 47, Color{0.1, 0.6, 0.3, 1})->pngData()));
+      beside->setContentMode(kit::ContentMode::scaleToFill);
+    }
+    root->addSubview(beside);
+    for (const auto& [view, frame, image] :
+         {std::tuple{card, picture, renderCacheSpeckles(131, 109)},
+          std::tuple{front, Rect(0, 12.25, 140, 150),
+                     renderCacheStripes(130, 110, Color{0.8, 0.2, 0.3, 1})}}) {
+      view->setBackgroundColor(Color::white());
+      view->setClipsToBounds(true);
+      view->layer().cornerRadius = 5;
+      auto pictureView = std::make_shared<kit::ImageView>(frame);
+      pictureView->setImage(kit::Image::decode(*image->pngData()));
+      pictureView->setContentMode(kit::ContentMode::scaleToFill);
+      pictureView->setClipsToBounds(true);
+      view->addSubview(pictureView);
+      root->addSubview(view);
+    }
+    front->setTransform(kit::AffineTransform::translation(frontShift, 4).rotatedBy(turn));
+  }
+  // Frames as in a drag: the first shows the cards for the first time (into layers of their
+  // own); the next, the card under the turned one having changed, paints it directly.
+  void firstFrame(kit::Renderer& renderer) {
+    renderer.render(*root);
+    card->setBackgroundColor(Color{0.98, 0.98, 0.98, 1});
+  }
+  kit::Surface nextFrame(kit::Renderer& renderer) {
+    done->wait = true;
+    kit::Surface frame = renderer.render(*root);
+    done->wait = false;
+    return frame;
+  }
+};
+
+// Partly covered, the card's picture is resampled only where it shows: still one piece, but drawn
+// only in the rectangles the cover leaves of its clip, far fewer pixels than the clip holds, and
+// copied where the frame reaches it. Around the covering card the frame is the one painted where
+// the picture is resampled whole, to the bit. Partly covered, a lone picture is still drawn by
+// the frame as it reaches it, not by the worker pool; beside another picture to resample, the
+// pool draws both.
+TEST_F(RenderCacheTest, APictureUnderATurnedCardIsResampledOnlyWhereItShows) {
+  struct Case {
+    double shift;
+    double turn;
+    Rect picture;  // in the card, at (20, 30)
+  };
+  // Covered in the middle (rows above the cover and each side of it show), over the card's right
+  // edge (rows above it and its left side), over all of the picture but its left side, and, not
+  // turned, over all of a narrower picture but its top rows.
+  for (const Case c :
+       {Case{0, 0.12, Rect(0, 12.25, 160, 150)}, Case{45, 0.12, Rect(0, 12.25, 160, 150)},
+        Case{45, 0.12, Rect(0, 40.25, 160, 110)}, Case{0, 0, Rect(15, 5.25, 130, 95)}}) {
+    // The card's picture, on the device at scale 2.
+    const Rect picture = c.picture.offsetBy(20, 30);
+    const double pictureX0 = std::floor(2 * picture.minX());
+    const double pictureX1 = std::ceil(2 * picture.maxX());
+    const double pictureY0 = std::floor(2 * picture.minY());
+    const double pictureY1 = std::ceil(2 * picture.maxY());
+    const auto wholePicture =
+        static_cast<std::size_t>((pictureX1 - pictureX0) * (pictureY1 - pictureY0));
+    for (const bool resampledToo : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "shift " << c.shift << ", turn " << c.turn << ", picture at "
+                   << c.picture.minY() << ", resampled too " << resampledToo);
+      kit::ImageSurfaces::clear();
+      RenderCacheTurnedCoverScene scene(c.shift, c.turn, c.picture, resampledToo);
+      kit::Renderer renderer(2);
+      scene.firstFrame(renderer);
+      const std::size_t drawn = kit::ImageSurfaces::piecesDrawn();
+      const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+      const std::size_t pixels = kit::ImageSurfaces::pixelsDrawn();
+      const kit::Surface frame = scene.nextFrame(renderer);
+      const std::size_t pieces = kit::ImageSurfaces::piecesDrawn() - drawn;
+      EXPECT_EQ(pieces, kit::ImageSurfaces::piecesCopied() - copied)
+          << "a piece resampled ahead and not shown, or drawn twice";
+      EXPECT_EQ(pieces, resampledToo ? 2u : 1u);
+      EXPECT_EQ(scene.done->piecesDrawnThen - drawn, resampledToo ? pieces : 0u)
+          << "pieces handed to the worker pool";
+      const std::size_t besidePixels = resampledToo ? 80 * 60 : 0;
+      EXPECT_LT(kit::ImageSurfaces::pixelsDrawn() - pixels - besidePixels, wholePicture / 2);
+
+      // Around the turned card, the card shows what its picture resampled whole shows: the same
+      // frame with the turned card hidden.
+      kit::ImageSurfaces::clear();
+      RenderCacheTurnedCoverScene uncovered(c.shift, c.turn, c.picture, resampledToo);
+      uncovered.front->setHidden(true);
+      kit::Renderer whole(2);
+      uncovered.firstFrame(whole);
+      const std::size_t wholePixels = kit::ImageSurfaces::pixelsDrawn();
+      const kit::Surface reference = uncovered.nextFrame(whole);
+      EXPECT_EQ(kit::ImageSurfaces::pixelsDrawn() - wholePixels - besidePixels, wholePicture);
+      const Rect nearTurned = scene.front->bounds().insetBy(-1, -1);
+      int compared = 0;
+      int differing = 0;
+      for (int y = 0; y < frame.pixelHeight(); ++y) {
+        for (int x = 0; x < frame.pixelWidth(); ++x) {
+          const kit::Point p{(x + 0.5) / 2, (y + 0.5) / 2};
+          if (nearTurned.contains(scene.front->convertPointFrom(p, scene.root.get())))
+            continue;
+          compared += picture.contains(p);
+          differing += frame.row(y)[x] != reference.row(y)[x];
+        }
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(compared, 4000) << "too little of the picture shows to compare";
+    }
+  }
   kit::ImageSurfaces::clear();
 }
 
