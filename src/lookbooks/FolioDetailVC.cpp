@@ -340,8 +340,8 @@ void FolioDetailVC::reloadFolioItem() {
 
 void FolioDetailVC::reloadInfoItems() {
   infoItems.clear();
-  if (folioItem_->subtitle && !folioItem_->subtitle->empty())
-    infoItems.push_back({nullptr, kOwnerPrefix + *folioItem_->subtitle});
+  if (const auto owner = ownerName(); !owner.empty())
+    infoItems.push_back({nullptr, kOwnerPrefix + owner});
   std::string designers;
   std::set<std::string> named;
   for (const auto& item : folioItem_->clothItems) {
@@ -533,6 +533,15 @@ std::shared_ptr<kit::TableViewCell> FolioDetailVC::cellForRowAt(kit::TableView& 
 
 void FolioDetailVC::didSelectRowAt(kit::TableView& table, const kit::IndexPath& path) {
   table.deselectRow(path, true);
+}
+
+std::string FolioDetailVC::ownerName() const {
+  if (folioItem_->subtitle && !folioItem_->subtitle->empty())
+    return *folioItem_->subtitle;
+  // The service's lookbooks name no owner; the signed-in member's own are known by their id.
+  if (currentUser && !folioItem_->userID.empty() && folioItem_->userID == currentUser->id)
+    return currentUser->fullName.value_or("");
+  return {};
 }
 
 bool FolioDetailVC::isOwnLookbook() const {

@@ -73,8 +73,8 @@ class FolioDetailVC : public kit::ViewController,
   static constexpr char kCommentTableViewIdentifier[] = "FolioDetailVC.commentTableView";
   static constexpr char kNoCommentsLabelIdentifier[] = "FolioDetailVC.noCommentsLabel";
   static constexpr char kNoCommentsText[] = "No comments yet.";
-  // The info rows: the owner's full name (the lookbook's subtitle) follows the first, the
-  // designers' names the second.
+  // The info rows: the owner's full name (the lookbook's subtitle, or the signed-in member's
+  // name for a lookbook of theirs) follows the first, the designers' names the second.
   static constexpr char kOwnerPrefix[] = "By ";
   static constexpr char kDesignersPrefix[] = "Designers: ";
   static constexpr char kEditImageName[] = "edit";
@@ -181,6 +181,8 @@ class FolioDetailVC : public kit::ViewController,
   void observeFolioChanges();
 
   bool isOwnLookbook() const;
+  // Who made the lookbook, by full name; empty when it is not known.
+  std::string ownerName() const;
   void layoutCaption();
   void reloadInfoItems();
   void showFavorite(bool favorite);

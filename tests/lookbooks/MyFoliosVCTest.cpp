@@ -109,6 +109,22 @@ TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
   EXPECT_EQ(screen->folioItems()[0]->clothItems.back()->id, "shirt");
 }
 
+// The service's lookbooks name no owner: one's own lookbook, opened from the list, says who made
+// it on its info page all the same.
+TEST_F(MyFoliosVCTest, AnOwnLookbookOpenedFromTheListSaysWhoMadeIt) {
+  signIn()->fullName = "Ada Marsh";
+  server().reply("/apis/getUserFolios", myFoliosList({"f-1"}));
+  auto screen = open();
+  waitFor([&] { return screen->folioItems().size() == 1; });
+  settle();
+  tapFolio(*screen, 0);
+  auto detail = std::dynamic_pointer_cast<tavlin::FolioDetailVC>(navigation().topViewController());
+  ASSERT_TRUE(detail);
+  this->screen().tap(*detail->tabBarView()->button(0));
+  settle();
+  EXPECT_TRUE(this->screen().exists(By::text("By Ada Marsh")));
+}
+
 TEST_F(MyFoliosVCTest, AListLeftEmptyByAFailedLoadLoadsAgainAndKeepsWhatArrivedMeanwhile) {
   signIn();
   server().reply("/apis/getUserFolios", Reply::hang());
