@@ -240,8 +240,7 @@ std::optional<kit::Size> AddItemsVC::sizeForItemAt(kit::CollectionView& collecti
                                                    kit::CollectionViewLayout&,
                                                    const kit::IndexPath&) {
   const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
-  const double text = numberOfTitleLabel >= 1 ? numberOfTitleLabel * 20.0 + 8 : 0;
-  return kit::Size(width, width * ClothItemCollectionCell::kPictureHeightRatio + text);
+  return kit::Size(width, LookbookGrid::itemCardHeight(width, numberOfTitleLabel));
 }
 
 std::optional<kit::EdgeInsets> AddItemsVC::insetForSectionAt(kit::CollectionView&,

@@ -47,6 +47,7 @@ kit::Size folioDetailScreenSize() {
 
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
+constexpr int kItemCardLines = 3;
 // The caption's panel: its margins around the texts and its distance from the picture's edges.
 constexpr double kCaptionPadding = 8;
 constexpr double kCaptionInset = 12;
@@ -477,7 +478,8 @@ std::optional<kit::Size> FolioDetailVC::sizeForItemAt(kit::CollectionView& colle
                                                       kit::CollectionViewLayout&,
                                                       const kit::IndexPath&) {
   const double width = LookbookGrid::cardWidth(collectionView.frame().width(), 2);
-  return kit::Size(width, width + 48);
+  // The item's three lines (designer, name, price) under its picture, as in the other item grids.
+  return kit::Size(width, LookbookGrid::itemCardHeight(width, kItemCardLines));
 }
 
 std::optional<kit::EdgeInsets> FolioDetailVC::insetForSectionAt(kit::CollectionView&,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/EdgeInsets.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 
 namespace tavlin::LookbookGrid {
 
@@ -20,6 +21,12 @@ inline kit::EdgeInsets insets() {
 // and at both edges.
 inline double cardWidth(double gridWidth, int columns) {
   return std::max(0.0, (gridWidth - (columns + 1) * kSpacing) / columns);
+}
+
+// An item's card `width` wide: its picture, and room for `lines` lines of text under it (with a gap
+// above them) so that none is hidden and the heart beside the first lies under the picture.
+inline double itemCardHeight(double width, int lines) {
+  return width * ClothItemCollectionCell::kPictureHeightRatio + (lines >= 1 ? lines * 20.0 + 8 : 0);
 }
 
 }  // namespace tavlin::LookbookGrid

@@ -18,6 +18,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/InFlight.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/EditFolioVC.hpp"
 #include "src/model/ClothItem.hpp"
@@ -270,6 +271,45 @@ TEST_F(FolioDetailVCTest, ALookbookWithoutItemsShowsAnEmptyCount) {
   auto one = open(folioDetailLookbook(1), FolioDetailVCType::normal);
   EXPECT_EQ(one->itemCountLabel()->text(), "1 ITEMS");
   EXPECT_EQ(one->pageIndicatorLabel()->text(), "1/1");
+}
+
+// An item of the lookbook shows in its grid as in every item grid: the designer, the item's name
+// and its price under the picture, the heart beside the first line and clear of the picture.
+TEST_F(FolioDetailVCTest, TheItemsGridShowsEachItemsTextsUnderItsPicture) {
+  signIn();
+  auto look = folioDetailLookbook(2);
+  look->clothItems[0]->title = "Maison Orre";
+  look->clothItems[0]->subtitle = "Linen Shirt";
+  look->clothItems[0]->price = "120.00";
+  look->clothItems[0]->currency = "$";
+  auto detail = open(look, FolioDetailVCType::normal);
+  screen().tap(*detail->tabBarView()->button(1));
+  settle();
+  auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
+      detail->itemsCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
+  ASSERT_TRUE(cell);
+  const kit::Rect picture = support::ScreenDriver::frameInWindow(*cell->clothItemContainer());
+  const kit::Rect card = support::ScreenDriver::frameInWindow(*cell);
+  // The cell's own lines (the picture-only card under them keeps clear copies of its texts).
+  const support::ScreenDriver inCell(cell);
+  const struct {
+    const char* identifier;
+    const char* text;
+  } lines[] = {{tavlin::ClothItemCollectionCell::kTitleLabelIdentifier, "Maison Orre"},
+               {tavlin::ClothItemCollectionCell::kSubtitleLabel0Identifier, "Linen Shirt"},
+               {tavlin::ClothItemCollectionCell::kSubtitleLabel1Identifier, "$120.00"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.text);
+    ASSERT_TRUE(inCell.exists(By::identifier(line.identifier)));
+    const auto label = inCell.find<kit::Label>(By::identifier(line.identifier));
+    EXPECT_EQ(label->text(), line.text);
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*label);
+    EXPECT_GE(frame.minY(), picture.maxY());
+    EXPECT_LE(frame.maxY(), card.maxY());
+  }
+  const kit::Rect heart = support::ScreenDriver::frameInWindow(*cell->favoriteButton());
+  EXPECT_GE(heart.minY(), picture.maxY());
+  EXPECT_LE(heart.maxY(), card.maxY());
 }
 
 // The relative luminance of a painted pixel, as contrast ratios are worked out.
