@@ -29,14 +29,17 @@ namespace {
 
 constexpr double kClothItemViewHeartSide = 36;
 constexpr double kHeartInset = 8;
-constexpr double kAddButtonSide = 56;
+// As large as the heart in the opposite corner, so that it keeps to the picture's corner and
+// leaves the garment in view.
+constexpr double kAddButtonSide = kClothItemViewHeartSide;
 constexpr double kAddButtonPadding = 8;
 constexpr double kClothItemViewTextInset = 12;
 constexpr double kPriceWidth = 90;
 constexpr char kAddedTitle[] = "Added";
 constexpr char kAddTitle[] = "+";
 constexpr double kAddedFontSize = 20;
-constexpr double kAddFontSize = 50;
+// Small enough for its disc, which keeps to the picture's corner.
+constexpr double kAddFontSize = 28;
 constexpr char kFolioFontName[] = "AvenirNext-Medium";
 constexpr char kSignedOutTitle[] = "You are not signed in";
 constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
@@ -194,7 +197,8 @@ void ClothItemView::layoutSubviews() {
                                       kClothItemViewHeartSide, kClothItemViewHeartSide));
   // Round for "+"; a pill as wide as "Added" needs, so the word is never cut.
   const double title = addToFolioButton_->titleLabel()->sizeThatFits({0, 0}).width;
-  const double addWidth = std::max(kAddButtonSide, std::ceil(title) + 2 * kAddButtonPadding);
+  const double addWidth =
+      title <= kAddButtonSide ? kAddButtonSide : std::ceil(title) + 2 * kAddButtonPadding;
   addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, addWidth, kAddButtonSide));
 }
 

@@ -1,7 +1,7 @@
 #include "src/lookbooks/EditFolioCollectionCell.hpp"
 
-#include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/lookbooks/LookbookAssets.hpp"
 #include "src/model/ClothItem.hpp"
 
 namespace tavlin {
@@ -22,9 +22,9 @@ EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
   removeButton_->accessibilityIdentifier = kRemoveButtonIdentifier;
   removeButton_->setCornerRadius(kEditFolioRemoveButtonSide / 2);
   removeButton_->setBackgroundColor(kit::Color::white(0, 0.6));
-  removeButton_->setTitle("\u2715", kit::ControlState::normal);
-  removeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  removeButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 11));
+  registerLookbookAssets();
+  removeButton_->setImage(kit::Image::named(kRemoveImageName), kit::ControlState::normal);
+  removeButton_->setTintColor(kit::Color::white());
   // The button belongs to this cell and dies with it.
   removeButton_->addAction(kit::ControlEvent::touchUpInside, [this](kit::Control& sender) {
     removeButtonTapped(static_cast<kit::Button&>(sender));

@@ -25,6 +25,7 @@ class EditFolioCollectionCell : public kit::CollectionViewCell {
   static constexpr char kReuseIdentifier[] = "EditFolioCollectionCell";
   static constexpr char kRemoveButtonIdentifier[] = "EditFolioCollectionCell.removeButton";
   static constexpr char kImageViewIdentifier[] = "EditFolioCollectionCell.clothItemImageView";
+  static constexpr char kRemoveImageName[] = "icon_remove";
 
   explicit EditFolioCollectionCell(std::string reuseIdentifier = kReuseIdentifier);
 

@@ -227,6 +227,8 @@ void EditFolioVC::refreshFolioView() {
   folioItemsView_ =
       ImageSlideView::fromNib(kit::Rect(0, 8, width, width * kEditFolioCarouselAspect));
   folioItemsView_->setBackgroundColor(kit::Color::white());
+  // A garment is shown whole, collar to hem, on the white beside it.
+  folioItemsView_->imageContentMode = kit::ContentMode::scaleAspectFit;
   folioItemsView_->clothItems = items;
   folioItemsView_->reloadData();
   auto tap = std::make_shared<kit::TapGestureRecognizer>();

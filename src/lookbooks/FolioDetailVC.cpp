@@ -324,6 +324,8 @@ void FolioDetailVC::reloadFolioItem() {
     folioImageSlideView_ = ImageSlideView::fromNib(folioItemContainer_->bounds());
     folioImageSlideView_->delegate = sharedAs<FolioDetailVC>();
     folioImageSlideView_->showPageIndicator = false;
+    // A garment is shown whole, collar to hem, on the ground beside it.
+    folioImageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
     folioImageSlideView_->clothItems = folioItem_->clothItems;
     folioImageSlideView_->reloadData();
     auto tap = std::make_shared<kit::TapGestureRecognizer>();

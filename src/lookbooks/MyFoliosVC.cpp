@@ -18,6 +18,7 @@
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
 #include "src/lookbooks/FolioDetailVC.hpp"
+#include "src/lookbooks/LookbookAssets.hpp"
 #include "src/lookbooks/LookbookGrid.hpp"
 #include "src/lookbooks/LookbookTexts.hpp"
 #include "src/lookbooks/SideMenu.hpp"
@@ -58,6 +59,7 @@ bool MyFoliosVC::shouldShowNewLookbookJourney() {
 }
 
 void MyFoliosVC::viewDidLoad() {
+  registerLookbookAssets();
   hidesNavigationBar = true;  // the screen draws its own bar
   view()->setBackgroundColor(kit::Color::white(0.96));
   buildNavBar();
@@ -81,7 +83,10 @@ void MyFoliosVC::buildNavBar() {
   menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "\u2630");
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(menuButton_);
-  addButton_ = myFoliosBarButton(kAddButtonIdentifier, "+");
+  addButton_ = myFoliosBarButton(kAddButtonIdentifier, "");
+  addButton_->setTitle(std::nullopt, kit::ControlState::normal);
+  addButton_->setImage(kit::Image::named(kAddImageName), kit::ControlState::normal);
+  addButton_->setTintColor(kit::Color::darkGray());
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
   if (style != MyFoliosVCStyle::liveInMainTabBC) {
@@ -120,22 +125,18 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlayLabel_->setTextAlignment(kit::TextAlignment::right);
   overlayLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   overlay_->addSubview(overlayLabel_);
-  // The overlay darkens the bar, so the "+" it talks about is shown again on it, bright, exactly
+  // The overlay darkens the bar, so the plus it talks about is shown again on it, bright, exactly
   // over the add button, with the arrow pointing at it from the left.
-  overlayAddLabel_ = std::make_shared<kit::Label>();
-  overlayAddLabel_->accessibilityIdentifier = kOverlayAddIdentifier;
-  overlayAddLabel_->setText(addButton_->title(kit::ControlState::normal).value_or("+"));
-  overlayAddLabel_->setFont(addButton_->titleLabel()->font());
-  overlayAddLabel_->setTextColor(kit::Color::white());
-  overlayAddLabel_->setTextAlignment(kit::TextAlignment::center);
-  overlay_->addSubview(overlayAddLabel_);
-  pointRightImageView_ = std::make_shared<kit::Label>();
-  pointRightImageView_->accessibilityIdentifier = kPointRightIdentifier;
-  pointRightImageView_->setText("\u2192");
-  pointRightImageView_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 26));
-  pointRightImageView_->setTextColor(kit::Color::white());
-  pointRightImageView_->setTextAlignment(kit::TextAlignment::right);
-  overlay_->addSubview(pointRightImageView_);
+  const auto brightMark = [this](const char* identifier, const char* imageName) {
+    auto mark = std::make_shared<kit::ImageView>(kit::Image::named(imageName));
+    mark->accessibilityIdentifier = identifier;
+    mark->setContentMode(kit::ContentMode::center);
+    mark->setTintColor(kit::Color::white());
+    overlay_->addSubview(mark);
+    return mark;
+  };
+  overlayAddImageView_ = brightMark(kOverlayAddIdentifier, kAddImageName);
+  pointRightImageView_ = brightMark(kPointRightIdentifier, kPointRightImageName);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);
@@ -184,7 +185,7 @@ void MyFoliosVC::viewDidLayoutSubviews() {
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
   overlay_->setFrame(b);
   const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
-  overlayAddLabel_->setFrame(add);
+  overlayAddImageView_->setFrame(add);
   // The arrow's top follows the appearance (the bar's middle row once shown), the text under it.
   pointRightImageView_->setFrame(kit::Rect(add.minX() - 44, pointRightImageViewTop_, 40, 24));
   overlayLabel_->setFrame(kit::Rect(16, pointRightImageViewTop_ + 40, b.width() - 40, 24));

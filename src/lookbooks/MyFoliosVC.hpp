@@ -17,6 +17,7 @@
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/ui/EmptyStateLine.hpp"
@@ -41,7 +42,7 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kAddButtonIdentifier[] = "MyFoliosVC.addButton";
   static constexpr char kMenuButtonIdentifier[] = "MyFoliosVC.menuButton";
   static constexpr char kOverlayIdentifier[] = "MyFoliosVC.newLookBookJourneyOverlay";
-  // The introduction's copy of the add button's "+", shown bright where the button is, and the
+  // The introduction's copy of the add button's plus, shown bright where the button is, and the
   // arrow that points at it.
   static constexpr char kOverlayAddIdentifier[] = "MyFoliosVC.overlayAdd";
   static constexpr char kPointRightIdentifier[] = "MyFoliosVC.pointRightImageView";
@@ -50,6 +51,8 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kEmptyIdentifier[] = "MyFoliosVC.emptyLabel";
   static constexpr char kEmptyText[] = "You have no Lookbooks yet.";
   static constexpr char kBackImageName[] = "back_black";
+  static constexpr char kAddImageName[] = "icon_add";
+  static constexpr char kPointRightImageName[] = "point_right";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
   static constexpr char kSubmitMessage[] =
       "By submitting your Lookbook into this week's contest, you agree to the contest's terms and "
@@ -129,8 +132,8 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::CollectionView> folioCollectionView_;
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
-  std::shared_ptr<kit::Label> overlayAddLabel_;
-  std::shared_ptr<kit::Label> pointRightImageView_;
+  std::shared_ptr<kit::ImageView> overlayAddImageView_;
+  std::shared_ptr<kit::ImageView> pointRightImageView_;
   double pointRightImageViewTop_ = 0;
   EmptyStateLine emptyLine_;
   std::vector<kit::ObserverToken> observers_;

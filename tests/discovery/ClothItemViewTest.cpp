@@ -109,7 +109,7 @@ TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbook
     const char* title;
     double fontSize;
   };
-  for (const Case& c : {Case{item, "+", 50}, Case{other, "Added", 20}}) {
+  for (const Case& c : {Case{item, "+", 28}, Case{other, "Added", 20}}) {
     card->configure(c.item);
     EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), c.title);
     EXPECT_EQ(card->addToFolioButton()->titleLabel()->font().size, c.fontSize);
@@ -170,10 +170,15 @@ TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
     ASSERT_EQ(button.title(kit::ControlState::normal), c.title);
     const auto& title = *button.titleLabel();
     EXPECT_GE(title.frame().width(), title.sizeThatFits({0, 0}).width);
+    EXPECT_LE(title.sizeThatFits({0, 0}).height, button.bounds().height());
     EXPECT_GE(title.frame().minX(), 0);
     EXPECT_LE(title.frame().maxX(), button.bounds().width());
     EXPECT_EQ(button.frame().width() == button.frame().height(), c.round);
     EXPECT_LE(button.frame().maxX(), card->bounds().width());
+    // It keeps to the picture's top left corner, clear of the garment in the middle.
+    if (c.round)
+      EXPECT_LE(button.frame().maxX(), card->bounds().width() / 4);
+    EXPECT_LE(button.frame().maxY(), card->bounds().height() / 4);
     card->removeFromSuperview();
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "kelbrin/PopoverVC.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/lookbooks/AddItemsVC.hpp"
@@ -22,6 +23,7 @@
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/lookbooks/GarmentPicture.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -382,6 +384,20 @@ TEST_F(EditFolioVCTest, ATapOnTheCarouselShowsItsPictureLarger) {
   EXPECT_EQ(popover->image, look->clothItems[0]->image);
 }
 
+// The carousel is wider than a portrait picture is: the garment shows whole, collar to hem.
+TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  for (const auto& item : look->clothItems)
+    item->image = support::collarToHemPicture();
+  auto editor = start(look);
+  ASSERT_TRUE(editor->folioItemsView());
+  window().layoutIfNeeded();
+  kit::Renderer renderer(1);
+  EXPECT_TRUE(support::showsCollarAndHem(
+      renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
+}
+
 TEST_F(EditFolioVCTest, DraggingTheFirstItemBehindTheLastReordersTheLookbookAtOnce) {
   signIn();
   auto look = editFolioLookbook("f-1", 3);
@@ -416,6 +432,10 @@ TEST_F(EditFolioVCTest, TheQuickEditorEditsTheSameLookbookAndKeepsTheRootInStep)
   auto cell = std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
       quick->clothItemCollectionView()->cellForItem(kit::IndexPath(0, 0)));
   ASSERT_TRUE(cell);
+  // The remove mark is a picture.
+  EXPECT_EQ(cell->removeButton()->currentImage(),
+            kit::Image::named(tavlin::EditFolioCollectionCell::kRemoveImageName));
+  EXPECT_FALSE(cell->removeButton()->title(kit::ControlState::normal));
   screen().tap(*cell->removeButton());
   settle();
   EXPECT_EQ(editFolioIDs(*look), (std::vector<std::string>{"i-2"}));

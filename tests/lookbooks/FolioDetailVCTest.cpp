@@ -30,6 +30,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/lookbooks/GarmentPicture.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -371,6 +372,20 @@ TEST_F(FolioDetailVCTest, TheBackSignTitleAndCountStandOutOnDarkAndLightPictures
     driver().goBack();
     settle();
   }
+}
+
+// The carousel is as high as it is wide, a portrait picture higher: the garment shows whole.
+TEST_F(FolioDetailVCTest, TheCarouselShowsAGarmentWhole) {
+  signIn();
+  auto look = folioDetailLookbook(2);
+  for (const auto& item : look->clothItems)
+    item->image = support::collarToHemPicture();
+  auto detail = open(look, FolioDetailVCType::normal);
+  window().layoutIfNeeded();
+  kit::Renderer renderer(1);
+  EXPECT_TRUE(support::showsCollarAndHem(
+      renderer.render(window()),
+      support::ScreenDriver::frameInWindow(*detail->folioImageSlideView())));
 }
 
 TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {

@@ -299,7 +299,7 @@ TEST_F(MyFoliosVCTest, AnEmptyListSaysSoOnlyOnceTheServiceHasAnswered) {
   EXPECT_EQ(screen->folioItems().size(), 1u);
 }
 
-// The introduction shows the "+" it speaks of where the add button is, the arrow pointing at
+// The introduction shows the plus it speaks of where the add button is, the arrow pointing at
 // it from the left on the same row; a list without an add button has no introduction.
 TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
   struct Case {
@@ -326,9 +326,14 @@ TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
     const kit::Rect plus = frame(MyFoliosVC::kOverlayAddIdentifier);
     const kit::Rect arrow = frame(MyFoliosVC::kPointRightIdentifier);
     EXPECT_EQ(plus, add);
-    EXPECT_EQ(
-        this->screen().find<kit::Label>(By::identifier(MyFoliosVC::kOverlayAddIdentifier))->text(),
-        "+");
+    // Pictures, the plus the add button's own.
+    const auto mark = [&](const char* identifier) {
+      return this->screen().find<kit::ImageView>(By::identifier(identifier))->image();
+    };
+    EXPECT_EQ(mark(MyFoliosVC::kOverlayAddIdentifier), kit::Image::named(MyFoliosVC::kAddImageName));
+    EXPECT_EQ(screen->addButton()->currentImage(), kit::Image::named(MyFoliosVC::kAddImageName));
+    EXPECT_TRUE(mark(MyFoliosVC::kPointRightIdentifier));
+    EXPECT_LE(mark(MyFoliosVC::kPointRightIdentifier)->size().height, arrow.height());
     EXPECT_LE(arrow.maxX(), add.minX());
     EXPECT_GT(arrow.maxX(), add.minX() - 12) << "right next to it";
     EXPECT_NEAR(arrow.midY(), add.midY(), 1);
