@@ -48,6 +48,7 @@ kit::Size folioDetailScreenSize() {
 constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
 constexpr int kItemCardLines = 3;
+const kit::Color kCarouselStage = kit::Color::white(0.16);
 // The caption's panel: its margins around the texts and its distance from the picture's edges.
 constexpr double kCaptionPadding = 8;
 constexpr double kCaptionInset = 12;
@@ -324,8 +325,11 @@ void FolioDetailVC::reloadFolioItem() {
     folioImageSlideView_ = ImageSlideView::fromNib(folioItemContainer_->bounds());
     folioImageSlideView_->delegate = sharedAs<FolioDetailVC>();
     folioImageSlideView_->showPageIndicator = false;
-    // A garment is shown whole, collar to hem, on the ground beside it.
+    // A garment is shown whole, collar to hem, on a dark stage beside it, on which the buttons'
+    // light discs and the caption's dark panel read as they do on a picture.
     folioImageSlideView_->imageContentMode = kit::ContentMode::scaleAspectFit;
+    folioImageSlideView_->setBackgroundColor(kCarouselStage);
+    folioImageSlideView_->collectionView()->setBackgroundColor(kCarouselStage);
     folioImageSlideView_->clothItems = folioItem_->clothItems;
     folioImageSlideView_->reloadData();
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
