@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NotificationCenter.hpp"
 #include "kelbrin/PopoverVC.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/FolioItemService.hpp"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
-#include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"

@@ -330,7 +330,8 @@ TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
     const auto mark = [&](const char* identifier) {
       return this->screen().find<kit::ImageView>(By::identifier(identifier))->image();
     };
-    EXPECT_EQ(mark(MyFoliosVC::kOverlayAddIdentifier), kit::Image::named(MyFoliosVC::kAddImageName));
+    EXPECT_EQ(mark(MyFoliosVC::kOverlayAddIdentifier),
+              kit::Image::named(MyFoliosVC::kAddImageName));
     EXPECT_EQ(screen->addButton()->currentImage(), kit::Image::named(MyFoliosVC::kAddImageName));
     EXPECT_TRUE(mark(MyFoliosVC::kPointRightIdentifier));
     EXPECT_LE(mark(MyFoliosVC::kPointRightIdentifier)->size().height, arrow.height());
