@@ -79,13 +79,16 @@ std::shared_ptr<kit::Image> noPictureImage() {
     c.beginPath();
     c.addEllipse({0, 0, side, side});
     c.fillPath();
+    // The shoulders run out at the disc's edge.
+    c.beginPath();
+    c.addEllipse({0, 0, side, side});
+    c.clipToPath();
     c.setFillColor({0.62, 0.63, 0.67, 1});
     c.beginPath();
-    c.addEllipse({side * 0.33, side * 0.18, side * 0.34, side * 0.34});
+    c.addEllipse({side * 0.33, side * 0.17, side * 0.34, side * 0.34});
     c.fillPath();
     c.beginPath();
-    c.addArc({side / 2, side * 0.93}, side * 0.34, std::numbers::pi, 2 * std::numbers::pi);
-    c.closePath();
+    c.addEllipse({side * 0.14, side * 0.58, side * 0.72, side * 0.72});
     c.fillPath();
     return bitmap.image();
   }();
@@ -658,6 +661,13 @@ void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
                                  ViewStyle style) {
   itemView->viewStyle = style;
   itemView->applyViewStyle();
+  // The switch's band continues the ground of the grid or the cards below it.
+  const auto& page = button == dazzoedViewStyleButton_ ? dazzoedContainer_ : folioContainer_;
+  const auto& ground = style == ViewStyle::collectionView
+                           ? std::static_pointer_cast<kit::View>(itemView->collectionView())
+                           : itemView->swipeContainer();
+  page->setBackgroundColor(ground && ground->backgroundColor() ? *ground->backgroundColor()
+                                                             : kit::Color::white());
   button->setImage(
       kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark" : "grid_dark"),
       kit::ControlState::normal);
