@@ -84,8 +84,8 @@ bool TextField::showsClearButton() const {
 
 Rect TextField::clearButtonRect() const {
   const Rect box = bounds();
-  return {box.maxX() - kClearButtonInset - kClearButtonSize,
-          box.midY() - kClearButtonSize / 2, kClearButtonSize, kClearButtonSize};
+  return {box.maxX() - kClearButtonInset - kClearButtonSize, box.midY() - kClearButtonSize / 2,
+          kClearButtonSize, kClearButtonSize};
 }
 
 Rect TextField::textRect() const {
@@ -99,9 +99,8 @@ bool TextField::clearButtonContains(Point point) const {
   if (!showsClearButton())
     return false;
   const Rect button = clearButtonRect();
-  return point.x >= button.minX() - kClearButtonSlop &&
-         point.x <= bounds().maxX() && point.y >= button.minY() - kClearButtonSlop &&
-         point.y <= button.maxY() + kClearButtonSlop;
+  return point.x >= button.minX() - kClearButtonSlop && point.x <= bounds().maxX() &&
+         point.y >= button.minY() - kClearButtonSlop && point.y <= button.maxY() + kClearButtonSlop;
 }
 
 void TextField::touchesBegan(const Touches& touches) {

@@ -332,9 +332,8 @@ void UserProfileVC::layoutForTabBarTop() {
   // The empty header's disc sits midway between the bar's buttons and the name, and gives way
   // as the header collapses.
   const double barBottom = statusBarHeight + 4 + kBarButtonHeight;
-  noPictureView_->setFrame({(kWidth - kNoPictureSize) / 2,
-                            (barBottom + base - kNoPictureSize) / 2, kNoPictureSize,
-                            kNoPictureSize});
+  noPictureView_->setFrame({(kWidth - kNoPictureSize) / 2, (barBottom + base - kNoPictureSize) / 2,
+                            kNoPictureSize, kNoPictureSize});
   const bool roomForDisc = base - barBottom >= kNoPictureSize + 2 * kNoPictureMargin;
   noPictureView_->setAlpha(roomForDisc ? 1 : 0);
   tabBarView_->setFrame({0, top, kWidth, kTabBarHeight});
@@ -667,7 +666,7 @@ void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
                            ? std::static_pointer_cast<kit::View>(itemView->collectionView())
                            : itemView->swipeContainer();
   page->setBackgroundColor(ground && ground->backgroundColor() ? *ground->backgroundColor()
-                                                             : kit::Color::white());
+                                                               : kit::Color::white());
   button->setImage(
       kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark" : "grid_dark"),
       kit::ControlState::normal);

@@ -157,32 +157,34 @@ TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
 // Without a picture the header shows a head-and-shoulders disc between the bar and the name,
 // touching neither, and not once the header has collapsed; with a picture, no disc.
 TEST_F(UserProfileVCTest, AHeaderWithoutAPictureShowsADiscClearOfTheNameAndBar) {
-  const auto shows = [&](const kit::View& v) {
-    return screen().exists(By::identifier(UserProfileVC::kNoPictureIdentifier)) &&
-           !v.isHidden() && v.alpha() > 0;
-  };
+  const auto shows = [&](const kit::View& v) { return !v.isHidden() && v.alpha() > 0; };
   for (const bool withPicture : {false, true}) {
     SCOPED_TRACE(withPicture);
     other->profileImageURL =
         withPicture ? std::optional<std::string>("https://pics.example/grace.jpg") : std::nullopt;
     open(other);
-    const auto disc = screen().find(
-        By::identifier(UserProfileVC::kNoPictureIdentifier).includingHidden());
+    const auto disc =
+        screen().find(By::identifier(UserProfileVC::kNoPictureIdentifier).includingHidden());
     ASSERT_TRUE(disc);
     EXPECT_EQ(shows(*disc), !withPicture);
     if (!withPicture) {
       const kit::Rect frame = support::ScreenDriver::frameInWindow(*disc);
-      for (const kit::View* neighbour :
-           {static_cast<const kit::View*>(profile->designerNameLabel().get()),
-            static_cast<const kit::View*>(profile->usernameLabel().get()),
-            static_cast<const kit::View*>(screen()
-                                              .find(By::identifier(
-                                                  UserProfileVC::kMenuButtonIdentifier))
-                                              .get())})
+      const std::shared_ptr<kit::View> neighbours[] = {
+          profile->designerNameLabel(), profile->usernameLabel(),
+          screen().find(By::identifier(UserProfileVC::kMenuButtonIdentifier))};
+      for (const auto& neighbour : neighbours)
         EXPECT_FALSE(frame.intersects(support::ScreenDriver::frameInWindow(*neighbour)));
-      profile->collapseHeader(true);
+      // The item cards collapse the header.
+      loadLists();
+      screen().tap(By::identifier("UserProfileVC.tab1"));
+      settle();
       clock().advance(1);
       settle();
+      screen().tap(*profile->dazzoedViewStyleButton());
+      settle();
+      clock().advance(1);
+      settle();
+      ASSERT_TRUE(profile->isHeaderCollapsed());
       EXPECT_FALSE(shows(*disc)) << "no room in the collapsed bar";
     }
     profile->dismiss(true);
@@ -350,8 +352,7 @@ TEST_F(UserProfileVCTest, TheStyleSwitchLiesOnNoPictureOfItsPage) {
       settle();
       const auto button =
           tab == 1 ? profile->dazzoedViewStyleButton() : profile->folioViewStyleButton();
-      const auto items =
-          tab == 1 ? profile->dazzoedDazzoableView() : profile->folioDazzoableView();
+      const auto items = tab == 1 ? profile->dazzoedDazzoableView() : profile->folioDazzoableView();
       ASSERT_TRUE(items);
       ASSERT_FALSE(button->isHidden());
       for (int style = 0; style < 2; ++style) {
