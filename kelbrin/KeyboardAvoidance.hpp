@@ -12,12 +12,15 @@ namespace kelbrin {
 class KeyboardAvoidance {
  public:
   // `field` (inside `view`) is the field being edited; with none, or with no keyboard frame in
-  // the notification, nothing moves.
+  // the notification, nothing moves. The move stops before `keepInWindow` (inside `view`, such
+  // as the screen's close button) would rise past the window's top, so that it stays whole and
+  // can be tapped; the margin gives way first.
   static void moveViewForKeyboard(kit::View& view,
                                   const kit::View* field,
                                   const kit::Notification& notification,
                                   double yOffset,
-                                  double duration);
+                                  double duration,
+                                  const kit::View* keepInWindow = nullptr);
 };
 
 }  // namespace kelbrin

@@ -1,12 +1,22 @@
 #include "platform/ui/TextField.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace kit {
+
+namespace {
+
+// The drawn disc, its gap to the field's right end, and how far a touch may miss it.
+constexpr double kClearButtonSize = 19;
+constexpr double kClearButtonInset = 6;
+constexpr double kClearButtonSlop = 8;
+
+}  // namespace
 
 TextField::TextField() = default;
 
@@ -56,8 +66,58 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
+bool TextField::showsClearButton() const {
+  if (text_.empty())
+    return false;
+  switch (clearButtonMode) {
+    case TextFieldViewMode::never:
+      return false;
+    case TextFieldViewMode::whileEditing:
+      return isEditing();
+    case TextFieldViewMode::unlessEditing:
+      return !isEditing();
+    case TextFieldViewMode::always:
+      return true;
+  }
+  return false;
+}
+
+Rect TextField::clearButtonRect() const {
+  const Rect box = bounds();
+  return {box.maxX() - kClearButtonInset - kClearButtonSize, box.midY() - kClearButtonSize / 2,
+          kClearButtonSize, kClearButtonSize};
+}
+
+Rect TextField::textRect() const {
+  Rect box = bounds();
+  if (showsClearButton())
+    box.size.width = std::max(0.0, clearButtonRect().minX() - kClearButtonInset - box.minX());
+  return box;
+}
+
+bool TextField::clearButtonContains(Point point) const {
+  if (!showsClearButton())
+    return false;
+  const Rect button = clearButtonRect();
+  return point.x >= button.minX() - kClearButtonSlop && point.x <= bounds().maxX() &&
+         point.y >= button.minY() - kClearButtonSlop && point.y <= button.maxY() + kClearButtonSlop;
+}
+
+void TextField::touchesBegan(const Touches& touches) {
+  clearTouch_ = isEnabled() && clearButtonContains(touches.front()->location(this));
+  Control::touchesBegan(touches);
+}
+
+void TextField::touchesEnded(const Touches& touches) {
+  clearTouch_ = clearTouch_ && clearButtonContains(touches.front()->location(this));
+  Control::touchesEnded(touches);
+}
+
 void TextField::didTapInside() {
-  becomeFirstResponder();
+  if (std::exchange(clearTouch_, false))
+    tapClearButton();
+  else
+    becomeFirstResponder();
 }
 
 bool TextField::edit(TextRange range, std::string_view replacement) {

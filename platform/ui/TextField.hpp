@@ -1,7 +1,9 @@
 #pragma once
 // A one-line editable text. A tap makes it the first responder (keyboard focus) after asking its
 // delegate; typing, deleting, the return key and the clear button go through the delegate and
-// send editing-changed only for the user's edits: text set by code sends nothing. Headless
+// send editing-changed only for the user's edits: text set by code sends nothing. The clear
+// button, a circled cross at the right end, shows while the field has text and `clearButtonMode`
+// allows it in the field's editing state; a tap on it clears instead of focusing. Headless
 // keyboard input comes from insertText/deleteBackward/pressReturn (tests type through the screen
 // driver, which calls them character by character).
 
@@ -40,6 +42,12 @@ class TextField : public Control, public TextInputTraits {
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   TextFieldViewMode clearButtonMode = TextFieldViewMode::never;
+  // Whether the clear button is shown now: the mode allows it and there is text to clear.
+  bool showsClearButton() const;
+  // Where the clear button is drawn, in the field's own coordinates (set whether shown or not).
+  Rect clearButtonRect() const;
+  // Where the text is laid: the bounds, less the clear button's end while it shows.
+  Rect textRect() const;
 
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -58,13 +66,16 @@ class TextField : public Control, public TextInputTraits {
   // The return key: asks the delegate, then sends editing-did-end-on-exit, which ends editing
   // when someone listens for it.
   void pressReturn();
-  // The clear button: asks the delegate, then empties the field (an edit by the user).
+  // The clear button: asks the delegate, then empties the field (an edit by the user). A tap on
+  // the shown button calls it.
   bool tapClearButton();
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool takesTextInput() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
+  void touchesBegan(const Touches& touches) override;
+  void touchesEnded(const Touches& touches) override;
 
   Size sizeThatFits(Size size) const override;
   std::string kindName() const override { return "TextField"; }
@@ -79,6 +90,9 @@ class TextField : public Control, public TextInputTraits {
   std::weak_ptr<TextFieldDelegate> delegate_;
   // Applies a user's edit after the delegate agreed.
   bool edit(TextRange range, std::string_view replacement);
+  // Whether `point` (in the field's coordinates) falls on the shown clear button; its target is
+  // wider than the drawn disc, as small a button as it is.
+  bool clearButtonContains(Point point) const;
 
   std::string text_;
   std::string placeholder_;
@@ -86,6 +100,8 @@ class TextField : public Control, public TextInputTraits {
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::natural;
   TextRange selection_;
+  // The touch being tracked went down, and then up, on the clear button.
+  bool clearTouch_ = false;
 };
 
 }  // namespace kit

@@ -109,8 +109,11 @@ void SignUpExtraInfoVC::loadView() {
   genderTextField_ = addRow(230, kGenderFieldIdentifier, "Gender", genderSeparator_);
   birthdayTextField_ = addRow(300, kBirthdayFieldIdentifier, "Birthday", birthdaySeparator_);
   blogURLTextField_ = addRow(370, kBlogURLFieldIdentifier, "Website", blogURLSeparator_);
-  for (const auto& field : {genderTextField_, birthdayTextField_, blogURLTextField_})
-    field->clearButtonMode = kit::TextFieldViewMode::whileEditing;
+  // Gender and birthday are chosen on wheels and never edited as text, so their clear buttons
+  // show whenever they hold something: a mistaken tap on either can be undone.
+  genderTextField_->clearButtonMode = kit::TextFieldViewMode::always;
+  birthdayTextField_->clearButtonMode = kit::TextFieldViewMode::always;
+  blogURLTextField_->clearButtonMode = kit::TextFieldViewMode::whileEditing;
   blogURLTextField_->keyboardType = kit::KeyboardType::url;
 
   skipDoneButton_ = std::make_shared<kit::Button>();

@@ -213,10 +213,8 @@ void SignUpVC::viewDidLoad() {
 
   AccountForms::styleDoneButton(*goButton_);
   goButton_->addTarget(self, &SignUpVC::goButtonTapped, kit::ControlEvent::touchUpInside);
-  for (const auto& sub : view()->subviews())
-    if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
-      std::static_pointer_cast<kit::Button>(sub)->addTarget(self, &SignUpVC::closeButtonTapped,
-                                                            kit::ControlEvent::touchUpInside);
+  if (const auto close = closeButton())
+    close->addTarget(self, &SignUpVC::closeButtonTapped, kit::ControlEvent::touchUpInside);
 
   for (const auto& field :
        {emailTextField_, usernameTextField_, passwordTextField_, confirmPasswordTextField_}) {
@@ -610,6 +608,13 @@ void SignUpVC::closeButtonTapped(kit::Button&) {
   dismiss(true);
 }
 
+std::shared_ptr<kit::Button> SignUpVC::closeButton() {
+  for (const auto& sub : view()->subviews())
+    if (sub->accessibilityIdentifier == kCloseButtonIdentifier)
+      return std::static_pointer_cast<kit::Button>(sub);
+  return nullptr;
+}
+
 // --- Keyboard ---
 
 void SignUpVC::keyboardWillShow(const kit::Notification& notification) {
@@ -619,8 +624,10 @@ void SignUpVC::keyboardWillShow(const kit::Notification& notification) {
   }
   if (!selectedTextField_)
     return;
+  // In the sign-in form's sheet the last fields would lift Close out of the window.
   kelbrin::KeyboardAvoidance::moveViewForKeyboard(*view(), selectedTextField_.get(), notification,
-                                                  kKeyboardOffset, kKeyboardDuration);
+                                                  kKeyboardOffset, kKeyboardDuration,
+                                                  closeButton().get());
 }
 
 void SignUpVC::keyboardWillHide(const kit::Notification& notification) {

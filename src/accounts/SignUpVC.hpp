@@ -129,6 +129,8 @@ class SignUpVC : public kit::ViewController,
                                        const std::string& replacementString) override;
   void keyboardWillShow(const kit::Notification& notification);
   void keyboardWillHide(const kit::Notification& notification);
+  // The laid-out Close, found by its identifier.
+  std::shared_ptr<kit::Button> closeButton();
   void didCheckUsername(const std::string& username, Availability availability) override;
   void didCheckEmail(const std::string& email, Availability availability) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/ImageResize.hpp"
@@ -11,9 +12,11 @@
 #include "kelbrin/Util.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Screen.hpp"
@@ -54,7 +57,49 @@ constexpr double kCollapseVelocity = 1.0;  // thousands of points per second
 constexpr double kExpandPullDistance = -10;
 constexpr double kLayoutDuration = 0.3;
 constexpr double kStyleButtonTrailing = 16;
+constexpr double kStyleButtonSize = 32;
+// The band at the top of each item page that holds its grid/cards switch, so the switch lies
+// on no picture.
+constexpr double kStyleBandHeight = 40;
 constexpr kit::Color kHeaderShade{0.0, 0.0, 0.0, 0.35};
+// The header's ground where no picture covers it.
+constexpr kit::Color kEmptyHeaderColor{0.30, 0.32, 0.38, 1};
+constexpr double kNoPictureSize = 104;
+// The least room between the bar's buttons and the name for the empty header's disc to show.
+constexpr double kNoPictureMargin = 12;
+constexpr double kBarButtonHeight = 40;
+
+// A light disc with a head and shoulders, as the app's other places without a person's picture.
+std::shared_ptr<kit::Image> noPictureImage() {
+  static const std::shared_ptr<kit::Image> image = [] {
+    const double side = kNoPictureSize;
+    kit::BitmapContext bitmap({side, side}, false, 2);
+    auto& c = bitmap.context();
+    c.setFillColor({0.86, 0.86, 0.88, 1});
+    c.beginPath();
+    c.addEllipse({0, 0, side, side});
+    c.fillPath();
+    // The shoulders run out at the disc's edge.
+    c.beginPath();
+    c.addEllipse({0, 0, side, side});
+    c.clipToPath();
+    c.setFillColor({0.62, 0.63, 0.67, 1});
+    c.beginPath();
+    c.addEllipse({side * 0.33, side * 0.17, side * 0.34, side * 0.34});
+    c.fillPath();
+    c.beginPath();
+    c.addEllipse({side * 0.14, side * 0.58, side * 0.72, side * 0.72});
+    c.fillPath();
+    return bitmap.image();
+  }();
+  return image;
+}
+
+// An item page's cards or grid: the page below its switch's band.
+kit::Rect itemViewFrame(const kit::View& page) {
+  const kit::Rect bounds = page.bounds();
+  return {0, kStyleBandHeight, bounds.width(), std::max(0.0, bounds.height() - kStyleBandHeight)};
+}
 
 kit::Size screenSize() {
   return kit::Screen::main().bounds().size;
@@ -131,12 +176,16 @@ void UserProfileVC::setUpHeader() {
   coverImageView_ = std::make_shared<kit::ImageView>();
   coverImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
   coverImageView_->setClipsToBounds(true);
-  coverImageView_->setBackgroundColor(kit::Color::darkGray());
+  coverImageView_->setBackgroundColor(kEmptyHeaderColor);
   root.addSubview(coverImageView_);
   headerShade_ = std::make_shared<kit::View>();
   headerShade_->setBackgroundColor(kHeaderShade);
   headerShade_->setUserInteractionEnabled(false);
   root.addSubview(headerShade_);
+  noPictureView_ = std::make_shared<kit::ImageView>(noPictureImage());
+  noPictureView_->accessibilityIdentifier = kNoPictureIdentifier;
+  noPictureView_->setUserInteractionEnabled(false);
+  root.addSubview(noPictureView_);
 
   profileImageButton_ = std::make_shared<kit::Button>();
   profileImageButton_->addTarget(self, &UserProfileVC::profileImageButtonTapped,
@@ -265,8 +314,8 @@ void UserProfileVC::layoutForTabBarTop() {
   const double collapsedTop = tabBarExpandTop + statusBarHeight;
   coverImageView_->setFrame({0, 0, kWidth, top});
   headerShade_->setFrame({0, 0, kWidth, top});
-  menuButton_->setFrame({8, statusBarHeight + 4, 60, 40});
-  editButton_->setFrame({kWidth - 68, statusBarHeight + 4, 60, 40});
+  menuButton_->setFrame({8, statusBarHeight + 4, 60, kBarButtonHeight});
+  editButton_->setFrame({kWidth - 68, statusBarHeight + 4, 60, kBarButtonHeight});
   hiddenProfileImageButton_->setFrame({70, statusBarHeight + 9, 36, 36});
   hiddenDesignerNameLabel_->setFrame({114, statusBarHeight + 9, 200, 36});
   // The expanded header's texts sit on the bottom of the picture and ride up with it.
@@ -280,10 +329,19 @@ void UserProfileVC::layoutForTabBarTop() {
   followersLabel_->setFrame({110, base + 82, 100, 16});
   followButton_->setFrame({kWidth - 136, base + 62, 116, 32});
   profileImageButton_->setFrame({0, 0, kWidth, top});
+  // The empty header's disc sits midway between the bar's buttons and the name, and gives way
+  // as the header collapses.
+  const double barBottom = statusBarHeight + 4 + kBarButtonHeight;
+  noPictureView_->setFrame({(kWidth - kNoPictureSize) / 2, (barBottom + base - kNoPictureSize) / 2,
+                            kNoPictureSize, kNoPictureSize});
+  const bool roomForDisc = base - barBottom >= kNoPictureSize + 2 * kNoPictureMargin;
+  noPictureView_->setAlpha(roomForDisc ? 1 : 0);
   tabBarView_->setFrame({0, top, kWidth, kTabBarHeight});
-  const double styleTrailing = editButton_->isHidden() ? kStyleButtonTrailing : 56;
-  dazzoedViewStyleButton_->setFrame({kWidth - styleTrailing - 32, top + kTabBarHeight + 8, 32, 32});
-  folioViewStyleButton_->setFrame({kWidth - 16 - 32, top + kTabBarHeight + 8, 32, 32});
+  for (const auto& button : {dazzoedViewStyleButton_, folioViewStyleButton_}) {
+    button->setFrame({kWidth - kStyleButtonTrailing - kStyleButtonSize,
+                      top + kTabBarHeight + (kStyleBandHeight - kStyleButtonSize) / 2,
+                      kStyleButtonSize, kStyleButtonSize});
+  }
   const double pagerTop = top + kTabBarHeight;
   const double height = std::max(0.0, view()->bounds().size.height - pagerTop);
   pageScrollView_->setFrame({0, pagerTop, kWidth, height});
@@ -295,9 +353,9 @@ void UserProfileVC::layoutForTabBarTop() {
   const double indicatorWidth = kWidth / 3;
   tabBarIndicator_->setFrame({tabBarIndicatorCenter_, kTabBarHeight - 2, indicatorWidth, 2});
   if (dazzoedDazzoableView_)
-    dazzoedDazzoableView_->setFrame(dazzoedContainer_->bounds());
+    dazzoedDazzoableView_->setFrame(itemViewFrame(*dazzoedContainer_));
   if (folioDazzoableView_)
-    folioDazzoableView_->setFrame(folioContainer_->bounds());
+    folioDazzoableView_->setFrame(itemViewFrame(*folioContainer_));
 }
 
 void UserProfileVC::viewDidLoad() {
@@ -369,7 +427,11 @@ void UserProfileVC::setUpInfoTable() {
 // The person's picture as the cover and in both picture buttons.
 void UserProfileVC::showProfilePicture() {
   profileImageButton_->setAlpha(0);
-  if (_user && _user->profileImageURL && !_user->profileImageURL->empty()) {
+  const bool hasPicture = _user && _user->profileImageURL && !_user->profileImageURL->empty();
+  noPictureView_->setHidden(hasPicture);
+  if (!hasPicture)
+    hiddenProfileImageButton_->setImage(noPictureImage(), kit::ControlState::normal);
+  if (hasPicture) {
     auto& cache = kit::ImageCache::shared();
     cache.setImage(coverImageView_, _user->profileImageURL);
     cache.setImage(profileImageButton_, kit::ControlState::normal, _user->profileImageURL);
@@ -598,6 +660,13 @@ void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
                                  ViewStyle style) {
   itemView->viewStyle = style;
   itemView->applyViewStyle();
+  // The switch's band continues the ground of the grid or the cards below it.
+  const auto& page = button == dazzoedViewStyleButton_ ? dazzoedContainer_ : folioContainer_;
+  const auto& ground = style == ViewStyle::collectionView
+                           ? std::static_pointer_cast<kit::View>(itemView->collectionView())
+                           : itemView->swipeContainer();
+  page->setBackgroundColor(ground && ground->backgroundColor() ? *ground->backgroundColor()
+                                                               : kit::Color::white());
   button->setImage(
       kit::Image::named(style == ViewStyle::collectionView ? "icon_stack_dark" : "grid_dark"),
       kit::ControlState::normal);
@@ -606,7 +675,8 @@ void UserProfileVC::setViewStyle(const std::shared_ptr<DazzoableView>& itemView,
 void UserProfileVC::buildDazzoedView() {
   if (dazzoedDazzoableView_)
     return;
-  auto itemView = DazzoableView::fromNib(dazzoedItems, std::nullopt, dazzoedContainer_->bounds());
+  auto itemView =
+      DazzoableView::fromNib(dazzoedItems, std::nullopt, itemViewFrame(*dazzoedContainer_));
   itemView->numberOfTitleLabel = 2;
   dazzoedDazzoableView_ = itemView;
   setViewStyle(itemView, dazzoedViewStyleButton_, ViewStyle::collectionView);
@@ -621,7 +691,8 @@ void UserProfileVC::buildFolioView() {
     return;
   if (folioViewItems_.empty())
     folioViewItems_ = clothItems;
-  auto itemView = DazzoableView::fromNib(folioViewItems_, std::nullopt, folioContainer_->bounds());
+  auto itemView =
+      DazzoableView::fromNib(folioViewItems_, std::nullopt, itemViewFrame(*folioContainer_));
   itemView->numberOfTitleLabel = 1;
   folioDazzoableView_ = itemView;
   setViewStyle(itemView, folioViewStyleButton_, ViewStyle::collectionView);
@@ -849,7 +920,8 @@ kit::MediaPickerConfiguration UserProfileVC::pictureConfiguration() {
 void UserProfileVC::showPicture(const std::shared_ptr<kit::Image>& image) {
   coverImageView_->setImage(image);
   profileImageButton_->setImage(image, kit::ControlState::normal);
-  hiddenProfileImageButton_->setImage(image, kit::ControlState::normal);
+  hiddenProfileImageButton_->setImage(image ? image : noPictureImage(), kit::ControlState::normal);
+  noPictureView_->setHidden(image != nullptr);
 }
 
 void UserProfileVC::didPickProfileImage(const std::shared_ptr<kit::Image>& photo) {

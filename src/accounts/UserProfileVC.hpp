@@ -51,6 +51,8 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kEditButtonIdentifier[] = "UserProfileVC.edit";
   static constexpr char kFollowButtonIdentifier[] = "UserProfileVC.follow";
   static constexpr char kNameIdentifier[] = "UserProfileVC.name";
+  // The head-and-shoulders disc the header shows for a person without a picture.
+  static constexpr char kNoPictureIdentifier[] = "UserProfileVC.noPicture";
   static constexpr char kUsernameIdentifier[] = "UserProfileVC.username";
   static constexpr char kPostCountIdentifier[] = "UserProfileVC.postCount";
   static constexpr char kFollowerCountIdentifier[] = "UserProfileVC.followerCount";
@@ -204,6 +206,7 @@ class UserProfileVC : public kit::ViewController,
   void changeProfileImage();
   // Takes what the editor saved when this screen shows the same person through another record.
   void takeSavedProfile(const User& saved);
+  // Shows `image` as the profile picture in the header; none shows the header's empty look.
   void showPicture(const std::shared_ptr<kit::Image>& image);
   // Whether a count tap ended on the text of its label, for a shown user.
   bool tapHitsText(kit::TapGestureRecognizer& recognizer) const;
@@ -216,6 +219,7 @@ class UserProfileVC : public kit::ViewController,
 
   std::shared_ptr<kit::ImageView> coverImageView_;
   std::shared_ptr<kit::View> headerShade_;
+  std::shared_ptr<kit::ImageView> noPictureView_;
   std::shared_ptr<kit::Button> menuButton_;
   std::shared_ptr<kit::Button> editButton_;
   std::shared_ptr<kit::Button> profileImageButton_;

@@ -49,6 +49,13 @@ class SignUpExtraInfoVCTest : public support::ScreenTestEnvironment<support::Api
     return {frame.minX() + frame.width() / columns * (column + 0.5),
             frame.midY() + below * kit::PickerView::kRowHeight};
   }
+  // A click on the middle of a field's clear button.
+  void clickClearButton(const kit::TextField& field) {
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(field);
+    const kit::Rect button = field.clearButtonRect();
+    screen().tapAt({frame.minX() + button.midX(), frame.minY() + button.midY()});
+    settle();
+  }
   void settlePickers() {
     screen().wait(kit::PickerView::kWheelPause + kit::PickerView::kLongestSettle);
     settle();
@@ -89,11 +96,24 @@ TEST_F(SignUpExtraInfoVCTest, TappingTheRowsFillsThemFromThePickers) {
   settlePickers();
   EXPECT_EQ(extras->genderTextField()->text(), "Other");
 
-  // The clear buttons empty the picker rows; with all empty the button says SKIP again.
-  extras->textFieldShouldClear(*extras->birthdayTextField());
-  extras->textFieldShouldClear(*extras->genderTextField());
+  // The clear buttons empty the picker rows without filling them again from the wheels; with
+  // all empty the button says SKIP again.
+  clickClearButton(*extras->genderTextField());
+  EXPECT_EQ(extras->genderTextField()->text(), "");
+  EXPECT_EQ(buttonTitle(), "DONE") << "the birthday is still there";
+  clickClearButton(*extras->birthdayTextField());
   EXPECT_EQ(extras->birthdayTextField()->text(), "");
   EXPECT_FALSE(extras->birthday());
+  EXPECT_EQ(buttonTitle(), "SKIP");
+  EXPECT_FALSE(extras->genderTextField()->showsClearButton()) << "nothing left to clear";
+
+  // The web address's button shows while it is edited and clears it as typed text.
+  tapField(SignUpExtraInfoVC::kBlogURLFieldIdentifier);
+  screen().type(*extras->blogURLTextField(), "ada.example");
+  settle();
+  EXPECT_EQ(buttonTitle(), "DONE");
+  clickClearButton(*extras->blogURLTextField());
+  EXPECT_EQ(extras->blogURLTextField()->text(), "");
   EXPECT_EQ(buttonTitle(), "SKIP");
 }
 

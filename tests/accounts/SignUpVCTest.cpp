@@ -387,6 +387,7 @@ TEST_F(SignUpVCTest, ClosingSignsOutOfTheProvidersAndForgetsThePasswords) {
   EXPECT_EQ(form->passwordTextField()->text(), "");
 }
 
+// The lift shows the field being edited and stops before Close would leave the window.
 TEST_F(SignUpVCTest, TheFieldBeingEditedStaysAboveTheKeyboardInTheSheetOfTheSignInForm) {
   window().setRootViewController(std::make_shared<tavlin::LoginVC>());
   settle();
@@ -405,10 +406,19 @@ TEST_F(SignUpVCTest, TheFieldBeingEditedStaysAboveTheKeyboardInTheSheetOfTheSign
     const auto frame = support::ScreenDriver::frameInWindow(*screen().find(By::identifier(field)));
     EXPECT_LE(frame.maxY(), kit::Keyboard::shownFrame().minY());
     EXPECT_GE(frame.minY(), 0);
+    const auto close = support::ScreenDriver::frameInWindow(
+        *screen().find(By::identifier(SignUpVC::kCloseButtonIdentifier)));
+    EXPECT_GE(close.minY(), 0) << "Close is whole in the window";
   }
   form->view()->endEditing(true);
   settle();
   EXPECT_EQ(form->view()->transform().ty, 0) << "the form is back in its place";
+
+  screen().tap(By::identifier(SignUpVC::kConfirmPasswordFieldIdentifier));
+  settle();
+  screen().tap(By::identifier(SignUpVC::kCloseButtonIdentifier));
+  settle();
+  EXPECT_FALSE(form->presentingViewController()) << "Close works with the keyboard up";
 }
 
 TEST_F(SignUpVCTest, AReplyAfterTheScreenIsGoneOnlyHidesTheOverlay) {

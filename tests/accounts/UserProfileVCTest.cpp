@@ -154,6 +154,44 @@ TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
   EXPECT_TRUE(other->isFollowing);
 }
 
+// Without a picture the header shows a head-and-shoulders disc between the bar and the name,
+// touching neither, and not once the header has collapsed; with a picture, no disc.
+TEST_F(UserProfileVCTest, AHeaderWithoutAPictureShowsADiscClearOfTheNameAndBar) {
+  const auto shows = [&](const kit::View& v) { return !v.isHidden() && v.alpha() > 0; };
+  for (const bool withPicture : {false, true}) {
+    SCOPED_TRACE(withPicture);
+    other->profileImageURL =
+        withPicture ? std::optional<std::string>("https://pics.example/grace.jpg") : std::nullopt;
+    open(other);
+    const auto disc =
+        screen().find(By::identifier(UserProfileVC::kNoPictureIdentifier).includingHidden());
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(shows(*disc), !withPicture);
+    if (!withPicture) {
+      const kit::Rect frame = support::ScreenDriver::frameInWindow(*disc);
+      const std::shared_ptr<kit::View> neighbours[] = {
+          profile->designerNameLabel(), profile->usernameLabel(),
+          screen().find(By::identifier(UserProfileVC::kMenuButtonIdentifier))};
+      for (const auto& neighbour : neighbours)
+        EXPECT_FALSE(frame.intersects(support::ScreenDriver::frameInWindow(*neighbour)));
+      // The item cards collapse the header.
+      loadLists();
+      screen().tap(By::identifier("UserProfileVC.tab1"));
+      settle();
+      clock().advance(1);
+      settle();
+      screen().tap(*profile->dazzoedViewStyleButton());
+      settle();
+      clock().advance(1);
+      settle();
+      ASSERT_TRUE(profile->isHeaderCollapsed());
+      EXPECT_FALSE(shows(*disc)) << "no room in the collapsed bar";
+    }
+    profile->dismiss(true);
+    settle();
+  }
+}
+
 TEST_F(UserProfileVCTest, ASecondFollowTapWhileTheFirstIsOnItsWaySendsNothing) {
   HeldReply reply(json{{"status", "success"}, {"message", "You added grace"}});
   server().reply("/apis/addRemoveFollowerUser", reply.handler());
@@ -281,6 +319,59 @@ TEST_F(UserProfileVCTest, CardsCollapseTheHeaderAndAPullExpandsIt) {
   EXPECT_EQ(profile->tabBarView()->frame().origin.y, 355.0);
 }
 
+// Each item page's grid/cards switch lies on none of the page's pictures, in either style, on
+// one's own profile and on another's.
+TEST_F(UserProfileVCTest, TheStyleSwitchLiesOnNoPictureOfItsPage) {
+  server().reply("/apis/getFavoriteItems",
+                 json{{"data", {profileItem("f1", "Scarf"), profileItem("f2", "Belt")}}});
+  // The frames in the window of the shown picture views under `view`.
+  const auto pictures = [](const kit::View& view) {
+    std::vector<kit::Rect> found;
+    const auto walk = [&found](const auto& self, const kit::View& v) -> void {
+      if (v.isHidden() || v.alpha() == 0)
+        return;
+      if (dynamic_cast<const kit::ImageView*>(&v))
+        found.push_back(support::ScreenDriver::frameInWindow(v));
+      for (const auto& sub : v.subviews())
+        self(self, *sub);
+    };
+    walk(walk, view);
+    return found;
+  };
+  for (const auto& person : {me, other}) {
+    SCOPED_TRACE(person->id);
+    open(person);
+    loadLists();
+    waitFor([&] { return profile->clothItems.size() == 2; });
+    settle();
+    for (int tab : {1, 2}) {
+      SCOPED_TRACE(tab);
+      screen().tap(By::identifier("UserProfileVC.tab" + std::to_string(tab)));
+      settle();
+      clock().advance(1);
+      settle();
+      const auto button =
+          tab == 1 ? profile->dazzoedViewStyleButton() : profile->folioViewStyleButton();
+      const auto items = tab == 1 ? profile->dazzoedDazzoableView() : profile->folioDazzoableView();
+      ASSERT_TRUE(items);
+      ASSERT_FALSE(button->isHidden());
+      for (int style = 0; style < 2; ++style) {
+        const kit::Rect switchFrame = support::ScreenDriver::frameInWindow(*button);
+        const auto shown = pictures(*items);
+        EXPECT_FALSE(shown.empty());
+        for (const kit::Rect& picture : shown)
+          EXPECT_FALSE(picture.intersects(switchFrame)) << "style " << style;
+        screen().tap(*button);
+        settle();
+        clock().advance(1);
+        settle();
+      }
+    }
+    profile->dismiss(true);
+    settle();
+  }
+}
+
 TEST_F(UserProfileVCTest, TheFollowerCountOpensTheFollowersOnlyFromItsText) {
   auto navigation =
       std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
@@ -376,6 +467,10 @@ TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhen
     server().reply("/apis/updateProfilePic", c.reply);
     me->profileImageURL.reset();
     open(nullptr);
+    const auto disc =
+        screen().find(By::identifier(UserProfileVC::kNoPictureIdentifier).includingHidden());
+    ASSERT_TRUE(disc);
+    EXPECT_FALSE(disc->isHidden()) << "no picture yet";
     const auto before = server().requestCount();
     auto picker = openPicker();
     ASSERT_TRUE(picker);
@@ -413,9 +508,11 @@ TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhen
       ASSERT_TRUE(tavlin::loadCurrentUser());
       EXPECT_EQ(tavlin::loadCurrentUser()->profileImageURL, "https://pics.example/new.jpg");
       EXPECT_TRUE(profile->shownPicture());
+      EXPECT_TRUE(disc->isHidden()) << "the picture took the empty header's place";
     } else {
       EXPECT_FALSE(me->profileImageURL);
       EXPECT_FALSE(profile->shownPicture()) << "the refused picture is not kept";
+      EXPECT_FALSE(disc->isHidden()) << "the empty header is back";
     }
     profile->dismiss(false);
     settle();

@@ -302,6 +302,15 @@ TEST_F(UIHelpersTest, TheKeyboardMovesTheViewJustEnoughForTheField) {
   kelbrin::KeyboardAvoidance::moveViewForKeyboard(*root->view(), high.get(), shown, 32, 0.3);
   kelbrin::KeyboardAvoidance::moveViewForKeyboard(*root->view(), nullptr, shown, 32, 0.3);
   EXPECT_EQ(root->view()->transform(), kit::AffineTransform::identity());
+
+  // A view to keep in the window stops the move at the window's top, announced once or again.
+  auto close = std::make_shared<kit::View>(Rect(12, 150, 60, 44));
+  root->view()->addSubview(close);
+  for (int announced = 0; announced < 2; ++announced) {
+    kelbrin::KeyboardAvoidance::moveViewForKeyboard(*root->view(), field.get(), shown, 32, 0.3,
+                                                    close.get());
+    EXPECT_EQ(root->view()->transform(), kit::AffineTransform::translation(0, -150));
+  }
 }
 
 class DisposedScreen : public kit::ViewController, private kelbrin::DisposeLog<DisposedScreen> {};

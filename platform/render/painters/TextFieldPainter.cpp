@@ -1,8 +1,10 @@
 // Text fields: their text (dotted when secure) or placeholder on one line, and while edited the
 // caret or selection, the text scrolled so that the caret stays in view. The caret does not
-// blink: an edited field paints from its text and selection alone.
+// blink: an edited field paints from its text and selection alone. The clear button, while it
+// shows, is a grey disc with a white cross at the right end, and the text keeps clear of it.
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 
 #include "platform/render/TextPainter.hpp"
@@ -15,6 +17,29 @@ namespace kit {
 namespace {
 
 constexpr Color kPlaceholderColor{0.78, 0.78, 0.80, 1};
+constexpr Color kClearButtonColor{0.70, 0.70, 0.73, 1};
+// The cross's half-arm, as a share of the disc's radius, and its stroke.
+constexpr double kClearCrossReach = 0.42;
+constexpr double kClearCrossWidth = 1.6;
+
+void paintClearButton(cairo_t* cr, const Rect& disc) {
+  const double radius = disc.width() / 2;
+  const double arm = radius * kClearCrossReach;
+  cairo_save(cr);
+  setPainterColor(cr, kClearButtonColor);
+  cairo_new_path(cr);
+  cairo_arc(cr, disc.midX(), disc.midY(), radius, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
+  setPainterColor(cr, Color::white());
+  cairo_set_line_width(cr, kClearCrossWidth);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, disc.midX() - arm, disc.midY() - arm);
+  cairo_line_to(cr, disc.midX() + arm, disc.midY() + arm);
+  cairo_move_to(cr, disc.midX() + arm, disc.midY() - arm);
+  cairo_line_to(cr, disc.midX() - arm, disc.midY() + arm);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
 
 std::string secured(std::string_view text) {
   std::string out;
@@ -38,12 +63,13 @@ class TextFieldPainter final : public PainterOf<TextField> {
     f.add(field.textColor());
     f.add(static_cast<int>(field.textAlignment()));
     addEditingState(f, field.isEditing(), field.selectedRange(), field.tintColor());
+    f.add(field.showsClearButton());
   }
 
   // Its text is cut to its bounds (below), also when it paints beyond them.
 
   void paintContent(cairo_t* cr, TextField& field, double) const override {
-    const Rect box = field.bounds();
+    const Rect box = field.textRect();
     const bool empty = field.text().empty();
     const std::string shown = field.isSecureTextEntry ? secured(field.text()) : field.text();
     TextRequest request;
@@ -87,6 +113,8 @@ class TextFieldPainter final : public PainterOf<TextField> {
       cairo_fill(cr);
     }
     cairo_restore(cr);
+    if (field.showsClearButton())
+      paintClearButton(cr, field.clearButtonRect());
   }
 };
 

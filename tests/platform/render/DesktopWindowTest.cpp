@@ -170,6 +170,7 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   EXPECT_EQ(screen->taps, 1);
   EXPECT_EQ(screen->label->text(), "Added 1");
 
+  screen->field->clearButtonMode = kit::TextFieldViewMode::whileEditing;
   click(centre(*screen->field));
   ASSERT_TRUE(screen->field->isFirstResponder());
   EXPECT_TRUE(kit::Keyboard::isVisible());
@@ -205,6 +206,13 @@ TEST_F(DesktopWindowTest, APersonClicksTypesScrollsAndSeesWhatTheRendererPaints)
   const kit::Surface painted = kit::Renderer(2).render(*window);
   const auto result = rendertest::compareWithin(shown, painted, "desktop-window", 2);
   EXPECT_TRUE(result.matches) << result.message;
+
+  // A click on the field's clear button empties it and leaves it edited.
+  ASSERT_TRUE(screen->field->showsClearButton());
+  const kit::Rect button = screen->field->clearButtonRect();
+  click(screen->field->convertRectTo(button, nullptr).center());
+  EXPECT_EQ(screen->field->text(), "");
+  EXPECT_TRUE(screen->field->isFirstResponder());
 }
 
 // Sizes on a wheel; what the person settled on, in order.

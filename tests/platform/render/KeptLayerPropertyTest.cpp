@@ -457,6 +457,8 @@ void keptLayerTextFieldChanges(KeptLayerPropertyTest&) {
          s.edited->setSelectedRange({0, 4});
        }},
       {"the caret's tint", [](S& s) { s.edited->setTintColor(kKeptLayerRed); }},
+      {"clear button shown",
+       [](S& s) { s.field->clearButtonMode = kit::TextFieldViewMode::always; }},
   });
 }
 

@@ -420,6 +420,28 @@ TEST_F(RendererTest, AFieldsPlaceholderEndsInAnEllipsisWhenItDoesNotFit) {
   }
 }
 
+// A shown clear button is a grey disc crossed in white at the field's end, and the text stops
+// short of it instead of running beneath.
+TEST_F(RendererTest, AFieldsClearButtonIsACrossedDiscThatTheTextStopsShortOf) {
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 36));
+  root->setBackgroundColor(Color::white());
+  auto field = std::make_shared<kit::TextField>(root->bounds());
+  field->setText(std::string(40, 'W'));
+  field->setTextColor(Color::black());
+  field->clearButtonMode = kit::TextFieldViewMode::always;
+  root->addSubview(field);
+  const Rect disc = field->clearButtonRect();
+  const Rect text = field->textRect();
+  ASSERT_LT(text.maxX(), disc.minX());
+  const kit::Surface s = kit::Renderer(2).render(*root);
+  const auto at = [&s](double x, double y) { return s.pixel(int(x * 2), int(y * 2)); };
+  const Color grey{0.70, 0.70, 0.73, 1};
+  EXPECT_TRUE(near(at(disc.midX(), disc.midY()), Color::white())) << "the cross";
+  EXPECT_TRUE(near(at(disc.midX(), disc.maxY() - 2), grey)) << "the disc";
+  for (double x = text.maxX() + 0.5; x < disc.minX(); x += 0.5)
+    EXPECT_TRUE(near(at(x, disc.midY()), Color::white())) << x;
+}
+
 // The measure breaks lines where painting breaks them and finds the character under a point.
 TEST_F(RendererTest, MeasuredLayoutMatchesThePaintedLines) {
   const kit::Font font = kit::Font::systemFont(16);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.hpp"
@@ -40,12 +42,13 @@ class FieldRecorder : public kit::TextFieldDelegate {
   }
   bool textFieldShouldClear(TextField&) override {
     log.push_back("should clear");
-    return true;
+    return allowClear;
   }
   std::vector<std::string> log;
   bool allowBegin = true;
   bool allowEnd = true;
   bool allowReturn = true;
+  bool allowClear = true;
   std::string refuse = "#";
 };
 
@@ -156,6 +159,64 @@ TEST_F(TextInputTest, ReturnKeyAndClearButton) {
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(recorder->log, (std::vector<std::string>{"should clear", "should begin", "did begin",
                                                      "editing changed: "}));
+}
+
+// The clear button shows per mode while there is text, takes its end of the field from the text,
+// and a click on it (not on the text beside it) clears through the delegate.
+TEST_F(TextInputTest, TheClearButtonShowsPerModeAndAClickOnItClears) {
+  using Mode = kit::TextFieldViewMode;
+  struct Case {
+    Mode mode;
+    bool shownIdle;
+    bool shownEditing;
+  };
+  for (const Case& c : {Case{Mode::never, false, false}, Case{Mode::whileEditing, false, true},
+                        Case{Mode::unlessEditing, true, false}, Case{Mode::always, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    field->clearButtonMode = c.mode;
+    field->setText("");
+    EXPECT_FALSE(field->showsClearButton()) << "nothing to clear";
+    field->setText("hi");
+    EXPECT_EQ(field->showsClearButton(), c.shownIdle);
+    EXPECT_EQ(field->textRect().width() < field->bounds().width(), c.shownIdle);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_EQ(field->showsClearButton(), c.shownEditing);
+    ASSERT_TRUE(field->resignFirstResponder());
+  }
+
+  support::ScreenDriver driver(window);
+  const Rect frame = support::ScreenDriver::frameInWindow(*field);
+  const Rect button = field->clearButtonRect();
+  const kit::Point onButton{frame.minX() + button.midX(), frame.minY() + button.midY()};
+  EXPECT_LT(button.maxX(), field->bounds().maxX());
+  field->clearButtonMode = Mode::unlessEditing;
+
+  // Refused: the text stays and the field does not begin editing.
+  recorder->allowClear = false;
+  recorder->log.clear();
+  driver.tapAt(onButton);
+  EXPECT_EQ(field->text(), "hi");
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(recorder->log, std::vector<std::string>{"should clear"});
+
+  recorder->allowClear = true;
+  recorder->log.clear();
+  driver.tapAt(onButton);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should clear", "should begin", "did begin",
+                                                     "editing changed: "}));
+  ASSERT_TRUE(field->resignFirstResponder());
+
+  // A click on the text beside the button edits, and the button's place is empty text while
+  // it is hidden.
+  field->setText("hi");
+  recorder->log.clear();
+  driver.tapAt({frame.minX() + 20, frame.midY()});
+  EXPECT_EQ(field->text(), "hi");
+  EXPECT_TRUE(field->isFirstResponder());
+  driver.tapAt(onButton);
+  EXPECT_EQ(field->text(), "hi") << "unlessEditing hides the button while editing";
+  EXPECT_EQ(std::count(recorder->log.begin(), recorder->log.end(), "should clear"), 0);
 }
 
 TEST_F(TextInputTest, TappingAFieldInsideATappableViewFocusesIt) {
