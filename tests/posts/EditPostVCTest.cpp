@@ -522,4 +522,57 @@ TEST_F(EditPostVCTest, ALookbookPostShowsTheLookbooksPreviewWithItsTextsAndNoHea
   EXPECT_EQ(preview->frame().size.width, editor->mediaHeight());
 }
 
+// The lookbook route: no place is offered, since a lookbook post is stored without one; the
+// stored post joins the feed, and its row tells its age as of each time the feed comes back.
+TEST_F(EditPostVCTest, ALookbookPostOffersNoPlaceAndItsRowAgesInTheFeed) {
+  signIn("u-5", "mira");
+  tavlin::registerPostsScreens();
+  server().reply("/apis/getFeed", json{{"status", "success"}, {"data", json::array()}});
+  auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+  settle();
+  auto look = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  settle();
+  EXPECT_FALSE(screen().exists(By::identifier(EditPostVC::kLocationIdentifier)));
+  EXPECT_FALSE(screen().exists(By::text(EditPostVC::kAddLocationText)));
+
+  // The service stores the post at the time the app sends.
+  server().reply("/apis/postFolio", [](const Request& request) {
+    const auto sent = json::parse(request.body);
+    return Reply::json({{"status", "success"},
+                        {"data",
+                         {{"UserPost",
+                           {{"post_id", "p-9"},
+                            {"post_type", "2"},
+                            {"post_title", sent["title"]},
+                            {"timestamp", sent["timestamp"]}}}}}});
+  });
+  typeCaption(*editor, "Layers today");
+  screen().tap(By::identifier(EditPostVC::kPostIdentifier));
+  waitFor([&] { return feed->posts().size() == 1; });
+  settle();
+  if (driver().topMostPresented() == stack)
+    stack->dismiss(true);
+  settle();
+  const auto request = server().requests().back();
+  EXPECT_FALSE(json::parse(request.body).contains("location"));
+  const auto age = [&] {
+    auto row = std::dynamic_pointer_cast<tavlin::PostTableCell>(
+        feed->feedTableView()->cellForRow({0, 0}));
+    return row ? row->timestampLabel()->text() : "<no row>";
+  };
+  EXPECT_EQ(age(), "just now");
+
+  clock().advance(2 * 3600);
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  EXPECT_EQ(age(), "2 hours ago");
+}
+
 }  // namespace
+
