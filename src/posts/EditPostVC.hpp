@@ -107,6 +107,9 @@ class EditPostVC : public kit::ViewController,
     return locationRemoveButton_;
   }
   const std::shared_ptr<kit::Button>& shareButton() const { return shareButton_; }
+  const std::shared_ptr<kit::ImageView>& locationIndicatorIcon() const {
+    return locationIndicatorIcon_;
+  }
   const std::shared_ptr<kit::Label>& tapToTagLabel() const { return tapToTagLabel_; }
   const std::shared_ptr<kit::View>& keyboardShownOverlay() const { return keyboardShownOverlay_; }
   const std::shared_ptr<ImageSlideView>& imageSlideView() const { return imageSlideView_; }

@@ -17,6 +17,7 @@
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
@@ -25,6 +26,7 @@
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsAssets.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
@@ -572,6 +574,53 @@ TEST_F(EditPostVCTest, ALookbookPostOffersNoPlaceAndItsRowAgesInTheFeed) {
   driver().goBack();
   settle();
   EXPECT_EQ(age(), "2 hours ago");
+}
+
+// The routes, the place pin and the share mark are pictures; the composers' bar actions and the
+// routes take the app's accent.
+TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
+  signIn();
+  tavlin::registerPostsAssets();
+  tavlin::accentColor = kit::Color{0.7, 0.2, 0.35, 1};
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  for (const auto& [identifier, picture] :
+       {std::pair{NewPostVC::kPhotoButtonIdentifier, NewPostVC::kPhotoIconName},
+        std::pair{NewPostVC::kVideoButtonIdentifier, NewPostVC::kVideoIconName},
+        std::pair{NewPostVC::kFolioButtonIdentifier, NewPostVC::kFolioIconName}}) {
+    auto button = screen().find<kit::Button>(By::identifier(identifier));
+    ASSERT_TRUE(button) << identifier;
+    ASSERT_TRUE(kit::Image::isRegistered(picture)) << picture;
+    EXPECT_EQ(button->currentImage(), kit::Image::named(picture)) << identifier;
+    EXPECT_EQ(button->currentImage()->renderingMode(),
+              kit::Image::RenderingMode::alwaysTemplate);
+    EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "") << identifier;
+    EXPECT_EQ(button->tintColor(), tavlin::accentColor) << identifier;
+  }
+
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  auto bar = editor->navigationController()->navigationBar();
+  ASSERT_TRUE(bar->rightView());
+  EXPECT_EQ(bar->rightView()->tintColor(), tavlin::accentColor) << "Post";
+  ASSERT_FALSE(bar->backButton()->isHidden());
+  EXPECT_EQ(bar->backButton()->tintColor(), tavlin::accentColor) << "back to the library";
+  auto share = screen().find<kit::Button>(By::identifier(EditPostVC::kShareIdentifier));
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->currentImage(), kit::Image::named(tavlin::PostTableCell::kShareIconName));
+  EXPECT_EQ(share->title(kit::ControlState::normal).value_or(""), "Share");
+  EXPECT_EQ(editor->locationIndicatorIcon()->image(),
+            kit::Image::named(EditPostVC::kLocationIconName));
+
+  // The lookbook route's own bar.
+  auto look = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto post = screen().find<kit::Button>(By::identifier(EditPostVC::kPostIdentifier));
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->titleColor(kit::ControlState::normal), tavlin::accentColor);
 }
 
 }  // namespace
