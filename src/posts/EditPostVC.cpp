@@ -126,7 +126,7 @@ void EditPostVC::buildViews() {
   bottomView_ = std::make_shared<kit::View>();
   shareButton_ = std::make_shared<kit::Button>();
   shareButton_->setImage(kit::Image::named(PostTableCell::kShareIconName),
-                        kit::ControlState::normal);
+                         kit::ControlState::normal);
   shareButton_->setTitle("Share", kit::ControlState::normal);
   shareButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   shareButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));

@@ -216,8 +216,7 @@ void MyVrellVC::startFeed() {
 void MyVrellVC::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   observers_.push_back(center.addObserver(
-      NotificationName::didDeleteFolioItem, nullptr,
-      [this](const kit::Notification& notification) {
+      NotificationName::didDeleteFolioItem, nullptr, [this](const kit::Notification& notification) {
         for (const auto& postID : PostList::postsOfDeletedLookbook(posts_, notification))
           removeFeedPost(postID);
       }));

@@ -23,8 +23,7 @@ std::vector<std::string> PostList::postsOfDeletedLookbook(
   if (!lookbook || lookbook->id.empty())
     return found;
   for (const auto& post : posts)
-    if (post && post->postType == PostType::folio && post->folio &&
-        post->folio->id == lookbook->id)
+    if (post && post->postType == PostType::folio && post->folio && post->folio->id == lookbook->id)
       found.push_back(post->id);
   return found;
 }

@@ -563,8 +563,8 @@ TEST_F(EditPostVCTest, ALookbookPostOffersNoPlaceAndItsRowAgesInTheFeed) {
   const auto request = server().requests().back();
   EXPECT_FALSE(json::parse(request.body).contains("location"));
   const auto age = [&] {
-    auto row = std::dynamic_pointer_cast<tavlin::PostTableCell>(
-        feed->feedTableView()->cellForRow({0, 0}));
+    auto row =
+        std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->feedTableView()->cellForRow({0, 0}));
     return row ? row->timestampLabel()->text() : "<no row>";
   };
   EXPECT_EQ(age(), "just now");
@@ -592,8 +592,7 @@ TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
     ASSERT_TRUE(button) << identifier;
     ASSERT_TRUE(kit::Image::isRegistered(picture)) << picture;
     EXPECT_EQ(button->currentImage(), kit::Image::named(picture)) << identifier;
-    EXPECT_EQ(button->currentImage()->renderingMode(),
-              kit::Image::RenderingMode::alwaysTemplate);
+    EXPECT_EQ(button->currentImage()->renderingMode(), kit::Image::RenderingMode::alwaysTemplate);
     EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "") << identifier;
     EXPECT_EQ(button->tintColor(), tavlin::accentColor) << identifier;
   }
@@ -624,4 +623,3 @@ TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
 }
 
 }  // namespace
-

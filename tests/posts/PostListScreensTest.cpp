@@ -7,8 +7,8 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
-#include "src/model/NotificationNames.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
 #include "src/posts/HashtagPostVC.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostTableCell.hpp"
@@ -356,9 +356,9 @@ TEST_F(PostListScreensTest, ADeletedPostLeavesEveryListAndRepliesAfterTheListIsG
 TEST_F(PostListScreensTest, APostOfADeletedLookbookLeavesEveryListAndNoneShowsWithoutOne) {
   signIn();
   tavlin::registerPostsScreens();
-  json page = json::array({postListScreenPost("p0", 300), postListScreenLookbook("look", 200, "f-1"),
-                           postListScreenEmptyLookbook("gone", 100),
-                           postListScreenLookbook("other", 50, "f-2")});
+  json page = json::array(
+      {postListScreenPost("p0", 300), postListScreenLookbook("look", 200, "f-1"),
+       postListScreenEmptyLookbook("gone", 100), postListScreenLookbook("other", 50, "f-2")});
   server().reply("/apis/getFeedForUserId", json{{"status", "success"}, {"data", page}});
   server().reply("/apis/getFeed", json{{"status", "success"}, {"data", page}});
   auto feed = push(std::make_shared<tavlin::MyVrellVC>());

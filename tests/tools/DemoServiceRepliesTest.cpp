@@ -807,11 +807,12 @@ TEST_F(DemoServiceRepliesTest, DeletingALookbookDeletesItsPostsFromEveryListAndC
     return false;
   };
   const std::string folio =
-      data("/apis/createFolio", R"({"user_id":"1","folio_title":"Layers","items":["1","2"]})")["folio_id"];
+      data("/apis/createFolio",
+           R"({"user_id":"1","folio_title":"Layers","items":["1","2"]})")["folio_id"];
   const auto before = postCount();
-  const std::string posted = data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +
-                                                         R"(","title":"Layers today"})")
-                                 ["UserPost"]["post_id"];
+  const std::string posted =
+      data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +
+                                  R"(","title":"Layers today"})")["UserPost"]["post_id"];
   EXPECT_EQ(postCount(), before + 1);
   EXPECT_TRUE(listed(posted));
 
