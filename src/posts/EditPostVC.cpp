@@ -128,6 +128,9 @@ void EditPostVC::buildViews() {
   shareButton_->setImage(kit::Image::named(PostTableCell::kShareIconName),
                          kit::ControlState::normal);
   shareButton_->setTitle("Share", kit::ControlState::normal);
+  // The mark under the place row's pin, the word under its text.
+  shareButton_->setImageEdgeInsets({.left = 2, .right = -2});
+  shareButton_->setTitleEdgeInsets({.left = 6, .right = -6});
   shareButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   shareButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
   shareButton_->contentHorizontalAlignment = kit::ContentHorizontalAlignment::left;

@@ -390,6 +390,7 @@ TEST_F(EditPostVCTest, ThePlaceSearchTakesTheTypingFromTheCaption) {
 // bands beside it; "Share" starts where the rows above it start.
 TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   signIn("u-5", "mira");
+  tavlin::registerPostsAssets();
   auto post = std::make_shared<Post>("p-local");
   post->postType = tavlin::PostType::image;
   for (const kit::Size size : {kit::Size{1200, 600}, kit::Size{300, 600}}) {
@@ -425,10 +426,12 @@ TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   EXPECT_TRUE(screen().exists(hint)) << "the second photo has a tag";
   pillWithin({side / 4, 0, side / 2, side});
 
+  // Share's mark sits under the place row's pin, its word under the place's text.
   const auto share = editor->shareButton();
-  const kit::Rect title = support::ScreenDriver::frameInWindow(*share->titleLabel());
-  const kit::Rect row = support::ScreenDriver::frameInWindow(*editor->locationContainer());
-  EXPECT_DOUBLE_EQ(title.minX(), row.minX()) << "Share starts where the place row starts";
+  const auto at = [](const kit::View& view) { return support::ScreenDriver::frameInWindow(view); };
+  EXPECT_DOUBLE_EQ(at(*share->imageView()).midX(), at(*editor->locationIndicatorIcon()).midX());
+  EXPECT_DOUBLE_EQ(at(*share->titleLabel()).minX(), at(*editor->locationLabel()).minX())
+      << "Share's word starts where the place's text starts";
 }
 
 TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsTheText) {
