@@ -215,11 +215,13 @@ void EditPostVC::setUpHeader() {
     navigationItem().setRightBarButtonItem(postItem);
     if (isInEditMode_) {
       navigationItem().setTitle("Edit Photo");
-      navigationItem().setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      auto cancelItem = std::make_shared<kit::BarButtonItem>(
           "Cancel", kit::BarButtonItem::Style::plain, [weak](kit::BarButtonItem&) {
             if (auto screen = weak.lock())
               screen->closeButtonTapped();
-          }));
+          });
+      cancelItem->tintColor = accentColor;
+      navigationItem().setLeftBarButtonItem(cancelItem);
     } else {
       navigationItem().setTitle("Photo");
     }

@@ -623,6 +623,17 @@ TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
   auto post = screen().find<kit::Button>(By::identifier(EditPostVC::kPostIdentifier));
   ASSERT_TRUE(post);
   EXPECT_EQ(post->titleColor(kit::ControlState::normal), tavlin::accentColor);
+  stack->dismiss(false);
+  settle();
+
+  // A caption edit's Cancel and Save.
+  auto captionEdit = std::make_shared<kit::NavigationController>(
+      std::make_shared<EditPostVC>(std::make_shared<Post>("p-1"), true));
+  present(captionEdit);
+  const auto& editBar = captionEdit->navigationBar();
+  ASSERT_TRUE(editBar->leftView() && editBar->rightView());
+  EXPECT_EQ(editBar->leftView()->tintColor(), tavlin::accentColor) << "Cancel";
+  EXPECT_EQ(editBar->rightView()->tintColor(), tavlin::accentColor) << "Save";
 }
 
 }  // namespace
