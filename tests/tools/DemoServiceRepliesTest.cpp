@@ -810,9 +810,12 @@ TEST_F(DemoServiceRepliesTest, DeletingALookbookDeletesItsPostsFromEveryListAndC
       data("/apis/createFolio",
            R"({"user_id":"1","folio_title":"Layers","items":["1","2"]})")["folio_id"];
   const auto before = postCount();
-  const std::string posted =
-      data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +
-                                  R"(","title":"Layers today"})")["UserPost"]["post_id"];
+  // The stored post comes back with the time the app sent, for the rows to tell its age.
+  const auto stored = data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +
+                                                  R"(","title":"Layers today",)" +
+                                                  R"("timestamp":"1765000000.5"})")["UserPost"];
+  EXPECT_EQ(stored["timestamp"], 1765000000.5);
+  const std::string posted = stored["post_id"];
   EXPECT_EQ(postCount(), before + 1);
   EXPECT_TRUE(listed(posted));
 
