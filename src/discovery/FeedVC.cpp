@@ -158,6 +158,9 @@ void FeedVC::observeNotifications() {
   observers_.push_back(
       center.addObserver(NotificationName::didDeletePost, nullptr,
                          replies_.wrap([this](const kit::Notification& n) { didDeletePost(n); })));
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeleteFolioItem, nullptr,
+      replies_.wrap([this](const kit::Notification& n) { didDeleteFolioItem(n); })));
   observers_.push_back(
       center.addObserver(NotificationName::didUpdatePost, nullptr,
                          replies_.wrap([this](const kit::Notification& n) { didUpdatePost(n); })));

@@ -205,6 +205,9 @@ class FeedVC : public kit::ViewController,
   void reaskFailedHeaders();
   void openCategory(const std::shared_ptr<FeaturedCategory>& category);
   void didDeletePost(const kit::Notification& notification);
+  // A deleted lookbook takes its posts with it.
+  void didDeleteFolioItem(const kit::Notification& notification);
+  void removePostRow(const std::string& postID);
   void didUpdatePost(const kit::Notification& notification);
   void postTableAppearance(const char* name);
   // Sizes the posts table to its rows, all of them whole; gives its height (0 without posts).

@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewDelegate.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/Post.hpp"
+#include "src/posts/PostList.hpp"
 #include "src/posts/PostRowDelegate.hpp"
 
 namespace tavlin {
@@ -117,7 +118,16 @@ void FeedVC::didDeletePost(const kit::Notification& notification) {
     kelbrin::Log::log("no post object found.", kelbrin::Log::Level::warning, "didDeletePost(_:)");
     return;
   }
-  const auto index = posts_.remove(post->id);
+  removePostRow(post->id);
+}
+
+void FeedVC::didDeleteFolioItem(const kit::Notification& notification) {
+  for (const auto& postID : PostList::postsOfDeletedLookbook(posts_.posts(), notification))
+    removePostRow(postID);
+}
+
+void FeedVC::removePostRow(const std::string& postID) {
+  const auto index = posts_.remove(postID);
   if (!index)
     return;
   feedTableView_->deleteRows({kit::IndexPath::forRow(static_cast<int>(*index), 0)},

@@ -27,6 +27,7 @@
 #include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
+#include "src/posts/PostTableCell.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -73,7 +74,7 @@ void EditPostVC::buildViews() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
   postButton_ = std::make_shared<kit::Button>(kit::Rect{width - 64, 0, 60, kBarHeight});
   postButton_->setTitle("POST", kit::ControlState::normal);
-  postButton_->setTitleColor(kPostItemColor, kit::ControlState::normal);
+  postButton_->setTitleColor(accentColor, kit::ControlState::normal);
   postButton_->accessibilityIdentifier = kPostIdentifier;
   for (const auto& view :
        std::initializer_list<std::shared_ptr<kit::View>>{closeButton_, titleLabel_, postButton_})
@@ -111,8 +112,8 @@ void EditPostVC::buildViews() {
   captionTextView_->setPlaceholder(std::string("Write a caption..."));
   locationContainer_ = std::make_shared<kit::View>();
   locationContainer_->accessibilityIdentifier = kLocationIdentifier;
-  locationIndicatorIcon_ = std::make_shared<kit::Label>();
-  locationIndicatorIcon_->setText("\U0001F4CD");
+  locationIndicatorIcon_ = std::make_shared<kit::ImageView>(kit::Image::named(kLocationIconName));
+  locationIndicatorIcon_->setContentMode(kit::ContentMode::center);
   locationLabel_ = std::make_shared<kit::Label>();
   locationLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
   locationRemoveButton_ = std::make_shared<kit::Button>();
@@ -124,7 +125,12 @@ void EditPostVC::buildViews() {
     locationContainer_->addSubview(view);
   bottomView_ = std::make_shared<kit::View>();
   shareButton_ = std::make_shared<kit::Button>();
-  shareButton_->setTitle("Share \u2197", kit::ControlState::normal);
+  shareButton_->setImage(kit::Image::named(PostTableCell::kShareIconName),
+                         kit::ControlState::normal);
+  shareButton_->setTitle("Share", kit::ControlState::normal);
+  // The mark under the place row's pin, the word under its text.
+  shareButton_->setImageEdgeInsets({.left = 2, .right = -2});
+  shareButton_->setTitleEdgeInsets({.left = 6, .right = -6});
   shareButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
   shareButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
   shareButton_->contentHorizontalAlignment = kit::ContentHorizontalAlignment::left;
@@ -164,7 +170,8 @@ void EditPostVC::layoutForm() {
   locationIndicatorIcon_->setFrame({0, 0, 28, kLocationHeight});
   locationLabel_->setFrame({30, 0, width - 2 * kEditPostVCMargin - 80, kLocationHeight});
   locationRemoveButton_->setFrame({width - 2 * kEditPostVCMargin - 44, 0, 44, kLocationHeight});
-  y += kLocationHeight;
+  if (!locationContainer_->isHidden())
+    y += kLocationHeight;
   bottomView_->setFrame({0, y, width, kBottomHeight});
   // Its title starts where the rows above start, centred in the bar's height.
   shareButton_->setFrame({kEditPostVCMargin, (kBottomHeight - kShareHeight) / 2, 120, kShareHeight});
@@ -204,15 +211,17 @@ void EditPostVC::setUpHeader() {
                                                            if (auto screen = weak.lock())
                                                              screen->postButtonTapped();
                                                          });
-    postItem->tintColor = kPostItemColor;
+    postItem->tintColor = accentColor;
     navigationItem().setRightBarButtonItem(postItem);
     if (isInEditMode_) {
       navigationItem().setTitle("Edit Photo");
-      navigationItem().setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      auto cancelItem = std::make_shared<kit::BarButtonItem>(
           "Cancel", kit::BarButtonItem::Style::plain, [weak](kit::BarButtonItem&) {
             if (auto screen = weak.lock())
               screen->closeButtonTapped();
-          }));
+          });
+      cancelItem->tintColor = accentColor;
+      navigationItem().setLeftBarButtonItem(cancelItem);
     } else {
       navigationItem().setTitle("Photo");
     }
@@ -417,7 +426,6 @@ void EditPostVC::updateAudioButton() {
   const bool muted = videoPlayer_ && videoPlayer_->isMuted();
   audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
                          kit::ControlState::normal);
-  audioButton_->setTitle(muted ? "\U0001F507" : "\U0001F50A", kit::ControlState::normal);
   audioButton_->layer().removeAllAnimations();
   audioButton_->setAlpha(1);
   kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);
@@ -457,6 +465,8 @@ void EditPostVC::shareButtonTapped(kit::Button& sender) {
 // --- Place ---
 
 void EditPostVC::updateLocationView() {
+  // A lookbook post is stored without a place, so none is offered for it.
+  locationContainer_->setHidden(folioItem_ != nullptr);
   if (post_ && post_->location && !post_->location->empty()) {
     locationLabel_->setText(*post_->location);
     locationIndicatorIcon_->setAlpha(0);

@@ -52,7 +52,7 @@ class EditPostVC : public kit::ViewController,
   static constexpr char kAddLocationText[] = "Add Location";
   static constexpr double kAudioFadeDuration = 3.5;
   static constexpr double kKeyboardAnimationDuration = 0.3;
-  static constexpr kit::Color kPostItemColor{10 / 255.0, 120 / 255.0, 254 / 255.0, 1};
+  static constexpr char kLocationIconName[] = "icon_location";
 
   EditPostVC(std::shared_ptr<Post> post, bool isInEditMode);
   explicit EditPostVC(std::shared_ptr<FolioItem> folioItem);
@@ -107,6 +107,9 @@ class EditPostVC : public kit::ViewController,
     return locationRemoveButton_;
   }
   const std::shared_ptr<kit::Button>& shareButton() const { return shareButton_; }
+  const std::shared_ptr<kit::ImageView>& locationIndicatorIcon() const {
+    return locationIndicatorIcon_;
+  }
   const std::shared_ptr<kit::Label>& tapToTagLabel() const { return tapToTagLabel_; }
   const std::shared_ptr<kit::View>& keyboardShownOverlay() const { return keyboardShownOverlay_; }
   const std::shared_ptr<ImageSlideView>& imageSlideView() const { return imageSlideView_; }
@@ -161,7 +164,7 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::View> locationContainer_;
   std::shared_ptr<kit::Label> locationLabel_;
   std::shared_ptr<kit::Button> locationRemoveButton_;
-  std::shared_ptr<kit::Label> locationIndicatorIcon_;
+  std::shared_ptr<kit::ImageView> locationIndicatorIcon_;
   std::shared_ptr<ImageSlideView> imageSlideView_;
   std::shared_ptr<FolioPreviewView> folioView_;
   kit::ObserverToken keyboardShowObserver_;

@@ -203,8 +203,9 @@ void EditTagAlertView::deleteButtonTapped(kit::Button&) {
 
 std::string EditTagAlertView::openableAddress(const std::string& url) {
   std::string address = url;
+  // A bare address goes out encrypted, as every other link of the app does.
   if (!kit::Text::lowercased(address.substr(0, 4)).starts_with("http"))
-    address = "http://" + address;
+    address = "https://" + address;
   // Scheme and host are case-blind; the path and query are not, so they stay as typed.
   const auto schemeEnd = address.find("://");
   const std::size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;

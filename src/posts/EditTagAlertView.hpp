@@ -56,7 +56,7 @@ class EditTagAlertView : public kit::View,
   void goButtonTapped(kit::Button& sender);
   bool textFieldShouldReturn(kit::TextField& field) override;
 
-  // The address the go button opens for `url`: "http://" in front unless it already starts with
+  // The address the go button opens for `url`: "https://" in front unless it already starts with
   // "http"; the scheme and host lower-cased, the path and query kept as typed.
   static std::string openableAddress(const std::string& url);
 

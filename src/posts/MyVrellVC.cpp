@@ -21,6 +21,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostList.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
@@ -214,6 +215,11 @@ void MyVrellVC::startFeed() {
 // Posts changed or deleted elsewhere, the app going to and from the background, new settings.
 void MyVrellVC::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeleteFolioItem, nullptr, [this](const kit::Notification& notification) {
+        for (const auto& postID : PostList::postsOfDeletedLookbook(posts_, notification))
+          removeFeedPost(postID);
+      }));
   observers_.push_back(center.addObserver(
       NotificationName::didDeletePost, nullptr, [this](const kit::Notification& notification) {
         auto post = std::dynamic_pointer_cast<Post>(notification.object);

@@ -31,10 +31,10 @@ std::shared_ptr<kit::Label> entryLabel(const std::string& text, const char* iden
   return label;
 }
 
-std::shared_ptr<kit::Button> entryButton(const std::string& symbol, const char* identifier) {
+// A round button showing the route's picture in the button's tint.
+std::shared_ptr<kit::Button> entryButton(const char* imageName, const char* identifier) {
   auto button = std::make_shared<kit::Button>();
-  button->setTitle(symbol, kit::ControlState::normal);
-  button->titleLabel()->setFont(kit::Font::systemFont(28));
+  button->setImage(kit::Image::named(imageName), kit::ControlState::normal);
   button->layer().cornerRadius = 24;
   button->layer().borderWidth = 1.5;
   button->accessibilityIdentifier = identifier;
@@ -133,13 +133,13 @@ void NewPostVC::viewDidLoad() {
   newPostLabel_ = entryLabel("NEW POST", "NewPostVC.title");
   newPostLabel_->setFrame({0, statusBarHeight + 60, 375, 32});
   newPostLabel_->setTextAlignment(kit::TextAlignment::center);
-  postPhotoButton_ = entryButton("\U0001F4F7", kPhotoButtonIdentifier);
+  postPhotoButton_ = entryButton(kPhotoIconName, kPhotoButtonIdentifier);
   postPhotoLabel_ = entryLabel("Photo", kPhotoLabelIdentifier);
-  postVideoButton_ = entryButton("\U0001F3A5", kVideoButtonIdentifier);
+  postVideoButton_ = entryButton(kVideoIconName, kVideoButtonIdentifier);
   postVideoLabel_ = entryLabel("Video", kVideoLabelIdentifier);
-  goLiveButton_ = entryButton("\u25C9", kGoLiveIdentifier);
+  goLiveButton_ = entryButton(kVideoIconName, kGoLiveIdentifier);
   goLiveLabel_ = entryLabel("Go Live", "NewPostVC.goLiveLabel");
-  postFolioButton_ = entryButton("\U0001F4D6", kFolioButtonIdentifier);
+  postFolioButton_ = entryButton(kFolioIconName, kFolioButtonIdentifier);
   postFolioLabel_ = entryLabel("Lookbook", kFolioLabelIdentifier);
   root.addSubview(closeButton_);
   root.addSubview(newPostLabel_);
@@ -161,7 +161,6 @@ void NewPostVC::viewDidLoad() {
     label->setTextColor(accentColor);
   for (const auto& button : {postPhotoButton_, postVideoButton_, postFolioButton_}) {
     button->setTintColor(accentColor);
-    button->setTitleColor(accentColor, kit::ControlState::normal);
     button->layer().borderColor = accentColor;
   }
   auto self = sharedAs<NewPostVC>();
@@ -250,6 +249,8 @@ void NewPostVC::presentPicker(PostType type) {
     if (self && shown)
       self->didFinishPicking(std::move(items), type, shown);
   });
+  // The picker's own bar buttons, and the editor's bar pushed onto it, in the app's accent.
+  picker->navigationBar()->setTintColor(accentColor);
   picker->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
   present(picker, true);
 }

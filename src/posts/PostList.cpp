@@ -5,6 +5,7 @@
 #include "kelbrin/ArrayHelpers.hpp"
 #include "kelbrin/Log.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/model/NotificationNames.hpp"
 
 namespace tavlin {
 
@@ -12,6 +13,19 @@ bool PostList::isListable(const Post& post) {
   if (post.postType != PostType::folio)
     return true;
   return post.folio && (!post.folio->id.empty() || !post.folio->clothItems.empty());
+}
+
+std::vector<std::string> PostList::postsOfDeletedLookbook(
+    const std::vector<std::shared_ptr<Post>>& posts,
+    const kit::Notification& notification) {
+  std::vector<std::string> found;
+  const auto lookbook = notification.userInfoObject<FolioItem>(UserInfoKey::kFolioItem);
+  if (!lookbook || lookbook->id.empty())
+    return found;
+  for (const auto& post : posts)
+    if (post && post->postType == PostType::folio && post->folio && post->folio->id == lookbook->id)
+      found.push_back(post->id);
+  return found;
 }
 
 bool PostList::samePost(const Post& a, const Post& b) {

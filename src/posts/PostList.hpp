@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Notification.hpp"
 #include "src/model/Post.hpp"
 
 namespace tavlin {
@@ -30,6 +31,11 @@ class PostList {
   // Whether a post may be listed from a page: a lookbook post only with a lookbook that has an
   // id or at least one item. Others are logged ("skip adding a feed post") by the caller.
   static bool isListable(const Post& post);
+  // The ids of the posts in `posts` that show the lookbook a "didDeleteFolioItem" notification
+  // names: a lookbook post is deleted with its lookbook, so every list drops them at once.
+  static std::vector<std::string> postsOfDeletedLookbook(
+      const std::vector<std::shared_ptr<Post>>& posts,
+      const kit::Notification& notification);
   // The same post: the same id by the same author (two unknown authors count as one).
   static bool samePost(const Post& a, const Post& b);
 

@@ -70,6 +70,11 @@ void PostListVC::viewDidLoad() {
   observers_.push_back(center.addObserver(
       NotificationName::didDeletePost, nullptr,
       [this](const kit::Notification& notification) { didDeletePost(notification); }));
+  observers_.push_back(center.addObserver(
+      NotificationName::didDeleteFolioItem, nullptr, [this](const kit::Notification& notification) {
+        for (const auto& postID : PostList::postsOfDeletedLookbook(list_.posts(), notification))
+          removeFeedPost(postID);
+      }));
   observers_.push_back(center.addObserver(NotificationName::postTableCellDidUpdateFavorite, nullptr,
                                           [this](const kit::Notification& notification) {
                                             PostRowActions::takeOverFavorite(list_.posts(),
@@ -169,6 +174,14 @@ std::size_t PostListVC::addPage(const std::vector<std::shared_ptr<Post>>& page) 
 }
 
 void PostListVC::replacePosts(std::vector<std::shared_ptr<Post>> page) {
+  // A first page follows the rule of every other page and list: no post of a lookbook that is
+  // gone.
+  std::erase_if(page, [](const std::shared_ptr<Post>& post) {
+    if (post && PostList::isListable(*post))
+      return false;
+    Log::log("skip adding a feed post", Log::Level::trace, "skip-feed-post");
+    return true;
+  });
   list_.replace(std::move(page));
   if (postTableView_)
     postTableView_->reloadData();

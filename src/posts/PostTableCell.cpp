@@ -117,8 +117,6 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   usernameLabel_->accessibilityIdentifier = kUsernameIdentifier;
   locationLabel_->accessibilityIdentifier = kLocationIdentifier;
   locationLabel_->setTextColor(kit::Color::darkGray());
-  verifiedButton_->setTitle("\u2714", kit::ControlState::normal);
-  verifiedButton_->setTitleColor(kit::Color::systemBlue(), kit::ControlState::normal);
   timestampLabel_->accessibilityIdentifier = kTimestampIdentifier;
   timestampLabel_->setTextColor(kit::Color::gray());
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
@@ -264,13 +262,13 @@ void PostTableCell::config(const std::shared_ptr<Post>& post, bool showSubmitToC
   locationLabel_->setText(post->location.value_or(""));
   locationLabel_->setHidden(!post->location || post->location->empty());
   verifiedButton_->setHidden(!post->isVerified);
+  if (post->isVerified)
+    verifiedButton_->setImage(kit::Image::named(kVerifiedIconName), kit::ControlState::normal);
   drawComments();
   drawLike(post->isFavorited, post->likeCount);
   commentButton_->setImage(kit::Image::named(kCommentIconName), kit::ControlState::normal);
   shareButton_->setImage(kit::Image::named(kShareIconName), kit::ControlState::normal);
-  timestampLabel_->setText(
-      post->timestamp ? kit::Text::lowercased(AppUtil::longRelativeTimeText(*post->timestamp))
-                      : std::string());
+  drawAge();
   drawCaption();
 
   postImageView_->setImage(nullptr);
@@ -417,7 +415,14 @@ void PostTableCell::pauseVideo() {
     videoPlayer_->pause();
 }
 
+void PostTableCell::drawAge() {
+  const auto& time = post_ ? post_->timestamp : std::nullopt;
+  timestampLabel_->setText(time ? kit::Text::lowercased(AppUtil::longRelativeTimeText(*time))
+                                : std::string());
+}
+
 void PostTableCell::tableViewDidAppear() {
+  drawAge();
   if (isVideo(post_) && cellIsDisplay_)
     playVideo();
 }
@@ -432,13 +437,8 @@ void PostTableCell::videoPlayerDidUpdateMute() {
 }
 
 void PostTableCell::drawLike(bool favorited, std::int64_t count) {
-  // The heart is the title's glyph unless the catalogue holds the heart pictures.
-  const char* heart = favorited ? "heart_white_selected" : "heart_white";
-  likeButton_->setImage(kit::Image::isRegistered(heart) ? kit::Image::named(heart) : nullptr,
+  likeButton_->setImage(kit::Image::named(favorited ? kLikedIconName : kLikeIconName),
                         kit::ControlState::normal);
-  likeButton_->setTitle(favorited ? "\u2665" : "\u2661", kit::ControlState::normal);
-  likeButton_->setTitleColor(favorited ? kit::Color{0.86, 0.1, 0.2, 1} : kit::Color::black(),
-                             kit::ControlState::normal);
   likeButton_->setSelected(favorited);
   likeLabel_->setText(postLikeText(count));
 }
@@ -700,7 +700,6 @@ void PostTableCell::videoContainerDidTap(kit::TapGestureRecognizer& recognizer) 
   kit::NotificationCenter::defaultCenter().post(NotificationName::didUpdateVideoMute);
   audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
                          kit::ControlState::normal);
-  audioButton_->setTitle(muted ? "\U0001F507" : "\U0001F50A", kit::ControlState::normal);
   audioButton_->layer().removeAllAnimations();
   audioButton_->setAlpha(1);
   kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);

@@ -60,6 +60,9 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   // The comment and share buttons' pictures.
   static constexpr char kCommentIconName[] = "icon_comment";
   static constexpr char kShareIconName[] = "icon_share";
+  static constexpr char kLikeIconName[] = "heart_white";
+  static constexpr char kLikedIconName[] = "heart_white_selected";
+  static constexpr char kVerifiedIconName[] = "icon_verified";
   static constexpr char kPhotoPlaceholder[] = "cloth_placeholder_large";
   static constexpr double kHeaderHeight = 56;
   static constexpr double kActionsHeight = 44;
@@ -165,6 +168,9 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   void drawLike(bool favorited, std::int64_t count);
   void drawCaption();
   void drawComments();
+  // The post's age as of now; drawn again whenever the row's list appears, so a row that stayed
+  // in a list does not keep the age it had when it was configured.
+  void drawAge();
   void drawVoteArea();
   void drawAvatar();
   void showPhotos();

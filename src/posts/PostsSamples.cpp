@@ -59,6 +59,8 @@ std::shared_ptr<Post> sampleDraft() {
 }
 
 std::shared_ptr<kit::ViewController> sampleEditor() {
+  // The editor's place and share marks, as the app registers them.
+  registerPostsAssets();
   auto editor = std::make_shared<EditPostVC>(sampleDraft(), false);
   return std::make_shared<kit::NavigationController>(editor);
 }

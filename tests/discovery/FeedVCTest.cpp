@@ -29,6 +29,7 @@
 #include "src/discovery/FeedSectionCollectionCell.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Post.hpp"
@@ -1111,6 +1112,30 @@ TEST_F(FeedVCTest, TheHiddenAddPostButtonAndFirstUseOverlayWorkOnceShown) {
   settle();
   EXPECT_EQ(overlay->alpha(), 0);
   EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
+}
+
+// A deleted lookbook takes its posts out of the home's posts table at once.
+TEST_F(FeedVCTest, ADeletedLookbooksPostsLeaveThePostsTable) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  for (const auto& [id, lookbookID] : {std::pair{"p-1", "f-1"}, std::pair{"p-2", "f-2"}}) {
+    auto post = std::make_shared<tavlin::Post>(id);
+    post->postType = tavlin::PostType::folio;
+    post->folio = std::make_shared<tavlin::FolioItem>(
+        lookbookID, "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+    feed->add(post);
+  }
+  settle();
+  ASSERT_EQ(feed->postsTable()->numberOfRowsInSection(0), 2);
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didDeleteFolioItem, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem,
+        std::static_pointer_cast<kit::Object>(std::make_shared<tavlin::FolioItem>(
+            "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{}))}});
+  settle();
+  ASSERT_EQ(feed->posts().size(), 1u);
+  EXPECT_EQ(feed->posts().front()->id, "p-2");
+  EXPECT_EQ(feed->postsTable()->numberOfRowsInSection(0), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/PostImageInfo.hpp"
 #include "src/model/PostImageTag.hpp"
@@ -25,6 +26,7 @@
 #include "src/posts/NewPostVC.hpp"
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/posts/PostsAssets.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
@@ -388,6 +390,7 @@ TEST_F(EditPostVCTest, ThePlaceSearchTakesTheTypingFromTheCaption) {
 // bands beside it; "Share" starts where the rows above it start.
 TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   signIn("u-5", "mira");
+  tavlin::registerPostsAssets();
   auto post = std::make_shared<Post>("p-local");
   post->postType = tavlin::PostType::image;
   for (const kit::Size size : {kit::Size{1200, 600}, kit::Size{300, 600}}) {
@@ -423,10 +426,12 @@ TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   EXPECT_TRUE(screen().exists(hint)) << "the second photo has a tag";
   pillWithin({side / 4, 0, side / 2, side});
 
+  // Share's mark sits under the place row's pin, its word under the place's text.
   const auto share = editor->shareButton();
-  const kit::Rect title = support::ScreenDriver::frameInWindow(*share->titleLabel());
-  const kit::Rect row = support::ScreenDriver::frameInWindow(*editor->locationContainer());
-  EXPECT_DOUBLE_EQ(title.minX(), row.minX()) << "Share starts where the place row starts";
+  const auto at = [](const kit::View& view) { return support::ScreenDriver::frameInWindow(view); };
+  EXPECT_DOUBLE_EQ(at(*share->imageView()).midX(), at(*editor->locationIndicatorIcon()).midX());
+  EXPECT_DOUBLE_EQ(at(*share->titleLabel()).minX(), at(*editor->locationLabel()).minX())
+      << "Share's word starts where the place's text starts";
 }
 
 TEST_F(EditPostVCTest, ACaptionEditSavesAndUpdatesTheRowsOrSaysItFailedAndKeepsTheText) {
@@ -520,6 +525,115 @@ TEST_F(EditPostVCTest, ALookbookPostShowsTheLookbooksPreviewWithItsTextsAndNoHea
     EXPECT_EQ(preview->imageViews()[i]->image(), look->clothItems[i]->image);
   // The preview fills the square media area.
   EXPECT_EQ(preview->frame().size.width, editor->mediaHeight());
+}
+
+// The lookbook route: no place is offered, since a lookbook post is stored without one; the
+// stored post joins the feed, and its row tells its age as of each time the feed comes back.
+TEST_F(EditPostVCTest, ALookbookPostOffersNoPlaceAndItsRowAgesInTheFeed) {
+  signIn("u-5", "mira");
+  tavlin::registerPostsScreens();
+  server().reply("/apis/getFeed", json{{"status", "success"}, {"data", json::array()}});
+  auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+  settle();
+  auto look = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  settle();
+  EXPECT_FALSE(screen().exists(By::identifier(EditPostVC::kLocationIdentifier)));
+  EXPECT_FALSE(screen().exists(By::text(EditPostVC::kAddLocationText)));
+
+  // The service stores the post at the time the app sends.
+  server().reply("/apis/postFolio", [](const Request& request) {
+    const auto sent = json::parse(request.body);
+    return Reply::json({{"status", "success"},
+                        {"data",
+                         {{"UserPost",
+                           {{"post_id", "p-9"},
+                            {"post_type", "2"},
+                            {"post_title", sent["title"]},
+                            {"timestamp", sent["timestamp"]}}}}}});
+  });
+  typeCaption(*editor, "Layers today");
+  screen().tap(By::identifier(EditPostVC::kPostIdentifier));
+  waitFor([&] { return feed->posts().size() == 1; });
+  settle();
+  if (driver().topMostPresented() == stack)
+    stack->dismiss(true);
+  settle();
+  const auto request = server().requests().back();
+  EXPECT_FALSE(json::parse(request.body).contains("location"));
+  const auto age = [&] {
+    auto row =
+        std::dynamic_pointer_cast<tavlin::PostTableCell>(feed->feedTableView()->cellForRow({0, 0}));
+    return row ? row->timestampLabel()->text() : "<no row>";
+  };
+  EXPECT_EQ(age(), "just now");
+
+  clock().advance(2 * 3600);
+  push(std::make_shared<kit::ViewController>());
+  driver().goBack();
+  settle();
+  EXPECT_EQ(age(), "2 hours ago");
+}
+
+// The routes, the place pin and the share mark are pictures; the composers' bar actions and the
+// routes take the app's accent.
+TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
+  signIn();
+  tavlin::registerPostsAssets();
+  tavlin::accentColor = kit::Color{0.7, 0.2, 0.35, 1};
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  for (const auto& [identifier, picture] :
+       {std::pair{NewPostVC::kPhotoButtonIdentifier, NewPostVC::kPhotoIconName},
+        std::pair{NewPostVC::kVideoButtonIdentifier, NewPostVC::kVideoIconName},
+        std::pair{NewPostVC::kFolioButtonIdentifier, NewPostVC::kFolioIconName}}) {
+    auto button = screen().find<kit::Button>(By::identifier(identifier));
+    ASSERT_TRUE(button) << identifier;
+    ASSERT_TRUE(kit::Image::isRegistered(picture)) << picture;
+    EXPECT_EQ(button->currentImage(), kit::Image::named(picture)) << identifier;
+    EXPECT_EQ(button->currentImage()->renderingMode(), kit::Image::RenderingMode::alwaysTemplate);
+    EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "") << identifier;
+    EXPECT_EQ(button->tintColor(), tavlin::accentColor) << identifier;
+  }
+
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  auto bar = editor->navigationController()->navigationBar();
+  ASSERT_TRUE(bar->rightView());
+  EXPECT_EQ(bar->rightView()->tintColor(), tavlin::accentColor) << "Post";
+  ASSERT_FALSE(bar->backButton()->isHidden());
+  EXPECT_EQ(bar->backButton()->tintColor(), tavlin::accentColor) << "back to the library";
+  auto share = screen().find<kit::Button>(By::identifier(EditPostVC::kShareIdentifier));
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->currentImage(), kit::Image::named(tavlin::PostTableCell::kShareIconName));
+  EXPECT_EQ(share->title(kit::ControlState::normal).value_or(""), "Share");
+  EXPECT_EQ(editor->locationIndicatorIcon()->image(),
+            kit::Image::named(EditPostVC::kLocationIconName));
+
+  // The lookbook route's own bar.
+  auto look = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(look));
+  stack->setNavigationBarHidden(true, false);
+  present(stack);
+  auto post = screen().find<kit::Button>(By::identifier(EditPostVC::kPostIdentifier));
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->titleColor(kit::ControlState::normal), tavlin::accentColor);
+  stack->dismiss(false);
+  settle();
+
+  // A caption edit's Cancel and Save.
+  auto captionEdit = std::make_shared<kit::NavigationController>(
+      std::make_shared<EditPostVC>(std::make_shared<Post>("p-1"), true));
+  present(captionEdit);
+  const auto& editBar = captionEdit->navigationBar();
+  ASSERT_TRUE(editBar->leftView() && editBar->rightView());
+  EXPECT_EQ(editBar->leftView()->tintColor(), tavlin::accentColor) << "Cancel";
+  EXPECT_EQ(editBar->rightView()->tintColor(), tavlin::accentColor) << "Save";
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(EditTagAlertViewTest, TheGoAddressGetsASchemeAndKeepsTheCaseOfItsPathAndQ
     std::string typed, opened;
   };
   for (const auto& c : std::vector<Case>{
-           {"WWW.Shop.com/A?Size=M", "http://www.shop.com/A?Size=M"},
+           {"WWW.Shop.com/A?Size=M", "https://www.shop.com/A?Size=M"},
            {"https://Shop.example/Item", "https://shop.example/Item"},
            {"HTTP://SHOP.COM", "http://shop.com"},
        })
@@ -74,7 +74,7 @@ TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresse
   EXPECT_TRUE(opened.empty());
   driver().tapAlertAction("Yes");
   settle();
-  EXPECT_EQ(opened, (std::vector<std::string>{"http://www.shop.com/Shirt"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://www.shop.com/Shirt"}));
 
   auto script = showPrompt(tagPromptSample("my shop\nsite"), Style::view);
   screen().tap(*script->goButton());

@@ -7,8 +7,10 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
+#include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/HashtagPostVC.hpp"
+#include "src/posts/MyVrellVC.hpp"
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/posts/UserPostTableVC.hpp"
@@ -40,6 +42,15 @@ json postListScreenPost(const std::string& id,
 json postListScreenEmptyLookbook(const std::string& id, double timestamp) {
   json post = postListScreenPost(id, timestamp);
   post["post_type"] = "2";
+  return post;
+}
+
+// A lookbook post of the lookbook `folioID`.
+json postListScreenLookbook(const std::string& id, double timestamp, const std::string& folioID) {
+  json post = postListScreenEmptyLookbook(id, timestamp);
+  post["Folio"] = {{"folio_id", folioID},
+                   {"folio_title", "Layers"},
+                   {"items", json::array({{{"item_id", "i-1"}}, {{"item_id", "i-2"}}})}};
   return post;
 }
 
@@ -340,6 +351,36 @@ TEST_F(PostListScreensTest, ADeletedPostLeavesEveryListAndRepliesAfterTheListIsG
   EXPECT_EQ(list->posts().size(), 2u);
 }
 
+// One rule in every list: a lookbook post is listed only with its lookbook, from the first page
+// on, and a deleted lookbook takes its posts out of every list at once.
+TEST_F(PostListScreensTest, APostOfADeletedLookbookLeavesEveryListAndNoneShowsWithoutOne) {
+  signIn();
+  tavlin::registerPostsScreens();
+  json page = json::array(
+      {postListScreenPost("p0", 300), postListScreenLookbook("look", 200, "f-1"),
+       postListScreenEmptyLookbook("gone", 100), postListScreenLookbook("other", 50, "f-2")});
+  server().reply("/apis/getFeedForUserId", json{{"status", "success"}, {"data", page}});
+  server().reply("/apis/getFeed", json{{"status", "success"}, {"data", page}});
+  auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+  waitFor([&] { return feed->posts().size() == 3; });
+  auto list = push(std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser));
+  answered("/apis/getFeedForUserId", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "look", "other"}));
+  EXPECT_FALSE(screen().exists(By::text("This lookbook is no longer available.")));
+
+  const auto lookbook = std::make_shared<tavlin::FolioItem>(
+      "f-1", "Layers", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  kit::NotificationCenter::defaultCenter().post(
+      tavlin::NotificationName::didDeleteFolioItem, nullptr,
+      {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(lookbook)}});
+  settle();
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "other"}));
+  std::vector<std::string> inFeed;
+  for (const auto& post : feed->posts())
+    inFeed.push_back(post->id);
+  EXPECT_EQ(inFeed, (std::vector<std::string>{"p0", "other"}));
+}
+
 TEST_F(PostListScreensTest, AHashtagListsItsPostsNewestFirstAndARefreshShowsThemAsTheyCome) {
   signIn();
   const std::string hashtag = "#\u0645\u0648\u0636\u0629\u0662\u0660\u0662\u0666_linen";
@@ -355,19 +396,20 @@ TEST_F(PostListScreensTest, AHashtagListsItsPostsNewestFirstAndARefreshShowsThem
   EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));
 
-  json again = json::array({postListScreenPost("c", 100), postListScreenEmptyLookbook("kept", 250),
+  json again = json::array({postListScreenPost("c", 100), postListScreenEmptyLookbook("again", 250),
                             postListScreenPost("z", 900)});
   server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", again}});
   pullToRefresh(*list);
   answered("/apis/hashtagFeeds", 2, [&] { return !list->refreshAllPostsIsLocked(); });
-  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"c", "kept", "z"}));
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"c", "z"}))
+      << "a refresh lists no lookbook post without its lookbook either";
   EXPECT_FALSE(list->refreshControl()->isRefreshing());
 
   // An empty answer keeps the rows.
   server().reply("/apis/hashtagFeeds", json{{"status", "success"}, {"data", json::array()}});
   pullToRefresh(*list);
   answered("/apis/hashtagFeeds", 3, [&] { return !list->refreshAllPostsIsLocked(); });
-  EXPECT_EQ(list->posts().size(), 3u);
+  EXPECT_EQ(list->posts().size(), 2u);
 }
 
 TEST_F(PostListScreensTest, AVotedPostReplacesItsRowInAHashtagList) {

@@ -174,6 +174,40 @@ TEST_F(PostTableCellTest, CommentAndShareShowTheirRegisteredPicturesAndNoText) {
   }
 }
 
+// The heart is a picture of the comment and share marks' size, on their line, filled once liked;
+// the badge and the sound mark are pictures too, with no text beside them.
+TEST_F(PostTableCellTest, TheHeartBadgeAndSoundMarkArePicturesWithoutGlyphs) {
+  tavlin::registerPostsAssets();
+  // The badge is the app's, drawn by another folder.
+  kit::Image::registerNamed(PostTableCell::kVerifiedIconName,
+                            kit::Image::filled({16, 16}, kit::Color::systemBlue()));
+  signIn();
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post added"}});
+  auto post = postCellSample("p1");
+  post->isVerified = true;
+  auto cell = showRow(post);
+  const auto heart = [&] { return cell->likeButton()->currentImage(); };
+  ASSERT_TRUE(heart());
+  EXPECT_EQ(heart(), kit::Image::named(PostTableCell::kLikeIconName));
+  EXPECT_EQ(heart()->size(), kit::Image::named(PostTableCell::kCommentIconName)->size());
+  EXPECT_EQ(cell->likeButton()->frame().midY(), cell->commentButton()->frame().midY());
+  screen().tap(*cell->likeButton());
+  EXPECT_EQ(heart(), kit::Image::named(PostTableCell::kLikedIconName));
+  EXPECT_EQ(cell->verifiedButton()->currentImage(),
+            kit::Image::named(PostTableCell::kVerifiedIconName));
+
+  auto video = std::make_shared<Post>("v1");
+  video->postType = PostType::video;
+  video->videoUrlString = "http://127.0.0.1:9/clip.mp4";
+  cell->config(video, false);
+  cell->layoutIfNeeded();
+  screen().tap(*cell->videoContainer());
+  for (const auto& button : {cell->likeButton(), cell->verifiedButton(), cell->audioButton()})
+    EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "")
+        << button->accessibilityIdentifier;
+}
+
 TEST_F(PostTableCellTest, ALikeChangesTheCountOnceInEveryRowShowingThePost) {
   signIn();
   server().reply("/apis/addRemoveFavoritePost",

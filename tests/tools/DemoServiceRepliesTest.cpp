@@ -788,6 +788,43 @@ TEST_F(DemoServiceRepliesTest, AFeedPostCountsItsCommentsAndCarriesTheLatestThre
   EXPECT_EQ(record["total_comments"], counted);
 }
 
+// A lookbook's posts go with it: no list and no count holds a post that shows nothing.
+TEST_F(DemoServiceRepliesTest, DeletingALookbookDeletesItsPostsFromEveryListAndCount) {
+  using Json = nlohmann::json;
+  auto data = [&](const std::string& path, const std::string& body) -> Json {
+    auto reply = post(path, body);
+    EXPECT_TRUE(reply && reply->status == 200) << path << (reply ? reply->body : "");
+    return reply ? Json::parse(reply->body)["data"] : Json();
+  };
+  const auto postCount = [&] {
+    return data("/apis/getUserProfile", R"({"user_id":"1","profile_user_id":"1"})")["post_number"]
+        .get<std::int64_t>();
+  };
+  const auto listed = [&](const std::string& postID) {
+    for (const auto& entry : data("/apis/getFeedForUserId", R"({"user_id":"1","offset":0})"))
+      if (entry["post_id"] == postID)
+        return true;
+    return false;
+  };
+  const std::string folio =
+      data("/apis/createFolio",
+           R"({"user_id":"1","folio_title":"Layers","items":["1","2"]})")["folio_id"];
+  const auto before = postCount();
+  // The stored post comes back with the time the app sent, for the rows to tell its age.
+  const auto stored = data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +
+                                                  R"(","title":"Layers today",)" +
+                                                  R"("timestamp":"1765000000.5"})")["UserPost"];
+  EXPECT_EQ(stored["timestamp"], 1765000000.5);
+  const std::string posted = stored["post_id"];
+  EXPECT_EQ(postCount(), before + 1);
+  EXPECT_TRUE(listed(posted));
+
+  data("/apis/deleteFolio", R"({"user_id":"1","folio_id":")" + folio + "\"}");
+  EXPECT_EQ(postCount(), before);
+  EXPECT_FALSE(listed(posted));
+  EXPECT_EQ(rows("posts WHERE id = " + posted), 0);
+}
+
 TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsData) {
   for (int version : {1, 2, 3}) {
     SCOPED_TRACE(version);

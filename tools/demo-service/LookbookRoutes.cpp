@@ -108,9 +108,14 @@ void DemoService::lookbookRoutes() {
   api("/apis/deleteFolio", [](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
     const auto id = call.id("folio_id");
-    db.run("DELETE FROM folios WHERE id = ? AND user_id = ?", {id, user});
-    if (db.changes() == 0)
+    // A post of a lookbook shows nothing without it: the posts go with the lookbook, so no list
+    // or count holds them.
+    if (!db.integer("SELECT 1 FROM folios WHERE id = ? AND user_id = ?", {id, user}))
       return failure("Only your own lookbooks can be deleted.", "folio_id");
+    Transaction transaction(db);
+    db.run("DELETE FROM posts WHERE folio_id = ?", {id});
+    db.run("DELETE FROM folios WHERE id = ?", {id});
+    transaction.commit();
     return success("Lookbook deleted.");
   });
 

@@ -15,6 +15,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/posts/CommentSamples.hpp"
 #include "src/posts/EditPostVC.hpp"
+#include "src/posts/PostsAssets.hpp"
 #include "src/posts/PostsSamples.hpp"
 #include "src/programme/ProgrammeSamples.hpp"
 #include "src/search/SearchSamples.hpp"
@@ -33,6 +34,7 @@ void registerLookbookPostSample() {
       {"post-editor-lookbook", "the post editor of a lookbook post, with the lookbook's preview",
        [] {
          registerLookbookScreens();
+         registerPostsAssets();
          std::vector<std::shared_ptr<ClothItem>> items;
          const kit::Color colors[] = {{0.80, 0.72, 0.62, 1},
                                       {0.55, 0.62, 0.70, 1},
