@@ -8,6 +8,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -40,8 +41,7 @@ void ProfileEditVCContainer::loadView() {
 
   auto back = std::make_shared<kit::Button>();
   back->setFrame({8, 0, 70, kNavBarHeight});
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &ProfileEditVCContainer::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);

@@ -20,6 +20,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -85,8 +86,7 @@ void SignUpExtraInfoVC::loadView() {
 
   auto close = std::make_shared<kit::Button>();
   close->setFrame({12, 12, 60, 44});
-  close->setTitle("Close", kit::ControlState::normal);
-  close->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   close->addTarget(self, &SignUpExtraInfoVC::closeButtonTapped, kit::ControlEvent::touchUpInside);
   root->addSubview(close);

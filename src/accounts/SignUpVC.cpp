@@ -20,6 +20,7 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -106,8 +107,7 @@ void SignUpVC::loadView() {
 
   auto close = std::make_shared<kit::Button>();
   close->setFrame({12, 12, 60, 44});
-  close->setTitle("Close", kit::ControlState::normal);
-  close->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   root->addSubview(close);
 

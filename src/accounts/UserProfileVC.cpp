@@ -27,6 +27,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -153,8 +154,7 @@ void UserProfileVC::setUpBarButtons() {
   const auto self = sharedAs<UserProfileVC>();
   kit::View& root = *view();
   menuButton_ = std::make_shared<kit::Button>();
-  menuButton_->setTitle("Menu", kit::ControlState::normal);
-  menuButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  BarControls::showMenu(*menuButton_, BarInk::light);
   menuButton_->accessibilityIdentifier = kMenuButtonIdentifier;
   menuButton_->addTarget(self, &UserProfileVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(menuButton_);
@@ -330,8 +330,7 @@ void UserProfileVC::setUpForPerson() {
     }
     liveInMainTab = false;
     profileImageButton_->setUserInteractionEnabled(false);
-    menuButton_->setTitle("Back", kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named("back_white"), kit::ControlState::normal);
+    BarControls::showBack(*menuButton_, BarInk::light);
   } else {
     liveInMainTab = true;
     mainTabInstance = self;

@@ -26,6 +26,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -94,7 +95,8 @@ void FeedVC::buildTitleBar() {
     root->addSubview(button);
     return button;
   };
-  menuButton_ = barButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_ = barButton(kMenuButtonIdentifier, "");
+  BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &FeedVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = barButton(kSearchButtonIdentifier, "Search");
   searchButton_->addTarget(self, &FeedVC::searchButtonTapped, kit::ControlEvent::touchUpInside);

@@ -28,6 +28,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -78,16 +79,15 @@ void MyFoliosVC::buildNavBar() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
-  menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "");
+  BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(menuButton_);
   addButton_ = myFoliosBarButton(kAddButtonIdentifier, "+");
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
   if (style != MyFoliosVCStyle::liveInMainTabBC) {
-    // The back chevron is the picture alone.
-    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
+    BarControls::showBack(*menuButton_);
   }
   if (style == MyFoliosVCStyle::folioPost)
     addButton_->setAlpha(0);

@@ -18,6 +18,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -190,9 +191,7 @@ void ContestVC::buildRules(kit::View& root, double top) {
   title->setTextColor(accentColor);
   ruleNavBar_->addSubview(title);
   auto back = std::make_shared<kit::Button>(kit::Rect(4, 0, 56, ScreenTitleBar::kBarHeight));
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  back->titleLabel()->setFont(programme::buttonFont());
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kRuleBackIdentifier;
   back->addTarget(self, &ContestVC::ruleBackButtonTapped, kit::ControlEvent::touchUpInside);
   ruleNavBar_->addSubview(back);

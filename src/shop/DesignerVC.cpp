@@ -1,3 +1,4 @@
+#include "src/shell/BarControls.hpp"
 #include "src/shop/DesignerVC.hpp"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ void DesignerVC::setUpBarButtons() {
   const double barTop = statusBarHeight + 4;
   backButton_ = std::make_shared<kit::Button>(kit::Rect{8, barTop, 56, 40});
   backButton_->accessibilityIdentifier = kBackIdentifier;
-  backButton_->setTitle("Back", kit::ControlState::normal);
+  BarControls::showBack(*backButton_, BarInk::light);
   backButton_->addTarget(self, &DesignerVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = std::make_shared<kit::Button>(kit::Rect{width - 72, barTop, 64, 40});
   searchButton_->accessibilityIdentifier = kSearchIdentifier;

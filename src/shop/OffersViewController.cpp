@@ -1,3 +1,4 @@
+#include "src/shell/BarControls.hpp"
 #include "src/shop/OffersViewController.hpp"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void OffersViewController::viewDidLoad() {
   ScreenTitleBar bar(root, kTitle, "OffersViewController");
   titleLabel_ = bar.titleLabel;
   bar.backButton->accessibilityIdentifier = kMenuIdentifier;
-  bar.backButton->setTitle("Menu", kit::ControlState::normal);
+  BarControls::showMenu(*bar.backButton);
   bar.backButton->addTarget(self, &OffersViewController::menuButtonTapped,
                             kit::ControlEvent::touchUpInside);
 

@@ -1,3 +1,4 @@
+#include "src/shell/BarControls.hpp"
 #include "src/shop/ShopTabVC.hpp"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void ShopTabVC::viewDidLoad() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   btnMenu_ = bar.backButton;
   btnMenu_->accessibilityIdentifier = kMenuIdentifier;
-  btnMenu_->setTitle("Menu", kit::ControlState::normal);
+  BarControls::showMenu(*btnMenu_);
   btnMenu_->addTarget(self, &ShopTabVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   btnSearch_ = shopBarButton(kSearchIdentifier, "Search", {width - 124, 0, 64, kNavBarHeight});
   btnSearch_->addTarget(self, &ShopTabVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
