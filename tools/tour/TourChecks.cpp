@@ -1041,6 +1041,9 @@ constexpr Allowed kAllowed[] = {
     {"", "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
+    {"", "NavigationBar.back in *", FindingKind::mixedBarControls,
+     "the navigation controller's bar is a bar of its own kind: its back button names the screen "
+     "it goes back to beside the toolkit's chevron, as such bars do"},
     {"", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
      "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
      "under the back and share buttons"},
