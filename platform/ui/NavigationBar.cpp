@@ -1,11 +1,6 @@
 #include "platform/ui/NavigationBar.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <vector>
-
-#include "platform/ui/Image.hpp"
+#include "platform/ui/LineIcon.hpp"
 
 namespace kit {
 
@@ -14,34 +9,9 @@ namespace {
 constexpr double kNavigationBarSideMargin = 8;
 constexpr double kButtonWidth = 70;
 
-// The back chevron, 12 x 21 points at scale 2, its two strokes 2.5 points wide with round ends,
-// as a template drawn in the button's tint.
+// The back chevron: 12 x 21 points, its strokes 2.5 points wide.
 std::shared_ptr<Image> backChevron() {
-  constexpr int kScale = 2;
-  constexpr int kWidth = 12 * kScale;
-  constexpr int kHeight = 21 * kScale;
-  constexpr double kHalfStroke = 1.25 * kScale;
-  const double tip[2] = {2.5 * kScale, 10.5 * kScale};
-  const double ends[2][2] = {{9.5 * kScale, 3 * kScale}, {9.5 * kScale, 18 * kScale}};
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const double px = x + 0.5;
-      const double py = y + 0.5;
-      double nearest = 1e9;
-      for (const auto& end : ends) {
-        const double dx = end[0] - tip[0];
-        const double dy = end[1] - tip[1];
-        const double t =
-            std::clamp(((px - tip[0]) * dx + (py - tip[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        nearest = std::min(nearest, std::hypot(px - tip[0] - t * dx, py - tip[1] - t * dy));
-      }
-      const double coverage = std::clamp(kHalfStroke + 0.5 - nearest, 0.0, 1.0);
-      rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 3] =
-          static_cast<std::uint8_t>(std::lround(coverage * 255));
-    }
-  return std::make_shared<Image>(kWidth, kHeight, std::move(rgba), kScale)
-      ->withRenderingMode(Image::RenderingMode::alwaysTemplate);
+  return lineIcon({12, 21}, {{{9.5, 3}, {2.5, 10.5}, {9.5, 18}}}, 2.5);
 }
 
 }  // namespace
