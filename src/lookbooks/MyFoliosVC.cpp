@@ -83,7 +83,8 @@ void MyFoliosVC::buildNavBar() {
   BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(menuButton_);
-  addButton_ = myFoliosBarButton(kAddButtonIdentifier, "+");
+  addButton_ = myFoliosBarButton(kAddButtonIdentifier, "");
+  BarControls::showAdd(*addButton_);
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
   if (style != MyFoliosVCStyle::liveInMainTabBC) {

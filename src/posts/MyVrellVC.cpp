@@ -114,8 +114,7 @@ void MyVrellVC::setUpNavBar() {
   addPostButton_ =
       std::make_shared<kit::Button>(kit::Rect{width - 48, statusBarHeight, 44, kBarHeight});
   addPostButton_->accessibilityIdentifier = kAddPostIdentifier;
-  addPostButton_->setTitle("+", kit::ControlState::normal);
-  addPostButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showAdd(*addPostButton_);
   addPostButton_->titleLabel()->setFont(kit::Font::systemFont(28));
   for (const auto& view :
        std::initializer_list<std::shared_ptr<kit::View>>{menuButton_, titleLabel_, addPostButton_})

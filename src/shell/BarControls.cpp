@@ -50,6 +50,13 @@ void cross(kit::GraphicsContext& c) {
   c.addLineTo({6, 18});
 }
 
+void plus(kit::GraphicsContext& c) {
+  c.moveTo({12, 4});
+  c.addLineTo({12, 20});
+  c.moveTo({4, 12});
+  c.addLineTo({20, 12});
+}
+
 void arrowRight(kit::GraphicsContext& c) {
   c.moveTo({4, 12});
   c.addLineTo({19, 12});
@@ -78,6 +85,7 @@ void BarControls::registerPictures() {
       {kBackDarkName, kBackLightName, chevron},
       {kMenuDarkName, kMenuLightName, threeLines},
       {kCloseDarkName, kCloseLightName, cross},
+      {kAddDarkName, kAddLightName, plus},
   };
   for (const auto& picture : pictures) {
     kit::Image::registerNamed(picture.dark, lineDrawing(kDarkInk, picture.draw));
@@ -98,6 +106,10 @@ void BarControls::showMenu(kit::Button& button, BarInk ink) {
 
 void BarControls::showClose(kit::Button& button, BarInk ink) {
   show(button, ink == BarInk::dark ? kCloseDarkName : kCloseLightName, kCloseLabel);
+}
+
+void BarControls::showAdd(kit::Button& button, BarInk ink) {
+  show(button, ink == BarInk::dark ? kAddDarkName : kAddLightName, kAddLabel);
 }
 
 }  // namespace tavlin

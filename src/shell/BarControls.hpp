@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the controls every bar of the app shares, and the buttons that show them: the
-// back chevron, the menu's three lines, the close cross of a screen laid over the others, and the
-// log-out arrow of the side menu. Each is a 24-point line drawing in one of two inks: dark on
+// back chevron, the menu's three lines, the close cross of a screen laid over the others, the plus
+// that starts something new, and the log-out arrow of the side menu. Each is a 24-point line drawing in one of two inks: dark on
 // the white bars, white on bars that lie on the accent colour or on a picture. A control shows
 // its picture alone, with no title beside it; its accessibility label says what it does.
 
@@ -20,21 +20,25 @@ class BarControls {
   static constexpr char kMenuLightName[] = "menu_white";
   static constexpr char kCloseDarkName[] = "close_black";
   static constexpr char kCloseLightName[] = "close_white";
+  static constexpr char kAddDarkName[] = "add_black";
+  static constexpr char kAddLightName[] = "add_white";
   // Drawn in the tint of the button that shows it, so that it dims with its row.
   static constexpr char kLogOutArrowName[] = "logout_arrow";
 
   static constexpr char kBackLabel[] = "Back";
   static constexpr char kMenuLabel[] = "Menu";
   static constexpr char kCloseLabel[] = "Close";
+  static constexpr char kAddLabel[] = "Add";
 
   // Registers the pictures above; later calls do nothing more.
   static void registerPictures();
 
-  // Makes `button` show the back chevron, the menu's lines or the close cross in `ink` in place
-  // of any title it had.
+  // Makes `button` show the back chevron, the menu's lines, the close cross or the plus in `ink`
+  // in place of any title it had.
   static void showBack(kit::Button& button, BarInk ink = BarInk::dark);
   static void showMenu(kit::Button& button, BarInk ink = BarInk::dark);
   static void showClose(kit::Button& button, BarInk ink = BarInk::dark);
+  static void showAdd(kit::Button& button, BarInk ink = BarInk::dark);
 };
 
 }  // namespace tavlin
