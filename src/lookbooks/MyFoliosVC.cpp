@@ -123,13 +123,11 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlay_->addSubview(overlayLabel_);
   // The overlay darkens the bar, so the "+" it talks about is shown again on it, bright, exactly
   // over the add button, with the arrow pointing at it from the left.
-  overlayAddLabel_ = std::make_shared<kit::Label>();
-  overlayAddLabel_->accessibilityIdentifier = kOverlayAddIdentifier;
-  overlayAddLabel_->setText(addButton_->title(kit::ControlState::normal).value_or("+"));
-  overlayAddLabel_->setFont(addButton_->titleLabel()->font());
-  overlayAddLabel_->setTextColor(kit::Color::white());
-  overlayAddLabel_->setTextAlignment(kit::TextAlignment::center);
-  overlay_->addSubview(overlayAddLabel_);
+  overlayAddImage_ =
+      std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kAddLightName));
+  overlayAddImage_->accessibilityIdentifier = kOverlayAddIdentifier;
+  overlayAddImage_->setContentMode(kit::ContentMode::center);
+  overlay_->addSubview(overlayAddImage_);
   pointRightImageView_ = std::make_shared<kit::Label>();
   pointRightImageView_->accessibilityIdentifier = kPointRightIdentifier;
   pointRightImageView_->setText("\u2192");
@@ -185,7 +183,7 @@ void MyFoliosVC::viewDidLayoutSubviews() {
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
   overlay_->setFrame(b);
   const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
-  overlayAddLabel_->setFrame(add);
+  overlayAddImage_->setFrame(add);
   // The arrow's top follows the appearance (the bar's middle row once shown), the text under it.
   pointRightImageView_->setFrame(kit::Rect(add.minX() - 44, pointRightImageViewTop_, 40, 24));
   overlayLabel_->setFrame(kit::Rect(16, pointRightImageViewTop_ + 40, b.width() - 40, 24));

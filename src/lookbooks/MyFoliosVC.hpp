@@ -17,6 +17,7 @@
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/ui/EmptyStateLine.hpp"
@@ -129,7 +130,7 @@ class MyFoliosVC : public kit::ViewController,
   std::shared_ptr<kit::CollectionView> folioCollectionView_;
   std::shared_ptr<kit::View> overlay_;
   std::shared_ptr<kit::Label> overlayLabel_;
-  std::shared_ptr<kit::Label> overlayAddLabel_;
+  std::shared_ptr<kit::ImageView> overlayAddImage_;
   std::shared_ptr<kit::Label> pointRightImageView_;
   double pointRightImageViewTop_ = 0;
   EmptyStateLine emptyLine_;

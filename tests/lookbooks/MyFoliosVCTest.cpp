@@ -10,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -21,6 +23,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -310,9 +313,10 @@ TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
     const kit::Rect plus = frame(MyFoliosVC::kOverlayAddIdentifier);
     const kit::Rect arrow = frame(MyFoliosVC::kPointRightIdentifier);
     EXPECT_EQ(plus, add);
-    EXPECT_EQ(
-        this->screen().find<kit::Label>(By::identifier(MyFoliosVC::kOverlayAddIdentifier))->text(),
-        "+");
+    EXPECT_EQ(this->screen()
+                  .find<kit::ImageView>(By::identifier(MyFoliosVC::kOverlayAddIdentifier))
+                  ->image(),
+              kit::Image::named(tavlin::BarControls::kAddLightName));
     EXPECT_LE(arrow.maxX(), add.minX());
     EXPECT_GT(arrow.maxX(), add.minX() - 12) << "right next to it";
     EXPECT_NEAR(arrow.midY(), add.midY(), 1);
