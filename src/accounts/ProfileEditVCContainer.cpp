@@ -40,7 +40,7 @@ void ProfileEditVCContainer::loadView() {
   navBarView_->addSubview(title);
 
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({8, 0, 70, kNavBarHeight});
+  back->setFrame({4, 0, 44, kNavBarHeight});
   BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &ProfileEditVCContainer::backButtonTapped, kit::ControlEvent::touchUpInside);

@@ -38,7 +38,7 @@ void ResetPasswordVC::loadView() {
       kit::Rect{0, kit::Screen::main().safeAreaInsets().top, 375, kResetBarHeight});
   root->addSubview(navBarView_);
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({12, 0, 60, kResetBarHeight});
+  back->setFrame({4, 0, 44, kResetBarHeight});
   BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &ResetPasswordVC::backBtnTapped, kit::ControlEvent::touchUpInside);

@@ -265,7 +265,7 @@ void UserProfileVC::layoutForTabBarTop() {
   const double collapsedTop = tabBarExpandTop + statusBarHeight;
   coverImageView_->setFrame({0, 0, kWidth, top});
   headerShade_->setFrame({0, 0, kWidth, top});
-  menuButton_->setFrame({8, statusBarHeight + 4, 60, 40});
+  menuButton_->setFrame({4, statusBarHeight + 4, 44, 40});
   editButton_->setFrame({kWidth - 68, statusBarHeight + 4, 60, 40});
   hiddenProfileImageButton_->setFrame({70, statusBarHeight + 9, 36, 36});
   hiddenDesignerNameLabel_->setFrame({114, statusBarHeight + 9, 200, 36});

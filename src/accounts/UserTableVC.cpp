@@ -49,7 +49,7 @@ void UserTableVC::loadView() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   navBarView_->addSubview(titleLabel_);
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({8, statusBarHeight, 64, kNavBarHeight});
+  back->setFrame({4, statusBarHeight, 44, kNavBarHeight});
   BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &UserTableVC::backButtonTapped, kit::ControlEvent::touchUpInside);

@@ -213,7 +213,7 @@ void FeedVC::viewDidLayoutSubviews() {
   const double width = bounds.width();
   const double top = statusBarHeight;
   titleLabel_->setFrame({0, top, width, kFeedVCTitleHeight});
-  menuButton_->setFrame({8, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
+  menuButton_->setFrame({4, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
   searchButton_->setFrame({width - 72, top, 64, kFeedVCTitleHeight});
   addPostButton_->setFrame(
       {width - 72 - kFeedVCTitleHeight, top, kFeedVCTitleHeight, kFeedVCTitleHeight});

@@ -65,7 +65,7 @@ void EditPostVC::buildViews() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   header_ = std::make_shared<kit::View>(kit::Rect{0, statusBarHeight, width, kBarHeight});
-  closeButton_ = std::make_shared<kit::Button>(kit::Rect{4, 0, 56, kBarHeight});
+  closeButton_ = std::make_shared<kit::Button>(kit::Rect{4, 0, 44, kBarHeight});
   BarControls::showClose(*closeButton_);
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
   titleLabel_ = std::make_shared<kit::Label>(kit::Rect{64, 0, width - 128, kBarHeight});

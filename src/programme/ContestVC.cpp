@@ -190,7 +190,7 @@ void ContestVC::buildRules(kit::View& root, double top) {
   title->setFont(programme::barTitleFont());
   title->setTextColor(accentColor);
   ruleNavBar_->addSubview(title);
-  auto back = std::make_shared<kit::Button>(kit::Rect(4, 0, 56, ScreenTitleBar::kBarHeight));
+  auto back = std::make_shared<kit::Button>(kit::Rect(4, 0, 44, ScreenTitleBar::kBarHeight));
   BarControls::showBack(*back);
   back->accessibilityIdentifier = kRuleBackIdentifier;
   back->addTarget(self, &ContestVC::ruleBackButtonTapped, kit::ControlEvent::touchUpInside);

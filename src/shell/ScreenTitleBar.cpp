@@ -34,7 +34,7 @@ ScreenTitleBar::ScreenTitleBar(kit::View& root,
   titleLabel->setTextColor(accentColor);
   titleLabel->accessibilityIdentifier = identifierPrefix + ".title";
 
-  backButton->setFrame({4, 0, 56, kBarHeight});
+  backButton->setFrame({4, 0, 44, kBarHeight});
   BarControls::showBack(*backButton);
   backButton->accessibilityIdentifier = identifierPrefix + ".back";
 

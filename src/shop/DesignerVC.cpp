@@ -145,7 +145,7 @@ void DesignerVC::setUpBarButtons() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   const double barTop = statusBarHeight + 4;
-  backButton_ = std::make_shared<kit::Button>(kit::Rect{8, barTop, 56, 40});
+  backButton_ = std::make_shared<kit::Button>(kit::Rect{4, barTop, 44, 40});
   backButton_->accessibilityIdentifier = kBackIdentifier;
   BarControls::showBack(*backButton_, BarInk::light);
   backButton_->addTarget(self, &DesignerVC::backButtonTapped, kit::ControlEvent::touchUpInside);
