@@ -90,8 +90,7 @@ void NewLoginVC::viewDidLoad() {
   // The status bar is hidden, yet the top of the screen is not the screen's to use: the menu sits
   // just under it, where other screens keep their bar buttons.
   const double barTop = kit::Screen::main().safeAreaInsets().top;
-  menuButton_ =
-      addButton(kMenuIdentifier, "", {4, barTop, 44, 44}, &NewLoginVC::menuButtonTapped);
+  menuButton_ = addButton(kMenuIdentifier, "", {4, barTop, 44, 44}, &NewLoginVC::menuButtonTapped);
   menuButton_->layer().borderWidth = 0;
   BarControls::showMenu(*menuButton_);
   double top = 520;

@@ -1,9 +1,10 @@
 #pragma once
 // The pictures of the controls every bar of the app shares, and the buttons that show them: the
 // back chevron, the menu's three lines, the close cross of a screen laid over the others, the plus
-// that starts something new, and the log-out arrow of the side menu. Each is a 24-point line drawing in one of two inks: dark on
-// the white bars, white on bars that lie on the accent colour or on a picture. A control shows
-// its picture alone, with no title beside it; its accessibility label says what it does.
+// that starts something new, and the log-out arrow of the side menu. Each is a 24-point line
+// drawing in one of two inks: dark on the white bars, white on bars that lie on the accent colour
+// or on a picture. A control shows its picture alone, with no title beside it; its accessibility
+// label says what it does.
 
 #include "platform/ui/Button.hpp"
 

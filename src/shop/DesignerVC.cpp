@@ -1,4 +1,3 @@
-#include "src/shell/BarControls.hpp"
 #include "src/shop/DesignerVC.hpp"
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Rooms.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/DesignerRoomVC.hpp"

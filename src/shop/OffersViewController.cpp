@@ -1,4 +1,3 @@
-#include "src/shell/BarControls.hpp"
 #include "src/shop/OffersViewController.hpp"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/Offers.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shop/OffersTableCell.hpp"
 #include "src/shop/ShopLinks.hpp"

@@ -1,4 +1,3 @@
-#include "src/shell/BarControls.hpp"
 #include "src/shop/ShopTabVC.hpp"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "src/api/ShopService.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopCategories.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"

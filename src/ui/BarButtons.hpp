@@ -1,8 +1,8 @@
 #pragma once
-// The looks of the buttons on the bars that screens draw themselves: the back chevron, and the light
-// disc behind the buttons that lie over pictures (the item screen's back, share and view-style
-// buttons, the lookbook screen's back and heart buttons), so that their grey icons stay visible on
-// dark pictures.
+// The looks of the buttons on the bars that screens draw themselves: the back chevron, and the
+// light disc behind the buttons that lie over pictures (the item screen's back, share and
+// view-style buttons, the lookbook screen's back and heart buttons), so that their grey icons stay
+// visible on dark pictures.
 
 #include <memory>
 
