@@ -1,11 +1,18 @@
 #include "platform/ui/NavigationBar.hpp"
 
+#include "platform/ui/LineIcon.hpp"
+
 namespace kit {
 
 namespace {
 
 constexpr double kNavigationBarSideMargin = 8;
 constexpr double kButtonWidth = 70;
+
+// The back chevron: 12 x 21 points, its strokes 2.5 points wide.
+std::shared_ptr<Image> backChevron() {
+  return lineIcon({12, 21}, {{{9.5, 3}, {2.5, 10.5}, {9.5, 18}}}, 2.5);
+}
 
 }  // namespace
 
@@ -26,6 +33,10 @@ NavigationBar::NavigationBar() {
     }
   });
   backButton_->setHidden(true);
+  static const std::shared_ptr<Image> chevron = backChevron();
+  backButton_->setImage(chevron, ControlState::normal);
+  backButton_->setTitleEdgeInsets({0, 6, 0, -6});
+  backButton_->contentHorizontalAlignment = ContentHorizontalAlignment::left;
   addSubview(backButton_);
 }
 
@@ -68,8 +79,7 @@ void NavigationBar::show(const NavigationItem& top,
     addSubview(rightView_);
   const bool showsBack = backTitle && !leftView_ && !top.hidesBackButton();
   backButton_->setHidden(!showsBack);
-  backButton_->setTitle(showsBack ? std::optional<std::string>("< " + *backTitle) : std::nullopt,
-                        ControlState::normal);
+  backButton_->setTitle(showsBack ? backTitle : std::nullopt, ControlState::normal);
   backButton_->accessibilityLabel = "Back";
   setNeedsLayout();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/LineIcon.hpp"
+
 namespace kit {
 
 namespace {
@@ -37,11 +39,14 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     standardAccessory_.reset();
   }
   if (type != TableViewCellAccessoryType::none) {
-    auto mark = std::make_shared<Label>();
-    mark->setText(type == TableViewCellAccessoryType::checkmark ? "\u2713" : "\u203A");
-    mark->setTextColor(type == TableViewCellAccessoryType::checkmark ? tintColor()
-                                                                     : Color::lightGray());
-    mark->setTextAlignment(TextAlignment::center);
+    const bool check = type == TableViewCellAccessoryType::checkmark;
+    static const std::shared_ptr<Image> checkmark =
+        lineIcon({14, 12}, {{{1.5, 6.5}, {5, 10}, {12.5, 2}}}, 2);
+    static const std::shared_ptr<Image> chevron =
+        lineIcon({8, 13}, {{{1.5, 1.5}, {6.5, 6.5}, {1.5, 11.5}}}, 2);
+    auto mark = std::make_shared<ImageView>(check ? checkmark : chevron);
+    mark->setContentMode(ContentMode::center);
+    mark->setTintColor(check ? tintColor() : Color::lightGray());
     mark->markInternal();
     standardAccessory_ = std::move(mark);
     addSubview(standardAccessory_);

@@ -19,6 +19,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shell/WebDisplayVC.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -68,7 +69,8 @@ void LoginVC::setUpMenuButton() {
   kit::View& root = *view();
   // Under the hidden status bar's area, where bar buttons sit.
   menuButton_ = addButton(kBackButtonIdentifier, "Back",
-                          {12, kit::Screen::main().safeAreaInsets().top, 60, kRowHeight}, root);
+                          {4, kit::Screen::main().safeAreaInsets().top, 44, kRowHeight}, root);
+  BarControls::showBack(*menuButton_);
   menuButton_->addTarget(self, &LoginVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
 }
 

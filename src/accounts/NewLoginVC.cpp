@@ -20,6 +20,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
@@ -89,8 +90,9 @@ void NewLoginVC::viewDidLoad() {
   // The status bar is hidden, yet the top of the screen is not the screen's to use: the menu sits
   // just under it, where other screens keep their bar buttons.
   const double barTop = kit::Screen::main().safeAreaInsets().top;
-  menuButton_ =
-      addButton(kMenuIdentifier, "Menu", {12, barTop, 60, 44}, &NewLoginVC::menuButtonTapped);
+  menuButton_ = addButton(kMenuIdentifier, "", {4, barTop, 44, 44}, &NewLoginVC::menuButtonTapped);
+  menuButton_->layer().borderWidth = 0;
+  BarControls::showMenu(*menuButton_);
   double top = 520;
   const double step = kButtonHeight + 12;
   addButton(kTryItOutIdentifier, "Try It Out", {kButtonLeft, top, kButtonWidth, kButtonHeight},

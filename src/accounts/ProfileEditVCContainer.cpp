@@ -8,6 +8,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -39,9 +40,8 @@ void ProfileEditVCContainer::loadView() {
   navBarView_->addSubview(title);
 
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({8, 0, 70, kNavBarHeight});
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  back->setFrame({4, 0, 44, kNavBarHeight});
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &ProfileEditVCContainer::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);

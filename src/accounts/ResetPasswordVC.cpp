@@ -9,6 +9,7 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
@@ -37,9 +38,8 @@ void ResetPasswordVC::loadView() {
       kit::Rect{0, kit::Screen::main().safeAreaInsets().top, 375, kResetBarHeight});
   root->addSubview(navBarView_);
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({12, 0, 60, kResetBarHeight});
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  back->setFrame({4, 0, 44, kResetBarHeight});
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &ResetPasswordVC::backBtnTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);

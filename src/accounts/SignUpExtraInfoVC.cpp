@@ -20,6 +20,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -84,9 +85,8 @@ void SignUpExtraInfoVC::loadView() {
   const auto self = sharedAs<SignUpExtraInfoVC>();
 
   auto close = std::make_shared<kit::Button>();
-  close->setFrame({12, 12, 60, 44});
-  close->setTitle("Close", kit::ControlState::normal);
-  close->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  close->setFrame({4, 12, 44, 44});
+  BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   close->addTarget(self, &SignUpExtraInfoVC::closeButtonTapped, kit::ControlEvent::touchUpInside);
   root->addSubview(close);

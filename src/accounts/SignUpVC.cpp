@@ -20,6 +20,7 @@
 #include "src/api/AuthenticationService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -105,9 +106,8 @@ void SignUpVC::loadView() {
   setView(root);
 
   auto close = std::make_shared<kit::Button>();
-  close->setFrame({12, 12, 60, 44});
-  close->setTitle("Close", kit::ControlState::normal);
-  close->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  close->setFrame({4, 12, 44, 44});
+  BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   root->addSubview(close);
 

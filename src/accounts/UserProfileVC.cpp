@@ -30,6 +30,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -202,8 +203,7 @@ void UserProfileVC::setUpBarButtons() {
   const auto self = sharedAs<UserProfileVC>();
   kit::View& root = *view();
   menuButton_ = std::make_shared<kit::Button>();
-  menuButton_->setTitle("Menu", kit::ControlState::normal);
-  menuButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  BarControls::showMenu(*menuButton_, BarInk::light);
   menuButton_->accessibilityIdentifier = kMenuButtonIdentifier;
   menuButton_->addTarget(self, &UserProfileVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(menuButton_);
@@ -314,7 +314,7 @@ void UserProfileVC::layoutForTabBarTop() {
   const double collapsedTop = tabBarExpandTop + statusBarHeight;
   coverImageView_->setFrame({0, 0, kWidth, top});
   headerShade_->setFrame({0, 0, kWidth, top});
-  menuButton_->setFrame({8, statusBarHeight + 4, 60, kBarButtonHeight});
+  menuButton_->setFrame({4, statusBarHeight + 4, 44, kBarButtonHeight});
   editButton_->setFrame({kWidth - 68, statusBarHeight + 4, 60, kBarButtonHeight});
   hiddenProfileImageButton_->setFrame({70, statusBarHeight + 9, 36, 36});
   hiddenDesignerNameLabel_->setFrame({114, statusBarHeight + 9, 200, 36});
@@ -388,8 +388,7 @@ void UserProfileVC::setUpForPerson() {
     }
     liveInMainTab = false;
     profileImageButton_->setUserInteractionEnabled(false);
-    menuButton_->setTitle("Back", kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named("back_white"), kit::ControlState::normal);
+    BarControls::showBack(*menuButton_, BarInk::light);
   } else {
     liveInMainTab = true;
     mainTabInstance = self;

@@ -16,6 +16,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -48,9 +49,8 @@ void UserTableVC::loadView() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   navBarView_->addSubview(titleLabel_);
   auto back = std::make_shared<kit::Button>();
-  back->setFrame({8, statusBarHeight, 64, kNavBarHeight});
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  back->setFrame({4, statusBarHeight, 44, kNavBarHeight});
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kBackButtonIdentifier;
   back->addTarget(self, &UserTableVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(back);

@@ -9,6 +9,7 @@
 #include "platform/render/BitmapContext.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -194,19 +195,6 @@ void registerScreenPictures() {
     c.addLineTo({16, 11});
     c.strokePath();
   });
-  // The back chevrons of screens whose bar lies on a picture (white) or on white (black).
-  for (const auto& [name, ink] : {std::pair{"back_white", kit::Color::white()},
-                                  std::pair{"back_black", kActive}}) {
-    registerPicture(name, {24, 24}, [ink](kit::GraphicsContext& c) {
-      c.setStrokeColor(ink);
-      c.setLineWidth(2.2);
-      c.beginPath();
-      c.moveTo({15, 4});
-      c.addLineTo({7, 12});
-      c.addLineTo({15, 20});
-      c.strokePath();
-    });
-  }
   // A verified account's badge: a white tick on a blue disc.
   registerPicture("icon_verified", {16, 16}, [](kit::GraphicsContext& c) {
     c.setFillColor(kit::Color{0.16, 0.5, 0.95, 1});
@@ -298,6 +286,7 @@ void registerAppAssets() {
   registerDarkIcon("grid_dark", grid);
   registerDarkIcon("icon_stack_dark", cardStack);
   registerScreenPictures();
+  BarControls::registerPictures();
   const struct {
     const char* inactive;
     const char* active;

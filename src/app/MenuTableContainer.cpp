@@ -7,6 +7,7 @@
 #include "src/app/MenuTableVC.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -37,8 +38,7 @@ void MenuTableContainer::viewDidLoad() {
 
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{8, top + 8, 44, 44});
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
-  closeButton_->setTitle("\u2715", kit::ControlState::normal);
-  closeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+  BarControls::showClose(*closeButton_, BarInk::light);
   closeButton_->setAutoresizingMask(kit::AutoresizingMask::flexibleRightMargin);
   auto self = sharedAs<MenuTableContainer>();
   closeButton_->addTarget(self, &MenuTableContainer::menuButtonTapped,

@@ -3,6 +3,7 @@
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/app/SendFeedbackVC.hpp"
@@ -11,6 +12,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/WebDisplayVC.hpp"
 
@@ -82,9 +84,10 @@ void MenuTableVC::buildCells() {
   logoutLabel_ = logoutCell_->textLabel();
   // The arrow at the end of the log-out row.
   logoutButton_ = std::make_shared<kit::Button>(kit::Rect{220, 3, 44, 44});
-  logoutButton_->setTitle("\u2192", kit::ControlState::normal);
+  BarControls::registerPictures();
+  logoutButton_->setImage(kit::Image::named(BarControls::kLogOutArrowName),
+                          kit::ControlState::normal);
   logoutButton_->setTintColor(kit::Color::white());
-  logoutButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   logoutButton_->setUserInteractionEnabled(false);
   logoutCell_->contentView()->addSubview(logoutButton_);
 }
@@ -105,7 +108,6 @@ void MenuTableVC::viewDidLoad() {
       logoutCell_->setUserInteractionEnabled(false);
       logoutLabel_->setTextColor(dimmed);
       logoutButton_->setTintColor(dimmed);
-      logoutButton_->setTitleColor(dimmed, kit::ControlState::normal);
     }
   }
   tableView_->setBackgroundColor(accentColor);

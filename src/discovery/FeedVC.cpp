@@ -26,6 +26,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -94,7 +95,8 @@ void FeedVC::buildTitleBar() {
     root->addSubview(button);
     return button;
   };
-  menuButton_ = barButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_ = barButton(kMenuButtonIdentifier, "");
+  BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &FeedVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = barButton(kSearchButtonIdentifier, "Search");
   searchButton_->addTarget(self, &FeedVC::searchButtonTapped, kit::ControlEvent::touchUpInside);
@@ -214,7 +216,7 @@ void FeedVC::viewDidLayoutSubviews() {
   const double width = bounds.width();
   const double top = statusBarHeight;
   titleLabel_->setFrame({0, top, width, kFeedVCTitleHeight});
-  menuButton_->setFrame({8, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
+  menuButton_->setFrame({4, top, kFeedVCTitleHeight, kFeedVCTitleHeight});
   searchButton_->setFrame({width - 72, top, 64, kFeedVCTitleHeight});
   addPostButton_->setFrame(
       {width - 72 - kFeedVCTitleHeight, top, kFeedVCTitleHeight, kFeedVCTitleHeight});

@@ -21,6 +21,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -102,7 +103,8 @@ void EditFolioVC::buildNavBar() {
   navTitleLabel_->setTextColor(accentColor);
   navTitleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   navBarView_->addSubview(navTitleLabel_);
-  closeButton_ = makeBarButton(kCloseButtonIdentifier, "\u2715");
+  closeButton_ = makeBarButton(kCloseButtonIdentifier, "");
+  BarControls::showClose(*closeButton_);
   continueButton_ = makeBarButton(kContinueButtonIdentifier, "Continue");
   addButton_ = makeBarButton(kAddButtonIdentifier, "+ Add");
   saveButton_ = makeBarButton(kSaveButtonIdentifier, "Save");

@@ -19,6 +19,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/PagedTabs.hpp"
@@ -73,7 +74,8 @@ void FavoritesVC::buildNavBar() {
   titleLabel_->setTextColor(accentColor);
   titleLabel_->setText(kTitle);
   navBarView_->addSubview(titleLabel_);
-  menuButton_ = favoritesButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_ = favoritesButton(kMenuButtonIdentifier, "");
+  BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &FavoritesVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = favoritesButton(kSearchButtonIdentifier, "Search");
   searchButton_->addTarget(self, &FavoritesVC::searchButtonTapped,

@@ -35,13 +35,6 @@ void registerLookbookMark(const char* name,
 }  // namespace
 
 void registerLookbookAssets() {
-  // A plus: a new lookbook.
-  registerLookbookMark(MyFoliosVC::kAddImageName, {24, 24}, 2, [](kit::GraphicsContext& c) {
-    c.moveTo({12, 4});
-    c.addLineTo({12, 20});
-    c.moveTo({4, 12});
-    c.addLineTo({20, 12});
-  });
   // An arrow pointing right, at the add button.
   registerLookbookMark(MyFoliosVC::kPointRightImageName, {32, 24}, 2.4,
                        [](kit::GraphicsContext& c) {

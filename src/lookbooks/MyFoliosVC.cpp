@@ -29,6 +29,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -80,19 +81,16 @@ void MyFoliosVC::buildNavBar() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
   titleLabel_->setTextColor(accentColor);
   navBarView_->addSubview(titleLabel_);
-  menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "\u2630");
+  menuButton_ = myFoliosBarButton(kMenuButtonIdentifier, "");
+  BarControls::showMenu(*menuButton_);
   menuButton_->addTarget(self, &MyFoliosVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(menuButton_);
   addButton_ = myFoliosBarButton(kAddButtonIdentifier, "");
-  addButton_->setTitle(std::nullopt, kit::ControlState::normal);
-  addButton_->setImage(kit::Image::named(kAddImageName), kit::ControlState::normal);
-  addButton_->setTintColor(kit::Color::darkGray());
+  BarControls::showAdd(*addButton_);
   addButton_->addTarget(self, &MyFoliosVC::addButtonTapped, kit::ControlEvent::touchUpInside);
   navBarView_->addSubview(addButton_);
   if (style != MyFoliosVCStyle::liveInMainTabBC) {
-    // The back chevron is the picture alone.
-    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
-    menuButton_->setImage(kit::Image::named(kBackImageName), kit::ControlState::normal);
+    BarControls::showBack(*menuButton_);
   }
   if (style == MyFoliosVCStyle::folioPost)
     addButton_->setAlpha(0);
@@ -127,16 +125,16 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlay_->addSubview(overlayLabel_);
   // The overlay darkens the bar, so the plus it talks about is shown again on it, bright, exactly
   // over the add button, with the arrow pointing at it from the left.
-  const auto brightMark = [this](const char* identifier, const char* imageName) {
-    auto mark = std::make_shared<kit::ImageView>(kit::Image::named(imageName));
-    mark->accessibilityIdentifier = identifier;
-    mark->setContentMode(kit::ContentMode::center);
-    mark->setTintColor(kit::Color::white());
-    overlay_->addSubview(mark);
-    return mark;
-  };
-  overlayAddImageView_ = brightMark(kOverlayAddIdentifier, kAddImageName);
-  pointRightImageView_ = brightMark(kPointRightIdentifier, kPointRightImageName);
+  overlayAddImageView_ =
+      std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kAddLightName));
+  overlayAddImageView_->accessibilityIdentifier = kOverlayAddIdentifier;
+  overlayAddImageView_->setContentMode(kit::ContentMode::center);
+  overlay_->addSubview(overlayAddImageView_);
+  pointRightImageView_ = std::make_shared<kit::ImageView>(kit::Image::named(kPointRightImageName));
+  pointRightImageView_->accessibilityIdentifier = kPointRightIdentifier;
+  pointRightImageView_->setContentMode(kit::ContentMode::center);
+  pointRightImageView_->setTintColor(kit::Color::white());
+  overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);

@@ -17,6 +17,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -54,7 +55,8 @@ void QuickOptionsVC::viewDidLoad() {
   clothItemSubtitleLabel_ = std::make_shared<kit::Label>();
   clothItemSubtitleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
   clothItemSubtitleLabel_->setTextColor(kit::Color::darkGray());
-  closeButton_ = quickOptionsButton(kCloseButtonIdentifier, "\u2715");
+  closeButton_ = quickOptionsButton(kCloseButtonIdentifier, "");
+  BarControls::showClose(*closeButton_);
   doneButton_ = quickOptionsButton(kDoneButtonIdentifier, "Done");
   shareButton_ = quickOptionsButton(kShareButtonIdentifier, "Share");
   shareButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);

@@ -28,6 +28,7 @@
 #include "src/posts/PostPublisher.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/posts/PostTableCell.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -65,9 +66,8 @@ void EditPostVC::buildViews() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   header_ = std::make_shared<kit::View>(kit::Rect{0, statusBarHeight, width, kBarHeight});
-  closeButton_ = std::make_shared<kit::Button>(kit::Rect{4, 0, 56, kBarHeight});
-  closeButton_->setTitle("\u2715", kit::ControlState::normal);
-  closeButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  closeButton_ = std::make_shared<kit::Button>(kit::Rect{4, 0, 44, kBarHeight});
+  BarControls::showClose(*closeButton_);
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
   titleLabel_ = std::make_shared<kit::Label>(kit::Rect{64, 0, width - 128, kBarHeight});
   titleLabel_->setTextAlignment(kit::TextAlignment::center);

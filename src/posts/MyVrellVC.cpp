@@ -24,6 +24,7 @@
 #include "src/posts/PostList.hpp"
 #include "src/posts/PostRowActions.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -106,8 +107,7 @@ void MyVrellVC::setUpNavBar() {
   navBar_->setBackgroundColor(kit::Color::white());
   menuButton_ = std::make_shared<kit::Button>(kit::Rect{4, statusBarHeight, 44, kBarHeight});
   menuButton_->accessibilityIdentifier = kMenuIdentifier;
-  menuButton_->setTitle("\u2630", kit::ControlState::normal);
-  menuButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showMenu(*menuButton_);
   titleLabel_ =
       std::make_shared<kit::Label>(kit::Rect{60, statusBarHeight, width - 120, kBarHeight});
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
@@ -115,8 +115,7 @@ void MyVrellVC::setUpNavBar() {
   addPostButton_ =
       std::make_shared<kit::Button>(kit::Rect{width - 48, statusBarHeight, 44, kBarHeight});
   addPostButton_->accessibilityIdentifier = kAddPostIdentifier;
-  addPostButton_->setTitle("+", kit::ControlState::normal);
-  addPostButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showAdd(*addPostButton_);
   addPostButton_->titleLabel()->setFont(kit::Font::systemFont(28));
   for (const auto& view :
        std::initializer_list<std::shared_ptr<kit::View>>{menuButton_, titleLabel_, addPostButton_})
@@ -176,9 +175,7 @@ void MyVrellVC::applyStyle() {
                                UIUtil::screenSide(), 4, kit::Color::black());
   overlay_->setAlpha(AppUtil::shouldShowNewVrellJourney() ? 1 : 0);
   if (style_ != MyVrellVCStyle::liveInMainTabBC) {
-    // The back chevron is the picture alone.
-    menuButton_->setImage(kit::Image::named("back_black"), kit::ControlState::normal);
-    menuButton_->setTitle(std::nullopt, kit::ControlState::normal);
+    BarControls::showBack(*menuButton_);
     currentContestMyVrellVC = sharedAs<MyVrellVC>();
   } else {
     currentMyVrellVC = sharedAs<MyVrellVC>();

@@ -14,6 +14,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/EditTitleAlertView.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
@@ -127,8 +128,7 @@ void NewPostVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{8, statusBarHeight, 44, 44});
-  closeButton_->setTitle("\u2715", kit::ControlState::normal);
-  closeButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
+  BarControls::showClose(*closeButton_);
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
   newPostLabel_ = entryLabel("NEW POST", "NewPostVC.title");
   newPostLabel_->setFrame({0, statusBarHeight + 60, 375, 32});

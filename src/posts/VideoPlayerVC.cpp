@@ -8,6 +8,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -88,9 +89,7 @@ void VideoPlayerVC::viewDidLoad() {
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{size.width - 52, top - 2, 44, 44});
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
   closeButton_->setAutoresizingMask(kit::AutoresizingMask::flexibleLeftMargin);
-  closeButton_->setTitle("\u2715", kit::ControlState::normal);
-  closeButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  closeButton_->titleLabel()->setFont(kit::Font::systemFont(22));
+  BarControls::showClose(*closeButton_, BarInk::light);
   closeButton_->addTarget(self, &VideoPlayerVC::closeButtonTapped,
                           kit::ControlEvent::touchUpInside);
   for (const auto& overlay : std::initializer_list<std::shared_ptr<kit::View>>{

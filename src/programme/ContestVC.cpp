@@ -18,6 +18,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/programme/ProgrammeStyle.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -189,10 +190,8 @@ void ContestVC::buildRules(kit::View& root, double top) {
   title->setFont(programme::barTitleFont());
   title->setTextColor(accentColor);
   ruleNavBar_->addSubview(title);
-  auto back = std::make_shared<kit::Button>(kit::Rect(4, 0, 56, ScreenTitleBar::kBarHeight));
-  back->setTitle("Back", kit::ControlState::normal);
-  back->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  back->titleLabel()->setFont(programme::buttonFont());
+  auto back = std::make_shared<kit::Button>(kit::Rect(4, 0, 44, ScreenTitleBar::kBarHeight));
+  BarControls::showBack(*back);
   back->accessibilityIdentifier = kRuleBackIdentifier;
   back->addTarget(self, &ContestVC::ruleBackButtonTapped, kit::ControlEvent::touchUpInside);
   ruleNavBar_->addSubview(back);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DrawerController.hpp"
 #include "src/api/SpotLightService.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -12,7 +13,7 @@ void SpotlightTabVC::viewDidLoad() {
   // The bar's left button opens the menu here.
   auto& menu = titleBar_->backButton;
   menu->removeAllActions();
-  menu->setTitle("Menu", kit::ControlState::normal);
+  BarControls::showMenu(*menu);
   menu->accessibilityIdentifier = kMenuIdentifier;
   menu->addTarget(sharedAs<SpotlightTabVC>(), &SpotlightTabVC::menuButtonTapped,
                   kit::ControlEvent::touchUpInside);

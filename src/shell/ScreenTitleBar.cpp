@@ -6,6 +6,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
@@ -33,10 +34,8 @@ ScreenTitleBar::ScreenTitleBar(kit::View& root,
   titleLabel->setTextColor(accentColor);
   titleLabel->accessibilityIdentifier = identifierPrefix + ".title";
 
-  backButton->setFrame({4, 0, 56, kBarHeight});
-  backButton->setTitle("Back", kit::ControlState::normal);
-  backButton->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  backButton->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
+  backButton->setFrame({4, 0, 44, kBarHeight});
+  BarControls::showBack(*backButton);
   backButton->accessibilityIdentifier = identifierPrefix + ".back";
 
   navBarView->addSubview(titleLabel);

@@ -20,6 +20,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/Rooms.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
@@ -144,9 +145,9 @@ void DesignerVC::setUpBarButtons() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   const double barTop = statusBarHeight + 4;
-  backButton_ = std::make_shared<kit::Button>(kit::Rect{8, barTop, 56, 40});
+  backButton_ = std::make_shared<kit::Button>(kit::Rect{4, barTop, 44, 40});
   backButton_->accessibilityIdentifier = kBackIdentifier;
-  backButton_->setTitle("Back", kit::ControlState::normal);
+  BarControls::showBack(*backButton_, BarInk::light);
   backButton_->addTarget(self, &DesignerVC::backButtonTapped, kit::ControlEvent::touchUpInside);
   searchButton_ = std::make_shared<kit::Button>(kit::Rect{width - 72, barTop, 64, 40});
   searchButton_->accessibilityIdentifier = kSearchIdentifier;

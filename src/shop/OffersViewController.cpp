@@ -12,6 +12,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/Offers.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shop/OffersTableCell.hpp"
 #include "src/shop/ShopLinks.hpp"
@@ -36,7 +37,7 @@ void OffersViewController::viewDidLoad() {
   ScreenTitleBar bar(root, kTitle, "OffersViewController");
   titleLabel_ = bar.titleLabel;
   bar.backButton->accessibilityIdentifier = kMenuIdentifier;
-  bar.backButton->setTitle("Menu", kit::ControlState::normal);
+  BarControls::showMenu(*bar.backButton);
   bar.backButton->addTarget(self, &OffersViewController::menuButtonTapped,
                             kit::ControlEvent::touchUpInside);
 

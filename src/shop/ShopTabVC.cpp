@@ -14,6 +14,7 @@
 #include "src/api/ShopService.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/ShopCategories.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
@@ -62,7 +63,7 @@ void ShopTabVC::viewDidLoad() {
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   btnMenu_ = bar.backButton;
   btnMenu_->accessibilityIdentifier = kMenuIdentifier;
-  btnMenu_->setTitle("Menu", kit::ControlState::normal);
+  BarControls::showMenu(*btnMenu_);
   btnMenu_->addTarget(self, &ShopTabVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
   btnSearch_ = shopBarButton(kSearchIdentifier, "Search", {width - 124, 0, 64, kNavBarHeight});
   btnSearch_->addTarget(self, &ShopTabVC::searchButtonTapped, kit::ControlEvent::touchUpInside);

@@ -1,16 +1,14 @@
 #include "src/ui/BarButtons.hpp"
 
 #include "platform/render/BitmapContext.hpp"
-#include "platform/ui/Font.hpp"
+#include "src/shell/BarControls.hpp"
 
 namespace tavlin {
 
 std::shared_ptr<kit::Button> BarButtons::back(const char* identifier) {
   auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   button->accessibilityIdentifier = identifier;
-  button->setTitle("\u2039", kit::ControlState::normal);
-  button->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 34));
+  BarControls::showBack(*button);
   return button;
 }
 

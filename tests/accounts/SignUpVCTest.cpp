@@ -239,7 +239,7 @@ TEST_F(SignUpVCTest, SignUpSendsTheFormSignsInAndPresentsTheExtras) {
   EXPECT_EQ(tavlin::loadCurrentUser()->id, "u-5");
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SignUpExtraInfoVC>(form->presentedViewController()));
   // The extras cover the form: one Close, and the help badge is a picture, not a lone "?".
-  EXPECT_EQ(screen().findAll(By::text("Close")).size(), 1u);
+  EXPECT_EQ(screen().findAll(By::label("Close")).size(), 1u);
   EXPECT_FALSE(screen().exists(By::text("?")));
   const auto help = screen().find<kit::Button>(
       By::identifier(tavlin::SignUpExtraInfoVC::kQuestionMarkIdentifier));

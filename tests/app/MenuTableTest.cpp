@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/app/AppHooks.hpp"
@@ -18,6 +19,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/AppUtil.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/WebDisplayVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -161,10 +163,11 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     double profileAndSettings;
     std::string logoutText;
     bool logoutTakesTouches;
+    double arrowAlpha;
   };
-  const Case cases[] = {{"signed in", true, false, 50, "Log Out", true},
-                        {"guest", false, true, 0, "Log in", true},
-                        {"visitor", false, false, 0, "Log Out", false}};
+  const Case cases[] = {{"signed in", true, false, 50, "Log Out", true, 1},
+                        {"guest", false, true, 0, "Log in", true, 1},
+                        {"visitor", false, false, 0, "Log Out", false, 0.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tavlin::currentUser = nullptr;
@@ -187,6 +190,17 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     auto menu = container(*drawer).menuTable();
     EXPECT_EQ(menu->logoutLabel()->text(), c.logoutText);
     EXPECT_EQ(menu->logoutCell()->isUserInteractionEnabled(), c.logoutTakesTouches);
+    // The row's arrow and the panel's close cross are drawn pictures; the arrow, drawn in its
+    // button's tint, dims with the row.
+    const auto& arrow = *menu->logoutButton();
+    EXPECT_EQ(arrow.currentImage(), kit::Image::named(tavlin::BarControls::kLogOutArrowName));
+    EXPECT_FALSE(arrow.currentTitle());
+    EXPECT_DOUBLE_EQ(arrow.tintColor().alpha, c.arrowAlpha);
+    const auto close =
+        screen().find<kit::Button>(By::identifier(MenuTableContainer::kCloseIdentifier));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->currentImage(), kit::Image::named(tavlin::BarControls::kCloseLightName));
+    EXPECT_FALSE(close->currentTitle());
   }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -21,6 +23,7 @@
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/UserDefaultsKeys.hpp"
+#include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -326,13 +329,12 @@ TEST_F(MyFoliosVCTest, TheIntroductionPointsAtTheAddButtonWhereThereIsOne) {
     const kit::Rect plus = frame(MyFoliosVC::kOverlayAddIdentifier);
     const kit::Rect arrow = frame(MyFoliosVC::kPointRightIdentifier);
     EXPECT_EQ(plus, add);
-    // Pictures, the plus the add button's own.
+    // Pictures: the plus is the add button's own, in white.
     const auto mark = [&](const char* identifier) {
       return this->screen().find<kit::ImageView>(By::identifier(identifier))->image();
     };
     EXPECT_EQ(mark(MyFoliosVC::kOverlayAddIdentifier),
-              kit::Image::named(MyFoliosVC::kAddImageName));
-    EXPECT_EQ(screen->addButton()->currentImage(), kit::Image::named(MyFoliosVC::kAddImageName));
+              kit::Image::named(tavlin::BarControls::kAddLightName));
     EXPECT_TRUE(mark(MyFoliosVC::kPointRightIdentifier));
     EXPECT_LE(mark(MyFoliosVC::kPointRightIdentifier)->size().height, arrow.height());
     EXPECT_LE(arrow.maxX(), add.minX());

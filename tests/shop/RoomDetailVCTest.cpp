@@ -249,7 +249,7 @@ TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
   waitFor([&] { return !list->loadIndicator()->isAnimating(); });
   // The list draws its own bar: the stack's bar hides, and one back button shows.
   EXPECT_TRUE(navigation().navigationBar()->isHidden());
-  EXPECT_EQ(screen().findAll(support::By::text("Back")).size(), 1u);
+  EXPECT_EQ(screen().findAll(support::By::label("Back")).size(), 1u);
   EXPECT_EQ(onlyRequest().json(), (json{{"offset", "0"}, {"room_designer_id", "d-9"}}));
   EXPECT_EQ(list->titleLabel()->text(), "Atelier rooms");
   EXPECT_TRUE(list->lblInfoMessage()->isHidden());
@@ -266,7 +266,7 @@ TEST_F(RoomDetailVCTest, TheRoomsListShowsTheDesignersRoomsAndOpensThem) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->roomData->room_id, "r-2");
   EXPECT_TRUE(navigation().navigationBar()->isHidden());
-  EXPECT_EQ(screen().findAll(support::By::text("Back")).size(), 1u) << "two back buttons";
+  EXPECT_EQ(screen().findAll(support::By::label("Back")).size(), 1u) << "two back buttons";
 }
 
 TEST_F(RoomDetailVCTest, ARoomsListWithoutSummaryAsksForDesignerZeroAndSaysWhenEmpty) {

@@ -19,6 +19,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
@@ -212,7 +213,37 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(words);
          w.addSubview(button({20, 300, 90, 40}, "\u2039"));
        },
-       {FindingKind::doubledButton}},
+       {FindingKind::doubledButton, FindingKind::glyphForPicture}},
+      {"signs typed for pictures, beside punctuation, a name's mark and words with signs",
+       [](kit::View& w) {
+         w.addSubview(button({20, 100, 44, 44}, "\u2665"));
+         w.addSubview(label({20, 160, 44, 24}, "\u2192"));
+         w.addSubview(label({20, 200, 44, 24}, "\U0001F4F7"));
+         w.addSubview(label({100, 100, 44, 24}, "\u2022 \u2026"));
+         w.addSubview(label({100, 160, 44, 24}, "\u2122"));
+         w.addSubview(button({100, 200, 120, 44}, "+ Add"));
+         w.addSubview(label({240, 100, 80, 24}, "12 \u203A"));
+       },
+       {FindingKind::glyphForPicture, FindingKind::glyphForPicture, FindingKind::glyphForPicture}},
+      {"a button and a switch over a picture, and controls that are not",
+       [](kit::View& w) {
+         w.addSubview(picture({0, 80, 375, 200}, kDark));
+         auto share = button({20, 100, 80, 40}, "Share");
+         share->setTitleColor(kit::Color::white(), kit::ControlState::normal);
+         w.addSubview(share);
+         auto toggle = std::make_shared<kit::Switch>();
+         toggle->setFrame({280, 200, 51, 31});
+         w.addSubview(toggle);
+         // A touch area that shows nothing of its own.
+         w.addSubview(std::make_shared<kit::Button>(kit::Rect{20, 200, 200, 60}));
+         // A button showing a picture of its own on white.
+         w.addSubview(iconButton({20, 320, 44, 44}, icon(10)));
+         // A bar painted over a picture, and a button on the bar.
+         w.addSubview(picture({0, 400, 375, 200}, kDark));
+         w.addSubview(box({0, 400, 375, 60}, true));
+         w.addSubview(button({20, 410, 60, 40}, "Back"));
+       },
+       {FindingKind::controlOnPicture, FindingKind::controlOnPicture}},
       {"a glyph no font has",
        [](kit::View& w) {
          w.addSubview(label({20, 100, 200, 24}, "Tag \xF3\xB0\x80\x80"));
@@ -386,6 +417,73 @@ TEST_F(TourChecksTest, TellsEachPictureNameNoPictureIsRegisteredAsOnce) {
   const auto second = check.check("profile");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].view, "picture \"icon_stack_dark\"");
+}
+
+// A 24-point picture: a square of `ink` `inked` points wide in its middle, clear around it.
+std::shared_ptr<kit::Image> inkedIcon(double inked, kit::Color ink) {
+  auto plain = icon(inked);
+  std::vector<std::uint8_t> rgba = plain->rgba();
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    if (rgba[i + 3] > 0) {
+      rgba[i] = static_cast<std::uint8_t>(ink.red * 255);
+      rgba[i + 1] = static_cast<std::uint8_t>(ink.green * 255);
+      rgba[i + 2] = static_cast<std::uint8_t>(ink.blue * 255);
+    }
+  return std::make_shared<kit::Image>(plain->pixelWidth(), plain->pixelHeight(), std::move(rgba),
+                                      2);
+}
+
+TEST_F(TourChecksTest, TellsBackAndMenuControlsOfAnotherKindThanMostScreensShow) {
+  struct Screen {
+    const char* name;
+    std::function<std::shared_ptr<kit::Button>()> control;
+  };
+  const auto picture = [](const char* identifier, const char* label, kit::Color ink) {
+    return [=] {
+      auto made = iconButton({8, 44, 44, 44}, inkedIcon(8, ink));
+      made->accessibilityIdentifier = identifier;
+      made->accessibilityLabel = label;
+      return made;
+    };
+  };
+  const auto titled = [](const char* identifier, const char* title) {
+    return [=] {
+      auto made = button({8, 44, 60, 44}, title);
+      made->accessibilityIdentifier = identifier;
+      return made;
+    };
+  };
+  const std::vector<Screen> screens = {
+      {"contest", picture("ContestVC.ruleBack", "", kit::Color::black())},
+      // The same chevron in the light ink of a bar on a picture is the same control.
+      {"profile", picture("UserProfileVC.menuButton", "Back", kit::Color::white())},
+      {"settings", picture("SettingsVC.btnBack", "", kit::Color::black())},
+      {"followers", titled("UserTableVC.back", "Back")},
+      {"feed", picture("FeedVC.menuButton", "Menu", kit::Color::black())},
+      {"offers", titled("OffersVC.btnMenu", "\u2630")},
+      // Neither back nor menu: a word holding "back", and a close control.
+      {"feedback", titled("SendFeedbackVC.feedbackButton", "Send")},
+      {"sign-up", picture("SignUpVC.close", "Close", kit::Color::black())},
+  };
+  tour::BarControlCheck check;
+  for (const auto& screen : screens) {
+    auto window = std::make_shared<kit::Window>(kit::Window::kDefaultFrame);
+    window->addSubview(screen.control());
+    auto hidden = titled("HiddenVC.back", "< Back")();
+    hidden->setHidden(true);
+    window->addSubview(hidden);
+    window->layoutIfNeeded();
+    check.look(*window, screen.name);
+  }
+  const auto found = check.findings();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].screen, "followers");
+  EXPECT_EQ(found[0].view, "UserTableVC.back");
+  EXPECT_EQ(found[0].kind, FindingKind::mixedBarControls);
+  EXPECT_NE(found[0].detail.find("the title \"Back\""), std::string::npos) << found[0].detail;
+  EXPECT_NE(found[0].detail.find("3 others"), std::string::npos) << found[0].detail;
+  EXPECT_EQ(found[1].screen, "offers");
+  EXPECT_EQ(found[1].view, "OffersVC.btnMenu");
 }
 
 TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {

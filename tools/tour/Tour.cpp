@@ -230,6 +230,7 @@ TourResult runTour(const std::filesystem::path& outDir,
       kit::Renderer renderer(2);
       std::set<std::string> seen;
       PictureNameCheck pictureNames;
+      BarControlCheck barControls;
       walk.setOnScreen([&](const std::string& screen) {
         const std::string name = fileNameOf(screen);
         if (!seen.insert(name).second)
@@ -250,7 +251,8 @@ TourResult runTour(const std::filesystem::path& outDir,
               },
               30);
           if (!arrived) {
-            result.walkFailures.push_back("the replies and pictures of " + screen + " never arrived");
+            result.walkFailures.push_back("the replies and pictures of " + screen +
+                                          " never arrived");
             break;
           }
         }
@@ -262,6 +264,7 @@ TourResult runTour(const std::filesystem::path& outDir,
           result.walkFailures.push_back("cannot write " + (outDir / (name + ".png")).string());
         result.screens.push_back(name);
         auto found = checkWindow(window, name, &picture);
+        barControls.look(window, name);
         for (auto& finding : pictureNames.check(name))
           found.push_back(std::move(finding));
         std::stable_sort(found.begin(), found.end(),
@@ -284,6 +287,19 @@ TourResult runTour(const std::filesystem::path& outDir,
         walk.run(support::AppWalk::tabSteps(), support::AppWalk::Start::tabBar);
       if (takes(Part::menu))
         walk.run(support::AppWalk::menuSteps(), support::AppWalk::Start::tabBar);
+      // Found across the screens, each told with the screen it shows on.
+      for (auto& finding : barControls.findings()) {
+        if (auto reason = allowedBecause(finding); !reason.empty())
+          result.allowed.emplace_back(std::move(finding), std::move(reason));
+        else
+          result.findings.push_back(std::move(finding));
+      }
+      const auto place = [&](const Finding& finding) {
+        return std::find(result.screens.begin(), result.screens.end(), finding.screen) -
+               result.screens.begin();
+      };
+      std::stable_sort(result.findings.begin(), result.findings.end(),
+                       [&](const Finding& a, const Finding& b) { return place(a) < place(b); });
     }
     if (delegate->window)
       delegate->window->setRootViewController(nullptr);

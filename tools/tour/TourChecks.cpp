@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -496,6 +498,44 @@ bool signsOnly(std::string_view text) {
   return any;
 }
 
+// Whether a text of signs only stands for a picture: it holds a symbol (an arrow, an operator, a
+// dingbat, an emoji) or a guillemet such as "‹", not only the punctuation running text is written
+// with (a bullet, a dash, an ellipsis) or the marks a name carries ("™", "©", "®").
+bool standsForPicture(std::string_view text) {
+  if (!signsOnly(text))
+    return false;
+  for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+    if (c == 0x2122 || c == 0x00A9 || c == 0x00AE)
+      continue;
+    switch (u_charType(c)) {
+      case U_MATH_SYMBOL:
+      case U_OTHER_SYMBOL:
+      case U_INITIAL_PUNCTUATION:
+      case U_FINAL_PUNCTUATION:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// Whether a control paints anything a person sees: a button with no title, picture, ground or
+// border is a touch area over what lies under it.
+bool showsItself(const kit::View& view) {
+  const auto* button = dynamic_cast<const kit::Button*>(&view);
+  if (!button)
+    return true;
+  const auto title = button->currentTitle();
+  return (title && !title->empty()) ||
+         (button->currentImage() && !button->imageView()->isHidden()) ||
+         button->currentBackgroundImage() ||
+         (view.backgroundColor() && view.backgroundColor()->alpha > 0) ||
+         view.layer().borderWidth > 0;
+}
+
 struct Seen {
   const kit::View* view;
   std::size_t order;                 // in painting order
@@ -539,6 +579,7 @@ struct SeenPager {
 
 // What a view paints under what comes after it: a picture, or a plain fill.
 struct Ground {
+  const kit::View* view;
   std::size_t order;
   kit::Rect visible;
   bool picture;
@@ -655,6 +696,38 @@ class Walker {
       if (button.currentImage() && !button.imageView()->isHidden() && title && signsOnly(*title))
         add(button, FindingKind::doubledButton,
             "shows a picture and the title \"" + clipped(*title) + "\" beside it");
+    }
+    // A sign typed where the app draws a picture: alone as a button's title or a label. Beside a
+    // picture of its own it is a doubled button, found above.
+    for (const SeenText* text : shown) {
+      const auto* button = dynamic_cast<const kit::Button*>(text->owner);
+      if (button && button->currentImage() && !button->imageView()->isHidden())
+        continue;
+      if (standsForPicture(text->label->text()))
+        add(*text->owner, FindingKind::glyphForPicture,
+            "\"" + clipped(text->label->text()) + "\" is a sign typed where a picture belongs");
+    }
+    // A control lying over a picture that is not its own hides part of it: over a quarter of the
+    // control or more, with nothing painted between them there.
+    for (const auto& control : controls_) {
+      if (!control.visible || covered(*control.visible, control.order) ||
+          !showsItself(*control.view))
+        continue;
+      const kit::Rect area = *control.visible;
+      const double size = area.width() * area.height();
+      for (const auto& ground : grounds_) {
+        if (!ground.picture || ground.order >= control.order ||
+            ground.view->isDescendantOf(*control.view) ||
+            ground.visible.width() * ground.visible.height() <= size)
+          continue;
+        const auto common = area.intersection(ground.visible);
+        if (!common || common->width() * common->height() < size / 4 ||
+            groundUnder(common->center(), control.order) != &ground)
+          continue;
+        add(*control.view, FindingKind::controlOnPicture,
+            "lies over the picture of " + describe(*ground.view) + " at " + rectText(*common));
+        break;
+      }
     }
     for (const auto& [view, part] : outside_)
       add(*view, FindingKind::outsideWindow,
@@ -775,7 +848,26 @@ class Walker {
     return found;
   }
 
+  // The buttons a person sees: shown, in the window and not covered.
+  std::vector<const kit::Button*> shownButtons() const {
+    std::vector<const kit::Button*> shown;
+    for (const auto& button : buttons_)
+      if (button.visible && !covered(*button.visible, button.order))
+        shown.push_back(static_cast<const kit::Button*>(button.view));
+    return shown;
+  }
+
  private:
+  // The last ground painted under `point` before `order`; none where nothing is.
+  const Ground* groundUnder(const kit::Point& point, std::size_t order) const {
+    const Ground* under = nullptr;
+    for (const auto& ground : grounds_)
+      if (ground.order < order && ground.visible.contains(point) &&
+          (!under || ground.order > under->order))
+        under = &ground;
+    return under;
+  }
+
   // Whether an opaque view painted after `order` covers all of `rect`.
   bool covered(const kit::Rect& rect, std::size_t order) const {
     return std::any_of(covers_.begin(), covers_.end(), [&](const Seen& cover) {
@@ -813,7 +905,7 @@ class Walker {
       if (const auto& colour = view.backgroundColor(); colour && colour->alpha > 0) {
         const double alpha = colour->alpha * opacity * view.alpha();
         if (alpha >= 0.5)
-          grounds_.push_back({order, *visible, false});
+          grounds_.push_back({&view, order, *visible, false});
         if (alpha < 0.99 && !view.isInternal())
           veils_.push_back({&view, order, visible});
       }
@@ -823,7 +915,7 @@ class Walker {
                                            view.bounds()),
             nullptr);
         if (const auto shown = visible->intersection(drawn))
-          grounds_.push_back({order, *shown, true});
+          grounds_.push_back({&view, order, *shown, true});
       }
       if ((dynamic_cast<kit::TextField*>(&view) || dynamic_cast<kit::TextView*>(&view)) &&
           (!view.visibleText().empty() ||
@@ -841,6 +933,8 @@ class Walker {
         covers_.push_back({&view, order, visible});
       if (dynamic_cast<kit::Button*>(&view))
         buttons_.push_back({&view, order, visible});
+      if (dynamic_cast<kit::Button*>(&view) || dynamic_cast<kit::Switch*>(&view))
+        controls_.push_back({&view, order, visible});
       if (!inScroll && paintsItself(view)) {
         const kit::Rect part =
             fixedClip ? fixedClip->intersection(frame).value_or(kit::Rect()) : frame;
@@ -896,6 +990,7 @@ class Walker {
   std::size_t order_ = 0;
   std::vector<Seen> covers_;
   std::vector<Seen> buttons_;
+  std::vector<Seen> controls_;  // buttons and switches
   std::vector<SeenText> texts_;
   std::vector<Seen> cutFields_;  // text fields whose text or placeholder is wider than they are
   std::vector<std::pair<const kit::View*, kit::Rect>> outside_;
@@ -930,6 +1025,25 @@ constexpr Allowed kAllowed[] = {
     {"", "ClothItemDetailVC.pageScrollView in ClothItemDetailVC", FindingKind::shortPage,
      "the item screen opens on its whole picture; a scroll, drag or wheel over a page pushes the "
      "header away and gives the page the window"},
+    {"", "ClothItemDetailVC.backButton in ClothItemDetailVC", FindingKind::controlOnPicture,
+     "the item screen's back button lies over its pictures, on a white disc of its own"},
+    {"", "ClothItemDetailVC.shareButton in ClothItemDetailVC", FindingKind::controlOnPicture,
+     "the item screen's share button lies over its pictures, on a white disc of its own"},
+    {"", "FolioDetailVC.backButton in FolioDetailVC", FindingKind::controlOnPicture,
+     "the lookbook's back button lies over its carousel, on a white disc of its own"},
+    {"", "FolioDetailVC.favoritedButton in FolioDetailVC", FindingKind::controlOnPicture,
+     "the lookbook's heart lies over its carousel, on a white disc of its own"},
+    {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer",
+     FindingKind::controlOnPicture,
+     "a deck card's heart sits in the corner of the card's picture, clear of the garment"},
+    {"", "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
+     "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
+    {"", "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
+     FindingKind::controlOnPicture,
+     "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
+    {"", "NavigationBar.back in *", FindingKind::mixedBarControls,
+     "the navigation controller's bar is a bar of its own kind: its back button names the screen "
+     "it goes back to beside the toolkit's chevron, as such bars do"},
     {"", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
      "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
      "under the back and share buttons"},
@@ -968,6 +1082,12 @@ const char* kindName(FindingKind kind) {
       return "short page";
     case FindingKind::doubledButton:
       return "picture and title say the same";
+    case FindingKind::glyphForPicture:
+      return "sign for a picture";
+    case FindingKind::controlOnPicture:
+      return "control on a picture";
+    case FindingKind::mixedBarControls:
+      return "bar controls of another kind";
   }
   return "?";
 }
@@ -987,6 +1107,118 @@ std::vector<Finding> PictureNameCheck::check(const std::string& screen) {
       found.push_back({screen, "picture \"" + name + "\"", FindingKind::unregisteredPicture,
                        "asked for by name, but no picture is registered under it"});
   }
+  return found;
+}
+
+namespace {
+
+enum class BarRole { none, back, menu };
+
+std::string lowered(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text)
+    out += static_cast<char>(std::tolower(c));
+  return out;
+}
+
+// The words of the last part of an identifier: "ContestVC.ruleBack" gives "rule" and "back".
+std::vector<std::string> identifierWords(const std::string& identifier) {
+  const auto dot = identifier.rfind('.');
+  const std::string last = dot == std::string::npos ? identifier : identifier.substr(dot + 1);
+  std::vector<std::string> words(1);
+  for (unsigned char c : last) {
+    if (!std::isalpha(c)) {
+      words.emplace_back();
+      continue;
+    }
+    if (std::isupper(c) && !words.back().empty())
+      words.emplace_back();
+    words.back() += static_cast<char>(std::tolower(c));
+  }
+  return words;
+}
+
+BarRole roleOf(const kit::View& view) {
+  if (!view.accessibilityLabel.empty()) {
+    const std::string label = lowered(view.accessibilityLabel);
+    return label == "back" ? BarRole::back : label == "menu" ? BarRole::menu : BarRole::none;
+  }
+  for (const auto& word : identifierWords(view.accessibilityIdentifier)) {
+    if (word == "back")
+      return BarRole::back;
+    if (word == "menu")
+      return BarRole::menu;
+  }
+  return BarRole::none;
+}
+
+std::string colourText(const kit::Color& c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(std::lround(c.red * 255)),
+                static_cast<int>(std::lround(c.green * 255)),
+                static_cast<int>(std::lround(c.blue * 255)));
+  return text;
+}
+
+// A picture's shape: its size and the coverage of its pixels, whatever their colour.
+std::string shapeOf(const kit::Image& image) {
+  std::uint32_t hash = 2166136261u;
+  const auto& rgba = image.rgba();
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    hash = (hash ^ rgba[i]) * 16777619u;
+  char text[64];
+  std::snprintf(text, sizeof text, "a %.0f x %.0f picture of shape %04X", image.size().width,
+                image.size().height, (hash ^ (hash >> 16)) & 0xFFFF);
+  return text;
+}
+
+std::string kindOf(const kit::Button& button) {
+  std::string kind;
+  if (const auto title = button.currentTitle(); title && !title->empty())
+    kind = "the title \"" + *title + "\" in " + colourText(button.currentTitleColor());
+  if (const auto image = button.currentImage(); image && !button.imageView()->isHidden())
+    kind += (kind.empty() ? "" : " beside ") + shapeOf(*image);
+  return kind.empty() ? "nothing" : kind;
+}
+
+void addFindings(const std::vector<BarControlCheck::Seen>& seen,
+                 const char* role,
+                 std::vector<Finding>& found) {
+  std::map<std::string, std::size_t> counts;
+  std::vector<std::string> order;
+  for (const auto& control : seen)
+    if (counts[control.kind]++ == 0)
+      order.push_back(control.kind);
+  if (order.size() < 2)
+    return;
+  // The most usual kind, the first seen of equals.
+  std::string usual = order.front();
+  for (const auto& kind : order)
+    if (counts[kind] > counts[usual])
+      usual = kind;
+  for (const auto& control : seen)
+    if (control.kind != usual)
+      found.push_back({control.screen, control.view, FindingKind::mixedBarControls,
+                       std::string("a ") + role + " control showing " + control.kind + ", where " +
+                           std::to_string(counts[usual]) + " others show " + usual});
+}
+
+}  // namespace
+
+void BarControlCheck::look(kit::View& window, const std::string& screen) {
+  const Walker walker(window, screen, nullptr);
+  for (const kit::Button* button : walker.shownButtons()) {
+    const BarRole role = roleOf(*button);
+    if (role == BarRole::none)
+      continue;
+    (role == BarRole::back ? back_ : menu_).push_back({screen, describe(*button), kindOf(*button)});
+  }
+}
+
+std::vector<Finding> BarControlCheck::findings() const {
+  std::vector<Finding> found;
+  addFindings(back_, "back", found);
+  addFindings(menu_, "menu", found);
   return found;
 }
 

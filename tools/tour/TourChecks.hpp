@@ -14,7 +14,10 @@
 // view whose page shows less than kMinPageSide points across its paging direction once the
 // opaque views painted over its edges are taken off. Given the window as painted, it also
 // measures each visible text's contrast against the pixels around its glyphs (see lowContrast).
-// PictureNameCheck finds pictures asked for by a name no picture is registered under.
+// It finds a sign written as text where the app draws a picture (an arrow, a heart, a cross, an
+// emoji standing alone as a button's title or a label), and a control lying over a picture that
+// is not its own. PictureNameCheck finds pictures asked for by a name no picture is registered
+// under; BarControlCheck finds back and menu controls of more than one kind across the screens.
 
 #include <string>
 #include <vector>
@@ -39,6 +42,9 @@ enum class FindingKind {
   silentEmptyList,
   shortPage,
   doubledButton,
+  glyphForPicture,
+  controlOnPicture,
+  mixedBarControls,
 };
 const char* kindName(FindingKind kind);
 
@@ -82,6 +88,28 @@ class PictureNameCheck {
 
  private:
   std::size_t seen_ = 0;
+};
+
+// The back and menu controls shown on the screens looked at, and those of a kind other than the
+// one most screens show. A control's kind is its title and the title's colour, and the shape of
+// its picture: one shape drawn in a dark or a light ink for the ground under it is one kind. A
+// control is a back control or a menu control by its accessibility label when it has one ("Back",
+// "Menu"), else by a word of the last part of its identifier ("back" in "ContestVC.ruleBack").
+class BarControlCheck {
+ public:
+  void look(kit::View& window, const std::string& screen);
+  // Each control whose kind is not its role's most usual, named with the kinds seen.
+  std::vector<Finding> findings() const;
+
+  struct Seen {
+    std::string screen;
+    std::string view;
+    std::string kind;
+  };
+
+ private:
+  std::vector<Seen> back_;
+  std::vector<Seen> menu_;
 };
 
 // Why a finding is meant (a view that is meant to cut its text, say); empty when it is not.

@@ -7,6 +7,7 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -264,6 +265,11 @@ TEST_F(ControllerTest, PushingAndPoppingKeepTheStackAndReleasePoppedScreens) {
   EXPECT_EQ(take(), (Events{"home didDisappear", "detail didAppear", "nav didShow detail"}));
   EXPECT_FALSE(home->view()->window());
   EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "detail");
+  // Its back button names the screen below beside a chevron drawn in the button's tint.
+  const auto& back = *nav->navigationBar()->backButton();
+  EXPECT_EQ(back.currentTitle(), std::optional<std::string>("home"));
+  ASSERT_TRUE(back.currentImage());
+  EXPECT_EQ(back.currentImage()->renderingMode(), kit::Image::RenderingMode::alwaysTemplate);
 
   auto more = screen("more");
   nav->pushViewController(more, false);
@@ -335,17 +341,16 @@ TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed)
   window->setRootViewController(nav);
   support::ControllerDriver driver(window);
   // Each screen's button, in the same place, pushes the next one.
-  std::function<std::shared_ptr<kit::Button>(ViewController&)> pushing =
-      [&](ViewController& from) {
-        auto button = std::make_shared<kit::Button>(kit::Rect{40, 300, 200, 60});
-        button->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) {
-          auto next = screen("next");
-          pushing(*next);
-          nav->pushViewController(next, true);
-        });
-        from.view()->addSubview(button);
-        return button;
-      };
+  std::function<std::shared_ptr<kit::Button>(ViewController&)> pushing = [&](ViewController& from) {
+    auto button = std::make_shared<kit::Button>(kit::Rect{40, 300, 200, 60});
+    button->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) {
+      auto next = screen("next");
+      pushing(*next);
+      nav->pushViewController(next, true);
+    });
+    from.view()->addSubview(button);
+    return button;
+  };
   driver.screen().doubleTap(*pushing(*root));
   EXPECT_EQ(nav->viewControllers().size(), 2u) << "the second tap opened nothing more";
   driver.settle();

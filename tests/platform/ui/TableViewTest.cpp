@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewController.hpp"
 #include "platform/ui/Window.hpp"
@@ -287,6 +291,33 @@ TEST_F(TableViewTest, AutomaticHeightsComeFromTheCells) {
   EXPECT_EQ(table->rectForRow(at(0, 1)), Rect(0, 20, 375, 60));
   EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 80, 375, 40));
   EXPECT_EQ(table->contentSize().height, 120);
+}
+
+// A row's standard accessory, the disclosure chevron or the check mark, is a picture drawn in a
+// tint, the only text of the row its own.
+TEST_F(TableViewTest, StandardAccessoriesArePicturesNotTypedSigns) {
+  for (const auto type : {kit::TableViewCellAccessoryType::disclosureIndicator,
+                          kit::TableViewCellAccessoryType::checkmark}) {
+    TableViewCell cell(kit::TableViewCellStyle::default_, "row");
+    cell.textLabel()->setText("Blocked Accounts");
+    cell.setAccessoryType(type);
+    cell.layoutIfNeeded();
+    std::vector<std::string> texts;
+    int pictures = 0;
+    std::function<void(const kit::View&)> look = [&](const kit::View& view) {
+      if (auto* label = dynamic_cast<const kit::Label*>(&view); label && !label->text().empty())
+        texts.push_back(label->text());
+      if (auto* image = dynamic_cast<const kit::ImageView*>(&view);
+          image && image->image() &&
+          image->image()->renderingMode() == kit::Image::RenderingMode::alwaysTemplate)
+        ++pictures;
+      for (const auto& child : view.subviews())
+        look(*child);
+    };
+    look(cell);
+    EXPECT_EQ(texts, std::vector<std::string>{"Blocked Accounts"});
+    EXPECT_EQ(pictures, 1);
+  }
 }
 
 // Rows inserted into and deleted from a table whose rows size themselves: the new rows are
