@@ -228,7 +228,7 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
       {"/apis/checkGoogleUser", user("u-1"),
        [](Report report) {
          AuthenticationService::checkSocialMediaUserWith(
-             {{"gmail_id", "g-1"}}, ApiConfig::serviceURL("/apis/checkGoogleUser"),
+             {{"gmail_id", "g-1"}}, AuthenticationService::SocialCheckEndpoint::checkGoogleUser,
              [report](auto, auto, bool, auto found) {
                report(!found && !Factory::shared().userWithID("u-1"));
              });
