@@ -122,6 +122,41 @@ TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
   EXPECT_GE(header.width, 702);
 }
 
+// The contest's picture has the shape of the contest screen's header, the window's width by 240
+// points, so that filling the header cuts nothing off the picture.
+TEST(DemoPicturesTest, TheContestPictureHasItsHeadersShape) {
+  demo::PictureSubject subject;
+  subject.items = {{demo::Garment::bag, demo::namedColours()[0].rgb},
+                   {demo::Garment::jacket, demo::namedColours()[1].rgb},
+                   {demo::Garment::shoes, demo::namedColours()[2].rgb}};
+  const auto picture = demo::Pictures::draw({demo::PictureKind::contest, 1, 0}, subject);
+  EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, 240.0 / 375.0, 0.01);
+  EXPECT_GE(picture.width, 750);
+}
+
+// A member's own picture is a portrait of its own: the same colours and initials give each member
+// a head of a skin's warm colour under hair of another colour, on shoulders apart from the ground.
+TEST(DemoPicturesTest, EachMemberHasAPortraitOfTheirOwn) {
+  demo::PictureSubject subject;
+  // A cool ground with a white ink, on which neither could pass for skin.
+  subject.brand = {{0.30, 0.48, 0.72}, {1, 1, 1}};
+  subject.words = {"AB"};
+  std::vector<demo::DrawnPicture> drawn;
+  for (unsigned member = 1; member <= 14; ++member) {
+    SCOPED_TRACE(member);
+    drawn.push_back(demo::Pictures::draw({demo::PictureKind::avatar, member, 0}, subject));
+    const auto& picture = drawn.back();
+    const auto face = support::rgbOf(picture.pixel(0.5, 0.47));
+    EXPECT_GT(face.r, face.g);
+    EXPECT_GT(face.g, face.b);
+    EXPECT_NE(picture.pixel(0.5, 0.30), picture.pixel(0.5, 0.47));
+    EXPECT_NE(picture.pixel(0.5, 0.95), picture.pixel(0.03, 0.95));
+  }
+  for (std::size_t a = 0; a < drawn.size(); ++a)
+    for (std::size_t b = a + 1; b < drawn.size(); ++b)
+      EXPECT_NE(drawn[a].pixels, drawn[b].pixels) << a + 1 << " and " << b + 1;
+}
+
 // Each reward is drawn with what it gives: the cards of different rewards differ where their
 // picture stands, above the band the list lays the title on, and each is drawn dark there.
 TEST(DemoPicturesTest, EachRewardIsDrawnWithWhatItGives) {
