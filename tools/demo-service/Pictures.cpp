@@ -867,10 +867,11 @@ void drawPortrait(cairo_t* cr, unsigned member, const Brand& brand, double side)
   const auto looks = looksOf(member);
   const Rgb skin = kSkins[looks.skin];
   const Rgb hair = kHairColours[looks.hairColour];
-  const Rgb top = mix(brand.ground, {1, 1, 1}, 0.45);
-  auto* gradient = cairo_pattern_create_linear(0, 0, 0, side);
+  const Rgb top = mix(brand.ground, {1, 1, 1}, 0.12);
+  const Rgb bottom = shade(brand.ground, 0.88);
+  auto* gradient = cairo_pattern_create_linear(0, 0, side, side);
   cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(gradient, 1, brand.ground.r, brand.ground.g, brand.ground.b);
+  cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, gradient);
   cairo_paint(cr);
   cairo_pattern_destroy(gradient);
