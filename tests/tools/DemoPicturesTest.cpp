@@ -123,7 +123,7 @@ TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
 }
 
 // The contest's picture has the shape of the contest screen's header, the window's width by 240
-// points, so that filling the header cuts nothing off the picture.
+// points, so that filling the header cuts nothing off the picture's pieces.
 TEST(DemoPicturesTest, TheContestPictureHasItsHeadersShape) {
   demo::PictureSubject subject;
   subject.items = {{demo::Garment::bag, demo::namedColours()[0].rgb},
@@ -132,6 +132,12 @@ TEST(DemoPicturesTest, TheContestPictureHasItsHeadersShape) {
   const auto picture = demo::Pictures::draw({demo::PictureKind::contest, 1, 0}, subject);
   EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, 240.0 / 375.0, 0.01);
   EXPECT_GE(picture.width, 750);
+  // Nor does the pale stand the pieces are shown on: its edges, just inside, are the stand alone.
+  const auto stand = picture.pixel(0.045, 0.09);
+  for (double v = 0.09; v < 0.83; v += 0.005) {
+    EXPECT_EQ(picture.pixel(0.045, v), stand) << v;
+    EXPECT_EQ(picture.pixel(0.955, v), stand) << v;
+  }
 }
 
 // A member's own picture is a portrait of its own: the same colours and initials give each member

@@ -757,8 +757,10 @@ void layOut(cairo_t* cr, const std::vector<ItemLook>& items, double x, double y,
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
   for (std::size_t n = 0; n < count; ++n) {
-    drawPiece(cr, items[n], x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2,
-              y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
+    // The pieces at the ends kept inside the box, so that its edge cuts none of them.
+    const double left = std::clamp(x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2, x,
+                                   std::max(x, x + w - pieceW));
+    drawPiece(cr, items[n], left, y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
   }
   cairo_restore(cr);
 }
