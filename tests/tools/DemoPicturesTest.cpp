@@ -122,21 +122,27 @@ TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
   EXPECT_GE(header.width, 702);
 }
 
-// The contest's picture has the shape of the contest screen's header, the window's width by 240
-// points, so that filling the header cuts nothing off the picture's pieces.
-TEST(DemoPicturesTest, TheContestPictureHasItsHeadersShape) {
+// A contest's and a category's pictures have the shape of the views that show them filled: the
+// contest screen's header, the window's width by 240 points, and the square tiles and round row
+// pictures of categories. So filling the view cuts nothing off the pieces, and neither does the
+// pale stand they are shown on: its edges, just inside, are the stand alone.
+TEST(DemoPicturesTest, ContestAndCategoryPicturesHaveTheirViewsShape) {
   demo::PictureSubject subject;
   subject.items = {{demo::Garment::bag, demo::namedColours()[0].rgb},
                    {demo::Garment::jacket, demo::namedColours()[1].rgb},
                    {demo::Garment::shoes, demo::namedColours()[2].rgb}};
-  const auto picture = demo::Pictures::draw({demo::PictureKind::contest, 1, 0}, subject);
-  EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, 240.0 / 375.0, 0.01);
-  EXPECT_GE(picture.width, 750);
-  // Nor does the pale stand the pieces are shown on: its edges, just inside, are the stand alone.
-  const auto stand = picture.pixel(0.045, 0.09);
-  for (double v = 0.09; v < 0.83; v += 0.005) {
-    EXPECT_EQ(picture.pixel(0.045, v), stand) << v;
-    EXPECT_EQ(picture.pixel(0.955, v), stand) << v;
+  const std::pair<demo::PictureKind, double> cases[] = {
+      {demo::PictureKind::contest, 240.0 / 375.0}, {demo::PictureKind::category, 1.0}};
+  for (const auto& [kind, shape] : cases) {
+    SCOPED_TRACE(shape);
+    const auto picture = demo::Pictures::draw({kind, 1, 0}, subject);
+    EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, shape, 0.01);
+    EXPECT_GE(picture.width, 600);
+    const auto stand = picture.pixel(0.045, 0.09);
+    for (double v = 0.09; v < 0.83; v += 0.005) {
+      EXPECT_EQ(picture.pixel(0.045, v), stand) << v;
+      EXPECT_EQ(picture.pixel(0.955, v), stand) << v;
+    }
   }
 }
 

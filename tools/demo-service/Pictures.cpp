@@ -734,6 +734,9 @@ Canvas canvasOf(const PictureName& name) {
       return name.number >= 100 ? Canvas{702, 718} : Canvas{702, 1010};
     case PictureKind::offer:
       return {720, 414};
+    case PictureKind::category:
+      // Shown square everywhere: the home's tiles, the round pictures of the shop's rows.
+      return {600, 600};
     case PictureKind::contest:
       // The contest screen's header: the window's width by 240 points, at two pixels a point,
       // so that filling it cuts nothing off the pieces at its ends.
@@ -992,9 +995,14 @@ void drawBands(cairo_t* cr, Rgb ground, double w, double h) {
   }
 }
 
-// A designer's cover, the header of a designer, or a spotlight: the pieces on the brand's
-// ground, with the name when one is given.
-void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h, bool named) {
+// A designer's cover, the header of a designer, a category, a slide or a contest: the pieces on the
+// brand's ground, with the name when one is given; at most `most` pieces.
+void drawShowcase(cairo_t* cr,
+                  const PictureSubject& subject,
+                  double w,
+                  double h,
+                  bool named,
+                  std::size_t most = 3) {
   drawBands(cr, subject.brand.ground, w, h);
   const bool words = named && !subject.words.empty();
   if (words) {
@@ -1011,7 +1019,7 @@ void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h
   setColour(cr, stand);
   cairo_rectangle(cr, left, h * 0.08, w * 0.96 - left, h * 0.76);
   cairo_fill(cr);
-  layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : 3);
+  layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : most);
 }
 
 // An offer's banner, as wide as the offers list shows it: its words at the left, the piece on a
@@ -1267,6 +1275,9 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawSpotlight(cr, subject, w, h, name.number >= 100);
       return;
     case PictureKind::category:
+      // Two pieces, large enough to tell apart in a small round picture.
+      drawShowcase(cr, subject, w, h, false, 2);
+      return;
     case PictureKind::slide:
     case PictureKind::contest:
       drawShowcase(cr, subject, w, h, false);
