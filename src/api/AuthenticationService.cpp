@@ -322,21 +322,21 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
             socialParameters("facebook_id", *facebookID,
                              token ? std::optional(token->tokenString) : std::nullopt),
             SocialCheckEndpoint::checkFacebookUser,
-            settleSocialCheck(
-                presenter, [profile, facebookID = *facebookID,
-                            tokenText = token ? std::optional(token->tokenString) : std::nullopt] {
-                  std::optional<std::string> picture;
-                  if (const auto* pictureObject = fieldValue(profile, "picture")) {
-                    if (const auto* data = fieldValue(*pictureObject, "data"))
-                      picture = textField(*data, "url");
-                  }
-                  return SocialSignUp{.provider = SocialSignUp::Provider::facebook,
-                                      .id = facebookID,
-                                      .fullName = textField(profile, "name"),
-                                      .email = textField(profile, "email"),
-                                      .profileImageURL = picture,
-                                      .identityToken = tokenText};
-                }));
+            settleSocialCheck(presenter, [profile, facebookID = *facebookID,
+                                          tokenText = token ? std::optional(token->tokenString)
+                                                            : std::nullopt] {
+              std::optional<std::string> picture;
+              if (const auto* pictureObject = fieldValue(profile, "picture")) {
+                if (const auto* data = fieldValue(*pictureObject, "data"))
+                  picture = textField(*data, "url");
+              }
+              return SocialSignUp{.provider = SocialSignUp::Provider::facebook,
+                                  .id = facebookID,
+                                  .fullName = textField(profile, "name"),
+                                  .email = textField(profile, "email"),
+                                  .profileImageURL = picture,
+                                  .identityToken = tokenText};
+            }));
       });
 }
 
