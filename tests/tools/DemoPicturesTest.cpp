@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/tools/GarmentProbes.hpp"
 #include "tools/demo-service/Pictures.hpp"
@@ -122,20 +123,23 @@ TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
   EXPECT_GE(header.width, 702);
 }
 
-// A contest's and a category's pictures have the shape of the views that show them filled: the
-// contest screen's header, the window's width by 240 points, and the square tiles and round row
-// pictures of categories. So filling the view cuts nothing off the pieces, and neither does the
+// A contest's, a category's and the shop's header pictures have the shape of the views that show
+// them filled: the contest screen's header, the window's width by 240 points; the square tiles and
+// round row pictures of categories; and the shop tab's header, the window's width by 1 / 2.25 of
+// it. So filling the view cuts nothing off the pieces, and neither does the
 // pale stand they are shown on: its edges, just inside, are the stand alone.
-TEST(DemoPicturesTest, ContestAndCategoryPicturesHaveTheirViewsShape) {
+TEST(DemoPicturesTest, PicturesShownFilledHaveTheirViewsShape) {
   demo::PictureSubject subject;
   subject.items = {{demo::Garment::bag, demo::namedColours()[0].rgb},
                    {demo::Garment::jacket, demo::namedColours()[1].rgb},
                    {demo::Garment::shoes, demo::namedColours()[2].rgb}};
-  const std::pair<demo::PictureKind, double> cases[] = {
-      {demo::PictureKind::contest, 240.0 / 375.0}, {demo::PictureKind::category, 1.0}};
-  for (const auto& [kind, shape] : cases) {
+  const std::tuple<demo::PictureKind, unsigned, double> cases[] = {
+      {demo::PictureKind::contest, 1, 240.0 / 375.0},
+      {demo::PictureKind::category, 1, 1.0},
+      {demo::PictureKind::slide, 30, 1 / 2.25}};
+  for (const auto& [kind, number, shape] : cases) {
     SCOPED_TRACE(shape);
-    const auto picture = demo::Pictures::draw({kind, 1, 0}, subject);
+    const auto picture = demo::Pictures::draw({kind, number, 0}, subject);
     EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, shape, 0.01);
     EXPECT_GE(picture.width, 600);
     const auto stand = picture.pixel(0.045, 0.09);

@@ -737,6 +737,10 @@ Canvas canvasOf(const PictureName& name) {
     case PictureKind::category:
       // Shown square everywhere: the home's tiles, the round pictures of the shop's rows.
       return {600, 600};
+    case PictureKind::slide:
+      // Slide 30 heads the shop tab: the window's width by 375 / 2.25 points, at two pixels a
+      // point. The others are promotions, drawn at the home header's shape.
+      return name.number == 30 ? Canvas{750, 334} : Canvas{750, 420};
     case PictureKind::contest:
       // The contest screen's header: the window's width by 240 points, at two pixels a point,
       // so that filling it cuts nothing off the pieces at its ends.
