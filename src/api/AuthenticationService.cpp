@@ -182,12 +182,24 @@ void AuthenticationService::signInWithNoUser(const std::string& identifier,
 }
 
 void AuthenticationService::checkSocialMediaUserWith(nlohmann::json params,
-                                                     std::string api,
+                                                     SocialCheckEndpoint endpoint,
                                                      SocialUserCheckCompletion completion) {
   static constexpr char logTag[] = "user-profile-log";
+  std::string path;
+  switch (endpoint) {
+    case SocialCheckEndpoint::checkGoogleUser:
+      path = "/apis/checkGoogleUser";
+      break;
+    case SocialCheckEndpoint::checkFacebookUser:
+      path = "/apis/checkFacebookUser";
+      break;
+    case SocialCheckEndpoint::checkAppleUser:
+      path = "/apis/checkAppleUser";
+      break;
+  }
   auto done = once(std::move(completion));
   ApiRequest::send(
-      {.url = std::move(api),
+      {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(params),
        .label = "checkSocialMediaUserWith(params:api:completion:)"},
       [done](const ApiReply& reply) {
@@ -234,7 +246,7 @@ void AuthenticationService::signInWithGoogleUser(std::shared_ptr<const kit::Goog
   const std::string googleID = *googleUser->userID;
   checkSocialMediaUserWith(
       socialParameters("gmail_id", googleID, googleUser->idToken),
-      ApiConfig::serviceURL("/apis/checkGoogleUser"),
+      SocialCheckEndpoint::checkGoogleUser,
       [googleUser, googleID, presenter](std::optional<ApiError> error, std::optional<std::string>,
                                         bool, std::shared_ptr<User> user) {
         if (error) {
@@ -309,7 +321,7 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
         checkSocialMediaUserWith(
             socialParameters("facebook_id", *facebookID,
                              token ? std::optional(token->tokenString) : std::nullopt),
-            ApiConfig::serviceURL("/apis/checkFacebookUser"),
+            SocialCheckEndpoint::checkFacebookUser,
             settleSocialCheck(presenter, [profile, facebookID = *facebookID,
                                           tokenText = token ? std::optional(token->tokenString)
                                                             : std::nullopt] {
@@ -334,7 +346,7 @@ void AuthenticationService::signInWithAppleUser(const std::string& userID,
                                                 std::optional<std::string> identityToken,
                                                 std::shared_ptr<kit::ViewController> presenter) {
   checkSocialMediaUserWith(socialParameters("apple_id", userID, identityToken),
-                           ApiConfig::serviceURL("/apis/checkAppleUser"),
+                           SocialCheckEndpoint::checkAppleUser,
                            settleSocialCheck(presenter, [userID, email, fullName, identityToken] {
                              return SocialSignUp{.provider = SocialSignUp::Provider::apple,
                                                  .id = userID,

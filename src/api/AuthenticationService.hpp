@@ -68,10 +68,13 @@ class AuthenticationService {
   static constexpr char kGoogleFailureText[] = "Unable to sign up at the moment, please try later.";
   static constexpr char kSocialFailureText[] = "Unable to sign in at the moment, please try later.";
 
-  // Asks the service at `api` (a complete address) whether an account is linked to the social
-  // identity in `params`.
+  // The service's account checks, one per provider. Named, never given as an address, so that the
+  // identity token in the parameters only ever goes to our own service.
+  enum class SocialCheckEndpoint { checkGoogleUser, checkFacebookUser, checkAppleUser };
+
+  // Asks the service whether an account is linked to the social identity in `params`.
   static void checkSocialMediaUserWith(nlohmann::json params,
-                                       std::string api,
+                                       SocialCheckEndpoint endpoint,
                                        SocialUserCheckCompletion completion);
   // After a successful Google sign-in (the progress overlay is on show): signs the linked account
   // in, or presents the Google sign-up screen on `presenter`.

@@ -228,7 +228,7 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
       {"/apis/checkGoogleUser", user("u-1"),
        [](Report report) {
          AuthenticationService::checkSocialMediaUserWith(
-             {{"gmail_id", "g-1"}}, ApiConfig::serviceURL("/apis/checkGoogleUser"),
+             {{"gmail_id", "g-1"}}, AuthenticationService::SocialCheckEndpoint::checkGoogleUser,
              [report](auto, auto, bool, auto found) {
                report(!found && !Factory::shared().userWithID("u-1"));
              });
@@ -241,6 +241,38 @@ TEST_F(RefusalTest, FailWithDataIsARefusalInEveryService) {
     c.send([&](bool value) { refused = value; });
     waitFor([&] { return refused.has_value(); });
     EXPECT_TRUE(refused.value_or(false));
+  }
+}
+
+// A request whose only answer is whether it was done counts as done only when the status says
+// so: neither a refusal nor a reply without a status is taken for a block, a report or a shop-now
+// event that went through.
+TEST_F(RefusalTest, DoneOnlyWhenTheStatusSaysSuccess) {
+  signIn("u-42");
+  using Report = std::function<void(bool)>;
+  const std::pair<const char*, std::function<void(Report)>> requests[] = {
+      {"/apis/blockUser", [](Report report) { UserService::blockUserWith("u-9", report); }},
+      {"/apis/unBlocked", [](Report report) { UserService::unblockUserWith("u-9", report); }},
+      {"/apis/feedReport",
+       [](Report report) { PostService::reportPostWith("p1", "Report Abuse", report); }},
+      {"/apis/itemAnalytics",
+       [](Report report) { ClothItemService::logShopNowEvent("i3", report); }},
+  };
+  const std::pair<json, bool> replies[] = {
+      {{{"status", " Success\n"}}, true},
+      {{{"status", "fail"}, {"message", "Not allowed"}}, false},
+      {{{"message", "Blocked"}}, false},
+      {json::object(), false},
+  };
+  for (const auto& [path, send] : requests) {
+    for (const auto& [reply, done] : replies) {
+      SCOPED_TRACE(std::string(path) + " " + reply.dump());
+      server().reply(path, reply);
+      std::optional<bool> success;
+      send([&](bool value) { success = value; });
+      waitFor([&] { return success.has_value(); });
+      EXPECT_EQ(success, done);
+    }
   }
 }
 

@@ -284,7 +284,7 @@ TEST_F(SocialSignInTest, CheckTimeOutCarriesItsOwnErrorAndText) {
   std::vector<std::optional<tavlin::ApiError>> errors;
   std::vector<std::optional<std::string>> messages;
   AuthenticationService::checkSocialMediaUserWith(
-      {{"gmail_id", "g-1"}}, tavlin::ApiConfig::serviceURL("/apis/checkGoogleUser"),
+      {{"gmail_id", "g-1"}}, AuthenticationService::SocialCheckEndpoint::checkGoogleUser,
       [&](std::optional<tavlin::ApiError> error, std::optional<std::string> message, bool isFail,
           std::shared_ptr<tavlin::User> user) {
         errors.push_back(error);
@@ -301,6 +301,31 @@ TEST_F(SocialSignInTest, CheckTimeOutCarriesItsOwnErrorAndText) {
   EXPECT_EQ(messages[0],
             "Unable to check social media user existence at the momemnt, please make sure you "
             "have internet connection and try later");
+}
+
+// Each check names its endpoint; the request, with the identity token and the API token, goes to
+// the configured service at that endpoint's path.
+TEST_F(SocialSignInTest, EachCheckGoesToItsOwnEndpointOfTheService) {
+  using Endpoint = AuthenticationService::SocialCheckEndpoint;
+  const std::pair<Endpoint, const char*> cases[] = {
+      {Endpoint::checkGoogleUser, "/apis/checkGoogleUser"},
+      {Endpoint::checkFacebookUser, "/apis/checkFacebookUser"},
+      {Endpoint::checkAppleUser, "/apis/checkAppleUser"}};
+  for (const auto& [endpoint, path] : cases) {
+    SCOPED_TRACE(path);
+    server().reply(path, kKnownAccount);
+    const auto before = server().requestCount();
+    bool answered = false;
+    AuthenticationService::checkSocialMediaUserWith(
+        {{"id_token", "secret-token"}}, endpoint,
+        [&](auto error, auto, bool, auto user) { answered = !error && user; });
+    waitFor([&] { return answered; });
+    const auto requests = server().requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().path, path);
+    EXPECT_EQ(requests.back().json(), (json{{"id_token", "secret-token"}}));
+    EXPECT_EQ(requests.back().header("GlobalToken"), kToken);
+  }
 }
 
 TEST_F(SocialSignInTest, GoogleUserWithoutAnIdentifierStopsQuietly) {

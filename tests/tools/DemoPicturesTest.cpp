@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/tools/GarmentProbes.hpp"
 #include "tools/demo-service/Pictures.hpp"
@@ -120,6 +121,56 @@ TEST(DemoPicturesTest, SpotlightPicturesHaveTheirCardsShape) {
   const auto header = demo::Pictures::draw({demo::PictureKind::spotlight, 102, 0}, subject);
   EXPECT_NEAR(static_cast<double>(header.height) / header.width, 1.0, 0.05);
   EXPECT_GE(header.width, 702);
+}
+
+// A contest's, a category's and the shop's header pictures have the shape of the views that show
+// them filled: the contest screen's header, the window's width by 240 points; the square tiles and
+// round row pictures of categories; and the shop tab's header, the window's width by 1 / 2.25 of
+// it. So filling the view cuts nothing off the pieces, and neither does the
+// pale stand they are shown on: its edges, just inside, are the stand alone.
+TEST(DemoPicturesTest, PicturesShownFilledHaveTheirViewsShape) {
+  demo::PictureSubject subject;
+  subject.items = {{demo::Garment::bag, demo::namedColours()[0].rgb},
+                   {demo::Garment::jacket, demo::namedColours()[1].rgb},
+                   {demo::Garment::shoes, demo::namedColours()[2].rgb}};
+  const std::tuple<demo::PictureKind, unsigned, double> cases[] = {
+      {demo::PictureKind::contest, 1, 240.0 / 375.0},
+      {demo::PictureKind::category, 1, 1.0},
+      {demo::PictureKind::slide, 30, 1 / 2.25}};
+  for (const auto& [kind, number, shape] : cases) {
+    SCOPED_TRACE(shape);
+    const auto picture = demo::Pictures::draw({kind, number, 0}, subject);
+    EXPECT_NEAR(static_cast<double>(picture.height) / picture.width, shape, 0.01);
+    EXPECT_GE(picture.width, 600);
+    const auto stand = picture.pixel(0.045, 0.09);
+    for (double v = 0.09; v < 0.83; v += 0.005) {
+      EXPECT_EQ(picture.pixel(0.045, v), stand) << v;
+      EXPECT_EQ(picture.pixel(0.955, v), stand) << v;
+    }
+  }
+}
+
+// A member's own picture is a portrait of its own: the same colours and initials give each member
+// a head of a skin's warm colour under hair of another colour, on shoulders apart from the ground.
+TEST(DemoPicturesTest, EachMemberHasAPortraitOfTheirOwn) {
+  demo::PictureSubject subject;
+  // A cool ground with a white ink, on which neither could pass for skin.
+  subject.brand = {{0.30, 0.48, 0.72}, {1, 1, 1}};
+  subject.words = {"AB"};
+  std::vector<demo::DrawnPicture> drawn;
+  for (unsigned member = 1; member <= 14; ++member) {
+    SCOPED_TRACE(member);
+    drawn.push_back(demo::Pictures::draw({demo::PictureKind::avatar, member, 0}, subject));
+    const auto& picture = drawn.back();
+    const auto face = support::rgbOf(picture.pixel(0.5, 0.47));
+    EXPECT_GT(face.r, face.g);
+    EXPECT_GT(face.g, face.b);
+    EXPECT_NE(picture.pixel(0.5, 0.30), picture.pixel(0.5, 0.47));
+    EXPECT_NE(picture.pixel(0.5, 0.95), picture.pixel(0.03, 0.95));
+  }
+  for (std::size_t a = 0; a < drawn.size(); ++a)
+    for (std::size_t b = a + 1; b < drawn.size(); ++b)
+      EXPECT_NE(drawn[a].pixels, drawn[b].pixels) << a + 1 << " and " << b + 1;
 }
 
 // Each reward is drawn with what it gives: the cards of different rewards differ where their

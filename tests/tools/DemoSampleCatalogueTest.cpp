@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,7 +38,17 @@ std::string isoDay(double time) {
   return text;
 }
 
-class DemoSampleCatalogueTest : public DemoServiceEnvironment {};
+class DemoSampleCatalogueTest : public DemoServiceEnvironment {
+ protected:
+  // The service's JSON answer to a request with `body`.
+  nlohmann::json ask(const std::string& path, const nlohmann::json& body) {
+    httplib::Client client(service().baseURL());
+    auto result = client.Post(path, httplib::Headers{{"GlobalToken", kToken}}, body.dump(),
+                              "application/json");
+    EXPECT_TRUE(result) << path;
+    return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+  }
+};
 
 TEST_F(DemoSampleCatalogueTest, DatesRunOnFromTheDayItIsMade) {
   // Long after the fixed start, in the afternoon.
@@ -84,6 +96,99 @@ TEST_F(DemoSampleCatalogueTest, DatesRunOnFromTheDayItIsMade) {
   EXPECT_EQ(running, 1);
   EXPECT_EQ(db.integer("SELECT count(*) FROM spotlights WHERE date > ?", {isoDay(today)}), 0);
   EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE timestamp > ?", {start}), 0);
+}
+
+// The contest's and the articles' dates are sent as people read them, as the offers speak theirs
+// ("until 14 December"); the articles keep their year, and come newest first.
+TEST_F(DemoSampleCatalogueTest, TheContestAndTheArticlesSpeakTheirDates) {
+  demo::Database db(service().databaseFile());
+  const std::regex day(
+      "[1-9][0-9]? (January|February|March|April|May|June|July|August|"
+      "September|October|November|December)");
+  const auto contest = ask("/apis/getContest", nlohmann::json::object())["data"];
+  for (const char* key : {"start_date", "end_date"}) {
+    SCOPED_TRACE(key);
+    const auto text = contest.value(key, "");
+    EXPECT_TRUE(std::regex_match(text, day)) << text;
+    EXPECT_EQ(text, demo::spokenDay(db.text(std::string("SELECT ") + key +
+                                            " FROM contests WHERE status = 'running'")
+                                        .value_or(""),
+                                    false));
+  }
+  const std::regex dayOfYear("[1-9][0-9]? [A-Z][a-z]+ 20[0-9][0-9]");
+  const auto articles = ask("/apis/spotlight", {{"offset", "0"}})["data"];
+  ASSERT_GT(articles.size(), 1u);
+  std::vector<std::string> stored;
+  for (const auto& article : articles) {
+    const auto text = article.value("date", "");
+    EXPECT_TRUE(std::regex_match(text, dayOfYear)) << text;
+    stored.push_back(db.text("SELECT date FROM spotlights WHERE id = ?",
+                             {std::stoll(article.value("spotlight_id", "0"))})
+                         .value_or(""));
+  }
+  EXPECT_TRUE(std::is_sorted(stored.rbegin(), stored.rend()));
+}
+
+// Each designer has a web site of its own on a reserved domain, each reward says what earns it,
+// and this week's new pieces fill their row of four kinds.
+TEST_F(DemoSampleCatalogueTest, DesignersRewardsAndNewPiecesEachHaveTheirOwn) {
+  demo::Database db(service().databaseFile());
+  std::set<std::string> sites;
+  auto designers = db.query("SELECT name, url FROM designers");
+  while (designers->step()) {
+    const auto url = designers->text(1);
+    EXPECT_TRUE(std::regex_match(url, std::regex("https://[a-z0-9]+(-[a-z0-9]+)*\\.example")))
+        << url;
+    sites.insert(url);
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(sites.size()), db.integer("SELECT count(*) FROM designers"));
+  const std::pair<const char*, const char*> named[] = {
+      {"Ember & Oak", "https://ember-and-oak.example"},
+      {"Casa Ip\u00ea", "https://casa-ipe.example"}};
+  for (const auto& [name, url] : named)
+    EXPECT_EQ(db.text("SELECT url FROM designers WHERE name = ?", {std::string(name)}), url);
+
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT sub_title) FROM rewards"),
+            db.integer("SELECT count(*) FROM rewards"));
+
+  const auto featured = ask("/apis/getFeaturedWomen", nlohmann::json::object());
+  std::set<std::string> kinds, womens;
+  for (const auto& category : featured["data"])
+    womens.insert(category.value("category_name", ""));
+  for (const auto& category : featured["top"]) {
+    kinds.insert(category.value("category_name", ""));
+    EXPECT_TRUE(womens.contains(category.value("category_name", "")));
+  }
+  EXPECT_EQ(kinds.size(), 4u);
+}
+
+// An article's pictures lead with a piece of the cloth its heading names, from the designer it
+// is about.
+TEST_F(DemoSampleCatalogueTest, AnArticlesPicturesShowWhatItIsAbout) {
+  demo::Database db(service().databaseFile());
+  const std::pair<std::int64_t, const char*> cases[] = {{1, "Linen"}, {6, "Silk"}};
+  for (const auto& [article, cloth] : cases) {
+    SCOPED_TRACE(cloth);
+    std::vector<demo::ItemLook> looks;
+    auto rows = db.query(
+        "SELECT i.name FROM items i JOIN designers d ON d.id = i.designer_id JOIN spotlights s "
+        "ON instr(s.title || ' ' || s.sub_title || ' ' || s.body, d.name) > 0 WHERE s.id = ? "
+        "AND i.name LIKE ?",
+        {article, std::string("% ") + cloth + " %"});
+    while (rows->step())
+      looks.push_back(demo::lookOf(rows->text(0)).value());
+    ASSERT_FALSE(looks.empty());
+    for (const auto number : {article, article + 100}) {
+      const auto subject = service().describePicture(
+          {demo::PictureKind::spotlight, static_cast<unsigned>(number), 0});
+      ASSERT_TRUE(subject && !subject->items.empty()) << number;
+      const auto& lead = subject->items.front();
+      EXPECT_TRUE(std::any_of(looks.begin(), looks.end(), [&](const demo::ItemLook& look) {
+        return look.garment == lead.garment && look.colour.r == lead.colour.r &&
+               look.colour.g == lead.colour.g && look.colour.b == lead.colour.b;
+      })) << number;
+    }
+  }
 }
 
 TEST_F(DemoSampleCatalogueTest, NoCommentIsSaidTwiceAndTagsOfAPhotoKeepToTheirOwnRows) {

@@ -76,7 +76,13 @@ void DemoService::catalogueRoutes() {
         auto record = records.category(root);
         for (auto& child : record["sub_categories"])
           data.push_back(child);
-        top.push_back(std::move(record));
+        // What is new this week: the four kinds with the most featured pieces.
+        auto newest = db.query(
+            "SELECT c.id FROM categories c WHERE c.parent_id = ? ORDER BY (SELECT count(*) FROM "
+            "items i WHERE i.category_id = c.id AND i.featured = 1) DESC, c.position LIMIT 4",
+            {root});
+        while (newest->step())
+          top.push_back(records.category(newest->integer(0)));
       }
       return {{"status", "success"}, {"message", "Featured"}, {"data", data}, {"top", top}};
     };

@@ -83,6 +83,10 @@ class DemoService {
   // threads at once, which under a few concurrent clients costs more than the queries.
   static void keepFreedMemory();
 
+  // What the picture of that name shows, read from the records that hand the name out; none for
+  // a picture no record shows, which is then never drawn (PictureSubjects.cpp).
+  std::optional<PictureSubject> describePicture(const PictureName& name);
+
   using Route = std::function<Json(Call&, Database&)>;
 
  private:
@@ -108,9 +112,6 @@ class DemoService {
   // Removes what a stopped service left half done: uploads no record names (stored, then the
   // service stopped before their post was) and files still being written.
   void sweepLeftovers(Database& db);
-  // What the picture of that name shows, read from the records that hand the name out; none for
-  // a picture no record shows, which is then never drawn (PictureSubjects.cpp).
-  std::optional<PictureSubject> describePicture(const PictureName& name);
 
   friend class Records;
 

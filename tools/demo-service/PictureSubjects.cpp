@@ -1,10 +1,14 @@
 // What each of the catalogue's pictures shows, read from the records that hand out its name: an
-// item's kind and colour from its name, a designer's colours and pieces, a member's initials, an
+// item's kind and colour from its name, a designer's colours and pieces, a member's portrait, an
 // offer's words, a room's pinned pieces. A name no record hands out shows nothing, so it is never
 // drawn.
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "tools/demo-service/DemoService.hpp"
 
@@ -50,6 +54,27 @@ ItemLook lookOfRecord(const std::string& name, const std::string& category) {
 }
 
 const Brand kNeutral{{0.90, 0.88, 0.85}, {0.20, 0.20, 0.22}, Brand::Mark::ring};
+
+// The words of a text of four letters or more, lower-cased; a letter outside ASCII counts as a
+// letter, so that a word with one is kept whole.
+std::set<std::string> wordsOf(std::string_view text) {
+  std::set<std::string> words;
+  std::string word;
+  auto keep = [&] {
+    if (word.size() >= 4)
+      words.insert(word);
+    word.clear();
+  };
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalpha(byte) || byte >= 0x80)
+      word += static_cast<char>(std::tolower(byte));
+    else
+      keep();
+  }
+  keep();
+  return words;
+}
 
 }  // namespace
 
@@ -109,8 +134,8 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
       return subject;
     }
     case PictureKind::avatar: {
-      // A member's own picture shows their initials; the others (older accounts' shared ones)
-      // a face.
+      // A member's own picture is their portrait; the others (older accounts' shared ones) a
+      // plain face.
       auto row = db.query("SELECT name FROM users WHERE id = ? AND profile_pic = ?",
                           {number, "pictures/" + name.text()});
       subject.brand = memberBrand(number);
@@ -198,9 +223,41 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
         }
       }
       designers.reset();
-      if (!named || !designer(*named, number >= 100 ? 3 : 0))
+      if (!named) {
         subject.brand = kNeutral;
-      subject.words.clear();
+        return subject;
+      }
+      subject.brand =
+          brandOf(db.text("SELECT name FROM designers WHERE id = ?", {*named}).value_or(""));
+      // The designer's pieces the article is about first: those whose name has a word of the
+      // heading (its cloth, its colour), then those of a kind the article speaks of.
+      const auto headingWords = wordsOf(heading);
+      const auto bodyWords = wordsOf(body);
+      struct Piece {
+        ItemLook look;
+        int weight;
+      };
+      std::vector<Piece> found;
+      auto rows = db.query(
+          std::string(kItemNames) + "WHERE i.designer_id = ? ORDER BY i.featured DESC, i.id",
+          {*named});
+      while (rows->step()) {
+        const auto itemName = rows->text(0), kind = rows->text(1);
+        int weight = 0;
+        for (const auto& word : wordsOf(itemName)) {
+          if (headingWords.contains(word))
+            weight = 2;
+        }
+        for (const auto& word : wordsOf(kind)) {
+          if (weight == 0 && (headingWords.contains(word) || bodyWords.contains(word)))
+            weight = 1;
+        }
+        found.push_back({lookOfRecord(itemName, kind), weight});
+      }
+      std::stable_sort(found.begin(), found.end(),
+                       [](const Piece& a, const Piece& b) { return a.weight > b.weight; });
+      for (std::size_t n = 0; n < found.size() && n < 3; ++n)
+        subject.items.push_back(found[n].look);
       return subject;
     }
     case PictureKind::offer: {

@@ -23,7 +23,7 @@ namespace {
 
 // Written into the pictures folder; pictures kept by a service that drew them otherwise are
 // drawn again.
-constexpr char kDrawingVersion[] = "4";
+constexpr char kDrawingVersion[] = "5";
 constexpr char kVersionFile[] = "drawing-version";
 
 struct KindName {
@@ -734,6 +734,17 @@ Canvas canvasOf(const PictureName& name) {
       return name.number >= 100 ? Canvas{702, 718} : Canvas{702, 1010};
     case PictureKind::offer:
       return {720, 414};
+    case PictureKind::category:
+      // Shown square everywhere: the home's tiles, the round pictures of the shop's rows.
+      return {600, 600};
+    case PictureKind::slide:
+      // Slide 30 heads the shop tab: the window's width by 375 / 2.25 points, at two pixels a
+      // point. The others are promotions, drawn at the home header's shape.
+      return name.number == 30 ? Canvas{750, 334} : Canvas{750, 420};
+    case PictureKind::contest:
+      // The contest screen's header: the window's width by 240 points, at two pixels a point,
+      // so that filling it cuts nothing off the pieces at its ends.
+      return {750, 480};
     default:
       return {750, 420};
   }
@@ -753,8 +764,10 @@ void layOut(cairo_t* cr, const std::vector<ItemLook>& items, double x, double y,
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
   for (std::size_t n = 0; n < count; ++n) {
-    drawPiece(cr, items[n], x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2,
-              y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
+    // The pieces at the ends kept inside the box, so that its edge cuts none of them.
+    const double left = std::clamp(x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2, x,
+                                   std::max(x, x + w - pieceW));
+    drawPiece(cr, items[n], left, y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
   }
   cairo_restore(cr);
 }
@@ -808,20 +821,166 @@ void drawFace(cairo_t* cr, Rgb ground, double side) {
   cairo_fill(cr);
 }
 
-void drawAvatar(cairo_t* cr, const PictureSubject& subject, double side) {
-  if (subject.words.empty() || subject.words.front().empty()) {
-    drawFace(cr, subject.brand.ground, side);
-    return;
-  }
+// How a member looks in their portrait.
+struct Looks {
+  enum class Hair { cropped, loose, bun, curls, bob, scarf };
+  std::size_t skin;
+  std::size_t hairColour;
+  Hair hair;
+};
+
+constexpr std::array<Rgb, 6> kSkins{{
+    {0.96, 0.81, 0.70},
+    {0.91, 0.73, 0.58},
+    {0.80, 0.60, 0.44},
+    {0.66, 0.47, 0.33},
+    {0.50, 0.34, 0.23},
+    {0.38, 0.25, 0.17},
+}};
+// Black, dark brown, chestnut, fair, and a scarf's deep teal.
+constexpr std::array<Rgb, 5> kHairColours{{
+    {0.11, 0.10, 0.10},
+    {0.30, 0.20, 0.13},
+    {0.52, 0.30, 0.16},
+    {0.84, 0.68, 0.40},
+    {0.10, 0.40, 0.42},
+}};
+
+// The sample members by number, each as they would be photographed; a member who joined later is
+// given looks from their number.
+Looks looksOf(unsigned member) {
+  using Hair = Looks::Hair;
+  static constexpr std::array<Looks, 12> kSampleMembers{{
+      {1, 1, Hair::bob},
+      {2, 4, Hair::scarf},
+      {0, 2, Hair::cropped},
+      {4, 0, Hair::curls},
+      {1, 0, Hair::bob},
+      {2, 1, Hair::loose},
+      {0, 3, Hair::cropped},
+      {3, 0, Hair::bun},
+      {1, 1, Hair::cropped},
+      {1, 0, Hair::loose},
+      {5, 0, Hair::cropped},
+      {0, 2, Hair::bun},
+  }};
+  if (member >= 1 && member <= kSampleMembers.size())
+    return kSampleMembers[member - 1];
+  return {member * 5 % kSkins.size(), member * 3 % 4, static_cast<Hair>(member % 5)};
+}
+
+// A member's own picture: a head-and-shoulders portrait on a soft ground of their colour, in the
+// flat style of the catalogue's pieces, with no face drawn in.
+void drawPortrait(cairo_t* cr, unsigned member, const Brand& brand, double side) {
+  using Hair = Looks::Hair;
+  const auto looks = looksOf(member);
+  const Rgb skin = kSkins[looks.skin];
+  const Rgb hair = kHairColours[looks.hairColour];
+  const Rgb top = mix(brand.ground, {1, 1, 1}, 0.12);
+  const Rgb bottom = shade(brand.ground, 0.88);
   auto* gradient = cairo_pattern_create_linear(0, 0, side, side);
-  const Rgb top = mix(subject.brand.ground, {1, 1, 1}, 0.12);
-  const Rgb bottom = shade(subject.brand.ground, 0.88);
   cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, gradient);
   cairo_paint(cr);
   cairo_pattern_destroy(gradient);
-  initials(cr, subject.words.front(), subject.brand.ink, 0, 0, side);
+  cairo_save(cr);
+  cairo_scale(cr, side, side);
+  const auto ellipse = [cr](double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+  };
+  // Hair that falls behind the head, or a scarf over head and neck.
+  setColour(cr, hair);
+  if (looks.hair == Hair::loose) {
+    ellipse(0.5, 0.42, 0.21, 0.24);
+    cairo_rectangle(cr, 0.29, 0.42, 0.42, 0.34);
+  } else if (looks.hair == Hair::bob) {
+    ellipse(0.5, 0.41, 0.21, 0.22);
+    cairo_rectangle(cr, 0.29, 0.41, 0.42, 0.19);
+  } else if (looks.hair == Hair::scarf) {
+    ellipse(0.5, 0.42, 0.21, 0.25);
+    // Drawn the way the ellipse turns, so that where they overlap stays filled.
+    cairo_move_to(cr, 0.29, 0.42);
+    cairo_line_to(cr, 0.71, 0.42);
+    cairo_line_to(cr, 0.80, 0.80);
+    cairo_line_to(cr, 0.20, 0.80);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+  // The shoulders, in a deep shade of the member's colour, and the neck.
+  setColour(cr, shade(brand.ground, 0.55));
+  cairo_move_to(cr, 0.12, 1.0);
+  cairo_line_to(cr, 0.16, 0.86);
+  cairo_curve_to(cr, 0.19, 0.75, 0.33, 0.71, 0.42, 0.70);
+  cairo_line_to(cr, 0.58, 0.70);
+  cairo_curve_to(cr, 0.67, 0.71, 0.81, 0.75, 0.84, 0.86);
+  cairo_line_to(cr, 0.88, 1.0);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  if (looks.hair != Hair::scarf) {
+    setColour(cr, shade(skin, 0.9));
+    cairo_rectangle(cr, 0.445, 0.55, 0.11, 0.16);
+    cairo_fill(cr);
+    cairo_move_to(cr, 0.435, 0.70);
+    cairo_line_to(cr, 0.5, 0.79);
+    cairo_line_to(cr, 0.565, 0.70);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    // The ears, where no hair covers them.
+    if (looks.hair != Hair::loose && looks.hair != Hair::bob) {
+      setColour(cr, skin);
+      ellipse(0.355, 0.44, 0.03, 0.045);
+      ellipse(0.645, 0.44, 0.03, 0.045);
+      cairo_fill(cr);
+    }
+  }
+  setColour(cr, skin);
+  ellipse(0.5, 0.43, 0.145, 0.18);
+  cairo_fill(cr);
+  // The hair over the top of the head: a cap to the brow, curls around it, a bun on top.
+  setColour(cr, hair);
+  if (looks.hair == Hair::curls) {
+    for (int n = 0; n <= 10; ++n) {
+      const double angle = M_PI * (0.9 + 1.2 * n / 10.0);
+      ellipse(0.5 + 0.16 * std::cos(angle), 0.39 + 0.19 * std::sin(angle), 0.065, 0.065);
+    }
+    cairo_fill(cr);
+  }
+  cairo_save(cr);
+  if (looks.hair == Hair::scarf) {
+    cairo_rectangle(cr, 0, 0, 1, 0.32);
+  } else {
+    // A fringe swept to one side.
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 1, 0);
+    cairo_line_to(cr, 1, 0.37);
+    cairo_line_to(cr, 0.64, 0.37);
+    cairo_curve_to(cr, 0.56, 0.365, 0.47, 0.31, 0.36, 0.325);
+    cairo_line_to(cr, 0, 0.325);
+    cairo_close_path(cr);
+  }
+  cairo_clip(cr);
+  ellipse(0.5, 0.42, looks.hair == Hair::scarf ? 0.17 : 0.158, 0.20);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  if (looks.hair == Hair::bun) {
+    ellipse(0.5, 0.215, 0.075, 0.065);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void drawAvatar(cairo_t* cr, unsigned member, const PictureSubject& subject, double side) {
+  if (subject.words.empty() || subject.words.front().empty()) {
+    drawFace(cr, subject.brand.ground, side);
+    return;
+  }
+  drawPortrait(cr, member, subject.brand, side);
 }
 
 // Soft diagonal bands in the owner's colours, for covers.
@@ -840,9 +999,14 @@ void drawBands(cairo_t* cr, Rgb ground, double w, double h) {
   }
 }
 
-// A designer's cover, the header of a designer, or a spotlight: the pieces on the brand's
-// ground, with the name when one is given.
-void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h, bool named) {
+// A designer's cover, the header of a designer, a category, a slide or a contest: the pieces on the
+// brand's ground, with the name when one is given; at most `most` pieces.
+void drawShowcase(cairo_t* cr,
+                  const PictureSubject& subject,
+                  double w,
+                  double h,
+                  bool named,
+                  std::size_t most = 3) {
   drawBands(cr, subject.brand.ground, w, h);
   const bool words = named && !subject.words.empty();
   if (words) {
@@ -859,7 +1023,7 @@ void drawShowcase(cairo_t* cr, const PictureSubject& subject, double w, double h
   setColour(cr, stand);
   cairo_rectangle(cr, left, h * 0.08, w * 0.96 - left, h * 0.76);
   cairo_fill(cr);
-  layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : 3);
+  layOut(cr, subject.items, left, h * 0.08, w * 0.96 - left, h * 0.76, words ? 2 : most);
 }
 
 // An offer's banner, as wide as the offers list shows it: its words at the left, the piece on a
@@ -1096,7 +1260,7 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawFlatLay(cr, subject, w, h);
       return;
     case PictureKind::avatar:
-      drawAvatar(cr, subject, w);
+      drawAvatar(cr, name.number, subject, w);
       return;
     case PictureKind::designer:
       drawLogo(cr, subject, w);
@@ -1115,6 +1279,9 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       drawSpotlight(cr, subject, w, h, name.number >= 100);
       return;
     case PictureKind::category:
+      // Two pieces, large enough to tell apart in a small round picture.
+      drawShowcase(cr, subject, w, h, false, 2);
+      return;
     case PictureKind::slide:
     case PictureKind::contest:
       drawShowcase(cr, subject, w, h, false);

@@ -1,6 +1,6 @@
 #pragma once
 // The sample catalogue's pictures, drawn by the service itself with Cairo: an item in the kind and
-// colour its name says, a designer's logo and cover in its own colours, a member's initials, an
+// colour its name says, a designer's logo and cover in its own colours, a member's portrait, an
 // offer with its words on it, a room with its pieces on a rail. The service tells what a picture
 // shows from its records (PictureSubject); the same subject always gives the same picture. Drawn
 // once and kept in the service's data folder.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,11 +141,43 @@ std::string isoDate(double time) {
   return text;
 }
 std::string spokenDate(double time) {
-  static constexpr std::array<const char*, 12> kMonths{
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
-  const auto day = dayOf(time);
-  return std::to_string(day.tm_mday) + " " + kMonths[static_cast<std::size_t>(day.tm_mon)];
+  return spokenDay(isoDate(time), false);
+}
+
+// A designer's own web site on a reserved domain: "Ember & Oak" at "https://ember-and-oak.example".
+// The accented letters of the names are written without their accents.
+std::string websiteOf(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, char>, 8> kAccented{{
+      {"\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5", 'a'},
+      {"\u00c7\u00e7", 'c'},
+      {"\u00c8\u00c9\u00ca\u00cb\u00e8\u00e9\u00ea\u00eb", 'e'},
+      {"\u00cc\u00cd\u00ce\u00cf\u00ec\u00ed\u00ee\u00ef", 'i'},
+      {"\u00d1\u00f1", 'n'},
+      {"\u00d2\u00d3\u00d4\u00d5\u00d6\u00f2\u00f3\u00f4\u00f5\u00f6", 'o'},
+      {"\u00d9\u00da\u00db\u00dc\u00f9\u00fa\u00fb\u00fc", 'u'},
+      {"\u00dd\u00fd\u00ff", 'y'},
+  }};
+  std::string host;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(name[at]);
+    if (std::isalnum(c)) {
+      host += static_cast<char>(std::tolower(c));
+    } else if (c == '&') {
+      host += "and";
+    } else if (c == ' ' || c == '-') {
+      if (!host.empty() && host.back() != '-')
+        host += '-';
+    } else if (c >= 0xc0 && at + 1 < name.size()) {
+      // A two-byte letter: its plain letter when it is one of the accented ones.
+      const auto letter = name.substr(at, 2);
+      ++at;
+      for (const auto& [letters, plain] : kAccented) {
+        if (letters.find(letter) != std::string_view::npos)
+          host += plain;
+      }
+    }
+  }
+  return "https://" + host + ".example";
 }
 
 struct ArticleSeed {
@@ -255,6 +288,22 @@ void copyCatalogue(Database& db, int size) {
 
 }  // namespace
 
+std::string spokenDay(std::string_view isoDay, bool withYear) {
+  static constexpr std::array<const char*, 12> kMonths{
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  const std::string text(isoDay);
+  if (isoDay.size() != 10 ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3 || month < 1 ||
+      month > 12 || day < 1 || day > 31) {
+    return text;
+  }
+  auto spoken = std::to_string(day) + " " + kMonths[static_cast<std::size_t>(month - 1)];
+  return withYear ? spoken + " " + std::to_string(year) : spoken;
+}
+
 void makeSampleCatalogue(Database& db,
                          const std::string& demoPassword,
                          double start,
@@ -314,7 +363,7 @@ void makeSampleCatalogue(Database& db,
            "(?, ?, ?, ?, ?, ?, ?)",
            {designerID, std::string(seed.username), std::string(seed.name),
             std::string(seed.type), std::string(seed.country), std::string(seed.about),
-            "https://designers.example/" + std::string(seed.username)});
+            websiteOf(seed.name)});
     const std::string type = seed.type;
     for (int c = 0; c < 2; ++c) {
       const std::int64_t collectionID = designerID * 10 + c;
@@ -532,11 +581,16 @@ void makeSampleCatalogue(Database& db,
            {1 + random.below(members), 1 + random.below(folioID - 1)});
   }
 
-  constexpr std::array<const char*, 4> kRewards{"Free shipping", "Early access",
-                                                "Designer meet-up", "Style session"};
+  // Each reward with what earns it.
+  constexpr std::array<std::pair<const char*, const char*>, 4> kRewards{{
+      {"Free shipping", "On your next order, once you share your first lookbook"},
+      {"Early access", "New collections a day early for members who vote every week"},
+      {"Designer meet-up", "Coffee with a designer for this week's contest entrants"},
+      {"Style session", "Half an hour with a stylist after your tenth post"},
+  }};
   for (std::size_t r = 0; r < kRewards.size(); ++r) {
     db.run("INSERT INTO rewards (id, title, sub_title, url) VALUES (?, ?, ?, ?)",
-           {std::int64_t(r + 1), std::string(kRewards[r]), "For active members",
+           {std::int64_t(r + 1), std::string(kRewards[r].first), std::string(kRewards[r].second),
             "https://rewards.example/" + std::to_string(r + 1)});
   }
   copyCatalogue(db, size);

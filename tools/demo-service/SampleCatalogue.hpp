@@ -6,6 +6,7 @@
 // and the contest run on from the day the service first starts.
 
 #include <string>
+#include <string_view>
 
 #include "tools/demo-service/Database.hpp"
 
@@ -22,5 +23,9 @@ void makeSampleCatalogue(Database& db,
                          const std::string& demoPassword,
                          double start,
                          int size = 1);
+
+// A calendar day kept as "2026-12-14", as people read it: "14 December", or "14 December 2026"
+// `withYear`. Any other text comes back as it is.
+std::string spokenDay(std::string_view isoDay, bool withYear);
 
 }  // namespace demo

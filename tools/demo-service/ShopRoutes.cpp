@@ -4,6 +4,7 @@
 #include "tools/demo-service/DemoService.hpp"
 #include "tools/demo-service/Records.hpp"
 #include "tools/demo-service/Routes.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
 
 namespace demo {
 
@@ -121,7 +122,7 @@ void DemoService::shopRoutes() {
                    {"title", row.text(1)},
                    {"sub_title", row.text(2)},
                    {"author_name", row.text(3)},
-                   {"date", row.text(4)},
+                   {"date", spokenDay(row.text(4), true)},
                    {"image", media("pictures/spotlight-" + id + ".jpg")},
                    {"cover_image", media("pictures/spotlight-" + std::to_string(100 + row.integer(0)) + ".jpg")}};
     if (withBody)
@@ -159,8 +160,8 @@ void DemoService::shopRoutes() {
                                {"title", row->text(1)},
                                {"description", row->text(2)},
                                {"prize", row->text(3)},
-                               {"start_date", row->text(4)},
-                               {"end_date", row->text(5)},
+                               {"start_date", spokenDay(row->text(4), false)},
+                               {"end_date", spokenDay(row->text(5), false)},
                                {"created_timestamp", row->real(6)},
                                {"image", media("pictures/contest-" + id + ".jpg")},
                                {"status", 1}});
