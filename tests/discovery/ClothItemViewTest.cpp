@@ -176,8 +176,9 @@ TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
     EXPECT_EQ(button.frame().width() == button.frame().height(), c.round);
     EXPECT_LE(button.frame().maxX(), card->bounds().width());
     // It keeps to the picture's top left corner, clear of the garment in the middle.
-    if (c.round)
+    if (c.round) {
       EXPECT_LE(button.frame().maxX(), card->bounds().width() / 4);
+    }
     EXPECT_LE(button.frame().maxY(), card->bounds().height() / 4);
     card->removeFromSuperview();
   }
