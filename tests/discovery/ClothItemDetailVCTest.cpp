@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kelbrin/PopoverVC.hpp"
@@ -14,6 +15,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
@@ -654,6 +656,69 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
     driver().goBack();
     settle();
   }
+}
+
+// The faces a view's page paints its words in, by word.
+class FontRecorder final : public kit::GraphicsContext {
+ public:
+  // Each word with the face's name and size.
+  std::vector<std::tuple<std::string, std::string, double>> runs;
+
+  void saveState() override {}
+  void restoreState() override {}
+  void concatTransform(const kit::AffineTransform&) override {}
+  void setFillColor(const kit::Color&) override {}
+  void setStrokeColor(const kit::Color&) override {}
+  void setLineWidth(double) override {}
+  void setLineCap(kit::LineCap) override {}
+  void setLineJoin(kit::LineJoin) override {}
+  void setAlpha(double) override {}
+  void beginPath() override {}
+  void moveTo(kit::Point) override {}
+  void addLineTo(kit::Point) override {}
+  void addCurveTo(kit::Point, kit::Point, kit::Point) override {}
+  void addArc(kit::Point, double, double, double) override {}
+  void addRect(const kit::Rect&) override {}
+  void addRoundedRect(const kit::Rect&, double) override {}
+  void addEllipse(const kit::Rect&) override {}
+  void closePath() override {}
+  void fillPath() override {}
+  void strokePath() override {}
+  void clipToPath() override {}
+  void drawImage(const kit::Image&, const kit::Rect&, const kit::Color*) override {}
+  void drawText(std::string_view text,
+                kit::Point,
+                const kit::Font& font,
+                const kit::Color&) override {
+    if (text.find_first_not_of(' ') != std::string_view::npos)
+      runs.emplace_back(std::string(text), font.name, font.size);
+  }
+};
+
+TEST_F(ClothItemDetailVCTest, TheRetailersHeaderIsDrawnInItsOwnBoldFaceAndTheStoresAreNot) {
+  auto item = detailMakeItem();
+  item->itemDescription = "Silk";
+  item->stores = std::vector<tavlin::ClothStore>{detailStore("Orre Paris", std::nullopt)};
+  auto detail = open(item);
+  const auto drawn = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
+        detail->infoTableView()->cellForRow({0, row}));
+    FontRecorder context;
+    if (cell)
+      cell->infoHtml()->draw(context, cell->infoHtml()->bounds());
+    return context.runs;
+  };
+  const std::vector<std::tuple<std::string, std::string, double>> header = {
+      {"Retailers", "AvenirNext-Bold", 13}};
+  EXPECT_EQ(drawn(1), header);
+  // The store under it keeps the rows' own face.
+  auto store = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
+      detail->infoTableView()->cellForRow({0, 2}));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->shownText(), "Orre Paris");
+  EXPECT_EQ(store->infoLabel()->font(),
+            kit::Font::namedOrSystem(tavlin::UserInfoCell::kFontName,
+                                     tavlin::UserInfoCell::kFontSize));
 }
 
 TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
