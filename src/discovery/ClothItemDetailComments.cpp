@@ -77,11 +77,15 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
 void ClothItemDetailVC::loadComments() {
   CommentService::getCommentsForItem(
       clothItem_->id,
-      replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<Comment>> comments) {
-        // A failed load leaves the page empty; there is nothing to tell.
-        for (const auto& comment : comments)
-          add(comment);
-      }));
+      replies_.wrap(
+          [this](auto, auto, bool success, std::vector<std::shared_ptr<Comment>> comments) {
+            for (const auto& comment : comments)
+              add(comment);
+            if (success)
+              commentsLine_.loaded(comments_.size());
+            else
+              commentsLine_.failed(kCommentsFailureText);
+          }));
 }
 
 void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
@@ -90,6 +94,7 @@ void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
     return;
   commentTableView_->insertRows({kit::IndexPath{0, static_cast<int>(*index)}},
                                 kit::TableView::RowAnimation::none);
+  commentsLine_.rowsChanged(comments_.size());
 }
 
 std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::commentCell(kit::TableView& table,

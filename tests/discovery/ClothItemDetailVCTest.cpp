@@ -943,6 +943,58 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
 }
 
+TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem) {
+  struct Case {
+    int comments;
+    int status;
+    const char* line;  // none when the line does not show
+  };
+  const Case cases[] = {
+      {0, 200, ClothItemDetailVC::kNoCommentsText},
+      {2, 200, nullptr},
+      {0, 500, ClothItemDetailVC::kCommentsFailureText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "rows");
+    replyComments(c.comments);
+    if (c.status != 200)
+      server().reply(kCommentsPath, json{{"status", "fail"}}, c.status);
+    const std::size_t asked = server().requestCount() + 1;
+    auto detail = open(detailMakeItem());
+    ASSERT_TRUE(server().waitForRequests(asked));
+    tapTab(1);
+    const auto line = [&]() -> std::shared_ptr<kit::Label> {
+      const auto shown = screen().findAll(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
+      return shown.empty() ? nullptr : std::dynamic_pointer_cast<kit::Label>(shown.front());
+    };
+    if (c.line)
+      waitFor([&] { return line() != nullptr; });
+    else
+      waitFor([&] { return detail->comments().size() == 2u; });
+    EXPECT_EQ(line() ? line()->text() : "", c.line ? c.line : "");
+    driver().goBack();
+    settle();
+  }
+
+  // The first comment posted on an empty page takes the line's place.
+  replyComments(0);
+  signIn();
+  auto detail = open(detailMakeItem());
+  tapTab(1);
+  const auto line = [&] {
+    return screen().exists(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
+  };
+  waitFor(line);
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  screen().tap(*detail->commentTextView());
+  screen().type(*detail->commentTextView(), "Love the cut");
+  screen().tap(*detail->postButton());
+  waitFor([&] { return detail->comments().size() == 1; });
+  settle();
+  EXPECT_FALSE(line());
+}
+
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {
   auto detail = open(detailMakeItem());
   ASSERT_TRUE(server().waitForRequests(1));  // the comments
