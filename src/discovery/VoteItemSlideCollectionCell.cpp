@@ -31,7 +31,7 @@ constexpr double kCardSpacing = 8;
 constexpr double kVoteItemSlideCollectionCellTextInset = 8;
 constexpr double kVoteItemSlideCollectionCellLineHeight = 18;
 constexpr double kVoteItemSlideCollectionCellIndicatorSide = 22;
-constexpr double kVoteItemSlideCollectionCellMarkSide = 12;
+constexpr double kVoteItemSlideCollectionCellMarkSide = 14;
 
 // The pass side's mark: a cross as a template, the size of the dazzo side's heart.
 std::shared_ptr<kit::Image> drawVoteCross() {
@@ -39,13 +39,13 @@ std::shared_ptr<kit::Image> drawVoteCross() {
   kit::BitmapContext bitmap({s, s}, false, 2);
   kit::GraphicsContext& g = bitmap.context();
   g.setStrokeColor(kit::Color::black());
-  g.setLineWidth(2);
+  g.setLineWidth(1.6);
   g.setLineCap(kit::LineCap::round);
   g.beginPath();
-  g.moveTo({2, 2});
-  g.addLineTo({s - 2, s - 2});
-  g.moveTo({s - 2, 2});
-  g.addLineTo({2, s - 2});
+  g.moveTo({3, 3});
+  g.addLineTo({s - 3, s - 3});
+  g.moveTo({s - 3, 3});
+  g.addLineTo({3, s - 3});
   g.strokePath();
   return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
 }
