@@ -33,7 +33,7 @@ struct KindName {
   bool png;
 };
 
-constexpr std::array<KindName, 13> kKinds{{
+constexpr std::array<KindName, 14> kKinds{{
     {PictureKind::item, "item", true, false},
     {PictureKind::post, "post", true, false},
     {PictureKind::avatar, "avatar", false, true},
@@ -47,6 +47,7 @@ constexpr std::array<KindName, 13> kKinds{{
     {PictureKind::contest, "contest", false, false},
     {PictureKind::reward, "reward", false, true},
     {PictureKind::header, "header", false, false},
+    {PictureKind::collection, "collection", false, false},
 }};
 
 const KindName& kindName(PictureKind kind) {
@@ -734,6 +735,9 @@ Canvas canvasOf(const PictureName& name) {
       return name.number >= 100 ? Canvas{702, 718} : Canvas{702, 1010};
     case PictureKind::offer:
       return {720, 414};
+    case PictureKind::collection:
+      // A collection's tile: as wide as it is tall, so that none of its pieces is cut.
+      return {600, 600};
     default:
       return {750, 420};
   }
@@ -1117,6 +1121,7 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
     case PictureKind::category:
     case PictureKind::slide:
     case PictureKind::contest:
+    case PictureKind::collection:
       drawShowcase(cr, subject, w, h, false);
       return;
     case PictureKind::reward:
