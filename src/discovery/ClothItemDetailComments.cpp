@@ -76,16 +76,15 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
 
 void ClothItemDetailVC::loadComments() {
   CommentService::getCommentsForItem(
-      clothItem_->id,
-      replies_.wrap(
-          [this](auto, auto, bool success, std::vector<std::shared_ptr<Comment>> comments) {
-            for (const auto& comment : comments)
-              add(comment);
-            if (success)
-              commentsLine_.loaded(comments_.size());
-            else
-              commentsLine_.failed(kCommentsFailureText);
-          }));
+      clothItem_->id, replies_.wrap([this](auto, auto, bool success,
+                                           std::vector<std::shared_ptr<Comment>> comments) {
+        for (const auto& comment : comments)
+          add(comment);
+        if (success)
+          commentsLine_.loaded(comments_.size());
+        else
+          commentsLine_.failed(kCommentsFailureText);
+      }));
 }
 
 void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {

@@ -62,9 +62,9 @@ std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::cellForRowAt(kit::TableVi
   const auto firstRetailer = static_cast<std::size_t>(retailers - infoItems_.begin());
   if (retailers != infoItems_.end() && row >= firstRetailer) {
     if (row == firstRetailer)
-      cell->infoHtml()->setHTML(
-          UserInfoCell::htmlForPlainText(*info.text) +
-          UserInfoCell::styleElement(kit::Font::namedOrSystem(kRetailersFontName, kRetailersFontSize)));
+      cell->infoHtml()->setHTML(UserInfoCell::htmlForPlainText(*info.text) +
+                                UserInfoCell::styleElement(kit::Font::namedOrSystem(
+                                    kRetailersFontName, kRetailersFontSize)));
     cell->infoTopPaddingConstr = 10;
     cell->infoBottomPaddingConstr = 0;
     cell->iconTopPaddingConstr = 10;

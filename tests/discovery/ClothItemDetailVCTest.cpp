@@ -712,13 +712,12 @@ TEST_F(ClothItemDetailVCTest, TheRetailersHeaderIsDrawnInItsOwnBoldFaceAndTheSto
       {"Retailers", "AvenirNext-Bold", 13}};
   EXPECT_EQ(drawn(1), header);
   // The store under it keeps the rows' own face.
-  auto store = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
-      detail->infoTableView()->cellForRow({0, 2}));
+  auto store =
+      std::dynamic_pointer_cast<tavlin::UserInfoCell>(detail->infoTableView()->cellForRow({0, 2}));
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->shownText(), "Orre Paris");
-  EXPECT_EQ(store->infoLabel()->font(),
-            kit::Font::namedOrSystem(tavlin::UserInfoCell::kFontName,
-                                     tavlin::UserInfoCell::kFontSize));
+  EXPECT_EQ(store->infoLabel()->font(), kit::Font::namedOrSystem(tavlin::UserInfoCell::kFontName,
+                                                                 tavlin::UserInfoCell::kFontSize));
 }
 
 TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
@@ -964,7 +963,8 @@ TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem)
     ASSERT_TRUE(server().waitForRequests(asked));
     tapTab(1);
     const auto line = [&]() -> std::shared_ptr<kit::Label> {
-      const auto shown = screen().findAll(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
+      const auto shown =
+          screen().findAll(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
       return shown.empty() ? nullptr : std::dynamic_pointer_cast<kit::Label>(shown.front());
     };
     if (c.line)

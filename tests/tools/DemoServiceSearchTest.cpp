@@ -34,23 +34,22 @@ class DemoServiceSearchTest : public support::DemoServiceEnvironment {
                                     const std::string& itemOffset) {
     DemoSearchPage page;
     settle([&](auto done) {
-      SearchService::completeSearchWith(keyword, collectionOffset, itemOffset,
-                                        [&, done](auto result) {
-                                          page.designers = result.designers.size();
-                                          page.categories = result.categories.size();
-                                          page.tags = result.tags.size();
-                                          for (const auto& item : result.items)
-                                            page.itemIds.push_back(item->id);
-                                          for (const auto& collection : result.collections) {
-                                            page.collectionIds.push_back(collection.id);
-                                            page.collectionPictures.push_back(
-                                                collection.imageURL.value_or(""));
-                                          }
-                                          page.nextItemOffset = result.nextItemOffset;
-                                          page.nextCollectionOffset = result.nextCollectionOffset;
-                                          page.success = result.success;
-                                          done();
-                                        });
+      SearchService::completeSearchWith(
+          keyword, collectionOffset, itemOffset, [&, done](auto result) {
+            page.designers = result.designers.size();
+            page.categories = result.categories.size();
+            page.tags = result.tags.size();
+            for (const auto& item : result.items)
+              page.itemIds.push_back(item->id);
+            for (const auto& collection : result.collections) {
+              page.collectionIds.push_back(collection.id);
+              page.collectionPictures.push_back(collection.imageURL.value_or(""));
+            }
+            page.nextItemOffset = result.nextItemOffset;
+            page.nextCollectionOffset = result.nextCollectionOffset;
+            page.success = result.success;
+            done();
+          });
     });
     return page;
   }
@@ -95,8 +94,8 @@ TEST_F(DemoServiceSearchTest, EachCollectionHasASquarePictureOfItsOwn) {
   httplib::Client client(service().baseURL());
   const auto reply = client.Get(address.substr(path));
   ASSERT_TRUE(reply && reply->status == 200) << address;
-  const auto image = kit::Image::decode(std::span(
-      reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size()));
+  const auto image = kit::Image::decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size()));
   ASSERT_TRUE(image) << address;
   EXPECT_EQ(image->pixelWidth(), image->pixelHeight());
 }
