@@ -162,8 +162,7 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
       if (!designerName)
         return std::nullopt;
       subject.brand = brandOf(*designerName);
-      pieces(std::string(kItemNames) + "WHERE i.collection_id = ? ORDER BY i.id LIMIT 3",
-             {number});
+      pieces(std::string(kItemNames) + "WHERE i.collection_id = ? ORDER BY i.id LIMIT 3", {number});
       return subject;
     }
     case PictureKind::category: {

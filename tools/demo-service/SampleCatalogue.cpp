@@ -110,12 +110,12 @@ constexpr std::array<const char*, 8> kComments{
 // Each designer's two collections, in the designers' order: every collection has a title of its
 // own, so that a list of collections can be told apart.
 constexpr std::array<const char*, 32> kCollectionNames{
-    "Lakeshore Linen", "Silk at Dusk",   "Rive Gauche",    "Blue Hour",     "Indigo Grid",
-    "Quiet Linen",     "Lagos Bloom",    "Harmattan",      "Ipê in Flower", "Rio Linen",
-    "Monsoon Weave",   "Saffron Thread", "Fjord Wool",     "Polar Night",   "Hearth",
-    "Woodland Linen",  "Seoul Lines",    "Han River",      "Golden Stool",  "Accra Nights",
-    "Andes Knit",      "High Desert",    "City Cloth",     "Linen Suiting", "Garden Party",
-    "Valley Light",    "Bauhaus Blocks", "Raw Denim",      "Salt & Sun",    "Coastal Linen",
+    "Lakeshore Linen", "Silk at Dusk",   "Rive Gauche", "Blue Hour",     "Indigo Grid",
+    "Quiet Linen",     "Lagos Bloom",    "Harmattan",   "Ipê in Flower", "Rio Linen",
+    "Monsoon Weave",   "Saffron Thread", "Fjord Wool",  "Polar Night",   "Hearth",
+    "Woodland Linen",  "Seoul Lines",    "Han River",   "Golden Stool",  "Accra Nights",
+    "Andes Knit",      "High Desert",    "City Cloth",  "Linen Suiting", "Garden Party",
+    "Valley Light",    "Bauhaus Blocks", "Raw Denim",   "Salt & Sun",    "Coastal Linen",
     "Tea Country",     "Galle Fort"};
 
 struct OfferSeed {
