@@ -75,12 +75,14 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
 }
 
 void ClothItemDetailVC::loadComments() {
+  commentsLine_.hide();
   CommentService::getCommentsForItem(
       clothItem_->id, replies_.wrap([this](auto, auto, bool success,
                                            std::vector<std::shared_ptr<Comment>> comments) {
         for (const auto& comment : comments)
           add(comment);
-        if (success)
+        // A failure says so only over an empty page; comments posted meanwhile stay listed.
+        if (success || comments_.size() > 0)
           commentsLine_.loaded(comments_.size());
         else
           commentsLine_.failed(kCommentsFailureText);

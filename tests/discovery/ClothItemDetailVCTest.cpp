@@ -976,6 +976,23 @@ TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem)
     settle();
   }
 
+  // Comments that could not be had are asked for again when the screen shows again.
+  {
+    server().reply(kCommentsPath, json{{"status", "fail"}}, 500);
+    auto failed = open(detailMakeItem());
+    tapTab(1);
+    const By failure = By::text(ClothItemDetailVC::kCommentsFailureText);
+    waitFor([&] { return screen().exists(failure); });
+    replyComments(1);
+    push(std::make_shared<kit::ViewController>());
+    driver().goBack();
+    waitFor([&] { return failed->comments().size() == 1; });
+    settle();
+    EXPECT_FALSE(screen().exists(failure));
+    driver().goBack();
+    settle();
+  }
+
   // The first comment posted on an empty page takes the line's place.
   replyComments(0);
   signIn();
