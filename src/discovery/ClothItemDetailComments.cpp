@@ -75,12 +75,17 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
 }
 
 void ClothItemDetailVC::loadComments() {
+  commentsLine_.hide();
   CommentService::getCommentsForItem(
-      clothItem_->id,
-      replies_.wrap([this](auto, auto, bool, std::vector<std::shared_ptr<Comment>> comments) {
-        // A failed load leaves the page empty; there is nothing to tell.
+      clothItem_->id, replies_.wrap([this](auto, auto, bool success,
+                                           std::vector<std::shared_ptr<Comment>> comments) {
         for (const auto& comment : comments)
           add(comment);
+        // A failure says so only over an empty page; comments posted meanwhile stay listed.
+        if (success || comments_.size() > 0)
+          commentsLine_.loaded(comments_.size());
+        else
+          commentsLine_.failed(kCommentsFailureText);
       }));
 }
 
@@ -90,6 +95,7 @@ void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
     return;
   commentTableView_->insertRows({kit::IndexPath{0, static_cast<int>(*index)}},
                                 kit::TableView::RowAnimation::none);
+  commentsLine_.rowsChanged(comments_.size());
 }
 
 std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::commentCell(kit::TableView& table,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Font.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
@@ -55,13 +56,15 @@ std::shared_ptr<kit::TableViewCell> ClothItemDetailVC::cellForRowAt(kit::TableVi
     cell->configure(info.icon, info.text.value_or(""), info.extraIcon);
   else
     cell->configure(info.text.value_or(""), info.extraIcon);
-  // The retailers are listed tightly under their header, which is set in bold.
+  // The retailers are listed tightly under their header, which has a face of its own.
   const auto retailers = std::find_if(infoItems_.begin(), infoItems_.end(),
                                       [](const auto& item) { return item.text == kRetailersText; });
   const auto firstRetailer = static_cast<std::size_t>(retailers - infoItems_.begin());
   if (retailers != infoItems_.end() && row >= firstRetailer) {
     if (row == firstRetailer)
-      cell->infoHtml()->setHTML(std::string("<b>") + kRetailersText + "</b>");
+      cell->infoHtml()->setHTML(UserInfoCell::htmlForPlainText(*info.text) +
+                                UserInfoCell::styleElement(kit::Font::namedOrSystem(
+                                    kRetailersFontName, kRetailersFontSize)));
     cell->infoTopPaddingConstr = 10;
     cell->infoBottomPaddingConstr = 0;
     cell->iconTopPaddingConstr = 10;

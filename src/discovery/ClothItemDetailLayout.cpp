@@ -302,6 +302,7 @@ void ClothItemDetailVC::buildPages() {
   commentTableView_->rowHeight = kit::TableView::automaticDimension;
   commentTableView_->estimatedRowHeight = 50;
   pageScrollView_->addSubview(commentTableView_);
+  commentsLine_.attach(*commentTableView_, kNoCommentsText, kCommentsLineIdentifier);
 
   auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
   similarItemsCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);

@@ -108,6 +108,9 @@ void ClothItemDetailVC::viewWillAppear(bool) {
     setupSlides();
   }
   setupFolioDazzoableView();
+  // Comments that could not be had are asked for again: the connection may be back.
+  if (commentsLine_.hasFailed())
+    loadComments();
 }
 
 void ClothItemDetailVC::viewWillDisappear(bool) {

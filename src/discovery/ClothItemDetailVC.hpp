@@ -39,6 +39,7 @@
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/PagedTabs.hpp"
@@ -102,6 +103,12 @@ class ClothItemDetailVC : public kit::ViewController,
   static constexpr char kEmptyCommentMessage[] = "Please enter a comment";
   static constexpr char kCommentFailedMessage[] =
       "Your comment could not be posted. Please try again.";
+  // The comments page's line when it has none to show, or could not get them.
+  static constexpr char kCommentsLineIdentifier[] = "ClothItemDetailVC.commentsLine";
+  static constexpr char kNoCommentsText[] = "No comments yet";
+  static constexpr char kCommentsFailureText[] =
+      "Unable to get comments at the moment, please make sure you have internet connection and "
+      "try later";
   // The style button's picture: back to the cards from the grid, and to the grid from the cards.
   static constexpr char kStackImageName[] = "icon_stack_dark";
   static constexpr char kGridImageName[] = "grid_dark";
@@ -311,6 +318,7 @@ class ClothItemDetailVC : public kit::ViewController,
   std::shared_ptr<Comment> editingComment_;
   std::vector<InfoItem> infoItems_;
   ClothItemComments comments_;
+  EmptyStateLine commentsLine_;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
   bool favoritedButtonLocked_ = false;

@@ -53,9 +53,8 @@ bool folioHoldsItem(const FolioItem& folio, const std::string& itemID) {
 
 namespace {
 
-// A heart 24 points square, filled or drawn as an outline, as a template image.
-std::shared_ptr<kit::Image> drawHeart(bool filled) {
-  constexpr double s = 24;
+// A heart `s` points square, filled or drawn as an outline, as a template image.
+std::shared_ptr<kit::Image> drawHeart(bool filled, double s = 24) {
   kit::BitmapContext bitmap({s, s}, false, 2);
   kit::GraphicsContext& g = bitmap.context();
   // The outline's stroke stays inside the picture: its path is drawn a little smaller.
@@ -85,6 +84,10 @@ std::shared_ptr<kit::Image> drawHeart(bool filled) {
 std::shared_ptr<kit::Image> ClothItemView::heartImage() {
   static const auto image = drawHeart(true);
   return image;
+}
+
+std::shared_ptr<kit::Image> ClothItemView::heartImage(double side) {
+  return drawHeart(true, side);
 }
 
 std::shared_ptr<kit::Image> ClothItemView::heartOutlineImage() {

@@ -168,8 +168,10 @@ void CollectionsVC::setupDazzoableView() {
 }
 
 void CollectionsVC::showSwipeHintOverlayIfNeeded() {
-  // Once per screen: an overlay still up is not stacked again at the next appearance.
-  if (!dazzoableView_ || !hintOverlay_.expired() || !AppUtil::shouldShowSwipeHintOverlay())
+  // Once per screen: an overlay still up is not stacked again at the next appearance. A grid
+  // has nothing to swipe, so the hint waits for a screen that shows the cards.
+  if (!dazzoableView_ || !hintOverlay_.expired() || !AppUtil::shouldShowSwipeHintOverlay() ||
+      dazzoableView_->viewStyle != DazzoableView::ViewStyle::swipeView)
     return;
   auto host = tabBarController() ? tabBarController()->view() : view();
   auto overlay = SwipeHintOverlayView::fromNib(host->bounds());

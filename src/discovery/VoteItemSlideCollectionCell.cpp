@@ -7,12 +7,14 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/discovery/ClothItemView.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -29,6 +31,24 @@ constexpr double kCardSpacing = 8;
 constexpr double kVoteItemSlideCollectionCellTextInset = 8;
 constexpr double kVoteItemSlideCollectionCellLineHeight = 18;
 constexpr double kVoteItemSlideCollectionCellIndicatorSide = 22;
+constexpr double kVoteItemSlideCollectionCellMarkSide = 14;
+
+// The pass side's mark: a cross as a template, the size of the dazzo side's heart.
+std::shared_ptr<kit::Image> drawVoteCross() {
+  constexpr double s = kVoteItemSlideCollectionCellMarkSide;
+  kit::BitmapContext bitmap({s, s}, false, 2);
+  kit::GraphicsContext& g = bitmap.context();
+  g.setStrokeColor(kit::Color::black());
+  g.setLineWidth(1.6);
+  g.setLineCap(kit::LineCap::round);
+  g.beginPath();
+  g.moveTo({3, 3});
+  g.addLineTo({s - 3, s - 3});
+  g.moveTo({s - 3, 3});
+  g.addLineTo({3, s - 3});
+  g.strokePath();
+  return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+}
 
 }  // namespace
 
@@ -70,19 +90,21 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
     indicator->setAlpha(0);
     voteContainer_->addSubview(indicator);
   }
-  const auto half = [&](const char* identifier, const char* text, kit::Color color) {
+  // Each half's sign is a picture drawn in the half's colour, or in white on the chosen disc
+  // (setMarksSelected).
+  const auto half = [&](const char* identifier, std::shared_ptr<kit::Image> mark) {
     auto button = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
     button->accessibilityIdentifier = identifier;
-    button->setTitle(std::string(text), kit::ControlState::normal);
-    button->setTitleColor(color, kit::ControlState::normal);
-    button->setTitleColor(kit::Color::white(), kit::ControlState::selected);
-    button->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+    button->setImage(std::move(mark), kit::ControlState::normal);
     button->setUserInteractionEnabled(false);
     voteContainer_->addSubview(button);
     return button;
   };
-  yesMarkButton_ = half(kYesMarkIdentifier, "\u2665", accentColor);
-  noMarkButton_ = half(kNoMarkIdentifier, "\u2715", kit::Color::darkGray());
+  static const auto heart = ClothItemView::heartImage(kVoteItemSlideCollectionCellMarkSide);
+  static const auto cross = drawVoteCross();
+  yesMarkButton_ = half(kYesMarkIdentifier, heart);
+  noMarkButton_ = half(kNoMarkIdentifier, cross);
+  setMarksSelected(false, false);
   yesStatsLabel_ = std::make_shared<kit::Label>();
   noStatsLabel_ = std::make_shared<kit::Label>();
   for (const auto& stats : {yesStatsLabel_, noStatsLabel_}) {
@@ -134,8 +156,7 @@ void VoteItemCollectionCell::configure(const std::shared_ptr<VoteItem>& item) {
       noIndicatorButton_->setAlpha(item->reviewStatus == ReviewStatus::pass ? 1 : 0);
       break;
   }
-  yesMarkButton_->setSelected(yesIndicatorButton_->alpha() > 0);
-  noMarkButton_->setSelected(noIndicatorButton_->alpha() > 0);
+  setMarksSelected(yesIndicatorButton_->alpha() > 0, noIndicatorButton_->alpha() > 0);
   // The chosen side shows by its indicator only.
   yesStatsLabel_->setHidden(true);
   noStatsLabel_->setHidden(true);
@@ -198,6 +219,13 @@ void VoteItemCollectionCell::layoutSubviews() {
   yesIndicatorButton_->setFrame({half / 2 - side / 2, indicatorY, side, side});
   noIndicatorButton_->setFrame({half + half / 2 - side / 2, indicatorY, side, side});
   loadingContainer_->setFrame(area);
+}
+
+void VoteItemCollectionCell::setMarksSelected(bool yes, bool no) {
+  yesMarkButton_->setSelected(yes);
+  noMarkButton_->setSelected(no);
+  yesMarkButton_->setTintColor(yes ? kit::Color::white() : accentColor);
+  noMarkButton_->setTintColor(no ? kit::Color::white() : kit::Color::darkGray());
 }
 
 // --- VoteItemSlideCollectionCell ---

@@ -83,6 +83,8 @@ class VoteItemCollectionCell : public kit::CollectionViewCell,
  private:
   void voteContainerTapped(kit::GestureRecognizer& recognizer);
   void didUpdateVoteItemReviewStatus(const kit::Notification& notification);
+  // Marks the chosen side's sign (white on its disc) and colours the other in its half's colour.
+  void setMarksSelected(bool yes, bool no);
 
   std::shared_ptr<kit::ImageView> itemImageView_;
   std::shared_ptr<kit::Label> titleLabel_;

@@ -461,7 +461,10 @@ std::shared_ptr<kit::CollectionViewCell> CompleteSearchVC::cellForItemAt(
   const auto item = static_cast<std::size_t>(std::max(0, path.item()));
   if (!cell || item >= collections_.size())
     return cell;
-  cell->config(collections_[item], true);
+  // The designer's name under the title tells apart collections of the same name, and a tap on
+  // it opens the designer, as in brand discovery.
+  cell->delegate = sharedAs<CompleteSearchVC>();
+  cell->config(collections_[item], false);
   kelbrin::UIUtil::addShadowTo(*cell, std::nullopt, kelbrin::ShadowPosition::all, 0.5, 0.5,
                                kit::Color::black());
   return cell;
@@ -486,6 +489,7 @@ void CompleteSearchVC::didSelectItemAt(kit::CollectionView&, const kit::IndexPat
         if (Screens::shared().editFolioNav())
           screen.collectionMode = CollectionVCMode::gridViewOnly;
         screen.collectionName = collection.title;
+        screen.designerName = collection.designerName;
         showCollection(Screens::shared().collectionsVC(std::move(screen)));
       }));
 }

@@ -77,6 +77,7 @@ void fillCompleteSearch(kit::Window& window) {
     collection.id = "search-collection-" + std::to_string(i);
     collection.title = titles[i];
     collection.subtitle = "Nord Linen";
+    collection.designerName = "Nord Linen";
     collection.image = SampleRecords::garmentPicture(2.5 + 1.3 * i);
     collections.push_back(collection);
   }

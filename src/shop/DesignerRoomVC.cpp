@@ -42,6 +42,8 @@ void DesignerRoomVC::viewDidLoad() {
   roomsTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   roomsTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   roomsTableView_->setTableFooterView(std::make_shared<kit::View>());
+  // Each card has its own grey edge beneath it; a table line would draw a second one.
+  roomsTableView_->separatorStyleNone = true;
   roomsTableView_->estimatedRowHeight = kEstimatedRowHeight;
   roomsTableView_->registerCell<DesignerRoomTableCell>(DesignerRoomTableCell::kReuseIdentifier);
   root.insertSubview(roomsTableView_, 0);

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/InFlight.hpp"
+#include "src/discovery/ClothItemView.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -40,8 +41,7 @@ DesignerTableCell::DesignerTableCell(const std::string& reuseIdentifier)
   usernameLabel_->setTextColor(kit::Color::gray());
   followButton_->setCornerRadius(4);
   followButton_->setBorderWidth(1);
-  favoritedButton_->setTitle("\u2661", kit::ControlState::normal);
-  favoritedButton_->setTitle("\u2665", kit::ControlState::selected);
+  ClothItemView::showHeartStates(*favoritedButton_);
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            profileImageButton_, fullNameLabel_, usernameLabel_, favoritedButton_, followButton_})
     contentView()->addSubview(view);
@@ -49,8 +49,6 @@ DesignerTableCell::DesignerTableCell(const std::string& reuseIdentifier)
   // The avatar's picture fills its round frame.
   profileImageButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   favoritedButton_->setTintColor(accentColor);
-  favoritedButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  favoritedButton_->setTitleColor(accentColor, kit::ControlState::selected);
   if (kShouldHideProfileImage) {
     profileImageButton_->setUserInteractionEnabled(false);
     profileImageButton_->setAlpha(0);

@@ -50,6 +50,8 @@ void OffersViewController::viewDidLoad() {
   offersTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   offersTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   offersTableView_->setTableFooterView(std::make_shared<kit::View>());
+  // Each card has its own grey edge beneath it; a table line would draw a second one.
+  offersTableView_->separatorStyleNone = true;
   offersTableView_->estimatedRowHeight = kEstimatedRowHeight;
   offersTableView_->registerCell<OffersTableCell>(OffersTableCell::kReuseIdentifier);
   root.insertSubview(offersTableView_, 0);

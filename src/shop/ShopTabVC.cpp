@@ -106,12 +106,15 @@ void ShopTabVC::viewDidLoad() {
 
 void ShopTabVC::viewWillAppear(bool animated) {
   kit::ViewController::viewWillAppear(animated);
-  // The copy opened over another screen closes itself; the tab's own screen has nothing to close.
+  // The copy opened over another screen closes itself; the tab's own screen has nothing to close
+  // and opens the side menu.
   auto stack = navigationController();
   const bool isTabRoot =
       stack ? stack->viewControllers().front().get() == this && !stack->presentingViewController()
             : !presentingViewController();
   btnClose_->setHidden(isTabRoot);
+  // The copy has no side menu of its own to open: Close takes it back instead.
+  btnMenu_->setHidden(!isTabRoot);
   // Search keeps to the bar's right edge, or to the left of Close when Close shows.
   kit::Rect search = btnSearch_->frame();
   search.origin.x =

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kelbrin/PopoverVC.hpp"
@@ -14,6 +15,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
@@ -656,6 +658,68 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
   }
 }
 
+// The faces a view's page paints its words in, by word.
+class FontRecorder final : public kit::GraphicsContext {
+ public:
+  // Each word with the face's name and size.
+  std::vector<std::tuple<std::string, std::string, double>> runs;
+
+  void saveState() override {}
+  void restoreState() override {}
+  void concatTransform(const kit::AffineTransform&) override {}
+  void setFillColor(const kit::Color&) override {}
+  void setStrokeColor(const kit::Color&) override {}
+  void setLineWidth(double) override {}
+  void setLineCap(kit::LineCap) override {}
+  void setLineJoin(kit::LineJoin) override {}
+  void setAlpha(double) override {}
+  void beginPath() override {}
+  void moveTo(kit::Point) override {}
+  void addLineTo(kit::Point) override {}
+  void addCurveTo(kit::Point, kit::Point, kit::Point) override {}
+  void addArc(kit::Point, double, double, double) override {}
+  void addRect(const kit::Rect&) override {}
+  void addRoundedRect(const kit::Rect&, double) override {}
+  void addEllipse(const kit::Rect&) override {}
+  void closePath() override {}
+  void fillPath() override {}
+  void strokePath() override {}
+  void clipToPath() override {}
+  void drawImage(const kit::Image&, const kit::Rect&, const kit::Color*) override {}
+  void drawText(std::string_view text,
+                kit::Point,
+                const kit::Font& font,
+                const kit::Color&) override {
+    if (text.find_first_not_of(' ') != std::string_view::npos)
+      runs.emplace_back(std::string(text), font.name, font.size);
+  }
+};
+
+TEST_F(ClothItemDetailVCTest, TheRetailersHeaderIsDrawnInItsOwnBoldFaceAndTheStoresAreNot) {
+  auto item = detailMakeItem();
+  item->itemDescription = "Silk";
+  item->stores = std::vector<tavlin::ClothStore>{detailStore("Orre Paris", std::nullopt)};
+  auto detail = open(item);
+  const auto drawn = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<tavlin::UserInfoCell>(
+        detail->infoTableView()->cellForRow({0, row}));
+    FontRecorder context;
+    if (cell)
+      cell->infoHtml()->draw(context, cell->infoHtml()->bounds());
+    return context.runs;
+  };
+  const std::vector<std::tuple<std::string, std::string, double>> header = {
+      {"Retailers", "AvenirNext-Bold", 13}};
+  EXPECT_EQ(drawn(1), header);
+  // The store under it keeps the rows' own face.
+  auto store =
+      std::dynamic_pointer_cast<tavlin::UserInfoCell>(detail->infoTableView()->cellForRow({0, 2}));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->shownText(), "Orre Paris");
+  EXPECT_EQ(store->infoLabel()->font(), kit::Font::namedOrSystem(tavlin::UserInfoCell::kFontName,
+                                                                 tavlin::UserInfoCell::kFontSize));
+}
+
 TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
   server().reply(kAnalyticsPath, json{{"status", "success"}});
   struct Case {
@@ -876,6 +940,76 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   EXPECT_FALSE(last->timestampLabel()->text().empty());
   EXPECT_EQ(last->captionLabel()->text(), "third");
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
+}
+
+TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem) {
+  struct Case {
+    int comments;
+    int status;
+    const char* line;  // none when the line does not show
+  };
+  const Case cases[] = {
+      {0, 200, ClothItemDetailVC::kNoCommentsText},
+      {2, 200, nullptr},
+      {0, 500, ClothItemDetailVC::kCommentsFailureText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "rows");
+    replyComments(c.comments);
+    if (c.status != 200)
+      server().reply(kCommentsPath, json{{"status", "fail"}}, c.status);
+    const std::size_t asked = server().requestCount() + 1;
+    auto detail = open(detailMakeItem());
+    ASSERT_TRUE(server().waitForRequests(asked));
+    tapTab(1);
+    const auto line = [&]() -> std::shared_ptr<kit::Label> {
+      const auto shown =
+          screen().findAll(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
+      return shown.empty() ? nullptr : std::dynamic_pointer_cast<kit::Label>(shown.front());
+    };
+    if (c.line)
+      waitFor([&] { return line() != nullptr; });
+    else
+      waitFor([&] { return detail->comments().size() == 2u; });
+    EXPECT_EQ(line() ? line()->text() : "", c.line ? c.line : "");
+    driver().goBack();
+    settle();
+  }
+
+  // Comments that could not be had are asked for again when the screen shows again.
+  {
+    server().reply(kCommentsPath, json{{"status", "fail"}}, 500);
+    auto failed = open(detailMakeItem());
+    tapTab(1);
+    const By failure = By::text(ClothItemDetailVC::kCommentsFailureText);
+    waitFor([&] { return screen().exists(failure); });
+    replyComments(1);
+    push(std::make_shared<kit::ViewController>());
+    driver().goBack();
+    waitFor([&] { return failed->comments().size() == 1; });
+    settle();
+    EXPECT_FALSE(screen().exists(failure));
+    driver().goBack();
+    settle();
+  }
+
+  // The first comment posted on an empty page takes the line's place.
+  replyComments(0);
+  signIn();
+  auto detail = open(detailMakeItem());
+  tapTab(1);
+  const auto line = [&] {
+    return screen().exists(By::identifier(ClothItemDetailVC::kCommentsLineIdentifier));
+  };
+  waitFor(line);
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  screen().tap(*detail->commentTextView());
+  screen().type(*detail->commentTextView(), "Love the cut");
+  screen().tap(*detail->postButton());
+  waitFor([&] { return detail->comments().size() == 1; });
+  settle();
+  EXPECT_FALSE(line());
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {

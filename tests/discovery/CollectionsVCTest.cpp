@@ -149,6 +149,20 @@ TEST_F(CollectionsVCTest, AFailedOrLatePageAddsNothingAndReachesNobodyOnceGone) 
   waitForReplies();
 }
 
+TEST_F(CollectionsVCTest, TheSwipeHintWaitsForCardsAndNeverCoversAGrid) {
+  kit::UserDefaults::standard().set(true, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
+  const By hint = By::identifier(tavlin::SwipeHintOverlayView::kIdentifier);
+  open(makeItems(3), tavlin::CollectionVCMode::gridViewOnly);
+  settle();
+  EXPECT_FALSE(screen().exists(hint));
+  driver().goBack();
+  settle();
+  // Not seen, so still owed to the first screen of cards.
+  open(makeItems(3));
+  settle();
+  EXPECT_TRUE(screen().exists(hint));
+}
+
 TEST_F(CollectionsVCTest, TheHintShowsOnceUntilTappedAndThenTheGridButtonAnimates) {
   kit::UserDefaults::standard().set(true, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
   auto collections = open(makeItems(3));

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/Renderer.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -102,8 +104,25 @@ TEST_F(VoteItemSlideCollectionCellTest, TheChosenSidesDiscSitsBehindItsSignAndTh
     const auto& parts = card->voteContainer()->subviews();
     const auto at = [&](const auto& view) { return std::find(parts.begin(), parts.end(), view); };
     EXPECT_LT(at(disc), at(sign)) << "the disc is drawn first, under the sign";
-    EXPECT_EQ(sign->currentTitleColor(), kit::Color::white());
     EXPECT_FALSE(other->isSelected());
+    // Both signs are pictures, not letters: the chosen one white on its disc, the other in its
+    // half's colour (the heart in the accent colour, the cross in grey).
+    for (const auto& mark : {sign, other}) {
+      EXPECT_FALSE(mark->currentTitle()) << mark->accessibilityIdentifier;
+      EXPECT_TRUE(mark->currentImage()) << mark->accessibilityIdentifier;
+    }
+    kit::Renderer renderer(2);
+    const auto surface = renderer.render(*card);
+    const auto colourOf = [&](const kit::Button& mark) {
+      const kit::Point centre = card->voteContainer()->frame().origin + mark.center();
+      return surface.pixel(static_cast<int>(centre.x * 2), static_cast<int>(centre.y * 2));
+    };
+    EXPECT_EQ(colourOf(*sign), kit::Color::white());
+    const kit::Color otherColour = colourOf(*other);
+    const kit::Color expected = c.yes ? kit::Color::darkGray() : tavlin::accentColor;
+    EXPECT_NEAR(otherColour.red, expected.red, 0.02);
+    EXPECT_NEAR(otherColour.green, expected.green, 0.02);
+    EXPECT_NEAR(otherColour.blue, expected.blue, 0.02);
   }
 }
 

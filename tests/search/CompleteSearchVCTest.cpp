@@ -21,6 +21,7 @@
 #include "src/search/HomeGlobalSearchVC.hpp"
 #include "src/search/SearchScreens.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shop/CollectionsCell.hpp"
 #include "src/shop/GenderCategoryCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -376,6 +377,39 @@ TEST_F(CompleteSearchVCTest, ACategoryOpensItsItemsAndTheSeamMakesTheScreen) {
   EXPECT_EQ(items->collectionTitle, "Dresses");
   ASSERT_TRUE(items->clothItems);
   EXPECT_EQ(items->clothItems->size(), 1u);
+}
+
+TEST_F(CompleteSearchVCTest, ACollectionTileNamesItsDesignerAndTheCollectionOpensWithIt) {
+  json reply = completeSearchReply("", 0, 0, 2, 0, 2);
+  auto& collections = reply["data"][2]["collections"];
+  collections[0]["designer_collection_title"] = "Salt & Linen";
+  collections[0]["designer_name"] = "Nord Linen";
+  collections[1]["designer_collection_title"] = "Salt & Linen";
+  collections[1]["designer_name"] = "Linea";
+  auto screen = completeSearchShown(reply);
+  const auto tile = [&](int item) {
+    return std::dynamic_pointer_cast<tavlin::CollectionsCell>(
+        screen->collectionsView()->cellForItem(kit::IndexPath::forItem(item, 0)));
+  };
+  for (const auto& [item, name] : {std::pair{0, "Nord Linen"}, std::pair{1, "Linea"}}) {
+    ASSERT_NE(tile(item), nullptr);
+    const auto label = tile(item)->designerNameLabel();
+    EXPECT_EQ(label->text(), name);
+    EXPECT_TRUE(this->screen().exists(support::By::text(name))) << name;
+    // Whole: the name fits the width the tile gives it.
+    EXPECT_LE(label->sizeThatFits({0, 0}).width, label->bounds().width()) << name;
+  }
+
+  server().reply("/apis/getItemsByCollection",
+                 json{{"status", "success"}, {"data", {{{"item_id", "i1"}}}}});
+  this->screen().tap(*tile(1)->itemTitleLabel());
+  waitFor([&] { return navigation().topViewController() != screen; });
+  settle();
+  auto opened = std::dynamic_pointer_cast<tavlin::CollectionsVC>(navigation().topViewController());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->collectionName, "Salt & Linen");
+  EXPECT_EQ(opened->designerName, "Linea");
+  EXPECT_TRUE(this->screen().exists(support::By::text("Linea")));
 }
 
 TEST_F(CompleteSearchVCTest, AReplyWithNothingInAnySectionSaysSoInOneLine) {

@@ -5,7 +5,9 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/discovery/ClothItemView.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
@@ -89,6 +91,21 @@ TEST_F(DesignerTableCellTest, ShowsNamesAndTheFollowButtonByDefault) {
   EXPECT_EQ(cell->followButton()->alpha(), 0);
   EXPECT_EQ(cell->favoritedButton()->alpha(), 1);
   EXPECT_FALSE(DesignerTableCell::rightButtonStyleFromRaw(2).has_value());
+}
+
+// The favourite button draws the item cards' hearts in the accent colour, never a letter.
+TEST_F(DesignerTableCellTest, TheFavouriteButtonShowsTheCardsHeartPictures) {
+  for (const bool favorited : {false, true}) {
+    SCOPED_TRACE(favorited);
+    auto cell = makeCell(designerRowDesigner("d1", favorited));
+    cell->setRightButtonStyle(DesignerTableCell::RightButtonStyle::favorite);
+    const auto& heart = *cell->favoritedButton();
+    EXPECT_EQ(heart.isSelected(), favorited);
+    EXPECT_FALSE(heart.currentTitle());
+    EXPECT_EQ(heart.currentImage(), favorited ? tavlin::ClothItemView::heartImage()
+                                              : tavlin::ClothItemView::heartOutlineImage());
+    EXPECT_EQ(heart.tintColor(), tavlin::accentColor);
+  }
 }
 
 TEST_F(DesignerTableCellTest, AFavouriteFollowsTheServiceAnswerOnEveryRowOfThatDesigner) {

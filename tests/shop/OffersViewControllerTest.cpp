@@ -1,15 +1,19 @@
 #include "src/shop/OffersViewController.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Application.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/Rooms.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/OffersTableCell.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -71,6 +75,54 @@ TEST_F(OffersViewControllerTest, TheFirstPageIsShownOnceAsPictureRows) {
   driver().goBack();
   settle();
   EXPECT_EQ(server().requestCount(), 1u);
+}
+
+// Under each card of the offers and of a designer's rooms lies its grey edge, and between that
+// and the next card nothing but the list's white: no line of the table's own.
+TEST_F(OffersViewControllerTest, OffersAndRoomsCardsShowTheirEdgeAndNoLineBetweenThem) {
+  server().reply("/apis/rooms", json{{"status", "success"},
+                                     {"data", {{{"room_id", "r-1"}}, {{"room_id", "r-2"}}}}});
+  const auto room = std::make_shared<tavlin::Rooms>();
+  room->room_designer_id = "d-1";
+  auto rooms = std::make_shared<tavlin::DesignerRoomVC>();
+  rooms->designerRoom = room;
+  const std::pair<std::function<std::shared_ptr<kit::TableView>()>, const char*> lists[] = {
+      {[&] {
+         return offersShown({offersEntry("o1", std::nullopt, std::nullopt),
+                             offersEntry("o2", std::nullopt, std::nullopt)})
+             ->offersTableView();
+       },
+       "offers"},
+      {[&] {
+         push(rooms);
+         waitFor([&] { return rooms->roomsList().size() == 2; });
+         return rooms->roomsTableView();
+       },
+       "rooms"},
+  };
+  for (const auto& [show, name] : lists) {
+    SCOPED_TRACE(name);
+    const auto table = show();
+    settle();
+    const auto first = table->cellForRow({0, 0});
+    ASSERT_NE(first, nullptr);
+    const kit::Rect row = support::ScreenDriver::frameInWindow(*first);
+    kit::Renderer renderer(2);
+    const auto surface = renderer.render(window());
+    const auto at = [&](double x, double y) {
+      return surface.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+    };
+    // The card ends 8 points above the row's foot, its edge 3 points below that, and the next
+    // card begins 6 points into the next row.
+    const kit::Color edge = at(row.midX(), row.maxY() - 6.5);
+    EXPECT_LT(edge.red, 0.9);
+    EXPECT_NEAR(edge.red, edge.blue, 0.02);
+    for (double x : {row.minX() + 20, row.midX()})
+      for (double y = row.maxY() - 4.5; y < row.maxY() + 5.5; y += 0.5)
+        EXPECT_EQ(at(x, y), kit::Color::white()) << x << ", " << y;
+    driver().goBack();
+    settle();
+  }
 }
 
 TEST_F(OffersViewControllerTest, AFailedLoadSaysSoAndTriesAgainWhenTheTabComesBack) {

@@ -256,6 +256,29 @@ TEST_F(ShopTabVCTest, SearchSitsAtTheRightOfTheBarOrBesideClose) {
   EXPECT_GE(searchFrame.maxX(), closeFrame.minX() - 8);
 }
 
+TEST_F(ShopTabVCTest, TheTabsOwnScreenOffersTheMenuAndACopyOverAnotherScreenOnlyClose) {
+  server().reply(kShopTabPath, shopTabPage({}, 0));
+  auto tab = std::make_shared<ShopTabVC>();
+  auto stack = std::make_shared<kit::NavigationController>(tab);
+  window().setRootViewController(stack);
+  settle();
+  const auto shown = [&](const char* identifier) {
+    return screen().exists(By::identifier(identifier));
+  };
+  EXPECT_TRUE(shown(ShopTabVC::kMenuIdentifier));
+  EXPECT_FALSE(shown(ShopTabVC::kCloseIdentifier));
+
+  // The copy a collection's filter opens, pushed over it.
+  auto copy = std::make_shared<ShopTabVC>();
+  stack->pushViewController(copy, false);
+  settle();
+  EXPECT_FALSE(shown(ShopTabVC::kMenuIdentifier));
+  screen().tap(By::identifier(ShopTabVC::kCloseIdentifier));
+  settle();
+  EXPECT_EQ(stack->topViewController(), tab);
+  EXPECT_TRUE(shown(ShopTabVC::kMenuIdentifier));
+}
+
 TEST_F(ShopTabVCTest, SearchOpensTheCompleteSearchFullScreenOverTheDrawerAndNothingOutsideOne) {
   server().reply(kShopTabPath, shopTabPage({}, 0));
   int made = 0;

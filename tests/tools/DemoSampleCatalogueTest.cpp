@@ -210,6 +210,14 @@ TEST_F(DemoSampleCatalogueTest, NoCommentIsSaidTwiceAndTagsOfAPhotoKeepToTheirOw
   EXPECT_GT(db.integer("SELECT count(*) FROM post_tags WHERE position = 1"), 5);
 }
 
+// A list of collections (a search's, a designer's) can be told apart by their titles.
+TEST_F(DemoSampleCatalogueTest, EveryCollectionHasATitleOfItsOwn) {
+  demo::Database db(service().databaseFile());
+  const auto collections = db.integer("SELECT count(*) FROM collections");
+  EXPECT_GT(collections.value_or(0), 2);
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM collections"), collections);
+}
+
 TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   httplib::Client client(service().baseURL());
   const auto page = client.Get("/official-contest-rules");

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Image.hpp"
 #include "src/api/SearchService.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/ClothItemTag.hpp"
@@ -20,7 +22,7 @@ using namespace tavlin;
 
 struct DemoSearchPage {
   std::size_t designers = 0, categories = 0, tags = 0;
-  std::vector<std::string> itemIds, collectionIds;
+  std::vector<std::string> itemIds, collectionIds, collectionPictures;
   std::int64_t nextItemOffset = 0, nextCollectionOffset = 0;
   bool success = false;
 };
@@ -32,20 +34,22 @@ class DemoServiceSearchTest : public support::DemoServiceEnvironment {
                                     const std::string& itemOffset) {
     DemoSearchPage page;
     settle([&](auto done) {
-      SearchService::completeSearchWith(keyword, collectionOffset, itemOffset,
-                                        [&, done](auto result) {
-                                          page.designers = result.designers.size();
-                                          page.categories = result.categories.size();
-                                          page.tags = result.tags.size();
-                                          for (const auto& item : result.items)
-                                            page.itemIds.push_back(item->id);
-                                          for (const auto& collection : result.collections)
-                                            page.collectionIds.push_back(collection.id);
-                                          page.nextItemOffset = result.nextItemOffset;
-                                          page.nextCollectionOffset = result.nextCollectionOffset;
-                                          page.success = result.success;
-                                          done();
-                                        });
+      SearchService::completeSearchWith(
+          keyword, collectionOffset, itemOffset, [&, done](auto result) {
+            page.designers = result.designers.size();
+            page.categories = result.categories.size();
+            page.tags = result.tags.size();
+            for (const auto& item : result.items)
+              page.itemIds.push_back(item->id);
+            for (const auto& collection : result.collections) {
+              page.collectionIds.push_back(collection.id);
+              page.collectionPictures.push_back(collection.imageURL.value_or(""));
+            }
+            page.nextItemOffset = result.nextItemOffset;
+            page.nextCollectionOffset = result.nextCollectionOffset;
+            page.success = result.success;
+            done();
+          });
     });
     return page;
   }
@@ -74,6 +78,26 @@ TEST_F(DemoServiceSearchTest, TheCompleteSearchFillsEveryListAndPagesByItsOffset
   EXPECT_FALSE(linen.itemIds.empty());
   EXPECT_LT(linen.itemIds.size() + linen.collectionIds.size(),
             first.itemIds.size() + first.collectionIds.size());
+}
+
+// Each collection has a picture of its own pieces, as tall as it is wide like the tiles that show
+// it, so that a tile cuts nothing off it.
+TEST_F(DemoServiceSearchTest, EachCollectionHasASquarePictureOfItsOwn) {
+  const auto page = demoCompleteSearch("", "", "");
+  ASSERT_GT(page.collectionPictures.size(), 1u);
+  const std::set<std::string> distinct(page.collectionPictures.begin(),
+                                       page.collectionPictures.end());
+  EXPECT_EQ(distinct.size(), page.collectionPictures.size());
+  const auto& address = page.collectionPictures.front();
+  const auto path = address.find("/pictures/");
+  ASSERT_NE(path, std::string::npos) << address;
+  httplib::Client client(service().baseURL());
+  const auto reply = client.Get(address.substr(path));
+  ASSERT_TRUE(reply && reply->status == 200) << address;
+  const auto image = kit::Image::decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size()));
+  ASSERT_TRUE(image) << address;
+  EXPECT_EQ(image->pixelWidth(), image->pixelHeight());
 }
 
 TEST_F(DemoServiceSearchTest, TheHomeSearchAnswersTheEmptyKeywordWithEveryList) {

@@ -457,7 +457,7 @@ void DemoService::catalogueRoutes() {
            {"designer_collection_title", rows->text(1)},
            {"designer_collection_subtitle", rows->text(2)},
            {"designer_collection_image",
-            records.media("pictures/cover-" + idText(rows->integer(4)) + ".jpg")},
+            records.media("pictures/collection-" + idText(rows->integer(0)) + ".jpg")},
            {"designer_name", rows->text(2)},
            {"designer_username", rows->text(3)}});
     }

@@ -178,6 +178,18 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
       if (!designer(number, 0))
         return std::nullopt;
       return subject;
+    case PictureKind::collection: {
+      // A collection's own pieces on its designer's colours, without words.
+      const auto designerName = db.text(
+          "SELECT d.name FROM collections c JOIN designers d ON d.id = c.designer_id WHERE c.id = "
+          "?",
+          {number});
+      if (!designerName)
+        return std::nullopt;
+      subject.brand = brandOf(*designerName);
+      pieces(std::string(kItemNames) + "WHERE i.collection_id = ? ORDER BY i.id LIMIT 3", {number});
+      return subject;
+    }
     case PictureKind::category: {
       const auto category = db.text("SELECT name FROM categories WHERE id = ?", {number});
       if (!category)

@@ -33,7 +33,7 @@ struct KindName {
   bool png;
 };
 
-constexpr std::array<KindName, 13> kKinds{{
+constexpr std::array<KindName, 14> kKinds{{
     {PictureKind::item, "item", true, false},
     {PictureKind::post, "post", true, false},
     {PictureKind::avatar, "avatar", false, true},
@@ -47,6 +47,7 @@ constexpr std::array<KindName, 13> kKinds{{
     {PictureKind::contest, "contest", false, false},
     {PictureKind::reward, "reward", false, true},
     {PictureKind::header, "header", false, false},
+    {PictureKind::collection, "collection", false, false},
 }};
 
 const KindName& kindName(PictureKind kind) {
@@ -745,6 +746,9 @@ Canvas canvasOf(const PictureName& name) {
       // The contest screen's header: the window's width by 240 points, at two pixels a point,
       // so that filling it cuts nothing off the pieces at its ends.
       return {750, 480};
+    case PictureKind::collection:
+      // A collection's tile: as wide as it is tall, so that none of its pieces is cut.
+      return {600, 600};
     default:
       return {750, 420};
   }
@@ -1284,6 +1288,7 @@ void drawScene(cairo_t* cr, const PictureName& name, const PictureSubject& subje
       return;
     case PictureKind::slide:
     case PictureKind::contest:
+    case PictureKind::collection:
       drawShowcase(cr, subject, w, h, false);
       return;
     case PictureKind::reward:

@@ -35,6 +35,7 @@ enum class PictureKind {
   contest,
   reward,
   header,
+  collection,
 };
 
 // A picture name taken apart: "item-12-0.jpg" is kind item, number 12, index 0.

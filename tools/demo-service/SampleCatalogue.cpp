@@ -108,6 +108,17 @@ constexpr std::array<const char*, 8> kComments{
     "Love this!", "Where is the jacket from?", "Great colours together.", "So elegant.",
     "Saving this for later.", "The shoes make it.", "Perfect for the season.", "Stunning."};
 
+// Each designer's two collections, in the designers' order: every collection has a title of its
+// own, so that a list of collections can be told apart.
+constexpr std::array<const char*, 32> kCollectionNames{
+    "Lakeshore Linen", "Silk at Dusk",   "Rive Gauche", "Blue Hour",     "Indigo Grid",
+    "Quiet Linen",     "Lagos Bloom",    "Harmattan",   "Ipê in Flower", "Rio Linen",
+    "Monsoon Weave",   "Saffron Thread", "Fjord Wool",  "Polar Night",   "Hearth",
+    "Woodland Linen",  "Seoul Lines",    "Han River",   "Golden Stool",  "Accra Nights",
+    "Andes Knit",      "High Desert",    "City Cloth",  "Linen Suiting", "Garden Party",
+    "Valley Light",    "Bauhaus Blocks", "Raw Denim",   "Salt & Sun",    "Coastal Linen",
+    "Tea Country",     "Galle Fort"};
+
 struct OfferSeed {
   std::int64_t designer;
   int percent;
@@ -367,7 +378,7 @@ void makeSampleCatalogue(Database& db,
     const std::string type = seed.type;
     for (int c = 0; c < 2; ++c) {
       const std::int64_t collectionID = designerID * 10 + c;
-      const std::string collection = c == 0 ? "Spring 2026" : "Autumn 2026";
+      const std::string collection(kCollectionNames[(2 * d + c) % kCollectionNames.size()]);
       db.run("INSERT INTO collections (id, designer_id, name) VALUES (?, ?, ?)",
              {collectionID, designerID, collection});
       const int count = 9 + static_cast<int>(random.below(4));
