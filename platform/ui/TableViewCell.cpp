@@ -32,6 +32,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
   contentView_->addSubview(detailTextLabel_);
 }
 
+std::shared_ptr<Image> TableViewCell::disclosureChevron() {
+  static const std::shared_ptr<Image> chevron =
+      lineIcon({8, 13}, {{{1.5, 1.5}, {6.5, 6.5}, {1.5, 11.5}}}, 2);
+  return chevron;
+}
+
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
   accessoryType_ = type;
   if (standardAccessory_) {
@@ -42,9 +48,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     const bool check = type == TableViewCellAccessoryType::checkmark;
     static const std::shared_ptr<Image> checkmark =
         lineIcon({14, 12}, {{{1.5, 6.5}, {5, 10}, {12.5, 2}}}, 2);
-    static const std::shared_ptr<Image> chevron =
-        lineIcon({8, 13}, {{{1.5, 1.5}, {6.5, 6.5}, {1.5, 11.5}}}, 2);
-    auto mark = std::make_shared<ImageView>(check ? checkmark : chevron);
+    auto mark = std::make_shared<ImageView>(check ? checkmark : disclosureChevron());
     mark->setContentMode(ContentMode::center);
     mark->setTintColor(check ? tintColor() : Color::lightGray());
     mark->markInternal();

@@ -90,6 +90,22 @@ std::shared_ptr<kit::Image> ClothItemView::heartImage(double side) {
   return drawHeart(true, side);
 }
 
+std::shared_ptr<kit::Image> ClothItemView::crossImage(double side) {
+  kit::BitmapContext bitmap({side, side}, false, 2);
+  kit::GraphicsContext& g = bitmap.context();
+  g.setStrokeColor(kit::Color::black());
+  g.setLineWidth(side / 8.75);
+  g.setLineCap(kit::LineCap::round);
+  g.beginPath();
+  const double inset = side * 3 / 14;
+  g.moveTo({inset, inset});
+  g.addLineTo({side - inset, side - inset});
+  g.moveTo({side - inset, inset});
+  g.addLineTo({inset, side - inset});
+  g.strokePath();
+  return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+}
+
 std::shared_ptr<kit::Image> ClothItemView::heartOutlineImage() {
   static const auto image = drawHeart(false);
   return image;

@@ -45,6 +45,8 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   static std::shared_ptr<kit::Image> heartOutlineImage();
   // The filled heart `side` points square, for marks smaller than a card's heart.
   static std::shared_ptr<kit::Image> heartImage(double side);
+  // The pass side's cross `side` points square, as a template, to stand beside the hearts.
+  static std::shared_ptr<kit::Image> crossImage(double side);
   // Gives a favourite button its two hearts: the outline when not a favourite (normal), the
   // filled heart when a favourite (selected).
   static void showHeartStates(kit::Button& button);

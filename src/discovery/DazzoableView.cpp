@@ -30,6 +30,8 @@ namespace tavlin {
 namespace {
 
 constexpr double kSideButtonHeight = 44;
+// The pass button's cross, about as large as the letters of PASS beside it.
+constexpr double kPassCrossSide = 16;
 constexpr double kIconButtonWidth = 64;
 constexpr double kDetailsButtonWidth = 96;
 constexpr double kIndicatorSide = 10;
@@ -105,7 +107,8 @@ DazzoableView::DazzoableView(const kit::Rect& frame) : kit::View(frame) {
   swipeViewStackContainer_ = std::make_shared<kit::View>();
   swipeContainer_->addSubview(swipeViewStackContainer_);
 
-  passButton_ = makeButton(kPassButtonIdentifier, "\u2715");
+  passButton_ = makeButton(kPassButtonIdentifier, nullptr);
+  passButton_->setImage(ClothItemView::crossImage(kPassCrossSide), kit::ControlState::normal);
   passIconButton_ = makeButton(kPassIconButtonIdentifier, kPassText);
   detailsButton_ = makeButton(kDetailsButtonIdentifier, "DETAILS");
   dazzoIconButton_ = makeButton(kDazzoIconButtonIdentifier, kLikeText);
@@ -152,7 +155,7 @@ void DazzoableView::setupViews() {
   const auto self = std::static_pointer_cast<DazzoableView>(shared_from_this());
   dazzoIconButton_->setTitleColor(accentColor, kit::ControlState::normal);
   passIconButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  passButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
+  passButton_->setTintColor(kit::Color::darkGray());
   detailsButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
   dazzoButton_->setTintColor(accentColor);
   reviewStatusContainer_->setBackgroundColor(accentColor);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/TableViewCell.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -32,9 +33,8 @@ FeedSectionCollectionCell::FeedSectionCollectionCell(std::string reuseIdentifier
   subtitleLabel_->setTextColor(kit::Color::darkGray());
   container_->addSubview(subtitleLabel_);
   disclosureButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
-  disclosureButton_->setTitle(std::string("\u203A"), kit::ControlState::normal);
-  disclosureButton_->setTitleColor(kit::Color::darkGray(), kit::ControlState::normal);
-  disclosureButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 28));
+  disclosureButton_->setImage(kit::TableViewCell::disclosureChevron(), kit::ControlState::normal);
+  disclosureButton_->setTintColor(kit::Color::darkGray());
   disclosureButton_->setUserInteractionEnabled(false);
   container_->addSubview(disclosureButton_);
   setCardStyle(true);

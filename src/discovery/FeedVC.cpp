@@ -48,7 +48,6 @@ constexpr char kFeedVCTitleFontName[] = "AvenirNext-DemiBold";
 constexpr double kFeedVCTitleFontSize = 17;
 constexpr std::array<const char*, 2> kPageTitles{"WOMEN", "MEN"};
 constexpr double kAddPostFontSize = 28;
-constexpr double kPointRightFontSize = 26;
 constexpr kit::Size kPointRightSize{40, 24};
 constexpr double kOverlayFade = 0.3;
 
@@ -139,12 +138,11 @@ void FeedVC::buildFirstUseOverlay() {
   newVrellJourneyOverlay_ = std::make_shared<kit::View>();
   newVrellJourneyOverlay_->accessibilityIdentifier = kJourneyOverlayIdentifier;
   newVrellJourneyOverlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
-  pointRightImage_ = std::make_shared<kit::Label>();
+  BarControls::registerPictures();
+  pointRightImage_ = std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kPointerName));
   pointRightImage_->accessibilityIdentifier = kPointRightIdentifier;
-  pointRightImage_->setText("\u2192");
-  pointRightImage_->setTextColor(kit::Color::white());
-  pointRightImage_->setTextAlignment(kit::TextAlignment::right);
-  pointRightImage_->setFont(kit::Font::namedOrSystem(kFeedVCTitleFontName, kPointRightFontSize));
+  pointRightImage_->setContentMode(kit::ContentMode::right);
+  pointRightImage_->setTintColor(kit::Color::white());
   newVrellJourneyOverlay_->addSubview(pointRightImage_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
   overlayTap->addTarget(self, &FeedVC::newVrellJourneyOverlayTapped);

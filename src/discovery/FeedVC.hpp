@@ -20,6 +20,7 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
@@ -223,7 +224,7 @@ class FeedVC : public kit::ViewController,
   std::shared_ptr<kit::Button> searchButton_;
   std::shared_ptr<kit::Button> addPostButton_;
   std::shared_ptr<kit::View> newVrellJourneyOverlay_;
-  std::shared_ptr<kit::Label> pointRightImage_;
+  std::shared_ptr<kit::ImageView> pointRightImage_;
   // The top of the overlay's pointer, set when the screen first appears.
   double pointRightImageTop_ = 0;
   std::shared_ptr<kit::ScrollView> homeScroll_;

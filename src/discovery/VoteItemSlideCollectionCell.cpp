@@ -7,7 +7,6 @@
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/render/BitmapContext.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
 #include "platform/ui/CollectionViewDelegateFlowLayout.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
@@ -32,23 +31,6 @@ constexpr double kVoteItemSlideCollectionCellTextInset = 8;
 constexpr double kVoteItemSlideCollectionCellLineHeight = 18;
 constexpr double kVoteItemSlideCollectionCellIndicatorSide = 22;
 constexpr double kVoteItemSlideCollectionCellMarkSide = 14;
-
-// The pass side's mark: a cross as a template, the size of the dazzo side's heart.
-std::shared_ptr<kit::Image> drawVoteCross() {
-  constexpr double s = kVoteItemSlideCollectionCellMarkSide;
-  kit::BitmapContext bitmap({s, s}, false, 2);
-  kit::GraphicsContext& g = bitmap.context();
-  g.setStrokeColor(kit::Color::black());
-  g.setLineWidth(1.6);
-  g.setLineCap(kit::LineCap::round);
-  g.beginPath();
-  g.moveTo({3, 3});
-  g.addLineTo({s - 3, s - 3});
-  g.moveTo({s - 3, 3});
-  g.addLineTo({3, s - 3});
-  g.strokePath();
-  return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
-}
 
 }  // namespace
 
@@ -101,7 +83,7 @@ VoteItemCollectionCell::VoteItemCollectionCell(std::string reuseIdentifier)
     return button;
   };
   static const auto heart = ClothItemView::heartImage(kVoteItemSlideCollectionCellMarkSide);
-  static const auto cross = drawVoteCross();
+  static const auto cross = ClothItemView::crossImage(kVoteItemSlideCollectionCellMarkSide);
   yesMarkButton_ = half(kYesMarkIdentifier, heart);
   noMarkButton_ = half(kNoMarkIdentifier, cross);
   setMarksSelected(false, false);

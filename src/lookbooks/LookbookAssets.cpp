@@ -6,7 +6,6 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/lookbooks/EditFolioCollectionCell.hpp"
-#include "src/lookbooks/MyFoliosVC.hpp"
 
 namespace tavlin {
 
@@ -35,15 +34,6 @@ void registerLookbookMark(const char* name,
 }  // namespace
 
 void registerLookbookAssets() {
-  // An arrow pointing right, at the add button.
-  registerLookbookMark(MyFoliosVC::kPointRightImageName, {32, 24}, 2.4,
-                       [](kit::GraphicsContext& c) {
-                         c.moveTo({3, 12});
-                         c.addLineTo({28, 12});
-                         c.moveTo({20, 4});
-                         c.addLineTo({28, 12});
-                         c.addLineTo({20, 20});
-                       });
   // A cross: out of the lookbook.
   registerLookbookMark(EditFolioCollectionCell::kRemoveImageName, {12, 12}, 1.6,
                        [](kit::GraphicsContext& c) {

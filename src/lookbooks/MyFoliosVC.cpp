@@ -130,7 +130,8 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   overlayAddImageView_->accessibilityIdentifier = kOverlayAddIdentifier;
   overlayAddImageView_->setContentMode(kit::ContentMode::center);
   overlay_->addSubview(overlayAddImageView_);
-  pointRightImageView_ = std::make_shared<kit::ImageView>(kit::Image::named(kPointRightImageName));
+  BarControls::registerPictures();
+  pointRightImageView_ = std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kPointerName));
   pointRightImageView_->accessibilityIdentifier = kPointRightIdentifier;
   pointRightImageView_->setContentMode(kit::ContentMode::center);
   pointRightImageView_->setTintColor(kit::Color::white());

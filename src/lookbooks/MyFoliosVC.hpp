@@ -51,7 +51,6 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kEmptyIdentifier[] = "MyFoliosVC.emptyLabel";
   static constexpr char kEmptyText[] = "You have no Lookbooks yet.";
   static constexpr char kBackImageName[] = "back_black";
-  static constexpr char kPointRightImageName[] = "point_right";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
   static constexpr char kSubmitMessage[] =
       "By submitting your Lookbook into this week's contest, you agree to the contest's terms and "

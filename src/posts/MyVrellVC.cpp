@@ -145,12 +145,11 @@ void MyVrellVC::setUpNewVrellJourneyOverlay() {
   overlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
   // The arrow points at the add button from its left, inside the bar; the words sit under the
   // bar, clear of its title and buttons.
-  pointRightImage_ = std::make_shared<kit::Label>();
+  BarControls::registerPictures();
+  pointRightImage_ = std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kPointerName));
   pointRightImage_->accessibilityIdentifier = kPointRightIdentifier;
-  pointRightImage_->setText("\u2192");
-  pointRightImage_->setTextColor(kit::Color::white());
-  pointRightImage_->setTextAlignment(kit::TextAlignment::right);
-  pointRightImage_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 26));
+  pointRightImage_->setContentMode(kit::ContentMode::right);
+  pointRightImage_->setTintColor(kit::Color::white());
   overlay_->addSubview(pointRightImage_);
   hintLabel_ = std::make_shared<kit::Label>();
   hintLabel_->accessibilityIdentifier = kHintIdentifier;

@@ -18,6 +18,7 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
@@ -103,7 +104,7 @@ class MyVrellVC : public kit::ViewController,
   const std::shared_ptr<kit::Button>& addPostButton() const { return addPostButton_; }
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<kit::View>& newVrellJourneyOverlay() const { return overlay_; }
-  const std::shared_ptr<kit::Label>& pointRightImage() const { return pointRightImage_; }
+  const std::shared_ptr<kit::ImageView>& pointRightImage() const { return pointRightImage_; }
   const std::shared_ptr<kit::Label>& hintLabel() const { return hintLabel_; }
   const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return refreshControl_; }
   const std::shared_ptr<kit::LoadMoreFooter>& loadMoreFooter() const { return loadMoreFooter_; }
@@ -185,7 +186,7 @@ class MyVrellVC : public kit::ViewController,
   std::shared_ptr<kit::Button> addPostButton_;
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<kit::View> overlay_;
-  std::shared_ptr<kit::Label> pointRightImage_;
+  std::shared_ptr<kit::ImageView> pointRightImage_;
   std::shared_ptr<kit::Label> hintLabel_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;
   std::shared_ptr<kit::LoadMoreFooter> loadMoreFooter_;

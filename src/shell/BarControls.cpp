@@ -17,11 +17,14 @@ const kit::Color kDarkInk{0.1, 0.1, 0.1, 1};
 
 using Drawing = std::function<void(kit::GraphicsContext&)>;
 
-std::shared_ptr<kit::Image> lineDrawing(const kit::Color& ink, const Drawing& draw) {
-  kit::BitmapContext bitmap({kSide, kSide}, false, 2);
+std::shared_ptr<kit::Image> lineDrawing(const kit::Color& ink,
+                                        const Drawing& draw,
+                                        kit::Size size = {kSide, kSide},
+                                        double stroke = kStroke) {
+  kit::BitmapContext bitmap(size, false, 2);
   auto& c = bitmap.context();
   c.setStrokeColor(ink);
-  c.setLineWidth(kStroke);
+  c.setLineWidth(stroke);
   c.setLineCap(kit::LineCap::round);
   c.setLineJoin(kit::LineJoin::round);
   c.beginPath();
@@ -65,6 +68,14 @@ void arrowRight(kit::GraphicsContext& c) {
   c.addLineTo({13, 18});
 }
 
+void pointer(kit::GraphicsContext& c) {
+  c.moveTo({3, 12});
+  c.addLineTo({28, 12});
+  c.moveTo({20, 4});
+  c.addLineTo({28, 12});
+  c.addLineTo({20, 20});
+}
+
 void show(kit::Button& button, const char* name, const char* label) {
   BarControls::registerPictures();
   button.setTitle(std::nullopt, kit::ControlState::normal);
@@ -91,6 +102,9 @@ void BarControls::registerPictures() {
     kit::Image::registerNamed(picture.dark, lineDrawing(kDarkInk, picture.draw));
     kit::Image::registerNamed(picture.light, lineDrawing(kit::Color::white(), picture.draw));
   }
+  kit::Image::registerNamed(kPointerName,
+                            lineDrawing(kDarkInk, pointer, {32, 24}, 2.4)
+                                ->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate));
   kit::Image::registerNamed(kLogOutArrowName,
                             lineDrawing(kDarkInk, arrowRight)
                                 ->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate));

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the controls every bar of the app shares, and the buttons that show them: the
 // back chevron, the menu's three lines, the close cross of a screen laid over the others, the plus
-// that starts something new, and the log-out arrow of the side menu. Each is a 24-point line
+// that starts something new, the log-out arrow of the side menu, and the arrow with which a
+// first-use overlay points at one of them. Each is a 24-point line
 // drawing in one of two inks: dark on the white bars, white on bars that lie on the accent colour
 // or on a picture. A control shows its picture alone, with no title beside it; its accessibility
 // label says what it does.
@@ -25,6 +26,9 @@ class BarControls {
   static constexpr char kAddLightName[] = "add_white";
   // Drawn in the tint of the button that shows it, so that it dims with its row.
   static constexpr char kLogOutArrowName[] = "logout_arrow";
+  // The long arrow with which a first-use overlay points at a bar's button, 32 by 24 points,
+  // drawn in the tint of the image view that shows it.
+  static constexpr char kPointerName[] = "point_right";
 
   static constexpr char kBackLabel[] = "Back";
   static constexpr char kMenuLabel[] = "Menu";

@@ -22,14 +22,13 @@ ShopCategoryTableCell::ShopCategoryTableCell(const std::string& reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::default_, reuseIdentifier),
       shopImgV_(std::make_shared<kit::ImageView>()),
       shopTitleLabel_(std::make_shared<kit::Label>()),
-      disclosureImage_(std::make_shared<kit::Label>()) {
+      disclosureImage_(std::make_shared<kit::ImageView>(kit::TableViewCell::disclosureChevron())) {
   shopImgV_->setContentMode(kit::ContentMode::scaleAspectFill);
   shopImgV_->setBackgroundColor(kit::Color{0.95, 0.95, 0.95, 1});
   shopTitleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
   shopTitleLabel_->setTextColor(kit::Color::black());
-  disclosureImage_->setText("\u203A");
-  disclosureImage_->setFont(kit::Font::systemFont(28));
-  disclosureImage_->setTextColor(kit::Color::lightGray());
+  disclosureImage_->setContentMode(kit::ContentMode::center);
+  disclosureImage_->setTintColor(kit::Color::lightGray());
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            shopImgV_, shopTitleLabel_, disclosureImage_})
     contentView()->addSubview(view);

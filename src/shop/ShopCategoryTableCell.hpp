@@ -38,14 +38,14 @@ class ShopCategoryTableCell : public kit::TableViewCell {
 
   const std::shared_ptr<kit::ImageView>& shopImgV() const { return shopImgV_; }
   const std::shared_ptr<kit::Label>& shopTitleLabel() const { return shopTitleLabel_; }
-  const std::shared_ptr<kit::Label>& disclosureImage() const { return disclosureImage_; }
+  const std::shared_ptr<kit::ImageView>& disclosureImage() const { return disclosureImage_; }
 
  private:
   void show(const std::string& name, const std::optional<std::string>& imageUrl);
 
   std::shared_ptr<kit::ImageView> shopImgV_;
   std::shared_ptr<kit::Label> shopTitleLabel_;
-  std::shared_ptr<kit::Label> disclosureImage_;
+  std::shared_ptr<kit::ImageView> disclosureImage_;
 };
 
 }  // namespace tavlin

@@ -37,14 +37,14 @@ class ShopTableCell : public kit::TableViewCell {
   const std::shared_ptr<kit::ImageView>& shopImgV() const { return shopImgV_; }
   const std::shared_ptr<kit::ImageView>& headerImageView() const { return headerImageView_; }
   const std::shared_ptr<kit::Label>& shopTitleLabel() const { return shopTitleLabel_; }
-  const std::shared_ptr<kit::Label>& disclosureImage() const { return disclosureImage_; }
+  const std::shared_ptr<kit::ImageView>& disclosureImage() const { return disclosureImage_; }
   double headerImageVHeight() const { return headerImageVHeight_; }
 
  private:
   std::shared_ptr<kit::ImageView> shopImgV_;
   std::shared_ptr<kit::ImageView> headerImageView_;
   std::shared_ptr<kit::Label> shopTitleLabel_;
-  std::shared_ptr<kit::Label> disclosureImage_;
+  std::shared_ptr<kit::ImageView> disclosureImage_;
   double headerImageVHeight_ = 0;
 };
 

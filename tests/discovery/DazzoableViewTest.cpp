@@ -356,7 +356,7 @@ TEST_F(DazzoableViewTest, TheEndCardStopsTheDeckUntilItemsAreAdded) {
   EXPECT_EQ(frontShows(), "i-2");
 }
 
-// On a card reviewed before, the pass and dazzo buttons fold away with their "x" and heart, and
+// On a card reviewed before, the pass and dazzo buttons fold away with their cross and heart, and
 // the dot of the earlier review shows in their place; an unreviewed card shows both in full.
 TEST_F(DazzoableViewTest, AReviewedCardFoldsThePassAndDazzoButtonsAwayWhole) {
   for (const auto status : {ReviewStatus::pass, ReviewStatus::dazzo, ReviewStatus::undetermined}) {
@@ -370,13 +370,12 @@ TEST_F(DazzoableViewTest, AReviewedCardFoldsThePassAndDazzoButtonsAwayWhole) {
       return screen().find<kit::Button>(By::identifier(identifier).includingHidden());
     };
     for (const auto& [identifier, part] :
-         {std::pair{DazzoableView::kPassButtonIdentifier, "title"},
-          std::pair{DazzoableView::kDazzoButtonIdentifier, "image"}}) {
-      SCOPED_TRACE(identifier);
+         {std::pair{DazzoableView::kPassButtonIdentifier, "cross"},
+          std::pair{DazzoableView::kDazzoButtonIdentifier, "heart"}}) {
+      SCOPED_TRACE(part);
       const auto shown = button(identifier);
-      const kit::View& inside = std::string(part) == "title"
-                                    ? static_cast<const kit::View&>(*shown->titleLabel())
-                                    : *shown->imageView();
+      EXPECT_FALSE(shown->title(kit::ControlState::normal)) << "a picture, not a typed sign";
+      const kit::View& inside = *shown->imageView();
       const kit::Rect frame = support::ScreenDriver::frameInWindow(*shown);
       const kit::Rect picture = support::ScreenDriver::frameInWindow(inside);
       EXPECT_TRUE(frame.insetBy(-0.5, -0.5).contains(picture)) << "nothing past the button";

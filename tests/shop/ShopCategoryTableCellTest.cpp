@@ -96,7 +96,7 @@ TEST_F(ShopCategoryTableCellTest, EitherKindOfCategoryShowsItsNamePictureAndDisc
     else
       EXPECT_EQ(cell->shopImgV()->image(), noImage);
     EXPECT_FALSE(cell->disclosureImage()->isHidden());
-    EXPECT_EQ(cell->disclosureImage()->text(), "\u203A");
+    EXPECT_EQ(cell->disclosureImage()->image(), kit::TableViewCell::disclosureChevron());
     EXPECT_GT(cell->disclosureImage()->frame().minX(), cell->shopTitleLabel()->frame().maxX());
     cell->removeFromSuperview();
   }

@@ -1036,6 +1036,16 @@ constexpr Allowed kAllowed[] = {
     {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer",
      FindingKind::controlOnPicture,
      "a deck card's heart sits in the corner of the card's picture, clear of the garment"},
+    {"item-picker", "ClothItemView.addToFolioButton in *", FindingKind::glyphForPicture,
+     "an item's add-to-lookbook button is titled with its plus, as the lookbook editor's "
+     "buttons of that card are words (\"Added\")"},
+    {"item-picker", "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
+     "an item's add-to-lookbook button sits in the corner of the card's picture, on a disc of its "
+     "own, clear of the garment"},
+    {"", "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
+     FindingKind::controlOnPicture,
+     "the lookbook editor's remove mark sits on the corner of its item's tile, on a disc of its "
+     "own"},
     {"", "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
      "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
     {"", "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
