@@ -233,14 +233,21 @@ void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
 
 void Window::scrollWheel(Point location, Point delta) {
   layoutIfNeeded();
-  if (const auto latched = wheelScrollView_.lock();
-      latched && latched->isWheelScrolling() && latched->window().get() == this) {
-    latched->scrollWheel(delta);
-    return;
-  }
-  wheelScrollView_.reset();
   const Point along =
       std::abs(delta.y) >= std::abs(delta.x) ? Point{0, delta.y} : Point{delta.x, 0};
+  if (const auto latched = wheelScrollView_.lock();
+      latched && latched->isWheelScrolling() && latched->window().get() == this) {
+    // A view that has come to its end along its own axis and cannot be pulled past it hands the
+    // rest of the scroll on (an outer scroll stopping where the list inside it takes over); one
+    // that can still move keeps the scroll, as does a turn mostly along the other axis.
+    const bool ownAxis = (along.y != 0) == latched->isWheelScrollingVertically();
+    if (!ownAxis || latched->takesWheel(along, false) || latched->takesWheel(along, true)) {
+      latched->scrollWheel(delta);
+      return;
+    }
+    latched->endWheel();
+  }
+  wheelScrollView_.reset();
   const auto hit = hitTest(location);
   if (!hit || (along.x == 0 && along.y == 0))
     return;

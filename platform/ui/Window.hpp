@@ -7,7 +7,8 @@
 // screen's view and tells the keyboard when focus comes and goes. The mouse wheel scrolls the
 // innermost scroll view under the pointer that can move that way; views that cannot scroll (a
 // bar or a box floating over a list) let it through to the scroll views behind them on the same
-// screen, and the turns of one scroll stay with the view that took the first.
+// screen, and the turns of one scroll stay with the view that took the first until it comes to
+// an end it cannot be pulled past, when the rest goes on to the next view that can move.
 
 #include <memory>
 #include <utility>
