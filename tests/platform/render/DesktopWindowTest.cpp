@@ -157,6 +157,15 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
       settle();
     }
   }
+  // A key pressed (SDL_KEYDOWN) or let go (SDL_KEYUP).
+  void key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = desktop->windowID();
+    e.key.keysym.sym = sym;
+    push(e);
+    settle();
+  }
   kit::Point centre(const kit::View& view) {
     return view.convertRectTo(view.bounds(), nullptr).center();
   }
@@ -338,14 +347,7 @@ TEST_F(DesktopWindowTest, ControlWithTheWheelOrATouchpadPinchesAroundThePointer)
     push(e);
     settle();
   };
-  const auto control = [&](Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = desktop->windowID();
-    e.key.keysym.sym = SDLK_LCTRL;
-    push(e);
-    settle();
-  };
+  const auto control = [&](Uint32 type) { key(type, SDLK_LCTRL); };
   // Near the picture's right edge: both touches still land on it.
   const kit::Point nearEdge = centre(*photo.view) + kit::Point{140, 0};
 
