@@ -33,6 +33,8 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/PinchGestureRecognizer.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Utf16.hpp"
@@ -109,6 +111,23 @@ std::string rootClassName(const Window& window) {
   std::free(name);
   return text;
 }
+
+// The view at `at` or the nearest of its ancestors with an enabled recognizer `wanted` accepts.
+std::shared_ptr<View> viewTaking(Window& window,
+                                 Point at,
+                                 const std::function<bool(GestureRecognizer&)>& wanted) {
+  window.layoutIfNeeded();
+  for (auto view = window.hitTest(at); view; view = view->superview()) {
+    for (const auto& recognizer : view->gestureRecognizers()) {
+      if (recognizer->isEnabled() && wanted(*recognizer))
+        return view;
+    }
+  }
+  return nullptr;
+}
+
+// The closest a pinch's touches come together (points).
+constexpr double kClosestPinch = 2;
 
 void forEachView(View& view, const std::function<bool(View&)>& visit) {
   if (!visit(view))
@@ -302,15 +321,24 @@ void DesktopWindow::handle(const SDL_Event& event) {
         close();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         present();
-      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touch_) {
-        window_->touchCancel(touch_);
-        touch_.reset();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go elsewhere are not heard.
+        control_ = false;
+        cancelTouches();
         dirty_ = true;
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && !touch_ &&
-          clickKeyboard(toPoints(event.button.x, event.button.y))) {
+      // SDL also reports a touch screen's fingers as the mouse: they are touches already.
+      if (event.button.which == SDL_TOUCH_MOUSEID)
+        return;
+      pointer_ = toPoints(event.button.x, event.button.y);
+      endPinch();
+      if (event.button.button == SDL_BUTTON_RIGHT && !touch_) {
+        twoFingerTap(pointer_);
+        dirty_ = true;
+      } else if (event.button.button == SDL_BUTTON_LEFT && !touch_ &&
+                 clickKeyboard(toPoints(event.button.x, event.button.y))) {
         dirty_ = true;
       } else if (event.button.button == SDL_BUTTON_LEFT && !touch_) {
         touchPoint_ = toPoints(event.button.x, event.button.y);
@@ -319,6 +347,9 @@ void DesktopWindow::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID)
+        return;
+      pointer_ = toPoints(event.motion.x, event.motion.y);
       if (touch_ && toPoints(event.motion.x, event.motion.y) != touchPoint_) {
         touchPoint_ = toPoints(event.motion.x, event.motion.y);
         window_->touchMove(touch_, touchPoint_);
@@ -326,7 +357,8 @@ void DesktopWindow::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT && touch_) {
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+          touch_) {
         const auto touch = std::move(touch_);
         touch_.reset();
         if (toPoints(event.button.x, event.button.y) != touchPoint_)
@@ -336,12 +368,17 @@ void DesktopWindow::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEWHEEL: {
+      pointer_ = toPoints(event.wheel.mouseX, event.wheel.mouseY);
+      const double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      dirty_ = true;
+      if (control_ || (SDL_GetModState() & KMOD_CTRL) != 0) {
+        pinchWheel(pointer_, sign * event.wheel.preciseY);
+        return;
+      }
+      endPinch();
       const double dx = event.wheel.preciseX * Window::kWheelStep;
       const double dy = event.wheel.preciseY * Window::kWheelStep;
-      const double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-      window_->scrollWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY),
-                           {sign * dx, -sign * dy});
-      dirty_ = true;
+      window_->scrollWheel(pointer_, {sign * dx, -sign * dy});
       return;
     }
     case SDL_TEXTINPUT:
@@ -349,7 +386,30 @@ void DesktopWindow::handle(const SDL_Event& event) {
       dirty_ = true;
       return;
     case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) {
+        control_ = true;
+        return;
+      }
       typeKey(event.key.keysym.sym, event.key.keysym.mod);
+      dirty_ = true;
+      return;
+    case SDL_KEYUP:
+      // Letting Control go lifts the fingers of its pinch.
+      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) {
+        control_ = false;
+        if (pinch_ && !pinch_->touchpad)
+          endPinch();
+        dirty_ = true;
+      }
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      finger(event);
+      dirty_ = true;
+      return;
+    case SDL_MULTIGESTURE:
+      pinchTouchpad(event.mgesture.touchId, event.mgesture.dDist);
       dirty_ = true;
       return;
     default:
@@ -360,6 +420,141 @@ void DesktopWindow::handle(const SDL_Event& event) {
 
 Point DesktopWindow::toPoints(double x, double y) const {
   return {x / zoom_, y / zoom_};
+}
+
+void DesktopWindow::pinchWheel(Point at, double notches) {
+  if (notches == 0)
+    return;
+  if (pinch_ && pinch_->touchpad)
+    endPinch();
+  if (!pinch_ && !startPinch(at))
+    return;
+  spreadPinch(pinch_->span * std::pow(kPinchNotch, notches));
+}
+
+void DesktopWindow::pinchTouchpad(std::int64_t touchpad, double change) {
+  // SDL makes its gesture out of fingers it also reports: a touch screen's are touches already.
+  for (const auto& [finger, touch] : fingers_) {
+    if (finger.first == touchpad)
+      return;
+  }
+  if (pinch_ && pinch_->touchpad != touchpad)
+    endPinch();
+  if (!pinch_) {
+    if (!startPinch(pointer_))
+      return;
+    pinch_->touchpad = touchpad;
+  }
+  // The pad stands for the window: a change across its whole width spreads the touches as far.
+  spreadPinch(pinch_->span + change * window_->bounds().width());
+}
+
+bool DesktopWindow::startPinch(Point at) {
+  if (touch_ || !fingers_.empty())
+    return false;  // the mouse or a finger holds a touch
+  const auto target = viewTaking(*window_, at, [](GestureRecognizer& recognizer) {
+    return dynamic_cast<PinchGestureRecognizer*>(&recognizer) != nullptr;
+  });
+  if (!target)
+    return false;
+  // Both touches land on the view: around the pointer, moved in as far as the view's edges need.
+  const Rect frame = target->convertRectTo(target->bounds(), nullptr)
+                         .intersection(window_->bounds())
+                         .value_or(Rect{});
+  const double span = std::min(kPinchSpan, frame.width() - 2);
+  if (span < kClosestPinch)
+    return false;
+  const Point centre{std::clamp(at.x, frame.minX() + span / 2 + 1, frame.maxX() - span / 2 - 1),
+                     std::clamp(at.y, frame.minY() + 1, frame.maxY() - 1)};
+  Pinch pinch;
+  pinch.centre = centre;
+  pinch.span = span;
+  pinch.first = window_->touchDown({centre.x - span / 2, centre.y});
+  pinch.second = window_->touchDown({centre.x + span / 2, centre.y});
+  pinch_ = std::move(pinch);
+  return true;
+}
+
+void DesktopWindow::spreadPinch(double span) {
+  Pinch& pinch = *pinch_;
+  pinch.span = std::max(kClosestPinch, span);
+  const Point half{pinch.span / 2, 0};
+  window_->touchesMove({{pinch.first, pinch.centre - half}, {pinch.second, pinch.centre + half}});
+}
+
+void DesktopWindow::endPinch() {
+  if (!pinch_)
+    return;
+  const Pinch pinch = std::move(*pinch_);
+  pinch_.reset();
+  window_->touchUp(pinch.first);
+  window_->touchUp(pinch.second);
+}
+
+void DesktopWindow::twoFingerTap(Point at) {
+  if (touch_ || !fingers_.empty())
+    return;
+  // Elsewhere a right click does nothing: it presses no button and picks no row.
+  const auto target = viewTaking(*window_, at, [](GestureRecognizer& recognizer) {
+    const auto* tap = dynamic_cast<TapGestureRecognizer*>(&recognizer);
+    return tap && tap->numberOfTouchesRequired == 2;
+  });
+  if (!target)
+    return;
+  const auto first = window_->touchDown(at);
+  const auto second = window_->touchDown(at);
+  window_->touchUp(first);
+  window_->touchUp(second);
+}
+
+void DesktopWindow::finger(const SDL_Event& event) {
+  const SDL_TouchFingerEvent& finger = event.tfinger;
+  // Lifting a finger of the touchpad that pinches ends its pinch.
+  if (event.type == SDL_FINGERUP && pinch_ && pinch_->touchpad == finger.touchId)
+    endPinch();
+  // A touchpad's fingers move the pointer; what they pinch comes as a gesture of their own.
+  const SDL_TouchDeviceType device = SDL_GetTouchDeviceType(finger.touchId);
+  if (device == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || device == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+    return;
+  const Rect bounds = window_->bounds();
+  const Point at{finger.x * bounds.width(), finger.y * bounds.height()};
+  const auto key = std::pair<std::int64_t, std::int64_t>{finger.touchId, finger.fingerId};
+  const auto found = fingers_.find(key);
+  switch (event.type) {
+    case SDL_FINGERDOWN:
+      if (found == fingers_.end()) {
+        endPinch();
+        fingers_[key] = window_->touchDown(at);
+      }
+      return;
+    case SDL_FINGERMOTION:
+      if (found != fingers_.end())
+        window_->touchMove(found->second, at);
+      return;
+    default:
+      if (found == fingers_.end())
+        return;
+      {
+        const auto touch = found->second;
+        fingers_.erase(found);
+        if (touch->locationInWindow() != at)
+          window_->touchMove(touch, at);
+        window_->touchUp(touch);
+      }
+      return;
+  }
+}
+
+void DesktopWindow::cancelTouches() {
+  endPinch();
+  if (touch_) {
+    window_->touchCancel(touch_);
+    touch_.reset();
+  }
+  const auto fingers = std::move(fingers_);
+  fingers_.clear();
+  for (const auto& [finger, touch] : fingers)
+    window_->touchCancel(touch);
 }
 
 bool DesktopWindow::clickKeyboard(Point point) {
@@ -633,10 +828,7 @@ void DesktopWindow::close() {
   if (closed_)
     return;
   closed_ = true;
-  if (touch_) {
-    window_->touchCancel(touch_);
-    touch_.reset();
-  }
+  cancelTouches();
   // The app hears that it ends; what it saves then (user defaults write through at once) and the
   // tasks it posts run before the loop returns.
   Application::shared().terminate();

@@ -6,16 +6,22 @@
 // drag and release become one touch through the window's touch path (as the test driver's do),
 // the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
 // and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
-// arrows also turn a focused picker). The on-screen keyboard area is painted while a
+// arrows also turn a focused picker). The gestures of two fingers come from the desktop's own:
+// Control with the wheel (or a touchpad's pinch) pinches two touches apart or together around
+// the pointer over a view that takes a pinch, until Control is let go (or the touchpad's fingers
+// lift); a right click is a tap of two fingers over a view that takes one; a touch screen's
+// fingers are touches of their own. The on-screen keyboard area is painted while a
 // field has focus, and clicking its keys types them. Closing the window terminates the app (its
 // delegate and observers hear it) and returns from run().
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/Surface.hpp"
@@ -39,6 +45,12 @@ class DesktopWindow {
   // opened) and the class of the root screen, for measuring start-up from outside the process.
   // The first frame is reported once painted, before the window showing it is mapped.
   static constexpr const char* kPaintLogSetting = "window.paint_log";
+
+  // A pinch made with Control and the wheel starts with its two touches this far apart (points),
+  // or less on a narrower view; each notch of the wheel spreads them by this factor (away from
+  // the person) or draws them together by it (towards).
+  static constexpr double kPinchSpan = 100;
+  static constexpr double kPinchNotch = 1.25;
 
   struct Options {
     std::string title = "Tavlin";
@@ -99,6 +111,23 @@ class DesktopWindow {
   // Reports the frame just painted on standard error, when the paint log is on.
   void logPaint();
   Point toPoints(double x, double y) const;
+  // --- Gestures of two fingers ---
+  // Turns of the wheel with Control held: pinches by `notches` around `at`.
+  void pinchWheel(Point at, double notches);
+  // A touchpad's pinch: its fingers' distance changed by `change` (a share of the pad's size).
+  void pinchTouchpad(std::int64_t touchpad, double change);
+  // Puts the pinch's two touches down around `at` on the view there that takes a pinch; false
+  // (and nothing down) when no view there does.
+  bool startPinch(Point at);
+  void spreadPinch(double span);
+  // Lifts the pinch's touches, if a pinch is going on.
+  void endPinch();
+  // A right click: two touches down and up at `at`, over a view that takes a two-finger tap.
+  void twoFingerTap(Point at);
+  // A touch screen's finger, at its place as a share of the window's width and height.
+  void finger(const SDL_Event& event);
+  // Cancels the touches of the mouse and of touch-screen fingers (the window lost the focus).
+  void cancelTouches();
   void typeKey(int key, std::uint16_t modifiers);
   // A click in the keyboard area types the key under it; true when the point is in that area.
   bool clickKeyboard(Point point);
@@ -125,6 +154,22 @@ class DesktopWindow {
   std::string error_;
   std::shared_ptr<Touch> touch_;
   Point touchPoint_;
+  // Where the mouse pointer was last seen.
+  Point pointer_;
+  // A Control key is held (as the key events said).
+  bool control_ = false;
+  // The two touches of a pinch made with Control and the wheel or on a touchpad.
+  struct Pinch {
+    std::shared_ptr<Touch> first;
+    std::shared_ptr<Touch> second;
+    Point centre;
+    double span = 0;
+    // The touchpad whose fingers make it; none for the wheel.
+    std::optional<std::int64_t> touchpad;
+  };
+  std::optional<Pinch> pinch_;
+  // A touch screen's fingers down, by device and finger.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<Touch>> fingers_;
   bool dirty_ = true;
   bool quitting_ = false;
   bool closed_ = false;

@@ -70,6 +70,7 @@ std::shared_ptr<CustomAlertResponder> CustomAlertView::showCustom(
     if (auto self = weak.lock())
       self->coverTapped();
   });
+  tap->closesOverlay = true;
   alert->cover_->addGestureRecognizer(tap);
   alert->open_ = true;
   keyWindow->addSubview(alert);

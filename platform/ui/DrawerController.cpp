@@ -97,10 +97,12 @@ void DrawerController::loadView() {
   cover_ = std::make_shared<View>();
   cover_->accessibilityIdentifier = kCenterCoverIdentifier;
   cover_->setHidden(true);
-  cover_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([self](GestureRecognizer& r) {
+  auto closeTap = std::make_shared<TapGestureRecognizer>([self](GestureRecognizer& r) {
     if (auto drawer = self(); drawer && r.state() == GestureRecognizer::recognized)
       drawer->close(true);
-  }));
+  });
+  closeTap->closesOverlay = true;
+  cover_->addGestureRecognizer(closeTap);
   container->addSubview(cover_);
 
   pan_ = std::make_shared<PanGestureRecognizer>([self](GestureRecognizer& r) {

@@ -1,7 +1,10 @@
 #include "platform/ui/PanGestureRecognizer.hpp"
 
+#include <algorithm>
+
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/GestureGeometry.hpp"
+#include "platform/ui/Touch.hpp"
 
 namespace kit {
 
@@ -17,6 +20,25 @@ Point PanGestureRecognizer::velocity(const View* view) const {
   return GestureGeometry::vectorInView(velocity_, view);
 }
 
+void PanGestureRecognizer::follow(const Touches& changing, bool joining) {
+  Point others;
+  int count = 0;
+  for (const auto& touch : touches()) {
+    if (std::find(changing.begin(), changing.end(), touch) == changing.end()) {
+      others += touch->locationInWindow();
+      ++count;
+    }
+  }
+  if (count == 0)
+    return;
+  // A finger that joins or lifts moves the centroid without anything being dragged: the origin
+  // moves with it, so the translation and the speed go on from where they were.
+  const Point rest = others * (1.0 / count);
+  const Point jump = joining ? location(nullptr) - rest : rest - location(nullptr);
+  origin_ += jump;
+  lastSample_ += jump;
+}
+
 void PanGestureRecognizer::sample() {
   const Point p = location(nullptr);
   const double now = MainQueue::main().now();
@@ -27,7 +49,7 @@ void PanGestureRecognizer::sample() {
   lastTime_ = now;
 }
 
-void PanGestureRecognizer::touchesBegan(const Touches&) {
+void PanGestureRecognizer::touchesBegan(const Touches& began) {
   const int count = static_cast<int>(touches().size());
   if (count > maximumNumberOfTouches) {
     if (state() == State::possible)
@@ -39,7 +61,9 @@ void PanGestureRecognizer::touchesBegan(const Touches&) {
     origin_ = lastSample_ = location(nullptr);
     lastTime_ = MainQueue::main().now();
     velocity_ = {};
+    return;
   }
+  follow(began, true);
 }
 
 void PanGestureRecognizer::touchesMoved(const Touches&) {
@@ -55,8 +79,10 @@ void PanGestureRecognizer::touchesMoved(const Touches&) {
 }
 
 void PanGestureRecognizer::touchesEnded(const Touches& ended) {
-  if (ended.size() < touches().size())
-    return;  // fingers remain
+  if (ended.size() < touches().size()) {
+    follow(ended, false);  // fingers remain
+    return;
+  }
   if (MainQueue::main().now() - lastTime_ > kRestBeforeLift)
     velocity_ = {};
   if (state() == State::began || state() == State::changed) {

@@ -1,6 +1,7 @@
 #pragma once
 // Recognizes a drag: begins once the fingers moved 10 points from where they landed, reports
-// each move as changed and ends when they lift. Translation is measured from touch-down;
+// each move as changed and ends when they lift. Translation is measured from touch-down, and a
+// finger that joins or lifts does not change it (only fingers that move drag);
 // velocity (points per second) comes from the last move, timed on the main queue's clock, and is
 // zero when the fingers rested before they lifted. Scroll views drag their content with one.
 
@@ -40,6 +41,8 @@ class PanGestureRecognizer : public GestureRecognizer {
   void reset() override;
 
  private:
+  // Keeps the translation where it was as `changing` join the gesture or lift from it.
+  void follow(const Touches& changing, bool joining);
   void sample();
 
   Point origin_;  // window coordinates; translation is the centroid's distance from it

@@ -98,6 +98,11 @@ class ScrollView : public View {
   // turn took.
   void scrollWheel(Point delta);
   bool isWheelScrolling() const { return wheeling_; }
+  // The axis the wheel's drag keeps to (the one its first turn took).
+  bool isWheelScrollingVertically() const { return wheelVertical_; }
+  // Ends the wheel's drag at once, as a pause of the wheel would (the window hands the rest of a
+  // scroll on to another view).
+  void endWheel();
 
   // Observers hear of scrolling beside the delegate; held weakly, each once.
   void addObserver(std::weak_ptr<ScrollViewObserver> observer);
@@ -118,7 +123,6 @@ class ScrollView : public View {
   void handlePan(PanGestureRecognizer& pan);
   // `carries`: a flick carries the content on (a finger); a wheel's content stops where it is.
   void endDragging(Point panVelocity, bool carries = true);
-  void endWheel();
   // The wheel's speed over its last turns, in points per second along its axis.
   double wheelVelocity() const;
   Point clamped(Point offset) const;

@@ -10,6 +10,15 @@ TapGestureRecognizer::~TapGestureRecognizer() {
   timeout_.cancel();
 }
 
+bool TapGestureRecognizer::recognizeWithoutTouches() {
+  if (!isEnabled() || state() != State::possible || !touches().empty())
+    return false;
+  setState(State::ended);
+  const bool recognized = state() == State::ended;
+  resetIfDone();
+  return recognized;
+}
+
 void TapGestureRecognizer::touchesBegan(const Touches& touches) {
   timeout_.cancel();
   if (static_cast<int>(this->touches().size()) > numberOfTouchesRequired) {

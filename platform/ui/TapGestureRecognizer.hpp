@@ -17,6 +17,13 @@ class TapGestureRecognizer : public GestureRecognizer {
 
   int numberOfTapsRequired = 1;
   int numberOfTouchesRequired = 1;
+  // The tap on what lies around an overlay that closes it (a popover's backdrop, an alert's
+  // cover, the centre beside an open side menu): the escape key does what this tap does.
+  bool closesOverlay = false;
+
+  // Recognizes a tap without touches (the escape key standing for it); false when no tap can
+  // begin now (disabled, tracking touches, or refused).
+  bool recognizeWithoutTouches();
 
   const char* kindName() const override { return "tap"; }
 

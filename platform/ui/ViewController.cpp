@@ -238,14 +238,15 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
     // The rest of the window stays visible; a tap on it dismisses the popover.
     auto backdrop = std::make_shared<View>(window->bounds());
     std::weak_ptr<ViewController> weakPopover = viewController;
-    backdrop->addGestureRecognizer(
-        std::make_shared<TapGestureRecognizer>([weakPopover](GestureRecognizer& recognizer) {
-          auto popover = weakPopover.lock();
-          if (popover && recognizer.state() == GestureRecognizer::recognized &&
-              !popover->beingDismissed_) {
-            popover->dismiss(true);
-          }
-        }));
+    auto tap = std::make_shared<TapGestureRecognizer>([weakPopover](GestureRecognizer& recognizer) {
+      auto popover = weakPopover.lock();
+      if (popover && recognizer.state() == GestureRecognizer::recognized &&
+          !popover->beingDismissed_) {
+        popover->dismiss(true);
+      }
+    });
+    tap->closesOverlay = true;
+    backdrop->addGestureRecognizer(tap);
     window->addSubview(backdrop);
     viewController->backdrop_ = std::move(backdrop);
   }

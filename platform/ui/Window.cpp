@@ -8,8 +8,10 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/PickerView.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TabOrder.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace kit {
@@ -40,6 +42,30 @@ void scrollViewsUnder(const std::shared_ptr<View>& view,
     scrollViewsUnder(*it, location, out);
   if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
     out.push_back(std::move(scroll));
+}
+
+// The front-most view of `view`'s tree (itself last, as it lies behind its subviews) that
+// `match` accepts, passing over what is hidden, see-through or closed to touches.
+template <class Match>
+std::shared_ptr<View> frontMost(const std::shared_ptr<View>& view, const Match& match) {
+  if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled())
+    return nullptr;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = frontMost(*it, match))
+      return found;
+  }
+  return match(*view) ? view : nullptr;
+}
+
+// The tap that closes an overlay, when `view` carries one that can act.
+std::shared_ptr<TapGestureRecognizer> overlayCloser(const View& view) {
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer);
+    if (tap && tap->closesOverlay && tap->isEnabled())
+      return tap;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -114,7 +140,50 @@ bool Window::pressKey(Key key) {
       return alert->keyPressed(key);
   }
   const auto responder = firstResponder();
-  return responder && responder->keyPressed(key);
+  if (responder && responder->keyPressed(key))
+    return true;
+  switch (key) {
+    case Key::escape:
+      // What a tap around the front overlay would do.
+      if (const auto view = frontMostReachable([](View& v) { return overlayCloser(v) != nullptr; }))
+        return overlayCloser(*view)->recognizeWithoutTouches();
+      return false;
+    case Key::up:
+    case Key::down:
+    case Key::left:
+    case Key::right:
+      // With no text in focus and nothing else taking them, the arrows turn the picker in view
+      // (the one a field showed in place of the keyboard).
+      if (responder && responder->takesTextInput())
+        return false;
+      if (const auto picker = frontMostReachable([](View& v) {
+            auto* wheels = dynamic_cast<PickerView*>(&v);
+            return wheels && wheels->canBecomeFirstResponder();
+          }))
+        return picker->keyPressed(key);
+      return false;
+    default:
+      return false;
+  }
+}
+
+std::shared_ptr<View> Window::frontMostReachable(const std::function<bool(View&)>& match) {
+  const Rect shown = bounds();
+  const auto inView = [&](View& view) {
+    return match(view) && view.convertRectTo(view.bounds(), nullptr).intersects(shown);
+  };
+  const auto layers = subviews();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    if (auto found = frontMost(*it, inView))
+      return found;
+    // A layer over the whole window that takes touches (a screen, a sheet's dimming) hides what
+    // lies behind it from taps.
+    const View& layer = **it;
+    if (!layer.isHidden() && layer.alpha() >= 0.01 && layer.isUserInteractionEnabled() &&
+        layer.frame().contains(shown))
+      return nullptr;
+  }
+  return nullptr;
 }
 
 void Window::makeKey() {
@@ -233,14 +302,21 @@ void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
 
 void Window::scrollWheel(Point location, Point delta) {
   layoutIfNeeded();
-  if (const auto latched = wheelScrollView_.lock();
-      latched && latched->isWheelScrolling() && latched->window().get() == this) {
-    latched->scrollWheel(delta);
-    return;
-  }
-  wheelScrollView_.reset();
   const Point along =
       std::abs(delta.y) >= std::abs(delta.x) ? Point{0, delta.y} : Point{delta.x, 0};
+  if (const auto latched = wheelScrollView_.lock();
+      latched && latched->isWheelScrolling() && latched->window().get() == this) {
+    // A view that has come to its end along its own axis and cannot be pulled past it hands the
+    // rest of the scroll on (an outer scroll stopping where the list inside it takes over); one
+    // that can still move keeps the scroll, as does a turn mostly along the other axis.
+    const bool ownAxis = (along.y != 0) == latched->isWheelScrollingVertically();
+    if (!ownAxis || latched->takesWheel(along, false) || latched->takesWheel(along, true)) {
+      latched->scrollWheel(delta);
+      return;
+    }
+    latched->endWheel();
+  }
+  wheelScrollView_.reset();
   const auto hit = hitTest(location);
   if (!hit || (along.x == 0 && along.y == 0))
     return;

@@ -7,8 +7,10 @@
 // screen's view and tells the keyboard when focus comes and goes. The mouse wheel scrolls the
 // innermost scroll view under the pointer that can move that way; views that cannot scroll (a
 // bar or a box floating over a list) let it through to the scroll views behind them on the same
-// screen, and the turns of one scroll stay with the view that took the first.
+// screen, and the turns of one scroll stay with the view that took the first until it comes to
+// an end it cannot be pulled past, when the rest goes on to the next view that can move.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -90,6 +92,8 @@ class Window : public View {
   // the turn's larger axis counts, so a vertical wheel never turns a horizontal pager's pages.
   void scrollWheel(Point location, Point delta);
   // A key that types no text, for the first responder and its next responders. True when used.
+  // Unused, escape does what a tap around the front overlay does (closes a popover, an alert
+  // with a cover, an open side menu), and the arrows turn the picker in view.
   bool pressKey(Key key);
 
   // Two taps count as one multi-tap when the second lands within this time and distance.
@@ -128,6 +132,9 @@ class Window : public View {
   void showRoot();
   void scheduleLayout();
   void deliver(Touch::Phase phase, const Touches& touches);
+  // The front-most view `match` accepts that a tap could reach: shown, taking touches, on screen
+  // and in front of any layer that covers the window.
+  std::shared_ptr<View> frontMostReachable(const std::function<bool(View&)>& match);
 
   std::weak_ptr<Responder> firstResponder_;
   bool forcingResign_ = false;

@@ -160,6 +160,7 @@ void EditTitleAlertView::show() {
 
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget([close = responder.close](kit::GestureRecognizer&) { close(); });
+  tap->closesOverlay = true;
   background->addGestureRecognizer(tap);
 
   alert->setAlpha(0);

@@ -155,6 +155,24 @@ TEST_F(SignUpExtraInfoVCTest, DoneSendsTheGenderAndBirthdayChosenOnTheWheels) {
             (json{{"dob", "03/02/1995"}, {"gender", "Female"}, {"user_id", "u-1"}}));
 }
 
+// A tapped row shows its wheel without taking focus: the arrows turn that wheel at once.
+TEST_F(SignUpExtraInfoVCTest, TheArrowsTurnTheWheelATappedRowShows) {
+  show();
+  tapField(SignUpExtraInfoVC::kGenderFieldIdentifier);
+  screen().pressKey(kit::Key::down);
+  settlePickers();
+  EXPECT_EQ(extras->genderTextField()->text(), "Female");
+
+  // On the date's wheels the arrows move between month, day and year.
+  tapField(SignUpExtraInfoVC::kBirthdayFieldIdentifier);
+  screen().pressKey(kit::Key::right);
+  screen().pressKey(kit::Key::down);
+  screen().pressKey(kit::Key::down);
+  settlePickers();
+  EXPECT_EQ(extras->birthdayTextField()->text(), "01/03/1989");
+  EXPECT_EQ(extras->genderTextField()->text(), "Female") << "the hidden gender wheel kept still";
+}
+
 TEST_F(SignUpExtraInfoVCTest, TheBirthdayIsWrittenTheSameWayWhateverTheDevicesLanguage) {
   std::tm day{};
   day.tm_year = 2001 - 1900;

@@ -785,8 +785,10 @@ TEST_P(FeedVCPostPlaceTest, ANewPostShowsWholeAboveTheTabsAndScrollsAwayBeforeTh
   }
 
   // The wheel over the post moves the post, the tab bar and the pages up together until the tab
-  // bar sits under the title, the pages filling the rest; the pages' content does not move.
-  screen().wheel(*row, {0, 30});
+  // bar sits under the title, the pages filling the rest; the pages' content does not move
+  // before then.
+  screen().wheel(
+      *row, {0, std::ceil(feed->homeScroll()->maximumContentOffset().y / kit::Window::kWheelStep)});
   settle();
   EXPECT_EQ(inWindow(bar).minY(), title.maxY());
   EXPECT_EQ(inWindow(pages).minY(), inWindow(bar).maxY());
@@ -805,6 +807,26 @@ TEST_P(FeedVCPostPlaceTest, ANewPostShowsWholeAboveTheTabsAndScrollsAwayBeforeTh
   settle();
   EXPECT_EQ(inWindow(row).minY(), title.maxY());
   EXPECT_GE(inWindow(bar).minY(), inWindow(row).maxY());
+}
+
+TEST_F(FeedVCTest, OneRunOfTheWheelOverThePostCarriesOnIntoThePageOnceTheTabsReachTheTitle) {
+  auto feed = showScrollingFeedWithAPost(kit::Image::filled({600, 600}, kit::Color::gray()));
+  const auto& home = feed->homeScroll();
+  const auto& pages = feed->pageView(0);
+  const auto bar = screen().find(By::identifier(FeedVC::kTabButtonIdentifiers[0]))->superview();
+  const double title =
+      support::ScreenDriver::frameInWindow(*screen().find(By::identifier(FeedVC::kTitleIdentifier)))
+          .maxY();
+  feed->postsTable()->layoutIfNeeded();
+  const auto row = feed->postsTable()->cellForRow({0, 0});
+  ASSERT_TRUE(row);
+  // Enough notches to take the home to its end, and three more, without a pause.
+  const double toEnd = std::ceil(home->maximumContentOffset().y / kit::Window::kWheelStep);
+  screen().wheel(*row, {0, toEnd + 3});
+  settle();
+  EXPECT_EQ(home->contentOffset().y, home->maximumContentOffset().y);
+  EXPECT_EQ(support::ScreenDriver::frameInWindow(*bar).minY(), title);
+  EXPECT_EQ(pages->contentOffset().y, 3 * kit::Window::kWheelStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens,

@@ -398,6 +398,20 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
 }
 
+TEST_F(EditFolioVCTest, EscapeClosesTheLargerPictureAsATapBesideItDoes) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 2);
+  look->clothItems[0]->image = kit::Image::filled({300, 400}, kit::Color::gray());
+  auto editor = start(look);
+  screen().tap(*editor->folioItemsView());
+  settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented()));
+  screen().pressKey(kit::Key::escape);
+  settle();
+  EXPECT_FALSE(std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented()));
+  EXPECT_EQ(driver().topMostPresented(), editor->navigationController());
+}
+
 TEST_F(EditFolioVCTest, DraggingTheFirstItemBehindTheLastReordersTheLookbookAtOnce) {
   signIn();
   auto look = editFolioLookbook("f-1", 3);

@@ -164,25 +164,28 @@ TEST_F(LiveStreamTableCellTest, TheTitlePromptTrimsClosesAndKeepsItsDefaults) {
   EXPECT_EQ(logged("EditTitleAlertView", "dispose"), 3) << "each closed prompt is released";
 }
 
-TEST_F(LiveStreamTableCellTest, CancelAndABackgroundTapCloseThePrompt) {
+TEST_F(LiveStreamTableCellTest, CancelABackgroundTapAndEscapeCloseThePrompt) {
   int cancels = 0;
   int saves = 0;
-  for (bool background : {false, true}) {
+  for (const std::string how : {"cancel", "background", "escape"}) {
+    SCOPED_TRACE(how);
     auto prompt = EditTitleAlertView::fromNib(std::nullopt, std::nullopt, std::nullopt);
     prompt->saveCompletion = [&](const std::string&) { ++saves; };
     prompt->cancelCompletion = [&] { ++cancels; };
     prompt->show();
     settle();
     EXPECT_TRUE(prompt->isShown());
-    if (background)
+    if (how == "background")
       screen().tapAt({20, 780});
+    else if (how == "escape")
+      screen().pressKey(kit::Key::escape);
     else
       screen().tap(By::text("Cancel"));
     settle();
     EXPECT_FALSE(prompt->isShown());
     EXPECT_FALSE(screen().exists(By::identifier(EditTitleAlertView::kAlertIdentifier)));
   }
-  EXPECT_EQ(cancels, 1) << "a background tap calls neither completion";
+  EXPECT_EQ(cancels, 1) << "a background tap and escape call neither completion";
   EXPECT_EQ(saves, 0);
 
   auto prompt = EditTitleAlertView::fromNib(std::nullopt, std::nullopt, std::nullopt);

@@ -30,8 +30,10 @@
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/PickerView.hpp"
+#include "platform/ui/PinchGestureRecognizer.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
@@ -154,6 +156,15 @@ class DesktopWindowTest : public rendertest::RenderTestEnvironment {
       push(e);
       settle();
     }
+  }
+  // A key pressed (SDL_KEYDOWN) or let go (SDL_KEYUP).
+  void key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = desktop->windowID();
+    e.key.keysym.sym = sym;
+    push(e);
+    settle();
   }
   kit::Point centre(const kit::View& view) {
     return view.convertRectTo(view.bounds(), nullptr).center();
@@ -299,6 +310,158 @@ TEST_F(DesktopWindowTest, APickerOverTheListTakesTheWheelADragAClickAndTheArrows
   EXPECT_EQ(settledOn(4), (std::vector<int>{2, 3, 2, 4}));
   EXPECT_EQ(picker->visibleText(), "XL");
   EXPECT_FALSE(kit::Keyboard::isVisible());
+}
+
+// A picture that takes a pinch and a tap of two fingers, as a post's photo and the deck's card
+// do; what it heard, in order.
+struct Photo {
+  explicit Photo(kit::View& screen) {
+    view = std::make_shared<kit::View>(Rect(40, 170, 300, 200));
+    view->setBackgroundColor(kit::Color::gray());
+    auto pinch = std::make_shared<kit::PinchGestureRecognizer>([this](kit::GestureRecognizer& r) {
+      const auto& p = static_cast<kit::PinchGestureRecognizer&>(r);
+      if (r.state() == kit::GestureRecognizer::State::began)
+        heard.push_back("pinch");
+      else if (r.state() == kit::GestureRecognizer::State::ended)
+        heard.push_back("lifted at " + std::to_string(std::lround(p.scale() * 100)) + "%");
+      scale = p.scale();
+    });
+    view->addGestureRecognizer(pinch);
+    auto twoFingers = std::make_shared<kit::TapGestureRecognizer>();
+    twoFingers->numberOfTouchesRequired = 2;
+    twoFingers->addTarget([this](kit::GestureRecognizer&) { heard.push_back("two-finger tap"); });
+    view->addGestureRecognizer(twoFingers);
+    screen.addSubview(view);
+  }
+  std::shared_ptr<kit::View> view;
+  std::vector<std::string> heard;
+  double scale = 1;
+};
+
+TEST_F(DesktopWindowTest, ControlWithTheWheelOrATouchpadPinchesAroundThePointer) {
+  Photo photo(*screen->view());
+  settle();
+  const auto at = [&](kit::Point p) {
+    return std::pair{static_cast<int>(p.x * desktop->zoom()),
+                     static_cast<int>(p.y * desktop->zoom())};
+  };
+  const auto wheel = [&](kit::Point over, float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = desktop->windowID();
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    std::tie(e.wheel.mouseX, e.wheel.mouseY) = at(over);
+    push(e);
+    settle();
+  };
+  const auto control = [&](Uint32 type) { key(type, SDLK_LCTRL); };
+  // Near the picture's right edge: both touches still land on it.
+  const kit::Point nearEdge = centre(*photo.view) + kit::Point{140, 0};
+
+  control(SDL_KEYDOWN);
+  wheel(nearEdge, 2);   // spread by two notches
+  wheel(nearEdge, -1);  // and drawn together by one
+  EXPECT_DOUBLE_EQ(photo.scale, kit::DesktopWindow::kPinchNotch);
+  EXPECT_EQ(photo.heard, std::vector<std::string>{"pinch"}) << "the fingers stay down";
+  control(SDL_KEYUP);
+  EXPECT_EQ(photo.heard, (std::vector<std::string>{"pinch", "lifted at 125%"}));
+
+  // Over the list, which takes no pinch, Control and the wheel do nothing; the wheel alone
+  // still scrolls it.
+  const kit::Point overList = centre(*screen->table);
+  control(SDL_KEYDOWN);
+  wheel(overList, -3);
+  control(SDL_KEYUP);
+  EXPECT_EQ(screen->table->contentOffset().y, 0);
+  EXPECT_TRUE(window->activeTouches().empty());
+  wheel(overList, -3);
+  EXPECT_EQ(screen->table->contentOffset().y, 120);
+
+  // A touchpad's pinch, around the pointer, ends as its fingers lift.
+  photo.heard.clear();
+  SDL_Event moved{};
+  moved.type = SDL_MOUSEMOTION;
+  moved.motion.windowID = desktop->windowID();
+  std::tie(moved.motion.x, moved.motion.y) = at(centre(*photo.view));
+  push(moved);
+  SDL_Event spread{};
+  spread.type = SDL_MULTIGESTURE;
+  spread.mgesture.touchId = 77;
+  spread.mgesture.dDist = 0.2f;
+  spread.mgesture.numFingers = 2;
+  push(spread);
+  settle();
+  EXPECT_EQ(photo.heard, std::vector<std::string>{"pinch"});
+  SDL_Event lifted{};
+  lifted.type = SDL_FINGERUP;
+  lifted.tfinger.touchId = 77;
+  lifted.tfinger.fingerId = 1;
+  push(lifted);
+  settle();
+  const double expected = 1 + 0.2f * window->bounds().width() / kit::DesktopWindow::kPinchSpan;
+  EXPECT_EQ(photo.heard,
+            (std::vector<std::string>{
+                "pinch", "lifted at " + std::to_string(std::lround(expected * 100)) + "%"}));
+  EXPECT_TRUE(window->activeTouches().empty());
+}
+
+TEST_F(DesktopWindowTest, ARightClickIsATapOfTwoFingersAndATouchScreensFingersAreTouches) {
+  Photo photo(*screen->view());
+  settle();
+  const auto mouse = [&](Uint32 type, Uint8 button, kit::Point p, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = desktop->windowID();
+    e.button.which = which;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(p.x * desktop->zoom());
+    e.button.y = static_cast<int>(p.y * desktop->zoom());
+    push(e);
+    settle();
+  };
+  const auto rightClick = [&](kit::Point p) {
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, p);
+    mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, p);
+  };
+  rightClick(centre(*photo.view));
+  EXPECT_EQ(photo.heard, std::vector<std::string>{"two-finger tap"});
+  // Where nothing takes a tap of two fingers, a right click presses nothing.
+  rightClick(centre(*screen->button));
+  EXPECT_EQ(screen->taps, 0);
+  EXPECT_TRUE(window->activeTouches().empty());
+
+  // Fingers on a touch screen, at their places as shares of the window.
+  const auto touchScreen = [&](Uint32 type, SDL_FingerID id, kit::Point p) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 5;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = static_cast<float>(p.x / window->bounds().width());
+    e.tfinger.y = static_cast<float>(p.y / window->bounds().height());
+    push(e);
+    settle();
+  };
+  const kit::Point button = centre(*screen->button);
+  touchScreen(SDL_FINGERDOWN, 1, button);
+  // SDL's copy of the finger as the mouse is not a second tap.
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, button, SDL_TOUCH_MOUSEID);
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, button, SDL_TOUCH_MOUSEID);
+  touchScreen(SDL_FINGERUP, 1, button);
+  EXPECT_EQ(screen->taps, 1);
+
+  // Two fingers spread apart on the picture pinch it.
+  photo.heard.clear();
+  const kit::Point middle = centre(*photo.view);
+  touchScreen(SDL_FINGERDOWN, 1, middle - kit::Point{20, 0});
+  touchScreen(SDL_FINGERDOWN, 2, middle + kit::Point{20, 0});
+  touchScreen(SDL_FINGERMOTION, 1, middle - kit::Point{40, 0});
+  touchScreen(SDL_FINGERMOTION, 2, middle + kit::Point{40, 0});
+  touchScreen(SDL_FINGERUP, 1, middle - kit::Point{40, 0});
+  touchScreen(SDL_FINGERUP, 2, middle + kit::Point{40, 0});
+  EXPECT_EQ(photo.heard, (std::vector<std::string>{"pinch", "lifted at 200%"}));
+  EXPECT_TRUE(window->activeTouches().empty());
 }
 
 // The photo picker is worked with the mouse: a click on a thumbnail selects it, the wheel scrolls

@@ -7,6 +7,7 @@
 
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -502,6 +503,53 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(unfollowed, 0);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// Escape does what a tap around the front overlay does, and reaches nothing a tap could not.
+TEST_F(ControllerTest, EscapeDoesWhatATapAroundTheFrontOverlayDoes) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  support::ControllerDriver driver(window);
+  const auto popover = [&] {
+    auto shown = screen("popover");
+    shown->modalPresentationStyle = kit::ModalPresentationStyle::popover;
+    shown->preferredContentSize = {200, 150};
+    shown->popoverAnchor = {root->view(), Rect(100, 100, 20, 20)};
+    return shown;
+  };
+  const auto escape = [&] {
+    driver.screen().pressKey(kit::Key::escape);
+    driver.settle();
+  };
+
+  root->present(popover(), false);
+  escape();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+
+  // Behind a screen over the whole window, the popover is out of reach.
+  auto covered = popover();
+  root->present(covered, false);
+  covered->present(screen("full"), false);
+  escape();
+  EXPECT_EQ(root->presentedViewController(), covered);
+  EXPECT_NE(covered->presentedViewController(), nullptr);
+  covered->dismiss(false);
+  root->dismiss(false);
+  driver.settle();
+
+  // An alert with a cover closes when its appearance lets a tap on the cover close it.
+  for (const bool closes : {true, false}) {
+    SCOPED_TRACE(closes);
+    kit::CustomAlertAppearance appearance;
+    appearance.hideWhenBackgroundViewIsTapped = closes;
+    auto content = std::make_shared<kit::View>(Rect(0, 0, 200, 100));
+    const auto responder =
+        kit::CustomAlertView::showCustom(appearance, content, "", "", kit::Color::white());
+    ASSERT_TRUE(kit::CustomAlertView::current());
+    escape();
+    EXPECT_EQ(kit::CustomAlertView::current() == nullptr, closes);
+    responder->close();
+  }
 }
 
 TEST_F(ControllerTest, AnAlertsTextFieldsAreReadByItsHandlers) {

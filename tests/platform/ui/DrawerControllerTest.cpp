@@ -166,6 +166,19 @@ TEST_F(DrawerControllerTest, ATapOnTheUncoveredCentreClosesTheSide) {
   EXPECT_EQ(take(), (Events{"menu willDisappear", "menu didDisappear", "didClose left"}));
 }
 
+TEST_F(DrawerControllerTest, EscapeClosesTheOpenSideAsATapOnTheCentreDoes) {
+  show();
+  support::ScreenDriver driver(window);
+  driver.pressKey(kit::Key::escape);  // nothing open: nothing happens
+  EXPECT_EQ(take(), Events{});
+  drawer->open(DrawerSide::left, false);
+  take();
+  driver.pressKey(kit::Key::escape);
+  driver.wait(1);
+  EXPECT_EQ(drawer->openedSide(), DrawerSide::none);
+  EXPECT_EQ(take(), (Events{"menu willDisappear", "menu didDisappear", "didClose left"}));
+}
+
 TEST_F(DrawerControllerTest, DraggingOpensTheSideOnlyWhilePanningIsOn) {
   show();
   support::ScreenDriver driver(window);

@@ -157,6 +157,25 @@ TEST_F(GestureTest, PinchScalesWithTheFingerSpan) {
   EXPECT_NEAR(endScale, 2.0, 1e-9);
 }
 
+// A second finger landing or lifting moves the centroid without dragging anything: a pinch that
+// spreads evenly keeps the pan still, and the pan goes on from where it was when one lifts.
+TEST_F(GestureTest, APanFollowsOnlyFingersThatMoveNotOnesThatLandOrLift) {
+  auto pan = watch(std::make_shared<kit::PanGestureRecognizer>());
+  window->layoutIfNeeded();
+  auto left = window->touchDown({100, 400});
+  auto right = window->touchDown({200, 400});
+  window->touchesMove({{left, {80, 400}}, {right, {220, 400}}});
+  EXPECT_TRUE(states.empty()) << "a pinch spread evenly is no pan";
+  window->touchesMove({{left, {100, 400}}, {right, {240, 400}}});
+  ASSERT_EQ(states, std::vector<State>{State::began});
+  EXPECT_EQ(pan->translation(nullptr), (Point{20, 0}));
+  window->touchUp(left);
+  window->touchMove(right, {250, 400});
+  EXPECT_EQ(pan->translation(nullptr), (Point{30, 0}));
+  window->touchUp(right);
+  EXPECT_EQ(states.back(), State::ended);
+}
+
 TEST_F(GestureTest, DisabledRecognizerCancelsAndSeesNoTouches) {
   auto pan = watch(std::make_shared<kit::PanGestureRecognizer>());
   window->layoutIfNeeded();

@@ -187,6 +187,30 @@ TEST_F(PickerViewTest, ArrowsTurnItOnceATouchGaveItFocus) {
   EXPECT_EQ(sizes->picked, (std::vector<int>{2, 1, 101}));
 }
 
+// A row that shows a picker in place of the keyboard takes no focus itself: the arrows go to the
+// picker in view, the front one of those a tap could reach.
+TEST_F(PickerViewTest, WithNothingFocusedTheArrowsTurnThePickerInView) {
+  auto faded = std::make_shared<PickerView>(Rect(0, 500, 375, 216));
+  auto other = std::make_shared<Sizes>();
+  faded->setDataSource(other);
+  faded->setDelegate(other);
+  faded->setAlpha(0);
+  page->addSubview(faded);
+  ASSERT_FALSE(window->firstResponder());
+
+  driver->pressKey(Key::down);
+  settle();
+  EXPECT_EQ(sizes->picked, std::vector<int>{1});
+  EXPECT_TRUE(other->picked.empty()) << "a see-through picker is out of sight";
+
+  // Behind a screen that covers the window, it is out of reach.
+  auto cover = std::make_shared<kit::View>(window->bounds());
+  window->addSubview(cover);
+  driver->pressKey(Key::down);
+  settle();
+  EXPECT_EQ(sizes->picked, std::vector<int>{1});
+}
+
 TEST_F(PickerViewTest, CodeSelectsWithoutTellingAndReloadKeepsTheSelectionWithinTheRows) {
   picker->selectRow(9, 0, true);
   settle();

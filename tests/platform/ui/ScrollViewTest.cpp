@@ -250,6 +250,44 @@ TEST_F(ScrollViewTest, TheWheelPullsALittlePastAnEdgeItBouncesAtAndSpringsBackWh
   EXPECT_TRUE(delegate->events.empty());
 }
 
+// An outer scroll that stops at its end (the posts above a list) and the list inside it, which
+// scrolls only once the outer one is at its end.
+TEST_F(ScrollViewTest, OneRunOfTheWheelCarriesOnFromAViewAtItsEndIntoTheNext) {
+  struct Gate : kit::ScrollViewDelegate {
+    void scrollViewDidScroll(kit::ScrollView& outer) override {
+      if (auto inner = list.lock())
+        inner->setScrollEnabled(outer.contentOffset().y >= outer.maximumContentOffset().y);
+    }
+    std::weak_ptr<kit::ScrollView> list;
+  };
+  auto outer = std::make_shared<kit::ScrollView>(Rect(0, 0, 375, 600));
+  outer->bounces = false;
+  outer->setContentSize({375, 700});
+  auto gate = std::make_shared<Gate>();
+  gate->list = list;
+  outer->setDelegate(gate);
+  window->addSubview(outer);
+  list->setFrame(Rect(0, 100, 375, 600));
+  list->setScrollEnabled(false);
+  outer->addSubview(list);
+  support::ScreenDriver driver(window);
+
+  // Five notches without a pause: two and a half take the outer scroll to its end, the rest
+  // move the list on.
+  driver.wheelAt({180, 300}, {0, 5});
+  EXPECT_EQ(outer->contentOffset(), (Point{0, 100}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 80}));
+  EXPECT_EQ(delegate->events, std::vector<std::string>{"end drag"});
+
+  // Back up in one run: the list comes to its top and, as it bounces there, keeps the rest of
+  // the run; the outer scroll waits for the next one.
+  driver.wheelAt({180, 300}, {0, -4});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+  EXPECT_EQ(outer->contentOffset(), (Point{0, 100}));
+  driver.wheelAt({180, 300}, {0, -1});
+  EXPECT_EQ(outer->contentOffset(), (Point{0, 60}));
+}
+
 TEST_F(ScrollViewTest, TheWheelPassesABoxOverAListButNotAnotherScreen) {
   auto box = std::make_shared<kit::View>(Rect(0, 450, 375, 150));
   window->addSubview(box);
