@@ -145,6 +145,7 @@ void FeedVC::buildFirstUseOverlay() {
   pointRightImage_->setTintColor(kit::Color::white());
   newVrellJourneyOverlay_->addSubview(pointRightImage_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
+  overlayTap->closesOverlay = true;  // the hint goes on Escape as on a tap
   overlayTap->addTarget(self, &FeedVC::newVrellJourneyOverlayTapped);
   newVrellJourneyOverlay_->addGestureRecognizer(overlayTap);
   view()->addSubview(newVrellJourneyOverlay_);

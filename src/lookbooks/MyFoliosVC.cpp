@@ -137,6 +137,7 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   pointRightImageView_->setTintColor(kit::Color::white());
   overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
+  overlayTap->closesOverlay = true;  // the hint goes on Escape as on a tap
   overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
   overlay_->addGestureRecognizer(overlayTap);
   view()->addSubview(overlay_);

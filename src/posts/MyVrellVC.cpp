@@ -257,6 +257,7 @@ void MyVrellVC::connectControls() {
   addPostButton_->addTarget(self, &MyVrellVC::addPostButtonTapped,
                             kit::ControlEvent::touchUpInside);
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->closesOverlay = true;  // the hint goes on Escape as on a tap
   tap->addTarget(self, &MyVrellVC::newVrellJourneyOverlayTapped);
   overlay_->addGestureRecognizer(tap);
 }

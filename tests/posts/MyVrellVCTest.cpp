@@ -591,14 +591,21 @@ TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamLis
   EXPECT_EQ(shownAlert()->message(), "A title is required for live video.");
 }
 
-TEST_F(MyVrellVCTest, TheFirstUseOverlayGoesForGoodOnATap) {
-  tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
-  auto feed = showFeed();
-  EXPECT_EQ(feed->newVrellJourneyOverlay()->alpha(), 1);
-  screen().tap(*feed->newVrellJourneyOverlay());
-  settle();
-  EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
-  EXPECT_EQ(push(std::make_shared<MyVrellVC>())->newVrellJourneyOverlay()->alpha(), 0);
+TEST_F(MyVrellVCTest, TheFirstUseOverlayGoesForGoodOnATapOrEscape) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "escape" : "tap");
+    tavlin::AppUtil::userDefaults().set(true, "kShouldShowNewVrellJourney");
+    auto feed = showFeed();
+    EXPECT_EQ(feed->newVrellJourneyOverlay()->alpha(), 1);
+    if (escape)
+      screen().pressKey(kit::Key::escape);
+    else
+      screen().tap(*feed->newVrellJourneyOverlay());
+    settle();
+    EXPECT_EQ(feed->newVrellJourneyOverlay()->alpha(), 0);
+    EXPECT_FALSE(tavlin::AppUtil::shouldShowNewVrellJourney());
+    EXPECT_EQ(push(std::make_shared<MyVrellVC>())->newVrellJourneyOverlay()->alpha(), 0);
+  }
 }
 
 TEST_F(MyVrellVCTest, TheFirstUseHintPointsAtTheAddButtonAndLeavesTheBarTextClear) {
