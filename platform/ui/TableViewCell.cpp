@@ -38,6 +38,12 @@ std::shared_ptr<Image> TableViewCell::disclosureChevron() {
   return chevron;
 }
 
+std::shared_ptr<Image> TableViewCell::checkmark() {
+  static const std::shared_ptr<Image> mark =
+      lineIcon({14, 12}, {{{1.5, 6.5}, {5, 10}, {12.5, 2}}}, 2);
+  return mark;
+}
+
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
   accessoryType_ = type;
   if (standardAccessory_) {
@@ -46,9 +52,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
   }
   if (type != TableViewCellAccessoryType::none) {
     const bool check = type == TableViewCellAccessoryType::checkmark;
-    static const std::shared_ptr<Image> checkmark =
-        lineIcon({14, 12}, {{{1.5, 6.5}, {5, 10}, {12.5, 2}}}, 2);
-    auto mark = std::make_shared<ImageView>(check ? checkmark : disclosureChevron());
+    auto mark = std::make_shared<ImageView>(check ? checkmark() : disclosureChevron());
     mark->setContentMode(ContentMode::center);
     mark->setTintColor(check ? tintColor() : Color::lightGray());
     mark->markInternal();

@@ -42,8 +42,10 @@ class TableViewCell : public View {
 
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessoryType type);
-  // The disclosure indicator's chevron, a template picture, for rows that place their own.
+  // The disclosure indicator's chevron and the check mark, template pictures, for rows that place
+  // their own.
   static std::shared_ptr<Image> disclosureChevron();
+  static std::shared_ptr<Image> checkmark();
   // A view shown in place of the standard accessory.
   const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<View> view);

@@ -26,8 +26,7 @@ CategoryFilterTableCell::CategoryFilterTableCell(std::string reuseIdentifier)
   contentView()->addSubview(categoryNameLabel_);
   rightButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   rightButton_->accessibilityIdentifier = kRightButtonIdentifier;
-  rightButton_->setTitle("\u2713", kit::ControlState::normal);
-  rightButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  rightButton_->setImage(kit::TableViewCell::checkmark(), kit::ControlState::normal);
   rightButton_->setTintColor(accentColor);
   rightButton_->setUserInteractionEnabled(false);
   contentView()->addSubview(rightButton_);

@@ -161,7 +161,7 @@ class CollectionsVC : public kit::ViewController,
   std::shared_ptr<kit::Label> designerNameLabel_;
   std::shared_ptr<kit::View> filterPlaceholder_;
   std::shared_ptr<kit::Label> filterLabel_;
-  std::shared_ptr<kit::Label> filterExpandButton_;
+  std::shared_ptr<kit::ImageView> filterExpandButton_;
   std::shared_ptr<kit::Button> filterButton_;
   std::shared_ptr<kit::Button> discoverViewStyleButton_;
   std::shared_ptr<kit::View> categoryTableViewContainer_;

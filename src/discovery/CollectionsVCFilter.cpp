@@ -9,6 +9,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/LineIcon.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBar.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -75,9 +76,11 @@ void CollectionsVC::buildDiscoverNavBar() {
   filterLabel_->setTextColor(accentColor);
   filterLabel_->setText("ALL ITEMS (" + std::to_string(totalCount) + ")");
   filterPlaceholder_->addSubview(filterLabel_);
-  filterExpandButton_ = std::make_shared<kit::Label>();
-  filterExpandButton_->setText("\u25BE");
-  filterExpandButton_->setTextColor(accentColor);
+  // Small chevrons, down to open the list and up to close it, in the accent.
+  filterExpandButton_ = std::make_shared<kit::ImageView>(
+      kit::lineIcon({12, 8}, {{{1.5, 1.5}, {6, 6.5}, {10.5, 1.5}}}, 2));
+  filterExpandButton_->setContentMode(kit::ContentMode::center);
+  filterExpandButton_->setTintColor(accentColor);
   filterExpandButton_->setUserInteractionEnabled(false);
   filterPlaceholder_->addSubview(filterExpandButton_);
   filterButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
@@ -108,8 +111,9 @@ void CollectionsVC::buildFilterList() {
   categoryTableViewContainer_->addSubview(categoryTableView_);
   filterCollapseButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   filterCollapseButton_->accessibilityIdentifier = kFilterCollapseButtonIdentifier;
-  filterCollapseButton_->setTitle("\u25B4", kit::ControlState::normal);
-  filterCollapseButton_->setTitleColor(accentColor, kit::ControlState::normal);
+  filterCollapseButton_->setImage(kit::lineIcon({12, 8}, {{{1.5, 6.5}, {6, 1.5}, {10.5, 6.5}}}, 2),
+                                  kit::ControlState::normal);
+  filterCollapseButton_->setTintColor(accentColor);
   filterCollapseButton_->addTarget(self, &CollectionsVC::collapseButtonTapped,
                                    kit::ControlEvent::touchUpInside);
   categoryTableViewContainer_->addSubview(filterCollapseButton_);

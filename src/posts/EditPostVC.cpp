@@ -14,6 +14,7 @@
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/LineIcon.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
@@ -117,8 +118,11 @@ void EditPostVC::buildViews() {
   locationLabel_ = std::make_shared<kit::Label>();
   locationLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 15));
   locationRemoveButton_ = std::make_shared<kit::Button>();
-  locationRemoveButton_->setTitle("\u2715", kit::ControlState::normal);
-  locationRemoveButton_->setTitleColor(kit::Color::gray(), kit::ControlState::normal);
+  locationRemoveButton_->setImage(
+      kit::lineIcon({12, 12}, {{{2, 2}, {10, 10}}, {{10, 2}, {2, 10}}}, 1.6),
+      kit::ControlState::normal);
+  locationRemoveButton_->setTintColor(kit::Color::gray());
+  locationRemoveButton_->accessibilityLabel = "Remove the place";
   locationRemoveButton_->accessibilityIdentifier = kLocationRemoveIdentifier;
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            locationIndicatorIcon_, locationLabel_, locationRemoveButton_})

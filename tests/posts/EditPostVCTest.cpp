@@ -613,6 +613,11 @@ TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
   EXPECT_EQ(share->title(kit::ControlState::normal).value_or(""), "Share");
   EXPECT_EQ(editor->locationIndicatorIcon()->image(),
             kit::Image::named(EditPostVC::kLocationIconName));
+  auto removePlace = screen().find<kit::Button>(
+      By::identifier(EditPostVC::kLocationRemoveIdentifier).includingHidden());
+  ASSERT_TRUE(removePlace);
+  EXPECT_TRUE(removePlace->currentImage());
+  EXPECT_EQ(removePlace->title(kit::ControlState::normal).value_or(""), "") << "no typed cross";
 
   // The lookbook route's own bar.
   auto look = std::make_shared<tavlin::FolioItem>(
