@@ -38,6 +38,7 @@
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/NullGraphicsContext.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -659,33 +660,11 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
 }
 
 // The faces a view's page paints its words in, by word.
-class FontRecorder final : public kit::GraphicsContext {
+class FontRecorder final : public support::NullGraphicsContext {
  public:
   // Each word with the face's name and size.
   std::vector<std::tuple<std::string, std::string, double>> runs;
 
-  void saveState() override {}
-  void restoreState() override {}
-  void concatTransform(const kit::AffineTransform&) override {}
-  void setFillColor(const kit::Color&) override {}
-  void setStrokeColor(const kit::Color&) override {}
-  void setLineWidth(double) override {}
-  void setLineCap(kit::LineCap) override {}
-  void setLineJoin(kit::LineJoin) override {}
-  void setAlpha(double) override {}
-  void beginPath() override {}
-  void moveTo(kit::Point) override {}
-  void addLineTo(kit::Point) override {}
-  void addCurveTo(kit::Point, kit::Point, kit::Point) override {}
-  void addArc(kit::Point, double, double, double) override {}
-  void addRect(const kit::Rect&) override {}
-  void addRoundedRect(const kit::Rect&, double) override {}
-  void addEllipse(const kit::Rect&) override {}
-  void closePath() override {}
-  void fillPath() override {}
-  void strokePath() override {}
-  void clipToPath() override {}
-  void drawImage(const kit::Image&, const kit::Rect&, const kit::Color*) override {}
   void drawText(std::string_view text,
                 kit::Point,
                 const kit::Font& font,

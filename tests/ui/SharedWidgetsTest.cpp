@@ -23,6 +23,7 @@
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/TrianglePointDownBorderView.hpp"
 #include "src/ui/ViewStyles.hpp"
+#include "tests/support/NullGraphicsContext.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(SharedWidgetsTest, ARoundedButtonsCornersHideItsShadowWhenSetAfterIt) {
 }
 
 // Records the segments a view strokes.
-class PathRecorder : public kit::GraphicsContext {
+class PathRecorder : public support::NullGraphicsContext {
  public:
   std::vector<std::pair<kit::Point, kit::Point>> segments;
   kit::Point at;
@@ -192,32 +193,16 @@ class PathRecorder : public kit::GraphicsContext {
   kit::Color stroke;
   double width = 0;
 
-  void saveState() override {}
-  void restoreState() override {}
-  void concatTransform(const kit::AffineTransform&) override {}
-  void setFillColor(const kit::Color&) override {}
   void setStrokeColor(const kit::Color& color) override { stroke = color; }
   void setLineWidth(double w) override { width = w; }
-  void setLineCap(kit::LineCap) override {}
-  void setLineJoin(kit::LineJoin) override {}
-  void setAlpha(double) override {}
   void beginPath() override { segments.clear(); }
   void moveTo(kit::Point p) override { at = p; }
   void addLineTo(kit::Point p) override {
     segments.emplace_back(at, p);
     at = p;
   }
-  void addCurveTo(kit::Point, kit::Point, kit::Point) override {}
-  void addArc(kit::Point, double, double, double) override {}
-  void addRect(const kit::Rect&) override {}
-  void addRoundedRect(const kit::Rect&, double) override {}
-  void addEllipse(const kit::Rect&) override {}
-  void closePath() override {}
   void fillPath() override { filled = true; }
   void strokePath() override { stroked = true; }
-  void clipToPath() override {}
-  void drawImage(const kit::Image&, const kit::Rect&, const kit::Color*) override {}
-  void drawText(std::string_view, kit::Point, const kit::Font&, const kit::Color&) override {}
 };
 
 TEST_F(SharedWidgetsTest, TheNotchedBorderStrokesFourSegmentsWithTheNotchInTheMiddle) {

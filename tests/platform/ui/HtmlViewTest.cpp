@@ -12,6 +12,7 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/NullGraphicsContext.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/walk/ScreenDriver.hpp"
 
@@ -21,7 +22,7 @@ using kit::Point;
 using kit::Rect;
 
 // What a view painted: its text runs where they start, and its pictures' rectangles.
-class RecordingContext final : public kit::GraphicsContext {
+class RecordingContext final : public support::NullGraphicsContext {
  public:
   struct Run {
     std::string text;
@@ -30,27 +31,6 @@ class RecordingContext final : public kit::GraphicsContext {
   std::vector<Run> runs;
   std::vector<Rect> images;
 
-  void saveState() override {}
-  void restoreState() override {}
-  void concatTransform(const kit::AffineTransform&) override {}
-  void setFillColor(const kit::Color&) override {}
-  void setStrokeColor(const kit::Color&) override {}
-  void setLineWidth(double) override {}
-  void setLineCap(kit::LineCap) override {}
-  void setLineJoin(kit::LineJoin) override {}
-  void setAlpha(double) override {}
-  void beginPath() override {}
-  void moveTo(Point) override {}
-  void addLineTo(Point) override {}
-  void addCurveTo(Point, Point, Point) override {}
-  void addArc(Point, double, double, double) override {}
-  void addRect(const Rect&) override {}
-  void addRoundedRect(const Rect&, double) override {}
-  void addEllipse(const Rect&) override {}
-  void closePath() override {}
-  void fillPath() override {}
-  void strokePath() override {}
-  void clipToPath() override {}
   void drawImage(const kit::Image&, const Rect& rect, const kit::Color*) override {
     images.push_back(rect);
   }
