@@ -248,7 +248,7 @@ void DesignerTableCell::didUpdateFollowDesigner(const kit::Notification& notific
 void DesignerTableCell::layoutSubviews() {
   kit::TableViewCell::layoutSubviews();
   const kit::Size size = contentView()->bounds().size;
-  const double buttonWidth = 96;
+  const double buttonWidth = 108;  // "FOLLOWING" with room on both sides
   profileImageButton_->setFrame({12, (size.height - 40) / 2, 40, 40});
   const double textWidth = std::max(0.0, size.width - fullNameLeading_ - buttonWidth - 24);
   fullNameLabel_->setFrame({fullNameLeading_, size.height / 2 - 20, textWidth, 20});
