@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/BitmapContext.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "platform/ui/LineIcon.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/InFlight.hpp"
@@ -91,19 +92,10 @@ std::shared_ptr<kit::Image> ClothItemView::heartImage(double side) {
 }
 
 std::shared_ptr<kit::Image> ClothItemView::crossImage(double side) {
-  kit::BitmapContext bitmap({side, side}, false, 2);
-  kit::GraphicsContext& g = bitmap.context();
-  g.setStrokeColor(kit::Color::black());
-  g.setLineWidth(side / 8.75);
-  g.setLineCap(kit::LineCap::round);
-  g.beginPath();
   const double inset = side * 3 / 14;
-  g.moveTo({inset, inset});
-  g.addLineTo({side - inset, side - inset});
-  g.moveTo({side - inset, inset});
-  g.addLineTo({inset, side - inset});
-  g.strokePath();
-  return bitmap.image()->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate);
+  const double far = side - inset;
+  return kit::lineIcon({side, side}, {{{inset, inset}, {far, far}}, {{far, inset}, {inset, far}}},
+                       side / 8.75);
 }
 
 std::shared_ptr<kit::Image> ClothItemView::heartOutlineImage() {
