@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <csetjmp>
@@ -39,18 +40,42 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
          std::uint32_t{p[3]};
 }
 
+// The bytes of a span, read as a source.
+class SpanSource : public Image::Source {
+ public:
+  explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    if (offset >= bytes_.size())
+      return 0;
+    const std::size_t count = std::min<std::size_t>(into.size(), bytes_.size() - offset);
+    std::memcpy(into.data(), bytes_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Whether `source` has the bytes from `offset` to fill `into`, read into it.
+bool readWhole(Image::Source& source, std::uint64_t offset, std::span<std::uint8_t> into) {
+  const auto got = source.read(offset, into);
+  return got && *got == into.size();
+}
+
+// Signature (8), then the IHDR chunk: length (4), type (4), 13 bytes of data, CRC (4).
+constexpr std::size_t kPngHeaderBytes = 33;
+
 // Whether a PNG's chunks fit in its bytes and its compressed image data is large enough to hold
 // the image its header declares: the bytes of its filtered rows (all seven passes when
 // interlaced) at most kMaxDeflateRatio times the bytes of its IDAT chunks. False when a chunk
 // declares more bytes than follow it (the reader would take memory for what never comes), or
-// when the header is not where the format puts it.
-bool pngDataCanHoldImage(std::span<const std::uint8_t> bytes) {
-  // Signature (8), then the IHDR chunk: length (4), type (4), 13 bytes of data, CRC (4).
-  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+// when the header is not where the format puts it. Only the chunks' headers are read.
+bool pngDataCanHoldImage(Image::Source& source, std::span<const std::uint8_t> header) {
+  if (header.size() < kPngHeaderBytes || std::memcmp(header.data() + 12, "IHDR", 4) != 0)
     return false;
-  const std::uint64_t width = bigEndian32(bytes.data() + 16);
-  const std::uint64_t height = bigEndian32(bytes.data() + 20);
-  const unsigned depth = bytes[24], colorType = bytes[25], interlace = bytes[28];
+  const std::uint64_t width = bigEndian32(header.data() + 16);
+  const std::uint64_t height = bigEndian32(header.data() + 20);
+  const unsigned depth = header[24], colorType = header[25], interlace = header[28];
   unsigned channels = 0;
   switch (colorType) {
     case 0:
@@ -89,13 +114,21 @@ bool pngDataCanHoldImage(std::span<const std::uint8_t> bytes) {
   }
 
   std::uint64_t compressed = 0;
-  for (std::size_t at = 8; at + 8 <= bytes.size();) {
-    const std::uint64_t length = bigEndian32(bytes.data() + at);
-    if (length + 12 > bytes.size() - at)
+  for (std::uint64_t at = 8;;) {
+    std::uint8_t chunk[8];
+    const auto got = source.read(at, chunk);
+    if (!got)
       return false;
-    if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0)
+    if (*got < sizeof chunk)
+      break;
+    const std::uint64_t length = bigEndian32(chunk);
+    // The chunk's last byte (of its checksum) must be there.
+    std::uint8_t last[1];
+    if (!readWhole(source, at + 11 + length, last))
+      return false;
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0)
       compressed += length;
-    else if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+    else if (std::memcmp(chunk + 4, "IEND", 4) == 0)
       break;
     at += 12 + length;
   }
@@ -308,7 +341,72 @@ void jpegWarning(j_common_ptr info, int level) {
 void jpegSilence(j_common_ptr, int) {}
 void jpegSilenceOutput(j_common_ptr) {}
 
-std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes,
+// The JPEG codec's reader of a source, a buffer at a time.
+struct JpegInput {
+  jpeg_source_mgr manager{};
+  Image::Source* source = nullptr;
+  std::uint64_t at = 0;  // the source's next byte not in the buffer
+  std::array<JOCTET, 64 * 1024> buffer;
+
+  static JpegInput& of(j_decompress_ptr info) { return *reinterpret_cast<JpegInput*>(info->src); }
+  static void start(j_decompress_ptr) {}
+  static boolean fill(j_decompress_ptr info) {
+    JpegInput& input = of(info);
+    const auto got = input.source->read(input.at, input.buffer);
+    if (!got)
+      ERREXIT(info, JERR_FILE_READ);
+    input.manager.next_input_byte = input.buffer.data();
+    input.manager.bytes_in_buffer = *got;
+    input.at += *got;
+    if (*got == 0) {
+      // The data ends before the picture does: the codec is told so (and the warning fails the
+      // decoding), then given an end marker to stop at.
+      WARNMS(info, JWRN_JPEG_EOF);
+      static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+      input.manager.next_input_byte = kEnd;
+      input.manager.bytes_in_buffer = sizeof kEnd;
+    }
+    return TRUE;
+  }
+  static void skip(j_decompress_ptr info, long count) {
+    if (count <= 0)
+      return;
+    JpegInput& input = of(info);
+    const auto skipped = static_cast<std::size_t>(count);
+    if (skipped <= input.manager.bytes_in_buffer) {
+      input.manager.next_input_byte += skipped;
+      input.manager.bytes_in_buffer -= skipped;
+      return;
+    }
+    input.at += skipped - input.manager.bytes_in_buffer;
+    input.manager.bytes_in_buffer = 0;
+  }
+  static void end(j_decompress_ptr) {}
+
+  explicit JpegInput(Image::Source& from) : source(&from) {
+    manager.init_source = start;
+    manager.fill_input_buffer = fill;
+    manager.skip_input_data = skip;
+    manager.resync_to_restart = jpeg_resync_to_restart;
+    manager.term_source = end;
+  }
+};
+
+// The most the JPEG codec may take for a picture within the pixel budget: a progressive (or
+// multi-scan) picture keeps every coefficient until its last scan, two bytes for each of the 64
+// of a block, for each of three colour components at full resolution (blocks rounded up to whole
+// units of the largest sampling, within a sixteenth), and its row buffers besides.
+long jpegMemoryLimit() {
+  constexpr std::uint64_t kCoefficientBytesPerPixel = 3 * sizeof(JCOEF);
+  constexpr std::uint64_t kWorkingBytes = std::uint64_t{32} << 20;
+  const std::uint64_t cap =
+      (static_cast<std::uint64_t>(std::numeric_limits<long>::max()) - kWorkingBytes) /
+      (kCoefficientBytesPerPixel * 17);
+  const std::uint64_t pixels = std::min(Image::maxPixels(), cap * 16);
+  return static_cast<long>(pixels / 16 * 17 * kCoefficientBytesPerPixel + kWorkingBytes);
+}
+
+std::shared_ptr<Image> decodeJpeg(Image::Source& source,
                                   double scale,
                                   std::optional<Size> fitting) {
   jpeg_decompress_struct info{};
@@ -321,16 +419,16 @@ std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes,
   std::vector<std::uint8_t> rgb;
   std::unique_ptr<RowShrinker> shrinker;
   std::vector<std::uint8_t> row;
+  const auto input = std::make_unique<JpegInput>(source);
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     return nullptr;
   }
   jpeg_create_decompress(&info);
-  // The codec's own buffers (a progressive image's coefficients, above all) stay within the
-  // bytes the pixel budget allows; past that it fails rather than taking more.
-  info.mem->max_memory_to_use = static_cast<long>(
-      std::min<std::uint64_t>(Image::maxPixels() * 4, std::numeric_limits<long>::max()));
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  // The codec's own buffers (a progressive image's coefficients, above all) stay within what a
+  // picture within the pixel budget needs; past that it fails rather than taking more.
+  info.mem->max_memory_to_use = jpegMemoryLimit();
+  info.src = &input->manager;
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
       !withinBudget(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
@@ -385,16 +483,15 @@ std::shared_ptr<Image> decodeJpeg(std::span<const std::uint8_t> bytes,
 }
 
 struct PngInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t at = 0;
+  Image::Source* source = nullptr;
+  std::uint64_t at = 0;
   std::jmp_buf jump;
 };
 
 void pngRead(png_structp png, png_bytep into, png_size_t size) {
   auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (size > input->bytes.size() - input->at)
+  if (!readWhole(*input->source, input->at, {into, size}))
     png_error(png, "read beyond the data");
-  std::memcpy(into, input->bytes.data() + input->at, size);
   input->at += size;
 }
 
@@ -407,17 +504,16 @@ void pngWarning(png_structp, png_const_charp) {}
 // (a few hundred bytes) and skips every other unread, but refuses any chunk above this size.
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8 << 20;
 
-std::shared_ptr<Image> decodePng(std::span<const std::uint8_t> bytes,
-                                 double scale,
-                                 std::optional<Size> fitting) {
+std::shared_ptr<Image> decodePng(Image::Source& source, double scale, std::optional<Size> fitting) {
   // The whole file is checked before the reader sees it: each chunk within the data, the image
   // within the budget and within what its compressed data can hold.
-  if (bytes.size() < 33 ||
-      !withinBudget(bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20)) ||
-      !pngDataCanHoldImage(bytes)) {
+  std::array<std::uint8_t, kPngHeaderBytes> header;
+  if (!readWhole(source, 0, header) ||
+      !withinBudget(bigEndian32(header.data() + 16), bigEndian32(header.data() + 20)) ||
+      !pngDataCanHoldImage(source, header)) {
     return nullptr;
   }
-  PngInput input{bytes, 0, {}};
+  PngInput input{&source, 0, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, pngFail, pngWarning);
   if (!png)
     return nullptr;
@@ -566,12 +662,18 @@ std::uint64_t Image::maxPixels() {
 std::shared_ptr<Image> Image::decode(std::span<const std::uint8_t> bytes,
                                      double scale,
                                      std::optional<Size> fitting) {
+  SpanSource source(bytes);
+  return decode(source, scale, fitting);
+}
+
+std::shared_ptr<Image> Image::decode(Source& source, double scale, std::optional<Size> fitting) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0)
-    return decodePng(bytes, scale, fitting);
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    return decodeJpeg(bytes, scale, fitting);
-  }
+  std::array<std::uint8_t, 4> start{};
+  const auto got = source.read(0, start);
+  if (got && *got == 4 && std::memcmp(start.data(), kPng, 4) == 0)
+    return decodePng(source, scale, fitting);
+  if (got && *got >= 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF)
+    return decodeJpeg(source, scale, fitting);
   return nullptr;
 }
 

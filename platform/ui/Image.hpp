@@ -55,14 +55,28 @@ class Image {
   // declare more than maxPixels() pixels. Memory for the pixels is taken only once the header is
   // read and the data can hold them (a PNG's chunks must lie within the data and its compressed
   // data be large enough for its size; a JPEG's rows are stored as they are decoded and the
-  // codec's own buffers stay within the budget), so a small file that declares a huge picture
-  // costs nothing. Safe on any thread.
+  // codec's own buffers stay within what a picture of the budget needs), so a small file that
+  // declares a huge picture costs nothing (but a progressive JPEG's coefficients, which the codec
+  // takes at the start). Safe on any thread.
   //
   // With `fitting` (a size in pixels), a larger picture is decoded no larger than it takes to
   // cover that size as a picture scaled to fill it would, keeping its proportions: a JPEG at the
   // codec's nearest eighth above, then its rows shrunk by area averaging as PNG rows are. The
   // scale grows as the pixels shrink, so size() stays the picture's own.
   static std::shared_ptr<Image> decode(std::span<const std::uint8_t> bytes,
+                                       double scale = 1,
+                                       std::optional<Size> fitting = std::nullopt);
+  // Where a picture is read from a piece at a time (a file), so that its bytes are never held
+  // whole: decoding it costs no more than the pixels it gives and the codec's own buffers.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // Fills `into` with the bytes from `offset`, as many as there are; how many it read (fewer
+    // only at the end), none when they cannot be read (the read is then given up).
+    virtual std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+  };
+  // As decode() of the bytes `source` holds.
+  static std::shared_ptr<Image> decode(Source& source,
                                        double scale = 1,
                                        std::optional<Size> fitting = std::nullopt);
   // The size in pixels decode() gives a width x height picture for `fitting`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -243,6 +244,7 @@ void MediaPicker::done() {
   reader_->async([weak, chosen = std::move(chosen), queue,
                   square](const std::atomic<bool>& stop) {
     std::vector<MediaPickerItem> items;
+    std::vector<std::filesystem::path> refused;
     for (const auto& path : chosen) {
       if (stop)
         return;
@@ -252,22 +254,47 @@ void MediaPicker::done() {
         item.videoURL = std::filesystem::absolute(path).string();
       } else {
         item.image = readPhoto(path, square, stop);
-        if (!item.image)
+        if (!item.image) {
+          refused.push_back(path);
           continue;
+        }
       }
       items.push_back(std::move(item));
     }
     if (stop)
       return;
-    queue->async([weak, items = std::move(items)]() mutable {
+    queue->async([weak, items = std::move(items), refused = std::move(refused)]() mutable {
       auto self = weak.lock();
       if (!self)
         return;
       self->finished_ = false;
+      if (!refused.empty()) {
+        self->photosRefused(refused);
+        return;
+      }
       if (self->finish_)
         self->finish_(std::move(items), false);
     });
   });
+}
+
+void MediaPicker::photosRefused(const std::vector<std::filesystem::path>& refused) {
+  // They leave the selection and the picker stays, so the person can pick others or go on
+  // without them.
+  std::erase_if(selection_, [&](std::size_t index) {
+    return std::find(refused.begin(), refused.end(), files_[index]) != refused.end();
+  });
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->reload();
+  std::string names;
+  for (const auto& path : refused)
+    names += (names.empty() ? "" : ", ") + displayName(path);
+  std::ostringstream megapixels;
+  megapixels << static_cast<double>(Image::maxPixels()) / 1e6;
+  showWarning(
+      (refused.size() == 1 ? "This photo can't be used: " : "These photos can't be used: ") +
+      names + ". Photos must be whole JPEG or PNG pictures of at most " + megapixels.str() +
+      " megapixels.");
 }
 
 bool MediaPicker::isVideoFile(const std::filesystem::path& path) {

@@ -7,10 +7,11 @@
 // refused (its length is read off the main thread, so a tap on a video selects it once that is
 // known; one whose length cannot be read is taken). Done decodes the chosen pictures (or takes
 // the video's file address) off the main thread, one at a time and no wider than a post needs,
-// and hands them to the finishing handler on the main queue; Cancel hands over nothing with the
-// cancelled flag. All file work is on the picker's own readers, which the main thread never
-// waits for: closing the picker stops them and drops what they still find. The owner may push
-// its own screens onto the picker's stack.
+// and hands them to the finishing handler on the main queue; should any picture not be read (not
+// a whole PNG or JPEG, over the image budget), the picker says which instead, takes them out of
+// the selection and stays. Cancel hands over nothing with the cancelled flag. All file work is on
+// the picker's own readers, which the main thread never waits for: closing the picker stops them
+// and drops what they still find. The owner may push its own screens onto the picker's stack.
 
 #include <filesystem>
 #include <functional>
@@ -111,6 +112,8 @@ class MediaPicker : public NavigationController {
   void select(std::size_t index);
   void videoChecked(std::size_t index, const std::filesystem::path& path,
                     std::optional<double> seconds);
+  // Says that the photos at `refused` cannot be read and takes them out of the selection.
+  void photosRefused(const std::vector<std::filesystem::path>& refused);
 
   MediaPickerConfiguration configuration_;
   std::vector<std::filesystem::path> files_;

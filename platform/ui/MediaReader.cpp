@@ -10,12 +10,14 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -59,6 +61,53 @@ int openRegularFile(const std::filesystem::path& path, std::uint64_t& size) {
   size = static_cast<std::uint64_t>(status.st_size);
   return fd;
 }
+
+// Reads the bytes of the file `fd` from `offset` into `into`, as many as it has up to its end, a
+// piece at a time; how many it read. None when reading fails, `stop` is set, or the file goes on
+// past `limit` bytes: the limit is kept here, as the bytes come, since a file's reported size
+// may be wrong (files under /proc report none) or change while it is read.
+std::optional<std::size_t> boundedRead(int fd,
+                                       std::uint64_t offset,
+                                       std::span<std::uint8_t> into,
+                                       std::uint64_t limit,
+                                       const std::atomic<bool>& stop) {
+  std::size_t filled = 0;
+  while (filled < into.size()) {
+    if (stop)
+      return std::nullopt;
+    const std::uint64_t at = offset + filled;
+    // One byte past the limit is asked for, to find whether the file has it.
+    const std::uint64_t allowed = at > limit ? 1 : limit - at + 1;
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>({into.size() - filled, kReadChunk, allowed}));
+    const auto got = ::pread(fd, into.data() + filled, wanted, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return std::nullopt;
+    if (got == 0)
+      break;
+    filled += static_cast<std::size_t>(got);
+    if (offset + filled > limit)
+      return std::nullopt;
+  }
+  return filled;
+}
+
+// A picture file, read as the decoder asks for its pieces.
+class PictureFile : public Image::Source {
+ public:
+  PictureFile(int fd, std::uint64_t limit, const std::atomic<bool>& stop)
+      : fd_(fd), limit_(limit), stop_(stop) {}
+  std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    return boundedRead(fd_, offset, into, limit_, stop_);
+  }
+
+ private:
+  int fd_;
+  std::uint64_t limit_;
+  const std::atomic<bool>& stop_;
+};
 
 // What FFmpeg reads a video through: the descriptor, the stop flag and the time limit.
 struct VideoSource {
@@ -176,36 +225,41 @@ std::optional<std::vector<std::uint8_t>> MediaReader::readFile(const std::filesy
   const Descriptor file(openRegularFile(path, size));
   if (file.fd < 0 || size > limit || stop)
     return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  // The file may grow while it is read: never past the limit.
+  // Room for what the file says it holds, taken once; what it turns out to hold past that is
+  // found a piece at a time.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> beyond;
+  std::size_t filled = 0;
   for (;;) {
-    if (stop)
+    const bool within = filled < bytes.size();
+    if (!within && beyond.empty())
+      beyond.resize(kReadChunk);
+    const std::span<std::uint8_t> into =
+        within ? std::span<std::uint8_t>(bytes).subspan(filled) : std::span<std::uint8_t>(beyond);
+    const auto got = boundedRead(file.fd, filled, into, limit, stop);
+    if (!got)
       return std::nullopt;
-    const std::size_t at = bytes.size();
-    bytes.resize(at + kReadChunk);
-    const auto got = ::read(file.fd, bytes.data() + at, kReadChunk);
-    if (got < 0 && errno == EINTR) {
-      bytes.resize(at);
-      continue;
-    }
-    if (got < 0)
-      return std::nullopt;
-    bytes.resize(at + static_cast<std::size_t>(got));
-    if (bytes.size() > limit)
-      return std::nullopt;
-    if (got == 0)
+    if (*got == 0) {
+      bytes.resize(filled);
       return bytes;
+    }
+    if (!within)
+      bytes.insert(bytes.end(), beyond.begin(), beyond.begin() + static_cast<std::ptrdiff_t>(*got));
+    filled += *got;
   }
 }
 
 std::shared_ptr<Image> MediaReader::readPicture(const std::filesystem::path& path,
                                                 std::optional<Size> fitting,
                                                 const std::atomic<bool>& stop) {
-  const auto bytes = readFile(path, pictureByteLimit(), stop);
-  if (!bytes || stop)
+  const std::uint64_t limit = pictureByteLimit();
+  std::uint64_t size = 0;
+  const Descriptor file(openRegularFile(path, size));
+  if (file.fd < 0 || size > limit || stop)
     return nullptr;
-  return Image::decode(*bytes, 1, fitting);
+  PictureFile source(file.fd, limit, stop);
+  auto image = Image::decode(source, 1, fitting);
+  return stop ? nullptr : image;
 }
 
 std::optional<double> MediaReader::videoDuration(const std::filesystem::path& path,

@@ -42,12 +42,14 @@ class MediaReader {
   // than its pixels could take stored uncompressed, with room for its metadata.
   static std::uint64_t pictureByteLimit();
   // The bytes of the regular file at `path`; none when it is not one, cannot be read, is larger
-  // than `limit` or `stop` is set while it is read.
+  // than `limit` (found as it is read, whatever size it reports) or `stop` is set while it is
+  // read. Takes the memory of what the file holds, once.
   static std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path,
                                                            std::uint64_t limit,
                                                            const std::atomic<bool>& stop);
-  // The picture at `path` decoded no larger than `fitting` needs (Image::decode), read at most
-  // pictureByteLimit() bytes; none when it cannot be read or decoded.
+  // The picture at `path` decoded no larger than `fitting` needs (Image::decode), read a piece at
+  // a time as it is decoded, never held whole, and at most pictureByteLimit() bytes; none when it
+  // cannot be read or decoded or `stop` is set.
   static std::shared_ptr<Image> readPicture(const std::filesystem::path& path,
                                             std::optional<Size> fitting,
                                             const std::atomic<bool>& stop);

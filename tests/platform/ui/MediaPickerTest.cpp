@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,9 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
@@ -101,8 +104,15 @@ std::uint64_t memoryRiseSinceLastCall() {
   return wasReset ? rise : 0;
 }
 
+// How a JPEG is laid out: in scans of rising detail, and with colour at full resolution (4:4:4)
+// rather than a quarter of it.
+struct JpegLayout {
+  bool progressive = false;
+  bool fullColour = false;
+};
+
 // Writes a width x height JPEG of a smooth gradient, a row at a time.
-void writeJpeg(const std::filesystem::path& path, int width, int height) {
+void writeJpeg(const std::filesystem::path& path, int width, int height, JpegLayout layout = {}) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(file);
   jpeg_compress_struct info{};
@@ -116,6 +126,12 @@ void writeJpeg(const std::filesystem::path& path, int width, int height) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 40, TRUE);
+  if (layout.fullColour) {
+    for (int c = 0; c < info.num_components; ++c)
+      info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  }
+  if (layout.progressive)
+    jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
@@ -199,14 +215,20 @@ class MediaPickerTest : public support::ScreenTestEnvironment<> {
     });
     return present(picker);
   }
-  // Taps Done and waits for what the picker hands over.
-  void tapDone() {
+  // Taps Done and waits for what the picker hands over or for what it says instead; whether it
+  // handed something over.
+  [[nodiscard]] bool tapDone() {
     finished.reset();
     screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
     waitFor([&] {
       settle();
-      return finished.has_value();
+      return finished.has_value() || shownAlert();
     });
+    return finished.has_value();
+  }
+  // The alert in front, if one is.
+  std::shared_ptr<kit::AlertController> shownAlert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
   }
   // Closes the picker and waits until its readers have ended.
   void closePicker(std::shared_ptr<kit::MediaPicker>& picker) {
@@ -430,7 +452,18 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   }
   for (int i = 0; i < 5; ++i)
     tapFile(i);
-  tapDone();
+  // Done says which could not be read, takes them out of the selection, and hands over nothing
+  // until the person goes on without them.
+  ASSERT_FALSE(tapDone());
+  EXPECT_EQ(shownAlert()->message(),
+            "These photos can't be used: a-swapped.jpg, cut.jpg, empty.png, huge.jpg. Photos must "
+            "be whole JPEG or PNG pictures of at most 50 megapixels.");
+  driver().tapAlertAction("OK");
+  settle();
+  EXPECT_EQ(picker->selection(), std::vector<std::size_t>{4});
+  EXPECT_EQ(cellOf("look.png")->badge()->text(), "1");
+  EXPECT_EQ(cellOf("cut.jpg")->badge()->text(), "");
+  ASSERT_TRUE(tapDone());
   ASSERT_EQ(finished->first.size(), 1u) << "only the photo that could be read";
   EXPECT_EQ(finished->first[0].image->size().width, 30);
   EXPECT_LT(memoryRiseSinceLastCall(), std::uint64_t{400} << 20) << "nothing was read whole";
@@ -480,7 +513,7 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
         settle();
         return picker->selection() == std::vector<std::size_t>{index};
       });
-      tapDone();
+      ASSERT_TRUE(tapDone());
       ASSERT_EQ(finished->first.size(), 1u);
       EXPECT_EQ(finished->first[0].videoURL, (folder / c.name).string());
     } else {
@@ -512,7 +545,7 @@ TEST_F(MediaPickerTest, BigPhotosAreHandedOverDecodedSmall) {
   for (int i = 0; i < 5; ++i)
     tapFile(i);
   memoryRiseSinceLastCall();
-  tapDone();
+  ASSERT_TRUE(tapDone());
   const auto peak = memoryRiseSinceLastCall();
   ASSERT_EQ(finished->first.size(), 5u);
   for (const auto& item : finished->first) {
@@ -522,6 +555,22 @@ TEST_F(MediaPickerTest, BigPhotosAreHandedOverDecodedSmall) {
     EXPECT_NEAR(item.image->pixel(item.image->pixelWidth() - 1, 0).red, 1, 0.05);
   }
   EXPECT_LT(peak, std::uint64_t{400} << 20) << "a full 7000 x 7000 picture alone takes 196 MB";
+  closePicker(picker);
+}
+
+// A 49-megapixel photo in scans of rising detail with its colour at full resolution, whose
+// decoding holds every coefficient of the picture at once, is within the image budget: it is
+// handed over, decoded small.
+TEST_F(MediaPickerTest, AProgressiveFullColourPhotoWithinTheBudgetIsTaken) {
+  std::filesystem::remove(folder / "look.png");
+  writeJpeg(folder / "detail.jpg", 7000, 7000, {.progressive = true, .fullColour = true});
+  auto picker = showPicker();
+  tapFirstFile();
+  ASSERT_TRUE(tapDone()) << (shownAlert() ? *shownAlert()->message() : "");
+  ASSERT_EQ(finished->first.size(), 1u);
+  const auto& image = finished->first[0].image;
+  EXPECT_EQ(image->pixelWidth(), kit::MediaPicker::kLargestPhotoWidth);
+  EXPECT_NEAR(image->pixel(image->pixelWidth() - 1, 0).red, 1, 0.05);
   closePicker(picker);
 }
 
@@ -541,6 +590,92 @@ TEST_F(MediaPickerTest, NamesShowWholeWithInvalidBytesReplaced) {
     ASSERT_TRUE(cellOf(file));
     EXPECT_EQ(cellOf(file)->caption()->text(), shown);
     EXPECT_TRUE(screen().exists(By::text(shown)));
+  }
+}
+
+class MediaReaderFileTest : public support::TestEnvironment {};
+
+// The limit holds as the bytes come, whatever size the file reports: a file under /proc reports
+// none and yields its lines, and is refused as soon as they pass the limit.
+TEST_F(MediaReaderFileTest, AFileIsRefusedAtTheLimitWhateverSizeItReports) {
+  const std::filesystem::path status = "/proc/self/status";
+  ASSERT_EQ(std::filesystem::file_size(status), 0u);
+  const std::atomic<bool> stop{false};
+  EXPECT_FALSE(kit::MediaReader::readFile(status, 64, stop));
+  const auto whole = kit::MediaReader::readFile(status, 1 << 20, stop);
+  ASSERT_TRUE(whole);
+  EXPECT_GT(whole->size(), 64u);
+  EXPECT_EQ(std::string(whole->begin(), whole->begin() + 5), "Name:");
+
+  // A plain file is taken up to its last byte, exactly.
+  const auto file = tempDir() / "ten";
+  std::ofstream(file) << "0123456789";
+  EXPECT_EQ(kit::MediaReader::readFile(file, 10, stop)->size(), 10u);
+  EXPECT_FALSE(kit::MediaReader::readFile(file, 9, stop));
+}
+
+// Writes a `side` x `side` PNG of translucent grey, stored without compression, with chunks of
+// its maker's own after its header until the file is `bytes` long: a picture file as large as
+// its pixels allow, whose decoded pixels stay RGBA as they are.
+void writeStoredPng(const std::filesystem::path& path, int side, std::uint64_t bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(file);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_compression_level(png, 0);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::uint64_t pixels = std::uint64_t{1} * side * side * 4 + side;
+  // Each chunk adds 12 bytes of its own to what it holds; the pixels' stored blocks add a little.
+  std::uint64_t padding = bytes - pixels - (std::uint64_t{1} << 16);
+  const std::vector<png_byte> filler(std::size_t{4} << 20, 'x');
+  static const png_byte kType[] = {'p', 'r', 'V', 't', '\0'};
+  while (padding > 12) {
+    const std::size_t size = std::min<std::uint64_t>(filler.size(), padding - 12);
+    png_write_chunk(png, kType, filler.data(), size);
+    padding -= size + 12;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(side) * 4, 128);
+  for (int y = 0; y < side; ++y)
+    png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+// A picture file just under the most a picture is read to costs no more than its decoded
+// pixels and a little: its bytes are read once, a piece at a time as they are decoded, and never
+// held whole.
+TEST_F(MediaReaderFileTest, APictureIsReadOnceAndNeverHeldWhole) {
+  constexpr int kSide = 2000;
+  kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, std::to_string(kSide * kSide));
+  const auto path = tempDir() / "stored.png";
+  const std::uint64_t limit = kit::MediaReader::pictureByteLimit();
+  writeStoredPng(path, kSide, limit - (std::uint64_t{1} << 20));
+  const auto size = std::filesystem::file_size(path);
+  ASSERT_LE(size, limit);
+  ASSERT_GT(size, limit - (std::uint64_t{2} << 20));
+  constexpr std::uint64_t kMargin = std::uint64_t{8} << 20;
+  struct Case {
+    const char* name;
+    std::optional<kit::Size> fitting;
+    int width;
+  };
+  for (const auto& c : {Case{"whole", std::nullopt, kSide}, Case{"small", {{500, 500}}, 500}}) {
+    SCOPED_TRACE(c.name);
+    const std::atomic<bool> stop{false};
+    memoryRiseSinceLastCall();
+    auto image = kit::MediaReader::readPicture(path, c.fitting, stop);
+    const auto peak = memoryRiseSinceLastCall();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), c.width);
+    EXPECT_EQ(image->premultiplied(), nullptr) << "held as decoded";
+    const std::uint64_t decoded = std::uint64_t{4} * c.width * c.width;
+    EXPECT_LT(peak, decoded + kMargin) << "a file of " << size << " bytes";
   }
 }
 
