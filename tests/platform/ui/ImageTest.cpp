@@ -333,6 +333,44 @@ TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
   }
 }
 
+// Metadata the decoder has no use for is skipped, however it lies across the pieces the picture
+// is read in: two blocks of nearly 64 KB, each of the codec's largest, the second across the end
+// of the first piece, and the picture's tables right after it.
+TEST_F(ImageTest, MetadataIsSkippedAcrossThePiecesAPictureIsReadIn) {
+  const auto image = gradient(64, 48);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 64;
+  info.image_height = 48;
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  const std::vector<JOCTET> metadata(65000, 'm');
+  for (int i = 0; i < 2; ++i)
+    jpeg_write_marker(&info, JPEG_APP0 + 2, metadata.data(), metadata.size());
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<std::uint8_t*>(image->rgba().data()) +
+                   static_cast<std::size_t>(info.next_scanline) * 64 * 4;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  const Bytes jpeg(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  ASSERT_GT(jpeg.size(), 2u * 65000);
+
+  const auto decoded = kit::Image::decode(jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 64);
+  EXPECT_NEAR(decoded->pixel(40, 30).red, image->pixel(40, 30).red, 0.1);
+}
+
 TEST_F(ImageTest, PicturesUpToThePixelBudgetDecode) {
   EXPECT_EQ(kit::Image::maxPixels(), kit::Image::kDefaultMaxPixels);
   const Bytes png = *gradient(16, 16)->pngData();
