@@ -325,11 +325,18 @@ TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
     EXPECT_EQ(decoded->pixelWidth(), c.width) << c.name;
     EXPECT_EQ(decoded->pixelHeight(), c.height) << c.name;
   }
-  // Cut short, each is damaged.
+  // Cut short, each is damaged; so is a JPEG cut short and closed with its end marker, whose
+  // missing rows the codec would make up in grey.
   for (const auto& c : cases) {
     const Bytes cut(c.bytes.begin(),
                     c.bytes.begin() + static_cast<std::ptrdiff_t>(c.bytes.size() * 3 / 4));
     EXPECT_EQ(kit::Image::decode(cut), nullptr) << c.name;
+  }
+  for (const Bytes& jpeg :
+       {*gradient(301, 199)->jpegData(0.9), progressiveJpeg(*gradient(301, 199))}) {
+    Bytes closed(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4));
+    closed.insert(closed.end(), {0xFF, 0xD9});
+    EXPECT_EQ(kit::Image::decode(closed), nullptr);
   }
 }
 
