@@ -279,7 +279,10 @@ Bytes whitePng(std::uint32_t width,
   return out;
 }
 
-Bytes progressiveJpeg(const kit::Image& image) {
+// `image` as a JPEG, in scans of rising detail when `progressive`, with `metadataBlocks` blocks
+// of metadata the decoder has no use for (nearly 64 KB each, the most one can hold) before its
+// pixels.
+Bytes encodeJpeg(const kit::Image& image, bool progressive, int metadataBlocks = 0) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -292,8 +295,12 @@ Bytes progressiveJpeg(const kit::Image& image) {
   info.input_components = 4;
   info.in_color_space = JCS_EXT_RGBA;
   jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
+  if (progressive)
+    jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
+  const std::vector<JOCTET> metadata(65000, 'm');
+  for (int i = 0; i < metadataBlocks; ++i)
+    jpeg_write_marker(&info, JPEG_APP0 + 2, metadata.data(), metadata.size());
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<std::uint8_t*>(image.rgba().data()) +
                    static_cast<std::size_t>(info.next_scanline) * image.pixelWidth() * 4;
@@ -304,6 +311,10 @@ Bytes progressiveJpeg(const kit::Image& image) {
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+Bytes progressiveJpeg(const kit::Image& image) {
+  return encodeJpeg(image, true);
 }
 
 TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
@@ -345,31 +356,7 @@ TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
 // of the first piece, and the picture's tables right after it.
 TEST_F(ImageTest, MetadataIsSkippedAcrossThePiecesAPictureIsReadIn) {
   const auto image = gradient(64, 48);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 64;
-  info.image_height = 48;
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  const std::vector<JOCTET> metadata(65000, 'm');
-  for (int i = 0; i < 2; ++i)
-    jpeg_write_marker(&info, JPEG_APP0 + 2, metadata.data(), metadata.size());
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(image->rgba().data()) +
-                   static_cast<std::size_t>(info.next_scanline) * 64 * 4;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  const Bytes jpeg(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  const Bytes jpeg = encodeJpeg(*image, false, 2);
   ASSERT_GT(jpeg.size(), 2u * 65000);
 
   const auto decoded = kit::Image::decode(jpeg);
