@@ -394,8 +394,8 @@ struct JpegInput {
 
 // The most the JPEG codec may take for a picture within the pixel budget: a progressive (or
 // multi-scan) picture keeps every coefficient until its last scan, two bytes for each of the 64
-// of a block, for each of three colour components at full resolution (blocks rounded up to whole
-// units of the largest sampling, within a sixteenth), and its row buffers besides.
+// of a block, for each of three colour components at full resolution, plus less than a sixteenth
+// for blocks rounded up to whole sampling units at the edges, and its row buffers besides.
 long jpegMemoryLimit() {
   constexpr std::uint64_t kCoefficientBytesPerPixel = 3 * sizeof(JCOEF);
   constexpr std::uint64_t kWorkingBytes = std::uint64_t{32} << 20;

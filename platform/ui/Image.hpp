@@ -55,7 +55,7 @@ class Image {
   // declare more than maxPixels() pixels. Memory for the pixels is taken only once the header is
   // read and the data can hold them (a PNG's chunks must lie within the data and its compressed
   // data be large enough for its size; a JPEG's rows are stored as they are decoded and the
-  // codec's own buffers stay within what a picture of the budget needs), so a small file that
+  // codec's own buffers stay within what a picture within the budget needs), so a small file that
   // declares a huge picture costs nothing (but a progressive JPEG's coefficients, which the codec
   // takes at the start). Safe on any thread.
   //
