@@ -651,6 +651,8 @@ void writeStoredPng(const std::filesystem::path& path, int side, std::uint64_t b
 // pixels and a little: its bytes are read once, a piece at a time as they are decoded, and never
 // held whole.
 TEST_F(MediaReaderFileTest, APictureIsReadOnceAndNeverHeldWhole) {
+  // Nothing else reads meanwhile.
+  ASSERT_TRUE(support::eventually([] { return kit::MediaReader::runningWorkers() == 0; }));
   constexpr int kSide = 2000;
   kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, std::to_string(kSide * kSide));
   const auto path = tempDir() / "stored.png";
