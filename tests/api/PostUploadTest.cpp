@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,6 +61,13 @@ std::shared_ptr<Post> newPost() {
   post->longitude = 5.32;
   post->latitude = 60.39;
   return post;
+}
+
+// The most memory the process has held so far.
+long peakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 bool isJpeg(const std::string& bytes) {
@@ -287,22 +297,55 @@ TEST_F(PostUploadTest, VideoGoesUpAsVideoMp4WhateverTheFileIsCalled) {
 TEST_F(PostUploadTest, VideoWithoutAReadableFileCompletesWithoutSending) {
   signIn();
   auto missing = newPost();
-  auto unreadable = newPost();
-  unreadable->videoURL = (tempDir() / "gone.mp4").string();
+  Calls calls;
+  PostService::createVideoPost(missing, calls.callback());
+  ASSERT_EQ(calls.count(), 1u);
+  EXPECT_EQ(calls.only(), Calls::Values(std::nullopt, "Missing video", false, nullptr));
+
+  // None of these is opened on the main thread, nor waited for.
+  const auto fifo = tempDir() / "fifo.mp4";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& path : {tempDir() / "gone.mp4", fifo, tempDir()}) {
+    auto unreadable = newPost();
+    unreadable->videoURL = path.string();
+    PostService::createVideoPost(unreadable, calls.callback());
+  }
+  waitFor([&] { return calls.count() == 4; });
+
+  for (std::size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto& [error, message, success, post] = calls.calls()[i];
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, tavlin::ApiError::kFileDomain);
+    EXPECT_EQ(message, PostService::kVideoUnreadableText);
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(post);
+  }
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(PostUploadTest, VideoLargerThanTheLimitIsRefusedWithoutBeingRead) {
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "long.mp4").string();
+  std::ofstream(*video->videoURL).close();
+  // Sparse: it takes no room on the disk, and would take all of its length in memory.
+  std::filesystem::resize_file(*video->videoURL, PostService::kMaxVideoBytes + 1);
+  const long peakBefore = peakMemoryKiB();
   Calls calls;
 
-  PostService::createVideoPost(missing, calls.callback());
-  PostService::createVideoPost(unreadable, calls.callback());
+  PostService::createVideoPost(video, calls.callback());
+  waitFor([&] { return calls.count() == 1; });
 
-  ASSERT_EQ(calls.count(), 2u);
-  EXPECT_EQ(std::get<1>(calls.calls()[0]), "Missing video");
-  EXPECT_EQ(std::get<1>(calls.calls()[1]), "Unable to upload video.");
-  for (const auto& call : calls.calls()) {
-    EXPECT_FALSE(std::get<2>(call));
-    EXPECT_FALSE(std::get<3>(call));
-  }
-  queue().runUntilIdle();
+  const auto& [error, message, success, post] = calls.only();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, tavlin::ApiError::kFileDomain);
+  EXPECT_EQ(message, PostService::kVideoTooLargeText);
+  EXPECT_FALSE(success);
+  EXPECT_FALSE(post);
+  EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
   EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024) << "the file was read";
 }
 
 TEST_F(PostUploadTest, WithoutAUserOrWithAPhotoThatCannotBeEncodedNothingIsSentAndItFailsAtOnce) {
@@ -380,29 +423,35 @@ TEST_F(PostUploadTest, StalledUploadEndsInAFailureAtTheClientsStallLimit) {
     EXPECT_EQ(call, Calls::Values(std::nullopt, "", false, nullptr));
 }
 
-TEST_F(PostUploadTest, VideoFormThatCannotBeWrittenOutCompletesWithTheError) {
-  // A form past the in-memory threshold goes through a temporary file, here in a folder that
-  // does not exist.
+TEST_F(PostUploadTest, VideoPastTheInMemoryThresholdIsSentAsItIsReadNotWrittenOut) {
+  // Forms past the in-memory threshold go through a temporary file, here in a folder that does
+  // not exist; a video is never copied there.
   kit::HttpClient::Config limits;
   limits.temporaryDirectory = tempDir() / "missing";
   tavlin::ApiRequest::setHttpClient(std::make_shared<kit::HttpClient>(limits));
+  server().reply("/apis/createUserPost",
+                 json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p51")}});
   signIn();
   auto video = newPost();
   video->videoURL = (tempDir() / "long.mp4").string();
-  std::ofstream(*video->videoURL, std::ios::binary) << std::string(10'000'001, 'v');
+  std::string bytes(tavlin::ApiRequest::kMemoryThreshold + 1, 'v');
+  for (std::size_t i = 0; i < bytes.size(); i += 4093)
+    bytes[i] = static_cast<char>(i / 4093);
+  std::ofstream(*video->videoURL, std::ios::binary) << bytes;
   Calls calls;
 
   PostService::createVideoPost(video, calls.callback());
   waitFor([&] { return calls.count() == 1; });
 
   const auto& [error, message, success, post] = calls.only();
-  ASSERT_TRUE(error);
-  EXPECT_FALSE(error->localizedDescription.empty());
-  EXPECT_EQ(message, "Fail to upload video");
-  EXPECT_FALSE(success);
-  EXPECT_FALSE(post);
-  EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
-  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(success);
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->id, "p51");
+  const auto sent = onlyRequest();
+  ASSERT_FALSE(sent.parts.empty());
+  EXPECT_EQ(sent.parts[0].name, "video");
+  EXPECT_TRUE(sent.parts[0].bytes == bytes) << "the video arrived changed";
 }
 
 }  // namespace
