@@ -1,5 +1,4 @@
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "src/model/PostImageTag.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
+#include "tests/support/GuardedFifo.hpp"
 
 namespace {
 
@@ -304,7 +304,7 @@ TEST_F(PostUploadTest, VideoWithoutAReadableFileCompletesWithoutSending) {
 
   // None of these is opened on the main thread, nor waited for.
   const auto fifo = tempDir() / "fifo.mp4";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  support::GuardedFifo guarded(fifo);
   for (const auto& path : {tempDir() / "gone.mp4", fifo, tempDir()}) {
     auto unreadable = newPost();
     unreadable->videoURL = path.string();
@@ -322,6 +322,7 @@ TEST_F(PostUploadTest, VideoWithoutAReadableFileCompletesWithoutSending) {
     EXPECT_FALSE(post);
   }
   EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_FALSE(guarded.hadToRelease()) << "the video was opened waiting for a writer";
 }
 
 TEST_F(PostUploadTest, VideoLargerThanTheLimitIsRefusedWithoutBeingRead) {

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,7 @@
 
 #include "platform/net/FormStream.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -270,7 +268,7 @@ TEST_F(UploadTest, AFilePartIsSentAsItIsReadAndArrivesWhole) {
 TEST_F(UploadTest,
        AFileThatIsNotARegularFileWithinItsLimitIsRefusedWithoutWaitingAndNothingIsSent) {
   const auto fifo = tempDir() / "fifo.mp4";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  support::GuardedFifo guarded(fifo);
   const auto large = tempDir() / "large.mp4";
   std::ofstream(large).close();
   std::filesystem::resize_file(large, 3'000'000'000);  // sparse: nothing of it is on the disk
@@ -305,6 +303,7 @@ TEST_F(UploadTest,
         << outcome.encodingError->description;
   }
   EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_FALSE(guarded.hadToRelease()) << "the FIFO was opened waiting for a writer";
 }
 
 TEST_F(UploadTest, AFileThatGivesMoreThanItsReportedLengthIsRefused) {
