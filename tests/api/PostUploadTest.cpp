@@ -338,6 +338,7 @@ TEST_F(PostUploadTest, VideoLargerThanTheLimitIsRefusedWithoutBeingRead) {
   PostService::createVideoPost(video, calls.callback());
   waitFor([&] { return calls.count() == 1; });
 
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024) << "the file was read";
   const auto& [error, message, success, post] = calls.only();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain, tavlin::ApiError::kFileDomain);
@@ -346,7 +347,6 @@ TEST_F(PostUploadTest, VideoLargerThanTheLimitIsRefusedWithoutBeingRead) {
   EXPECT_FALSE(post);
   EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
   EXPECT_EQ(server().requestCount(), 0u);
-  EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024) << "the file was read";
 }
 
 TEST_F(PostUploadTest, WithoutAUserOrWithAPhotoThatCannotBeEncodedNothingIsSentAndItFailsAtOnce) {
