@@ -8,11 +8,13 @@
 #include "platform/ui/Image.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/PostService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/JsonNumber.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
 #include "tests/support/GuardedFifo.hpp"
+#include "tests/support/HeldReply.hpp"
 
 namespace {
 
@@ -453,6 +455,30 @@ TEST_F(PostUploadTest, VideoPastTheInMemoryThresholdIsSentAsItIsReadNotWrittenOu
   ASSERT_FALSE(sent.parts.empty());
   EXPECT_EQ(sent.parts[0].name, "video");
   EXPECT_TRUE(sent.parts[0].bytes == bytes) << "the video arrived changed";
+}
+
+TEST_F(PostUploadTest, AnUploadOfASessionThatEndedCompletesNeverItsFileRefusalNorItsReply) {
+  support::HeldReply stored(
+      json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p52")}});
+  server().reply("/apis/createPost", stored.handler());
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "gone.mp4").string();
+  Calls calls;
+
+  PostService::createImagePost(photo(kit::Color::black()), newPost(), calls.callback());
+  waitFor([&] { return server().requestCount() == 1; });
+  // The refusal of the missing video comes from the worker thread, after the session ended.
+  PostService::createVideoPost(video, calls.callback());
+  tavlin::endSession();
+  stored.release();
+  waitForReplies();
+  queue().runUntilIdle();
+
+  EXPECT_EQ(calls.count(), 0u);
+  const char* skipped = "skip database response, reason: session ended.";
+  EXPECT_EQ(logged(skipped, "createImagePost(image:post:completion:)"), 1);
+  EXPECT_EQ(logged(skipped, "createVideoPost(_:completion:)"), 1);
 }
 
 }  // namespace

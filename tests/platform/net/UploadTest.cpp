@@ -69,6 +69,7 @@ class UploadTest : public support::TestEnvironment {
     int encodings = 0;
     std::optional<kit::HttpError> encodingError;
     std::size_t spooledWhenEncoded = 0;
+    std::string trace;
     std::vector<double> progress;
     std::size_t progressBeforeReply = 0;
     int replies = 0;
@@ -91,6 +92,7 @@ class UploadTest : public support::TestEnvironment {
                       return;
                     }
                     const auto& request = *result.value();
+                    outcome.trace = request->debugDescription();
                     request->uploadProgress([&](double fraction) {
                       EXPECT_TRUE(queue().isMainThread());
                       outcome.progress.push_back(fraction);
@@ -261,6 +263,11 @@ TEST_F(UploadTest, AFilePartIsSentAsItIsReadAndArrivesWhole) {
   EXPECT_EQ(sent[0].parts[1].contentType, "video/mp4");
   EXPECT_TRUE(sent[0].parts[1].bytes == text(video)) << "the file arrived changed";
   EXPECT_EQ(sent[0].parts[2].bytes, "Walk");
+  EXPECT_NE(outcome.trace.find(
+                "form: [user_id, 2 bytes] [video file video.mp4 video/mp4, read from its file] "
+                "[title, 4 bytes]"),
+            std::string::npos)
+      << outcome.trace;
   ASSERT_FALSE(outcome.progress.empty());
   EXPECT_EQ(outcome.progress.back(), 1.0);
 }
@@ -396,6 +403,31 @@ TEST_F(FormStreamTest, AFileThatShrinksOrGrowsWhileItIsSentFailsTheStream) {
     ASSERT_TRUE(stream->failure());
     EXPECT_EQ(stream->failure()->kind, Kind::fileUnreadable);
   }
+}
+
+TEST_F(UploadTest, NamesFileNamesAndTypesCannotEndTheirPartHeader) {
+  server().reply("/apis/createUserPost", {{"status", "success"}});
+  kit::HttpClient client(config());
+
+  const Outcome outcome = upload(
+      client,
+      [&](kit::MultipartForm& form) {
+        form.append(Bytes{'x'}, "photo\"s", "a\r\nContent-Type: text/html\r\n\r\n\".jpg",
+                    "image/jpeg\r\nX-Injected: 1");
+        form.append("42", "user_id\r\n");
+      },
+      kAppThreshold, "/apis/createUserPost");
+
+  ASSERT_TRUE(outcome.reply && outcome.reply->isSuccess());
+  const auto sent = server().requests();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].parts.size(), 2u);
+  EXPECT_EQ(sent[0].parts[0].name, "photo%22s");
+  EXPECT_EQ(sent[0].parts[0].fileName, "a%0D%0AContent-Type: text/html%0D%0A%0D%0A%22.jpg");
+  EXPECT_EQ(sent[0].parts[0].contentType, "image/jpegX-Injected: 1");
+  EXPECT_EQ(sent[0].parts[0].bytes, "x");
+  EXPECT_EQ(sent[0].parts[1].name, "user_id%0D%0A");
+  EXPECT_EQ(sent[0].parts[1].bytes, "42");
 }
 
 }  // namespace
