@@ -1,7 +1,9 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "platform/net/HttpClient.hpp"
@@ -179,6 +181,39 @@ TEST_F(PostUploadTest, SeveralPhotosGoUpInOrderWithTheirTagsAndFields) {
                    "created\",\"status\":\"success\"}",
                    kProgressLabel),
             1);
+}
+
+TEST_F(PostUploadTest, TagsThatCannotBeWrittenAsJsonAreLeftOutAndThePhotosStillGoUp) {
+  server().reply("/apis/createUserPost",
+                 json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p32")}});
+  signIn();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  const double infinite = std::numeric_limits<double>::infinity();
+  for (const auto& broken : {tag("Coat", notANumber, 0.5, std::nullopt, std::nullopt),
+                             tag("Coat", 0.5, infinite, std::nullopt, std::nullopt),
+                             tag("Co\xC3", 0.5, 0.5, std::nullopt, std::nullopt)}) {
+    SCOPED_TRACE(broken->title);
+    const std::size_t before = server().requestCount();
+    Calls calls;
+
+    PostService::createMultipleImagesPost(
+        {photoEntry(photo(kit::Color::black()), {tag("Hat", 0.5, 0.5, "9", std::nullopt)}),
+         photoEntry(photo(kit::Color::white()), {broken})},
+        newPost(), calls.callback());
+    waitFor([&] { return calls.count() == 1; });
+
+    ASSERT_EQ(server().requestCount(), before + 1);
+    const auto sent = server().requests().back();
+    EXPECT_EQ(fields(sent).count("tags"), 0u);
+    EXPECT_EQ(fields(sent)["title"], "Three looks for the rain");
+    EXPECT_EQ(std::count_if(sent.parts.begin(), sent.parts.end(),
+                            [](const Part& part) { return part.name == "file[]"; }),
+              2);
+    EXPECT_TRUE(std::get<2>(calls.only()));
+  }
+  EXPECT_EQ(logged("failed to convert tags info",
+                   "createMultipleImagesPost(imagesInfo:post:completion:)"),
+            3);
 }
 
 TEST_F(PostUploadTest, OnePhotoGoesUpAsImageJpgUnderAUuidName) {
