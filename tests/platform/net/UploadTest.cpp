@@ -52,6 +52,13 @@ class UploadTest : public support::TestEnvironment {
 
   std::filesystem::path spool() const { return tempDir() / "spool"; }
 
+  // The parts of the one request the server got.
+  std::vector<support::LoopbackServer::Part> onlyRequestParts() {
+    const auto sent = server().requests();
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? std::vector<support::LoopbackServer::Part>{} : sent[0].parts;
+  }
+
   std::size_t spooledFiles() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(spool()),
                                                   std::filesystem::directory_iterator()));
@@ -255,14 +262,13 @@ TEST_F(UploadTest, AFilePartIsSentAsItIsReadAndArrivesWhole) {
 
   ASSERT_TRUE(outcome.reply && outcome.reply->isSuccess());
   EXPECT_EQ(outcome.spooledWhenEncoded, 0u) << "a file part is not copied to a temporary file";
-  const auto sent = server().requests();
-  ASSERT_EQ(sent.size(), 1u);
-  ASSERT_EQ(sent[0].parts.size(), 3u);
-  EXPECT_EQ(sent[0].parts[0].bytes, "42");
-  EXPECT_EQ(sent[0].parts[1].fileName, "video.mp4");
-  EXPECT_EQ(sent[0].parts[1].contentType, "video/mp4");
-  EXPECT_TRUE(sent[0].parts[1].bytes == text(video)) << "the file arrived changed";
-  EXPECT_EQ(sent[0].parts[2].bytes, "Walk");
+  const auto parts = onlyRequestParts();
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].bytes, "42");
+  EXPECT_EQ(parts[1].fileName, "video.mp4");
+  EXPECT_EQ(parts[1].contentType, "video/mp4");
+  EXPECT_TRUE(parts[1].bytes == text(video)) << "the file arrived changed";
+  EXPECT_EQ(parts[2].bytes, "Walk");
   EXPECT_NE(outcome.trace.find(
                 "form: [user_id, 2 bytes] [video file video.mp4 video/mp4, read from its file] "
                 "[title, 4 bytes]"),
@@ -291,6 +297,9 @@ TEST_F(UploadTest,
       {tempDir(), 1'000'000, Kind::fileUnreadable, "is not a regular file"},
       {"/dev/zero", 1'000'000, Kind::fileUnreadable, "is not a regular file"},
       {tempDir() / "gone.mp4", 1'000'000, Kind::fileUnreadable, "cannot be opened"},
+      // A kernel file reports no length but holds text: what it holds past its length is never
+      // sent.
+      {"/proc/self/status", 1'000'000, Kind::fileUnreadable, "changed while it was being sent"},
       {large, 2'999'999'999, Kind::fileTooLarge, "larger than 2999999999 bytes"},
       {exact, 999, Kind::fileTooLarge, "larger than 999 bytes"},
   };
@@ -311,23 +320,6 @@ TEST_F(UploadTest,
   }
   EXPECT_EQ(server().requestCount(), 0u);
   EXPECT_FALSE(guarded.hadToRelease()) << "the FIFO was opened waiting for a writer";
-}
-
-TEST_F(UploadTest, AFileThatGivesMoreThanItsReportedLengthIsRefused) {
-  server().reply("/apis/createUserPost", {{"status", "success"}});
-  // A kernel file reports no length but holds text: what it holds past its length is never sent.
-  kit::HttpClient client(config());
-
-  const Outcome outcome = upload(
-      client,
-      [&](kit::MultipartForm& form) {
-        form.appendFile("/proc/self/status", 1'000'000, "video", "video.mp4", "video/mp4");
-      },
-      kAppThreshold, "/apis/createUserPost");
-
-  ASSERT_TRUE(outcome.encodingError.has_value()) << "a body other than the file was sent";
-  EXPECT_EQ(outcome.encodingError->kind, Kind::fileUnreadable);
-  EXPECT_EQ(server().requestCount(), 0u);
 }
 
 // The stream on its own, its worker jobs run where they are posted.
@@ -419,15 +411,14 @@ TEST_F(UploadTest, NamesFileNamesAndTypesCannotEndTheirPartHeader) {
       kAppThreshold, "/apis/createUserPost");
 
   ASSERT_TRUE(outcome.reply && outcome.reply->isSuccess());
-  const auto sent = server().requests();
-  ASSERT_EQ(sent.size(), 1u);
-  ASSERT_EQ(sent[0].parts.size(), 2u);
-  EXPECT_EQ(sent[0].parts[0].name, "photo%22s");
-  EXPECT_EQ(sent[0].parts[0].fileName, "a%0D%0AContent-Type: text/html%0D%0A%0D%0A%22.jpg");
-  EXPECT_EQ(sent[0].parts[0].contentType, "image/jpegX-Injected: 1");
-  EXPECT_EQ(sent[0].parts[0].bytes, "x");
-  EXPECT_EQ(sent[0].parts[1].name, "user_id%0D%0A");
-  EXPECT_EQ(sent[0].parts[1].bytes, "42");
+  const auto parts = onlyRequestParts();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].name, "photo%22s");
+  EXPECT_EQ(parts[0].fileName, "a%0D%0AContent-Type: text/html%0D%0A%0D%0A%22.jpg");
+  EXPECT_EQ(parts[0].contentType, "image/jpegX-Injected: 1");
+  EXPECT_EQ(parts[0].bytes, "x");
+  EXPECT_EQ(parts[1].name, "user_id%0D%0A");
+  EXPECT_EQ(parts[1].bytes, "42");
 }
 
 }  // namespace
