@@ -22,6 +22,7 @@
   X(easy_reset)               \
   X(easy_setopt)              \
   X(easy_getinfo)             \
+  X(easy_pause)               \
   X(easy_strerror)            \
   X(slist_append)             \
   X(slist_free_all)           \

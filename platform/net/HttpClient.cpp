@@ -10,6 +10,7 @@
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/EncodedFormFile.hpp"
 #include "platform/net/Exchange.hpp"
+#include "platform/net/FormStream.hpp"
 #include "platform/net/TransferLoop.hpp"
 
 namespace kit {
@@ -143,7 +144,8 @@ void HttpClient::upload(FormBuilder formBuilder,
 
   std::vector<UploadRequest::PartSummary> summary;
   for (const auto& part : form->parts()) {
-    summary.push_back({part.name, part.fileName, part.mimeType, part.bytes.size()});
+    summary.push_back(
+        {part.name, part.fileName, part.mimeType, part.bytes.size(), part.source.has_value()});
   }
   auto exchange = std::make_shared<Exchange>(queue, alive_);
   auto request =
@@ -162,11 +164,19 @@ void HttpClient::upload(FormBuilder formBuilder,
   auto directory = spoolDirectory(config_);
   // Runs on the encoding thread. Whatever it holds that belongs to the caller moves on to the
   // main queue, never to be let go on this thread.
-  loop_->post([form = std::move(form), memoryThreshold, directory = std::move(directory), queue,
-               alive, weakLoop, request = std::move(request), outgoing = std::move(outgoing),
+  loop_->post([form = std::shared_ptr<const MultipartForm>(std::move(form)), memoryThreshold,
+               directory = std::move(directory), queue, alive, weakLoop,
+               request = std::move(request), outgoing = std::move(outgoing),
                completion = std::move(encodingCompletion)]() mutable {
     std::optional<HttpError> failure;
-    if (form->encodedSize() > memoryThreshold) {
+    if (form->readsFiles()) {
+      auto stream = FormStream::open(form);
+      if (stream.isSuccess()) {
+        outgoing->stream = std::move(*stream.value());
+      } else {
+        failure = *stream.error();
+      }
+    } else if (form->encodedSize() > memoryThreshold) {
       auto file = EncodedFormFile::write(*form, directory);
       if (file.isSuccess()) {
         outgoing->file = std::move(*file.value());

@@ -92,9 +92,11 @@ class HttpClient {
                                            DataLimits limits = {});
 
   // Calls `formBuilder` now to fill the form, then encodes it off the main thread: in memory up to
-  // `memoryThreshold` bytes, into a temporary file beyond. `encodingCompletion` runs on the main
-  // queue with the upload request or with the encoding error; the upload is sent once it returns,
-  // so progress and response handlers attached there see everything.
+  // `memoryThreshold` bytes, into a temporary file beyond; a form with parts read from files is
+  // not encoded but sent as it is read (FormStream), its files opened off the main thread.
+  // `encodingCompletion` runs on the main queue with the upload request or with the encoding
+  // error (a file refused included); the upload is sent once it returns, so progress and
+  // response handlers attached there see everything.
   void upload(FormBuilder formBuilder,
               std::uint64_t memoryThreshold,
               std::string url,

@@ -16,6 +16,8 @@ struct HttpError {
     replyTooLarge,   // the reply passed the client's maximum size
     invalidReply,    // the body was empty or not JSON
     encodingFailed,  // a multipart form could not be written out
+    fileUnreadable,  // a file to send is missing, not a regular file, unreadable or changed
+    fileTooLarge,    // a file to send is larger than its form part allows
     other,
   };
 

@@ -1,5 +1,6 @@
 #include "platform/net/MultipartForm.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <system_error>
@@ -7,8 +8,6 @@
 namespace kit {
 
 namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 std::string randomBoundary() {
   std::random_device device;
@@ -58,16 +57,35 @@ void MultipartForm::append(Bytes bytes,
                            std::string name,
                            std::string fileName,
                            std::string mimeType) {
-  parts_.push_back(
-      Part{std::move(name), std::move(fileName), std::move(mimeType), std::move(bytes), true});
+  parts_.push_back(Part{
+      std::move(name), std::move(fileName), std::move(mimeType), std::move(bytes), true, {}, 0});
 }
 
 void MultipartForm::append(Bytes bytes, std::string name) {
-  parts_.push_back(Part{std::move(name), {}, {}, std::move(bytes), false});
+  parts_.push_back(Part{std::move(name), {}, {}, std::move(bytes), false, {}, 0});
 }
 
 void MultipartForm::append(std::string_view text, std::string name) {
   append(Bytes(text.begin(), text.end()), std::move(name));
+}
+
+void MultipartForm::appendFile(std::filesystem::path path,
+                               std::uint64_t maxBytes,
+                               std::string name,
+                               std::string fileName,
+                               std::string mimeType) {
+  parts_.push_back(Part{std::move(name),
+                        std::move(fileName),
+                        std::move(mimeType),
+                        {},
+                        true,
+                        std::move(path),
+                        maxBytes});
+}
+
+bool MultipartForm::readsFiles() const {
+  return std::any_of(parts_.begin(), parts_.end(),
+                     [](const Part& part) { return part.source.has_value(); });
 }
 
 std::string MultipartForm::contentType() const {

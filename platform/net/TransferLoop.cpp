@@ -193,6 +193,19 @@ struct TransferLoop::Active {
 
   static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
     auto* self = static_cast<Active*>(user);
+    if (const auto& form = self->outgoing->stream) {
+      const FormStream::Taken taken = form->take(buffer, size * count);
+      switch (taken.status) {
+        case FormStream::Status::taken:
+          return taken.count;
+        case FormStream::Status::waiting:
+          return CURL_READFUNC_PAUSE;
+        case FormStream::Status::ended:
+          return 0;
+        case FormStream::Status::failed:
+          return CURL_READFUNC_ABORT;
+      }
+    }
     std::FILE* stream = self->outgoing->file->stream();
     const size_t read = std::fread(buffer, size, count, stream);
     if (read == 0 && std::ferror(stream))
@@ -204,6 +217,11 @@ struct TransferLoop::Active {
   // died in the meantime.
   static int onSeek(void* user, curl_off_t offset, int origin) {
     auto* self = static_cast<Active*>(user);
+    // A form read as it is sent can only be "rewound" before anything of it was taken.
+    if (const auto& form = self->outgoing->stream) {
+      return offset == 0 && origin == SEEK_SET && form->atStart() ? CURL_SEEKFUNC_OK
+                                                                  : CURL_SEEKFUNC_CANTSEEK;
+    }
     return fseeko(self->outgoing->file->stream(), static_cast<off_t>(offset), origin) == 0
                ? CURL_SEEKFUNC_OK
                : CURL_SEEKFUNC_FAIL;
@@ -229,8 +247,9 @@ struct TransferLoop::Active {
   // progress, and the same method, address, headers and limits.
   bool keepsSetup(const Limits& limits) const {
     const Outgoing& out = *outgoing;
-    return setup && !out.file && !out.reportsProgress && setup->method == out.method &&
-           setup->hasBody == out.body.has_value() && setup->deadline == out.deadline &&
+    return setup && !out.file && !out.stream && !out.reportsProgress &&
+           setup->method == out.method && setup->hasBody == out.body.has_value() &&
+           setup->deadline == out.deadline &&
            setup->maxReplyBytes ==
                std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX)) &&
            setup->url == out.url && setup->headers == out.headers;
@@ -257,7 +276,7 @@ struct TransferLoop::Active {
     if (!configure(limits))
       return false;
     const Outgoing& out = *outgoing;
-    if (!out.file && !out.reportsProgress && out.method != HttpMethod::get) {
+    if (!out.file && !out.stream && !out.reportsProgress && out.method != HttpMethod::get) {
       setup = Setup{out.method,           out.url,      out.headers,
                     out.body.has_value(), out.deadline, maxReplyBytes};
     }
@@ -312,13 +331,13 @@ struct TransferLoop::Active {
     set(CURLOPT_HEADERDATA, static_cast<void*>(this));
 
     const std::string method(httpMethodName(out.method));
-    if (out.file) {
+    if (out.file || out.stream) {
       set(CURLOPT_POST, 1L);
       set(CURLOPT_READFUNCTION, &Active::onRead);
       set(CURLOPT_READDATA, static_cast<void*>(this));
       set(CURLOPT_SEEKFUNCTION, &Active::onSeek);
       set(CURLOPT_SEEKDATA, static_cast<void*>(this));
-      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.file->size()));
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.streamedSize()));
     } else if (out.body) {
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(out.body->size()));
       set(CURLOPT_POSTFIELDS, out.body->data());
@@ -331,7 +350,7 @@ struct TransferLoop::Active {
     }
     if (out.method != HttpMethod::post && out.method != HttpMethod::get) {
       set(CURLOPT_CUSTOMREQUEST, method.c_str());
-    } else if (out.method == HttpMethod::get && (out.body || out.file)) {
+    } else if (out.method == HttpMethod::get && (out.body || out.file || out.stream)) {
       set(CURLOPT_CUSTOMREQUEST, "GET");
     }
     if (out.reportsProgress) {
@@ -347,14 +366,17 @@ struct TransferLoop::Active {
     if (code == CURLE_OK) {
       if (outgoing->reportsProgress) {
         curl_off_t sent = 0;
-        const curl_off_t total = outgoing->file   ? static_cast<curl_off_t>(outgoing->file->size())
-                                 : outgoing->body ? static_cast<curl_off_t>(outgoing->body->size())
-                                                  : 0;
+        const curl_off_t total = outgoing->body ? static_cast<curl_off_t>(outgoing->body->size())
+                                                : static_cast<curl_off_t>(outgoing->streamedSize());
         if (curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent >= total) {
           report(1.0);
         }
       }
       return std::nullopt;
+    }
+    if (outgoing->stream) {
+      if (auto error = outgoing->stream->failure())
+        return JsonResult::failure(std::move(*error));
     }
     if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       return JsonResult::failure(
@@ -540,6 +562,8 @@ void TransferLoop::start(Outgoing outgoing) {
     return;
   }
   attach();
+  if (outgoing.stream)
+    connect(outgoing.stream);
   auto active = takeIdle();
   active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
   if (!active->easy || !active->prepare(limits_) ||
@@ -556,6 +580,38 @@ void TransferLoop::start(Outgoing outgoing) {
   // libcurl sends it when it next acts: at the start of the loop's next turn, which does not
   // wait, together with every other request started before then.
   startPending_ = true;
+}
+
+void TransferLoop::connect(const std::shared_ptr<FormStream>& stream) {
+  std::weak_ptr<TransferLoop> self = weak_from_this();
+  std::weak_ptr<FormStream> weakStream = stream;
+  std::weak_ptr<MainQueue> queue = queue_;
+  stream->connect(
+      [self](std::function<void()> job) {
+        auto loop = self.lock();
+        return loop && loop->post(std::move(job));
+      },
+      [self, weakStream, queue] {
+        if (auto bound = queue.lock()) {
+          bound->async([self, weakStream] {
+            auto loop = self.lock();
+            auto stream = weakStream.lock();
+            if (loop && stream)
+              loop->resume(stream);
+          });
+        }
+      });
+}
+
+void TransferLoop::resume(const std::shared_ptr<FormStream>& stream) {
+  if (stopped_)
+    return;
+  for (auto& [easy, active] : active_) {
+    if (active->outgoing->stream == stream) {
+      curl().easy_pause(static_cast<CURL*>(easy), CURLPAUSE_CONT);
+      return;
+    }
+  }
 }
 
 bool TransferLoop::post(std::function<void()> job) {
@@ -706,8 +762,10 @@ void TransferLoop::collectFinished() {
     active_.erase(found);
     curl().multi_remove_handle(multi_, easy);
     std::optional<JsonResult> failure = active->failure(code);
-    // The temporary file is gone before anyone hears that the upload ended.
+    // The temporary file is gone, and the files read closed, before anyone hears that the upload
+    // ended.
     active->outgoing->file.reset();
+    active->outgoing->stream.reset();
     auto exchange = std::move(active->outgoing->exchange);
     if (failure) {
       Exchange::fail(std::move(exchange), *failure->error());

@@ -5,7 +5,8 @@
 // keeps as libcurl asks, the main loop polls that one descriptor together with its tasks, and
 // libcurl acts on whichever socket is ready. Requests started during one turn are sent together
 // on the next. Results leave through each transfer's Exchange as main-queue tasks. Encoding
-// upload forms runs on a worker thread of its own.
+// upload forms, and reading the files of forms sent as they are read, runs on a worker thread of
+// its own.
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/net/EncodedFormFile.hpp"
+#include "platform/net/FormStream.hpp"
 #include "platform/net/HttpMethod.hpp"
 
 namespace kit {
@@ -37,19 +39,24 @@ class TransferLoop final : public MainQueue::Source,
     std::uint64_t maxReplyBytes;
   };
 
-  // One request to send. The body is in memory, in an encoded form file, or absent.
+  // One request to send. The body is in memory, in an encoded form file, a form read as it is
+  // sent, or absent.
   struct Outgoing {
     HttpMethod method = HttpMethod::post;
     std::string url;
     HttpHeaders headers;
     std::optional<std::string> body;
     std::unique_ptr<EncodedFormFile> file;
+    std::shared_ptr<FormStream> stream;
     bool reportsProgress = false;
     // The whole transfer must end within this time.
     std::chrono::milliseconds deadline{0};
     // A smaller maximum reply size than the loop's own, for this request alone.
     std::optional<std::uint64_t> maxReplyBytes;
     std::shared_ptr<Exchange> exchange;
+
+    // The length of a body read as it is sent, from a file or a stream.
+    std::uint64_t streamedSize() const { return file ? file->size() : stream ? stream->size() : 0; }
   };
 
   explicit TransferLoop(Limits limits);
@@ -91,6 +98,10 @@ class TransferLoop final : public MainQueue::Source,
   // completes whatever finished.
   void act(int socket, int events);
   void collectFinished();
+  // Lets a transfer paused for its form stream's next piece go on.
+  void resume(const std::shared_ptr<FormStream>& stream);
+  // Where the worker reads `stream`'s pieces and how it wakes the transfer.
+  void connect(const std::shared_ptr<FormStream>& stream);
   std::unique_ptr<Active> takeIdle();
   void recycle(std::unique_ptr<Active> active);
   void runJobs();

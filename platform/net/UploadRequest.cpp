@@ -26,7 +26,8 @@ std::string UploadRequest::debugDescription() const {
       text += " file " + part.fileName;
     if (!part.mimeType.empty())
       text += " " + part.mimeType;
-    text += ", " + std::to_string(part.size) + " bytes]";
+    text += part.readFromFile ? std::string(", read from its file]")
+                              : ", " + std::to_string(part.size) + " bytes]";
   }
   return text;
 }

@@ -20,6 +20,7 @@ class UploadRequest final : public HttpRequest {
     std::string fileName;
     std::string mimeType;
     std::size_t size = 0;
+    bool readFromFile = false;
   };
 
   UploadRequest(std::shared_ptr<Exchange> exchange,

@@ -12,13 +12,18 @@ namespace tavlin {
 struct ApiError {
   // Errors passed on from the HTTP client carry this domain and libcurl's code (or errno).
   static constexpr char kTransportDomain[] = "kit.HttpError";
+  // ... or this one when a file to upload was refused: missing, unreadable, not a regular file,
+  // too large, or changed while it was sent.
+  static constexpr char kFileDomain[] = "kit.HttpError.file";
 
   std::string domain;
   int code = 0;
   std::string localizedDescription;
 
   static ApiError fromTransport(const kit::HttpError& error) {
-    return {kTransportDomain, error.code, error.description};
+    const bool file = error.kind == kit::HttpError::Kind::fileUnreadable ||
+                      error.kind == kit::HttpError::Kind::fileTooLarge;
+    return {file ? kFileDomain : kTransportDomain, error.code, error.description};
   }
 
   bool operator==(const ApiError&) const = default;

@@ -160,12 +160,16 @@ bool ApiRequest::upload(Upload upload,
     std::string fileName;
     std::string mimeType;
     kit::Bytes bytes;
+    std::optional<FileSource> source;
   };
   auto files = std::make_shared<std::vector<EncodedFile>>();
   for (auto& part : upload.files) {
     kit::Bytes bytes;
+    std::optional<FileSource> source;
     if (auto* raw = std::get_if<kit::Bytes>(&part.content)) {
       bytes = std::move(*raw);
+    } else if (auto* file = std::get_if<FileSource>(&part.content)) {
+      source = std::move(*file);
     } else {
       const auto& encoder = std::get<JpegEncoder>(part.content);
       auto jpeg = encoder ? encoder(kJpegQuality) : std::nullopt;
@@ -179,14 +183,19 @@ bool ApiRequest::upload(Upload upload,
       bytes = std::move(*jpeg);
     }
     files->push_back({std::move(part.name), std::move(part.fileName), std::move(part.mimeType),
-                      std::move(bytes)});
+                      std::move(bytes), std::move(source)});
   }
 
   auto fields =
       std::make_shared<std::vector<std::pair<std::string, std::string>>>(std::move(upload.fields));
   auto builder = [files, fields](kit::MultipartForm& form) {
-    for (auto& file : *files)
-      form.append(std::move(file.bytes), file.name, file.fileName, file.mimeType);
+    for (auto& file : *files) {
+      if (file.source)
+        form.appendFile(file.source->path, file.source->maxBytes, file.name, file.fileName,
+                        file.mimeType);
+      else
+        form.append(std::move(file.bytes), file.name, file.fileName, file.mimeType);
+    }
     for (const auto& [key, text] : *fields)
       form.append(std::string_view(text), key);
   };

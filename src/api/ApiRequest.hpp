@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,12 +128,19 @@ class ApiRequest {
   // be encoded (for a kit::Image: [image](double q) { return image->jpegData(q); }).
   using JpegEncoder = std::function<std::optional<kit::Bytes>(double quality)>;
 
+  // A file sent as it is read, never held whole: opened off the main thread, and refused (with a
+  // fileUnreadable or fileTooLarge error) unless it is a regular file of at most `maxBytes` bytes.
+  struct FileSource {
+    std::filesystem::path path{};
+    std::uint64_t maxBytes = 0;
+  };
+
   struct FilePart {
     std::string name{};
     std::string fileName{};
     std::string mimeType{};
-    // Bytes sent as they are (a video file), or an image encoded at kJpegQuality.
-    std::variant<kit::Bytes, JpegEncoder> content{};
+    // Bytes sent as they are, an image encoded at kJpegQuality, or a file (a video).
+    std::variant<kit::Bytes, JpegEncoder, FileSource> content{};
   };
 
   struct Upload {
@@ -151,7 +159,8 @@ class ApiRequest {
   // Encodes every image first; when one cannot be encoded, logs it (level 5), hands an
   // `encodingFailed` error to `onEncodingFailure` at once and returns false having sent nothing.
   // Otherwise starts the upload with the `GlobalToken` header and returns true. An encoding
-  // failure of the form is logged (level 5) and handed to `onEncodingFailure`; once the form is
+  // failure of the form, or a file refused, is logged (level 5) and handed to
+  // `onEncodingFailure`; once the form is
   // encoded, progress is logged at level 8 and `onReply` runs when the reply comes. As with
   // send(), nothing runs once the session the upload was started in has ended.
   // There is no watchdog: an upload ends only when its transfer does (a stalled one fails at the

@@ -47,8 +47,8 @@ class PostService {
                                               bool success,
                                               std::vector<std::shared_ptr<User>> users)>;
   using ReviewCompletion = ClothItemService::ReviewCompletion;
-  // Error (only a video form that cannot be encoded), message, success, the post (none when the
-  // reply carries no readable post).
+  // Error (only a video form that cannot be encoded or a video file refused), message, success,
+  // the post (none when the reply carries no readable post).
   using PostCompletion = std::function<void(std::optional<ApiError> error,
                                             std::optional<std::string> message,
                                             bool success,
@@ -112,7 +112,15 @@ class PostService {
       const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
       const std::shared_ptr<Post>& post,
       PostCompletion completion);
-  // The video file at the post's `videoURL`.
+  // The most bytes a video file may hold to be sent: ten minutes of a phone's full-HD video.
+  static constexpr std::uint64_t kMaxVideoBytes = 1'000'000'000;
+  static constexpr char kVideoTooLargeText[] =
+      "This video is larger than 1 GB, the most a post can carry.";
+  static constexpr char kVideoUnreadableText[] = "Unable to upload video.";
+  // The video file at the post's `videoURL`, read as it is sent, never whole: it is opened off
+  // the main thread and must be a regular file of at most kMaxVideoBytes bytes. A file refused
+  // completes, with nothing sent, with an error of ApiError::kFileDomain and kVideoTooLargeText or
+  // kVideoUnreadableText as the message.
   static void createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion);
   static void createImagePost(const std::shared_ptr<kit::Image>& image,
                               const std::shared_ptr<Post>& post,

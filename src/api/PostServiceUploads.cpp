@@ -3,9 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <utility>
 
 #include "kelbrin/Log.hpp"
@@ -149,17 +147,18 @@ ApiRequest::ReplyHandler imagePostReplyHandler(PostDone done) {
   };
 }
 
-std::optional<kit::Bytes> readFile(std::string location) {
+std::filesystem::path filePath(std::string location) {
   constexpr std::string_view kFileScheme = "file://";
   if (location.starts_with(kFileScheme))
     location.erase(0, kFileScheme.size());
-  std::ifstream file(std::filesystem::path(location), std::ios::binary);
-  if (!file)
-    return std::nullopt;
-  kit::Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
-    return std::nullopt;
-  return bytes;
+  return location;
+}
+
+// Why a video's file was refused; a form read from a file fails before it is sent for no other
+// reason.
+std::string videoFailureText(const kit::HttpError& error) {
+  return error.kind == kit::HttpError::Kind::fileTooLarge ? PostService::kVideoTooLargeText
+                                                          : PostService::kVideoUnreadableText;
 }
 
 }  // namespace
@@ -212,21 +211,17 @@ void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostComplet
   }
   auto fields = postFields(*post);
   addPlaceFields(*post, fields);
-  auto video = readFile(*post->videoURL);
-  if (!video) {
-    done(std::nullopt, "Unable to upload video.", false, nullptr);
-    return;
-  }
-
   std::vector<ApiRequest::FilePart> files;
-  files.push_back({"video", "video.mp4", "video/mp4", std::move(*video)});
+  files.push_back({"video", "video.mp4", "video/mp4",
+                   ApiRequest::FileSource{filePath(*post->videoURL), kMaxVideoBytes}});
   ApiRequest::upload({.url = ApiConfig::serviceURL("/apis/createUserPost"),
                       .label = kLabel,
                       .progressLabel = kCreatePostLog,
                       .files = std::move(files),
                       .fields = std::move(fields)},
                      postReplyHandler(done), [done](const kit::HttpError& error) {
-                       done(ApiError::fromTransport(error), "Fail to upload video", false, nullptr);
+                       done(ApiError::fromTransport(error), videoFailureText(error), false,
+                            nullptr);
                      });
 }
 

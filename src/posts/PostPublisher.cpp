@@ -36,12 +36,15 @@ std::optional<std::string> PostPublisher::videoAddress(const Post& draft) {
 bool PostPublisher::send(Submission submission) {
   auto outgoing = outgoingPost(submission);
   const auto& draft = submission.draft;
-  auto done = [submission](auto, std::optional<std::string> message, bool,
+  auto done = [submission](std::optional<ApiError> error, std::optional<std::string> message, bool,
                            std::shared_ptr<Post> post) {
     if (!post && submission.draft && submission.draft->postType == PostType::video)
       Log::log("failed post a video, message: " + message.value_or("no message"), Log::Level::trace,
                "post-video");
-    didCreate(submission, std::move(post));
+    std::optional<std::string> refusal;
+    if (error && error->domain == ApiError::kFileDomain)
+      refusal = message.value_or(error->localizedDescription);
+    didCreate(submission, std::move(post), std::move(refusal));
   };
   if (draft && draft->postType == PostType::video) {
     const auto address = videoAddress(*draft);
@@ -63,9 +66,11 @@ bool PostPublisher::send(Submission submission) {
   return false;
 }
 
-void PostPublisher::didCreate(const Submission& submission, std::shared_ptr<Post> post) {
+void PostPublisher::didCreate(const Submission& submission,
+                              std::shared_ptr<Post> post,
+                              std::optional<std::string> refusal) {
   if (!post) {
-    offerAgain(submission);
+    tellNotSent(submission, std::move(refusal));
     return;
   }
   if (submission.draft && submission.draft->postType == PostType::video)
@@ -97,7 +102,9 @@ void PostPublisher::insert(const std::shared_ptr<Post>& post) {
     currentContestMyVrellVC->addPublished(post);
 }
 
-void PostPublisher::offerAgain(const Submission& submission, int attempt) {
+void PostPublisher::tellNotSent(const Submission& submission,
+                                std::optional<std::string> refusal,
+                                int attempt) {
   auto window = kit::Window::keyWindow();
   auto top = window ? window->rootViewController() : nullptr;
   if (!top || attempt > kOfferAttempts)
@@ -108,19 +115,21 @@ void PostPublisher::offerAgain(const Submission& submission, int attempt) {
     if (next->isBeingDismissed()) {
       kit::MainQueue::main().asyncAfter(
           kit::ViewController::kTransitionDuration,
-          [submission, attempt] { offerAgain(submission, attempt + 1); });
+          [submission, refusal, attempt] { tellNotSent(submission, refusal, attempt + 1); });
       return;
     }
     top = next;
   }
-  auto offer = kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kNotSentTitle, kNotSentMessage, "Cancel", kit::AlertActionStyle::cancel, kSendAgainTitle,
-      top.get(), {}, [submission] { send(submission); });
+  auto offer = refusal
+                   ? kelbrin::AlertStore::okayAlertWithTitle(kNotSentTitle, refusal, top.get())
+                   : kelbrin::AlertStore::showConfirmationAlertWithTitle(
+                         kNotSentTitle, kNotSentMessage, "Cancel", kit::AlertActionStyle::cancel,
+                         kSendAgainTitle, top.get(), {}, [submission] { send(submission); });
   // A screen still finishing a transition takes no alert yet: ask again once it is done.
   if (!offer && attempt < kOfferAttempts)
     kit::MainQueue::main().asyncAfter(
         kit::ViewController::kTransitionDuration,
-        [submission, attempt] { offerAgain(submission, attempt + 1); });
+        [submission, refusal, attempt] { tellNotSent(submission, refusal, attempt + 1); });
 }
 
 }  // namespace tavlin

@@ -2,7 +2,9 @@
 // Sends a new post from the editor and puts the stored post into the lists that are alive (the
 // home screen's posts, the feed of the tab and the contest's). The editor closes as soon as the
 // post is on its way, so the outcome is told here: a post the service did not store is offered
-// again, with its photos, tags, caption and place, until it is sent or the person lets it go.
+// again, with its photos, tags, caption and place, until it is sent or the person lets it go. A
+// post whose video file was refused (too large, or no longer a file that can be read) is not
+// offered again: the person is told why it was not sent.
 // The author is the person signed in when the post was first sent.
 
 #include <memory>
@@ -22,10 +24,10 @@ class PostPublisher {
   static constexpr char kSendAgainTitle[] = "Send Again";
 
   struct Submission {
-    std::shared_ptr<Post> draft;        // photos (with tags), a video, or nothing for a lookbook
-    std::shared_ptr<FolioItem> folio;   // the lookbook of a lookbook post
-    std::string caption;                // trimmed, not empty
-    std::shared_ptr<User> author;       // who sends it
+    std::shared_ptr<Post> draft;       // photos (with tags), a video, or nothing for a lookbook
+    std::shared_ptr<FolioItem> folio;  // the lookbook of a lookbook post
+    std::string caption;               // trimmed, not empty
+    std::shared_ptr<User> author;      // who sends it
   };
 
   // The outgoing post: identifier "foo", the caption, the draft's place and the time now.
@@ -38,10 +40,16 @@ class PostPublisher {
   static std::optional<std::string> videoAddress(const Post& draft);
 
  private:
-  static void didCreate(const Submission& submission, std::shared_ptr<Post> post);
+  // `refusal`: why the post's file was refused, for a post not sent because of it.
+  static void didCreate(const Submission& submission,
+                        std::shared_ptr<Post> post,
+                        std::optional<std::string> refusal);
   // How many times the offer waits for screens in transition before it gives up.
   static constexpr int kOfferAttempts = 20;
-  static void offerAgain(const Submission& submission, int attempt = 0);
+  // Tells that the post was not sent: offers it again, or with a refusal, says why.
+  static void tellNotSent(const Submission& submission,
+                          std::optional<std::string> refusal,
+                          int attempt = 0);
 };
 
 }  // namespace tavlin

@@ -1,15 +1,22 @@
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/api/ApiRequest.hpp"
 #include "src/api/PostService.hpp"
+#include "src/model/CurrentUser.hpp"
 #include "src/model/JsonNumber.hpp"
 #include "src/model/PostImageTag.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/api/CompletionRecorder.hpp"
+#include "tests/support/GuardedFifo.hpp"
+#include "tests/support/HeldReply.hpp"
 
 namespace {
 
@@ -58,6 +65,13 @@ std::shared_ptr<Post> newPost() {
   post->longitude = 5.32;
   post->latitude = 60.39;
   return post;
+}
+
+// The most memory the process has held so far.
+long peakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 bool isJpeg(const std::string& bytes) {
@@ -167,6 +181,39 @@ TEST_F(PostUploadTest, SeveralPhotosGoUpInOrderWithTheirTagsAndFields) {
                    "created\",\"status\":\"success\"}",
                    kProgressLabel),
             1);
+}
+
+TEST_F(PostUploadTest, TagsThatCannotBeWrittenAsJsonAreLeftOutAndThePhotosStillGoUp) {
+  server().reply("/apis/createUserPost",
+                 json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p32")}});
+  signIn();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  const double infinite = std::numeric_limits<double>::infinity();
+  for (const auto& broken : {tag("Coat", notANumber, 0.5, std::nullopt, std::nullopt),
+                             tag("Coat", 0.5, infinite, std::nullopt, std::nullopt),
+                             tag("Co\xC3", 0.5, 0.5, std::nullopt, std::nullopt)}) {
+    SCOPED_TRACE(broken->title);
+    const std::size_t before = server().requestCount();
+    Calls calls;
+
+    PostService::createMultipleImagesPost(
+        {photoEntry(photo(kit::Color::black()), {tag("Hat", 0.5, 0.5, "9", std::nullopt)}),
+         photoEntry(photo(kit::Color::white()), {broken})},
+        newPost(), calls.callback());
+    waitFor([&] { return calls.count() == 1; });
+
+    ASSERT_EQ(server().requestCount(), before + 1);
+    const auto sent = server().requests().back();
+    EXPECT_EQ(fields(sent).count("tags"), 0u);
+    EXPECT_EQ(fields(sent)["title"], "Three looks for the rain");
+    EXPECT_EQ(std::count_if(sent.parts.begin(), sent.parts.end(),
+                            [](const Part& part) { return part.name == "file[]"; }),
+              2);
+    EXPECT_TRUE(std::get<2>(calls.only()));
+  }
+  EXPECT_EQ(logged("failed to convert tags info",
+                   "createMultipleImagesPost(imagesInfo:post:completion:)"),
+            3);
 }
 
 TEST_F(PostUploadTest, OnePhotoGoesUpAsImageJpgUnderAUuidName) {
@@ -287,21 +334,55 @@ TEST_F(PostUploadTest, VideoGoesUpAsVideoMp4WhateverTheFileIsCalled) {
 TEST_F(PostUploadTest, VideoWithoutAReadableFileCompletesWithoutSending) {
   signIn();
   auto missing = newPost();
-  auto unreadable = newPost();
-  unreadable->videoURL = (tempDir() / "gone.mp4").string();
+  Calls calls;
+  PostService::createVideoPost(missing, calls.callback());
+  ASSERT_EQ(calls.count(), 1u);
+  EXPECT_EQ(calls.only(), Calls::Values(std::nullopt, "Missing video", false, nullptr));
+
+  // None of these is opened on the main thread, nor waited for.
+  const auto fifo = tempDir() / "fifo.mp4";
+  support::GuardedFifo guarded(fifo);
+  for (const auto& path : {tempDir() / "gone.mp4", fifo, tempDir()}) {
+    auto unreadable = newPost();
+    unreadable->videoURL = path.string();
+    PostService::createVideoPost(unreadable, calls.callback());
+  }
+  waitFor([&] { return calls.count() == 4; });
+
+  for (std::size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto& [error, message, success, post] = calls.calls()[i];
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, tavlin::ApiError::kFileDomain);
+    EXPECT_EQ(message, PostService::kVideoUnreadableText);
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(post);
+  }
+  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_FALSE(guarded.hadToRelease()) << "the video was opened waiting for a writer";
+}
+
+TEST_F(PostUploadTest, VideoLargerThanTheLimitIsRefusedWithoutBeingRead) {
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "long.mp4").string();
+  std::ofstream(*video->videoURL).close();
+  // Sparse: it takes no room on the disk, and would take all of its length in memory.
+  std::filesystem::resize_file(*video->videoURL, PostService::kMaxVideoBytes + 1);
+  const long peakBefore = peakMemoryKiB();
   Calls calls;
 
-  PostService::createVideoPost(missing, calls.callback());
-  PostService::createVideoPost(unreadable, calls.callback());
+  PostService::createVideoPost(video, calls.callback());
+  waitFor([&] { return calls.count() == 1; });
 
-  ASSERT_EQ(calls.count(), 2u);
-  EXPECT_EQ(std::get<1>(calls.calls()[0]), "Missing video");
-  EXPECT_EQ(std::get<1>(calls.calls()[1]), "Unable to upload video.");
-  for (const auto& call : calls.calls()) {
-    EXPECT_FALSE(std::get<2>(call));
-    EXPECT_FALSE(std::get<3>(call));
-  }
-  queue().runUntilIdle();
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 100 * 1024) << "the file was read";
+  const auto& [error, message, success, post] = calls.only();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, tavlin::ApiError::kFileDomain);
+  EXPECT_EQ(message, PostService::kVideoTooLargeText);
+  EXPECT_FALSE(success);
+  EXPECT_FALSE(post);
+  EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
@@ -380,29 +461,59 @@ TEST_F(PostUploadTest, StalledUploadEndsInAFailureAtTheClientsStallLimit) {
     EXPECT_EQ(call, Calls::Values(std::nullopt, "", false, nullptr));
 }
 
-TEST_F(PostUploadTest, VideoFormThatCannotBeWrittenOutCompletesWithTheError) {
-  // A form past the in-memory threshold goes through a temporary file, here in a folder that
-  // does not exist.
+TEST_F(PostUploadTest, VideoPastTheInMemoryThresholdIsSentAsItIsReadNotWrittenOut) {
+  // Forms past the in-memory threshold go through a temporary file, here in a folder that does
+  // not exist; a video is never copied there.
   kit::HttpClient::Config limits;
   limits.temporaryDirectory = tempDir() / "missing";
   tavlin::ApiRequest::setHttpClient(std::make_shared<kit::HttpClient>(limits));
+  server().reply("/apis/createUserPost",
+                 json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p51")}});
   signIn();
   auto video = newPost();
   video->videoURL = (tempDir() / "long.mp4").string();
-  std::ofstream(*video->videoURL, std::ios::binary) << std::string(10'000'001, 'v');
+  std::string bytes(tavlin::ApiRequest::kMemoryThreshold + 1, 'v');
+  for (std::size_t i = 0; i < bytes.size(); i += 4093)
+    bytes[i] = static_cast<char>(i / 4093);
+  std::ofstream(*video->videoURL, std::ios::binary) << bytes;
   Calls calls;
 
   PostService::createVideoPost(video, calls.callback());
   waitFor([&] { return calls.count() == 1; });
 
   const auto& [error, message, success, post] = calls.only();
-  ASSERT_TRUE(error);
-  EXPECT_FALSE(error->localizedDescription.empty());
-  EXPECT_EQ(message, "Fail to upload video");
-  EXPECT_FALSE(success);
-  EXPECT_FALSE(post);
-  EXPECT_EQ(logged(error->localizedDescription, "createVideoPost(_:completion:)"), 1);
-  EXPECT_EQ(server().requestCount(), 0u);
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(success);
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->id, "p51");
+  const auto sent = onlyRequest();
+  ASSERT_FALSE(sent.parts.empty());
+  EXPECT_EQ(sent.parts[0].name, "video");
+  EXPECT_TRUE(sent.parts[0].bytes == bytes) << "the video arrived changed";
+}
+
+TEST_F(PostUploadTest, AnUploadOfASessionThatEndedCompletesNeverItsFileRefusalNorItsReply) {
+  support::HeldReply stored(
+      json{{"status", "success"}, {"message", "ok"}, {"data", postObject("p52")}});
+  server().reply("/apis/createPost", stored.handler());
+  signIn();
+  auto video = newPost();
+  video->videoURL = (tempDir() / "gone.mp4").string();
+  Calls calls;
+
+  PostService::createImagePost(photo(kit::Color::black()), newPost(), calls.callback());
+  waitFor([&] { return server().requestCount() == 1; });
+  // The refusal of the missing video comes from the worker thread, after the session ended.
+  PostService::createVideoPost(video, calls.callback());
+  tavlin::endSession();
+  stored.release();
+  waitForReplies();
+  queue().runUntilIdle();
+
+  EXPECT_EQ(calls.count(), 0u);
+  const char* skipped = "skip database response, reason: session ended.";
+  EXPECT_EQ(logged(skipped, "createImagePost(image:post:completion:)"), 1);
+  EXPECT_EQ(logged(skipped, "createVideoPost(_:completion:)"), 1);
 }
 
 }  // namespace

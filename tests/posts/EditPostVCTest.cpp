@@ -13,6 +13,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/TextView.hpp"
+#include "src/api/PostService.hpp"
 #include "src/lookbooks/FolioItemsView.hpp"
 #include "src/lookbooks/LookbookScreens.hpp"
 #include "src/model/ClothItem.hpp"
@@ -31,6 +32,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -40,6 +42,7 @@ using support::By;
 using tavlin::EditPostVC;
 using tavlin::NewPostVC;
 using tavlin::Post;
+using tavlin::PostService;
 using Request = support::LoopbackServer::Request;
 using Reply = support::LoopbackServer::Reply;
 
@@ -330,6 +333,43 @@ TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
   EXPECT_EQ(feed->posts().front()->postType, tavlin::PostType::video);
 }
 
+TEST_F(EditPostVCTest, AVideoSwappedForAFifoBeforeSendAgainIsRefusedAtOnceWithItsReason) {
+  signIn("u-5", "mira");
+  writeFile("clip.mp4", "not really a video");
+  auto draft = std::make_shared<Post>("D-2");
+  draft->postType = tavlin::PostType::video;
+  draft->videoURL = (library_ / "clip.mp4").string();
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  server().reply("/apis/createUserPost", json{{"status", "fail"}, {"message", "busy"}});
+  typeCaption(*editor, "Walk");
+  editor->postButtonTapped();
+  auto notSent = [&]() -> std::shared_ptr<kit::AlertController> {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->alertTitle() == tavlin::PostPublisher::kNotSentTitle ? alert : nullptr;
+  };
+  waitForReplies();
+  settle();
+  ASSERT_TRUE(notSent());
+  EXPECT_EQ(notSent()->message(), tavlin::PostPublisher::kNotSentMessage);
+
+  std::filesystem::remove(library_ / "clip.mp4");
+  support::GuardedFifo fifo(library_ / "clip.mp4");
+  driver().tapAlertAction(tavlin::PostPublisher::kSendAgainTitle);
+  waitForReplies();
+  settle();
+
+  ASSERT_TRUE(notSent());
+  EXPECT_EQ(notSent()->message(), PostService::kVideoUnreadableText);
+  EXPECT_FALSE(fifo.hadToRelease()) << "the main thread waited on the FIFO";
+  EXPECT_EQ(uploads().size(), 1u);
+  // Sending it again could only fail the same way: the person is told, not offered it again.
+  ASSERT_EQ(notSent()->actions().size(), 1u);
+  EXPECT_FALSE(notSent()->action(tavlin::PostPublisher::kSendAgainTitle));
+}
+
 TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
   signIn();
   writePhoto("a.png", {600, 600});
@@ -400,7 +440,8 @@ TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   }
   post->imagesInfo[1]->tags.push_back(
       std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.5, 0.5));
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, false));
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(post, false));
   present(stack);
   auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
   settle();
@@ -408,11 +449,12 @@ TEST_F(EditPostVCTest, TheTagHintThePagePillAndShareSitWhereTheyBelong) {
   const auto slides = editor->imageSlideView();
   ASSERT_TRUE(slides);
   const auto pillWithin = [&](kit::Rect photo) {
-    const auto pill = screen().find(By::identifier(tavlin::ImageSlideView::kPageIndicatorIdentifier));
+    const auto pill =
+        screen().find(By::identifier(tavlin::ImageSlideView::kPageIndicatorIdentifier));
     const kit::Rect shown = slides->convertRectTo(photo, nullptr);
     const kit::Rect at = support::ScreenDriver::frameInWindow(*pill);
-    EXPECT_TRUE(shown.contains(at)) << at.minY() << ".." << at.maxY() << " in " << shown.minY()
-                                    << ".." << shown.maxY();
+    EXPECT_TRUE(shown.contains(at))
+        << at.minY() << ".." << at.maxY() << " in " << shown.minY() << ".." << shown.maxY();
   };
   // The wide photo fills the square's width and half its height, in the middle.
   const double side = slides->bounds().width();

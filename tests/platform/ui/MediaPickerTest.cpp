@@ -28,55 +28,12 @@
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using support::By;
-
-// A FIFO nobody writes to. Should anything wait on it (opening it or reading it), a guard lets
-// that wait end after a long while by opening and closing its other end, again and again until
-// the FIFO goes, and remembers it had to: the test then fails instead of hanging.
-class GuardedFifo {
- public:
-  explicit GuardedFifo(std::filesystem::path path) : path_(std::move(path)) {
-    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
-    guard_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      if (wake_.wait_for(lock, std::chrono::seconds(20), [this] { return gone_; }))
-        return;
-      released_ = true;
-      while (!gone_) {
-        // Opening for reading and writing never waits, and counts as a writer.
-        const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
-        if (fd >= 0)
-          ::close(fd);
-        wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return gone_; });
-      }
-    });
-  }
-  ~GuardedFifo() {
-    {
-      std::lock_guard lock(mutex_);
-      gone_ = true;
-    }
-    wake_.notify_all();
-    guard_.join();
-  }
-  // Whether something waited on the FIFO until the guard let it go.
-  bool hadToRelease() {
-    std::lock_guard lock(mutex_);
-    return released_;
-  }
-
- private:
-  std::filesystem::path path_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool gone_ = false;
-  bool released_ = false;
-  std::thread guard_;
-};
 
 // A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
 std::uint64_t statusBytes(const std::string& name) {
@@ -430,7 +387,7 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   auto picker = kit::MediaPicker::make(configuration);
   ASSERT_EQ(picker->files().size(), 5u);
   std::filesystem::remove(folder / "a-swapped.jpg");
-  GuardedFifo fifo(folder / "a-swapped.jpg");
+  support::GuardedFifo fifo(folder / "a-swapped.jpg");
   memoryRiseSinceLastCall();
   presentPicker(picker);
 
@@ -478,7 +435,7 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
 // longer than the maximum refused.
 TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
   std::filesystem::remove(folder / "look.png");
-  GuardedFifo fifo(folder / "segment.ts");
+  support::GuardedFifo fifo(folder / "segment.ts");
   std::ofstream(folder / "list.mp4")
       << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
          "#EXT-X-ENDLIST\n";
