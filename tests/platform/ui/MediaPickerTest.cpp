@@ -25,55 +25,13 @@
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
 
 using support::By;
-
-// A FIFO nobody writes to. Should anything wait on it (opening it or reading it), a guard lets
-// that wait end after a long while by opening and closing its other end, again and again until
-// the FIFO goes, and remembers it had to: the test then fails instead of hanging.
-class GuardedFifo {
- public:
-  explicit GuardedFifo(std::filesystem::path path) : path_(std::move(path)) {
-    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
-    guard_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      if (wake_.wait_for(lock, std::chrono::seconds(20), [this] { return gone_; }))
-        return;
-      released_ = true;
-      while (!gone_) {
-        // Opening for reading and writing never waits, and counts as a writer.
-        const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
-        if (fd >= 0)
-          ::close(fd);
-        wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return gone_; });
-      }
-    });
-  }
-  ~GuardedFifo() {
-    {
-      std::lock_guard lock(mutex_);
-      gone_ = true;
-    }
-    wake_.notify_all();
-    guard_.join();
-  }
-  // Whether something waited on the FIFO until the guard let it go.
-  bool hadToRelease() {
-    std::lock_guard lock(mutex_);
-    return released_;
-  }
-
- private:
-  std::filesystem::path path_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool gone_ = false;
-  bool released_ = false;
-  std::thread guard_;
-};
+using support::GuardedFifo;
 
 // A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
 std::uint64_t statusBytes(const std::string& name) {
@@ -439,16 +397,19 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   EXPECT_FALSE(fifo.hadToRelease()) << "the FIFO held up the reader";
 }
 
-// A video's length is read off the main thread through the reader's own file, in the listed
-// containers only: a playlist naming a FIFO is no video the picker can read (taken, as a video of
-// unknown length is), and never holds up the window; a real clip's length is read and a clip
-// longer than the maximum refused.
-TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
+// A tapped video is opened off the main thread as the player opens it, the window answering
+// meanwhile. A playlist or a concat list naming a FIFO, or a picture sequence, is no video the app
+// plays: refused with a warning, without waiting on the FIFO. A real clip's length is read and a
+// clip longer than the maximum refused.
+TEST_F(MediaPickerTest, AVideoIsOpenedAsThePlayerOpensItWithoutHoldingUpTheWindow) {
   std::filesystem::remove(folder / "look.png");
   GuardedFifo fifo(folder / "segment.ts");
   std::ofstream(folder / "list.mp4")
       << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
          "#EXT-X-ENDLIST\n";
+  std::ofstream(folder / "concat.mkv") << "ffconcat version 1.0\nfile segment.ts\n";
+  writePicture("frame001.png", kit::Color::gray(), 16);
+  std::filesystem::rename(folder / "frame001.png", folder / "frames.mov");
   support::VideoClip clip;
   clip.frames = 25;  // a second
   ASSERT_EQ(clip.write(folder / "clip.mkv"), "");
@@ -456,10 +417,12 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
   struct Case {
     const char* name;
     double maximum;
-    bool taken;
+    std::string warning;  // none: taken
   };
-  for (const auto& c :
-       {Case{"list.mp4", 5, true}, Case{"clip.mkv", 5, true}, Case{"clip.mkv", 0.5, false}}) {
+  const std::string unplayable = kit::MediaPicker::kUnplayableVideoWarning;
+  for (const auto& c : {Case{"list.mp4", 5, unplayable}, Case{"concat.mkv", 5, unplayable},
+                        Case{"frames.mov", 5, unplayable}, Case{"clip.mkv", 5, ""},
+                        Case{"clip.mkv", 0.5, "The video is longer than 0 seconds."}}) {
     SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maximum));
     kit::MediaPickerConfiguration configuration;
     configuration.libraryFolder = folder;
@@ -474,8 +437,8 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     bool answered = false;
     kit::MainQueue::main().async([&] { answered = true; });
     settle();
-    EXPECT_TRUE(answered) << "the window answers while the length is read";
-    if (c.taken) {
+    EXPECT_TRUE(answered) << "the window answers while the video is opened";
+    if (c.warning.empty()) {
       waitFor([&] {
         settle();
         return picker->selection() == std::vector<std::size_t>{index};
@@ -486,7 +449,7 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     } else {
       waitFor([&] {
         settle();
-        return screen().exists(By::text("The video is longer than 0 seconds."));
+        return screen().exists(By::text(c.warning));
       });
       EXPECT_TRUE(picker->selection().empty());
       driver().tapAlertAction("OK");
@@ -494,7 +457,7 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     }
     closePicker(picker);
   }
-  EXPECT_FALSE(fifo.hadToRelease()) << "the playlist's FIFO held up the window";
+  EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the reader";
 }
 
 // Five photos of 7000 x 7000 (within the image budget) are handed over decoded small, one at a

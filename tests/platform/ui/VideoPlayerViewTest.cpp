@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AudioOutput.hpp"
@@ -12,6 +15,7 @@
 #include "platform/ui/VideoPlayerView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -288,6 +292,44 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
   waitForFrame(0);
   settle();
   EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
+}
+
+// Files that would have the player open further files, or a FIFO in a video's place: each fails
+// at once without waiting on the FIFO, and neither the main queue nor the background queue (where
+// released decoders are joined) is held up.
+TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
+  support::GuardedFifo fifo(tempDir() / "segment.ts");
+  support::GuardedFifo fifoVideo(tempDir() / "fifo.mkv");
+  const auto save = [&](const std::string& name, const std::string& content) {
+    std::ofstream(tempDir() / name, std::ios::binary) << content;
+    return (tempDir() / name).string();
+  };
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
+      "#EXT-X-ENDLIST\n";
+  const std::string cases[] = {
+      save("list.m3u8", playlist),
+      save("list.mp4", playlist),
+      save("list.ffconcat", "ffconcat version 1.0\nfile segment.ts\n"),
+      "file://" + save("concat.mkv", "ffconcat version 1.0\nfile segment.ts\n"),
+      (tempDir() / "fifo.mkv").string(),
+  };
+  for (const auto& address : cases) {
+    SCOPED_TRACE(address);
+    failures = 0;
+    player->play(address);
+    waitFor([&] { return failures == 1; });
+    EXPECT_EQ(player->status(), VideoPlayerView::Status::failed);
+    player->stop();  // the decoder goes; its worker is joined on the background queue
+
+    bool mainRan = false;
+    kit::MainQueue::main().async([&] { mainRan = true; });
+    auto backgroundRan = std::make_shared<std::atomic<bool>>(false);
+    kit::BackgroundQueue::shared().async([backgroundRan] { *backgroundRan = true; });
+    waitFor([&] { return mainRan && backgroundRan->load(); });
+  }
+  EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the decoder";
+  EXPECT_FALSE(fifoVideo.hadToRelease()) << "the FIFO held up the decoder";
 }
 
 TEST_F(VideoPlayerViewTest, ACutOffOrDamagedFilePlaysWhatItCanAndSettles) {
