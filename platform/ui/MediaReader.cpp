@@ -8,10 +8,9 @@
 #include <limits>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/RegularFile.hpp"
+#include "platform/foundation/WorkerThread.hpp"
 #include "platform/ui/FfmpegInput.hpp"
 #include "platform/ui/FfmpegLibraries.hpp"
 
@@ -30,7 +29,7 @@ struct MediaReader::State {
   std::condition_variable wake;
   std::deque<Task> tasks;
   std::atomic<bool> stop{false};
-  std::thread worker;
+  WorkerThread worker;
 
   void run() {
     std::unique_lock lock(mutex);
@@ -62,10 +61,7 @@ MediaReader::~MediaReader() {
   state_->wake.notify_all();
   // The worker ends at its next step; waiting for that is the background queue's, never the
   // caller's. It keeps the state alive until then.
-  if (state_->worker.joinable()) {
-    auto worker = std::make_shared<std::thread>(std::move(state_->worker));
-    BackgroundQueue::shared().async([worker] { worker->join(); });
-  }
+  WorkerThread worker = std::move(state_->worker);
 }
 
 void MediaReader::async(Task task) {
@@ -74,9 +70,9 @@ void MediaReader::async(Task task) {
     if (state_->stop)
       return;
     state_->tasks.push_back(std::move(task));
-    if (!state_->worker.joinable()) {
+    if (!state_->worker.started()) {
       ++runningReaders;
-      state_->worker = std::thread([state = state_] { state->run(); });
+      state_->worker = WorkerThread([state = state_] { state->run(); });
       return;
     }
   }

@@ -21,7 +21,6 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/ui/AudioOutput.hpp"
 #include "platform/ui/FfmpegInput.hpp"
 #include "platform/ui/FfmpegLibraries.hpp"
@@ -397,7 +396,7 @@ VideoDecoder::VideoDecoder(std::string address, Options options, News news)
   options.maxFrames = std::max<std::size_t>(options.maxFrames, 1);
   channel_->options = options;
   ++runningWorkerCount;
-  worker_ = std::thread(
+  worker_ = WorkerThread(
       [channel = channel_, address = std::move(address), news = std::move(news)]() mutable {
         {
           Decoding decoding(channel, std::move(news));
@@ -414,12 +413,8 @@ VideoDecoder::~VideoDecoder() {
     channel_->stop = true;
   }
   channel_->wake.notify_all();
-  // The worker notices at its next step or read; waiting for that is left to the background
-  // queue, so that releasing a player never holds up the main thread.
-  if (worker_.joinable()) {
-    auto worker = std::make_shared<std::thread>(std::move(worker_));
-    BackgroundQueue::shared().async([worker] { worker->join(); });
-  }
+  // The worker notices at its next step or read; worker_ leaves waiting for that to the
+  // background queue, so that releasing a player never holds up the main thread.
 }
 
 VideoDecoder::State VideoDecoder::state() const {

@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/foundation/WorkerThread.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace kit {
@@ -84,7 +84,7 @@ class VideoDecoder {
 
  private:
   std::shared_ptr<Channel> channel_;
-  std::thread worker_;
+  WorkerThread worker_;
 };
 
 }  // namespace kit

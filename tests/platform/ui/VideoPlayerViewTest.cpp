@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -330,6 +334,32 @@ TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
   }
   EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the decoder";
   EXPECT_FALSE(fifoVideo.hadToRelease()) << "the FIFO held up the decoder";
+}
+
+// Quitting with a player's decoder on a playlist that names a FIFO nobody writes to ends the
+// process: the decoder fails at once, and nothing waits on the FIFO at exit.
+TEST(VideoDecoderQuitTest, TheProcessEndsWithAPlaylistNamingAFifoOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Should anything wait on the FIFO for good, the alarm ends the process, and the test
+        // fails.
+        ::alarm(60);
+        char name[] = "/tmp/quit-XXXXXX";
+        const std::filesystem::path folder = ::mkdtemp(name);
+        ::mkfifo((folder / "segment.ts").c_str(), 0600);
+        std::ofstream(folder / "list.m3u8")
+            << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n#EXT-X-ENDLIST\n";
+        bool failed = false;
+        {
+          kit::VideoDecoder decoder((folder / "list.m3u8").string(), {}, [] {});
+          failed = support::eventually(
+              [&] { return decoder.state() == kit::VideoDecoder::State::failed; });
+        }
+        std::filesystem::remove_all(folder);
+        std::exit(failed ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VideoPlayerViewTest, ACutOffOrDamagedFilePlaysWhatItCanAndSettles) {
