@@ -52,6 +52,24 @@ TEST(BackgroundQueueTest, FinishingRunsWhatIsQueuedJoinsTheWorkerAndRunsLaterTas
 
 namespace {
 
+// What the worker itself lets go of goes at once, not behind the tasks still queued.
+TEST(BackgroundQueueTest, ReleasingOnTheWorkerLetsGoAtOnce) {
+  kit::BackgroundQueue queue;
+  bool goneAtOnce = false;
+  queue.async([&] {
+    auto object = std::make_shared<int>(0);
+    std::weak_ptr<int> alive = object;
+    queue.release(std::move(object));
+    goneAtOnce = alive.expired();
+  });
+  queue.waitUntilIdle();
+  EXPECT_TRUE(goneAtOnce);
+}
+
+}  // namespace
+
+namespace {
+
 // A task that waits until it is let go, shared with it so that it may outlive the test.
 struct StuckTask {
   std::mutex mutex;

@@ -460,6 +460,27 @@ TEST_F(MediaPickerTest, AVideoIsOpenedAsThePlayerOpensItWithoutHoldingUpTheWindo
   EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the reader";
 }
 
+// A video is playable only when it opens within the time limit, before the reader is told to
+// stop, and its pictures are within the image budget; its length is the container's.
+TEST_F(MediaPickerTest, AVideoIsPlayableWithinTheTimeLimitAndTheImageBudgetOnly) {
+  support::VideoClip clip;
+  clip.frames = 10;
+  const auto path = folder / "clip.mkv";
+  ASSERT_EQ(clip.write(path), "");
+  const std::atomic<bool> going{false};
+  const std::atomic<bool> stopped{true};
+
+  const auto check = kit::MediaReader::checkVideo(path, 10, going);
+  EXPECT_TRUE(check.playable);
+  ASSERT_TRUE(check.seconds);
+  EXPECT_NEAR(*check.seconds, 0.4, 0.05);
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 0, going).playable) << "past the time limit";
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 10, stopped).playable) << "told to stop";
+  kit::Settings::shared().set(kit::Image::kMaxPixelsSetting,
+                              std::to_string(clip.width * clip.height - 1));
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 10, going).playable) << "over the budget";
+}
+
 // Five photos of 7000 x 7000 (within the image budget) are handed over decoded small, one at a
 // time: each no wider than the picker hands photos over, reporting that size, and the memory
 // taken stays far below what the full pictures would hold.

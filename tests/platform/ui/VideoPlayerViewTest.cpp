@@ -336,6 +336,25 @@ TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
   EXPECT_FALSE(fifoVideo.hadToRelease()) << "the FIFO held up the decoder";
 }
 
+// Over the network too only the containers the app plays are opened: a playlist is no video,
+// and the player never asks for the segments it names.
+TEST_F(VideoPlayerViewTest, APlaylistOverHttpFailsWithoutFetchingItsSegments) {
+  const auto path = write(VideoClip{});
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  server().reply("/segment.ts", support::LoopbackServer::Reply::raw(bytes, 200, "video/mp2t"));
+  server().reply("/list.m3u8", support::LoopbackServer::Reply::raw(
+                                   "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" +
+                                       server().url("/segment.ts") + "\n#EXT-X-ENDLIST\n",
+                                   200, "application/vnd.apple.mpegurl"));
+
+  player->play(server().url("/list.m3u8"));
+  waitFor([&] { return failures == 1; });
+  EXPECT_EQ(player->currentFrame(), nullptr);
+  for (const auto& request : server().requests())
+    EXPECT_NE(request.path, "/segment.ts");
+}
+
 // Quitting with a player's decoder on a playlist that names a FIFO nobody writes to ends the
 // process: the decoder fails at once, and nothing waits on the FIFO at exit.
 TEST(VideoDecoderQuitTest, TheProcessEndsWithAPlaylistNamingAFifoOpen) {
@@ -463,6 +482,21 @@ TEST_F(VideoPlayerViewTest, TheDecoderHoldsABoundedQueueAndDecodesEveryFrameInOr
   });
   EXPECT_EQ(next, 60);
   EXPECT_NEAR(decoder.endTime(), 60 * kFrame, 1e-3);
+}
+
+// The queue's bound in bytes holds as its bound in frames does.
+TEST_F(VideoPlayerViewTest, TheDecodersQueueHoldsNoMoreBytesThanAllowed) {
+  VideoClip clip;
+  clip.frames = 60;
+  kit::VideoDecoder::Options options;
+  options.maxFrames = 100;
+  options.maxFrameBytes = 3 * static_cast<std::size_t>(clip.width) * clip.height * 4;
+  kit::VideoDecoder decoder(write(clip), options, [] {});
+  waitFor([&] { return decoder.queuedFrameCount() == 3; });
+  settle(0.2);
+  EXPECT_EQ(decoder.queuedFrameCount(), 3u) << "the worker waits while the queue is full";
+  ASSERT_TRUE(decoder.takeFrame());
+  waitFor([&] { return decoder.queuedFrameCount() == 3; });
 }
 
 }  // namespace
