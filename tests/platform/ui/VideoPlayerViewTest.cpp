@@ -259,7 +259,11 @@ TEST_F(VideoPlayerViewTest, PlaysOverHttp) {
   playToEnd(0, 10);
 }
 
-TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
+// Bad addresses, damaged files, files that would have the player open further files (a playlist,
+// a concat list) and a FIFO in a video's place: each fails at once without waiting on a FIFO, and
+// neither the main queue nor the background queue (where released decoders are joined) is held
+// up.
+TEST_F(VideoPlayerViewTest, BadAddressesDamagedFilesListsAndFifosFailAndHoldNothingUp) {
   const auto good = write(VideoClip{});
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -267,6 +271,11 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
     std::ofstream(tempDir() / name, std::ios::binary) << content;
     return (tempDir() / name).string();
   };
+  support::GuardedFifo fifo(tempDir() / "segment.ts");
+  support::GuardedFifo fifoVideo(tempDir() / "fifo.mkv");
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
+      "#EXT-X-ENDLIST\n";
 
   const std::string cases[] = {
       (tempDir() / "missing.mkv").string(),
@@ -278,40 +287,6 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
       "ftp://127.0.0.1/clip.mkv",
       "concat:" + good + "|" + good,
       "subfile,,start,0,end,0,,:" + good,
-  };
-  for (const auto& address : cases) {
-    SCOPED_TRACE(address);
-    failures = 0;
-    player->play(address);
-    waitFor([&] { return failures == 1; });
-    EXPECT_EQ(player->status(), VideoPlayerView::Status::failed);
-    EXPECT_FALSE(player->error().empty());
-    EXPECT_EQ(failure, player->error());
-    EXPECT_EQ(player->currentFrame(), nullptr);
-  }
-
-  failures = 0;
-  player->play((tempDir() / "missing.mkv").string());  // a failed player can play another video
-  player->play(good);
-  waitForFrame(0);
-  settle();
-  EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
-}
-
-// Files that would have the player open further files, or a FIFO in a video's place: each fails
-// at once without waiting on the FIFO, and neither the main queue nor the background queue (where
-// released decoders are joined) is held up.
-TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
-  support::GuardedFifo fifo(tempDir() / "segment.ts");
-  support::GuardedFifo fifoVideo(tempDir() / "fifo.mkv");
-  const auto save = [&](const std::string& name, const std::string& content) {
-    std::ofstream(tempDir() / name, std::ios::binary) << content;
-    return (tempDir() / name).string();
-  };
-  const std::string playlist =
-      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
-      "#EXT-X-ENDLIST\n";
-  const std::string cases[] = {
       save("list.m3u8", playlist),
       save("list.mp4", playlist),
       save("list.ffconcat", "ffconcat version 1.0\nfile segment.ts\n"),
@@ -324,8 +299,11 @@ TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
     player->play(address);
     waitFor([&] { return failures == 1; });
     EXPECT_EQ(player->status(), VideoPlayerView::Status::failed);
-    player->stop();  // the decoder goes; its worker is joined on the background queue
+    EXPECT_FALSE(player->error().empty());
+    EXPECT_EQ(failure, player->error());
+    EXPECT_EQ(player->currentFrame(), nullptr);
 
+    player->stop();  // the decoder goes, its worker joined on the background queue
     bool mainRan = false;
     kit::MainQueue::main().async([&] { mainRan = true; });
     auto backgroundRan = std::make_shared<std::atomic<bool>>(false);
@@ -334,6 +312,13 @@ TEST_F(VideoPlayerViewTest, ListsAndFifosFailAtOnceAndHoldNothingUp) {
   }
   EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the decoder";
   EXPECT_FALSE(fifoVideo.hadToRelease()) << "the FIFO held up the decoder";
+
+  failures = 0;
+  player->play((tempDir() / "missing.mkv").string());  // a failed player can play another video
+  player->play(good);
+  waitForFrame(0);
+  settle();
+  EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
 }
 
 // Over the network too only the containers the app plays are opened: a playlist is no video,
