@@ -22,7 +22,8 @@ class BackgroundQueue {
 
   // Made on first use and never destroyed. When the process exits, what is still queued is run
   // and the worker is joined (finish()), so that no log line is lost and no thread of it is still
-  // running while the process ends; what is posted after that runs at once.
+  // running while the process ends, unless a task is stuck; what is posted after that runs at
+  // once.
   static BackgroundQueue& shared();
 
   BackgroundQueue();

@@ -315,7 +315,7 @@ TEST_F(VideoPlayerViewTest, BadAddressesDamagedFilesListsAndFifosFailAndHoldNoth
 
   failures = 0;
   player->play((tempDir() / "missing.mkv").string());  // a failed player can play another video
-  player->play(good);
+  player->play("file://" + good);
   waitForFrame(0);
   settle();
   EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
@@ -408,6 +408,12 @@ TEST_F(VideoPlayerViewTest, AServerThatNeverAnswersNeitherHangsTheDecoderNorHold
   waitFor([&] { return decoder.state() == kit::VideoDecoder::State::failed; });
   EXPECT_FALSE(decoder.error().empty());
   waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
+
+  // Opening has a time limit of its own, however long each read may wait.
+  options.networkTimeout = 120;
+  options.openTimeLimit = 0.3;
+  kit::VideoDecoder limited(server().url("/silent.mkv"), options, [] {});
+  waitFor([&] { return limited.state() == kit::VideoDecoder::State::failed; });
 
   player->play(server().url("/silent.mkv"));
   settle(0.2);
