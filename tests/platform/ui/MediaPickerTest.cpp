@@ -398,9 +398,9 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
 }
 
 // A tapped video is opened off the main thread as the player opens it, the window answering
-// meanwhile. A playlist or a concat list naming a FIFO, or a picture sequence, is no video the app
-// plays: refused with a warning, without waiting on the FIFO. A real clip's length is read and a
-// clip longer than the maximum refused.
+// meanwhile. A playlist or a concat list naming a FIFO is no video the app plays, nor is a picture
+// under a video's name: each is refused with a warning, without waiting on the FIFO. A real clip's
+// length is read and a clip longer than the maximum refused.
 TEST_F(MediaPickerTest, AVideoIsOpenedAsThePlayerOpensItWithoutHoldingUpTheWindow) {
   std::filesystem::remove(folder / "look.png");
   GuardedFifo fifo(folder / "segment.ts");
