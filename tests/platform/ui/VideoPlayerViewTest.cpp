@@ -490,4 +490,19 @@ TEST_F(VideoPlayerViewTest, TheDecodersQueueHoldsNoMoreBytesThanAllowed) {
   waitFor([&] { return decoder.queuedFrameCount() == 3; });
 }
 
+// Sound decoded ahead of the pictures holds the worker back too, once a picture waits.
+TEST_F(VideoPlayerViewTest, TheDecoderWaitsOnceEnoughSoundIsQueued) {
+  VideoClip clip;
+  clip.frames = 60;
+  clip.withSound = true;
+  kit::VideoDecoder::Options options;
+  options.maxFrames = 100;
+  options.maxAudioSeconds = 0.05;
+  kit::VideoDecoder decoder(write(clip), options, [] {});
+  waitFor([&] { return decoder.queuedFrameCount() >= 1; });
+  settle(0.2);
+  EXPECT_EQ(decoder.state(), kit::VideoDecoder::State::decoding);
+  EXPECT_LT(decoder.queuedFrameCount(), 10u) << "the worker waits while the sound is ahead";
+}
+
 }  // namespace
