@@ -3,6 +3,7 @@
 // log and freeing large values (a parsed reply). Tasks run in the order they were posted, and each
 // task, with everything it captured, is destroyed on the worker. Any thread may post.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,13 +17,17 @@ class BackgroundQueue {
  public:
   using Task = std::function<void()>;
 
+  // The longest finish() waits for what is queued to run.
+  static constexpr std::chrono::milliseconds kFinishLimit{500};
+
   // Made on first use and never destroyed. When the process exits, what is still queued is run
   // and the worker is joined (finish()), so that no log line is lost and no thread of it is still
-  // running while the process ends; what is posted after that runs at once.
+  // running while the process ends, unless a task is stuck; what is posted after that runs at
+  // once.
   static BackgroundQueue& shared();
 
   BackgroundQueue();
-  // Runs what is queued, then stops the worker.
+  // Runs what is queued, then stops the worker (finish()).
   ~BackgroundQueue();
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
@@ -32,23 +37,21 @@ class BackgroundQueue {
   // Lets go of `object` on the worker, so that freeing it costs the caller nothing. On the worker
   // itself it is let go at once.
   void release(std::shared_ptr<const void> object);
-  // Blocks until every task posted before the call has run. Not from the worker.
+  // Blocks until every task posted before the call has run (or the queue has given up on them,
+  // below). Not from the worker.
   void waitUntilIdle();
-  bool isWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
-  // Runs what is queued, then stops and joins the worker. Not from the worker.
-  void finish();
+  bool isWorkerThread() const;
+  // Runs what is queued, then stops and joins the worker, waiting at most `limit`: a worker still
+  // busy then (a task stuck in a system call) is abandoned, not joined, so that quitting always
+  // ends the process. It is left to end on its own and runs nothing more; what was still queued
+  // never runs. Either way the queue has finished. Not from the worker.
+  void finish(std::chrono::steady_clock::duration limit = kFinishLimit);
+
+  // What the queue and its worker share; the worker keeps it alive should it be abandoned.
+  struct State;
 
  private:
-  void run();
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<Task> tasks_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  // The worker has stopped: tasks run on the thread that posts them.
-  bool finished_ = false;
+  std::shared_ptr<State> state_;
   std::thread worker_;
 };
 

@@ -81,8 +81,8 @@ std::shared_ptr<Image> readPhoto(const std::filesystem::path& path,
                                  bool square,
                                  const std::atomic<bool>& stop) {
   const double largest = MediaPicker::kLargestPhotoWidth;
-  auto image = MediaReader::readPicture(path, square ? Size{largest, largest} : Size{largest, 1},
-                                        stop);
+  auto image =
+      MediaReader::readPicture(path, square ? Size{largest, largest} : Size{largest, 1}, stop);
   if (!image)
     return nullptr;
   if (square)
@@ -166,12 +166,12 @@ void MediaPicker::toggle(std::size_t index) {
     std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
     reader_->async([weak, index, path = files_[index],
                     queue = MainQueue::shared()](const std::atomic<bool>& stop) {
-      auto seconds = MediaReader::videoDuration(path, kVideoReadTimeLimit, stop);
+      const auto check = MediaReader::checkVideo(path, kVideoReadTimeLimit, stop);
       if (stop)
         return;
-      queue->async([weak, index, path, seconds] {
+      queue->async([weak, index, path, check] {
         if (auto self = weak.lock())
-          self->videoChecked(index, path, seconds);
+          self->videoChecked(index, path, check);
       });
     });
     return;
@@ -193,16 +193,19 @@ void MediaPicker::select(std::size_t index) {
 
 void MediaPicker::videoChecked(std::size_t index,
                                const std::filesystem::path& path,
-                               std::optional<double> seconds) {
+                               const MediaReader::VideoCheck& check) {
   checking_.erase(std::remove(checking_.begin(), checking_.end(), index), checking_.end());
-  const bool stillOffered = !finished_ && index < files_.size() && files_[index] == path &&
-                            std::find(selection_.begin(), selection_.end(), index) ==
-                                selection_.end();
+  const bool stillOffered =
+      !finished_ && index < files_.size() && files_[index] == path &&
+      std::find(selection_.begin(), selection_.end(), index) == selection_.end();
   if (stillOffered) {
     if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
       doneWhenChecked_ = false;
       showWarning(limitWarning());
-    } else if (seconds && *seconds > configuration_.libraryVideoMaximumDuration) {
+    } else if (!check.playable) {
+      doneWhenChecked_ = false;
+      showWarning(kUnplayableVideoWarning);
+    } else if (check.seconds && *check.seconds > configuration_.libraryVideoMaximumDuration) {
       doneWhenChecked_ = false;
       showWarning("The video is longer than " +
                   std::to_string(static_cast<int>(configuration_.libraryVideoMaximumDuration)) +
@@ -241,8 +244,7 @@ void MediaPicker::done() {
   std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
   auto queue = MainQueue::shared();
   const bool square = configuration_.onlySquareImagesFromLibrary;
-  reader_->async([weak, chosen = std::move(chosen), queue,
-                  square](const std::atomic<bool>& stop) {
+  reader_->async([weak, chosen = std::move(chosen), queue, square](const std::atomic<bool>& stop) {
     std::vector<MediaPickerItem> items;
     std::vector<std::filesystem::path> refused;
     for (const auto& path : chosen) {
@@ -301,9 +303,9 @@ bool MediaPicker::isVideoFile(const std::filesystem::path& path) {
   return isVideo(path);
 }
 
-std::optional<double> MediaPicker::videoDuration(const std::filesystem::path& path) {
+MediaReader::VideoCheck MediaPicker::checkVideo(const std::filesystem::path& path) {
   static const std::atomic<bool> never{false};
-  return MediaReader::videoDuration(path, kVideoReadTimeLimit, never);
+  return MediaReader::checkVideo(path, kVideoReadTimeLimit, never);
 }
 
 std::string MediaPicker::displayName(const std::filesystem::path& path) {

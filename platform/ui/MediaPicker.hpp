@@ -3,9 +3,11 @@
 // of the library folder (a folder on the desktop, from the setting "media.library_folder", by
 // default ~/Pictures) as a grid of thumbnails, and lets the person select up to a limit, in the
 // order tapped. Selecting
-// past the limit shows the configured warning; a video longer than the configured maximum is
-// refused (its length is read off the main thread, so a tap on a video selects it once that is
-// known; one whose length cannot be read is taken). Done decodes the chosen pictures (or takes
+// past the limit shows the configured warning; a video is opened as the player opens it, off the
+// main thread, so a tap on a video selects it once that is done: one the app cannot play (no
+// regular file, a container it does not play such as a playlist, no video stream it can decode)
+// or one longer than the configured maximum is refused with a warning, one whose length its
+// container does not tell is taken. Done decodes the chosen pictures (or takes
 // the video's file address) off the main thread, one at a time and no wider than a post needs,
 // and hands them to the finishing handler on the main queue; should any picture not be read (not
 // a whole PNG or JPEG, over the image budget), the picker says which instead, takes them out of
@@ -72,8 +74,10 @@ class MediaPicker : public NavigationController {
   // square, at most this many a side), decoded that small: what a post or a profile picture
   // shows, with room to spare.
   static constexpr int kLargestPhotoWidth = 1080;
-  // The longest reading a video's length may take, in seconds; past it the length is unknown.
+  // The longest opening a tapped video may take, in seconds; past it the video is refused.
   static constexpr double kVideoReadTimeLimit = 10;
+  // Shown when a tapped video is none the app can play.
+  static constexpr char kUnplayableVideoWarning[] = "The video cannot be played.";
 
   using FinishHandler = std::function<void(std::vector<MediaPickerItem> items, bool cancelled)>;
 
@@ -97,9 +101,9 @@ class MediaPicker : public NavigationController {
   std::string limitWarning() const;
   // Whether the library takes the file at `path` for a video (by its extension).
   static bool isVideoFile(const std::filesystem::path& path);
-  // The length in seconds of the video file at `path`; none when it cannot be read (within
-  // kVideoReadTimeLimit). Reads the file: not on the main thread.
-  static std::optional<double> videoDuration(const std::filesystem::path& path);
+  // Whether the app can play the video file at `path` and its length, read within
+  // kVideoReadTimeLimit. Reads the file: not on the main thread.
+  static MediaReader::VideoCheck checkVideo(const std::filesystem::path& path);
   // A file name as the library shows it: whole on one line (line breaks as spaces), bytes that
   // are not UTF-8 as U+FFFD.
   static std::string displayName(const std::filesystem::path& path);
@@ -110,8 +114,9 @@ class MediaPicker : public NavigationController {
   void listFolder();
   void showWarning(const std::string& text);
   void select(std::size_t index);
-  void videoChecked(std::size_t index, const std::filesystem::path& path,
-                    std::optional<double> seconds);
+  void videoChecked(std::size_t index,
+                    const std::filesystem::path& path,
+                    const MediaReader::VideoCheck& check);
   // Says that the photos at `refused` cannot be read and takes them out of the selection.
   void photosRefused(const std::vector<std::filesystem::path>& refused);
 

@@ -7,8 +7,7 @@
 //
 // The reads open regular files only (a FIFO or a device is refused without waiting for it), read
 // no more than a picture within the image budget can take, and give up when told to stop. Videos
-// are opened with FFmpeg through the reader's own descriptor, no protocol at all, only the
-// container formats the picker lists, and a time limit.
+// are opened as the player opens them (kit::FfmpegInput).
 
 #include <atomic>
 #include <cstdint>
@@ -53,12 +52,19 @@ class MediaReader {
   static std::shared_ptr<Image> readPicture(const std::filesystem::path& path,
                                             std::optional<Size> fitting,
                                             const std::atomic<bool>& stop);
-  // The length in seconds of the video file at `path`; none when it is not a regular file, its
-  // container is not one the picker lists, it cannot be read within `timeLimit` seconds or
-  // `stop` is set.
-  static std::optional<double> videoDuration(const std::filesystem::path& path,
-                                             double timeLimit,
-                                             const std::atomic<bool>& stop);
+  // What reading a video file found.
+  struct VideoCheck {
+    // A video the app can play: a regular file in a container the picker lists, with a video
+    // stream it can decode within the image budget, read within the time limit.
+    bool playable = false;
+    // Its length in seconds, when its container tells.
+    std::optional<double> seconds;
+  };
+  // Opens the video file at `path` as the player does (kit::FfmpegInput), within `timeLimit`
+  // seconds, giving up once `stop` is set.
+  static VideoCheck checkVideo(const std::filesystem::path& path,
+                               double timeLimit,
+                               const std::atomic<bool>& stop);
 
   struct State;
 

@@ -14,18 +14,15 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <limits>
 #include <mutex>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/ui/AudioOutput.hpp"
+#include "platform/ui/FfmpegInput.hpp"
 #include "platform/ui/FfmpegLibraries.hpp"
 
 namespace kit {
@@ -38,44 +35,6 @@ std::atomic<int> runningWorkerCount{0};
 // found them.
 const FfmpegLibraries& ff() {
   return *FfmpegLibraries::get();
-}
-
-std::string describe(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  ff().av_strerror(code, text, sizeof text);
-  return text;
-}
-
-bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-  if (text.size() < prefix.size())
-    return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-      return false;
-  }
-  return true;
-}
-
-// What FFmpeg is given to open, and the only protocols it may use for it. A plain path is
-// prefixed with "file:" so that nothing in it reads as another protocol's syntax.
-struct Source {
-  std::string url;
-  const char* protocols = nullptr;
-  bool network = false;
-};
-
-std::optional<Source> sourceFor(const std::string& address) {
-  if (address.empty())
-    return std::nullopt;
-  if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://"))
-    return Source{address, "http,https,tcp,tls", true};
-  if (startsWithNoCase(address, "file://"))
-    return Source{"file:" + address.substr(7), "file", false};
-  const auto colon = address.find(':');
-  const auto slash = address.find('/');
-  if (colon != std::string::npos && (slash == std::string::npos || colon < slash))
-    return std::nullopt;  // another scheme, or FFmpeg's protocol syntax: not ours to open
-  return Source{"file:" + address, "file", false};
 }
 
 double seconds(std::int64_t value, AVRational base) {
@@ -128,7 +87,6 @@ class Decoding {
     ff().avcodec_free_context(&audio_);
     ff().sws_freeContext(scaler_);
     ff().swr_free(&resampler_);
-    ff().avformat_close_input(&format_);
   }
 
   void run(const std::string& address) {
@@ -147,66 +105,27 @@ class Decoding {
  private:
   using State = VideoDecoder::State;
 
-  static int interrupted(void* opaque) {
-    return static_cast<Channel*>(opaque)->stop.load() ? 1 : 0;
-  }
-
   std::optional<std::string> open(const std::string& address) {
-    const auto source = sourceFor(address);
-    if (!source)
-      return "unsupported address";
-    if (!FfmpegLibraries::get())
-      return "cannot open the video: " + FfmpegLibraries::loadError();
-    static std::once_flag quiet;
-    // Damaged input is reported through the decoder's state; FFmpeg's own messages would only
-    // repeat it on the terminal.
-    std::call_once(quiet, [] { ff().av_log_set_level(AV_LOG_FATAL); });
-    format_ = ff().avformat_alloc_context();
+    std::string error;
+    input_ = FfmpegInput::open(address, channel_->stop,
+                               {channel_->options.openTimeLimit, channel_->options.networkTimeout},
+                               error);
+    if (!input_)
+      return error;
+    format_ = input_->format();
     packet_ = ff().av_packet_alloc();
     frame_ = ff().av_frame_alloc();
-    if (!format_ || !packet_ || !frame_)
+    if (!packet_ || !frame_)
       return "out of memory";
-    format_->interrupt_callback = {&Decoding::interrupted, channel_.get()};
-
-    AVDictionary* options = nullptr;
-    ff().av_dict_set(&options, "protocol_whitelist", source->protocols, 0);
-    if (source->network) {
-      const auto timeout =
-          std::to_string(static_cast<std::int64_t>(channel_->options.networkTimeout * 1'000'000));
-      ff().av_dict_set(&options, "rw_timeout", timeout.c_str(), 0);
-      ff().av_dict_set(&options, "timeout", timeout.c_str(), 0);
-      ff().av_dict_set(&options, "tls_verify", "1", 0);
-      ff().av_dict_set(&options, "reconnect", "0", 0);
-    }
-    int result = ff().avformat_open_input(&format_, source->url.c_str(), nullptr, &options);
-    ff().av_dict_free(&options);
-    if (result < 0)
-      return "cannot open the video: " + describe(result);
-    // Reading the streams' details decodes a few frames: the decoders it opens refuse frames over
-    // the pixel budget, as the decoders opened below do, before taking memory for them.
-    std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
-    const std::string maxPixels = std::to_string(pixelBudget());
-    for (auto& streamOption : streamOptions)
-      ff().av_dict_set(&streamOption, "max_pixels", maxPixels.c_str(), 0);
-    result = ff().avformat_find_stream_info(format_,
-                                            streamOptions.empty() ? nullptr : streamOptions.data());
-    for (auto& streamOption : streamOptions)
-      ff().av_dict_free(&streamOption);
-    if (result < 0)
-      return "cannot read the video: " + describe(result);
     if (format_->start_time != AV_NOPTS_VALUE)
       origin_ = seconds(format_->start_time, AVRational{1, AV_TIME_BASE});
 
     const AVCodec* codec = nullptr;
-    videoIndex_ = ff().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (videoIndex_ < 0 || !codec)
-      return "no video stream";
+    videoIndex_ = input_->videoStream(codec, error);
+    if (videoIndex_ < 0)
+      return error;
     AVStream* stream = format_->streams[videoIndex_];
-    const auto* parameters = stream->codecpar;
-    if (parameters->width <= 0 || parameters->height <= 0 ||
-        static_cast<std::uint64_t>(parameters->width) * parameters->height > Image::maxPixels())
-      return "unsupported picture size";
-    if (!(video_ = openCodec(codec, parameters)))
+    if (!(video_ = openCodec(codec, stream->codecpar)))
       return "cannot decode the video";
     const AVRational rate = ff().av_guess_frame_rate(format_, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
@@ -229,19 +148,13 @@ class Decoding {
     return std::nullopt;
   }
 
-  // The most pixels a frame may have: the image budget, within what the decoders take.
-  static std::int64_t pixelBudget() {
-    return static_cast<std::int64_t>(
-        std::min<std::uint64_t>(Image::maxPixels(), std::numeric_limits<int>::max()));
-  }
-
   static AVCodecContext* openCodec(const AVCodec* codec, const AVCodecParameters* parameters) {
     AVCodecContext* context = ff().avcodec_alloc_context3(codec);
     if (!context)
       return nullptr;
     const bool copied = ff().avcodec_parameters_to_context(context, parameters) >= 0;
     if (copied)
-      context->max_pixels = pixelBudget();
+      context->max_pixels = FfmpegInput::pixelBudget();
     if (!copied || ff().avcodec_open2(context, codec, nullptr) < 0) {
       ff().avcodec_free_context(&context);
       return nullptr;
@@ -277,7 +190,7 @@ class Decoding {
       }
       if (result < 0) {
         if (!channel_->stop)
-          fail("cannot read the video: " + describe(result));
+          fail("cannot read the video: " + FfmpegInput::describe(result));
         return;
       }
       bool ok = true;
@@ -296,7 +209,7 @@ class Decoding {
         format_, -1, INT64_MIN, format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time,
         INT64_MAX, 0);
     if (result < 0) {
-      fail("cannot seek in the video: " + describe(result));
+      fail("cannot seek in the video: " + FfmpegInput::describe(result));
       return false;
     }
     ff().avcodec_flush_buffers(video_);
@@ -460,7 +373,8 @@ class Decoding {
 
   std::shared_ptr<Channel> channel_;
   VideoDecoder::News news_;
-  AVFormatContext* format_ = nullptr;
+  std::unique_ptr<FfmpegInput> input_;
+  AVFormatContext* format_ = nullptr;  // the input's
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
   AVPacket* packet_ = nullptr;
@@ -482,7 +396,7 @@ VideoDecoder::VideoDecoder(std::string address, Options options, News news)
   options.maxFrames = std::max<std::size_t>(options.maxFrames, 1);
   channel_->options = options;
   ++runningWorkerCount;
-  worker_ = std::thread(
+  worker_ = WorkerThread(
       [channel = channel_, address = std::move(address), news = std::move(news)]() mutable {
         {
           Decoding decoding(channel, std::move(news));
@@ -499,12 +413,8 @@ VideoDecoder::~VideoDecoder() {
     channel_->stop = true;
   }
   channel_->wake.notify_all();
-  // The worker notices at its next step or read; waiting for that is left to the background
-  // queue, so that releasing a player never holds up the main thread.
-  if (worker_.joinable()) {
-    auto worker = std::make_shared<std::thread>(std::move(worker_));
-    BackgroundQueue::shared().async([worker] { worker->join(); });
-  }
+  // The worker notices at its next step or read; worker_ leaves waiting for that to the
+  // background queue, so that releasing a player never holds up the main thread.
 }
 
 VideoDecoder::State VideoDecoder::state() const {

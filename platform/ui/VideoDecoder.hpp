@@ -4,10 +4,11 @@
 // them by presentation time (kit::VideoPlayerView does). The worker sleeps while the queue is
 // full, so memory stays bounded however long the video is.
 //
-// The address is a local file path (or file:// address) or an http/https address read through
-// FFmpeg's own protocols, with the peer's certificate verified, a time limit on every read and no
-// other protocol allowed. Destroying the decoder stops the worker promptly: a read in progress is
-// interrupted, and the thread is joined off the calling thread.
+// The address is a local file path (or file:// address) or an http/https address, opened as
+// kit::FfmpegInput opens every video: a local file only when it is a regular file and without
+// waiting on the open, a network address through FFmpeg's http and tls protocols only, the
+// containers the app plays only, and within a time limit. Destroying the decoder stops the worker
+// promptly: a read in progress is interrupted, and the thread is joined off the calling thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/foundation/WorkerThread.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace kit {
@@ -47,6 +48,8 @@ class VideoDecoder {
     double maxAudioSeconds = 4;
     // The longest a network read may wait for data.
     double networkTimeout = 15;
+    // The longest opening the video and reading its streams' details may take, in seconds.
+    double openTimeLimit = 30;
   };
 
   // Runs on the worker whenever the main thread has something new to look at (a frame in an empty
@@ -81,7 +84,7 @@ class VideoDecoder {
 
  private:
   std::shared_ptr<Channel> channel_;
-  std::thread worker_;
+  WorkerThread worker_;
 };
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "src/posts/EditPostVC.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/platform/ui/VideoClip.hpp"
 #include "tests/support/GuardedFifo.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -319,7 +321,9 @@ TEST_F(EditPostVCTest, AFailedUploadIsOfferedAgainWithItsCaptionTagsAndPlace) {
 
 TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
   signIn("u-5", "mira");
-  writeFile("clip.mp4", "not really a video");
+  ASSERT_EQ(support::VideoClip{}.write(library_ / "clip.mkv"), "");
+  std::ifstream written(library_ / "clip.mkv", std::ios::binary);
+  const std::string clip((std::istreambuf_iterator<char>(written)), {});
   auto feed = openNewPost();
   auto editor = pick(tavlin::PostType::video, {0});
   ASSERT_TRUE(editor);
@@ -329,7 +333,7 @@ TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
   editor->postButtonTapped();
   waitFor([&] { return !feed->posts().empty(); });
   ASSERT_EQ(uploads().size(), 1u);
-  EXPECT_EQ(field(uploads()[0], "video"), "not really a video");
+  EXPECT_EQ(field(uploads()[0], "video"), clip);
   EXPECT_EQ(feed->posts().front()->postType, tavlin::PostType::video);
 }
 

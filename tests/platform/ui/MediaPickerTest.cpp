@@ -429,16 +429,19 @@ TEST_F(MediaPickerTest, FilesThatCannotBeReadKeepBlankTilesAndHoldNothingUp) {
   EXPECT_FALSE(fifo.hadToRelease()) << "the FIFO held up the reader";
 }
 
-// A video's length is read off the main thread through the reader's own file, in the listed
-// containers only: a playlist naming a FIFO is no video the picker can read (taken, as a video of
-// unknown length is), and never holds up the window; a real clip's length is read and a clip
-// longer than the maximum refused.
-TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
+// A tapped video is opened off the main thread as the player opens it, the window answering
+// meanwhile. A playlist or a concat list naming a FIFO is no video the app plays, nor is a picture
+// under a video's name: each is refused with a warning, without waiting on the FIFO. A real clip's
+// length is read and a clip longer than the maximum refused.
+TEST_F(MediaPickerTest, AVideoIsOpenedAsThePlayerOpensItWithoutHoldingUpTheWindow) {
   std::filesystem::remove(folder / "look.png");
   support::GuardedFifo fifo(folder / "segment.ts");
   std::ofstream(folder / "list.mp4")
       << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
          "#EXT-X-ENDLIST\n";
+  std::ofstream(folder / "concat.mkv") << "ffconcat version 1.0\nfile segment.ts\n";
+  writePicture("frame001.png", kit::Color::gray(), 16);
+  std::filesystem::rename(folder / "frame001.png", folder / "frames.mov");
   support::VideoClip clip;
   clip.frames = 25;  // a second
   ASSERT_EQ(clip.write(folder / "clip.mkv"), "");
@@ -446,10 +449,12 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
   struct Case {
     const char* name;
     double maximum;
-    bool taken;
+    std::string warning;  // none: taken
   };
-  for (const auto& c :
-       {Case{"list.mp4", 5, true}, Case{"clip.mkv", 5, true}, Case{"clip.mkv", 0.5, false}}) {
+  const std::string unplayable = kit::MediaPicker::kUnplayableVideoWarning;
+  for (const auto& c : {Case{"list.mp4", 5, unplayable}, Case{"concat.mkv", 5, unplayable},
+                        Case{"frames.mov", 5, unplayable}, Case{"clip.mkv", 5, ""},
+                        Case{"clip.mkv", 0.5, "The video is longer than 0 seconds."}}) {
     SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maximum));
     kit::MediaPickerConfiguration configuration;
     configuration.libraryFolder = folder;
@@ -464,8 +469,8 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     bool answered = false;
     kit::MainQueue::main().async([&] { answered = true; });
     settle();
-    EXPECT_TRUE(answered) << "the window answers while the length is read";
-    if (c.taken) {
+    EXPECT_TRUE(answered) << "the window answers while the video is opened";
+    if (c.warning.empty()) {
       waitFor([&] {
         settle();
         return picker->selection() == std::vector<std::size_t>{index};
@@ -476,7 +481,7 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     } else {
       waitFor([&] {
         settle();
-        return screen().exists(By::text("The video is longer than 0 seconds."));
+        return screen().exists(By::text(c.warning));
       });
       EXPECT_TRUE(picker->selection().empty());
       driver().tapAlertAction("OK");
@@ -484,7 +489,28 @@ TEST_F(MediaPickerTest, AVideosLengthIsReadWithoutHoldingUpTheWindow) {
     }
     closePicker(picker);
   }
-  EXPECT_FALSE(fifo.hadToRelease()) << "the playlist's FIFO held up the window";
+  EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the reader";
+}
+
+// A video is playable only when it opens within the time limit, before the reader is told to
+// stop, and its pictures are within the image budget; its length is the container's.
+TEST_F(MediaPickerTest, AVideoIsPlayableWithinTheTimeLimitAndTheImageBudgetOnly) {
+  support::VideoClip clip;
+  clip.frames = 10;
+  const auto path = folder / "clip.mkv";
+  ASSERT_EQ(clip.write(path), "");
+  const std::atomic<bool> going{false};
+  const std::atomic<bool> stopped{true};
+
+  const auto check = kit::MediaReader::checkVideo(path, 10, going);
+  EXPECT_TRUE(check.playable);
+  ASSERT_TRUE(check.seconds);
+  EXPECT_NEAR(*check.seconds, 0.4, 0.05);
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 0, going).playable) << "past the time limit";
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 10, stopped).playable) << "told to stop";
+  kit::Settings::shared().set(kit::Image::kMaxPixelsSetting,
+                              std::to_string(clip.width * clip.height - 1));
+  EXPECT_FALSE(kit::MediaReader::checkVideo(path, 10, going).playable) << "over the budget";
 }
 
 // Five photos of 7000 x 7000 (within the image budget) are handed over decoded small, one at a

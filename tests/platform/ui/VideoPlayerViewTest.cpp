@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AudioOutput.hpp"
@@ -12,6 +19,7 @@
 #include "platform/ui/VideoPlayerView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
+#include "tests/support/GuardedFifo.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
@@ -251,7 +259,11 @@ TEST_F(VideoPlayerViewTest, PlaysOverHttp) {
   playToEnd(0, 10);
 }
 
-TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
+// Bad addresses, damaged files, files that would have the player open further files (a playlist,
+// a concat list) and a FIFO in a video's place: each fails at once without waiting on a FIFO, and
+// neither the main queue nor the background queue (where released decoders are joined) is held
+// up.
+TEST_F(VideoPlayerViewTest, BadAddressesDamagedFilesListsAndFifosFailAndHoldNothingUp) {
   const auto good = write(VideoClip{});
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -259,6 +271,11 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
     std::ofstream(tempDir() / name, std::ios::binary) << content;
     return (tempDir() / name).string();
   };
+  support::GuardedFifo fifo(tempDir() / "segment.ts");
+  support::GuardedFifo fifoVideo(tempDir() / "fifo.mkv");
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n"
+      "#EXT-X-ENDLIST\n";
 
   const std::string cases[] = {
       (tempDir() / "missing.mkv").string(),
@@ -270,6 +287,11 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
       "ftp://127.0.0.1/clip.mkv",
       "concat:" + good + "|" + good,
       "subfile,,start,0,end,0,,:" + good,
+      save("list.m3u8", playlist),
+      save("list.mp4", playlist),
+      save("list.ffconcat", "ffconcat version 1.0\nfile segment.ts\n"),
+      "file://" + save("concat.mkv", "ffconcat version 1.0\nfile segment.ts\n"),
+      (tempDir() / "fifo.mkv").string(),
   };
   for (const auto& address : cases) {
     SCOPED_TRACE(address);
@@ -280,14 +302,68 @@ TEST_F(VideoPlayerViewTest, BadAddressesAndDamagedFilesFail) {
     EXPECT_FALSE(player->error().empty());
     EXPECT_EQ(failure, player->error());
     EXPECT_EQ(player->currentFrame(), nullptr);
+
+    player->stop();  // the decoder goes, its worker joined on the background queue
+    bool mainRan = false;
+    kit::MainQueue::main().async([&] { mainRan = true; });
+    auto backgroundRan = std::make_shared<std::atomic<bool>>(false);
+    kit::BackgroundQueue::shared().async([backgroundRan] { *backgroundRan = true; });
+    waitFor([&] { return mainRan && backgroundRan->load(); });
   }
+  EXPECT_FALSE(fifo.hadToRelease()) << "a list's FIFO held up the decoder";
+  EXPECT_FALSE(fifoVideo.hadToRelease()) << "the FIFO held up the decoder";
 
   failures = 0;
   player->play((tempDir() / "missing.mkv").string());  // a failed player can play another video
-  player->play(good);
+  player->play("file://" + good);
   waitForFrame(0);
   settle();
   EXPECT_EQ(failures, 0) << "news of the replaced video reaches nobody";
+}
+
+// Over the network too only the containers the app plays are opened: a playlist is no video,
+// and the player never asks for the segments it names.
+TEST_F(VideoPlayerViewTest, APlaylistOverHttpFailsWithoutFetchingItsSegments) {
+  const auto path = write(VideoClip{});
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  server().reply("/segment.ts", support::LoopbackServer::Reply::raw(bytes, 200, "video/mp2t"));
+  server().reply("/list.m3u8", support::LoopbackServer::Reply::raw(
+                                   "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" +
+                                       server().url("/segment.ts") + "\n#EXT-X-ENDLIST\n",
+                                   200, "application/vnd.apple.mpegurl"));
+
+  player->play(server().url("/list.m3u8"));
+  waitFor([&] { return failures == 1; });
+  EXPECT_EQ(player->currentFrame(), nullptr);
+  for (const auto& request : server().requests())
+    EXPECT_NE(request.path, "/segment.ts");
+}
+
+// Quitting with a player's decoder on a playlist that names a FIFO nobody writes to ends the
+// process: the decoder fails at once, and nothing waits on the FIFO at exit.
+TEST(VideoDecoderQuitTest, TheProcessEndsWithAPlaylistNamingAFifoOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Should anything wait on the FIFO for good, the alarm ends the process, and the test
+        // fails.
+        ::alarm(60);
+        char name[] = "/tmp/quit-XXXXXX";
+        const std::filesystem::path folder = ::mkdtemp(name);
+        ::mkfifo((folder / "segment.ts").c_str(), 0600);
+        std::ofstream(folder / "list.m3u8")
+            << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n#EXT-X-ENDLIST\n";
+        bool failed = false;
+        {
+          kit::VideoDecoder decoder((folder / "list.m3u8").string(), {}, [] {});
+          failed = support::eventually(
+              [&] { return decoder.state() == kit::VideoDecoder::State::failed; });
+        }
+        std::filesystem::remove_all(folder);
+        std::exit(failed ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VideoPlayerViewTest, ACutOffOrDamagedFilePlaysWhatItCanAndSettles) {
@@ -332,6 +408,12 @@ TEST_F(VideoPlayerViewTest, AServerThatNeverAnswersNeitherHangsTheDecoderNorHold
   waitFor([&] { return decoder.state() == kit::VideoDecoder::State::failed; });
   EXPECT_FALSE(decoder.error().empty());
   waitFor([] { return kit::VideoDecoder::runningWorkers() == 0; });
+
+  // Opening has a time limit of its own, however long each read may wait.
+  options.networkTimeout = 120;
+  options.openTimeLimit = 0.3;
+  kit::VideoDecoder limited(server().url("/silent.mkv"), options, [] {});
+  waitFor([&] { return limited.state() == kit::VideoDecoder::State::failed; });
 
   player->play(server().url("/silent.mkv"));
   settle(0.2);
@@ -391,6 +473,36 @@ TEST_F(VideoPlayerViewTest, TheDecoderHoldsABoundedQueueAndDecodesEveryFrameInOr
   });
   EXPECT_EQ(next, 60);
   EXPECT_NEAR(decoder.endTime(), 60 * kFrame, 1e-3);
+}
+
+// The queue's bound in bytes holds as its bound in frames does.
+TEST_F(VideoPlayerViewTest, TheDecodersQueueHoldsNoMoreBytesThanAllowed) {
+  VideoClip clip;
+  clip.frames = 60;
+  kit::VideoDecoder::Options options;
+  options.maxFrames = 100;
+  options.maxFrameBytes = 3 * static_cast<std::size_t>(clip.width) * clip.height * 4;
+  kit::VideoDecoder decoder(write(clip), options, [] {});
+  waitFor([&] { return decoder.queuedFrameCount() == 3; });
+  settle(0.2);
+  EXPECT_EQ(decoder.queuedFrameCount(), 3u) << "the worker waits while the queue is full";
+  ASSERT_TRUE(decoder.takeFrame());
+  waitFor([&] { return decoder.queuedFrameCount() == 3; });
+}
+
+// Sound decoded ahead of the pictures holds the worker back too, once a picture waits.
+TEST_F(VideoPlayerViewTest, TheDecoderWaitsOnceEnoughSoundIsQueued) {
+  VideoClip clip;
+  clip.frames = 60;
+  clip.withSound = true;
+  kit::VideoDecoder::Options options;
+  options.maxFrames = 100;
+  options.maxAudioSeconds = 0.05;
+  kit::VideoDecoder decoder(write(clip), options, [] {});
+  waitFor([&] { return decoder.queuedFrameCount() >= 1; });
+  settle(0.2);
+  EXPECT_EQ(decoder.state(), kit::VideoDecoder::State::decoding);
+  EXPECT_LT(decoder.queuedFrameCount(), 10u) << "the worker waits while the sound is ahead";
 }
 
 }  // namespace
