@@ -211,6 +211,105 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(DemoServiceSafetyTest, IdentifierZeroNamesNothingWhereverAnIdentifierIsTaken) {
+  // Each call with one identifier 0 and every field before it valid, so that the 0 is what is
+  // read and refused: a row 0 is never made, and a filter or a lookup with it would answer as if
+  // it had found nothing.
+  struct Case {
+    const char* field;
+    const char* path;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"user_id", "/apis/getFeed", R"({"user_id":"0","offset":0})"},
+      {"user_id", "/apis/saveFeedback", R"({"user_id":0,"message":"hi"})"},
+      {"user_id", "/apis/getFeedForUserId", R"({"user_id":"00","offset":0})"},
+      {"user_id", "/get_recording", R"({"id":"1","user_id":"0"})"},
+      {"id", "/get_recording", R"({"id":"0","user_id":"1"})"},
+      {"post_user_id", "/apis/blockUser", R"({"user_id":"1","post_user_id":"0"})"},
+      {"block_user_id", "/apis/unBlocked", R"({"user_id":"1","block_user_id":"0"})"},
+      {"profile_user_id", "/apis/getUserProfile", R"({"profile_user_id":"0"})"},
+      {"profile_user_id", "/apis/getUserFollowers", R"({"profile_user_id":"0"})"},
+      {"profile_user_id", "/apis/getDazzoedItems", R"({"profile_user_id":0})"},
+      {"profile_user_id", "/apis/getUserFolios", R"({"profile_user_id":"0"})"},
+      {"following_id", "/apis/addRemoveFollowerUser", R"({"user_id":"1","following_id":"0"})"},
+      {"category_id", "/apis/getItemsByCategory", R"({"category_id":"0","offset":0})"},
+      {"category_id", "/apis/getDesignersList", R"({"category_id":"0"})"},
+      {"category_id", "/apis/getItemsByCollection", R"({"collection_id":"1","category_id":"0"})"},
+      {"collection_id", "/apis/getItemsByCollection", R"({"collection_id":"0"})"},
+      {"designer_id", "/apis/getItemsByCollection", R"({"collection_id":"","designer_id":"0"})"},
+      {"designer_id", "/apis/getDesignerInfo", R"({"designer_id":"0"})"},
+      {"designer_id", "/apis/getDesignerFollowers", R"({"designer_id":"0"})"},
+      {"designer_id", "/apis/addRemoveFavoriteDesigner", R"({"user_id":"1","designer_id":"0"})"},
+      {"designer_id", "/apis/addRemoveFollowerDesigner", R"({"user_id":"1","designer_id":"0"})"},
+      {"designer_id", "/apis/getPostByDesignerId", R"({"designer_id":"0"})"},
+      {"tag_id", "/apis/tagItems", R"({"tag_id":"0"})"},
+      {"vote_id", "/apis/addRemoveVote", R"({"user_id":"1","vote_id":"0","status":1})"},
+      {"item_id", "/apis/getItemById", R"({"item_id":"0"})"},
+      {"item_id", "/apis/itemAnalytics", R"({"item_id":"0"})"},
+      {"item_id", "/apis/addRemoveFavoriteItem", R"({"user_id":"1","item_id":"0"})"},
+      {"item_id", "/apis/addRemoveReviewItem", R"({"user_id":"1","item_id":"0","status":1})"},
+      {"item_id", "/apis/getCommentsByItemId", R"({"item_id":"0"})"},
+      {"item_id", "/apis/addCommentForItem", R"({"user_id":"1","item_id":"0","comment":"hi"})"},
+      {"item_id", "/apis/addItemtoFolio", R"({"user_id":"1","folio_id":"1","item_id":"0"})"},
+      {"user_post_id", "/apis/getCommentsByPostId", R"({"user_post_id":"0"})"},
+      {"user_post_id", "/apis/addCommentForPost",
+       R"({"user_id":"1","user_post_id":"0","comment":"hi"})"},
+      {"user_post_id", "/apis/getFeedById", R"({"user_post_id":"0"})"},
+      {"user_post_id", "/apis/deleteFeed", R"({"user_id":"1","user_post_id":"0"})"},
+      {"user_post_id", "/apis/addRemoveFavoritePost", R"({"user_id":"1","user_post_id":"0"})"},
+      {"user_post_id", "/apis/addRemoveReviewPost",
+       R"({"user_id":"1","user_post_id":"0","status":1})"},
+      {"user_post_id", "/apis/saveContestEntries_new",
+       R"({"user_id":"1","contest_id":"1","user_post_id":"0"})"},
+      {"post_id", "/apis/feedReport", R"({"user_id":"1","post_id":"0","message":"spam"})"},
+      {"post_id", "/apis/postUserLike", R"({"post_id":"0"})"},
+      {"post_id", "/apis/editMyVrell", R"({"user_id":"1","post_id":"0","post_title":"mine"})"},
+      {"comment_id", "/apis/deleteCommentForPost", R"({"user_id":"1","comment_id":"0"})"},
+      {"folio_id", "/apis/updateFolio",
+       R"({"user_id":"1","folio_id":"0","folio_title":"A","items":["1","2"]})"},
+      {"folio_id", "/apis/deleteFolio", R"({"user_id":"1","folio_id":"0"})"},
+      {"folio_id", "/apis/addItemtoFolio", R"({"user_id":"1","folio_id":"0","item_id":"1"})"},
+      {"folio_id", "/apis/addRemoveFavoriteFolio", R"({"user_id":"1","folio_id":"0"})"},
+      {"folio_id", "/apis/addRemoveReviewFolio", R"({"user_id":"1","folio_id":"0","status":1})"},
+      {"folio_id", "/apis/postFolio", R"({"user_id":"1","folio_id":"0","title":"t"})"},
+      {"folio_id", "/apis/saveContestEntries", R"({"user_id":"1","contest_id":"1","folio_id":"0"})"},
+      {"contest_id", "/apis/saveContestEntries", R"({"user_id":"1","contest_id":"0","folio_id":"1"})"},
+      {"contest_id", "/apis/contestLeaderboard_new", R"({"contest_id":"0"})"},
+      {"room_designer_id", "/apis/rooms", R"({"room_designer_id":"0"})"},
+      {"room_id", "/apis/roomCoordinates", R"({"room_id":"0"})"},
+      {"spotlight_id", "/apis/spotlightDetails", R"({"spotlight_id":"0"})"},
+  };
+  const auto refusedAsNothing = [](const httplib::Result& result, const std::string& field) {
+    expectFailureEnvelope(result, 400);
+    if (!result)
+      return;
+    const auto body = Json::parse(result->body, nullptr, false);
+    ASSERT_TRUE(body.is_object());
+    EXPECT_EQ(body.value("message", ""), field + " names nothing.");
+    EXPECT_EQ(body["errors"].value(field, ""), field + " names nothing.");
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.body);
+    refusedAsNothing(post(c.path, c.body), c.field);
+  }
+  // The forms name their member the same way.
+  auto form = postForm("a.jpg", jpeg());
+  form[1].content = "0";
+  {
+    SCOPED_TRACE("a new post");
+    refusedAsNothing(upload(form), "user_id");
+  }
+  {
+    SCOPED_TRACE("a profile picture");
+    refusedAsNothing(upload({{"profile_pic", jpeg(), "a.jpg", "image/jpg"}, {"user_id", "0", "", ""}},
+                            kToken, "/apis/updateProfilePic"),
+                     "user_id");
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(DemoServiceSafetyTest, NumbersThatAreNotFiniteAreRefusedBeforeAnythingIsStored) {
   struct Case {
     const char* name;
