@@ -310,6 +310,82 @@ TEST_F(DemoServiceSafetyTest, IdentifierZeroNamesNothingWhereverAnIdentifierIsTa
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) {
+  // The demo member's own lookbook, entered in the running contest, and another member's.
+  demo::Database db(service().databaseFile());
+  const auto contest = std::to_string(*db.integer("SELECT id FROM contests WHERE status = 'running'"));
+  const auto others = std::to_string(*db.integer("SELECT min(id) FROM folios WHERE user_id <> 1"));
+  auto created = post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["1","2"]})");
+  ASSERT_TRUE(created);
+  const std::string mine = Json::parse(created->body)["data"]["folio_id"];
+  const auto entry = R"({"user_id":"1","contest_id":")" + contest + R"(","folio_id":")";
+  ASSERT_EQ(Json::parse(post("/apis/saveContestEntries", entry + mine + "\"}")->body)["status"],
+            "success");
+
+  struct Case {
+    const char* name;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"following oneself",
+       [&] { return post("/apis/addRemoveFollowerUser", R"({"user_id":"1","following_id":"1"})"); },
+       200},
+      {"blocking oneself",
+       [&] { return post("/apis/blockUser", R"({"user_id":"1","post_user_id":"1"})"); }, 200},
+      {"a lookbook with an item twice",
+       [&] {
+         return post("/apis/createFolio",
+                     R"({"user_id":"1","folio_title":"A","items":["1","2","1"]})");
+       },
+       400},
+      {"an item added to a lookbook that holds it",
+       [&] {
+         return post("/apis/addItemtoFolio",
+                     R"({"user_id":"1","item_id":"1","folio_id":")" + mine + "\"}");
+       },
+       200},
+      {"a comment of blanks",
+       [&] {
+         return post("/apis/addCommentForPost",
+                     R"({"user_id":"1","user_post_id":"1","comment":" \n\t "})");
+       },
+       400},
+      {"six photos",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         for (int n = 0; n < 5; ++n)
+           form.push_back(form.front());
+         return upload(form);
+       },
+       400},
+      {"a lookbook entered twice",
+       [&] { return post("/apis/saveContestEntries", entry + mine + "\"}"); }, 200},
+      {"another member's lookbook entered",
+       [&] { return post("/apis/saveContestEntries", entry + others + "\"}"); }, 200},
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = c.send();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    EXPECT_EQ(Json::parse(result->body, nullptr, false).value("status", ""), "fail");
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, PhotosOfAPostThatCannotBeStoredAreNotKept) {
+  {
+    demo::Database db(service().databaseFile());
+    db.exec("CREATE TRIGGER photos_refused BEFORE INSERT ON post_images BEGIN "
+            "SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const auto before = snapshot();
+  expectFailureEnvelope(upload(postForm("a.jpg", jpeg())), 500);
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(DemoServiceSafetyTest, NumbersThatAreNotFiniteAreRefusedBeforeAnythingIsStored) {
   struct Case {
     const char* name;
