@@ -311,10 +311,15 @@ TEST_F(DemoServiceSafetyTest, IdentifierZeroNamesNothingWhereverAnIdentifierIsTa
 }
 
 TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) {
-  // The demo member's own lookbook, entered in the running contest, and another member's.
+  // The demo member's own lookbook, entered in the running contest, and another member's that is
+  // not entered yet.
   demo::Database db(service().databaseFile());
-  const auto contest = std::to_string(*db.integer("SELECT id FROM contests WHERE status = 'running'"));
-  const auto others = std::to_string(*db.integer("SELECT min(id) FROM folios WHERE user_id <> 1"));
+  const auto contestID = *db.integer("SELECT id FROM contests WHERE status = 'running'");
+  const auto contest = std::to_string(contestID);
+  const auto others = std::to_string(*db.integer(
+      "SELECT min(id) FROM folios WHERE user_id <> 1 AND id NOT IN (SELECT folio_id FROM "
+      "contest_entries WHERE contest_id = ? AND folio_id IS NOT NULL)",
+      {contestID}));
   auto created = post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["1","2"]})");
   ASSERT_TRUE(created);
   const std::string mine = Json::parse(created->body)["data"]["folio_id"];
