@@ -139,6 +139,8 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
   const std::vector<Case> cases = {
       {"no token", [&] { return post("/apis/createFolio", lookbook, ""); }, 401},
       {"a wrong token", [&] { return post("/apis/createFolio", lookbook, std::string(41, 'x')); }, 401},
+      {"the token with more after it",
+       [&] { return post("/apis/createFolio", lookbook, std::string(kToken) + "x"); }, 401},
       {"a title that is a number",
        [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":7,"items":["1","2"]})"); },
        400},
@@ -180,6 +182,15 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
       {"an unknown endpoint", [&] { return post("/apis/dropEverything", "{}"); }, 404},
       {"photos that are not JPEG",
        [&] { return upload(postForm("a.jpg", "GIF89a not a jpeg at all")); }, 400},
+      {"a video that is not MP4",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         form.front() = {"video", "RIFF not an mp4 at all", "v.mp4", "video/mp4"};
+         // A video has no tagged photos.
+         form.pop_back();
+         return upload(form);
+       },
+       400},
       {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
       {"an oversized upload",
        [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
@@ -577,6 +588,24 @@ TEST_F(DemoServiceSafetyTest, AnUploadIsStoredUnderANameTheServiceChooses) {
   auto profile = post("/apis/getUserProfile", R"({"user_id":"1","profile_user_id":"1"})");
   ASSERT_TRUE(profile);
   EXPECT_EQ(Json::parse(profile->body)["data"]["profile_pic"], stored.back());
+}
+
+TEST_F(DemoServiceSafetyTest, AVideoIsStoredAndServedAsAVideo) {
+  const auto video = std::string("\0\0\0\x18", 4) + "ftypmp42" + std::string(64, '\x01');
+  auto form = postForm("a.jpg", jpeg());
+  form.front() = {"video", video, "../clip.mp4", "video/mp4"};
+  // A video has no tagged photos.
+  form.pop_back();
+  auto result = upload(form);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  const std::string address = Json::parse(result->body)["data"].value("video", "");
+  ASSERT_TRUE(address.ends_with(".mp4")) << address;
+  auto served = get(address.substr(service().baseURL().size()));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "video/mp4");
+  EXPECT_EQ(served->body, video);
 }
 
 TEST_F(DemoServiceSafetyTest, TextThatLooksLikeSqlIsOnlyText) {
