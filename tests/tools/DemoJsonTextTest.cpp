@@ -1,5 +1,5 @@
-// The demo service writes its replies' JSON itself: the text must be byte for byte what the JSON
-// library's dump() writes, escapes, numbers and bytes that are not UTF-8 included.
+// The demo service's replies are the JSON library's compact text, byte for byte, escapes and numbers
+// included; bytes that are not UTF-8 are replaced instead of failing the reply.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(DemoJsonTextTest, WritesWhatTheLibraryWrites) {
 }
 
 TEST(DemoJsonTextTest, ALargeReplyAfterASmallOneAndBackIsWhole) {
-  // The room set aside follows the last reply's size; a larger or smaller one must not be cut.
+  // Replies of very different sizes one after another each come out whole.
   demo::Json built = demo::Json::array();
   for (int n = 0; n < 2000; ++n)
     built.push_back({{"item_id", std::to_string(n)}, {"name", "Wool coat \xe2\x80\x94 long"}});

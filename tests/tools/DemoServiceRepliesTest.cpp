@@ -826,14 +826,33 @@ TEST_F(DemoServiceRepliesTest, DeletingALookbookDeletesItsPostsFromEveryListAndC
 }
 
 TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsData) {
+  namespace fs = std::filesystem;
+  using Json = nlohmann::json;
+  // Every version is made from the same sample data, so that no version's set-up depends on how
+  // the one before was upgraded.
+  const auto file = dataFolder() / "demo.sqlite";
+  const auto sample = tempDir() / "sample.sqlite";
+  stopService();
+  demo::Database(file).exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  fs::copy_file(file, sample);
+  const auto data = [&](const std::string& path, const std::string& body) -> Json {
+    auto reply = post(path, body);
+    EXPECT_TRUE(reply && reply->status == 200) << path << (reply ? reply->body : "");
+    return reply ? Json::parse(reply->body, nullptr, false).value("data", Json()) : Json();
+  };
+
   for (int version : {1, 2, 3}) {
     SCOPED_TRACE(version);
     stopService();
+    for (const char* suffix : {"", "-wal", "-shm"})
+      fs::remove(file.string() + suffix);
+    fs::copy_file(sample, file);
     std::int64_t posts = 0;
     {
-      demo::Database db(dataFolder() / "demo.sqlite");
-      // As an earlier version made it: no indexes for the home page, see-more lists and feed;
-      // before version 3 no comment counts, comments indexed by post alone.
+      demo::Database db(file);
+      // As that version made it: no indexes for the home page, see-more lists and feed; before
+      // version 3 no comment counts and no triggers keeping them, comments indexed by post alone;
+      // version 1 without the indexes that count votes.
       db.exec("DROP INDEX items_featured_by_designer; DROP INDEX items_shuffled; "
               "DROP INDEX posts_by_time");
       if (version < 3)
@@ -849,7 +868,7 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     }
     startService();
 
-    demo::Database db(dataFolder() / "demo.sqlite");
+    demo::Database db(file);
     EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
     EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                          "('post_reviews_by_post', 'folio_reviews_by_folio', "
@@ -860,9 +879,23 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
                          "FROM comments WHERE post_id = posts.id)"),
               0);
     EXPECT_GT(db.integer("SELECT sum(comment_count) FROM posts").value_or(0), 0);
-    auto reply = post("/apis/getFeed", R"({"offset":0,"user_id":"1"})");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200);
+    EXPECT_FALSE(data("/apis/getFeed", R"({"offset":0,"user_id":"1"})").empty());
+
+    // The count stays true after the upgrade: a comment added is counted on its post, and one
+    // deleted is not.
+    const auto postID = std::to_string(*db.integer("SELECT min(id) FROM posts"));
+    const auto shown = [&] {
+      return data("/apis/getFeedById", R"({"user_id":"1","user_post_id":")" + postID + "\"}")
+          .value("total_comments", std::int64_t(-1));
+    };
+    const auto before = shown();
+    ASSERT_GE(before, 0);
+    const auto added = data("/apis/addCommentForPost", R"({"user_id":"1","user_post_id":")" +
+                                                           postID + R"(","comment":"Lovely"})");
+    EXPECT_EQ(shown(), before + 1);
+    data("/apis/deleteCommentForPost",
+         R"({"user_id":"1","comment_id":")" + added.value("comment_id", "") + "\"}");
+    EXPECT_EQ(shown(), before);
   }
 }
 

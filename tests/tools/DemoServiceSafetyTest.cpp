@@ -139,6 +139,8 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
   const std::vector<Case> cases = {
       {"no token", [&] { return post("/apis/createFolio", lookbook, ""); }, 401},
       {"a wrong token", [&] { return post("/apis/createFolio", lookbook, std::string(41, 'x')); }, 401},
+      {"the token with more after it",
+       [&] { return post("/apis/createFolio", lookbook, std::string(kToken) + "x"); }, 401},
       {"a title that is a number",
        [&] { return post("/apis/createFolio", R"({"user_id":"1","folio_title":7,"items":["1","2"]})"); },
        400},
@@ -180,6 +182,15 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
       {"an unknown endpoint", [&] { return post("/apis/dropEverything", "{}"); }, 404},
       {"photos that are not JPEG",
        [&] { return upload(postForm("a.jpg", "GIF89a not a jpeg at all")); }, 400},
+      {"a video that is not MP4",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         form.front() = {"video", "RIFF not an mp4 at all", "v.mp4", "video/mp4"};
+         // A video has no tagged photos.
+         form.pop_back();
+         return upload(form);
+       },
+       400},
       {"an upload without a token", [&] { return upload(postForm("a.jpg", jpeg()), ""); }, 401},
       {"an oversized upload",
        [&] { return announce("/apis/createUserPost", 5 * 1024 * 1024); }, 413},
@@ -208,6 +219,186 @@ TEST_F(DemoServiceSafetyTest, BadRequestsGetTheFailureEnvelopeAndStoreNothing) {
     SCOPED_TRACE(c.name);
     expectFailureEnvelope(c.send(), c.status);
   }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, IdentifierZeroNamesNothingWhereverAnIdentifierIsTaken) {
+  // Each call with one identifier 0 and every field before it valid, so that the 0 is what is
+  // read and refused: a row 0 is never made, and a filter or a lookup with it would answer as if
+  // it had found nothing.
+  struct Case {
+    const char* field;
+    const char* path;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"user_id", "/apis/getFeed", R"({"user_id":"0","offset":0})"},
+      {"user_id", "/apis/saveFeedback", R"({"user_id":0,"message":"hi"})"},
+      {"user_id", "/apis/getFeedForUserId", R"({"user_id":"00","offset":0})"},
+      {"user_id", "/get_recording", R"({"id":"1","user_id":"0"})"},
+      {"id", "/get_recording", R"({"id":"0","user_id":"1"})"},
+      {"post_user_id", "/apis/blockUser", R"({"user_id":"1","post_user_id":"0"})"},
+      {"block_user_id", "/apis/unBlocked", R"({"user_id":"1","block_user_id":"0"})"},
+      {"profile_user_id", "/apis/getUserProfile", R"({"profile_user_id":"0"})"},
+      {"profile_user_id", "/apis/getUserFollowers", R"({"profile_user_id":"0"})"},
+      {"profile_user_id", "/apis/getDazzoedItems", R"({"profile_user_id":0})"},
+      {"profile_user_id", "/apis/getUserFolios", R"({"profile_user_id":"0"})"},
+      {"following_id", "/apis/addRemoveFollowerUser", R"({"user_id":"1","following_id":"0"})"},
+      {"category_id", "/apis/getItemsByCategory", R"({"category_id":"0","offset":0})"},
+      {"category_id", "/apis/getDesignersList", R"({"category_id":"0"})"},
+      {"category_id", "/apis/getItemsByCollection", R"({"collection_id":"1","category_id":"0"})"},
+      {"collection_id", "/apis/getItemsByCollection", R"({"collection_id":"0"})"},
+      {"designer_id", "/apis/getItemsByCollection", R"({"collection_id":"","designer_id":"0"})"},
+      {"designer_id", "/apis/getDesignerInfo", R"({"designer_id":"0"})"},
+      {"designer_id", "/apis/getDesignerFollowers", R"({"designer_id":"0"})"},
+      {"designer_id", "/apis/addRemoveFavoriteDesigner", R"({"user_id":"1","designer_id":"0"})"},
+      {"designer_id", "/apis/addRemoveFollowerDesigner", R"({"user_id":"1","designer_id":"0"})"},
+      {"designer_id", "/apis/getPostByDesignerId", R"({"designer_id":"0"})"},
+      {"tag_id", "/apis/tagItems", R"({"tag_id":"0"})"},
+      {"vote_id", "/apis/addRemoveVote", R"({"user_id":"1","vote_id":"0","status":1})"},
+      {"item_id", "/apis/getItemById", R"({"item_id":"0"})"},
+      {"item_id", "/apis/itemAnalytics", R"({"item_id":"0"})"},
+      {"item_id", "/apis/addRemoveFavoriteItem", R"({"user_id":"1","item_id":"0"})"},
+      {"item_id", "/apis/addRemoveReviewItem", R"({"user_id":"1","item_id":"0","status":1})"},
+      {"item_id", "/apis/getCommentsByItemId", R"({"item_id":"0"})"},
+      {"item_id", "/apis/addCommentForItem", R"({"user_id":"1","item_id":"0","comment":"hi"})"},
+      {"item_id", "/apis/addItemtoFolio", R"({"user_id":"1","folio_id":"1","item_id":"0"})"},
+      {"user_post_id", "/apis/getCommentsByPostId", R"({"user_post_id":"0"})"},
+      {"user_post_id", "/apis/addCommentForPost",
+       R"({"user_id":"1","user_post_id":"0","comment":"hi"})"},
+      {"user_post_id", "/apis/getFeedById", R"({"user_post_id":"0"})"},
+      {"user_post_id", "/apis/deleteFeed", R"({"user_id":"1","user_post_id":"0"})"},
+      {"user_post_id", "/apis/addRemoveFavoritePost", R"({"user_id":"1","user_post_id":"0"})"},
+      {"user_post_id", "/apis/addRemoveReviewPost",
+       R"({"user_id":"1","user_post_id":"0","status":1})"},
+      {"user_post_id", "/apis/saveContestEntries_new",
+       R"({"user_id":"1","contest_id":"1","user_post_id":"0"})"},
+      {"post_id", "/apis/feedReport", R"({"user_id":"1","post_id":"0","message":"spam"})"},
+      {"post_id", "/apis/postUserLike", R"({"post_id":"0"})"},
+      {"post_id", "/apis/editMyVrell", R"({"user_id":"1","post_id":"0","post_title":"mine"})"},
+      {"comment_id", "/apis/deleteCommentForPost", R"({"user_id":"1","comment_id":"0"})"},
+      {"folio_id", "/apis/updateFolio",
+       R"({"user_id":"1","folio_id":"0","folio_title":"A","items":["1","2"]})"},
+      {"folio_id", "/apis/deleteFolio", R"({"user_id":"1","folio_id":"0"})"},
+      {"folio_id", "/apis/addItemtoFolio", R"({"user_id":"1","folio_id":"0","item_id":"1"})"},
+      {"folio_id", "/apis/addRemoveFavoriteFolio", R"({"user_id":"1","folio_id":"0"})"},
+      {"folio_id", "/apis/addRemoveReviewFolio", R"({"user_id":"1","folio_id":"0","status":1})"},
+      {"folio_id", "/apis/postFolio", R"({"user_id":"1","folio_id":"0","title":"t"})"},
+      {"folio_id", "/apis/saveContestEntries", R"({"user_id":"1","contest_id":"1","folio_id":"0"})"},
+      {"contest_id", "/apis/saveContestEntries", R"({"user_id":"1","contest_id":"0","folio_id":"1"})"},
+      {"contest_id", "/apis/contestLeaderboard_new", R"({"contest_id":"0"})"},
+      {"room_designer_id", "/apis/rooms", R"({"room_designer_id":"0"})"},
+      {"room_id", "/apis/roomCoordinates", R"({"room_id":"0"})"},
+      {"spotlight_id", "/apis/spotlightDetails", R"({"spotlight_id":"0"})"},
+  };
+  const auto refusedAsNothing = [](const httplib::Result& result, const std::string& field) {
+    expectFailureEnvelope(result, 400);
+    if (!result)
+      return;
+    const auto body = Json::parse(result->body, nullptr, false);
+    ASSERT_TRUE(body.is_object());
+    EXPECT_EQ(body.value("message", ""), field + " names nothing.");
+    EXPECT_EQ(body["errors"].value(field, ""), field + " names nothing.");
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.body);
+    refusedAsNothing(post(c.path, c.body), c.field);
+  }
+  // The forms name their member the same way.
+  auto form = postForm("a.jpg", jpeg());
+  form[1].content = "0";
+  {
+    SCOPED_TRACE("a new post");
+    refusedAsNothing(upload(form), "user_id");
+  }
+  {
+    SCOPED_TRACE("a profile picture");
+    refusedAsNothing(upload({{"profile_pic", jpeg(), "a.jpg", "image/jpg"}, {"user_id", "0", "", ""}},
+                            kToken, "/apis/updateProfilePic"),
+                     "user_id");
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) {
+  // The demo member's own lookbook, entered in the running contest, and another member's that is
+  // not entered yet.
+  demo::Database db(service().databaseFile());
+  const auto contestID = *db.integer("SELECT id FROM contests WHERE status = 'running'");
+  const auto contest = std::to_string(contestID);
+  const auto others = std::to_string(*db.integer(
+      "SELECT min(id) FROM folios WHERE user_id <> 1 AND id NOT IN (SELECT folio_id FROM "
+      "contest_entries WHERE contest_id = ? AND folio_id IS NOT NULL)",
+      {contestID}));
+  auto created = post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["1","2"]})");
+  ASSERT_TRUE(created);
+  const std::string mine = Json::parse(created->body)["data"]["folio_id"];
+  const auto entry = R"({"user_id":"1","contest_id":")" + contest + R"(","folio_id":")";
+  ASSERT_EQ(Json::parse(post("/apis/saveContestEntries", entry + mine + "\"}")->body)["status"],
+            "success");
+
+  struct Case {
+    const char* name;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"following oneself",
+       [&] { return post("/apis/addRemoveFollowerUser", R"({"user_id":"1","following_id":"1"})"); },
+       200},
+      {"blocking oneself",
+       [&] { return post("/apis/blockUser", R"({"user_id":"1","post_user_id":"1"})"); }, 200},
+      {"a lookbook with an item twice",
+       [&] {
+         return post("/apis/createFolio",
+                     R"({"user_id":"1","folio_title":"A","items":["1","2","1"]})");
+       },
+       400},
+      {"an item added to a lookbook that holds it",
+       [&] {
+         return post("/apis/addItemtoFolio",
+                     R"({"user_id":"1","item_id":"1","folio_id":")" + mine + "\"}");
+       },
+       200},
+      {"a comment of blanks",
+       [&] {
+         return post("/apis/addCommentForPost",
+                     R"({"user_id":"1","user_post_id":"1","comment":" \n\t "})");
+       },
+       400},
+      {"six photos",
+       [&] {
+         auto form = postForm("a.jpg", jpeg());
+         for (int n = 0; n < 5; ++n)
+           form.push_back(form.front());
+         return upload(form);
+       },
+       400},
+      {"a lookbook entered twice",
+       [&] { return post("/apis/saveContestEntries", entry + mine + "\"}"); }, 200},
+      {"another member's lookbook entered",
+       [&] { return post("/apis/saveContestEntries", entry + others + "\"}"); }, 200},
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = c.send();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    EXPECT_EQ(Json::parse(result->body, nullptr, false).value("status", ""), "fail");
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, PhotosOfAPostThatCannotBeStoredAreNotKept) {
+  {
+    demo::Database db(service().databaseFile());
+    db.exec("CREATE TRIGGER photos_refused BEFORE INSERT ON post_images BEGIN "
+            "SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const auto before = snapshot();
+  expectFailureEnvelope(upload(postForm("a.jpg", jpeg())), 500);
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -397,6 +588,24 @@ TEST_F(DemoServiceSafetyTest, AnUploadIsStoredUnderANameTheServiceChooses) {
   auto profile = post("/apis/getUserProfile", R"({"user_id":"1","profile_user_id":"1"})");
   ASSERT_TRUE(profile);
   EXPECT_EQ(Json::parse(profile->body)["data"]["profile_pic"], stored.back());
+}
+
+TEST_F(DemoServiceSafetyTest, AVideoIsStoredAndServedAsAVideo) {
+  const auto video = std::string("\0\0\0\x18", 4) + "ftypmp42" + std::string(64, '\x01');
+  auto form = postForm("a.jpg", jpeg());
+  form.front() = {"video", video, "../clip.mp4", "video/mp4"};
+  // A video has no tagged photos.
+  form.pop_back();
+  auto result = upload(form);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  const std::string address = Json::parse(result->body)["data"].value("video", "");
+  ASSERT_TRUE(address.ends_with(".mp4")) << address;
+  auto served = get(address.substr(service().baseURL().size()));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "video/mp4");
+  EXPECT_EQ(served->body, video);
 }
 
 TEST_F(DemoServiceSafetyTest, TextThatLooksLikeSqlIsOnlyText) {

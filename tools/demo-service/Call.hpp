@@ -36,9 +36,8 @@ Json success(std::string_view message, Json data = nullptr);
 // {"status": "fail", "message": ..., "errors": {field: message}}.
 Json failure(std::string_view message, std::string_view field = {});
 
-// The text of `value` exactly as value.dump(-1, ' ', false, Json::error_handler_t::replace) writes
-// it (compact, keys in order, bytes that are not UTF-8 replaced), written with less work: a text
-// that needs no escaping is copied as it is, and the reply is written into room set aside for it.
+// The text of a reply: `value` as the JSON library writes it, compact and with keys in order. Bytes
+// in a stored text that are not UTF-8 become U+FFFD, so that one bad text does not fail the reply.
 std::string jsonText(const Json& value);
 
 // Parses JSON text a client sent, a body or a form field holding JSON: refused (BadRequest) when

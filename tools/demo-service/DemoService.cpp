@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <unordered_set>
@@ -281,7 +280,7 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
     // Only the one spelling of a name the catalogue hands out is drawn, so other spellings and
     // made-up names leave nothing behind.
     if (const auto picture = Pictures::readName(name)) {
-      auto bytes = pictures_->stored(*picture);
+      auto bytes = pictures_->stored(*picture).bytes;
       if (!bytes) {
         if (const auto subject = describePicture(*picture))
           bytes = pictures_->bytes(*picture, *subject);
@@ -293,10 +292,9 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
     }
   } else if (isUploadName(name)) {
     // The name is the service's own pattern, so it cannot leave the uploads folder.
-    std::ifstream file(uploadsFolder_ / name, std::ios::binary);
-    if (file) {
-      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      response.set_content(std::move(bytes), name.ends_with(".mp4") ? "video/mp4" : "image/jpeg");
+    if (auto kept = readRegularFile(uploadsFolder_ / name); kept.bytes) {
+      response.set_content(std::move(*kept.bytes),
+                           name.ends_with(".mp4") ? "video/mp4" : "image/jpeg");
       return;
     }
   }

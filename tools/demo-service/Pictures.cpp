@@ -11,10 +11,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 namespace demo {
@@ -1392,10 +1390,8 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
 Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {
   makePrivateFolder(folder_);
   // Pictures drawn by another version of the drawings are drawn again.
-  std::ifstream versionFile(folder_ / kVersionFile);
-  std::string version;
-  std::getline(versionFile, version);
-  if (version != kDrawingVersion) {
+  const auto version = readRegularFile(folder_ / kVersionFile).bytes.value_or("");
+  if (version.substr(0, version.find('\n')) != kDrawingVersion) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
       std::filesystem::remove(entry.path(), ignored);
@@ -1439,13 +1435,8 @@ const char* Pictures::contentType(const PictureName& name) {
   return name.png() ? "image/png" : "image/jpeg";
 }
 
-std::optional<std::string> Pictures::stored(const PictureName& name) const {
-  std::ifstream file(folder_ / name.text(), std::ios::binary);
-  if (!file)
-    return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
+FoundFile Pictures::stored(const PictureName& name) const {
+  return readRegularFile(folder_ / name.text());
 }
 
 DrawnPicture Pictures::draw(const PictureName& name, const PictureSubject& subject) {
@@ -1465,16 +1456,17 @@ DrawnPicture Pictures::draw(const PictureName& name, const PictureSubject& subje
   return drawn;
 }
 
-std::string Pictures::bytes(const PictureName& name, const PictureSubject& subject) {
+std::optional<std::string> Pictures::bytes(const PictureName& name,
+                                           const PictureSubject& subject) {
   const auto file = name.text();
-  if (auto kept = stored(name))
-    return *kept;
+  if (auto kept = stored(name); kept.present)
+    return std::move(kept.bytes);
   {
     std::unique_lock lock(drawing_);
     drawn_.wait(lock, [&] { return !inProgress_.contains(file); });
     // Drawn by another request while this one waited.
-    if (auto kept = stored(name))
-      return *kept;
+    if (auto kept = stored(name); kept.present)
+      return std::move(kept.bytes);
     inProgress_.emplace(file);
   }
   struct Done {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/demo-service/Files.hpp"
 #include "tools/demo-service/Wardrobe.hpp"
 
 namespace demo {
@@ -80,11 +81,13 @@ class Pictures {
   // The content type for the name's extension.
   static const char* contentType(const PictureName& name);
 
-  // The bytes of a picture drawn before; none when it was not.
-  std::optional<std::string> stored(const PictureName& name) const;
+  // The picture drawn before, when it was; only a regular file under its name counts, and
+  // something else there (a link, a FIFO) is present but never read.
+  FoundFile stored(const PictureName& name) const;
   // The picture's bytes, drawn from `subject` on first use and kept. Pictures of other names are
-  // drawn meanwhile, and those drawn before served.
-  std::string bytes(const PictureName& name, const PictureSubject& subject);
+  // drawn meanwhile, and those drawn before served. None when something other than a regular
+  // file holds the name.
+  std::optional<std::string> bytes(const PictureName& name, const PictureSubject& subject);
 
   // Draws a picture without keeping it.
   static DrawnPicture draw(const PictureName& name, const PictureSubject& subject);
