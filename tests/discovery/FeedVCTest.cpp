@@ -23,6 +23,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
@@ -704,12 +705,18 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
 
   // A refused delete keeps the row and says so.
   server().reply("/apis/deleteFeed", json{{"status", "fail"}});
+  const auto before = server().requestCount();
   deleteFirst();
+  // The alert comes with the answer: once the delete is no longer on its way, it shows or the
+  // test fails at once.
   waitFor([&] {
-    settle();
-    return feedAlert() != nullptr && feedAlert()->message().has_value();
+    return server().requestCount() > before &&
+           !tavlin::InFlight::contains(tavlin::InFlight::deletePostKey("p-2"));
   });
-  EXPECT_EQ(feedAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
+  settle();
+  const auto refused = feedAlert();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->message(), tavlin::PostFeedActions::kDeleteFailedText);
   driver().tapAlertAction("OK");
   settle();
   EXPECT_EQ(feed->posts().size(), 4u);
