@@ -101,7 +101,8 @@ TEST_F(MenuTableTest, TheMenuSideIsAtMost270PointsOrEightyFivePercentOfTheScreen
     EXPECT_DOUBLE_EQ(drawer->leftViewController()->preferredContentSize.height, 700);
     EXPECT_DOUBLE_EQ(drawer->leftDrawerWidth(), c.menuWidth);
     const auto alone = std::make_shared<MenuTableVC>();
-    EXPECT_EQ(alone->view()->bounds().size, (kit::Size{c.menuWidth, 700})) << "from the start";
+    EXPECT_DOUBLE_EQ(alone->view()->bounds().width(), c.menuWidth) << "from the start";
+    EXPECT_DOUBLE_EQ(alone->view()->bounds().height(), 700) << "from the start";
     // The rows are as wide as the menu, the log-out arrow at the end of its row.
     openMenu(*drawer);
     const auto logOut = container(*drawer).menuTable()->cell(MenuRowID::logOut);
