@@ -52,7 +52,7 @@ struct MenuRow {
   std::string_view name;
   std::string_view title;
   // A picture drawn in the row's tint at its end, or none.
-  std::string_view picture;
+  std::string_view picture = {};
   Shows shows = Shows::always;
   Tap tap = Tap::nothing;
   Maker screen = nullptr;
