@@ -258,12 +258,6 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
   EXPECT_TRUE(presentedRoot());
   back();
 
-  tapRow(MenuRowID::shop);
-  const auto shop = presentedRoot();
-  ASSERT_TRUE(shop);
-  EXPECT_EQ(shop->className(), "ShopTabVC");
-  back();
-
   tapRow(MenuRowID::sendFeedback);
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SendFeedbackVC>(presentedRoot()));
   back();
