@@ -52,8 +52,6 @@ std::shared_ptr<kit::AlertController> ControllerDriver::alert() const {
 
 void ControllerDriver::tapAlertAction(const std::string& title) {
   const auto shown = alert();
-  if (!shown)
-    fail("no alert shows to tap \"" + title + "\"");
   const auto action = shown->action(title);
   if (!action) {
     std::string titles;
