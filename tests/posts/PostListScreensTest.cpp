@@ -294,6 +294,23 @@ TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageL
   EXPECT_EQ(list->posts().size(), 1u);
 }
 
+TEST_F(PostListScreensTest, APullWhileAHashtagsPostsLoadEndsAtOnceAndTheirAnswerStillShows) {
+  signIn();
+  support::HeldReply first(postListScreenPage(2, 100));
+  server().reply("/apis/hashtagFeeds", first.handler());
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  ASSERT_TRUE(server().waitForRequests(1));
+  pullToRefresh(*list);
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").size(), 1u);
+
+  first.release();
+  answered("/apis/hashtagFeeds", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}));
+  EXPECT_FALSE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").size(), 1u);
+}
+
 TEST_F(PostListScreensTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheRows) {
   struct List {
     const char* path;
