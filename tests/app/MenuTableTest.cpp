@@ -80,7 +80,16 @@ class MenuTableTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
     settle();
   }
 
+  // The contest row opens a plain screen, counted in `contests`.
+  void countContests() {
+    tavlin::Screens::shared().makeContestVC = [this] {
+      ++contests;
+      return std::make_shared<kit::ViewController>();
+    };
+  }
+
   int closedNotes = 0;
+  int contests = 0;
 
  private:
   kit::ObserverToken closed_;
@@ -231,11 +240,7 @@ TEST_F(MenuTableTest, TheContestRowFollowsTheAppSettingsWithoutReopening) {
 }
 
 TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStillOpen) {
-  int contests = 0;
-  tavlin::Screens::shared().makeContestVC = [&] {
-    ++contests;
-    return std::make_shared<kit::ViewController>();
-  };
+  countContests();
   auto drawer = showLoginDeck();
   openMenu(*drawer);
   auto presentedRoot = [&]() -> std::shared_ptr<kit::ViewController> {
@@ -324,11 +329,7 @@ TEST_F(MenuTableTest, EveryRowShowsItsTitleAndATapDoesWhatItsEntrySays) {
 }
 
 TEST_F(MenuTableTest, ARowOutsideTheListOpensNothing) {
-  int contests = 0;
-  tavlin::Screens::shared().makeContestVC = [&] {
-    ++contests;
-    return std::make_shared<kit::ViewController>();
-  };
+  countContests();
   auto drawer = showLoginDeck();
   openMenu(*drawer);
   auto menu = container(*drawer).menuTable();
