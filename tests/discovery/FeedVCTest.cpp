@@ -738,6 +738,34 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   EXPECT_EQ(feed->posts().size(), 3u);
 }
 
+TEST_F(FeedVCTest, AVotedPostReplacesItsRowInTheHome) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  for (const char* id : {"p-1", "p-2"}) {
+    auto made = std::make_shared<tavlin::Post>(id);
+    made->byUserID = "u-42";
+    made->caption = std::string("Caption of ") + id;
+    feed->add(made);
+  }
+  settle();
+  ASSERT_EQ(feed->posts().size(), 2u);
+  const auto index = feed->posts()[0]->id == "p-1" ? 0u : 1u;
+  auto voted = std::make_shared<tavlin::Post>("p-1");
+  voted->byUserID = "u-42";
+  voted->caption = "Voted caption";
+  auto& center = kit::NotificationCenter::defaultCenter();
+  center.post(tavlin::NotificationName::didUpdatePost, voted);
+  center.post(tavlin::NotificationName::didUpdatePost, std::make_shared<tavlin::Post>("other"));
+  settle();
+  EXPECT_EQ(feed->posts()[index], voted);
+  EXPECT_EQ(feed->posts().size(), 2u);
+  feed->postsTable()->layoutIfNeeded();
+  const auto row = std::dynamic_pointer_cast<tavlin::PostTableCell>(
+      feed->postsTable()->cellForRow({0, static_cast<int>(index)}));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->captionLabel()->text(), "Voted caption");
+}
+
 TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAHomeScrolledDown) {
   auto feed = showFeed();
   awaitReplies(feed, true);
