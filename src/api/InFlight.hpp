@@ -41,6 +41,7 @@ class InFlight {
 
   // Keys of changes that several screens and cells send for the same record.
   static std::string blockUserKey(const std::string& userID) { return "block-user:" + userID; }
+  static std::string deletePostKey(const std::string& postID) { return "delete-post:" + postID; }
   static std::string favoriteItemKey(const std::string& itemID) {
     return "favorite-item:" + itemID;
   }

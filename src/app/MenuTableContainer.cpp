@@ -3,10 +3,10 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/DrawerController.hpp"
-#include "platform/ui/Screen.hpp"
 #include "src/app/MenuTableVC.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/BarControls.hpp"
 
 namespace tavlin {
@@ -17,15 +17,13 @@ namespace {
 
 const bool menuTableContainerResetRegistered = kit::registerReset([] { isMenuHidden = true; });
 
-constexpr double kPanelWidth = 270;
 constexpr double kHeaderHeight = 100;
 constexpr double kFooterHeight = 40;
 
 }  // namespace
 
 void MenuTableContainer::loadView() {
-  auto root = std::make_shared<kit::View>(
-      kit::Rect{0, 0, kPanelWidth, kit::Screen::main().bounds().size.height});
+  auto root = std::make_shared<kit::View>(kit::Rect{{0, 0}, AppUtil::menuContentSize()});
   root->accessibilityIdentifier = kViewIdentifier;
   setView(root);
 }

@@ -1,14 +1,13 @@
 #pragma once
-// The menu's rows: the contest, the (never shown) rewards, the signed-in person's favourites and
-// lookbooks (each asking a signed-out visitor to sign in) and the article list in section 0; the
-// profile, FAQ, feedback, terms, privacy, settings and log-out rows in section 1. Which rows show
-// depends on the sign-in state when the menu loads, and the contest row on the app settings. A
-// chosen screen opens full screen over the whole drawer; log-out asks first.
+// The side menu: a table of the rows MenuRows lists, in its sections. Which rows show depends on
+// the sign-in state when the menu loads, and the contest row on the app settings. A chosen screen
+// opens full screen over the whole drawer; a visitor is asked to sign in for a member's own
+// screens; log-out asks first.
 
 #include <array>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/ObserverToken.hpp"
@@ -19,6 +18,7 @@
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/app/MenuRows.hpp"
 
 namespace tavlin {
 
@@ -27,16 +27,6 @@ class MenuTableVC : public kit::ViewController,
                     public kit::TableViewDelegate,
                     private kelbrin::DisposeLog<MenuTableVC> {
  public:
-  enum class Section2Option : int {
-    profile = 0,
-    faq = 1,
-    sendFeedback = 2,
-    termOfUse = 3,
-    privacyPolicy = 4,
-    settings = 5,
-    logOut = 6,
-  };
-
   static constexpr char kTableIdentifier[] = "MenuTableVC.table";
   static constexpr double kRowHeight = 50;
   static constexpr char kLogOutTitle[] = "Log Out";
@@ -49,15 +39,17 @@ class MenuTableVC : public kit::ViewController,
 
   MenuTableVC() = default;
 
-  const std::vector<Section2Option>& section2Options() const { return section2Options_; }
-  static const char* text(Section2Option option);
-  // "MenuTableVC.row.<section>.<row>", the identifier of each row's cell.
-  static std::string rowIdentifier(int section, int row);
+  // "MenuTableVC.row.<name>", the identifier of a row's cell.
+  static std::string rowIdentifier(MenuRowID id);
 
   const std::shared_ptr<kit::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<kit::Label>& logoutLabel() const { return logoutLabel_; }
-  const std::shared_ptr<kit::Button>& logoutButton() const { return logoutButton_; }
-  const std::shared_ptr<kit::TableViewCell>& logoutCell() const { return logoutCell_; }
+  // A row's cell, and the button that shows the picture at its end (none for a row without one).
+  std::shared_ptr<kit::TableViewCell> cell(MenuRowID id) const;
+  std::shared_ptr<kit::Button> pictureButton(MenuRowID id) const;
+  // The log-out row, its label and the arrow at its end.
+  std::shared_ptr<kit::TableViewCell> logoutCell() const { return cell(MenuRowID::logOut); }
+  std::shared_ptr<kit::Label> logoutLabel() const { return logoutCell()->textLabel(); }
+  std::shared_ptr<kit::Button> logoutButton() const { return pictureButton(MenuRowID::logOut); }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -75,19 +67,14 @@ class MenuTableVC : public kit::ViewController,
 
  private:
   void buildCells();
+  void showSignInState();
   void open(std::shared_ptr<kit::ViewController> screen);
   void logOut();
 
-  const std::vector<Section2Option> section2Options_{
-      Section2Option::profile,   Section2Option::faq,           Section2Option::sendFeedback,
-      Section2Option::termOfUse, Section2Option::privacyPolicy, Section2Option::settings,
-      Section2Option::logOut};
   std::shared_ptr<kit::TableView> tableView_;
-  std::array<std::shared_ptr<kit::TableViewCell>, 5> section1Cells_;
-  std::vector<std::shared_ptr<kit::TableViewCell>> section2Cells_;
-  std::shared_ptr<kit::Label> logoutLabel_;
-  std::shared_ptr<kit::Button> logoutButton_;
-  std::shared_ptr<kit::TableViewCell> logoutCell_;
+  // One per row of MenuRows, in its order.
+  std::array<std::shared_ptr<kit::TableViewCell>, std::size(kMenuRows)> cells_;
+  std::array<std::shared_ptr<kit::Button>, std::size(kMenuRows)> pictureButtons_;
   kit::ObserverToken settingsObserver_;
 };
 

@@ -186,7 +186,7 @@ void PostFeedActions::deleteFeedPost(const std::shared_ptr<Post>& post) {
     return;
   }
   // The post's delete is asked once: another row or screen showing it sends nothing meanwhile.
-  auto mark = InFlight::begin("delete-post:" + post->id);
+  auto mark = InFlight::begin(InFlight::deletePostKey(post->id));
   if (!mark)
     return;
   auto from = screen();

@@ -60,6 +60,12 @@ std::shared_ptr<kit::Label> rowLabel(double size, const char* font = "AvenirNext
   return label;
 }
 
+// Adds `views` to `parent` in this order, the last on top.
+void addSubviews(kit::View& parent, std::initializer_list<std::shared_ptr<kit::View>> views) {
+  for (const auto& view : views)
+    parent.addSubview(view);
+}
+
 bool isVideo(const std::shared_ptr<Post>& post) {
   return post && post->postType == PostType::video;
 }
@@ -108,7 +114,17 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
       dazzoArrowButton_(std::make_shared<kit::Button>()),
       dazzoIndicator_(std::make_shared<RoundedButton>()) {
   selectionStyle = kit::TableViewCellSelectionStyle::none;
-  auto& content = *contentView();
+  setUpHeader();
+  setUpMedia();
+  setUpActions();
+  setUpCaptionAndComments();
+  setUpVoteArea();
+  observeChanges();
+  drawLike(false, 0);
+}
+
+// The author's avatar, name, badge and place, the post's age and the more button.
+void PostTableCell::setUpHeader() {
   profileImageButton_->accessibilityIdentifier = kProfileImageIdentifier;
   profileImageButton_->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
   profileImageButton_->layer().cornerRadius = kAvatarSize / 2;
@@ -120,12 +136,12 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   timestampLabel_->accessibilityIdentifier = kTimestampIdentifier;
   timestampLabel_->setTextColor(kit::Color::gray());
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           profileImageButton_, usernameLabel_, verifiedButton_, locationLabel_, timestampLabel_,
-           moreButton_})
-    content.addSubview(view);
+  addSubviews(*contentView(), {profileImageButton_, usernameLabel_, verifiedButton_, locationLabel_,
+                               timestampLabel_, moreButton_});
+}
 
-  // The square media area: photo, video, lookbook message, tag toggle, the vote bars.
+// The square media area: photo, video, lookbook message, tag toggle.
+void PostTableCell::setUpMedia() {
   postContentContainer_->accessibilityIdentifier = kMediaIdentifier;
   postContentContainer_->setClipsToBounds(true);
   postContentContainer_->setBackgroundColor(kit::Color::white(0.96));
@@ -145,19 +161,22 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   tagButton_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.6));
   tagButton_->layer().cornerRadius = 4;
   tagButton_->setAlpha(0);
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           postImageView_, videoContainer_, messageLabel_, audioButton_, tagButton_})
-    postContentContainer_->addSubview(view);
-  content.addSubview(postContentContainer_);
+  addSubviews(*postContentContainer_,
+              {postImageView_, videoContainer_, messageLabel_, audioButton_, tagButton_});
+  contentView()->addSubview(postContentContainer_);
+}
 
+// Like, comment, share, submit to the contest, and the like count.
+void PostTableCell::setUpActions() {
   likeButton_->accessibilityIdentifier = kLikeIdentifier;
   likeLabel_->accessibilityIdentifier = kLikeLabelIdentifier;
   likeLabel_->setUserInteractionEnabled(true);
   submitToContestButton_->setTitleColor(accentColor, kit::ControlState::normal);
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           likeButton_, commentButton_, shareButton_, submitToContestButton_, likeLabel_})
-    content.addSubview(view);
+  addSubviews(*contentView(),
+              {likeButton_, commentButton_, shareButton_, submitToContestButton_, likeLabel_});
+}
 
+void PostTableCell::setUpCaptionAndComments() {
   captionLabel_->accessibilityIdentifier = kCaptionIdentifier;
   captionLabel_->setNumberOfLines(0);
   captionLabel_->setUserInteractionEnabled(true);
@@ -171,22 +190,24 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   commentSection_->setClipsToBounds(true);
   commentSection_->addSubview(commentOneLabel_);
   commentSection_->addSubview(commentTwoLabel_);
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           captionLabel_, captionTextView_, viewAllCommentLabel_, commentSection_})
-    content.addSubview(view);
+  addSubviews(*contentView(),
+              {captionLabel_, captionTextView_, viewAllCommentLabel_, commentSection_});
+}
 
-  // The vote area stays hidden: nothing shows it again.
-  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           passButton_, passStatsLabel_, passArrowButton_, passIndicator_, dazzoButton_,
-           dazzoStatsLabel_, dazzoArrowButton_, dazzoIndicator_})
-    voteSectionContainer_->addSubview(view);
+// Inside the media area, the vote bars; the area stays hidden: nothing shows it again.
+void PostTableCell::setUpVoteArea() {
+  addSubviews(*voteSectionContainer_,
+              {passButton_, passStatsLabel_, passArrowButton_, passIndicator_, dazzoButton_,
+               dazzoStatsLabel_, dazzoArrowButton_, dazzoIndicator_});
   voteSectionContainer_->setHidden(true);
   postContentContainer_->addSubview(voteSectionContainer_);
   passArrowButton_->setTintColor(accentColor);
   dazzoArrowButton_->setTintColor(accentColor);
   passIndicator_->setAlpha(0);
   dazzoIndicator_->setAlpha(0);
+}
 
+void PostTableCell::observeChanges() {
   auto& center = kit::NotificationCenter::defaultCenter();
   favoriteObserver_ = center.addObserver(
       NotificationName::postTableCellDidUpdateFavorite, nullptr,
@@ -197,7 +218,6 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
   muteObserver_ =
       center.addObserver(NotificationName::didUpdateVideoMute, nullptr,
                          [this](const kit::Notification&) { videoPlayerDidUpdateMute(); });
-  drawLike(false, 0);
 }
 
 PostTableCell::~PostTableCell() {

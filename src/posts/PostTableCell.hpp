@@ -164,6 +164,12 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   std::string kindName() const override { return "PostTableCell"; }
 
  private:
+  void setUpHeader();
+  void setUpMedia();
+  void setUpActions();
+  void setUpCaptionAndComments();
+  void setUpVoteArea();
+  void observeChanges();
   void wire();
   void drawLike(bool favorited, std::int64_t count);
   void drawCaption();

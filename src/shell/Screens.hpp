@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
@@ -236,5 +238,77 @@ struct Screens {
   static std::shared_ptr<kit::ViewController> standIn(const std::string& name,
                                                       const std::string& title);
 };
+
+// Every entry of the register but the tabs, by name, for the check that the app fills them all.
+// The build refuses an entry declared above and missing here.
+template <class Entry>
+struct ScreensEntry {
+  const char* name;
+  Entry Screens::*member;
+};
+
+inline constexpr auto kScreensEntries = std::tuple{
+    ScreensEntry{"introPage", &Screens::introPage},
+    ScreensEntry{"mainTabBar", &Screens::mainTabBar},
+    ScreensEntry{"newLogin", &Screens::newLogin},
+    ScreensEntry{"menuContainer", &Screens::menuContainer},
+    ScreensEntry{"userPostTable", &Screens::userPostTable},
+    ScreensEntry{"sideDrawer", &Screens::sideDrawer},
+    ScreensEntry{"showClothItem", &Screens::showClothItem},
+    ScreensEntry{"releaseSignInCaches", &Screens::releaseSignInCaches},
+    ScreensEntry{"makeClothItemDetailVC", &Screens::makeClothItemDetailVC},
+    ScreensEntry{"makeDesignerVC", &Screens::makeDesignerVC},
+    ScreensEntry{"makeUserProfileVC", &Screens::makeUserProfileVC},
+    ScreensEntry{"makeBlockedAccountsVC", &Screens::makeBlockedAccountsVC},
+    ScreensEntry{"makeContestVC", &Screens::makeContestVC},
+    ScreensEntry{"makeRewardsVC", &Screens::makeRewardsVC},
+    ScreensEntry{"makeShopTabVC", &Screens::makeShopTabVC},
+    ScreensEntry{"makeCompleteSearchVC", &Screens::makeCompleteSearchVC},
+    ScreensEntry{"makeGlobalSearchVC", &Screens::makeGlobalSearchVC},
+    ScreensEntry{"makeUserTableCell", &Screens::makeUserTableCell},
+    ScreensEntry{"configUserTableCell", &Screens::configUserTableCell},
+    ScreensEntry{"makeNewPostVC", &Screens::makeNewPostVC},
+    ScreensEntry{"makeEditPostVCForFolio", &Screens::makeEditPostVCForFolio},
+    ScreensEntry{"currentContest", &Screens::currentContest},
+    ScreensEntry{"makeUserPostTableVC", &Screens::makeUserPostTableVC},
+    ScreensEntry{"makePastWinnersVC", &Screens::makePastWinnersVC},
+    ScreensEntry{"makeContestLeaderboardVC", &Screens::makeContestLeaderboardVC},
+    ScreensEntry{"makeContestFeedVC", &Screens::makeContestFeedVC},
+    ScreensEntry{"makeCommentVC", &Screens::makeCommentVC},
+    ScreensEntry{"makeHashtagPostVC", &Screens::makeHashtagPostVC},
+    ScreensEntry{"makePostLikersVC", &Screens::makePostLikersVC},
+    ScreensEntry{"makeVideoPlayerVC", &Screens::makeVideoPlayerVC},
+    ScreensEntry{"makeMyFoliosVCForPost", &Screens::makeMyFoliosVCForPost},
+    ScreensEntry{"makeFolioPostEditor", &Screens::makeFolioPostEditor},
+    ScreensEntry{"makeFolioItemsView", &Screens::makeFolioItemsView},
+    ScreensEntry{"addPostToHomeFeed", &Screens::addPostToHomeFeed},
+    ScreensEntry{"makeEditPostVC", &Screens::makeEditPostVC},
+    ScreensEntry{"showImageTagPrompt", &Screens::showImageTagPrompt},
+    ScreensEntry{"makeFavoritesVC", &Screens::makeFavoritesVC},
+    ScreensEntry{"makeMyFoliosVC", &Screens::makeMyFoliosVC},
+    ScreensEntry{"makeSpotlightVC", &Screens::makeSpotlightVC},
+    ScreensEntry{"makeHomeGlobalSearchVC", &Screens::makeHomeGlobalSearchVC},
+    ScreensEntry{"makeQuickOptionsVC", &Screens::makeQuickOptionsVC},
+    ScreensEntry{"makeCollectionsVC", &Screens::makeCollectionsVC},
+    ScreensEntry{"makeDesignerListVC", &Screens::makeDesignerListVC},
+    ScreensEntry{"makeCountryDesignerListVC", &Screens::makeCountryDesignerListVC},
+    ScreensEntry{"currentEditFolioVC", &Screens::currentEditFolioVC},
+    ScreensEntry{"editorOfCurrentEditFolioNav", &Screens::editorOfCurrentEditFolioNav},
+    ScreensEntry{"currentEditFolioNav", &Screens::currentEditFolioNav},
+    ScreensEntry{"showDesigner", &Screens::showDesigner},
+    ScreensEntry{"showFolioDetail", &Screens::showFolioDetail},
+};
+
+static_assert(sizeof(Screens) ==
+                  (std::tuple_size_v<std::remove_const_t<decltype(kScreensEntries)>> +
+                   std::tuple_size_v<decltype(Screens::tabs)>)*sizeof(std::function<void()>),
+              "an entry of Screens is missing from kScreensEntries");
+
+// Calls `visit(name, filled)` for every entry of kScreensEntries in `screens`.
+template <class Visit>
+void forEachScreensEntry(const Screens& screens, Visit&& visit) {
+  std::apply([&](const auto&... entry) { (visit(entry.name, bool(screens.*entry.member)), ...); },
+             kScreensEntries);
+}
 
 }  // namespace tavlin

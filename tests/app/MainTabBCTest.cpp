@@ -13,6 +13,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/shell/Screens.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -74,14 +75,24 @@ TEST_F(MainTabBCTest, EachIconSitsWholeAboveItsTitleWithRoomBetween) {
   }
 }
 
-TEST_F(MainTabBCTest, ASecondTapOnDiscoverReturnsToItsFirstScreen) {
+TEST_F(MainTabBCTest, ASecondTapOnDiscoverOrShopReturnsToItsFirstScreenAndOnTheOthersKeepsIt) {
+  // Every tab a stack, so that only the bar decides which tabs go back.
+  for (auto& tab : tavlin::Screens::shared().tabs)
+    tab = [] {
+      return std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    };
   show();
-  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(tabs->selectedViewController());
-  ASSERT_TRUE(stack);
-  stack->pushViewController(std::make_shared<kit::ViewController>(), false);
-  settle();
-  tapTab(0);
-  EXPECT_EQ(stack->viewControllers().size(), 1u);
+  for (int tab = 0; tab < 5; ++tab) {
+    SCOPED_TRACE(tab);
+    tapTab(tab);
+    auto stack =
+        std::dynamic_pointer_cast<kit::NavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(stack);
+    stack->pushViewController(std::make_shared<kit::ViewController>(), false);
+    settle();
+    tapTab(tab);
+    EXPECT_EQ(stack->viewControllers().size(), tab <= 1 ? 1u : 2u);
+  }
 }
 
 TEST_F(MainTabBCTest, IndicesWithoutAButtonAreIgnored) {

@@ -30,9 +30,11 @@ namespace {
 using support::By;
 using support::SwipeDirection;
 using tavlin::AppUtil;
+using tavlin::MenuRow;
+using tavlin::MenuRowID;
+using tavlin::MenuRows;
 using tavlin::MenuTableContainer;
 using tavlin::MenuTableVC;
-using Option = tavlin::MenuTableVC::Section2Option;
 
 class MenuTableTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
@@ -70,14 +72,24 @@ class MenuTableTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
     return static_cast<kit::TableView&>(
         *screen().find(By::identifier(MenuTableVC::kTableIdentifier)));
   }
-  double rowHeight(int section, int row) { return table().rectForRow({section, row}).size.height; }
-  double optionHeight(Option option) { return rowHeight(1, static_cast<int>(option)); }
-  void tapOption(Option option) {
-    driver().tapRow(table(), {1, static_cast<int>(option)});
+  double rowHeight(MenuRowID row) {
+    return table().rectForRow(MenuRows::indexPath(row)).size.height;
+  }
+  void tapRow(MenuRowID row) {
+    driver().tapRow(table(), MenuRows::indexPath(row));
     settle();
   }
 
+  // The contest row opens a plain screen, counted in `contests`.
+  void countContests() {
+    tavlin::Screens::shared().makeContestVC = [this] {
+      ++contests;
+      return std::make_shared<kit::ViewController>();
+    };
+  }
+
   int closedNotes = 0;
+  int contests = 0;
 
  private:
   kit::ObserverToken closed_;
@@ -97,6 +109,17 @@ TEST_F(MenuTableTest, TheMenuSideIsAtMost270PointsOrEightyFivePercentOfTheScreen
     EXPECT_DOUBLE_EQ(drawer->leftViewController()->preferredContentSize.width, c.menuWidth);
     EXPECT_DOUBLE_EQ(drawer->leftViewController()->preferredContentSize.height, 700);
     EXPECT_DOUBLE_EQ(drawer->leftDrawerWidth(), c.menuWidth);
+    const auto alone = std::make_shared<MenuTableVC>();
+    EXPECT_DOUBLE_EQ(alone->view()->bounds().width(), c.menuWidth) << "from the start";
+    EXPECT_DOUBLE_EQ(alone->view()->bounds().height(), 700) << "from the start";
+    // The rows are as wide as the menu, the log-out arrow at the end of its row.
+    openMenu(*drawer);
+    const auto logOut = container(*drawer).menuTable()->cell(MenuRowID::logOut);
+    const auto& arrow = *container(*drawer).menuTable()->pictureButton(MenuRowID::logOut);
+    EXPECT_DOUBLE_EQ(logOut->bounds().width(), c.menuWidth);
+    const auto arrowFrame = arrow.convertRectTo(arrow.bounds(), logOut.get());
+    EXPECT_LE(arrowFrame.maxX(), c.menuWidth);
+    EXPECT_GE(arrowFrame.maxX(), c.menuWidth - 10);
   }
 }
 
@@ -176,23 +199,24 @@ TEST_F(MenuTableTest, RowsFollowTheSignInState) {
     tavlin::isGuestSession = c.guest;
     auto drawer = showLoginDeck();
     openMenu(*drawer);
-    EXPECT_EQ(rowHeight(0, 0), 50) << "the contest shows when nothing is stored";
-    EXPECT_EQ(rowHeight(0, 1), 0) << "rewards never show";
-    EXPECT_EQ(rowHeight(0, 2), 50) << "favourites";
-    EXPECT_EQ(rowHeight(0, 3), 50) << "my lookbooks";
-    EXPECT_EQ(rowHeight(0, 4), 50) << "the article list";
-    EXPECT_EQ(optionHeight(Option::faq), 0);
-    EXPECT_EQ(optionHeight(Option::profile), c.profileAndSettings);
-    EXPECT_EQ(optionHeight(Option::settings), c.profileAndSettings);
-    for (Option shown :
-         {Option::sendFeedback, Option::termOfUse, Option::privacyPolicy, Option::logOut})
-      EXPECT_EQ(optionHeight(shown), 50);
+    EXPECT_EQ(rowHeight(MenuRowID::contest), 50) << "the contest shows when nothing is stored";
+    EXPECT_EQ(rowHeight(MenuRowID::rewards), 0) << "rewards never show";
+    EXPECT_EQ(rowHeight(MenuRowID::faq), 0);
+    EXPECT_EQ(rowHeight(MenuRowID::profile), c.profileAndSettings);
+    EXPECT_EQ(rowHeight(MenuRowID::settings), c.profileAndSettings);
+    for (MenuRowID shown : {MenuRowID::favorites, MenuRowID::myLookbooks, MenuRowID::spotlight,
+                            MenuRowID::sendFeedback, MenuRowID::termsOfUse,
+                            MenuRowID::privacyPolicy, MenuRowID::logOut})
+      EXPECT_EQ(rowHeight(shown), 50) << MenuRows::row(shown).name;
     auto menu = container(*drawer).menuTable();
-    EXPECT_EQ(menu->logoutLabel()->text(), c.logoutText);
-    EXPECT_EQ(menu->logoutCell()->isUserInteractionEnabled(), c.logoutTakesTouches);
+    const auto logOut = menu->cell(MenuRowID::logOut);
+    EXPECT_EQ(logOut->textLabel()->text(), c.logoutText);
+    EXPECT_EQ(logOut->isUserInteractionEnabled(), c.logoutTakesTouches);
     // The row's arrow and the panel's close cross are drawn pictures; the arrow, drawn in its
-    // button's tint, dims with the row.
-    const auto& arrow = *menu->logoutButton();
+    // button's tint, dims with the row, and ends inside it.
+    ASSERT_TRUE(menu->pictureButton(MenuRowID::logOut));
+    const auto& arrow = *menu->pictureButton(MenuRowID::logOut);
+    EXPECT_LE(arrow.convertRectTo(arrow.bounds(), logOut.get()).maxX(), logOut->bounds().width());
     EXPECT_EQ(arrow.currentImage(), kit::Image::named(tavlin::BarControls::kLogOutArrowName));
     EXPECT_FALSE(arrow.currentTitle());
     EXPECT_DOUBLE_EQ(arrow.tintColor().alpha, c.arrowAlpha);
@@ -208,19 +232,15 @@ TEST_F(MenuTableTest, TheContestRowFollowsTheAppSettingsWithoutReopening) {
   tavlin::defaults().set(false, tavlin::UserDefaultsKey::kShouldShowContest);
   auto drawer = showLoginDeck();
   openMenu(*drawer);
-  EXPECT_EQ(rowHeight(0, 0), 0);
+  EXPECT_EQ(rowHeight(MenuRowID::contest), 0);
   tavlin::defaults().set(true, tavlin::UserDefaultsKey::kShouldShowContest);
   kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdateAppSettings);
   settle();
-  EXPECT_EQ(rowHeight(0, 0), 50);
+  EXPECT_EQ(rowHeight(MenuRowID::contest), 50);
 }
 
 TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStillOpen) {
-  int contests = 0;
-  tavlin::Screens::shared().makeContestVC = [&] {
-    ++contests;
-    return std::make_shared<kit::ViewController>();
-  };
+  countContests();
   auto drawer = showLoginDeck();
   openMenu(*drawer);
   auto presentedRoot = [&]() -> std::shared_ptr<kit::ViewController> {
@@ -238,25 +258,89 @@ TEST_F(MenuTableTest, RowsOpenTheirScreensFullScreenOverTheDrawerWithTheMenuStil
     EXPECT_EQ(drawer->openedSide(), kit::DrawerSide::left);
   };
 
-  driver().tapRow(table(), {0, 0});
-  settle();
+  tapRow(MenuRowID::contest);
   EXPECT_EQ(contests, 1);
   EXPECT_TRUE(presentedRoot());
   back();
 
-  tapOption(Option::sendFeedback);
+  tapRow(MenuRowID::sendFeedback);
   EXPECT_TRUE(std::dynamic_pointer_cast<tavlin::SendFeedbackVC>(presentedRoot()));
   back();
   for (auto [option, style] :
-       {std::pair{Option::termOfUse, tavlin::WebDisplayVC::Style::termsOfUse},
-        std::pair{Option::privacyPolicy, tavlin::WebDisplayVC::Style::privacyPolicy}}) {
-    tapOption(option);
+       {std::pair{MenuRowID::termsOfUse, tavlin::WebDisplayVC::Style::termsOfUse},
+        std::pair{MenuRowID::privacyPolicy, tavlin::WebDisplayVC::Style::privacyPolicy}}) {
+    tapRow(option);
     auto page = std::dynamic_pointer_cast<tavlin::WebDisplayVC>(presentedRoot());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->style(), style);
     back();
   }
   EXPECT_FALSE(table().indexPathForSelectedRow());
+}
+
+// Read from the list itself, so that a row added to it is held to its entry here.
+TEST_F(MenuTableTest, EveryRowShowsItsTitleAndATapDoesWhatItsEntrySays) {
+  signIn("u-1", "ada");
+  auto drawer = showMainRoot();
+  openMenu(*drawer);
+  auto menu = container(*drawer).menuTable();
+  for (const MenuRow& row : tavlin::kMenuRows) {
+    SCOPED_TRACE(std::string(row.name));
+    const auto path = MenuRows::indexPath(row.id);
+    const auto cell = table().cellForRow(path);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell, menu->cell(row.id));
+    EXPECT_EQ(cell->accessibilityIdentifier, MenuTableVC::rowIdentifier(row.id));
+    EXPECT_EQ(cell->textLabel()->text(), row.title);
+    EXPECT_EQ(static_cast<bool>(menu->pictureButton(row.id)), !row.picture.empty());
+    // A row without height is chosen by the table, as nobody can tap it.
+    if (rowHeight(row.id) > 0)
+      tapRow(row.id);
+    else {
+      menu->didSelectRowAt(table(), path);
+      settle();
+    }
+    const auto presented = drawer->presentedViewController();
+    switch (row.tap) {
+      case MenuRow::Tap::opens:
+      case MenuRow::Tap::opensForMembers: {
+        auto stack = std::dynamic_pointer_cast<kit::NavigationController>(presented);
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->modalPresentationStyle, kit::ModalPresentationStyle::fullScreen);
+        const auto expected = row.screen();
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(stack->viewControllers().front()->className(), expected->className());
+        break;
+      }
+      case MenuRow::Tap::logsOut:
+        ASSERT_TRUE(driver().alert());
+        EXPECT_EQ(driver().alert()->title(), MenuTableVC::kLogOutTitle);
+        break;
+      case MenuRow::Tap::nothing:
+        EXPECT_FALSE(presented);
+        break;
+    }
+    if (presented) {
+      drawer->dismiss(false);
+      settle();
+    }
+  }
+  EXPECT_TRUE(tavlin::currentUser);
+}
+
+TEST_F(MenuTableTest, ARowOutsideTheListOpensNothing) {
+  countContests();
+  auto drawer = showLoginDeck();
+  openMenu(*drawer);
+  auto menu = container(*drawer).menuTable();
+  for (const kit::IndexPath path :
+       {kit::IndexPath{0, MenuRows::rowCount(0)}, kit::IndexPath{1, MenuRows::rowCount(1)},
+        kit::IndexPath{MenuRows::kSectionCount, 0}}) {
+    menu->didSelectRowAt(table(), path);
+    settle();
+    EXPECT_FALSE(drawer->presentedViewController()) << path.section << "." << path.row;
+  }
+  EXPECT_EQ(contests, 0);
 }
 
 TEST_F(MenuTableTest, TheMembersOwnRowsAskAVisitorToSignInAndTheArticleListOpensForEveryone) {
@@ -283,16 +367,16 @@ TEST_F(MenuTableTest, TheMembersOwnRowsAskAVisitorToSignInAndTheArticleListOpens
     return shown;
   };
   const struct {
-    int row;
+    MenuRowID row;
     const char* text;
     int* count;
-  } memberRows[] = {{2, "Favorites", &favorites}, {3, "My Lookbooks", &lookbooks}};
+  } memberRows[] = {{MenuRowID::favorites, "Favorites", &favorites},
+                    {MenuRowID::myLookbooks, "My Lookbooks", &lookbooks}};
 
   for (const auto& row : memberRows) {
     SCOPED_TRACE(row.text);
     EXPECT_TRUE(screen().exists(By::text(row.text)));
-    driver().tapRow(table(), {0, row.row});
-    settle();
+    tapRow(row.row);
     ASSERT_TRUE(driver().alert());
     EXPECT_EQ(driver().alert()->title(), "You are not signed in");
     EXPECT_EQ(driver().alert()->message(), "Please sign into your account to do more.");
@@ -300,8 +384,7 @@ TEST_F(MenuTableTest, TheMembersOwnRowsAskAVisitorToSignInAndTheArticleListOpens
     driver().tapAlertAction("OK");
     settle();
   }
-  driver().tapRow(table(), {0, 4});
-  settle();
+  tapRow(MenuRowID::spotlight);
   EXPECT_EQ(articles, 1);
   EXPECT_TRUE(opened());
 
@@ -310,8 +393,7 @@ TEST_F(MenuTableTest, TheMembersOwnRowsAskAVisitorToSignInAndTheArticleListOpens
   openMenu(*drawer);
   for (const auto& row : memberRows) {
     SCOPED_TRACE(row.text);
-    driver().tapRow(table(), {0, row.row});
-    settle();
+    tapRow(row.row);
     EXPECT_EQ(*row.count, 1);
     EXPECT_TRUE(opened());
   }
@@ -321,7 +403,7 @@ TEST_F(MenuTableTest, LogOutAsksFirstAndSignsOut) {
   signIn("u-1", "ada");
   auto drawer = showMainRoot();
   openMenu(*drawer);
-  tapOption(Option::logOut);
+  tapRow(MenuRowID::logOut);
   ASSERT_TRUE(driver().alert());
   EXPECT_EQ(driver().alert()->title(), "Log Out");
   EXPECT_EQ(driver().alert()->message(), "Are you sure?");
@@ -330,7 +412,7 @@ TEST_F(MenuTableTest, LogOutAsksFirstAndSignsOut) {
   EXPECT_TRUE(tavlin::currentUser);
   EXPECT_EQ(window().rootViewController(), drawer);
 
-  tapOption(Option::logOut);
+  tapRow(MenuRowID::logOut);
   driver().tapAlertAction("Yes");
   settle();
   EXPECT_FALSE(tavlin::currentUser);
@@ -341,7 +423,7 @@ TEST_F(MenuTableTest, AGuestIsAskedToLogInAndAVisitorsRowDoesNothing) {
   tavlin::isGuestSession = true;
   auto drawer = showLoginDeck();
   openMenu(*drawer);
-  tapOption(Option::logOut);
+  tapRow(MenuRowID::logOut);
   ASSERT_TRUE(driver().alert());
   EXPECT_EQ(driver().alert()->title(), "Log In?");
   EXPECT_EQ(driver().alert()->message(), "To do more, log into your account.");
@@ -352,7 +434,7 @@ TEST_F(MenuTableTest, AGuestIsAskedToLogInAndAVisitorsRowDoesNothing) {
 
   drawer = showLoginDeck();
   openMenu(*drawer);
-  tapOption(Option::logOut);
+  tapRow(MenuRowID::logOut);
   EXPECT_FALSE(drawer->presentedViewController()) << "no alert";
   EXPECT_EQ(window().rootViewController(), drawer);
 }

@@ -39,8 +39,6 @@ using tavlin::FolioDetailVC;
 using tavlin::MenuTableVC;
 using tavlin::MyFoliosVC;
 
-constexpr int kMyLookbooksRow = 3;
-
 json lookbooksReply() {
   json data = json::array();
   for (const char* id : {"f-1", "f-2"}) {
@@ -72,9 +70,9 @@ class MyLookbooksFlowTest : public support::ScreenTestEnvironment<support::ApiTe
     settle();
     return drawer;
   }
-  void tapMenuRow(int row) {
+  void tapMenuRow(tavlin::MenuRowID row) {
     driver().tapRow(*screen().find<kit::TableView>(By::identifier(MenuTableVC::kTableIdentifier)),
-                    {0, row});
+                    tavlin::MenuRows::indexPath(row));
     settle();
   }
   template <class T>
@@ -118,7 +116,7 @@ TEST_F(MyLookbooksFlowTest, AMemberEditsAndDeletesASavedLookbookFromTheMenu) {
   signIn();
   server().reply("/apis/getUserFolios", lookbooksReply());
   auto drawer = openMenu();
-  tapMenuRow(kMyLookbooksRow);
+  tapMenuRow(tavlin::MenuRowID::myLookbooks);
   auto list = topScreen<MyFoliosVC>();
   ASSERT_TRUE(list) << screen().dump();
   waitFor([&] { return list->folioItems().size() == 2; });
@@ -229,7 +227,7 @@ TEST_F(MyLookbooksFlowTest, AnEditedLookbookRedrawsInTheListAndTheLastDeletedLea
   reply["data"].erase(1);
   server().reply("/apis/getUserFolios", reply);
   openMenu();
-  tapMenuRow(kMyLookbooksRow);
+  tapMenuRow(tavlin::MenuRowID::myLookbooks);
   auto list = topScreen<MyFoliosVC>();
   ASSERT_TRUE(list);
   waitFor([&] { return list->folioItems().size() == 1; });

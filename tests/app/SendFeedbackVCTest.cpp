@@ -184,6 +184,19 @@ TEST_F(SendFeedbackVCTest, AcceptedFeedbackClearsTheTextAndTheDraft) {
   EXPECT_FALSE(shows(SendFeedbackVC::kSendIdentifier));
 }
 
+TEST_F(SendFeedbackVCTest, FeedbackTakenWithoutAWordClearsTheTextAndShowsNoAlert) {
+  signIn("u-7");
+  server().reply("/apis/saveFeedback", json{{"status", "success"}});
+  open();
+  typeAndSend("Quiet thanks");
+  ASSERT_TRUE(server().waitForRequests(1));
+  waitFor([&] { return textView().text().empty(); });
+  settle();
+  EXPECT_EQ(driver().topMostPresented<kit::ViewController>(), navigation().shared_from_this())
+      << "no alert over the screen";
+  EXPECT_FALSE(tavlin::feedbackDraft);
+}
+
 TEST_F(SendFeedbackVCTest, ARefusalOrATimeOutKeepsTheTextToSendAgain) {
   struct Case {
     const char* name;

@@ -23,6 +23,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/FeaturedCollectionCell.hpp"
@@ -704,12 +705,18 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
 
   // A refused delete keeps the row and says so.
   server().reply("/apis/deleteFeed", json{{"status", "fail"}});
+  const auto before = server().requestCount();
   deleteFirst();
+  // The alert comes with the answer: once the delete is no longer on its way, it shows or the
+  // test fails at once.
   waitFor([&] {
-    settle();
-    return feedAlert() != nullptr && feedAlert()->message().has_value();
+    return server().requestCount() > before &&
+           !tavlin::InFlight::contains(tavlin::InFlight::deletePostKey("p-2"));
   });
-  EXPECT_EQ(feedAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
+  settle();
+  const auto refused = feedAlert();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->message(), tavlin::PostFeedActions::kDeleteFailedText);
   driver().tapAlertAction("OK");
   settle();
   EXPECT_EQ(feed->posts().size(), 4u);
@@ -729,6 +736,34 @@ TEST_F(FeedVCTest, APostIsAddedOnceShownInThePostRowAndDeletedFromItWhenTheServi
   settle();
   EXPECT_EQ(logged("post not found", "delete(feedPost:)"), 1);
   EXPECT_EQ(feed->posts().size(), 3u);
+}
+
+TEST_F(FeedVCTest, AVotedPostReplacesItsRowInTheHome) {
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  for (const char* id : {"p-1", "p-2"}) {
+    auto made = std::make_shared<tavlin::Post>(id);
+    made->byUserID = "u-42";
+    made->caption = std::string("Caption of ") + id;
+    feed->add(made);
+  }
+  settle();
+  ASSERT_EQ(feed->posts().size(), 2u);
+  const auto index = feed->posts()[0]->id == "p-1" ? 0u : 1u;
+  auto voted = std::make_shared<tavlin::Post>("p-1");
+  voted->byUserID = "u-42";
+  voted->caption = "Voted caption";
+  auto& center = kit::NotificationCenter::defaultCenter();
+  center.post(tavlin::NotificationName::didUpdatePost, voted);
+  center.post(tavlin::NotificationName::didUpdatePost, std::make_shared<tavlin::Post>("other"));
+  settle();
+  EXPECT_EQ(feed->posts()[index], voted);
+  EXPECT_EQ(feed->posts().size(), 2u);
+  feed->postsTable()->layoutIfNeeded();
+  const auto row = std::dynamic_pointer_cast<tavlin::PostTableCell>(
+      feed->postsTable()->cellForRow({0, static_cast<int>(index)}));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->captionLabel()->text(), "Voted caption");
 }
 
 TEST_F(FeedVCTest, ANewPostShowsFromItsTopInAHomeScrolledDown) {

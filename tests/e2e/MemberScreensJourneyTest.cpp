@@ -171,7 +171,7 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
     ASSERT_TRUE(drawer);
     drawer->open(kit::DrawerSide::left, true);
     settle();
-    screen().tap(By::text(MenuTableVC::text(MenuTableVC::Section2Option::logOut)));
+    screen().tap(By::identifier(MenuTableVC::rowIdentifier(tavlin::MenuRowID::logOut)));
     settle();
     ASSERT_TRUE(driver().alert());
     driver().tapAlertAction("Yes");
@@ -266,7 +266,7 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
       return {};
     drawer->open(kit::DrawerSide::left, true);
     settle();
-    screen().tap(By::text(MenuTableVC::text(MenuTableVC::Section2Option::profile)));
+    screen().tap(By::identifier(MenuTableVC::rowIdentifier(tavlin::MenuRowID::profile)));
     auto profile = journeyAwaitTop<UserProfileVC>();
     const auto stored = std::to_string(journeyCount("SELECT count(*) FROM posts WHERE user_id = ?",
                                                     {std::stoll(currentUser->id)}));

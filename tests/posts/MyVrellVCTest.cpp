@@ -10,6 +10,7 @@
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/api/InFlight.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/model/Contest.hpp"
@@ -436,8 +437,16 @@ TEST_F(MyVrellVCTest, AFailedDeleteSaysSoAndKeepsTheRow) {
   auto feed = showFeed();
   waitForPosts(*feed, 1);
   feed->actions().deleteFeedPost(feed->posts()[0]);
-  waitFor([&] { return shownAlert() != nullptr; });
-  EXPECT_EQ(shownAlert()->message(), tavlin::PostFeedActions::kDeleteFailedText);
+  // The alert comes with the answer: once the delete is no longer on its way, it shows or the
+  // test fails at once.
+  waitFor([&] {
+    return !lastRequestTo("/apis/deleteFeed").is_null() &&
+           !tavlin::InFlight::contains(tavlin::InFlight::deletePostKey("p0"));
+  });
+  settle();
+  const auto alert = shownAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), tavlin::PostFeedActions::kDeleteFailedText);
   EXPECT_EQ(feed->posts().size(), 1u);
 }
 

@@ -241,6 +241,40 @@ TEST_F(PostListScreensTest, ARefreshReplacesTheRowsAndAPageAskedBeforeItIsDroppe
   EXPECT_FALSE(list->loadMorePostsIsLocked());
 }
 
+TEST_F(PostListScreensTest, TheNextPageAfterARefreshStartsAfterTheRefreshedFirstPage) {
+  signIn();
+  struct Case {
+    const char* path;
+    tavlin::UserType type;
+  };
+  for (const Case& c : {Case{"/apis/getFeedForUserId", tavlin::UserType::tavlinUser},
+                        Case{"/apis/getPostByDesignerId", tavlin::UserType::designer}}) {
+    SCOPED_TRACE(c.path);
+    server().reply(c.path, postListScreenPage(12, 1000));
+    auto list = push(std::make_shared<UserPostTableVC>("u-1", c.type));
+    answered(c.path, 1, [&] { return !list->refreshAllPostsIsLocked(); });
+    ASSERT_TRUE(list->loadMoreFooter());
+    server().reply(c.path, postListScreenPage(5, 500, "second"));
+    list->loadMoreFooter()->startLoading();
+    answered(c.path, 2, [&] { return !list->loadMorePostsIsLocked(); });
+    ASSERT_EQ(requestsTo(c.path)[1].json()["offset"], 12);
+
+    // The refresh sends eleven posts: the list pages on after those, not after the seventeen
+    // of the list it replaced.
+    server().reply(c.path, postListScreenPage(11, 3000, "fresh"));
+    pullToRefresh(*list);
+    answered(c.path, 3, [&] { return !list->refreshAllPostsIsLocked(); });
+    ASSERT_EQ(list->posts().size(), 11u);
+    server().reply(c.path, postListScreenPage(3, 2000, "next"));
+    list->loadMoreFooter()->startLoading();
+    answered(c.path, 4, [&] { return !list->loadMorePostsIsLocked(); });
+    EXPECT_EQ(requestsTo(c.path)[3].json()["offset"], 11);
+    EXPECT_EQ(list->posts().size(), 14u);
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageLeavesItEmpty) {
   signIn();
   server().reply("/apis/getFeedForUserId", LoopbackServer::Reply::hang());
@@ -258,6 +292,23 @@ TEST_F(PostListScreensTest, APullWhileTheFirstPageLoadsEndsAtOnceAndAFailedPageL
   pullToRefresh(*list);
   answered("/apis/getFeedForUserId", 2, [&] { return !list->refreshAllPostsIsLocked(); });
   EXPECT_EQ(list->posts().size(), 1u);
+}
+
+TEST_F(PostListScreensTest, APullWhileAHashtagsPostsLoadEndsAtOnceAndTheirAnswerStillShows) {
+  signIn();
+  support::HeldReply first(postListScreenPage(2, 100));
+  server().reply("/apis/hashtagFeeds", first.handler());
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  ASSERT_TRUE(server().waitForRequests(1));
+  pullToRefresh(*list);
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").size(), 1u);
+
+  first.release();
+  answered("/apis/hashtagFeeds", 1, [&] { return !list->refreshAllPostsIsLocked(); });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}));
+  EXPECT_FALSE(screen().exists(By::identifier(HashtagPostVC::kLoadingIdentifier)));
+  EXPECT_EQ(requestsTo("/apis/hashtagFeeds").size(), 1u);
 }
 
 TEST_F(PostListScreensTest, AFailedOrTimedOutRefreshStopsTheSpinnerAndKeepsTheRows) {

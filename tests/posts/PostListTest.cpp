@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/PostList.hpp"
@@ -69,6 +70,9 @@ TEST_F(PostListTest, ALookbookPostIsListableOnlyWithALookbookIDOrItems) {
   post->folio = std::make_shared<tavlin::FolioItem>(
       "", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   EXPECT_FALSE(PostList::isListable(*post));
+  post->folio->clothItems.push_back(std::make_shared<tavlin::ClothItem>("i-1", "Coat", 10, "USD"));
+  EXPECT_TRUE(PostList::isListable(*post)) << "items without a lookbook id";
+  post->folio->clothItems.clear();
   post->folio->id = "fo-1";
   EXPECT_TRUE(PostList::isListable(*post));
   EXPECT_TRUE(PostList::isListable(*postListEntry("photo", 1)));

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/foundation/Resets.hpp"
@@ -46,7 +47,12 @@ void TestEnvironment::TearDown() {
 }
 
 void TestEnvironment::waitFor(const std::function<bool()>& predicate, double timeout) {
-  ASSERT_TRUE(queue_->runUntil(predicate, timeout)) << "timed out after " << timeout << " s";
+  if (queue_->runUntil(predicate, timeout))
+    return;
+  // A failed assertion in a helper returns to the test, which would go on to use what it waited
+  // for (an alert, a row, a screen) and crash the test program, and every test after it.
+  ADD_FAILURE() << "timed out after " << timeout << " s";
+  throw std::runtime_error("the test stops: what it waited for never came");
 }
 
 bool eventually(const std::function<bool()>& predicate, double timeout) {

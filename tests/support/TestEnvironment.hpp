@@ -32,8 +32,9 @@ class TestEnvironment : public ::testing::Test {
   const std::filesystem::path& tempDir() const { return tempDir_; }
 
   // Runs the main queue until `predicate` holds, waiting up to `timeout` real seconds for replies
-  // from other threads; fails the test when it does not. The default is long enough for a
-  // sanitized build on a machine busy with other builds: a wait ends as soon as it is met.
+  // from other threads; when it does not, fails the test and ends it (by an exception), so that
+  // nothing uses what never came. The default is long enough for a sanitized build on a machine
+  // busy with other builds: a wait ends as soon as it is met.
   void waitFor(const std::function<bool()>& predicate, double timeout = 30.0);
   // Waits, as waitFor does, until no picture download is in flight and no view waits for a
   // picture (the virtual clock stands still meanwhile).

@@ -23,6 +23,7 @@
 #include "src/accounts/UserProfileVC.hpp"
 #include "src/accounts/UserTableVC.hpp"
 #include "src/app/MainTabBC.hpp"
+#include "src/app/MenuRows.hpp"
 #include "src/app/MenuTableContainer.hpp"
 #include "src/app/MenuTableVC.hpp"
 #include "src/app/SendFeedbackVC.hpp"
@@ -291,12 +292,17 @@ void AppWalk::tab(int index) {
   tap(By::identifier(MainTabBC::kButtonIdentifiers[static_cast<std::size_t>(index)]));
 }
 
-std::shared_ptr<MenuTableVC> AppWalk::menuRow(int section, int row) {
+std::shared_ptr<MenuTableVC> AppWalk::menuRow(MenuRowID row) {
   home();
   tap(By::identifier(FeedVC::kMenuButtonIdentifier));
   auto menu = arrive<MenuTableVC>("the side menu");
-  tapRow(MenuTableVC::kTableIdentifier, section, row);
+  tapMenuRow(row);
   return menu;
+}
+
+void AppWalk::tapMenuRow(MenuRowID row) {
+  const auto path = MenuRows::indexPath(row);
+  tapRow(MenuTableVC::kTableIdentifier, path.section, path.row);
 }
 
 void AppWalk::closeMenu() {
@@ -325,7 +331,7 @@ void AppWalk::signInThroughTheForm(const std::string& name, const std::string& p
 
 void AppWalk::signOut() {
   try {
-    menuRow(1, 6);
+    menuRow(MenuRowID::logOut);
     driver_.tapAlertAction("Yes");
   } catch (const std::exception& error) {
     fail_("signing out: " + std::string(error.what()));
@@ -424,7 +430,7 @@ std::vector<AppWalk::Step> AppWalk::signedOutSteps() {
          w.arrive<FeedVC>("the guest's home", [&w](FeedVC&) { return w.homeShowsItsContent(); });
          w.tap(By::identifier(FeedVC::kMenuButtonIdentifier));
          w.arrive<MenuTableVC>("the guest's side menu");
-         w.tapRow(MenuTableVC::kTableIdentifier, 1, 6);
+         w.tapMenuRow(MenuRowID::logOut);
          // A guest of Try It Out logs out; one of the sign-in form's Explore logs in.
          const auto& actions = w.driver().alert()->actions();
          const bool logsOut = std::any_of(actions.begin(), actions.end(), [](const auto& action) {
@@ -779,7 +785,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
       {"weekly contest (ContestVC), its leaderboard (UserTableVC), past winners (PastWinnersVC), "
        "a winning lookbook (FolioDetailVC) and the contest's post feed (MyVrellVC)",
        [](AppWalk& w) {
-         w.menuRow(0, 0);
+         w.menuRow(MenuRowID::contest);
          auto contest = w.arrive<ContestVC>("the weekly contest",
                                             [&](ContestVC&) { return currentContest != nullptr; });
          w.tap(By::identifier(ContestVC::kLeaderboardIdentifier));
@@ -805,17 +811,17 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"rewards (RewardsVC), whose menu row has no height and so is chosen by the menu's table",
        [](AppWalk& w) {
-         auto menu = w.menuRow(0, 0);
+         auto menu = w.menuRow(MenuRowID::contest);
          auto contest = w.arrive<ContestVC>("the weekly contest");
          w.leave("the weekly contest", contest, ContestVC::kBackIdentifier);
-         menu->didSelectRowAt(*menu->tableView(), kit::IndexPath::forRow(1, 0));
+         menu->didSelectRowAt(*menu->tableView(), MenuRows::indexPath(MenuRowID::rewards));
          auto rewards = w.arriveWithRows<RewardsVC>("the rewards", RewardsVC::kTableIdentifier);
          w.leave("the rewards", rewards, RewardsVC::kBackIdentifier);
          w.closeMenu();
        }},
       {"own profile (UserProfileVC) and the profile editor (ProfileEditVCContainer)",
        [](AppWalk& w) {
-         w.menuRow(1, 0);
+         w.menuRow(MenuRowID::profile);
          auto profile = w.arrive<UserProfileVC>("the own profile", [&](UserProfileVC&) {
            return w.onScreen(By::identifier(UserProfileVC::kEditButtonIdentifier)) != nullptr;
          });
@@ -829,7 +835,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"favourites (FavoritesVC) and their tabbed search (GlobalSearchVC)",
        [](AppWalk& w) {
-         w.menuRow(0, 2);
+         w.menuRow(MenuRowID::favorites);
          auto favorites = w.arrive<FavoritesVC>("the favourites", [](FavoritesVC& f) {
            return !f.designers().empty() && !f.clothItems().empty();
          });
@@ -851,7 +857,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
            return std::dynamic_pointer_cast<kit::AlertController>(w.driver().topMostPresented()) !=
                   nullptr;
          };
-         w.menuRow(0, 3);
+         w.menuRow(MenuRowID::myLookbooks);
          // The demo member starts without lookbooks: the list says so, and one is made here.
          auto folios = w.arrive<MyFoliosVC>("my lookbooks from the menu", [&](MyFoliosVC&) {
            return w.onScreen(By::identifier(MyFoliosVC::kEmptyIdentifier)) != nullptr;
@@ -925,7 +931,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"the article list (SpotlightVC) and an article (SpotlightDetailVC)",
        [](AppWalk& w) {
-         w.menuRow(0, 4);
+         w.menuRow(MenuRowID::spotlight);
          auto list =
              w.arriveWithRows<SpotlightVC>("the article list", SpotlightVC::kTableIdentifier);
          w.tapRow(SpotlightVC::kTableIdentifier, 0, 0);
@@ -937,7 +943,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"send feedback (SendFeedbackVC)",
        [](AppWalk& w) {
-         w.menuRow(1, 2);
+         w.menuRow(MenuRowID::sendFeedback);
          auto feedback = w.arrive<SendFeedbackVC>("send feedback");
          // Send shows once there is text and editing is done; the walk leaves no draft behind.
          const std::string text = "Love the new lookbooks";
@@ -958,8 +964,9 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
       {"terms of use and privacy policy (WebDisplayVC)",
        [](AppWalk& w) {
          for (const auto& [row, name] :
-              {std::pair{3, "the terms of use"}, std::pair{4, "the privacy policy"}}) {
-           w.menuRow(1, row);
+              {std::pair{MenuRowID::termsOfUse, "the terms of use"},
+               std::pair{MenuRowID::privacyPolicy, "the privacy policy"}}) {
+           w.menuRow(row);
            auto page = w.arrive<WebDisplayVC>(name);
            w.leave(name, page, WebDisplayVC::kBackIdentifier);
            w.closeMenu();
@@ -967,7 +974,7 @@ std::vector<AppWalk::Step> AppWalk::menuSteps() {
        }},
       {"settings (SettingsVC) and blocked accounts (UserTableVC)",
        [](AppWalk& w) {
-         w.menuRow(1, 5);
+         w.menuRow(MenuRowID::settings);
          auto settings = w.arrive<SettingsVC>("settings");
          w.tapRow(SettingsVC::kTableIdentifier, 0, 0);
          auto blocked = w.arrive<UserTableVC>("blocked accounts", [](UserTableVC& t) {

@@ -25,7 +25,8 @@
 
 namespace tavlin {
 class MenuTableVC;
-}
+enum class MenuRowID;
+}  // namespace tavlin
 
 namespace support {
 
@@ -187,7 +188,9 @@ class AppWalk {
   bool homeShowsItsContent();
   void tab(int index);
   // Opens the side menu from the home and taps its row; the menu is handed back.
-  std::shared_ptr<tavlin::MenuTableVC> menuRow(int section, int row);
+  std::shared_ptr<tavlin::MenuTableVC> menuRow(tavlin::MenuRowID row);
+  // Taps a row of the side menu on the screen.
+  void tapMenuRow(tavlin::MenuRowID row);
   void closeMenu();
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/foundation/MainQueue.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,6 +135,25 @@ TEST_F(MainQueueTest, RunUntilGivesUpAfterItsTimeoutWithoutMovingVirtualTime) {
   EXPECT_EQ(clock().now(), start);
   clock().advance(1.0);
   EXPECT_TRUE(fired);
+}
+
+// A test that waits for what never comes fails, and goes no further: what follows the wait
+// would use what it waited for.
+TEST_F(MainQueueTest, AWaitThatIsNeverMetFailsTheTestAndEndsIt) {
+  bool wentOn = false;
+  bool ended = false;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        try {
+          waitFor([] { return false; }, 0.05);
+          wentOn = true;
+        } catch (const std::exception&) {
+          ended = true;
+        }
+      },
+      "timed out");
+  EXPECT_FALSE(wentOn);
+  EXPECT_TRUE(ended);
 }
 
 // Watches the read end of a pipe, reading a byte each time it is ready; can also ask to be woken
