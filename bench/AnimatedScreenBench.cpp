@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ProgramProcess.hpp"
@@ -53,8 +53,8 @@ struct Run {
 // Clicks the program's window with xdotool at (x, y) in points of the 375 x 812 screen, whatever
 // the window's zoom.
 bool click(pid_t pid, int x, int y) {
-  const std::string window = "$(xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                             " | head -n 1)";
+  const std::string window =
+      "$(xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " | head -n 1)";
   const std::string command = "W=" + window +
                               " && eval $(xdotool getwindowgeometry --shell $W) && xdotool "
                               "mousemove --window $W $((WIDTH * " +
@@ -95,7 +95,8 @@ std::optional<Run> runOnce(const bench::SignedInSetup& setup,
   }
   // The deck: the home screen's first designer, then the swipe button of the designer's page.
   const std::pair<int, int> deckClicks[] = {{187, 240}, {328, 683}};
-  for (const auto& [x, y] : toDeck ? std::span(deckClicks) : std::span<const std::pair<int, int>>()) {
+  for (const auto& [x, y] :
+       toDeck ? std::span(deckClicks) : std::span<const std::pair<int, int>>()) {
     if (!click(app.pid(), x, y)) {
       error = "the window could not be clicked (is xdotool installed?)";
       return std::nullopt;
@@ -107,8 +108,8 @@ std::optional<Run> runOnce(const bench::SignedInSetup& setup,
   const double seconds = measuredSeconds();
   const auto before = bench::cpuSecondsOf(app.pid());
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(seconds));
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   int frames = 0;
   while (auto line = app.readLine(end)) {
     if (!line->starts_with(kFrameLine))

@@ -1,11 +1,12 @@
 // Start-up of the app's real program, as a person sees it: `tavlin` is started signed in against
 // the demo service, in the display the benchmark runs in (run it under xvfb-run), and timed from
-// the moment it is started to its first painted frame (the splash) and to the first frame that
-// shows the main screen, and from the loop waking for the splash's timer to that frame; its
-// resident memory is read two seconds after that. Each program gets a data folder of its own; the
-// window reports its frames on standard error (the window's paint log setting). Every iteration
-// is one start; the counters give the minimum and the median. Goals: first frame within 150 ms,
-// the main screen within 50 ms after the splash's one-second wait, under 120 MB resident.
+// the moment it is started to its first frame presented in its window (the splash) and to the
+// first frame presented that shows the main screen, and from the loop waking for the splash's
+// timer to that frame; its resident memory is read two seconds after that. Each program gets a
+// data folder of its own; the window reports its frames on standard error (the window's paint log
+// setting) as it presents them. Every iteration is one start; the counters give the minimum and the
+// median. Goals: first frame within 150 ms, the main screen within 50 ms after the splash's
+// one-second wait, under 120 MB resident.
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +26,8 @@ namespace {
 
 using bench::Child;
 using bench::Clock;
-using bench::SignedInSetup;
 using bench::secondsOf;
+using bench::SignedInSetup;
 
 constexpr char kSplashClass[] = "tavlin::SplashScreenVC";
 
@@ -76,9 +77,11 @@ std::optional<Start> startOnce(const SignedInSetup& setup,
     char root[256] = {};
     if (trace)
       std::fprintf(trace, "%s\n", line->c_str());
+    double painted = 0;
     if (std::sscanf(line->c_str(),
-                    "desktop window: frame %llu painted at %lf (woke at %lf) showing %255s", &frame,
-                    &at, &woke, root) != 4)
+                    "desktop window: frame %llu presented at %lf (painted at %lf, woke at %lf) "
+                    "showing %255s",
+                    &frame, &at, &painted, &woke, root) != 5)
       continue;
     if (!first)
       first = at;
