@@ -33,6 +33,8 @@ constexpr char kSplashClass[] = "tavlin::SplashScreenVC";
 
 struct Start {
   double firstFrameMs = 0;
+  // From the first frame painted to its being presented (the window mapped and shown).
+  double firstPresentMs = 0;
   double mainScreenMs = 0;
   double afterWaitMs = 0;
   double splashFrames = 0;
@@ -83,8 +85,10 @@ std::optional<Start> startOnce(const SignedInSetup& setup,
                     "showing %255s",
                     &frame, &at, &painted, &woke, root) != 5)
       continue;
-    if (!first)
+    if (!first) {
       first = at;
+      result.firstPresentMs = (at - painted) * 1000;
+    }
     if (std::string_view(root) == kSplashClass)
       ++result.splashFrames;
     else
@@ -122,7 +126,7 @@ void programStartSignedIn(benchmark::State& state) {
   }
   const std::filesystem::path folder = pattern;
   const auto dataHome = folder / "data";
-  std::vector<double> first, main, afterWait, splashShown, splashFrames, resident;
+  std::vector<double> first, firstPresent, main, afterWait, splashShown, splashFrames, resident;
   {
     SignedInSetup setup(folder, dataHome);
     if (!setup.error.empty())
@@ -138,6 +142,7 @@ void programStartSignedIn(benchmark::State& state) {
       }
       state.SetIterationTime(start->mainScreenMs / 1000);
       first.push_back(start->firstFrameMs);
+      firstPresent.push_back(start->firstPresentMs);
       main.push_back(start->mainScreenMs);
       afterWait.push_back(start->afterWaitMs);
       splashShown.push_back(start->mainScreenMs - start->firstFrameMs);
@@ -148,6 +153,7 @@ void programStartSignedIn(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   state.counters["first_frame_ms_min"] = minimum(first);
   state.counters["first_frame_ms_median"] = median(first);
+  state.counters["first_present_after_paint_ms_median"] = median(firstPresent);
   state.counters["main_screen_ms_min"] = minimum(main);
   state.counters["main_screen_ms_median"] = median(main);
   state.counters["after_wait_ms_min"] = minimum(afterWait);
