@@ -2,8 +2,9 @@
 // The app on a desktop: an SDL window showing a kit::Window of 375 x 812 points painted at scale
 // 2, in which a person uses the app with mouse and keyboard. Its loop is the main queue's loop on
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
-// runs what is ready, and repaints only after something ran or a spinner moved on. Mouse press,
-// drag and release become one touch through the window's touch path (as the test driver's do),
+// runs what is ready, and repaints only after something ran or a spinner moved on, and only
+// where what it shows changed. Mouse press, drag and release become one touch through the
+// window's touch path (as the test driver's do),
 // the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
 // and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
 // arrows also turn a focused picker). The gestures of two fingers come from the desktop's own:
