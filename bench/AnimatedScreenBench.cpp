@@ -4,9 +4,12 @@
 // seconds (TAVLIN_ANIMATION_SECONDS, 5 by default) while nothing but the screen's own animation
 // happens. The screens: the landing a guest sees (its deck animation), the deck a member sees
 // with the grid button's hint playing, and the same deck with the hint already seen, which shows
-// nothing moving. Each counter gives the share of one core used (percent) and the frames the
-// window painted a second, as medians over the iterations. Goal: an animated screen under 3 % of
-// a core.
+// nothing moving (reached with xdotool: the home screen's first designer, then its swipe button).
+// Each counter gives the share of one core used (percent) and the frames the window painted a
+// second, as medians over the iterations. The window's zoom follows the display: run it on a tall
+// screen (xvfb-run -s "-screen 0 1280x1800x24") for frames shown as painted, on a 1920x1080 one
+// for frames resampled to the window. TAVLIN_STARTUP_PROGRAM names another build of the program,
+// to compare two builds. Goal: an animated screen under 3 % of a core.
 
 #include <benchmark/benchmark.h>
 
