@@ -7,7 +7,8 @@ namespace kit {
 Rect FrameDamage::changedSince(View& root) {
   next_.clear();
   changed_ = Rect();
-  everywhere_ = seen_.empty();
+  // Another root than last time shares nothing with what was shown.
+  everywhere_ = seen_.empty() || seen_.front().view != &root;
   if (everywhere_)
     record(root, AffineTransform::identity());
   else
