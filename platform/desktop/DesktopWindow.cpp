@@ -255,7 +255,7 @@ bool DesktopWindow::open() {
   paint();
   SDL_ShowWindow(sdl_);
   shown_ = true;
-  present();
+  present(std::nullopt);
   return true;
 }
 
@@ -320,7 +320,7 @@ void DesktopWindow::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        present();
+        present(std::nullopt);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys let go elsewhere are not heard.
         control_ = false;
@@ -716,38 +716,43 @@ bool DesktopWindow::spinnerVisible() const {
 
 void DesktopWindow::paint() {
   dirty_ = false;
-  // What ran may have changed nothing the window shows (a reply for a screen not yet shown, a
-  // timer of a model): the picture on screen stays, and nothing is painted.
-  const auto print = renderer_->frameFingerprint(*window_);
-  if (frame_ && print && print == shownFingerprint_)
+  // Only what changed is painted, and presented: an animated picture costs its own box, not the
+  // window. A turn that changed nothing the window shows (a reply for a screen not yet shown, a
+  // timer of a model) paints nothing.
+  const auto painted = renderer_->renderChanges(*window_, frame_);
+  if (!painted)
     return;
-  shownFingerprint_ = print;
-  // Frame after frame is painted into one surface, so that no frame waits for fresh memory.
-  renderer_->render(*window_, frame_);
   ++paints_;
+  paintedAt_ = std::chrono::steady_clock::now();
   // The first frame is presented once open() has shown the window with it.
   if (shown_)
-    present();
-  logPaint();
+    present(*painted);
 }
 
-void DesktopWindow::logPaint() {
-  if (!logPaints_)
+void DesktopWindow::logFrame() {
+  if (!logPaints_ || loggedFrame_ == paints_)
     return;
+  loggedFrame_ = paints_;
   const auto seconds = [](std::chrono::steady_clock::time_point at) {
     return std::chrono::duration<double>(at.time_since_epoch()).count();
   };
-  std::fprintf(stderr, "desktop window: frame %llu painted at %.6f (woke at %.6f) showing %s\n",
+  std::fprintf(stderr,
+               "desktop window: frame %llu presented at %.6f (painted at %.6f, woke at %.6f) "
+               "showing %s\n",
                static_cast<unsigned long long>(paints_), seconds(std::chrono::steady_clock::now()),
-               seconds(wokeAt_), rootClassName(*window_).c_str());
+               seconds(paintedAt_), seconds(wokeAt_), rootClassName(*window_).c_str());
 }
 
-void DesktopWindow::present() {
+void DesktopWindow::present(std::optional<PixelBox> only) {
   if (!sdl_ || !frame_)
     return;
   SDL_Surface* target = SDL_GetWindowSurface(sdl_);
   if (!target)
     return;
+  // What the window shows outside `only` is what the frame held before only when the last
+  // present reached the window whole.
+  if (target != presentedTo_)
+    only.reset();
   // Cairo paints into the window's own pixels when they have its layout (32-bit, x8r8g8b8);
   // otherwise into a buffer that SDL converts.
   const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0x00ff0000 &&
@@ -761,6 +766,23 @@ void DesktopWindow::present() {
   CairoContextPtr context = contextOn(out.get());
   cairo_t* cr = context.get();
   const double factor = zoom_ / options_.scale;
+  const Rect bounds = window_->bounds();
+  // The window's pixels per pixel of the frame, across and down.
+  const double across = target->w / (bounds.width() * options_.scale);
+  const double down = target->h / (bounds.height() * options_.scale);
+  SDL_Rect box{0, 0, target->w, target->h};
+  if (only) {
+    // Resampled, a window pixel takes in frame pixels around its own: a few more are painted
+    // again around the box, as they were before where nothing under them changed.
+    const int margin = factor == 1 ? 0 : 2 + static_cast<int>(std::ceil(std::max(across, down)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(only->left * across)) - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(only->top * down)) - margin);
+    const int x1 = std::min(target->w, static_cast<int>(std::ceil(only->right * across)) + margin);
+    const int y1 = std::min(target->h, static_cast<int>(std::ceil(only->bottom * down)) + margin);
+    box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+    cairo_clip(cr);
+  }
   // Unscaled, the frame covers the window's pixels: copied as they are, they are what painting
   // it over black gives (its pixels are premultiplied), with one pass over the window instead of
   // two.
@@ -779,9 +801,7 @@ void DesktopWindow::present() {
     // Zoomed, the screen's points span the whole window, though a point count times the zoom
     // seldom makes whole pixels (375 at 1.25 is 468.75 in a window of 469): no column or row of
     // the window is left partly unpainted. The edge pixels are read out to the frame's border.
-    const Rect bounds = window_->bounds();
-    cairo_scale(cr, target->w / (bounds.width() * options_.scale),
-                target->h / (bounds.height() * options_.scale));
+    cairo_scale(cr, across, down);
     cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
@@ -789,13 +809,22 @@ void DesktopWindow::present() {
   cairo_paint(cr);
   context.reset();
   cairo_surface_flush(out.get());
-  if (!direct) {
-    SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_ARGB8888, staging.row(0),
-                      cairo_image_surface_get_stride(staging.cairo()), target->format->format,
-                      target->pixels, target->pitch);
+  if (!direct && box.w > 0 && box.h > 0) {
+    const int bytes = target->format->BytesPerPixel;
+    SDL_ConvertPixels(
+        box.w, box.h, SDL_PIXELFORMAT_ARGB8888, staging.row(box.y) + box.x,
+        cairo_image_surface_get_stride(staging.cairo()), target->format->format,
+        static_cast<unsigned char*>(target->pixels) + box.y * target->pitch + box.x * bytes,
+        target->pitch);
   }
   SDL_UnlockSurface(target);
-  SDL_UpdateWindowSurface(sdl_);
+  const bool whole = box.x == 0 && box.y == 0 && box.w == target->w && box.h == target->h;
+  const int status = whole                    ? SDL_UpdateWindowSurface(sdl_)
+                     : box.w > 0 && box.h > 0 ? SDL_UpdateWindowSurfaceRects(sdl_, &box, 1)
+                                              : 0;
+  presentedTo_ = status == 0 ? target : nullptr;
+  lastPresented_ = {box.x, box.y, box.w, box.h};
+  logFrame();
 }
 
 Surface DesktopWindow::readPixels() const {

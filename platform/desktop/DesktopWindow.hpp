@@ -2,8 +2,9 @@
 // The app on a desktop: an SDL window showing a kit::Window of 375 x 812 points painted at scale
 // 2, in which a person uses the app with mouse and keyboard. Its loop is the main queue's loop on
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
-// runs what is ready, and repaints only after something ran or a spinner moved on. Mouse press,
-// drag and release become one touch through the window's touch path (as the test driver's do),
+// runs what is ready, and repaints only after something ran or a spinner moved on, and only
+// where what it shows changed. Mouse press, drag and release become one touch through the
+// window's touch path (as the test driver's do),
 // the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
 // and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
 // arrows also turn a focused picker). The gestures of two fingers come from the desktop's own:
@@ -24,6 +25,7 @@
 #include <utility>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/ShadowBlur.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/ApplicationDelegate.hpp"
 #include "platform/ui/Window.hpp"
@@ -41,9 +43,10 @@ class Touch;
 class DesktopWindow {
  public:
   // When "1" or "true" (TAVLIN_WINDOW_PAINT_LOG), every painted frame is reported on standard
-  // error with the monotonic clock's time in seconds, the time the loop last woke (or the window
-  // opened) and the class of the root screen, for measuring start-up from outside the process.
-  // The first frame is reported once painted, before the window showing it is mapped.
+  // error once the window has handed it to the display, with the monotonic clock's time in
+  // seconds then, when it was painted and when the loop last woke (or the window opened), and
+  // the class of the root screen, for measuring start-up from outside the process. The first
+  // frame is reported once the window showing it is mapped and the frame presented in it.
   static constexpr const char* kPaintLogSetting = "window.paint_log";
 
   // A pinch made with Control and the wheel starts with its two touches this far apart (points),
@@ -100,6 +103,10 @@ class DesktopWindow {
   std::uint64_t paintCount() const { return paints_; }
   // The pixels the desktop window shows, as a surface at the window's zoom.
   Surface readPixels() const;
+  // The box of the window's pixels the last present sent to the display.
+  Rect lastPresentedBox() const {
+    return Rect(lastPresented_.x, lastPresented_.y, lastPresented_.w, lastPresented_.h);
+  }
 
  private:
   void handle(const SDL_Event& event);
@@ -107,9 +114,12 @@ class DesktopWindow {
   // Takes the audio device back from the app's window and closes it.
   void releaseAudio();
   void paint();
-  void present();
-  // Reports the frame just painted on standard error, when the paint log is on.
-  void logPaint();
+  // Shows the frame in the window: only its pixels in `only` when those are all that changed
+  // since the last present.
+  void present(std::optional<PixelBox> only);
+  // Reports the frame just presented on standard error, when the paint log is on and it was not
+  // reported yet.
+  void logFrame();
   Point toPoints(double x, double y) const;
   // --- Gestures of two fingers ---
   // Turns of the wheel with Control held: pinches by `notches` around `at`.
@@ -141,8 +151,6 @@ class DesktopWindow {
   std::shared_ptr<MainQueue> queue_;  // the main queue the window was opened on
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Surface> frame_;
-  // The renderer's fingerprint of what frame_ shows, when it has one.
-  std::optional<std::uint64_t> shownFingerprint_;
   SDL_Window* sdl_ = nullptr;
   // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and
   // HTTP transfers all end one wait.
@@ -180,7 +188,16 @@ class DesktopWindow {
   // The window was shown: frames painted from now on are presented at once.
   bool shown_ = false;
   std::chrono::steady_clock::time_point wokeAt_;
+  std::chrono::steady_clock::time_point paintedAt_;
   std::uint64_t paints_ = 0;
+  // The last frame reported on standard error.
+  std::uint64_t loggedFrame_ = 0;
+  // The window surface the last present reached whole or in part, none when it failed.
+  const void* presentedTo_ = nullptr;
+  struct PresentedBox {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  PresentedBox lastPresented_;
 };
 
 }  // namespace kit

@@ -52,7 +52,8 @@ Renderer::Renderer(double scale, Mode mode)
                    facts_,
                    [this](cairo_t* cr, const Views& children) { paintChildren(cr, children); }),
       keyboard_(pool_, !reference_),
-      picturesAhead_(layers_, facts_) {}
+      picturesAhead_(layers_, facts_),
+      damage_(facts_) {}
 
 std::pair<int, int> Renderer::framePixelSize(const View& view, double scale) {
   const Rect b = view.bounds();
@@ -79,6 +80,8 @@ Surface Renderer::newFrame(const View& view) {
 }
 
 void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
+  // What renderChanges knew of the frame no longer holds.
+  damage_.forget();
   const auto [width, height] = framePixelSize(view, scale_);
   if (!frame || frame->pixelWidth() != std::max(width, 1) ||
       frame->pixelHeight() != std::max(height, 1)) {
@@ -89,6 +92,45 @@ void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
   }
 }
 
+std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surface>& frame) {
+  const auto [width, height] = framePixelSize(view, scale_);
+  const PixelBox all{0, 0, std::max(width, 1), std::max(height, 1)};
+  const bool kept = frame && frame->pixelWidth() == all.right && frame->pixelHeight() == all.bottom;
+  std::optional<Rect> keyboard;
+  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
+    keyboard = Keyboard::shownFrame();
+  facts_.forgetFingerprints();
+  Rect changed = damage_.changedSince(view);
+  facts_.forgetFingerprints();
+  const Rect b = view.bounds();
+  if (!kept || reference_ || keyboard != damageKeyboard_)
+    changed = b;
+  damageKeyboard_ = keyboard;
+  if (!kept) {
+    frame = std::make_unique<Surface>(newFrame(view));
+    paintFrame(view, *frame, false);  // new memory is blank
+    return all;
+  }
+  if (changed.isEmpty())
+    return std::nullopt;
+  // In the frame's pixels, rounded out, with a pixel to spare for edges drawn soft.
+  const auto pixel = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  PixelBox box{pixel(std::floor((changed.minX() - b.minX()) * scale_) - 1, all.right),
+               pixel(std::floor((changed.minY() - b.minY()) * scale_) - 1, all.bottom),
+               pixel(std::ceil((changed.maxX() - b.minX()) * scale_) + 1, all.right),
+               pixel(std::ceil((changed.maxY() - b.minY()) * scale_) + 1, all.bottom)};
+  const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
+  if (area <= 0)
+    return std::nullopt;
+  // Over half the frame, painting it all costs about as much.
+  if (2 * area > static_cast<long>(all.right) * all.bottom)
+    box = all;
+  paintFrame(view, *frame, true, box);
+  return box;
+}
+
 Surface Renderer::render(View& view) {
   const auto [width, height] = framePixelSize(view, scale_);
   Surface surface(width, height, scale_);
@@ -96,10 +138,18 @@ Surface Renderer::render(View& view) {
   return surface;
 }
 
-void Renderer::paintFrame(View& view, Surface& frame, bool clearFirst) {
+void Renderer::paintFrame(View& view,
+                          Surface& frame,
+                          bool clearFirst,
+                          const std::optional<PixelBox>& only) {
   const Rect b = view.bounds();
   {
     const CairoContextPtr cr = contextOn(frame.cairo());
+    if (only) {
+      cairo_rectangle(cr.get(), only->left, only->top, only->right - only->left,
+                      only->bottom - only->top);
+      cairo_clip(cr.get());
+    }
     // What an opaque view covers whole is written anew, whatever was there.
     if (clearFirst && (reference_ || !paintsEveryPixel(view, scale_))) {
       cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
 #include "platform/render/KeyboardLayer.hpp"
 #include "platform/render/LayerCache.hpp"
 #include "platform/render/LayerPlacement.hpp"
@@ -69,6 +70,12 @@ class Renderer {
   // keeps one rather than taking new memory for each. A missing frame, or one of another size, is
   // made anew (newFrame).
   void render(View& view, std::unique_ptr<Surface>& frame);
+  // The same, painting only where what `view` shows changed since the frame it painted last into
+  // `frame` through this call (see FrameDamage), which must not have been painted otherwise since:
+  // an animated picture costs its own box a frame, not the screen's. Returns the box of the
+  // frame's pixels painted (all of them for a new frame, or where the change is most of it), or
+  // none when nothing the frame shows changed and nothing was painted.
+  std::optional<PixelBox> renderChanges(View& view, std::unique_ptr<Surface>& frame);
   // A blank frame of the size render() makes for `view`, in memory that is ready for it.
   Surface newFrame(const View& view);
   // The pixel size of `view`'s frame at `scale`.
@@ -134,7 +141,11 @@ class Renderer {
     bool bigShadow = false;
   };
 
-  void paintFrame(View& view, Surface& frame, bool clearFirst);
+  // With `only`, paints nothing outside that box of the frame's pixels.
+  void paintFrame(View& view,
+                  Surface& frame,
+                  bool clearFirst,
+                  const std::optional<PixelBox>& only = std::nullopt);
   void paintView(cairo_t* cr, View& view, bool isRoot);
   // Places `view` in its superview's coordinates in `cr`: about its centre, through its transform.
   static void placeView(cairo_t* cr, View& view);
@@ -217,6 +228,9 @@ class Renderer {
   ViewPainter viewPainter_;
   KeyboardLayer keyboard_;
   PictureLookAhead picturesAhead_;
+  FrameDamage damage_;
+  // The keyboard's frame in the last frame renderChanges painted, when it showed.
+  std::optional<Rect> damageKeyboard_;
   std::size_t painted_ = 0;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another

@@ -145,6 +145,8 @@ std::shared_ptr<AnimatedImage> AnimatedImage::decodeGIF(std::span<const std::uin
 
   std::vector<std::uint8_t> canvas(canvasPixels * 4, 0);
   std::vector<std::uint8_t> saved;
+  // What the last frame kept shows.
+  std::vector<std::uint8_t> shownLast;
   std::vector<GifPixelType> raster;
   std::vector<Frame> frames;
   int loopCount = 1;  // without the looping extension a GIF plays once
@@ -221,7 +223,14 @@ std::shared_ptr<AnimatedImage> AnimatedImage::decodeGIF(std::span<const std::uin
           }
         }
         const double delay = control.DelayTime < 2 ? 0.1 : control.DelayTime / 100.0;
-        frames.push_back({std::make_shared<Image>(width, height, canvas, scale), delay});
+        // A frame that shows what the one before it showed extends that one: a still spell of an
+        // animation wakes nothing and paints nothing.
+        if (!frames.empty() && shownLast == canvas) {
+          frames.back().delay += delay;
+        } else {
+          frames.push_back({std::make_shared<Image>(width, height, canvas, scale), delay});
+          shownLast = canvas;
+        }
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
           for (int y = y0; y < y1; ++y) {
             std::fill_n(&canvas[(static_cast<std::size_t>(y) * width + x0) * 4],

@@ -35,7 +35,8 @@ class AnimatedImage {
   // more pixels over all their frames than Image::maxPixels(), or declare a canvas larger than
   // their data could ever fill (refused before memory is taken for it). A file cut short after some
   // frames keeps those. Delays under 20 ms (often written as 0) count as 100 ms, as browsers
-  // show them. Safe on any thread.
+  // show them. Consecutive frames with the same pixels become one frame shown for their delays
+  // together. Safe on any thread.
   static std::shared_ptr<AnimatedImage> decodeGIF(std::span<const std::uint8_t> bytes,
                                                   double scale = 1);
   // The GIF resource `name` (with or without ".gif") from the resource folder; none when there

@@ -1,5 +1,9 @@
 #include <SDL.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,13 +22,16 @@
 
 #include "platform/desktop/DesktopWindow.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
@@ -696,6 +703,158 @@ TEST_F(DesktopWindowTest, ATurnPaintsOnlyWhenWhatTheWindowShowsChanged) {
     const auto result = rendertest::compareWithin(desktop->readPixels(),
                                                   kit::Renderer(2).render(*app), "turn-paints", 2);
     EXPECT_TRUE(result.matches) << result.message;
+  }
+}
+
+// Standard error, read from a pipe while it lives.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    if (pipe2(fds_, O_NONBLOCK) == 0)
+      dup2(fds_[1], 2);
+  }
+  ~StandardErrorCapture() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  // The lines written since the last call that begin with `prefix`.
+  std::vector<std::string> lines(const std::string& prefix) {
+    std::fflush(stderr);
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fds_[0], chunk, sizeof chunk)) > 0)
+      text_.append(chunk, static_cast<std::size_t>(got));
+    std::vector<std::string> found;
+    for (std::size_t end; (end = text_.find('\n')) != std::string::npos; text_.erase(0, end + 1)) {
+      if (text_.compare(0, prefix.size(), prefix) == 0)
+        found.push_back(text_.substr(0, end));
+    }
+    return found;
+  }
+
+ private:
+  int saved_ = -1;
+  int fds_[2] = {-1, -1};
+  std::string text_;
+};
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Start-up is measured from outside by the frame reports: each frame is reported once the window
+// has presented it, the first one only after its window is shown, and a frame presented again
+// (the window exposed) is not reported twice.
+TEST_F(DesktopWindowTest, EachFrameIsReportedOnceItsWindowHasPresentedIt) {
+  desktop.reset();
+  kit::Settings::shared().set(kit::DesktopWindow::kPaintLogSetting, "1");
+  double shownAt = 0;
+  const SDL_EventFilter noteShown = [](void* at, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN)
+      *static_cast<double*>(at) = steadySeconds();
+    return 1;
+  };
+  StandardErrorCapture captured;
+  SDL_AddEventWatch(noteShown, &shownAt);
+  desktop = std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"log", 2, 2});
+  const bool opened = desktop->open();
+  SDL_DelEventWatch(noteShown, &shownAt);
+  ASSERT_TRUE(opened) << desktop->error();
+  const std::string prefix = "desktop window: frame ";
+  struct Report {
+    unsigned long long frame = 0;
+    double presented = 0, painted = 0, woke = 0;
+  };
+  const auto parse = [](const std::string& line) {
+    Report r;
+    char root[256] = {};
+    EXPECT_EQ(std::sscanf(line.c_str(),
+                          "desktop window: frame %llu presented at %lf (painted at %lf, woke at "
+                          "%lf) showing %255s",
+                          &r.frame, &r.presented, &r.painted, &r.woke, root),
+              5)
+        << line;
+    return r;
+  };
+  auto lines = captured.lines(prefix);
+  ASSERT_EQ(lines.size(), 1u);
+  const Report first = parse(lines[0]);
+  EXPECT_EQ(first.frame, 1u);
+  ASSERT_GT(shownAt, 0) << "SDL said the window was shown";
+  EXPECT_GE(first.presented, shownAt) << "the first frame is reported once its window shows";
+  EXPECT_LE(first.painted, first.presented);
+
+  settle();
+  kit::MainQueue::main().async([this] { screen->label->setText("Changed"); });
+  settle();
+  ASSERT_GT(desktop->paintCount(), 1u);
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = desktop->windowID();
+  push(exposed);
+  settle();
+  lines = captured.lines(prefix);
+  ASSERT_EQ(lines.size(), desktop->paintCount() - 1) << "one report a frame, none again";
+  const Report last = parse(lines.back());
+  EXPECT_EQ(last.frame, desktop->paintCount());
+  EXPECT_LE(last.woke, last.painted);
+  EXPECT_LE(last.painted, last.presented);
+}
+
+// An animated picture is painted and presented once a frame of its own, in its own box: the
+// rest of the window is neither painted nor sent to the display again. At a zoom that resamples
+// the frame, what is presented in part is what presenting the whole window gives.
+TEST_F(DesktopWindowTest, AnAnimatedPictureIsPresentedInItsOwnBoxOnceAFrame) {
+  for (const double zoom : {2.0, 1.25}) {
+    SCOPED_TRACE(zoom);
+    desktop.reset();
+    auto picture = std::make_shared<kit::ImageView>(Rect(200, 300, 120, 90));
+    screen->view()->addSubview(picture);
+    std::vector<kit::AnimatedImage::Frame> frames;
+    for (const std::uint8_t shade : {40, 140, 240}) {
+      std::vector<std::uint8_t> rgba(60 * 45 * 4, 255);
+      for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = rgba[i + 1] = shade;
+      // Long enough that the real time a turn takes never brings the next frame.
+      frames.push_back({std::make_shared<kit::Image>(60, 45, std::move(rgba)), 10});
+    }
+    picture->setAnimatedImage(std::make_shared<kit::AnimatedImage>(std::move(frames), 0));
+    desktop =
+        std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"gif", 2, zoom});
+    ASSERT_TRUE(desktop->open()) << desktop->error();
+    settle();
+    const Rect shown = picture->convertRectTo(picture->bounds(), nullptr);
+    const double slack = 6;  // window pixels the resampling reaches past the picture's box
+    for (int step = 0; step < 4; ++step) {
+      const auto paints = desktop->paintCount();
+      windowClock->moveAhead(10);
+      desktop->runOnce(0);
+      desktop->runOnce(0);
+      EXPECT_EQ(desktop->paintCount(), paints + 1) << "one frame painted a frame of the picture";
+      const Rect box = desktop->lastPresentedBox();
+      EXPECT_GE(box.minX(), shown.minX() * zoom - slack);
+      EXPECT_GE(box.minY(), shown.minY() * zoom - slack);
+      EXPECT_LE(box.maxX(), shown.maxX() * zoom + slack);
+      EXPECT_LE(box.maxY(), shown.maxY() * zoom + slack);
+    }
+    const kit::Surface inPart = desktop->readPixels();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = desktop->windowID();
+    push(exposed);
+    desktop->runOnce(0);
+    EXPECT_EQ(desktop->lastPresentedBox().width(), inPart.pixelWidth()) << "presented whole";
+    // Resampled through another clip, a pixel may round one level apart.
+    EXPECT_LE(rendertest::largestChannelDifference(desktop->readPixels(), inPart),
+              zoom == 2 ? 0 : 2);
+    picture->removeFromSuperview();
   }
 }
 

@@ -94,7 +94,8 @@ struct KeptLayerChange {
 
 // For each change, on a fresh scene painted until its still frames are copied from the layers
 // kept of it (for the kinds that are kept): the next two frames show the change and equal the
-// scene painted the reference way.
+// scene painted the reference way, and so does a frame kept from before the change and painted
+// again only where the change is (as the desktop window paints).
 template <typename Scene>
 void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& changes) {
   for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -113,8 +114,16 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
       EXPECT_GT(renderer.layersComposited(), composited);
       EXPECT_EQ(renderer.paintedViewCount(), 1u) << "the still window is copied from its layer";
     }
+    // A window's frame kept from frame to frame, painted again only where the scene changed.
+    kit::Renderer window(2);
+    std::unique_ptr<kit::Surface> kept;
+    window.renderChanges(*scene.root, kept);
+    const auto still = window.renderChanges(*scene.root, kept);
+    if (Scene::kKept)
+      EXPECT_FALSE(still) << "a still scene paints nothing of a kept frame";
     change.apply(scene);
     scene.root->layoutIfNeeded();
+    window.renderChanges(*scene.root, kept);
     for (int frame = 0; frame < 2; ++frame) {
       const kit::Surface after = renderer.render(*scene.root);
       EXPECT_GT(rendertest::largestChannelDifference(after, before), kKeptLayerChangeShows)
@@ -126,6 +135,10 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
                                std::to_string(i) + "-" + std::to_string(frame);
       const auto comparison = rendertest::compareWithReference(after, reference, name);
       EXPECT_TRUE(comparison.matches) << comparison.message;
+      if (frame == 0) {
+        const auto inPart = rendertest::compareWithReference(*kept, reference, name + "-in-part");
+        EXPECT_TRUE(inPart.matches) << "painted again where it changed: " << inPart.message;
+      }
     }
   }
 }

@@ -159,6 +159,32 @@ TEST_F(AnimatedImageTest, FramesAreComposedAsTheDisposalRulesSay) {
   EXPECT_EQ(f[3].image->pixel(0, 0), kRed);  // a transparent pixel leaves what was there
 }
 
+// A frame that shows what the frame before it showed is no frame of its own: its delay adds to
+// that frame's, so a still spell wakes the view nothing and paints nothing.
+TEST_F(AnimatedImageTest, FramesShowingTheSameAsTheOneBeforeAreOne) {
+  // Red, red, green, a green square over the green, red: 0.1, 0.2, 0.3, 0.4, 0.5 seconds.
+  const auto bytes = makeGif(8, 6,
+                             {{0, 0, 8, 6, 1, 10},
+                              {0, 0, 8, 6, 1, 20},
+                              {0, 0, 8, 6, 2, 30},
+                              {2, 2, 2, 2, 2, 40},
+                              {0, 0, 8, 6, 1, 50}});
+  auto animation = kit::AnimatedImage::decodeGIF(bytes);
+  ASSERT_TRUE(animation);
+  const auto& f = animation->frames();
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0].image->pixel(0, 0), kRed);
+  EXPECT_EQ(f[1].image->pixel(0, 0), kGreen);
+  EXPECT_EQ(f[2].image->pixel(0, 0), kRed);
+  EXPECT_NEAR(f[0].delay, 0.3, 1e-9);
+  EXPECT_NEAR(f[1].delay, 0.7, 1e-9);
+  EXPECT_NEAR(f[2].delay, 0.5, 1e-9);
+  EXPECT_NEAR(animation->duration(), 1.5, 1e-9);
+  EXPECT_EQ(animation->frameIndexAt(0.25), 0u);
+  EXPECT_EQ(animation->frameIndexAt(0.95), 1u);
+  EXPECT_EQ(animation->frameIndexAt(1.05), 2u);
+}
+
 TEST_F(AnimatedImageTest, BadBytesAndPicturesOverTheBudgetGiveNothing) {
   const auto good = trafficLights();
   std::vector<std::uint8_t> cutShort(good.begin(), good.end() - 10);  // inside the last frame
@@ -202,9 +228,13 @@ TEST_F(AnimatedImageTest, TheAppsLoadingAnimationIsDrawnAtBuildTime) {
   kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
   auto animation = kit::AnimatedImage::named("Slow-Animation-DarkGray");
   ASSERT_TRUE(animation);
-  EXPECT_EQ(animation->frames().size(), 16u);
+  // Sixteen frames of a tenth of a second; those showing what the one before showed are one.
+  ASSERT_EQ(animation->frames().size(), 6u);
+  const double delays[] = {0.6, 0.1, 0.1, 0.6, 0.1, 0.1};
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_NEAR(animation->frames()[i].delay, delays[i], 1e-9) << i;
   EXPECT_EQ(animation->loopCount(), 0);
-  EXPECT_DOUBLE_EQ(animation->duration(), 1.6);
+  EXPECT_NEAR(animation->duration(), 1.6, 1e-9);
   // 44 points, sharp on a screen of up to three pixels a point.
   EXPECT_EQ(animation->size(), (kit::Size{44, 44}));
   EXPECT_DOUBLE_EQ(animation->frames()[0].image->scale(), 3);
@@ -214,8 +244,8 @@ TEST_F(AnimatedImageTest, TheAppsLoadingAnimationIsDrawnAtBuildTime) {
   const auto ink = [&](int frame, int x, int y) { return frames[frame].image->pixel(x, y).red; };
   EXPECT_LT(ink(0, 42, 52), 0.3);
   EXPECT_GT(ink(0, 66, 39), 0.9);
-  EXPECT_GT(ink(8, 42, 52), 0.9);
-  EXPECT_LT(ink(8, 66, 39), 0.3);
+  EXPECT_GT(ink(3, 42, 52), 0.9);
+  EXPECT_LT(ink(3, 66, 39), 0.3);
   EXPECT_EQ(frames[3].image->pixel(0, 0), (kit::Color{1, 1, 1, 1}));
 }
 
