@@ -119,8 +119,9 @@ void expectEachChangePaintsAgain(const std::vector<KeptLayerChange<Scene>>& chan
     std::unique_ptr<kit::Surface> kept;
     window.renderChanges(*scene.root, kept);
     const auto still = window.renderChanges(*scene.root, kept);
-    if (Scene::kKept)
+    if (Scene::kKept) {
       EXPECT_FALSE(still) << "a still scene paints nothing of a kept frame";
+    }
     change.apply(scene);
     scene.root->layoutIfNeeded();
     window.renderChanges(*scene.root, kept);
