@@ -538,6 +538,41 @@ TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkO
   }
 }
 
+TEST_F(RenderCacheTest, OnePictureShownSmallAtTwoSizesIsShrunkForEachOfThem) {
+  // The same picture in two views that share one side and differ in the other, each shrunk by
+  // a whole factor along both: each is drawn from a copy shrunk for its own size, as painted
+  // afresh, whichever is drawn first.
+  struct Case {
+    const char* what;
+    Rect first, second;
+  };
+  const Case cases[] = {
+      {"two heights, one width", Rect(0, 0, 50, 50), Rect(60, 0, 50, 30)},
+      {"two widths, one height", Rect(0, 0, 50, 50), Rect(0, 60, 30, 50)},
+      {"one squeezed down only", Rect(0, 0, 50, 50), Rect(60, 0, 50, 120)},
+  };
+  for (const Case& c : cases) {
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (swapped ? ", the other drawn first" : ""));
+      auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 120));
+      root->setBackgroundColor(Color::white());
+      const auto picture = renderCacheStripes(400, 400, Color{0.1, 0.3, 0.8, 1});
+      for (const Rect& frame :
+           swapped ? std::vector{c.second, c.first} : std::vector{c.first, c.second}) {
+        auto view = std::make_shared<kit::ImageView>(frame);
+        view->setImage(picture);
+        view->setContentMode(kit::ContentMode::scaleToFill);
+        root->addSubview(view);
+      }
+      const std::size_t made = kit::ImageSurfaces::shrunkMade();
+      const kit::Surface painted = kit::Renderer(2).render(*root);
+      EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), made + 2);
+      const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+      EXPECT_LE(rendertest::largestChannelDifference(painted, reference), kRenderCacheEdgeRounding);
+    }
+  }
+}
+
 TEST_F(RenderCacheTest, AShrunkPictureIsEachBlocksRoundedAverage) {
   struct Case {
     int width, height, factorX, factorY;
