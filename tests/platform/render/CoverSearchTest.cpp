@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -13,7 +14,10 @@
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/CoverSearch.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -109,6 +113,37 @@ TEST_F(CoverSearchTest, EveryPixelARoundedViewsCoverHoldsIsPaintedOpaqueByIt) {
       // And the cover is worth having: most of the square inside a round card.
       EXPECT_GT(held, 0.4 * 80 * 80 * c.scale * c.scale);
     }
+  }
+}
+
+TEST_F(CoverSearchTest, AnOpaquePictureCoversOnlyWhatItShowsOfItself) {
+  // A picture filling a view that does not clip runs past the view's bounds, but its content is
+  // cut at them; fitted, it leaves bars beside it. What lies below shows wherever the picture does
+  // not, painted as with nothing left out.
+  struct Case {
+    const char* what;
+    kit::ContentMode mode;
+    bool clips;
+  };
+  const Case cases[] = {
+      {"filling, running past a view that does not clip", kit::ContentMode::scaleAspectFill, false},
+      {"filling a view that clips", kit::ContentMode::scaleAspectFill, true},
+      {"fitted, with bars beside it", kit::ContentMode::scaleAspectFit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = coverSearchView(Rect(0, 0, 120, 120), Color::white());
+    root->addSubview(coverSearchView(Rect(0, 0, 120, 120), Color{0.9, 0.1, 0.1, 1}));
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(80) * 40, 0xff3070a0u);
+    auto picture = std::make_shared<kit::ImageView>(Rect(30, 30, 60, 60));
+    picture->setImage(
+        std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, 80, 40, std::move(argb), 1));
+    picture->setContentMode(c.mode);
+    picture->setClipsToBounds(c.clips);
+    root->addSubview(picture);
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    EXPECT_LE(rendertest::largestChannelDifference(painted, reference), 2);
   }
 }
 

@@ -236,6 +236,10 @@ TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
       {"child moved", [](LayerCacheScene& s) { s.badge->setFrame(Rect(60, 60, 36, 36)); }},
       {"child turned",
        [](LayerCacheScene& s) { s.title->setTransform(kit::AffineTransform::rotation(0.3)); }},
+      {"squeezed down only",
+       [](LayerCacheScene& s) { s.card->setTransform(kit::AffineTransform::scale(1, 0.6)); }},
+      {"squeezed across only",
+       [](LayerCacheScene& s) { s.card->setTransform(kit::AffineTransform::scale(0.6, 1)); }},
       {"child sent behind its siblings",
        [](LayerCacheScene& s) {
          s.badge->setFrame(Rect(60, 60, 36, 36));
@@ -882,6 +886,22 @@ TEST_F(LayerCacheTest, ASubtreeRunningPastTheScreenKeepsItsPartOnScreenWhileItSt
   scene.deck->subviews()[1]->setHidden(true);
   EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
             kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, APartKeptOfASubtreeIsNotCopiedWhereMoreOfItShows) {
+  // The panel, clipping, shows only the deck's top; then it grows and shows more of the deck,
+  // which stays where it was: the part kept does not hold what now shows.
+  LayerCacheTallDeck scene;
+  scene.panel->setClipsToBounds(true);
+  scene.panel->setFrame(Rect(0, 0, 200, 220));
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *scene.root);
+  scene.panel->setFrame(Rect(0, 0, 200, 300));
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
+              kLayerCacheRounding)
+        << "frame " << frame;
+  }
 }
 
 TEST_F(LayerCacheTest, AParentsLayerCopiesThePartKeptOfAChildRunningPastTheScreen) {

@@ -21,10 +21,12 @@
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
+#include "platform/ui/AttributedString.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
@@ -50,6 +52,10 @@ std::shared_ptr<kit::Image> renderCacheStripes(int w, int h, const Color& color)
   }
   return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
 }
+
+// A shadow blurred by the reference way and one put beneath the content by the normal way differ
+// by pixman's rounding.
+constexpr int kRenderCacheShadowRounding = 2;
 
 struct RenderCacheShadowScene {
   std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 120, 160));
@@ -111,6 +117,12 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
       {"size", [](kit::View& card) { card.setFrame(Rect(20, 20, 70, 60)); }, true},
       {"corner radius", [](kit::View& card) { card.layer().cornerRadius = 16; }, true},
       {"shadow radius", [](kit::View& card) { card.layer().shadowRadius = 8; }, true},
+      {"shadow radius, its reach kept by a longer offset",
+       [](kit::View& card) {
+         card.layer().shadowRadius = 3;
+         card.layer().shadowOffset = {2, 7};
+       },
+       true},
       {"content beyond the bounds",
        [](kit::View& card) {
          auto tab = std::make_shared<kit::View>(Rect(50, -10, 20, 20));
@@ -137,6 +149,10 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
     EXPECT_EQ(renderer.shadowsBlurred() - blurred, change.blursAgain ? 1u : 0u);
     EXPECT_EQ(rendertest::largestChannelDifference(after, scene.fresh()), 0)
         << "never a stale shadow";
+    // Blurred afresh, as the reference way blurs it (a fresh renderer shares the blurs kept).
+    EXPECT_LE(rendertest::largestChannelDifference(
+                  after, kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root)),
+              kRenderCacheShadowRounding);
   }
 }
 
@@ -887,6 +903,42 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
   }
 }
 
+// One picture shown twice in a frame, at placements alike but for where it falls within a pixel
+// down or for its scale down: each is resampled ahead for its own placement, never copied from a
+// piece resampled for the other, whichever comes first.
+TEST_F(RenderCacheTest, OnePictureShownTwiceIsResampledAheadForEachPlacement) {
+  struct Case {
+    const char* what;
+    Rect first, second;
+  };
+  const Case cases[] = {
+      {"a quarter point lower", Rect(10, 10, 80, 60), Rect(100, 10.25, 80, 60)},
+      {"a quarter point higher", Rect(10, 10.25, 80, 60), Rect(100, 10, 80, 60)},
+      {"shorter", Rect(10, 10, 80, 60), Rect(100, 10, 80, 57)},
+      {"taller", Rect(10, 10, 80, 57), Rect(100, 10, 80, 60)},
+  };
+  const auto image =
+      kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 100));
+    root->setBackgroundColor(Color::white());
+    for (const Rect& frame : {c.first, c.second}) {
+      auto picture = std::make_shared<kit::ImageView>(frame);
+      picture->setImage(image);
+      picture->setContentMode(kit::ContentMode::scaleToFill);
+      root->addSubview(picture);
+    }
+    kit::ImageSurfaces::clear();
+    const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 2);
+    EXPECT_LE(rendertest::largestChannelDifference(
+                  painted, kit::Renderer(2, kit::Renderer::Mode::reference).render(*root)),
+              3);
+  }
+}
+
 // Pictures painted directly frame after frame (their views change) are resampled ahead until a
 // rendition is kept of each, from the second frame on; from then on they are copied from those.
 TEST_F(RenderCacheTest, PicturesKeptResampledAreNotResampledAheadAgain) {
@@ -1238,6 +1290,85 @@ TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
       label->sizeThatFits({c.width, 0});
       const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
       EXPECT_EQ(rendertest::largestChannelDifference(afterMeasure, fresh), 0);
+    }
+  }
+}
+
+// Attributed texts alike but for one attribute's value are laid out each for itself: two labels
+// showing them one above the other paint as they do with nothing kept.
+TEST_F(RenderCacheTest, AttributedTextsThatDifferInOneAttributeAreEachLaidOutAsTheyAre) {
+  using kit::TextAttribute;
+  struct Case {
+    const char* what;
+    TextAttribute attribute;
+    kit::TextAttributeValue first;
+    kit::TextAttributeValue second;
+  };
+  const kit::ParagraphStyle spaced{kit::TextAlignment::natural, kit::LineBreakMode::byWordWrapping,
+                                   6};
+  const kit::ParagraphStyle centred{kit::TextAlignment::center, kit::LineBreakMode::byWordWrapping,
+                                    0};
+  const Case cases[] = {
+      {"text colour, red", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.9, 0.3, 0.4, 1}},
+      {"text colour, green", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.9, 0.4, 1}},
+      {"text colour, blue", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.3, 0.9, 1}},
+      {"text colour, opacity", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.3, 0.4, 0.3}},
+      {"highlight colour", TextAttribute::backgroundColor, Color{1, 0.9, 0.4, 1},
+       Color{0.4, 0.9, 1, 1}},
+      {"letter spacing", TextAttribute::kern, 0.0, 2.5},
+      {"baseline offset", TextAttribute::baselineOffset, 0.0, 4.0},
+      {"underline", TextAttribute::underlineStyle, 0, 1},
+      {"strikethrough", TextAttribute::strikethroughStyle, 0, 1},
+      {"face", TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Regular", 15),
+       kit::Font::namedOrSystem("AvenirNext-Bold", 15)},
+      {"size", TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Regular", 15),
+       kit::Font::namedOrSystem("AvenirNext-Regular", 19)},
+      {"line spacing", TextAttribute::paragraphStyle, kit::ParagraphStyle{}, spaced},
+      {"paragraph alignment", TextAttribute::paragraphStyle, kit::ParagraphStyle{}, centred},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 160, 140));
+    root->setBackgroundColor(Color::white());
+    for (const kit::TextAttributeValue& value : {c.first, c.second}) {
+      kit::AttributedString text("Linen shirts and wide trousers");
+      const bool paragraph = c.attribute == TextAttribute::paragraphStyle;
+      text.addAttribute(c.attribute, value,
+                        paragraph ? kit::TextRange{0, text.length()} : kit::TextRange{0, 12});
+      auto label = std::make_shared<kit::Label>(Rect(4, 70.0 * root->subviews().size(), 150, 64));
+      label->setNumberOfLines(0);
+      label->setAttributedText(text);
+      root->addSubview(label);
+    }
+    kit::TextShaper::shared().clearCache();
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    EXPECT_LE(rendertest::largestChannelDifference(painted, reference), kRenderCacheEdgeRounding);
+  }
+}
+
+// A one-line label too narrow for its text by less than a letter is cut short with an ellipsis,
+// though layout measured the text on one line without a width just before, as painted with
+// nothing kept; one exactly as wide shows it whole.
+TEST_F(RenderCacheTest, ALabelJustTooNarrowForItsTextIsCutShortAfterLayoutMeasuredIt) {
+  for (const char* text : {"Linen shirt", "Wool coat, navy"}) {
+    for (const double short_ : {0.0, 0.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << text << ", short by " << short_);
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, 10, 30));
+      label->setBackgroundColor(Color::white());
+      label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+      label->setText(text);
+      kit::TextShaper::shared().clearCache();
+      const double natural = label->sizeThatFits({0, 0}).width;
+      label->setFrame(Rect(0, 0, natural - short_, 30));
+      const kit::Surface painted = kit::Renderer(2).render(*label);
+      const kit::Surface reference =
+          kit::Renderer(2, kit::Renderer::Mode::reference).render(*label);
+      EXPECT_EQ(rendertest::largestChannelDifference(painted, reference), 0);
     }
   }
 }
