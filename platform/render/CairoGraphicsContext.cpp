@@ -127,14 +127,6 @@ void CairoGraphicsContext::roundedRect(cairo_t* cr, const Rect& rect, double rad
 
 namespace {
 
-// Paints the source of `cr` through its clip at `alpha`.
-void paintWithAlpha(cairo_t* cr, double alpha) {
-  if (alpha >= 1)
-    cairo_paint(cr);
-  else
-    cairo_paint_with_alpha(cr, alpha);
-}
-
 // Paints `pixels` with its top left corner at device pixel (left, top), unresampled.
 void copyByWholePixels(cairo_t* cr,
                        cairo_surface_t* pixels,
@@ -145,7 +137,7 @@ void copyByWholePixels(cairo_t* cr,
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, pixels, left, top);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  paintWithAlpha(cr, alpha);
+  paintSourceAt(cr, alpha);
   cairo_restore(cr);
 }
 
@@ -195,7 +187,7 @@ void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Color* tint, doub
     return;
   }
   cairo_set_source(cr, pattern);
-  paintWithAlpha(cr, alpha);
+  paintSourceAt(cr, alpha);
 }
 
 void paintImageSurface(cairo_t* cr,
