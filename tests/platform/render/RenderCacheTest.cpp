@@ -156,6 +156,33 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
   }
 }
 
+TEST_F(RenderCacheTest, ACardAClipCutsCastsTheShadowOfAllOfItInsideAKeptLayer) {
+  // A panel kept as a layer clips a card with a tight shadow a point past its left edge: the
+  // shadow inside the panel is blurred from the whole card, not from what the clip lets through.
+  for (const double overhang : {1.0, 2.0}) {
+    SCOPED_TRACE(overhang);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 100));
+    root->setBackgroundColor(Color::white());
+    auto panel = std::make_shared<kit::View>(Rect(10, 10, 100, 80));
+    panel->setBackgroundColor(Color::white());
+    panel->setClipsToBounds(true);
+    auto card = std::make_shared<kit::View>(Rect(-overhang, 20, 60, 40));
+    card->setBackgroundColor(Color{0.2, 0.4, 0.9, 1});
+    card->layer().shadowOpacity = 1;
+    card->layer().shadowRadius = 1;
+    card->layer().shadowColor = Color::black();
+    panel->addSubview(card);
+    root->addSubview(panel);
+    kit::Renderer renderer(2);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*root), reference),
+                kRenderCacheShadowRounding)
+          << "frame " << frame;
+    }
+  }
+}
+
 // A card that draws a band across itself and declares nothing of it: it is never kept as a
 // layer, so its shadow goes through a group of its own, as under any ancestor that is not kept.
 class RenderCacheUnkeptCard : public kit::View {
