@@ -581,32 +581,42 @@ TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkO
   }
 }
 
+// One picture shown in two places.
+struct RenderCacheTwoPlaces {
+  const char* what;
+  Rect first, second;
+};
+
+// A white view of `bounds` showing `picture` stretched into each of `frames`, in that order.
+std::shared_ptr<kit::View> renderCacheStretchedInto(const std::shared_ptr<kit::Image>& picture,
+                                                    const Rect& bounds,
+                                                    const std::vector<Rect>& frames) {
+  auto root = std::make_shared<kit::View>(bounds);
+  root->setBackgroundColor(Color::white());
+  for (const Rect& frame : frames) {
+    auto view = std::make_shared<kit::ImageView>(frame);
+    view->setImage(picture);
+    view->setContentMode(kit::ContentMode::scaleToFill);
+    root->addSubview(view);
+  }
+  return root;
+}
+
 TEST_F(RenderCacheTest, OnePictureShownSmallAtTwoSizesIsShrunkForEachOfThem) {
   // The same picture in two views that share one side and differ in the other, each shrunk by
   // a whole factor along both: each is drawn from a copy shrunk for its own size, as painted
   // afresh, whichever is drawn first.
-  struct Case {
-    const char* what;
-    Rect first, second;
-  };
-  const Case cases[] = {
+  const RenderCacheTwoPlaces cases[] = {
       {"two heights, one width", Rect(0, 0, 50, 50), Rect(60, 0, 50, 30)},
       {"two widths, one height", Rect(0, 0, 50, 50), Rect(0, 60, 30, 50)},
       {"one squeezed down only", Rect(0, 0, 50, 50), Rect(60, 0, 50, 120)},
   };
-  for (const Case& c : cases) {
+  for (const RenderCacheTwoPlaces& c : cases) {
     for (const bool swapped : {false, true}) {
       SCOPED_TRACE(::testing::Message() << c.what << (swapped ? ", the other drawn first" : ""));
-      auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 120));
-      root->setBackgroundColor(Color::white());
-      const auto picture = renderCacheStripes(400, 400, Color{0.1, 0.3, 0.8, 1});
-      for (const Rect& frame :
-           swapped ? std::vector{c.second, c.first} : std::vector{c.first, c.second}) {
-        auto view = std::make_shared<kit::ImageView>(frame);
-        view->setImage(picture);
-        view->setContentMode(kit::ContentMode::scaleToFill);
-        root->addSubview(view);
-      }
+      const auto root = renderCacheStretchedInto(
+          renderCacheStripes(400, 400, Color{0.1, 0.3, 0.8, 1}), Rect(0, 0, 120, 120),
+          swapped ? std::vector{c.second, c.first} : std::vector{c.first, c.second});
       const std::size_t made = kit::ImageSurfaces::shrunkMade();
       const kit::Surface painted = kit::Renderer(2).render(*root);
       EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), made + 2);
@@ -934,11 +944,7 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
 // down or for its scale down: each is resampled ahead for its own placement, never copied from a
 // piece resampled for the other, whichever comes first.
 TEST_F(RenderCacheTest, OnePictureShownTwiceIsResampledAheadForEachPlacement) {
-  struct Case {
-    const char* what;
-    Rect first, second;
-  };
-  const Case cases[] = {
+  const RenderCacheTwoPlaces cases[] = {
       {"a quarter point lower", Rect(10, 10, 80, 60), Rect(100, 10.25, 80, 60)},
       {"a quarter point higher", Rect(10, 10.25, 80, 60), Rect(100, 10, 80, 60)},
       {"shorter", Rect(10, 10, 80, 60), Rect(100, 10, 80, 57)},
@@ -946,16 +952,9 @@ TEST_F(RenderCacheTest, OnePictureShownTwiceIsResampledAheadForEachPlacement) {
   };
   const auto image =
       kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData());
-  for (const Case& c : cases) {
+  for (const RenderCacheTwoPlaces& c : cases) {
     SCOPED_TRACE(c.what);
-    auto root = std::make_shared<kit::View>(Rect(0, 0, 200, 100));
-    root->setBackgroundColor(Color::white());
-    for (const Rect& frame : {c.first, c.second}) {
-      auto picture = std::make_shared<kit::ImageView>(frame);
-      picture->setImage(image);
-      picture->setContentMode(kit::ContentMode::scaleToFill);
-      root->addSubview(picture);
-    }
+    const auto root = renderCacheStretchedInto(image, Rect(0, 0, 200, 100), {c.first, c.second});
     kit::ImageSurfaces::clear();
     const std::size_t copied = kit::ImageSurfaces::piecesCopied();
     const kit::Surface painted = kit::Renderer(2).render(*root);
