@@ -137,10 +137,7 @@ void copyByWholePixels(cairo_t* cr,
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, pixels, left, top);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  if (alpha >= 1)
-    cairo_paint(cr);
-  else
-    cairo_paint_with_alpha(cr, alpha);
+  paintSourceAt(cr, alpha);
   cairo_restore(cr);
 }
 
@@ -149,6 +146,50 @@ void copyByWholePixels(cairo_t* cr,
 // rect. A piece resampled ahead is painted whole on any thread, from a shrunk copy made for it
 // alone (the cache's are the main thread's).
 enum class PictureFill { clipped, whole, wholeOnAnyThread };
+
+// Drawn upright at under half its size, the picture is drawn from a copy averaged over blocks of
+// whole pixels, at over half its size: resampling the picture itself would read dozens of pixels
+// for each one drawn. Returns what to draw from, with `cr` scaled to match; a copy made for this
+// draw alone is held by `own`.
+cairo_surface_t* shrunkToDraw(cairo_t* cr,
+                              cairo_surface_t* surface,
+                              const Image& image,
+                              PictureFill fill,
+                              CairoSurfacePtr& own) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0)
+    return surface;
+  const auto factorFor = [](double devicePixels) {
+    const double magnitude = std::abs(devicePixels);
+    return magnitude > 0 && magnitude < 0.5 ? static_cast<int>(std::min(64.0, 1 / magnitude)) : 1;
+  };
+  const int factorX = factorFor(m.xx);
+  const int factorY = factorFor(m.yy);
+  if (factorX == 1 && factorY == 1)
+    return surface;
+  // A piece (on any thread) and fresh painting shrink a copy of their own.
+  const bool ownCopy = fill == PictureFill::wholeOnAnyThread || FreshPainting::active();
+  if (ownCopy)
+    own = ImageSurfaces::shrunkCopy(surface, factorX, factorY);
+  cairo_surface_t* shrunk = ownCopy ? own.get() : ImageSurfaces::shrunkOf(image, factorX, factorY);
+  if (!shrunk)
+    return surface;
+  cairo_scale(cr, factorX, factorY);
+  return shrunk;
+}
+
+// Paints `pattern` through the current clip, as a mask in `tint` when given.
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Color* tint, double alpha) {
+  if (tint) {
+    cairo_set_source_rgba(cr, tint->red, tint->green, tint->blue, tint->alpha * alpha);
+    cairo_mask(cr, pattern);
+    return;
+  }
+  cairo_set_source(cr, pattern);
+  paintSourceAt(cr, alpha);
+}
+
 void paintImageSurface(cairo_t* cr,
                        cairo_surface_t* surface,
                        const Image& image,
@@ -164,53 +205,18 @@ void paintImageSurface(cairo_t* cr,
     cairo_clip(cr);
   }
   cairo_translate(cr, rect.minX(), rect.minY());
-  const double sx = rect.width() / image.pixelWidth();
-  const double sy = rect.height() / image.pixelHeight();
-  cairo_scale(cr, sx, sy);
-  // Drawn upright at under half its size, the picture is drawn from a copy averaged over blocks
-  // of whole pixels, at over half its size: resampling the picture itself would read dozens of
-  // pixels for each one drawn.
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
+  cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
   CairoSurfacePtr ownShrunk;
-  if (m.xy == 0 && m.yx == 0) {
-    const auto factorFor = [](double devicePixels) {
-      const double magnitude = std::abs(devicePixels);
-      return magnitude > 0 && magnitude < 0.5 ? static_cast<int>(std::min(64.0, 1 / magnitude)) : 1;
-    };
-    const int factorX = factorFor(m.xx);
-    const int factorY = factorFor(m.yy);
-    if (factorX > 1 || factorY > 1) {
-      // A piece (on any thread) and fresh painting shrink a copy of their own.
-      const bool own = fill == PictureFill::wholeOnAnyThread || FreshPainting::active();
-      if (own)
-        ownShrunk = ImageSurfaces::shrunkCopy(surface, factorX, factorY);
-      cairo_surface_t* shrunk =
-          own ? ownShrunk.get() : ImageSurfaces::shrunkOf(image, factorX, factorY);
-      if (shrunk) {
-        surface = shrunk;
-        cairo_scale(cr, factorX, factorY);
-      }
-    }
-  }
-  const CairoPatternPtr owned(cairo_pattern_create_for_surface(surface));
-  cairo_pattern_t* pattern = owned.get();
+  surface = shrunkToDraw(cr, surface, image, fill, ownShrunk);
+  const CairoPatternPtr pattern(cairo_pattern_create_for_surface(surface));
   // Device pixels per picture pixel decide the filter: a strong reduction needs the box filter.
   double dx = 1;
   double dy = 1;
   cairo_user_to_device_distance(cr, &dx, &dy);
-  cairo_pattern_set_filter(pattern, std::abs(dx) < 0.6 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  if (tint) {
-    cairo_set_source_rgba(cr, tint->red, tint->green, tint->blue, tint->alpha * alpha);
-    cairo_mask(cr, pattern);
-  } else {
-    cairo_set_source(cr, pattern);
-    if (alpha >= 1)
-      cairo_paint(cr);
-    else
-      cairo_paint_with_alpha(cr, alpha);
-  }
+  cairo_pattern_set_filter(pattern.get(),
+                           std::abs(dx) < 0.6 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  paintPattern(cr, pattern.get(), tint, alpha);
   cairo_restore(cr);
 }
 
@@ -354,6 +360,176 @@ bool clipShowsOnlyWhatIsDrawn(cairo_t* cr,
 
 }  // namespace
 
+namespace {
+
+// A picture drawn without rotation or flip into an image surface, whose resampled pixels depend
+// only on its scale and where it falls within a pixel, whatever is painted around it: what each
+// way of drawing it reads.
+struct UprightPicture {
+  cairo_t* cr;
+  const Image& image;
+  const Rect& rect;
+  cairo_surface_t* surface;  // the image's pixels, of its own when painting afresh
+  bool fresh;
+  double alpha;
+  cairo_matrix_t m;
+  PictureBox box;
+  ImageSurfaces::Placement placement;
+  Rect clip;  // device pixels
+  // A piece resampled ahead for this frame (not cut at the picture's edges), if there is one: it
+  // holds the pixels the picture would be drawn with, so copied through the rect it gives what
+  // drawing it gives.
+  ImageSurfaces::Piece ahead;
+  cairo_surface_t* aheadPixels = nullptr;
+
+  UprightPicture(cairo_t* cr,
+                 const Image& image,
+                 const Rect& rect,
+                 cairo_surface_t* surface,
+                 bool fresh,
+                 double alpha,
+                 const cairo_matrix_t& m,
+                 const PictureBox& box)
+      : cr(cr),
+        image(image),
+        rect(rect),
+        surface(surface),
+        fresh(fresh),
+        alpha(alpha),
+        m(m),
+        box(box),
+        placement(placementOf(box, m, image, rect)),
+        clip(CairoGraphicsContext::deviceClipExtents(cr)) {}
+
+  // Looks for the piece resampled ahead; one drawn only where it shows (partly covered) serves
+  // where the clip lets through nothing else of it.
+  void findPieceAhead() {
+    if (fresh)
+      return;
+    const auto needed = pieceIn(box, placement, clip);
+    if (!needed)
+      return;
+    aheadPixels =
+        ImageSurfaces::prepared(image, *needed, ahead, [&](const ImageSurfaces::Piece& p) {
+          return clipShowsOnlyWhatIsDrawn(cr, p, *needed, box.left, box.top);
+        });
+  }
+
+  bool aheadIsWhole() const {
+    return aheadPixels && ahead.shownCount == 0 && ahead.left == 0 && ahead.top == 0 &&
+           ahead.width == box.width && ahead.height == box.height;
+  }
+
+  // Copies the piece ahead through the rect into `target`, whose device pixel (boxLeft, boxTop)
+  // is the box's first.
+  void copyAhead(cairo_t* target, double boxLeft, double boxTop, double opacity) const {
+    cairo_save(target);
+    cairo_rectangle(target, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(target);
+    copyByWholePixels(target, aheadPixels, boxLeft + ahead.left, boxTop + ahead.top, opacity);
+    cairo_restore(target);
+  }
+
+  // A rendition holds the picture clipped to its rect; where an edge of the rect only partly
+  // covers a pixel that the clip lets through, clipping it again would count that coverage twice.
+  // So each edge must fall on a pixel boundary or beyond what is painted.
+  bool edgesClean() const {
+    const auto clean = [](double edge, double clipStart, double clipEnd) {
+      const double pixel = std::floor(edge);
+      return std::abs(edge - std::round(edge)) < 1e-9 || pixel + 1 <= clipStart || pixel >= clipEnd;
+    };
+    return clean(box.x0, clip.minX(), clip.maxX()) && clean(box.x1, clip.minX(), clip.maxX()) &&
+           clean(box.y0, clip.minY(), clip.maxY()) && clean(box.y1, clip.minY(), clip.maxY());
+  }
+
+  // Draws the rendition of the picture clipped to its rect into `rc`, whose first pixel is the
+  // box's.
+  void drawRendition(cairo_t* rc) const {
+    setMatrixFrom(rc, m, box.left, box.top);
+    if (aheadIsWhole()) {
+      copyAhead(rc, 0, 0, 1);
+      return;
+    }
+    paintImageSurface(rc, fresh ? surface : ImageSurfaces::surfaceOf(image), image, rect, nullptr,
+                      1);
+  }
+
+  // Painting afresh, the rendition the cache would keep is made for this paint alone.
+  CairoSurfacePtr renditionForThisPaint() const {
+    if (placement.width <= 0 || placement.height <= 0 ||
+        static_cast<long>(placement.width) * placement.height >
+            ImageSurfaces::kMaxRenditionPixels) {
+      return nullptr;
+    }
+    CairoSurfacePtr rendition(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height));
+    if (cairo_surface_status(rendition.get()) != CAIRO_STATUS_SUCCESS)
+      return nullptr;
+    drawRendition(contextOn(rendition.get()).get());
+    cairo_surface_flush(rendition.get());
+    return rendition;
+  }
+
+  // Copies the picture from a rendition for its placement, where its edges allow one; false
+  // where none is made.
+  bool paintFromRendition() const {
+    if (!edgesClean())
+      return false;
+    CairoSurfacePtr own;
+    if (fresh)
+      own = renditionForThisPaint();
+    cairo_surface_t* rendition =
+        fresh ? own.get() : ImageSurfaces::renditionOf(image, placement, [this](cairo_t* rc) {
+          drawRendition(rc);
+        });
+    if (!rendition)
+      return false;
+    copyByWholePixels(cr, rendition, box.left, box.top, alpha);
+    return true;
+  }
+
+  // Painted into a kept layer again and again at the same place (a turned card's layer, painted
+  // anew as the stamp on it fades in), a picture is copied through its rect from a rendition of
+  // its whole box, whatever pixels its edges fall in; false where it is not.
+  bool paintFromWholeRendition() const {
+    if (fresh || !ImageSurfaces::paintingLayerAgain())
+      return false;
+    ImageSurfaces::Placement whole = placement;
+    whole.whole = true;
+    const auto drawWhole = [this](cairo_t* rc) {
+      if (aheadIsWhole()) {
+        copyByWholePixels(rc, aheadPixels, 0, 0, 1);
+        return;
+      }
+      setMatrixFrom(rc, m, box.left, box.top);
+      paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1,
+                        PictureFill::whole);
+    };
+    cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, whole, drawWhole);
+    if (!rendition)
+      return false;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    copyByWholePixels(cr, rendition, box.left, box.top, alpha);
+    cairo_restore(cr);
+    return true;
+  }
+
+  void paint() {
+    findPieceAhead();
+    if (paintFromRendition() || paintFromWholeRendition())
+      return;
+    if (aheadPixels) {
+      copyAhead(cr, box.left, box.top, alpha);
+      return;
+    }
+    paintImageSurface(cr, surface, image, rect, nullptr, alpha);
+  }
+};
+
+}  // namespace
+
 void CairoGraphicsContext::paintImage(cairo_t* cr,
                                       const Image& image,
                                       const Rect& rect,
@@ -380,112 +556,13 @@ void CairoGraphicsContext::paintImage(cairo_t* cr,
     paintImageSurface(cr, surface, image, rect, maskTint, alpha);
     return;
   }
-  // Drawn without rotation or flip into a picture, the image's resampled pixels depend only on
-  // its scale and where it falls within a pixel, whatever is painted around it.
-  const double left = box->left;
-  const double top = box->top;
   if (atOwnSize(*box, image)) {
     // Drawn at its own size on whole pixels: the decoded pixels are what any resampling or
     // rendition would give, so they are copied as they are.
-    copyByWholePixels(cr, surface, left, top, alpha);
+    copyByWholePixels(cr, surface, box->left, box->top, alpha);
     return;
   }
-  const Rect clip = deviceClipExtents(cr);
-  const double cx0 = clip.minX();
-  const double cy0 = clip.minY();
-  const double cx1 = clip.maxX();
-  const double cy1 = clip.maxY();
-  // A piece resampled ahead for this frame (not cut at the picture's edges) holds the pixels the
-  // picture would be drawn with; copied through the rect, it gives what drawing it gives.
-  ImageSurfaces::Piece ahead;
-  cairo_surface_t* aheadPixels = nullptr;
-  const ImageSurfaces::Placement placement = placementOf(*box, m, image, rect);
-  // One drawn only where it shows (partly covered) serves where the clip lets through nothing
-  // else of it.
-  if (const auto needed = fresh ? std::nullopt : pieceIn(*box, placement, clip)) {
-    aheadPixels =
-        ImageSurfaces::prepared(image, *needed, ahead, [&](const ImageSurfaces::Piece& p) {
-          return clipShowsOnlyWhatIsDrawn(cr, p, *needed, left, top);
-        });
-  }
-  const bool aheadWhole = aheadPixels && ahead.shownCount == 0 && ahead.left == 0 &&
-                          ahead.top == 0 && ahead.width == box->width &&
-                          ahead.height == box->height;
-  const auto copyAhead = [&](cairo_t* target, double boxLeft, double boxTop, double opacity) {
-    cairo_save(target);
-    cairo_rectangle(target, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_clip(target);
-    copyByWholePixels(target, aheadPixels, boxLeft + ahead.left, boxTop + ahead.top, opacity);
-    cairo_restore(target);
-  };
-  // A rendition holds the picture clipped to its rect; where an edge of the rect only partly
-  // covers a pixel that the clip lets through, clipping it again would count that coverage twice.
-  // So each edge must fall on a pixel boundary or beyond what is painted.
-  const auto edgeClean = [](double edge, double clipStart, double clipEnd) {
-    const double pixel = std::floor(edge);
-    return std::abs(edge - std::round(edge)) < 1e-9 || pixel + 1 <= clipStart || pixel >= clipEnd;
-  };
-  if (edgeClean(box->x0, cx0, cx1) && edgeClean(box->x1, cx0, cx1) &&
-      edgeClean(box->y0, cy0, cy1) && edgeClean(box->y1, cy0, cy1)) {
-    const auto drawRendition = [&](cairo_t* rc) {
-      setMatrixFrom(rc, m, left, top);
-      if (aheadWhole) {
-        copyAhead(rc, 0, 0, 1);
-        return;
-      }
-      paintImageSurface(rc, fresh ? surface : ImageSurfaces::surfaceOf(image), image, rect,
-                        nullptr, 1);
-    };
-    // Painting afresh, the rendition the cache would keep is made for this paint alone.
-    CairoSurfacePtr ownRendition;
-    if (fresh && placement.width > 0 && placement.height > 0 &&
-        static_cast<long>(placement.width) * placement.height <=
-            ImageSurfaces::kMaxRenditionPixels) {
-      ownRendition.reset(
-          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height));
-      if (cairo_surface_status(ownRendition.get()) == CAIRO_STATUS_SUCCESS) {
-        drawRendition(contextOn(ownRendition.get()).get());
-        cairo_surface_flush(ownRendition.get());
-      } else {
-        ownRendition.reset();
-      }
-    }
-    cairo_surface_t* rendition =
-        fresh ? ownRendition.get() : ImageSurfaces::renditionOf(image, placement, drawRendition);
-    if (rendition) {
-      copyByWholePixels(cr, rendition, left, top, alpha);
-      return;
-    }
-  }
-  // Painted into a kept layer again and again at the same place (a turned card's layer, painted
-  // anew as the stamp on it fades in), a picture is copied through its rect from a rendition of
-  // its whole box, whatever pixels its edges fall in.
-  if (!fresh && ImageSurfaces::paintingLayerAgain()) {
-    ImageSurfaces::Placement whole = placement;
-    whole.whole = true;
-    const auto drawWhole = [&](cairo_t* rc) {
-      if (aheadWhole) {
-        copyByWholePixels(rc, aheadPixels, 0, 0, 1);
-        return;
-      }
-      setMatrixFrom(rc, m, left, top);
-      paintImageSurface(rc, ImageSurfaces::surfaceOf(image), image, rect, nullptr, 1,
-                        PictureFill::whole);
-    };
-    if (cairo_surface_t* rendition = ImageSurfaces::renditionOf(image, whole, drawWhole)) {
-      cairo_save(cr);
-      cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-      cairo_clip(cr);
-      copyByWholePixels(cr, rendition, left, top, alpha);
-      cairo_restore(cr);
-      return;
-    }
-  }
-  if (aheadPixels) {
-    copyAhead(cr, left, top, alpha);
-    return;
-  }
-  paintImageSurface(cr, surface, image, rect, nullptr, alpha);
+  UprightPicture(cr, image, rect, surface, fresh, alpha, m, *box).paint();
 }
 
 Rect CairoGraphicsContext::deviceClipExtents(cairo_t* cr) {

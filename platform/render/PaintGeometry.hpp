@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer's parts share about where things are painted: whether a view shows at all,
-// how far its shadow reaches, which device pixels a rectangle covers whole, and Cairo's clip
-// read back or narrowed around a hole.
+// how far its shadow reaches, which device pixels a rectangle covers whole, Cairo's clip read
+// back or narrowed around a hole, and a source painted at an alpha.
 
 #include <cairo.h>
 
@@ -19,6 +19,14 @@ inline constexpr double kInvisibleAlpha = 0.001;
 
 inline bool isVisibleColor(const std::optional<Color>& c) {
   return c && c->alpha > kInvisibleAlpha;
+}
+
+// Paints the source of `cr` through its clip at `alpha`.
+inline void paintSourceAt(cairo_t* cr, double alpha) {
+  if (alpha < 1)
+    cairo_paint_with_alpha(cr, alpha);
+  else
+    cairo_paint(cr);
 }
 
 // Whether `view` is painted at all: not hidden, nor fully transparent.

@@ -30,14 +30,6 @@ void prepareRasters(int width, int height, int blocks) {
   }
 }
 
-// Paints the source of `cr` at `alpha`.
-void paintSourceAt(cairo_t* cr, double alpha) {
-  if (alpha < 1)
-    cairo_paint_with_alpha(cr, alpha);
-  else
-    cairo_paint(cr);
-}
-
 }  // namespace
 
 Renderer::Renderer(double scale, Mode mode)

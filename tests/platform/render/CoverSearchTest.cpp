@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -12,7 +13,11 @@
 
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/CoverSearch.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/platform/render/ImageComparison.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -59,6 +64,86 @@ TEST_F(CoverSearchTest, AViewCoversItsFrameOnlyWhereItIsOpaque) {
     view->setAlpha(c.alpha);
     view->setHidden(c.hidden);
     EXPECT_EQ(CoverSearch::opaqueCover(*view), c.cover);
+  }
+}
+
+TEST_F(CoverSearchTest, EveryPixelARoundedViewsCoverHoldsIsPaintedOpaqueByIt) {
+  // What lies under a cover is left out, so each whole device pixel of it must come out fully
+  // opaque from the view alone, painted the normal way (a turned view through its layer) and the
+  // reference way: none may be one of the corners' partly covered edge pixels, upright or turned
+  // by a hair, as a card coming to rest is, where its layer's resampling reaches one pixel in.
+  struct Case {
+    double scale;
+    double cornerRadius;
+    double angle;
+    double left;
+  };
+  const Case cases[] = {
+      {2, 12, 0, 20},        {3, 40, 0, 20.25},    {2, 20, 0.05, 20},   {3, 2, 0.001, 20},
+      {2, 8, 0.001, 20},     {2, 4, 0.001, 20.25}, {3, 4, 0.003, 20},   {1, 2, 0.003, 20.25},
+      {1, 12, 0.003, 20.25}, {1, 2, 0.01, 20},     {2, 20, 0.3, 20.25},
+  };
+  for (const Case& c : cases) {
+    for (const auto mode : {kit::Renderer::Mode::normal, kit::Renderer::Mode::reference}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "scale " << c.scale << ", radius " << c.cornerRadius << ", turned by "
+                   << c.angle << ", left " << c.left
+                   << (mode == kit::Renderer::Mode::reference ? ", the reference way" : ""));
+      auto root = coverSearchView(Rect(0, 0, 120, 120), std::nullopt);
+      auto card = coverSearchView(Rect(c.left, 20, 80, 80), kCoverSearchOpaque);
+      card->layer().cornerRadius = c.cornerRadius;
+      card->setTransform(kit::AffineTransform::rotation(c.angle));
+      root->addSubview(card);
+      const auto cover = CoverSearch::opaqueCover(*card);
+      ASSERT_TRUE(cover);
+      kit::Renderer renderer(c.scale, mode);
+      renderer.render(*root);  // a turned view is kept in a layer once seen
+      const kit::Surface painted = renderer.render(*root);
+      int held = 0;
+      int seeThrough = 0;
+      for (int y = static_cast<int>(std::ceil(cover->minY() * c.scale));
+           y < static_cast<int>(std::floor(cover->maxY() * c.scale)); ++y) {
+        for (int x = static_cast<int>(std::ceil(cover->minX() * c.scale));
+             x < static_cast<int>(std::floor(cover->maxX() * c.scale)); ++x) {
+          ++held;
+          seeThrough += painted.pixel(x, y).alpha < 1;
+        }
+      }
+      EXPECT_EQ(seeThrough, 0) << "of " << held << " pixels the cover holds";
+      // And the cover is worth having: most of the square inside a round card.
+      EXPECT_GT(held, 0.4 * 80 * 80 * c.scale * c.scale);
+    }
+  }
+}
+
+TEST_F(CoverSearchTest, AnOpaquePictureCoversOnlyWhatItShowsOfItself) {
+  // A picture filling a view that does not clip runs past the view's bounds, but its content is
+  // cut at them; fitted, it leaves bars beside it. What lies below shows wherever the picture does
+  // not, painted as with nothing left out.
+  struct Case {
+    const char* what;
+    kit::ContentMode mode;
+    bool clips;
+  };
+  const Case cases[] = {
+      {"filling, running past a view that does not clip", kit::ContentMode::scaleAspectFill, false},
+      {"filling a view that clips", kit::ContentMode::scaleAspectFill, true},
+      {"fitted, with bars beside it", kit::ContentMode::scaleAspectFit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = coverSearchView(Rect(0, 0, 120, 120), Color::white());
+    root->addSubview(coverSearchView(Rect(0, 0, 120, 120), Color{0.9, 0.1, 0.1, 1}));
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(80) * 40, 0xff3070a0u);
+    auto picture = std::make_shared<kit::ImageView>(Rect(30, 30, 60, 60));
+    picture->setImage(
+        std::make_shared<kit::Image>(kit::Image::PremultipliedTag{}, 80, 40, std::move(argb), 1));
+    picture->setContentMode(c.mode);
+    picture->setClipsToBounds(c.clips);
+    root->addSubview(picture);
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    EXPECT_LE(rendertest::largestChannelDifference(painted, reference), 2);
   }
 }
 

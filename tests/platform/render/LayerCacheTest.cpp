@@ -197,6 +197,24 @@ TEST_F(LayerCacheTest, AStillSubtreeIsCompositedFromItsLayerAsPaintedAfresh) {
   EXPECT_LE(rendertest::largestChannelDifference(kept, first), kLayerCacheRounding);
 }
 
+TEST_F(LayerCacheTest, AKeptLayerIsNotCopiedAtAnotherScaleDownOrAcross) {
+  // The card, kept on its own beside a swatch painted every frame, is squeezed along one axis.
+  for (const auto& squeeze :
+       {kit::AffineTransform::scale(1, 0.6), kit::AffineTransform::scale(0.6, 1)}) {
+    SCOPED_TRACE(squeeze.a == 1 ? "down" : "across");
+    LayerCacheScene scene;
+    scene.root->addSubview(scene.unstated);
+    kit::Renderer renderer(2);
+    layerCacheWarm(renderer, *scene.root);
+    scene.card->setTransform(squeeze);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
+                kLayerCacheRounding)
+          << "frame " << frame;
+    }
+  }
+}
+
 TEST_F(LayerCacheTest, EveryChangeToWhatASubtreePaintsPaintsItAgain) {
   const LayerCacheChange<LayerCacheScene> changes[] = {
       {"text", [](LayerCacheScene& s) { s.title->setText("Wool coat"); }},
@@ -882,6 +900,24 @@ TEST_F(LayerCacheTest, ASubtreeRunningPastTheScreenKeepsItsPartOnScreenWhileItSt
   scene.deck->subviews()[1]->setHidden(true);
   EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
             kLayerCacheRounding);
+}
+
+TEST_F(LayerCacheTest, APartKeptOfASubtreeIsNotCopiedWhereMoreOfItShows) {
+  // The panel, clipping, shows only the deck's top; then it grows and shows more of the deck,
+  // which stays where it was: the part kept does not hold what now shows. (A swatch painted every
+  // frame keeps the panel from being kept whole, so that the deck is kept on its own.)
+  LayerCacheTallDeck scene;
+  scene.panel->setClipsToBounds(true);
+  scene.panel->setFrame(Rect(0, 0, 200, 220));
+  scene.panel->addSubview(std::make_shared<LayerCacheUnstatedSwatch>(Rect(150, 10, 40, 40)));
+  kit::Renderer renderer(2);
+  layerCacheWarm(renderer, *scene.root);
+  scene.panel->setFrame(Rect(0, 0, 200, 300));
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*scene.root), scene.fresh()),
+              kLayerCacheRounding)
+        << "frame " << frame;
+  }
 }
 
 TEST_F(LayerCacheTest, AParentsLayerCopiesThePartKeptOfAChildRunningPastTheScreen) {

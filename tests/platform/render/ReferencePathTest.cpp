@@ -2,10 +2,11 @@
 // copied, covers, shadows put beneath, opaque boxes copied, rasters from the pool), and afresh each
 // frame the reference way (Renderer::Mode::reference: every view painted directly): the two show
 // the same picture. Between frames random changes move, recolour, retext, hide, turn, fade and
-// reorder views, and change labels' line limits, so that layers are kept, copied, moved and
-// painted again. Labels share a few texts and widths, so that text laid out with one line limit
-// meets the same text and width with another: the reference way lays text out and resamples
-// pictures afresh, so every cache of the normal way is checked against it. Every seed runs in
+// reorder views, and change labels' line limits, alignments and line-break modes, so that layers
+// are kept, copied, moved and painted again. Labels share a few texts and widths, so that text
+// laid out with one line limit, alignment or mode meets the same text and width with another: the
+// reference way lays text out and resamples pictures afresh, so every cache of the normal way is
+// checked against it. Every seed runs in
 // every build, in groups that run as tests of their own.
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
@@ -54,7 +56,8 @@ std::shared_ptr<kit::Image> referenceChecks(int w, int h, Color color, int perio
 // A random tree and the random changes made to it, all drawn from one seed.
 class GeneratedScene {
  public:
-  explicit GeneratedScene(std::uint32_t seed) : random_(seed), labelRandom_(seed + 3) {
+  explicit GeneratedScene(std::uint32_t seed)
+      : random_(seed), labelRandom_(seed + 3), styleRandom_(seed + 7) {
     root = std::make_shared<kit::View>(Rect(0, 0, 180, 240));
     if (chance(0.7))
       root->setBackgroundColor(Color::white());
@@ -102,9 +105,11 @@ class GeneratedScene {
           break;
         default:
           // A frame with nothing changed here (kept layers are copied), but for a label's line
-          // limit.
-          if (auto* label = dynamic_cast<kit::Label*>(&view))
+          // limit, alignment or line-break mode.
+          if (auto* label = dynamic_cast<kit::Label*>(&view)) {
             label->setNumberOfLines(labelUniform(0, 3));
+            restyle(*label);
+          }
           break;
       }
     }
@@ -123,6 +128,26 @@ class GeneratedScene {
     return std::uniform_int_distribution<int>(low, high)(labelRandom_);
   }
   bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
+
+  // A label's alignment and line-break mode come from a third sequence, for the same reason.
+  // Each is left as it was a third of the time and may be set to the default, so that labels
+  // with the same text, width and line limit meet one another in every style.
+  void restyle(kit::Label& label) {
+    const auto styleUniform = [this](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(styleRandom_);
+    };
+    static const kit::TextAlignment alignments[] = {
+        kit::TextAlignment::natural, kit::TextAlignment::left, kit::TextAlignment::center,
+        kit::TextAlignment::right, kit::TextAlignment::justified};
+    static const kit::LineBreakMode modes[] = {
+        kit::LineBreakMode::byTruncatingTail, kit::LineBreakMode::byWordWrapping,
+        kit::LineBreakMode::byCharWrapping,   kit::LineBreakMode::byClipping,
+        kit::LineBreakMode::byTruncatingHead, kit::LineBreakMode::byTruncatingMiddle};
+    if (styleUniform(0, 2) > 0)
+      label.setTextAlignment(alignments[styleUniform(0, 4)]);
+    if (styleUniform(0, 2) > 0)
+      label.setLineBreakMode(modes[styleUniform(0, 5)]);
+  }
 
   Color randomColor(bool opaque) {
     return Color{0.1 * uniform(0, 10), 0.1 * uniform(0, 10), 0.1 * uniform(0, 10),
@@ -186,6 +211,7 @@ class GeneratedScene {
           uniform(0, 2);
           label->setText(labelText());
           label->setNumberOfLines(labelUniform(0, 3));
+          restyle(*label);
           label->setTextColor(randomColor(true));
           view = label;
           break;
@@ -231,6 +257,7 @@ class GeneratedScene {
 
   std::mt19937 random_;
   std::mt19937 labelRandom_;
+  std::mt19937 styleRandom_;
   std::vector<std::shared_ptr<kit::View>> views_;
 };
 

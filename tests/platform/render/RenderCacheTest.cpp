@@ -21,10 +21,12 @@
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/TextShaper.hpp"
+#include "platform/ui/AttributedString.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/ParagraphStyle.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
 
@@ -50,6 +52,10 @@ std::shared_ptr<kit::Image> renderCacheStripes(int w, int h, const Color& color)
   }
   return std::make_shared<kit::Image>(w, h, std::move(rgba), 1);
 }
+
+// A shadow blurred by the reference way and one put beneath the content by the normal way differ
+// by pixman's rounding.
+constexpr int kRenderCacheShadowRounding = 2;
 
 struct RenderCacheShadowScene {
   std::shared_ptr<kit::View> root = std::make_shared<kit::View>(Rect(0, 0, 120, 160));
@@ -111,6 +117,12 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
       {"size", [](kit::View& card) { card.setFrame(Rect(20, 20, 70, 60)); }, true},
       {"corner radius", [](kit::View& card) { card.layer().cornerRadius = 16; }, true},
       {"shadow radius", [](kit::View& card) { card.layer().shadowRadius = 8; }, true},
+      {"shadow radius, its reach kept by a longer offset",
+       [](kit::View& card) {
+         card.layer().shadowRadius = 3;
+         card.layer().shadowOffset = {2, 7};
+       },
+       true},
       {"content beyond the bounds",
        [](kit::View& card) {
          auto tab = std::make_shared<kit::View>(Rect(50, -10, 20, 20));
@@ -137,6 +149,37 @@ TEST_F(RenderCacheTest, ShadowIsBlurredAgainWhenWhatItFollowsChanges) {
     EXPECT_EQ(renderer.shadowsBlurred() - blurred, change.blursAgain ? 1u : 0u);
     EXPECT_EQ(rendertest::largestChannelDifference(after, scene.fresh()), 0)
         << "never a stale shadow";
+    // Blurred afresh, as the reference way blurs it (a fresh renderer shares the blurs kept).
+    EXPECT_LE(rendertest::largestChannelDifference(
+                  after, kit::Renderer(2, kit::Renderer::Mode::reference).render(*scene.root)),
+              kRenderCacheShadowRounding);
+  }
+}
+
+TEST_F(RenderCacheTest, ACardAClipCutsCastsTheShadowOfAllOfItInsideAKeptLayer) {
+  // A panel kept as a layer clips a card with a tight shadow a point past its left edge: the
+  // shadow inside the panel is blurred from the whole card, not from what the clip lets through.
+  for (const double overhang : {1.0, 2.0}) {
+    SCOPED_TRACE(overhang);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 120, 100));
+    root->setBackgroundColor(Color::white());
+    auto panel = std::make_shared<kit::View>(Rect(10, 10, 100, 80));
+    panel->setBackgroundColor(Color::white());
+    panel->setClipsToBounds(true);
+    auto card = std::make_shared<kit::View>(Rect(-overhang, 20, 60, 40));
+    card->setBackgroundColor(Color{0.2, 0.4, 0.9, 1});
+    card->layer().shadowOpacity = 1;
+    card->layer().shadowRadius = 1;
+    card->layer().shadowColor = Color::black();
+    panel->addSubview(card);
+    root->addSubview(panel);
+    kit::Renderer renderer(2);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_LE(rendertest::largestChannelDifference(renderer.render(*root), reference),
+                kRenderCacheShadowRounding)
+          << "frame " << frame;
+    }
   }
 }
 
@@ -538,6 +581,51 @@ TEST_F(RenderCacheTest, APictureShownSmallAveragesEveryPixelItCoversAndIsShrunkO
   }
 }
 
+// One picture shown in two places.
+struct RenderCacheTwoPlaces {
+  const char* what;
+  Rect first, second;
+};
+
+// A white view of `bounds` showing `picture` stretched into each of `frames`, in that order.
+std::shared_ptr<kit::View> renderCacheStretchedInto(const std::shared_ptr<kit::Image>& picture,
+                                                    const Rect& bounds,
+                                                    const std::vector<Rect>& frames) {
+  auto root = std::make_shared<kit::View>(bounds);
+  root->setBackgroundColor(Color::white());
+  for (const Rect& frame : frames) {
+    auto view = std::make_shared<kit::ImageView>(frame);
+    view->setImage(picture);
+    view->setContentMode(kit::ContentMode::scaleToFill);
+    root->addSubview(view);
+  }
+  return root;
+}
+
+TEST_F(RenderCacheTest, OnePictureShownSmallAtTwoSizesIsShrunkForEachOfThem) {
+  // The same picture in two views that share one side and differ in the other, each shrunk by
+  // a whole factor along both: each is drawn from a copy shrunk for its own size, as painted
+  // afresh, whichever is drawn first.
+  const RenderCacheTwoPlaces cases[] = {
+      {"two heights, one width", Rect(0, 0, 50, 50), Rect(60, 0, 50, 30)},
+      {"two widths, one height", Rect(0, 0, 50, 50), Rect(0, 60, 30, 50)},
+      {"one squeezed down only", Rect(0, 0, 50, 50), Rect(60, 0, 50, 120)},
+  };
+  for (const RenderCacheTwoPlaces& c : cases) {
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (swapped ? ", the other drawn first" : ""));
+      const auto root = renderCacheStretchedInto(
+          renderCacheStripes(400, 400, Color{0.1, 0.3, 0.8, 1}), Rect(0, 0, 120, 120),
+          swapped ? std::vector{c.second, c.first} : std::vector{c.first, c.second});
+      const std::size_t made = kit::ImageSurfaces::shrunkMade();
+      const kit::Surface painted = kit::Renderer(2).render(*root);
+      EXPECT_EQ(kit::ImageSurfaces::shrunkMade(), made + 2);
+      const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+      EXPECT_LE(rendertest::largestChannelDifference(painted, reference), kRenderCacheEdgeRounding);
+    }
+  }
+}
+
 TEST_F(RenderCacheTest, AShrunkPictureIsEachBlocksRoundedAverage) {
   struct Case {
     int width, height, factorX, factorY;
@@ -849,6 +937,31 @@ TEST_F(RenderCacheTest, PicturesResampledAheadPaintAsPicturesDrawnWhereTheyAreRe
     const kit::Surface drawn = fresh(*unprepared);
     EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 14);
     EXPECT_LE(rendertest::largestChannelDifference(byWorkers, drawn), 3);
+  }
+}
+
+// One picture shown twice in a frame, at placements alike but for where it falls within a pixel
+// down or for its scale down: each is resampled ahead for its own placement, never copied from a
+// piece resampled for the other, whichever comes first.
+TEST_F(RenderCacheTest, OnePictureShownTwiceIsResampledAheadForEachPlacement) {
+  const RenderCacheTwoPlaces cases[] = {
+      {"a quarter point lower", Rect(10, 10, 80, 60), Rect(100, 10.25, 80, 60)},
+      {"a quarter point higher", Rect(10, 10.25, 80, 60), Rect(100, 10, 80, 60)},
+      {"shorter", Rect(10, 10, 80, 60), Rect(100, 10, 80, 57)},
+      {"taller", Rect(10, 10, 80, 57), Rect(100, 10, 80, 60)},
+  };
+  const auto image =
+      kit::Image::decode(*renderCacheStripes(130, 110, Color{0.2, 0.3, 0.9, 1})->pngData());
+  for (const RenderCacheTwoPlaces& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = renderCacheStretchedInto(image, Rect(0, 0, 200, 100), {c.first, c.second});
+    kit::ImageSurfaces::clear();
+    const std::size_t copied = kit::ImageSurfaces::piecesCopied();
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    EXPECT_EQ(kit::ImageSurfaces::piecesCopied(), copied + 2);
+    EXPECT_LE(rendertest::largestChannelDifference(
+                  painted, kit::Renderer(2, kit::Renderer::Mode::reference).render(*root)),
+              3);
   }
 }
 
@@ -1203,6 +1316,85 @@ TEST_F(RenderCacheTest, LabelPaintsTheSameWhetherOrNotLayoutMeasuredItFirst) {
       label->sizeThatFits({c.width, 0});
       const kit::Surface afterMeasure = kit::Renderer(scale).render(*label);
       EXPECT_EQ(rendertest::largestChannelDifference(afterMeasure, fresh), 0);
+    }
+  }
+}
+
+// Attributed texts alike but for one attribute's value are laid out each for itself: two labels
+// showing them one above the other paint as they do with nothing kept.
+TEST_F(RenderCacheTest, AttributedTextsThatDifferInOneAttributeAreEachLaidOutAsTheyAre) {
+  using kit::TextAttribute;
+  struct Case {
+    const char* what;
+    TextAttribute attribute;
+    kit::TextAttributeValue first;
+    kit::TextAttributeValue second;
+  };
+  const kit::ParagraphStyle spaced{kit::TextAlignment::natural, kit::LineBreakMode::byWordWrapping,
+                                   6};
+  const kit::ParagraphStyle centred{kit::TextAlignment::center, kit::LineBreakMode::byWordWrapping,
+                                    0};
+  const Case cases[] = {
+      {"text colour, red", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.9, 0.3, 0.4, 1}},
+      {"text colour, green", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.9, 0.4, 1}},
+      {"text colour, blue", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.3, 0.9, 1}},
+      {"text colour, opacity", TextAttribute::foregroundColor, Color{0.2, 0.3, 0.4, 1},
+       Color{0.2, 0.3, 0.4, 0.3}},
+      {"highlight colour", TextAttribute::backgroundColor, Color{1, 0.9, 0.4, 1},
+       Color{0.4, 0.9, 1, 1}},
+      {"letter spacing", TextAttribute::kern, 0.0, 2.5},
+      {"baseline offset", TextAttribute::baselineOffset, 0.0, 4.0},
+      {"underline", TextAttribute::underlineStyle, 0, 1},
+      {"strikethrough", TextAttribute::strikethroughStyle, 0, 1},
+      {"face", TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Regular", 15),
+       kit::Font::namedOrSystem("AvenirNext-Bold", 15)},
+      {"size", TextAttribute::font, kit::Font::namedOrSystem("AvenirNext-Regular", 15),
+       kit::Font::namedOrSystem("AvenirNext-Regular", 19)},
+      {"line spacing", TextAttribute::paragraphStyle, kit::ParagraphStyle{}, spaced},
+      {"paragraph alignment", TextAttribute::paragraphStyle, kit::ParagraphStyle{}, centred},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<kit::View>(Rect(0, 0, 160, 140));
+    root->setBackgroundColor(Color::white());
+    for (const kit::TextAttributeValue& value : {c.first, c.second}) {
+      kit::AttributedString text("Linen shirts and wide trousers");
+      const bool paragraph = c.attribute == TextAttribute::paragraphStyle;
+      text.addAttribute(c.attribute, value,
+                        paragraph ? kit::TextRange{0, text.length()} : kit::TextRange{0, 12});
+      auto label = std::make_shared<kit::Label>(Rect(4, 70.0 * root->subviews().size(), 150, 64));
+      label->setNumberOfLines(0);
+      label->setAttributedText(text);
+      root->addSubview(label);
+    }
+    kit::TextShaper::shared().clearCache();
+    const kit::Surface painted = kit::Renderer(2).render(*root);
+    const kit::Surface reference = kit::Renderer(2, kit::Renderer::Mode::reference).render(*root);
+    EXPECT_LE(rendertest::largestChannelDifference(painted, reference), kRenderCacheEdgeRounding);
+  }
+}
+
+// A one-line label too narrow for its text by less than a letter is cut short with an ellipsis,
+// though layout measured the text on one line without a width just before, as painted with
+// nothing kept; one exactly as wide shows it whole.
+TEST_F(RenderCacheTest, ALabelJustTooNarrowForItsTextIsCutShortAfterLayoutMeasuredIt) {
+  for (const char* text : {"Linen shirt", "Wool coat, navy"}) {
+    for (const double short_ : {0.0, 0.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << text << ", short by " << short_);
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, 10, 30));
+      label->setBackgroundColor(Color::white());
+      label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 15));
+      label->setText(text);
+      kit::TextShaper::shared().clearCache();
+      const double natural = label->sizeThatFits({0, 0}).width;
+      label->setFrame(Rect(0, 0, natural - short_, 30));
+      const kit::Surface painted = kit::Renderer(2).render(*label);
+      const kit::Surface reference =
+          kit::Renderer(2, kit::Renderer::Mode::reference).render(*label);
+      EXPECT_EQ(rendertest::largestChannelDifference(painted, reference), 0);
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextField.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/render/ImageComparison.hpp"
 #include "tests/platform/render/RenderTestEnvironment.hpp"
@@ -471,6 +472,41 @@ TEST_F(RendererTest, MeasuredLayoutMatchesThePaintedLines) {
   const auto& second = layout.lines()[1];
   EXPECT_EQ(layout.characterIndex({1, second.y + 2}, 120, kit::TextAlignment::left),
             second.range.location);
+}
+
+// A label in a box tall enough for all its lines paints no more of them than its limit, however
+// its mode breaks them: nothing below the last line kept, and that line painted.
+TEST_F(RendererTest, ALabelPaintsNoMoreLinesThanItsLimit) {
+  const kit::Font font = kit::Font::systemFont(15);
+  const double line = kit::TextLayout::lineHeight(font);
+  const kit::LineBreakMode modes[] = {kit::LineBreakMode::byWordWrapping,
+                                      kit::LineBreakMode::byCharWrapping,
+                                      kit::LineBreakMode::byTruncatingTail};
+  for (const kit::LineBreakMode mode : modes) {
+    for (const int limit : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", " << limit);
+      auto label = std::make_shared<kit::Label>(Rect(0, 0, 120, 8 * line));
+      label->setBackgroundColor(Color::white());
+      label->setTextColor(Color::black());
+      label->setFont(font);
+      label->setNumberOfLines(limit);
+      label->setLineBreakMode(mode);
+      label->setText("Linen shirts and wide trousers for warm days by the sea");
+      const kit::Surface s = kit::Renderer(2).render(*label);
+      const auto inkInRows = [&s](double top, double bottom) {
+        int ink = 0;
+        for (int y = static_cast<int>(2 * top); y < static_cast<int>(2 * bottom); ++y) {
+          for (int x = 0; x < s.pixelWidth(); ++x)
+            ink += s.pixel(x, y).red < 0.5;
+        }
+        return ink;
+      };
+      // The lines kept are centred down the box.
+      const double top = (8 - limit) * line / 2;
+      EXPECT_GT(inkInRows(top + (limit - 1) * line, top + limit * line), 0) << "the last line kept";
+      EXPECT_EQ(inkInRows(top + limit * line, 8 * line), 0) << "below it";
+    }
+  }
 }
 
 // A label whose text keeps margins from its edges.
