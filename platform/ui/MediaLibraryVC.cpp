@@ -8,9 +8,11 @@
 #include "platform/ui/BarButtonItem.hpp"
 #include "platform/ui/CollectionViewFlowLayout.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/LineIcon.hpp"
 #include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/NavigationItem.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/TableViewCell.hpp"
 
 namespace kit {
 
@@ -38,15 +40,16 @@ std::shared_ptr<Label> cellLabel(double size, TextAlignment alignment) {
 MediaLibraryCell::MediaLibraryCell(std::string reuseIdentifier)
     : CollectionViewCell(std::move(reuseIdentifier)),
       thumbnailView_(std::make_shared<ImageView>()),
-      videoMark_(cellLabel(26, TextAlignment::center)),
+      videoMark_(std::make_shared<ImageView>(playMark())),
       caption_(cellLabel(11, TextAlignment::center)),
-      badge_(cellLabel(12, TextAlignment::center)) {
+      badge_(cellLabel(12, TextAlignment::center)),
+      badgeCheck_(std::make_shared<ImageView>(TableViewCell::checkmark())) {
   setClipsToBounds(true);
   thumbnailView_->setContentMode(ContentMode::scaleAspectFill);
   thumbnailView_->setClipsToBounds(true);
   thumbnailView_->setBackgroundColor(kTileColor);
-  videoMark_->setText("\u25B6");
-  videoMark_->setTextColor(Color::white(0.25));
+  videoMark_->setContentMode(ContentMode::center);
+  videoMark_->setTintColor(Color::white(0.25));
   caption_->accessibilityIdentifier = kCaptionIdentifier;
   caption_->setBackgroundColor(Color::black().withAlphaComponent(0.45));
   badge_->accessibilityIdentifier = kBadgeIdentifier;
@@ -55,8 +58,11 @@ MediaLibraryCell::MediaLibraryCell(std::string reuseIdentifier)
   badge_->layer().borderWidth = 1.5;
   badge_->layer().borderColor = Color::white();
   badge_->setClipsToBounds(true);
-  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
-           thumbnailView_, videoMark_, caption_, badge_})
+  badgeCheck_->setContentMode(ContentMode::center);
+  badgeCheck_->setTintColor(Color::white());
+  badge_->addSubview(badgeCheck_);
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<View>>{thumbnailView_, videoMark_, caption_, badge_})
     contentView()->addSubview(view);
 }
 
@@ -71,7 +77,8 @@ void MediaLibraryCell::configure(const std::filesystem::path& path,
   videoMark_->setHidden(!video);
   caption_->setText(accessibilityLabel);
   const bool selected = order > 0;
-  badge_->setText(!selected ? "" : numbered ? std::to_string(order) : "\u2713");
+  badge_->setText(selected && numbered ? std::to_string(order) : "");
+  badgeCheck_->setHidden(!selected || numbered);
   badge_->setBackgroundColor(selected ? kSelectedColor : Color::black().withAlphaComponent(0.2));
   layer().borderWidth = selected ? kSelectedBorder : 0;
   layer().borderColor = kSelectedColor;
@@ -90,6 +97,14 @@ void MediaLibraryCell::layoutSubviews() {
   caption_->setFrame({b.minX(), b.maxY() - kCaptionHeight, b.width(), kCaptionHeight});
   badge_->setFrame(
       {b.maxX() - kBadgeSide - kBadgeMargin, b.minY() + kBadgeMargin, kBadgeSide, kBadgeSide});
+  badgeCheck_->setFrame(badge_->bounds());
+}
+
+std::shared_ptr<Image> MediaLibraryCell::playMark() {
+  // One stroke as wide as the triangle is deep fills it, its corners rounded.
+  static const std::shared_ptr<Image> mark =
+      lineIcon({26, 28}, {{{7, 7}, {7, 21}, {19, 14}, {7, 7}}}, 8);
+  return mark;
 }
 
 MediaLibraryVC::MediaLibraryVC(std::weak_ptr<MediaPicker> picker)
@@ -216,24 +231,24 @@ std::shared_ptr<Image> MediaLibraryVC::thumbnail(const std::filesystem::path& pa
   // Read and decoded on the worker; the screen hears of it on the main queue, if it is still there.
   const double pixels = std::ceil(cellSide() * Screen::main().scale());
   std::weak_ptr<MediaLibraryVC> weak = sharedAs<MediaLibraryVC>();
-  worker_->async([path, key, pixels, queue = MainQueue::shared(),
-                  weak](const std::atomic<bool>& stop) {
-    auto image = MediaReader::readPicture(path, Size{pixels, pixels}, stop);
-    if (stop)
-      return;
-    queue->async([weak, key, image = std::move(image)]() mutable {
-      auto self = weak.lock();
-      if (!self)
-        return;
-      // A file that cannot be read is not asked for again; its tile stays blank.
-      if (!image)
-        return;
-      self->asked_.erase(key);
-      self->keep(key, image);
-      for (const auto& cell : self->grid_->visibleCells())
-        std::static_pointer_cast<MediaLibraryCell>(cell)->showThumbnail(key, image);
-    });
-  });
+  worker_->async(
+      [path, key, pixels, queue = MainQueue::shared(), weak](const std::atomic<bool>& stop) {
+        auto image = MediaReader::readPicture(path, Size{pixels, pixels}, stop);
+        if (stop)
+          return;
+        queue->async([weak, key, image = std::move(image)]() mutable {
+          auto self = weak.lock();
+          if (!self)
+            return;
+          // A file that cannot be read is not asked for again; its tile stays blank.
+          if (!image)
+            return;
+          self->asked_.erase(key);
+          self->keep(key, image);
+          for (const auto& cell : self->grid_->visibleCells())
+            std::static_pointer_cast<MediaLibraryCell>(cell)->showThumbnail(key, image);
+        });
+      });
   return nullptr;
 }
 

@@ -53,6 +53,12 @@ class MediaLibraryCell : public CollectionViewCell {
   const std::shared_ptr<ImageView>& thumbnailView() const { return thumbnailView_; }
   const std::shared_ptr<Label>& caption() const { return caption_; }
   const std::shared_ptr<Label>& badge() const { return badge_; }
+  // The check mark a selected tile shows in its badge when places are not numbered.
+  const std::shared_ptr<ImageView>& badgeCheck() const { return badgeCheck_; }
+  const std::shared_ptr<ImageView>& videoMark() const { return videoMark_; }
+
+  // The mark a video's tile shows over its picture.
+  static std::shared_ptr<Image> playMark();
 
   void layoutSubviews() override;
   std::string visibleText() const override { return caption_->text(); }
@@ -60,9 +66,10 @@ class MediaLibraryCell : public CollectionViewCell {
  private:
   std::string path_;
   std::shared_ptr<ImageView> thumbnailView_;
-  std::shared_ptr<Label> videoMark_;
+  std::shared_ptr<ImageView> videoMark_;
   std::shared_ptr<Label> caption_;
   std::shared_ptr<Label> badge_;
+  std::shared_ptr<ImageView> badgeCheck_;
 };
 
 class MediaLibraryVC : public ViewController,

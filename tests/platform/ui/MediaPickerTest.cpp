@@ -27,6 +27,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
+#include "platform/ui/TableViewCell.hpp"
 #include "tests/platform/ui/VideoClip.hpp"
 #include "tests/support/GuardedFifo.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -301,6 +302,34 @@ TEST_F(MediaPickerTest, SelectedTilesShowTheirPlaceInTheSelection) {
   tapFile(2);
   EXPECT_EQ(badge(0), "1");
   EXPECT_EQ(badge(2), "");
+}
+
+// Where one file is picked, a selected tile's badge holds a drawn check, not a typed sign; a
+// video's tile is marked by a drawn play picture.
+TEST_F(MediaPickerTest, ASingleChoiceIsCheckedAndAVideoMarkedByPictures) {
+  support::VideoClip clip;
+  clip.frames = 10;
+  ASSERT_EQ(clip.write(folder / "clip.mkv"), "");
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.libraryMediaType = kit::MediaPickerConfiguration::Media::photosAndVideos;
+  configuration.maxNumberOfItems = 1;
+  present(kit::MediaPicker::make(configuration));
+  settle();
+  ASSERT_TRUE(cellOf("look.png"));
+  EXPECT_TRUE(cellOf("look.png")->badgeCheck()->isHidden());
+  screen().tap(*cellOf("look.png"));
+  settle();
+  // Tiles are made again on a change: each is looked up by its file.
+  const auto look = cellOf("look.png");
+  const auto video = cellOf("clip.mkv");
+  ASSERT_TRUE(look && video);
+  EXPECT_EQ(look->badge()->text(), "");
+  EXPECT_FALSE(look->badgeCheck()->isHidden());
+  EXPECT_EQ(look->badgeCheck()->image(), kit::TableViewCell::checkmark());
+  EXPECT_TRUE(look->videoMark()->isHidden());
+  EXPECT_FALSE(video->videoMark()->isHidden());
+  EXPECT_EQ(video->videoMark()->image(), kit::MediaLibraryCell::playMark());
 }
 
 // A folder with nothing to pick says so, rather than showing an empty grid.
