@@ -59,7 +59,8 @@ BackgroundQueue::BackgroundQueue() : state_(std::make_shared<State>()) {
 }
 
 BackgroundQueue::~BackgroundQueue() {
-  finish();
+  // The tasks of a queue an object owns use that object: they all end before it goes.
+  finish(std::nullopt);
 }
 
 bool BackgroundQueue::isWorkerThread() const {
@@ -67,7 +68,7 @@ bool BackgroundQueue::isWorkerThread() const {
   return std::this_thread::get_id() == state_->worker;
 }
 
-void BackgroundQueue::finish(std::chrono::steady_clock::duration limit) {
+void BackgroundQueue::finish(std::optional<std::chrono::steady_clock::duration> limit) {
   std::unique_lock lock(state_->mutex);
   if (!state_->finished) {
     state_->stopping = true;
@@ -75,7 +76,10 @@ void BackgroundQueue::finish(std::chrono::steady_clock::duration limit) {
     // A task that ends the process runs this on the worker, which stops after it.
     if (std::this_thread::get_id() == state_->worker)
       return;
-    if (!state_->idle.wait_for(lock, limit, [this] { return state_->finished; })) {
+    const auto ended = [this] { return state_->finished; };
+    if (!limit)
+      state_->idle.wait(lock, ended);
+    else if (!state_->idle.wait_for(lock, *limit, ended)) {
       state_->abandoned = true;
       state_->finished = true;
       state_->idle.notify_all();

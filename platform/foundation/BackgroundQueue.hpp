@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kit {
@@ -27,7 +28,8 @@ class BackgroundQueue {
   static BackgroundQueue& shared();
 
   BackgroundQueue();
-  // Runs what is queued, then stops the worker (finish()).
+  // Runs what is queued, then stops and joins the worker, however long that takes: the tasks of a
+  // queue an object owns use that object, so none may outlive it.
   ~BackgroundQueue();
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
@@ -41,11 +43,12 @@ class BackgroundQueue {
   // below). Not from the worker.
   void waitUntilIdle();
   bool isWorkerThread() const;
-  // Runs what is queued, then stops and joins the worker, waiting at most `limit`: a worker still
-  // busy then (a task stuck in a system call) is abandoned, not joined, so that quitting always
-  // ends the process. It is left to end on its own and runs nothing more; what was still queued
-  // never runs. Either way the queue has finished. Not from the worker.
-  void finish(std::chrono::steady_clock::duration limit = kFinishLimit);
+  // Runs what is queued, then stops and joins the worker, waiting at most `limit` (none: as long
+  // as it takes): a worker still busy then (a task stuck in a system call) is abandoned, not
+  // joined, so that quitting always ends the process. It is left to end on its own and runs
+  // nothing more; what was still queued never runs. Either way the queue has finished. Not from
+  // the worker.
+  void finish(std::optional<std::chrono::steady_clock::duration> limit = kFinishLimit);
 
   // What the queue and its worker share; the worker keeps it alive should it be abandoned.
   struct State;

@@ -134,6 +134,29 @@ TEST(BackgroundQueueTest, FinishingAbandonsAWorkerStuckInATask) {
   EXPECT_FALSE(*queuedRan);
 }
 
+// A queue an object owns runs tasks that use the object: destroying the queue waits for its task
+// for as long as it runs, well past the limit a finish() at exit keeps, and runs what is queued
+// behind it, so that nothing the owner frees next is still in use.
+TEST(BackgroundQueueTest, DestroyingAQueueWaitsForItsTasksHoweverLong) {
+  auto stuck = std::make_shared<StuckTask>();
+  auto queue = std::make_unique<kit::BackgroundQueue>();
+  bool queuedRan = false;
+  queue->async([stuck] { stuck->run(); });
+  queue->async([&] { queuedRan = true; });
+  stuck->waitUntilStarted();
+  std::atomic<bool> destroyed{false};
+  std::thread owner([&] {
+    queue.reset();
+    destroyed = true;
+  });
+  // Long enough for a queue that gave up after its exit limit to have returned.
+  std::this_thread::sleep_for(kit::BackgroundQueue::kFinishLimit * 3);
+  EXPECT_FALSE(destroyed) << "the queue went while its task still ran";
+  stuck->release();
+  owner.join();
+  EXPECT_TRUE(queuedRan);
+}
+
 // The shared queue finishes so as the process exits: a task stuck for good does not keep the
 // process from ending.
 TEST(BackgroundQueueTest, TheProcessEndsWithATaskStuckOnTheSharedQueue) {
