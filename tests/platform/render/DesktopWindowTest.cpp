@@ -25,6 +25,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/AlertController.hpp"
@@ -882,13 +883,16 @@ TEST_F(DesktopWindowTest, AnAnimationsBoxIsResampledOnceAFrameOfItsCycle) {
     desktop->runOnce(0);
     return desktop->paintCount() == paints + 1;
   };
-  // The first cycle: frames 1, 2 and 0 again (the first frame came with the whole window).
+  // The first cycle: frames 1, 2 and 0 again (the first frame came with the whole window). Each
+  // frame is resized for good the first time it shows.
+  const auto renditions = kit::ImageSurfaces::renditionsMade();
   std::vector<kit::Surface> firstCycle;
   for (int step = 0; step < 3; ++step) {
     ASSERT_TRUE(nextFrame()) << "step " << step;
     firstCycle.push_back(desktop->readPixels());
   }
   EXPECT_GT(rendertest::largestChannelDifference(firstCycle[0], firstCycle[1]), 50);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), renditions + 3);
   const auto resampled = desktop->resampledPresents();
   for (int step = 0; step < 6; ++step) {
     ASSERT_TRUE(nextFrame()) << "step " << step;
@@ -896,6 +900,7 @@ TEST_F(DesktopWindowTest, AnAnimationsBoxIsResampledOnceAFrameOfItsCycle) {
         << "step " << step;
   }
   EXPECT_EQ(desktop->resampledPresents(), resampled) << "no box resampled again";
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), renditions + 3) << "no frame resized again";
   // Moved, the picture is another frame: its boxes are resampled anew.
   picture->setFrame(Rect(180, 300, 120, 90));
   ASSERT_TRUE(nextFrame());
