@@ -751,20 +751,10 @@ void DesktopWindow::present(std::optional<PixelBox> only) {
     return;
   // What the window shows outside `only` is what the frame held before only when the last
   // present reached the window whole.
-  if (target != presentedTo_)
+  if (target != presentedTo_) {
     only.reset();
-  // Cairo paints into the window's own pixels when they have its layout (32-bit, x8r8g8b8);
-  // otherwise into a buffer that SDL converts.
-  const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0x00ff0000 &&
-                      target->format->Gmask == 0x0000ff00 && target->format->Bmask == 0x000000ff;
-  SDL_LockSurface(target);
-  Surface staging(direct ? 1 : target->w, direct ? 1 : target->h, zoom_);
-  const CairoSurfacePtr out(direct ? cairo_image_surface_create_for_data(
-                                         static_cast<unsigned char*>(target->pixels),
-                                         CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
-                                   : cairo_surface_reference(staging.cairo()));
-  CairoContextPtr context = contextOn(out.get());
-  cairo_t* cr = context.get();
+    presentedBoxes_.clear();
+  }
   const double factor = zoom_ / options_.scale;
   const Rect bounds = window_->bounds();
   // The window's pixels per pixel of the frame, across and down.
@@ -780,24 +770,68 @@ void DesktopWindow::present(std::optional<PixelBox> only) {
     const int x1 = std::min(target->w, static_cast<int>(std::ceil(only->right * across)) + margin);
     const int y1 = std::min(target->h, static_cast<int>(std::ceil(only->bottom * down)) + margin);
     box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    cairo_rectangle(cr, box.x, box.y, box.w, box.h);
-    cairo_clip(cr);
   }
   // Unscaled, the frame covers the window's pixels: copied as they are, they are what painting
   // it over black gives (its pixels are premultiplied), with one pass over the window instead of
   // two.
   const bool covers =
       factor == 1 && frame_->pixelWidth() >= target->w && frame_->pixelHeight() >= target->h;
-  if (covers) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  } else {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+  const bool whole = box.x == 0 && box.y == 0 && box.w == target->w && box.h == target->h;
+  // A resampled box of a frame shown before (an animation's cycle) is the same pixels again.
+  std::optional<PresentedBoxes::Key> key;
+  if (!covers && !whole && box.w > 0 && box.h > 0) {
+    if (const auto print = renderer_->frameFingerprint(*window_))
+      key = PresentedBoxes::Key{*print, target->w, target->h, box.x, box.y, box.w, box.h};
+  }
+  SDL_LockSurface(target);
+  auto* pixels = static_cast<unsigned char*>(target->pixels);
+  const int bytes = target->format->BytesPerPixel;
+  if (!key || !presentedBoxes_.restore(*key, pixels, target->pitch, bytes)) {
+    paintWindowPixels(
+        target, only ? std::optional<PresentedBox>({box.x, box.y, box.w, box.h}) : std::nullopt,
+        covers);
+    if (key)
+      presentedBoxes_.keep(*key, pixels, target->pitch, bytes);
+  }
+  SDL_UnlockSurface(target);
+  const int status = whole                    ? SDL_UpdateWindowSurface(sdl_)
+                     : box.w > 0 && box.h > 0 ? SDL_UpdateWindowSurfaceRects(sdl_, &box, 1)
+                                              : 0;
+  presentedTo_ = status == 0 ? target : nullptr;
+  lastPresented_ = {box.x, box.y, box.w, box.h};
+  logFrame();
+}
+
+void DesktopWindow::paintWindowPixels(SDL_Surface* target,
+                                      const std::optional<PresentedBox>& only,
+                                      bool covers) {
+  // Cairo paints into the window's own pixels when they have its layout (32-bit, x8r8g8b8);
+  // otherwise into a buffer that SDL converts.
+  const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0x00ff0000 &&
+                      target->format->Gmask == 0x0000ff00 && target->format->Bmask == 0x000000ff;
+  Surface staging(direct ? 1 : target->w, direct ? 1 : target->h, zoom_);
+  const CairoSurfacePtr out(direct ? cairo_image_surface_create_for_data(
+                                         static_cast<unsigned char*>(target->pixels),
+                                         CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch)
+                                   : cairo_surface_reference(staging.cairo()));
+  CairoContextPtr context = contextOn(out.get());
+  cairo_t* cr = context.get();
+  const Rect bounds = window_->bounds();
+  const double across = target->w / (bounds.width() * options_.scale);
+  const double down = target->h / (bounds.height() * options_.scale);
+  const PresentedBox box = only.value_or(PresentedBox{0, 0, target->w, target->h});
+  if (only) {
+    cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+    cairo_clip(cr);
   }
   if (covers) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, frame_->cairo(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   } else {
+    ++resampledPresents_;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
     // Zoomed, the screen's points span the whole window, though a point count times the zoom
     // seldom makes whole pixels (375 at 1.25 is 468.75 in a window of 469): no column or row of
     // the window is left partly unpainted. The edge pixels are read out to the frame's border.
@@ -817,14 +851,6 @@ void DesktopWindow::present(std::optional<PixelBox> only) {
         static_cast<unsigned char*>(target->pixels) + box.y * target->pitch + box.x * bytes,
         target->pitch);
   }
-  SDL_UnlockSurface(target);
-  const bool whole = box.x == 0 && box.y == 0 && box.w == target->w && box.h == target->h;
-  const int status = whole                    ? SDL_UpdateWindowSurface(sdl_)
-                     : box.w > 0 && box.h > 0 ? SDL_UpdateWindowSurfaceRects(sdl_, &box, 1)
-                                              : 0;
-  presentedTo_ = status == 0 ? target : nullptr;
-  lastPresented_ = {box.x, box.y, box.w, box.h};
-  logFrame();
 }
 
 Surface DesktopWindow::readPixels() const {

@@ -24,12 +24,14 @@
 #include <string>
 #include <utility>
 
+#include "platform/desktop/PresentedBoxes.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/render/ShadowBlur.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/ApplicationDelegate.hpp"
 #include "platform/ui/Window.hpp"
 
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -107,6 +109,9 @@ class DesktopWindow {
   Rect lastPresentedBox() const {
     return Rect(lastPresented_.x, lastPresented_.y, lastPresented_.w, lastPresented_.h);
   }
+  // How many presents resampled the frame to a zoomed window's size (those that copied a box
+  // kept from an earlier present of the same frame not counted).
+  std::uint64_t resampledPresents() const { return resampledPresents_; }
 
  private:
   void handle(const SDL_Event& event);
@@ -198,6 +203,12 @@ class DesktopWindow {
     int x = 0, y = 0, w = 0, h = 0;
   };
   PresentedBox lastPresented_;
+  // Paints the frame into the window surface `target` (locked): only the box `only` of its pixels
+  // when given. `covers`: the frame has the window's pixels, copied as they are; else it is
+  // resampled to the window's size.
+  void paintWindowPixels(SDL_Surface* target, const std::optional<PresentedBox>& only, bool covers);
+  PresentedBoxes presentedBoxes_;
+  std::uint64_t resampledPresents_ = 0;
 };
 
 }  // namespace kit

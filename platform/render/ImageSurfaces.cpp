@@ -195,6 +195,7 @@ Cache& cache() {
 
 int keptPaintings = 0;
 bool layerPaintedAgain = false;  // by the innermost KeptPainting
+int shownAgain = 0;
 
 // The entry of `image`, made when missing or stale, moved to the front.
 Entry& entryOf(const Image& image) {
@@ -228,6 +229,14 @@ ImageSurfaces::KeptPainting::~KeptPainting() {
   layerPaintedAgain = outerAgain_;
 }
 
+ImageSurfaces::ShownAgain::ShownAgain() {
+  ++shownAgain;
+}
+
+ImageSurfaces::ShownAgain::~ShownAgain() {
+  --shownAgain;
+}
+
 bool ImageSurfaces::paintingLayerAgain() {
   return keptPaintings > 0 && layerPaintedAgain;
 }
@@ -258,7 +267,9 @@ cairo_surface_t* ImageSurfaces::renditionOf(const Image& image,
       renditions.pop_back();
     }
     renditions.insert(renditions.begin(), Rendition{placement, nullptr});
-    return nullptr;
+    if (shownAgain == 0)
+      return nullptr;
+    it = renditions.begin();
   }
   std::rotate(renditions.begin(), it, it + 1);
   Rendition& r = renditions.front();

@@ -38,10 +38,11 @@ class ImageSurfaces {
   // The rendition of `image` at `placement`: an ARGB32 surface of the placement's box into which
   // `draw` painted the image (with the box's top-left pixel at the device origin). A rendition is
   // made on the second request for the same placement in a row of requests for the image (a
-  // picture drawn at a place once, or moving by fractions of a pixel, is drawn directly); until
-  // then, and for boxes over kMaxRenditionPixels, none. While a `KeptPainting` lives, one that
-  // is not there yet is not made either, unless the layer is painted again and the rendition is
-  // of the whole box. Owned by the cache; valid until the next call.
+  // picture drawn at a place once, or moving by fractions of a pixel, is drawn directly), on the
+  // first while a ShownAgain lives; until then, and for boxes over kMaxRenditionPixels, none. While
+  // a `KeptPainting` lives, one that is not there yet is not made either, unless the layer is
+  // painted again and the rendition is of the whole box. Owned by the cache; valid until the next
+  // call.
   static cairo_surface_t* renditionOf(const Image& image,
                                       const Placement& placement,
                                       const std::function<void(cairo_t*)>& draw);
@@ -120,6 +121,17 @@ class ImageSurfaces {
   };
   // Whether the innermost KeptPainting that lives paints a layer again.
   static bool paintingLayerAgain();
+
+  // Marks painting a picture that will be drawn again where it is (a frame of an animation that
+  // plays, which comes round each cycle): its rendition is made the first time it is asked for
+  // rather than the second, so the first cycle already resamples each frame for good. Nests.
+  class ShownAgain {
+   public:
+    ShownAgain();
+    ~ShownAgain();
+    ShownAgain(const ShownAgain&) = delete;
+    ShownAgain& operator=(const ShownAgain&) = delete;
+  };
 
   // `image` shrunk by whole factors: each pixel the average of a `factorX` x `factorY` block of
   // the image's pixels (of fewer along its right and bottom edges, where the image's size is not a

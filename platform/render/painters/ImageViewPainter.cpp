@@ -1,7 +1,10 @@
 // Pictures: the image shown, placed by the content mode, tinted when it is a template.
 
+#include <optional>
+
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/ui/ImageView.hpp"
 
@@ -48,6 +51,9 @@ class ImageViewPainter final : public PainterOf<ImageView> {
       return;
     const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), view.bounds());
     const auto tint = view.templateTint();
+    std::optional<ImageSurfaces::ShownAgain> cycling;
+    if (view.isAnimating())
+      cycling.emplace();
     CairoGraphicsContext::paintImage(cr, *image, rect, tint ? &*tint : nullptr);
   }
 };

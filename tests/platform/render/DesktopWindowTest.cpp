@@ -25,6 +25,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/ImageSurfaces.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
 #include "platform/ui/AlertController.hpp"
@@ -807,6 +808,19 @@ TEST_F(DesktopWindowTest, EachFrameIsReportedOnceItsWindowHasPresentedIt) {
   EXPECT_LE(last.painted, last.presented);
 }
 
+// Three frames of one shade each, played for ever, each shown long enough that the real time a
+// turn takes never brings the next one.
+std::shared_ptr<kit::AnimatedImage> threeShades() {
+  std::vector<kit::AnimatedImage::Frame> frames;
+  for (const std::uint8_t shade : {40, 140, 240}) {
+    std::vector<std::uint8_t> rgba(60 * 45 * 4, 255);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+      rgba[i] = rgba[i + 1] = shade;
+    frames.push_back({std::make_shared<kit::Image>(60, 45, std::move(rgba)), 10});
+  }
+  return std::make_shared<kit::AnimatedImage>(std::move(frames), 0);
+}
+
 // An animated picture is painted and presented once a frame of its own, in its own box: the
 // rest of the window is neither painted nor sent to the display again. At a zoom that resamples
 // the frame, what is presented in part is what presenting the whole window gives.
@@ -816,15 +830,7 @@ TEST_F(DesktopWindowTest, AnAnimatedPictureIsPresentedInItsOwnBoxOnceAFrame) {
     desktop.reset();
     auto picture = std::make_shared<kit::ImageView>(Rect(200, 300, 120, 90));
     screen->view()->addSubview(picture);
-    std::vector<kit::AnimatedImage::Frame> frames;
-    for (const std::uint8_t shade : {40, 140, 240}) {
-      std::vector<std::uint8_t> rgba(60 * 45 * 4, 255);
-      for (std::size_t i = 0; i < rgba.size(); i += 4)
-        rgba[i] = rgba[i + 1] = shade;
-      // Long enough that the real time a turn takes never brings the next frame.
-      frames.push_back({std::make_shared<kit::Image>(60, 45, std::move(rgba)), 10});
-    }
-    picture->setAnimatedImage(std::make_shared<kit::AnimatedImage>(std::move(frames), 0));
+    picture->setAnimatedImage(threeShades());
     desktop =
         std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"gif", 2, zoom});
     ASSERT_TRUE(desktop->open()) << desktop->error();
@@ -856,6 +862,50 @@ TEST_F(DesktopWindowTest, AnAnimatedPictureIsPresentedInItsOwnBoxOnceAFrame) {
               zoom == 2 ? 0 : 2);
     picture->removeFromSuperview();
   }
+}
+
+// In a window that resamples the frame, an animation's box is resampled once for each of its
+// frames: as the cycle comes round again, each frame's box is shown as it was the first time,
+// and a frame that differs is never shown with another's pixels.
+TEST_F(DesktopWindowTest, AnAnimationsBoxIsResampledOnceAFrameOfItsCycle) {
+  desktop.reset();
+  auto picture = std::make_shared<kit::ImageView>(Rect(200, 300, 120, 90));
+  screen->view()->addSubview(picture);
+  picture->setAnimatedImage(threeShades());
+  desktop =
+      std::make_unique<kit::DesktopWindow>(window, kit::DesktopWindow::Options{"gif", 2, 1.25});
+  ASSERT_TRUE(desktop->open()) << desktop->error();
+  settle();
+  const auto nextFrame = [&] {
+    const auto paints = desktop->paintCount();
+    windowClock->moveAhead(10);
+    desktop->runOnce(0);
+    desktop->runOnce(0);
+    return desktop->paintCount() == paints + 1;
+  };
+  // The first cycle: frames 1, 2 and 0 again (the first frame came with the whole window). Each
+  // frame is resized for good the first time it shows.
+  const auto renditions = kit::ImageSurfaces::renditionsMade();
+  std::vector<kit::Surface> firstCycle;
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_TRUE(nextFrame()) << "step " << step;
+    firstCycle.push_back(desktop->readPixels());
+  }
+  EXPECT_GT(rendertest::largestChannelDifference(firstCycle[0], firstCycle[1]), 50);
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), renditions + 3);
+  const auto resampled = desktop->resampledPresents();
+  for (int step = 0; step < 6; ++step) {
+    ASSERT_TRUE(nextFrame()) << "step " << step;
+    EXPECT_EQ(rendertest::largestChannelDifference(desktop->readPixels(), firstCycle[step % 3]), 0)
+        << "step " << step;
+  }
+  EXPECT_EQ(desktop->resampledPresents(), resampled) << "no box resampled again";
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), renditions + 3) << "no frame resized again";
+  // Moved, the picture is another frame: its boxes are resampled anew.
+  picture->setFrame(Rect(180, 300, 120, 90));
+  ASSERT_TRUE(nextFrame());
+  EXPECT_GT(desktop->resampledPresents(), resampled);
+  picture->removeFromSuperview();
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {

@@ -489,6 +489,41 @@ TEST_F(RenderCacheTest, PictureDrawnAgainInTheSamePlaceIsCopiedFromItsRendition)
   EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + 1);
 }
 
+// A screen-sized animation (the landing's: 24 frames of 600 x 440 shown at 750 x 550 pixels) is
+// resized once a frame while it shows: its frames and their renditions fit the pictures' cache
+// together, so a cycle coming round finds every rendition still there.
+TEST_F(RenderCacheTest, AScreenSizedAnimationIsResizedOnceAFrameWhileItShows) {
+  kit::ImageSurfaces::clear();
+  auto root = std::make_shared<kit::View>(Rect(0, 0, 375, 400));
+  root->setBackgroundColor(Color::black());
+  auto picture = std::make_shared<kit::ImageView>(Rect(0, 60, 375, 275));
+  root->addSubview(picture);
+  std::vector<std::shared_ptr<kit::Image>> frames;
+  for (int i = 0; i < 24; ++i) {
+    std::vector<std::uint8_t> rgba(600 * 440 * 4, 255);
+    for (std::size_t p = 0; p < rgba.size(); p += 4)
+      rgba[p] = static_cast<std::uint8_t>(10 * i + (p / 4) % 7);
+    frames.push_back(std::make_shared<kit::Image>(600, 440, std::move(rgba)));
+  }
+  kit::Renderer renderer(2);
+  std::unique_ptr<kit::Surface> frame;
+  const auto cycle = [&] {
+    for (const auto& image : frames) {
+      picture->setImage(image);
+      renderer.renderChanges(*root, frame);
+    }
+  };
+  cycle();  // each frame's placement is seen once
+  const std::size_t made = kit::ImageSurfaces::renditionsMade();
+  cycle();
+  EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + frames.size()) << "each made once";
+  for (int round = 0; round < 2; ++round) {
+    cycle();
+    EXPECT_EQ(kit::ImageSurfaces::renditionsMade(), made + frames.size()) << "round " << round;
+  }
+  kit::ImageSurfaces::clear();
+}
+
 TEST_F(RenderCacheTest, PictureIsNeverCopiedFromARenditionOfAnotherImageSizeOrPhase) {
   struct Change {
     const char* what;
