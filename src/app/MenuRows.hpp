@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,7 +40,20 @@ enum class MenuRowID {
 };
 
 struct MenuRow {
-  using Maker = std::shared_ptr<kit::ViewController> (*)();
+  // The screen a row opens. Whether one is named is kept apart from the function's address, which
+  // some builds (the sanitizers') cannot compare with null while compiling.
+  struct Maker {
+    using Function = std::shared_ptr<kit::ViewController> (*)();
+    constexpr Maker() = default;
+    // Implicit, so that a row says `.screen = &make`.
+    constexpr Maker(Function function) : function(function), named(true) {}
+    Maker(std::nullptr_t) = delete;
+    std::shared_ptr<kit::ViewController> operator()() const { return function(); }
+    explicit constexpr operator bool() const { return named; }
+
+    Function function = nullptr;
+    bool named = false;
+  };
   // When the row has height.
   enum class Shows { always, never, withContest, signedIn };
   // What a tap does: open `screen` full screen over the drawer (for members only: a visitor is
@@ -55,7 +69,7 @@ struct MenuRow {
   std::string_view picture = {};
   Shows shows = Shows::always;
   Tap tap = Tap::nothing;
-  Maker screen = nullptr;
+  Maker screen = {};
 };
 
 namespace menu {
@@ -205,7 +219,7 @@ class MenuRows {
       section = row.section;
       const bool opensScreen =
           row.tap == MenuRow::Tap::opens || row.tap == MenuRow::Tap::opensForMembers;
-      if (opensScreen != (row.screen != nullptr) || row.name.empty() || row.title.empty())
+      if (opensScreen != static_cast<bool>(row.screen) || row.name.empty() || row.title.empty())
         return false;
       for (std::size_t j = 0; j < i; ++j)
         if (kMenuRows[j].id == row.id || kMenuRows[j].name == row.name)
