@@ -74,12 +74,7 @@ std::optional<Run> runOnce(const bench::SignedInSetup& setup,
                            const std::filesystem::path& dataHome,
                            bool toDeck,
                            std::string& error) {
-  const char* program = std::getenv("TAVLIN_STARTUP_PROGRAM");
-  Child app(program && *program ? program : TAVLIN_PROGRAM, {},
-            {"XDG_DATA_HOME=" + dataHome.string(), "TAVLIN_API_SERVICE_URL=" + setup.url,
-             "TAVLIN_API_GUEST_SERVICE_URL=" + setup.url, "TAVLIN_API_TOKEN=" + setup.token,
-             "TAVLIN_APP_PRODUCT_WEBSITE=" + setup.url, "TAVLIN_WINDOW_PAINT_LOG=1"},
-            false);
+  Child app = bench::startProgram(setup, dataHome);
   if (!app.running()) {
     error = "tavlin could not be started";
     return std::nullopt;

@@ -176,6 +176,17 @@ struct SignedInSetup {
   }
 };
 
+// The program (or the build TAVLIN_STARTUP_PROGRAM names, to compare two builds) started against
+// `setup`'s service with its data in `dataHome`, reporting each frame it presents.
+inline Child startProgram(const SignedInSetup& setup, const std::filesystem::path& dataHome) {
+  const char* program = std::getenv("TAVLIN_STARTUP_PROGRAM");
+  return Child(program && *program ? program : TAVLIN_PROGRAM, {},
+               {"XDG_DATA_HOME=" + dataHome.string(), "TAVLIN_API_SERVICE_URL=" + setup.url,
+                "TAVLIN_API_GUEST_SERVICE_URL=" + setup.url, "TAVLIN_API_TOKEN=" + setup.token,
+                "TAVLIN_APP_PRODUCT_WEBSITE=" + setup.url, "TAVLIN_WINDOW_PAINT_LOG=1"},
+               false);
+}
+
 inline long residentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
