@@ -522,6 +522,7 @@ std::shared_ptr<Image> decodePng(Image::Source& source, double scale, std::optio
   std::vector<std::uint8_t> rgba;
   std::unique_ptr<RowShrinker> shrinker;
   std::vector<std::uint8_t> row;
+  std::vector<png_bytep> rows;
   if (!info || setjmp(input.jump)) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return nullptr;
@@ -565,7 +566,7 @@ std::shared_ptr<Image> decodePng(Image::Source& source, double scale, std::optio
     rgba = shrinker->take();
   } else {
     rgba.resize(rowBytes * static_cast<std::size_t>(fullHeight));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(fullHeight));
+    rows.resize(static_cast<std::size_t>(fullHeight));
     for (int y = 0; y < fullHeight; ++y)
       rows[static_cast<std::size_t>(y)] = rgba.data() + rowBytes * static_cast<std::size_t>(y);
     png_read_image(png, rows.data());
