@@ -351,6 +351,38 @@ TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
   }
 }
 
+// A picture whose reading is given up part-way (the picker closed while it was read) decodes to
+// nothing, whatever the layout and however far the codec had gone, and what the decoder had taken
+// for it is let go (the sanitized build checks that nothing leaks).
+TEST_F(ImageTest, AReadGivenUpPartWayDecodesToNothing) {
+  // Serves the bytes until a read reaches `stopAt`, then gives up, as a stopped file read does.
+  class StoppingSource : public kit::Image::Source {
+   public:
+    StoppingSource(const Bytes& bytes, std::size_t stopAt) : bytes_(bytes), stopAt_(stopAt) {}
+    std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+      const std::size_t from = std::min<std::size_t>(offset, bytes_.size());
+      const std::size_t count = std::min(into.size(), bytes_.size() - from);
+      if (from + count > stopAt_)
+        return std::nullopt;
+      std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), count, into.begin());
+      return count;
+    }
+
+   private:
+    const Bytes& bytes_;
+    std::size_t stopAt_;
+  };
+  const Bytes plain = whitePng(1200, 800, 8, true, false);
+  const Bytes interlaced = whitePng(1200, 800, 8, true, true);
+  const Bytes jpeg = progressiveJpeg(*gradient(301, 199));
+  for (const Bytes* bytes : {&plain, &interlaced, &jpeg}) {
+    for (const std::optional<kit::Size> fitting : {std::optional<kit::Size>{}, {{100, 100}}}) {
+      StoppingSource source(*bytes, bytes->size() * 3 / 4);
+      EXPECT_EQ(kit::Image::decode(source, 1, fitting), nullptr) << bytes->size();
+    }
+  }
+}
+
 // Metadata the decoder has no use for is skipped, however it lies across the pieces the picture
 // is read in: two blocks of nearly 64 KB, each of the codec's largest, the second across the end
 // of the first piece, and the picture's tables right after it.
