@@ -355,14 +355,16 @@ TEST_F(ImageTest, EveryLayoutDecodesEvenAtTheUtmostCompression) {
 // nothing, whatever the layout and however far the codec had gone, and what the decoder had taken
 // for it is let go (the sanitized build checks that nothing leaks).
 TEST_F(ImageTest, AReadGivenUpPartWayDecodesToNothing) {
-  // Serves the bytes until a read reaches `stopAt`, then gives up, as a stopped file read does.
+  // Serves the bytes until a read of data reaches `stopAt`, then gives up, as a stopped file read
+  // does. A PNG's chunk headers (8 bytes) are always served, so that the check of its chunks
+  // passes and the codec itself meets the failure.
   class StoppingSource : public kit::Image::Source {
    public:
     StoppingSource(const Bytes& bytes, std::size_t stopAt) : bytes_(bytes), stopAt_(stopAt) {}
     std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
       const std::size_t from = std::min<std::size_t>(offset, bytes_.size());
       const std::size_t count = std::min(into.size(), bytes_.size() - from);
-      if (from + count > stopAt_)
+      if (into.size() > 8 && from + count > stopAt_)
         return std::nullopt;
       std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), count, into.begin());
       return count;
