@@ -1,7 +1,8 @@
-// What the demo service does with what it finds in its pictures and uploads folders, which anyone
-// who can write there may have placed: only regular files under the service's own names are
+// What the demo service does with what it finds in its data, pictures and uploads folders, which
+// anyone who can write there may have placed: only regular files under the service's own names are
 // served, read or written, so a link hands out nothing it points at, and a FIFO holds no worker
-// and no start.
+// and no start. A link in place of one of its folders is refused, never followed: the folder it
+// points at keeps every file and its modes. The token file is read the same way.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
@@ -177,6 +179,159 @@ TEST_F(DemoServiceFilesTest, AFifoInPlaceOfTheDrawingsVersionHoldsNoStart) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(version)));
   EXPECT_EQ(contents(version), drawn);
   EXPECT_FALSE(fs::exists(pictures() / "item-1-0.jpg"));
+}
+
+// A folder outside the data folder with files of the names the service sweeps, draws or serves,
+// each open to everyone to read, so that any sweep, change of mode or write shows.
+class OutsideFolder {
+ public:
+  explicit OutsideFolder(fs::path path) : path_(std::move(path)) {
+    fs::create_directories(path_);
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    for (const char* name :
+         {"item-3-0.jpg", "item-4-0.jpg.part", "drawing-version",
+          "00112233445566778899aabbccddeeff.jpg", "44556677889900112233445566778899.mp4.part",
+          "demo.sqlite", "token", "holiday.jpg"}) {
+      std::ofstream(path_ / name) << "a person's own " << name;
+      fs::permissions(path_ / name, fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::others_read);
+    }
+    before_ = state();
+  }
+
+  const fs::path& path() const { return path_; }
+  // Every entry's name, mode and bytes, and the folder's own mode.
+  std::map<std::string, std::string> state() const {
+    std::map<std::string, std::string> found;
+    found["."] = std::to_string(static_cast<int>(fs::status(path_).permissions()));
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      found[entry.path().filename().string()] =
+          std::to_string(static_cast<int>(fs::symlink_status(entry.path()).permissions())) + " " +
+          std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return found;
+  }
+  const std::map<std::string, std::string>& before() const { return before_; }
+
+ private:
+  fs::path path_;
+  std::map<std::string, std::string> before_;
+};
+
+TEST_F(DemoServiceFilesTest, ALinkInPlaceOfAFolderIsRefusedAndTheFolderBehindItLeftAlone) {
+  stopService();
+  for (const auto& name : {"pictures", "uploads", ""}) {
+    const auto place = std::string(name).empty() ? dataFolder() : dataFolder() / name;
+    SCOPED_TRACE(place.string());
+    OutsideFolder outside(tempDir() / ("outside-" + std::string(name)));
+    const auto kept = tempDir() / "kept";
+    fs::rename(place, kept);
+    fs::create_symlink(outside.path(), place);
+
+    std::string refusal;
+    try {
+      startService();
+    } catch (const std::runtime_error& error) {
+      refusal = error.what();
+    }
+    // A second attempt finds the same, and neither changed anything behind the link.
+    EXPECT_THROW(startService(), std::runtime_error);
+    EXPECT_EQ(refusal, place.string() + " is a link, not a folder of the service's own: move it "
+                                        "away to start");
+    EXPECT_EQ(refusal.find('\n'), std::string::npos);
+    EXPECT_EQ(outside.state(), outside.before());
+    ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
+
+    fs::remove(place);
+    fs::rename(kept, place);
+  }
+  // With its own folders back, it starts and serves.
+  startService();
+  EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
+}
+
+TEST_F(DemoServiceFilesTest, AFolderSwappedForALinkWhileRunningServesAndKeepsNothingThere) {
+  const auto upload = storedUpload();
+  ASSERT_FALSE(upload.empty());
+  OutsideFolder pictureSide(tempDir() / "outside-pictures");
+  OutsideFolder uploadSide(tempDir() / "outside-uploads");
+  std::ofstream(uploadSide.path() / "99999999999999999999999999999999.jpg") << "outside upload";
+  const auto uploadsBefore = uploadSide.state();
+  fs::rename(pictures(), tempDir() / "pictures-moved");
+  fs::create_symlink(pictureSide.path(), pictures());
+  fs::rename(uploads(), tempDir() / "uploads-moved");
+  fs::create_symlink(uploadSide.path(), uploads());
+
+  // The outside's picture of that name is not what is served: the picture is drawn again in the
+  // service's own folder.
+  auto drawn = get("/pictures/item-3-0.jpg");
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->status, 200);
+  EXPECT_TRUE(drawn->body.starts_with("\xFF\xD8")) << drawn->body.substr(0, 40);
+  auto outsideUpload = get("/uploads/99999999999999999999999999999999.jpg");
+  ASSERT_TRUE(outsideUpload);
+  EXPECT_EQ(outsideUpload->status, 404);
+  // What the service stored before is still served from its own folder, and a new upload is
+  // stored there too.
+  EXPECT_EQ(get("/uploads/" + upload)->status, 200);
+  const auto another = storedUpload();
+  ASSERT_FALSE(another.empty());
+  EXPECT_TRUE(fs::exists(tempDir() / "uploads-moved" / another));
+  EXPECT_TRUE(fs::exists(tempDir() / "pictures-moved" / "item-3-0.jpg"));
+  EXPECT_EQ(pictureSide.state(), pictureSide.before());
+  EXPECT_EQ(uploadSide.state(), uploadsBefore);
+}
+
+TEST_F(DemoServiceFilesTest, TheTokenIsReadOnlyFromARegularFile) {
+  const auto folder = tempDir() / "token-folder";
+  fs::create_directories(folder);
+  const auto file = folder / "token";
+
+  // None yet: one is made, readable by its owner only, and read back the next time.
+  const auto made = demo::DemoService::folderToken(folder);
+  EXPECT_EQ(made.size(), 41u);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(contents(file), made + "\n");
+  EXPECT_EQ(demo::DemoService::folderToken(folder), made);
+
+  // A link to a token elsewhere is not read through, and what it points at stays as it was.
+  const auto elsewhere = tempDir() / "elsewhere-token";
+  std::ofstream(elsewhere) << "TokenOfSomethingElse\n";
+  fs::remove(file);
+  fs::create_symlink(elsewhere, file);
+  try {
+    const auto read = demo::DemoService::folderToken(folder);
+    ADD_FAILURE() << "a linked token was taken: " << read;
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              file.string() + " is not a regular file the service can read; move it away, or "
+                              "set TAVLIN_DEMO_TOKEN");
+  }
+  EXPECT_TRUE(fs::is_symlink(file)) << "the link was replaced";
+  EXPECT_EQ(contents(elsewhere), "TokenOfSomethingElse\n");
+
+  // A FIFO is not waited on. It holds a token and a writer, so that a read that waited would
+  // take the token rather than hang.
+  fs::remove(file);
+  PlacedFifo fifo(file, tempDir() / "token-fifo");
+  ASSERT_TRUE(fifo.made());
+  const int held = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const std::string fifoToken = "TokenWrittenIntoAFifo\n";
+  ASSERT_EQ(::write(held, fifoToken.data(), fifoToken.size()),
+            static_cast<ssize_t>(fifoToken.size()));
+  std::string taken;
+  EXPECT_THROW(taken = demo::DemoService::folderToken(folder), std::runtime_error) << taken;
+  ::close(held);
+  EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file))) << "the FIFO was replaced";
+
+  // A folder of that name is no token either.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_THROW(demo::DemoService::folderToken(folder), std::runtime_error);
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
 }
 
 }  // namespace

@@ -78,8 +78,13 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   // in the process; later it is refused and changes nothing.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   databaseFile_ = options_.dataFolder / "demo.sqlite";
-  uploadsFolder_ = options_.dataFolder / "uploads";
-  keepPrivate(options_.dataFolder, {"uploads", "pictures"});
+  // Every folder is checked to be the service's own before anything in any of them is touched.
+  dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder);
+  uploads_ = std::make_unique<PrivateFolder>(*dataFolder_, "uploads");
+  const PrivateFolder pictures(*dataFolder_, "pictures");
+  for (const PrivateFolder* folder :
+       std::initializer_list<const PrivateFolder*>{dataFolder_.get(), uploads_.get(), &pictures})
+    folder->restrictFiles();
   // The write-ahead log and its index are made with the database's own permissions.
   makePrivateFile(databaseFile_);
   {
@@ -96,7 +101,7 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count(),
                           options_.catalogueSize);
-    sweepLeftovers(db);
+    sweepLeftovers(db, pictures);
   }
   pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);
   pictures_ = std::make_unique<Pictures>(options_.dataFolder / "pictures");
@@ -169,6 +174,32 @@ void DemoService::resetDataFolder(const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder / "pictures");
 }
 
+std::string DemoService::folderToken(const std::filesystem::path& folder) {
+  constexpr char kTokenFile[] = "token";
+  const PrivateFolder data(folder);
+  // Read as every other file of the folder is: a link is not followed and a FIFO not waited on.
+  const auto kept = data.read(kTokenFile);
+  if (kept.present && !kept.bytes) {
+    throw std::runtime_error((folder / kTokenFile).string() +
+                             " is not a regular file the service can read; move it away, or set "
+                             "TAVLIN_DEMO_TOKEN");
+  }
+  if (kept.bytes) {
+    auto token = kept.bytes->substr(0, kept.bytes->find('\n'));
+    if (!token.empty())
+      return token;
+  }
+  if (sodium_init() < 0)
+    throw std::runtime_error("libsodium could not start");
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string token;
+  for (int i = 0; i < 41; ++i)
+    token += letters[randombytes_uniform(sizeof letters - 1)];
+  data.store(kTokenFile, token + "\n");
+  return token;
+}
+
 std::string DemoService::media(const std::string& stored) const {
   if (stored.empty() || stored.starts_with("http://") || stored.starts_with("https://"))
     return stored;
@@ -185,7 +216,7 @@ std::string DemoService::storeUpload(const std::string& bytes, const std::string
     name += hex[byte & 0xf];
   }
   name += "." + extension;
-  storeWhole(uploadsFolder_ / name, bytes);
+  uploads_->store(name, bytes);
   return "uploads/" + name;
 }
 
@@ -196,11 +227,10 @@ void DemoService::removeUpload(const std::string& stored) {
   const auto name = stored.substr(prefix.size());
   if (!isUploadName(name))
     return;
-  std::error_code ignored;
-  std::filesystem::remove(uploadsFolder_ / name, ignored);
+  uploads_->remove(name);
 }
 
-void DemoService::sweepLeftovers(Database& db) {
+void DemoService::sweepLeftovers(Database& db, const PrivateFolder& pictures) {
   // Every text column of every table may name an upload; those named are kept.
   std::unordered_set<std::string> named;
   std::vector<std::pair<std::string, std::string>> columns;
@@ -223,18 +253,13 @@ void DemoService::sweepLeftovers(Database& db) {
     while (rows->step())
       named.insert(rows->text(0).substr(8));
   }
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(uploadsFolder_, error)) {
-    const auto name = entry.path().filename().string();
-    std::error_code ignored;
+  for (const auto& name : uploads_->names()) {
     if (name.ends_with(".part") || (isUploadName(name) && !named.contains(name)))
-      std::filesystem::remove(entry.path(), ignored);
+      uploads_->remove(name);
   }
-  for (const auto& entry :
-       std::filesystem::directory_iterator(options_.dataFolder / "pictures", error)) {
-    std::error_code ignored;
-    if (entry.path().filename().string().ends_with(".part"))
-      std::filesystem::remove(entry.path(), ignored);
+  for (const auto& name : pictures.names()) {
+    if (name.ends_with(".part"))
+      pictures.remove(name);
   }
 }
 
@@ -292,7 +317,7 @@ void DemoService::serveFile(const httplib::Request& request, httplib::Response& 
     }
   } else if (isUploadName(name)) {
     // The name is the service's own pattern, so it cannot leave the uploads folder.
-    if (auto kept = readRegularFile(uploadsFolder_ / name); kept.bytes) {
+    if (auto kept = uploads_->read(name); kept.bytes) {
       response.set_content(std::move(*kept.bytes),
                            name.ends_with(".mp4") ? "video/mp4" : "image/jpeg");
       return;

@@ -16,6 +16,7 @@
 #include "tools/demo-service/Call.hpp"
 #include "tools/demo-service/Connections.hpp"
 #include "tools/demo-service/Database.hpp"
+#include "tools/demo-service/Files.hpp"
 #include "tools/demo-service/Pictures.hpp"
 
 namespace demo {
@@ -77,6 +78,11 @@ class DemoService {
 
   // Deletes the database, the uploads and the drawn pictures of a data folder (--reset).
   static void resetDataFolder(const std::filesystem::path& folder);
+  // The API token kept in the data folder's "token" file, made with a random token when there is
+  // no such file or it is empty. Throws std::runtime_error, naming the file, when something other
+  // than a regular file holds the name (a link, a FIFO, a folder): it is a person's, not to be
+  // read through, waited on or replaced.
+  static std::string folderToken(const std::filesystem::path& folder);
   // For a program whose main job is the service (its own main, the benchmark): the memory a
   // request freed is kept for the next one. By default each worker's freed heap top goes back
   // to the system after nearly every reply, and every such return stalls all the process's
@@ -111,13 +117,15 @@ class DemoService {
   void removeUpload(const std::string& stored);
   // Removes what a stopped service left half done: uploads no record names (stored, then the
   // service stopped before their post was) and files still being written.
-  void sweepLeftovers(Database& db);
+  void sweepLeftovers(Database& db, const PrivateFolder& pictures);
 
   friend class Records;
 
   ServiceOptions options_;
   std::filesystem::path databaseFile_;
-  std::filesystem::path uploadsFolder_;
+  // Held open from the start, so that every upload is reached in the folder that was checked.
+  std::unique_ptr<PrivateFolder> dataFolder_;
+  std::unique_ptr<PrivateFolder> uploads_;
   std::unique_ptr<DatabasePool> pool_;
   std::unique_ptr<Pictures> pictures_;
   std::unique_ptr<Server> server_;

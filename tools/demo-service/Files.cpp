@@ -1,10 +1,12 @@
 #include "tools/demo-service/Files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -14,44 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kFolderMode = fs::perms::owner_all;
-constexpr auto kFileMode = fs::perms::owner_read | fs::perms::owner_write;
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
 
-void restrictFiles(const fs::path& folder) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    std::error_code ignored;
-    if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))
-      fs::permissions(entry.path(), kFileMode, fs::perm_options::replace, ignored);
-  }
-}
-
-}  // namespace
-
-void makePrivateFolder(const fs::path& folder) {
-  fs::create_directories(folder);
-  fs::permissions(folder, kFolderMode, fs::perm_options::replace);
-}
-
-void keepPrivate(const fs::path& folder, std::initializer_list<const char*> subfolders) {
-  makePrivateFolder(folder);
-  restrictFiles(folder);
-  for (const char* name : subfolders) {
-    makePrivateFolder(folder / name);
-    restrictFiles(folder / name);
-  }
-}
-
-void makePrivateFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0)
-    throw std::runtime_error("could not make " + path.string());
-  ::close(fd);
-}
-
-FoundFile readRegularFile(const fs::path& path) {
+// Reads the file open at `fd` when it is a regular file, and closes it.
+FoundFile readOpened(int fd) {
   FoundFile found;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     found.present = errno != ENOENT;
     return found;
@@ -78,16 +48,86 @@ FoundFile readRegularFile(const fs::path& path) {
   return found;
 }
 
-void storeWhole(const fs::path& path, std::string_view bytes) {
-  const auto partial = fs::path(path.string() + ".part");
+// The path without a trailing separator, so that its last part names the folder itself.
+fs::path lastPartNamed(fs::path path) {
+  if (!path.has_filename() && path.has_parent_path() && path != path.root_path())
+    path = path.parent_path();
+  return path;
+}
+
+}  // namespace
+
+PrivateFolder::PrivateFolder(const fs::path& path) : PrivateFolder(lastPartNamed(path), AT_FDCWD) {}
+
+PrivateFolder::PrivateFolder(const PrivateFolder& parent, const std::string& name)
+    : PrivateFolder(parent.path_ / name, parent.fd_) {}
+
+PrivateFolder::PrivateFolder(fs::path path, int parent) : path_(std::move(path)) {
+  // Inside a folder of the service's own the name alone is opened through the folder; the first
+  // folder is found by its path, whose earlier parts are the person's own choosing.
+  const std::string name = parent == AT_FDCWD ? path_.string() : path_.filename().string();
+  if (parent == AT_FDCWD && path_.has_parent_path()) {
+    std::error_code ignored;
+    fs::create_directories(path_.parent_path(), ignored);
+  }
+  if (::mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST)
+    throw std::runtime_error("could not make the folder " + path_.string() + ": " +
+                             std::strerror(errno));
+  // O_NOFOLLOW refuses a link in the folder's place, even one to a folder.
+  fd_ = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    struct stat status {};
+    const bool link =
+        ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    if (link)
+      throw std::runtime_error(path_.string() +
+                               " is a link, not a folder of the service's own: move it away to "
+                               "start");
+    if (error == ENOTDIR || error == ELOOP)
+      throw std::runtime_error(path_.string() +
+                               " is not a folder: move it away to start");
+    throw std::runtime_error("could not open the folder " + path_.string() + ": " +
+                             std::strerror(error));
+  }
+  if (::fchmod(fd_, kFolderMode) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw std::runtime_error("could not keep " + path_.string() + " private: " +
+                             std::strerror(error));
+  }
+}
+
+PrivateFolder::~PrivateFolder() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+void PrivateFolder::restrictFiles() const {
+  for (const auto& name : names()) {
+    struct stat status {};
+    // Only a regular file is changed; a link's target is never reached.
+    if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && (status.st_mode & 07777) != kFileMode)
+      ::fchmodat(fd_, name.c_str(), kFileMode, 0);
+  }
+}
+
+FoundFile PrivateFolder::read(const std::string& name) const {
+  return readOpened(::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+void PrivateFolder::store(const std::string& name, std::string_view bytes) const {
+  const auto partial = name + ".part";
   // A link or a FIFO placed under the name being written is neither written through nor waited on.
-  const int fd = ::open(partial.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = ::openat(fd_, partial.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          kFileMode);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     if (fd >= 0)
       ::close(fd);
-    throw std::runtime_error("could not store " + path.filename().string());
+    throw std::runtime_error("could not store " + name);
   }
   bool written = true;
   for (std::size_t done = 0; done < bytes.size() && written;) {
@@ -100,14 +140,49 @@ void storeWhole(const fs::path& path, std::string_view bytes) {
       written = false;
   }
   written = ::close(fd) == 0 && written;
-  std::error_code renamed;
-  if (written)
-    fs::rename(partial, path, renamed);
-  if (!written || renamed) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
-    throw std::runtime_error("could not store " + path.filename().string());
+  if (!written || ::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {
+    ::unlinkat(fd_, partial.c_str(), 0);
+    throw std::runtime_error("could not store " + name);
   }
+}
+
+bool PrivateFolder::remove(const std::string& name) const {
+  return ::unlinkat(fd_, name.c_str(), 0) == 0;
+}
+
+std::vector<std::string> PrivateFolder::names() const {
+  std::vector<std::string> found;
+  // A descriptor of its own, as closedir() closes the one it is given.
+  const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return found;
+  DIR* folder = ::fdopendir(fd);
+  if (!folder) {
+    ::close(fd);
+    return found;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..")
+      found.emplace_back(name);
+  }
+  ::closedir(folder);
+  return found;
+}
+
+void makePrivateFolder(const fs::path& folder) {
+  PrivateFolder made(folder);
+}
+
+FoundFile readRegularFile(const fs::path& file) {
+  return readOpened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+void makePrivateFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw std::runtime_error("could not make " + path.string());
+  ::close(fd);
 }
 
 }  // namespace demo

@@ -1387,16 +1387,15 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
   return out;
 }
 
-Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {
-  makePrivateFolder(folder_);
-  // Pictures drawn by another version of the drawings are drawn again.
-  const auto version = readRegularFile(folder_ / kVersionFile).bytes.value_or("");
+Pictures::Pictures(std::filesystem::path folder) : folder_(folder) {
+  // Pictures drawn by another version of the drawings are drawn again; only in the folder that
+  // was checked to be the service's own, never through a link in its place.
+  const auto version = folder_.read(kVersionFile).bytes.value_or("");
   if (version.substr(0, version.find('\n')) != kDrawingVersion) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
-      std::filesystem::remove(entry.path(), ignored);
+    for (const auto& name : folder_.names())
+      folder_.remove(name);
     try {
-      storeWhole(folder_ / kVersionFile, std::string(kDrawingVersion) + "\n");
+      folder_.store(kVersionFile, std::string(kDrawingVersion) + "\n");
     } catch (const std::runtime_error&) {
       // Checked again at the next start.
     }
@@ -1436,7 +1435,7 @@ const char* Pictures::contentType(const PictureName& name) {
 }
 
 FoundFile Pictures::stored(const PictureName& name) const {
-  return readRegularFile(folder_ / name.text());
+  return folder_.read(name.text());
 }
 
 DrawnPicture Pictures::draw(const PictureName& name, const PictureSubject& subject) {
@@ -1484,7 +1483,7 @@ std::optional<std::string> Pictures::bytes(const PictureName& name,
   auto drawn = encode(surface, name.png());
   cairo_surface_destroy(surface);
   try {
-    storeWhole(folder_ / file, drawn);
+    folder_.store(file, drawn);
   } catch (const std::runtime_error&) {
     // Served all the same, and drawn again next time.
   }

@@ -93,7 +93,7 @@ class Pictures {
   static DrawnPicture draw(const PictureName& name, const PictureSubject& subject);
 
  private:
-  std::filesystem::path folder_;
+  PrivateFolder folder_;
   std::mutex drawing_;
   std::condition_variable drawn_;
   // The names being drawn just now; a second request for one waits for its drawing.

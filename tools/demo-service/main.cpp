@@ -3,11 +3,9 @@
 // (made with a random token on first start, readable by its owner only).
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -34,29 +32,6 @@ std::filesystem::path defaultDataFolder() {
   if (base.empty())
     base = environment("HOME", ".") + "/.local/share";
   return std::filesystem::path(base) / "tavlin-demo";
-}
-
-// The token in the data folder, made when missing.
-std::string folderToken(const std::filesystem::path& folder) {
-  const auto file = folder / "token";
-  if (std::ifstream in(file); in) {
-    std::string token;
-    std::getline(in, token);
-    if (!token.empty())
-      return token;
-  }
-  static constexpr char letters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string token;
-  for (int i = 0; i < 41; ++i)
-    token += letters[randombytes_uniform(sizeof letters - 1)];
-  const auto old = umask(077);
-  {
-    std::ofstream out(file, std::ios::trunc);
-    out << token << "\n";
-  }
-  umask(old);
-  return token;
 }
 
 void usage() {
@@ -112,7 +87,7 @@ int main(int argc, char** argv) {
     options.dataFolder = folder;
     options.token = environment("TAVLIN_DEMO_TOKEN");
     if (options.token.empty())
-      options.token = folderToken(folder);
+      options.token = demo::DemoService::folderToken(folder);
     options.demoPassword = environment("TAVLIN_DEMO_PASSWORD", "dress-up-2026");
     demo::DemoService::keepFreedMemory();
     demo::DemoService service(std::move(options));
