@@ -98,24 +98,32 @@ void DemoService::communityRoutes() {
   });
 
   // --- Comments ---
+  // The comments of members the asker blocked are not listed, as their posts are not.
   api("/apis/getCommentsByPostId", [this](Call& call, Database& db) -> Json {
-    viewer(call, db);
+    const auto user = viewer(call, db);
     const auto post = call.id("user_post_id");
     Records records(*this, db, std::nullopt);
     Json list = Json::array();
-    auto rows = db.query("SELECT id FROM comments WHERE post_id = ? ORDER BY timestamp, id "
+    auto rows = db.query("SELECT id FROM comments WHERE post_id = ? AND user_id NOT IN (SELECT "
+                         "blocked_id FROM blocks WHERE user_id = ?) ORDER BY timestamp, id "
                          "LIMIT 50 OFFSET ?",
-                         {post, call.offset()});
+                         {post, user.value_or(0), call.offset()});
     while (rows->step())
       list.push_back(records.comment(rows->integer(0)));
     return success("Comments", std::move(list));
   });
   api("/apis/getCommentsByItemId", [this](Call& call, Database& db) -> Json {
+    // The app asks without saying who asks: that is the member it is signed in as.
+    auto user = viewer(call, db);
+    if (!user)
+      user = signedInViewer(call, db);
     const auto item = call.id("item_id");
     Records records(*this, db, std::nullopt);
     Json list = Json::array();
-    auto rows = db.query(
-        "SELECT id FROM comments WHERE item_id = ? ORDER BY timestamp, id LIMIT 100", {item});
+    auto rows = db.query("SELECT id FROM comments WHERE item_id = ? AND user_id NOT IN (SELECT "
+                         "blocked_id FROM blocks WHERE user_id = ?) ORDER BY timestamp, id "
+                         "LIMIT 100",
+                         {item, user.value_or(0)});
     while (rows->step())
       list.push_back(records.comment(rows->integer(0)));
     return success("Comments", std::move(list));

@@ -180,10 +180,12 @@ void DemoService::postRoutes() {
   api("/apis/postUserLike", [this](Call& call, Database& db) -> Json {
     const auto user = viewer(call, db);
     const auto post = call.id("post_id");
+    // Members the asker blocked are not listed among the likers.
     return success("Likers", Records(*this, db, user)
-                                 .users("SELECT user_id FROM post_likes WHERE post_id = ? "
-                                        "ORDER BY rowid DESC LIMIT 200",
-                                        {post}));
+                                 .users("SELECT user_id FROM post_likes WHERE post_id = ? AND "
+                                        "user_id NOT IN (SELECT blocked_id FROM blocks WHERE "
+                                        "user_id = ?) ORDER BY rowid DESC LIMIT 200",
+                                        {post, user.value_or(0)}));
   });
 
   api("/apis/addRemoveReviewPost", [this](Call& call, Database& db) -> Json {

@@ -349,9 +349,13 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
   auto row = db_.query(
       "SELECT p.id, p.user_id, u.username, u.profile_pic, u.is_verified, p.title, p.timestamp, "
       "p.location, p.longitude, p.latitude, p.post_type, p.video, p.folio_id, "
-      "(SELECT count(*) FROM post_likes WHERE post_id = p.id), "
+      // The likes and comments of members the viewer blocked are not counted, as they are
+      // not listed; read from the viewer's blocks, so a viewer without any pays nothing.
+      "(SELECT count(*) FROM post_likes WHERE post_id = p.id) - (SELECT count(*) FROM blocks b "
+      "JOIN post_likes l ON l.user_id = b.blocked_id AND l.post_id = p.id WHERE b.user_id = ?1), "
       "EXISTS(SELECT 1 FROM post_likes WHERE user_id = ?1 AND post_id = p.id), "
-      "p.comment_count, "
+      "p.comment_count - (SELECT count(*) FROM blocks b JOIN comments c ON c.user_id = "
+      "b.blocked_id AND c.post_id = p.id WHERE b.user_id = ?1), "
       "(SELECT status FROM post_reviews WHERE user_id = ?1 AND post_id = p.id), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 1), "
       "(SELECT count(*) FROM post_reviews WHERE post_id = p.id AND status = 2) "
@@ -437,14 +441,15 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
 
   // The latest few comments of each post, oldest first, each wrapped in an object as the feed
   // lists them: for every post of the page a few rows read from the end of its comments, however
-  // many it has, in one statement.
+  // many it has, in one statement. Those of members the viewer blocked are not among them.
   auto latest = db_.query(
       "SELECT c.post_id, c.id, c.user_id, u.username, u.name, u.profile_pic, c.comment, "
-      "c.timestamp FROM (SELECT DISTINCT value AS post FROM json_each(?)) p "
+      "c.timestamp FROM (SELECT DISTINCT value AS post FROM json_each(?1)) p "
       "JOIN comments c ON c.id IN (SELECT k.id FROM comments k JOIN users w ON w.id = k.user_id "
-      "WHERE k.post_id = p.post ORDER BY k.timestamp DESC, k.id DESC LIMIT 3) "
+      "WHERE k.post_id = p.post AND k.user_id NOT IN (SELECT blocked_id FROM blocks WHERE "
+      "user_id = ?2) ORDER BY k.timestamp DESC, k.id DESC LIMIT 3) "
       "JOIN users u ON u.id = c.user_id ORDER BY c.post_id, c.timestamp, c.id",
-      {set});
+      {set, viewerOr0()});
   while (latest->step()) {
     const auto post = latest->integer(0);
     auto record = records.find(post);
