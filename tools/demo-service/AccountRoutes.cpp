@@ -252,9 +252,12 @@ void DemoService::accountRoutes() {
         changes.emplace_back(&field, std::move(*value));
       }
     }
-    if (auto name = call.optionalText("username"); name && *name != "") {
-      if (!validUsername(*name))
-        throw BadRequest("Use 3 to 50 letters, digits, dots or underscores.", "username");
+    const auto name = call.optionalText("username");
+    if (name && *name != "" && !validUsername(*name))
+      throw BadRequest("Use 3 to 50 letters, digits, dots or underscores.", "username");
+    // All the changes are saved, or none.
+    Transaction transaction(db);
+    if (name && *name != "") {
       if (db.integer("SELECT 1 FROM users WHERE username = ? AND id <> ?", {*name, id}))
         return failure("That user name is taken.", "username");
       db.run("UPDATE users SET username = ? WHERE id = ?", {*name, id});
@@ -263,6 +266,7 @@ void DemoService::accountRoutes() {
       // The column is one of the service's own literals above.
       db.run(std::string("UPDATE users SET ") + field->column + " = ? WHERE id = ?", {value, id});
     }
+    transaction.commit();
     return success("Profile updated.", Records(*this, db, id).user(id, true));
   });
 
@@ -281,7 +285,13 @@ void DemoService::accountRoutes() {
         static_cast<unsigned char>(bytes[1]) != 0xD8)
       throw BadRequest("The picture must be a JPEG.", column);
     const auto stored = storeUpload(bytes, "jpg");
-    db.run(std::string("UPDATE users SET ") + column + " = ? WHERE id = ?", {stored, id});
+    try {
+      db.run(std::string("UPDATE users SET ") + column + " = ? WHERE id = ?", {stored, id});
+    } catch (...) {
+      // A picture no record names is not kept.
+      removeUpload(stored);
+      throw;
+    }
     return success("Picture updated.", Json{{column, media(stored)}});
   });
 
@@ -306,8 +316,11 @@ void DemoService::accountRoutes() {
       return failure("You cannot block yourself.", "post_user_id");
     if (!db.integer("SELECT 1 FROM users WHERE id = ?", {other}))
       throw BadRequest("post_user_id names nobody.", "post_user_id", 404);
+    // The block and the end of the follow go together.
+    Transaction transaction(db);
     db.run("INSERT OR IGNORE INTO blocks (user_id, blocked_id) VALUES (?, ?)", {id, other});
     db.run("DELETE FROM follow_users WHERE user_id = ? AND following_id = ?", {id, other});
+    transaction.commit();
     return success("User blocked.");
   });
   api("/apis/unBlocked", [](Call& call, Database& db) -> Json {
