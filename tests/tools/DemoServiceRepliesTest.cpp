@@ -757,12 +757,14 @@ TEST_F(DemoServiceRepliesTest, AFeedPostCountsItsCommentsAndCarriesTheLatestThre
     EXPECT_TRUE(reply);
     return reply ? Json::parse(reply->body)["data"] : Json();
   };
-  const std::string id = "1";
+  // A post and a writer whose identifiers are none of the counts and places below.
+  const std::string id = "7", writer = "6";
   const auto before = feedPost(id)["total_comments"].get<std::int64_t>();
   std::vector<std::string> added;
   for (int n = 0; n < 5; ++n) {
     auto reply =
-        post("/apis/addCommentForPost", R"({"user_id":"2","user_post_id":"1","timestamp":)" +
+        post("/apis/addCommentForPost", R"({"user_id":")" + writer + R"(","user_post_id":")" + id +
+                                            R"(","timestamp":)" +
                                             std::to_string(2'000'000'000 + n) +
                                             R"(,"comment":"Number )" + std::to_string(n) + "\"}");
     ASSERT_TRUE(reply);
@@ -778,13 +780,14 @@ TEST_F(DemoServiceRepliesTest, AFeedPostCountsItsCommentsAndCarriesTheLatestThre
 
   // Removing one counts down.
   auto removed =
-      post("/apis/deleteCommentForPost", R"({"user_id":"2","comment_id":")" + added.back() + "\"}");
+      post("/apis/deleteCommentForPost",
+           R"({"user_id":")" + writer + R"(","comment_id":")" + added.back() + "\"}");
   ASSERT_TRUE(removed);
   ASSERT_EQ(removed->status, 200) << removed->body;
   record = feedPost(id);
   EXPECT_EQ(record["total_comments"], before + 4);
   EXPECT_EQ(record["comments"].back()["Comment"]["comment"], "Number 3");
-  const auto counted = rows("comments WHERE post_id = 1");
+  const auto counted = rows("comments WHERE post_id = " + id);
   EXPECT_EQ(record["total_comments"], counted);
 }
 
@@ -808,7 +811,7 @@ TEST_F(DemoServiceRepliesTest, DeletingALookbookDeletesItsPostsFromEveryListAndC
   };
   const std::string folio =
       data("/apis/createFolio",
-           R"({"user_id":"1","folio_title":"Layers","items":["1","2"]})")["folio_id"];
+           R"({"user_id":"1","folio_title":"Layers","items":["5","11"]})")["folio_id"];
   const auto before = postCount();
   // The stored post comes back with the time the app sent, for the rows to tell its age.
   const auto stored = data("/apis/postFolio", R"({"user_id":"1","folio_id":")" + folio +

@@ -331,7 +331,8 @@ TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) 
       "SELECT min(id) FROM folios WHERE user_id <> 1 AND id NOT IN (SELECT folio_id FROM "
       "contest_entries WHERE contest_id = ? AND folio_id IS NOT NULL)",
       {contestID}));
-  auto created = post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["1","2"]})");
+  // Items whose identifiers are not their places in the lookbook (0 and 1) nor its count.
+  auto created = post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["7","12"]})");
   ASSERT_TRUE(created);
   const std::string mine = Json::parse(created->body)["data"]["folio_id"];
   const auto entry = R"({"user_id":"1","contest_id":")" + contest + R"(","folio_id":")";
@@ -352,13 +353,13 @@ TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) 
       {"a lookbook with an item twice",
        [&] {
          return post("/apis/createFolio",
-                     R"({"user_id":"1","folio_title":"A","items":["1","2","1"]})");
+                     R"({"user_id":"1","folio_title":"A","items":["7","12","7"]})");
        },
        400},
       {"an item added to a lookbook that holds it",
        [&] {
          return post("/apis/addItemtoFolio",
-                     R"({"user_id":"1","item_id":"1","folio_id":")" + mine + "\"}");
+                     R"({"user_id":"1","item_id":"12","folio_id":")" + mine + "\"}");
        },
        200},
       {"a comment of blanks",
@@ -389,6 +390,35 @@ TEST_F(DemoServiceSafetyTest, RequestsThatMakeNoSenseAreRefusedAndStoreNothing) 
     EXPECT_EQ(Json::parse(result->body, nullptr, false).value("status", ""), "fail");
   }
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DemoServiceSafetyTest, AnItemIsKnownInALookbookByItsIdentifierNotItsPlace) {
+  // Items 7 and 12 at places 0 and 1: an item whose identifier is a place taken is new, and one
+  // already in is refused wherever it stands.
+  auto created =
+      post("/apis/createFolio", R"({"user_id":"1","folio_title":"Mine","items":["7","12"]})");
+  ASSERT_TRUE(created);
+  const std::string folio = Json::parse(created->body)["data"]["folio_id"];
+  const auto add = [&](const std::string& item) {
+    auto result = post("/apis/addItemtoFolio",
+                       R"({"user_id":"1","item_id":")" + item + R"(","folio_id":")" + folio + "\"}");
+    EXPECT_TRUE(result);
+    return result ? Json::parse(result->body, nullptr, false).value("status", "") : "";
+  };
+  const auto items = [&] {
+    std::vector<std::int64_t> found;
+    demo::Database db(service().databaseFile());
+    auto rows = db.query("SELECT item_id FROM folio_items WHERE folio_id = ? ORDER BY position",
+                         {std::stoll(folio)});
+    while (rows->step())
+      found.push_back(rows->integer(0));
+    return found;
+  };
+  EXPECT_EQ(add("1"), "success");
+  EXPECT_EQ(add("12"), "fail");
+  EXPECT_EQ(add("7"), "fail");
+  EXPECT_EQ(add("1"), "fail");
+  EXPECT_EQ(items(), (std::vector<std::int64_t>{7, 12, 1}));
 }
 
 TEST_F(DemoServiceSafetyTest, PhotosOfAPostThatCannotBeStoredAreNotKept) {
@@ -633,7 +663,7 @@ TEST_F(DemoServiceSafetyTest, NobodyChangesWhatAnotherMemberOwns) {
       {"/apis/editMyVrell", R"({"user_id":"1","post_title":"mine now","post_id":)" + id(postID) + "}"},
       {"/apis/deleteFolio", R"({"user_id":"1","folio_id":)" + id(folio) + "}"},
       {"/apis/updateFolio",
-       R"({"user_id":"1","folio_title":"mine","items":["1","2"],"folio_id":)" + id(folio) + "}"},
+       R"({"user_id":"1","folio_title":"mine","items":["9","14"],"folio_id":)" + id(folio) + "}"},
       {"/apis/addItemtoFolio", R"({"user_id":"1","item_id":"3","folio_id":)" + id(folio) + "}"},
       {"/apis/deleteCommentForPost", R"({"user_id":"1","comment_id":)" + id(comment) + "}"},
       {"/apis/postFolio", R"({"user_id":"1","title":"t","timestamp":"1","folio_id":)" + id(folio) + "}"},
