@@ -112,15 +112,18 @@ class PostService {
       const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
       const std::shared_ptr<Post>& post,
       PostCompletion completion);
-  // The most bytes a video file may hold to be sent: ten minutes of a phone's full-HD video.
-  static constexpr std::uint64_t kMaxVideoBytes = 1'000'000'000;
+  // The most bytes a video file may hold to be sent: the most the service takes in one upload
+  // (32 MB), so that no video goes out only to be turned down.
+  static constexpr std::uint64_t kMaxVideoBytes = 32 * 1024 * 1024;
   static constexpr char kVideoTooLargeText[] =
-      "This video is larger than 1 GB, the most a post can carry.";
+      "This video is larger than 32 MB, the most a post can carry.";
   static constexpr char kVideoUnreadableText[] = "Unable to upload video.";
   // The video file at the post's `videoURL`, read as it is sent, never whole: it is opened off
   // the main thread and must be a regular file of at most kMaxVideoBytes bytes. A file refused
   // completes, with nothing sent, with an error of ApiError::kFileDomain and kVideoTooLargeText or
-  // kVideoUnreadableText as the message.
+  // kVideoUnreadableText as the message. Every upload turned down by the service for its file
+  // (its reply's errors name the file's part, or "upload" for a form too large to be read)
+  // completes the same way, with the service's message: sending it again cannot succeed.
   static void createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion);
   static void createImagePost(const std::shared_ptr<kit::Image>& image,
                               const std::shared_ptr<Post>& post,

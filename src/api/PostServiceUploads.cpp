@@ -88,6 +88,20 @@ void logUploadReply(const ApiReply& reply) {
 
 using PostDone = OnceFor<PostService::PostCompletion>;
 
+// The service's refusal of what an upload's file is (as too large), when the reply is one: its
+// errors name the file's form part, or "upload" when the whole form was turned down for its size
+// before its parts were read. Completed as a file the app itself refuses, so that the person is
+// told why and not offered to send the same file again.
+std::optional<ApiError> fileRefusal(const ApiReply& reply, std::string_view part) {
+  if (!reply.isRefusal())
+    return std::nullopt;
+  const auto* errors = reply.object("errors");
+  if (!errors || !(errors->contains("upload") || errors->contains(std::string(part))))
+    return std::nullopt;
+  return ApiError{ApiError::kFileDomain, 0,
+                  reply.message().value_or("The service does not take this file.")};
+}
+
 // What a post upload that could not be made completes with: nothing was sent (nobody signed in,
 // a photo missing) or the photos or the form could not be encoded.
 void failUpload(const PostDone& done, std::optional<ApiError> error = std::nullopt) {
@@ -111,12 +125,18 @@ ApiRequest::EncodingFailureHandler photoEncodingFailure(PostDone done) {
   };
 }
 
-// The reply of the several-photos and video uploads: the new post is the "data" object.
-ApiRequest::ReplyHandler postReplyHandler(PostDone done) {
-  return [done = std::move(done)](const ApiReply& reply) {
+// The reply of the several-photos and video uploads, whose files go as `part`: the new post is
+// the "data" object.
+ApiRequest::ReplyHandler postReplyHandler(PostDone done, std::string part) {
+  return [done = std::move(done), part = std::move(part)](const ApiReply& reply) {
     logUploadReply(reply);
     if (!reply.envelope()) {
       failUpload(done);
+      return;
+    }
+    if (auto refused = fileRefusal(reply, part)) {
+      auto message = refused->localizedDescription;
+      done(std::move(refused), std::move(message), false, nullptr);
       return;
     }
     std::cout << "create post respond\n" << reply.description() << std::endl;
@@ -134,6 +154,11 @@ ApiRequest::ReplyHandler imagePostReplyHandler(PostDone done) {
       return;
     if (!reply.envelope()) {
       failUpload(done);
+      return;
+    }
+    if (auto refused = fileRefusal(reply, "image")) {
+      auto message = refused->localizedDescription;
+      done(std::move(refused), std::move(message), false, nullptr);
       return;
     }
     std::shared_ptr<Post> post;
@@ -197,7 +222,7 @@ void PostService::createMultipleImagesPost(
                       .progressLabel = kCreatePostLog,
                       .files = std::move(files),
                       .fields = std::move(fields)},
-                     postReplyHandler(done), photoEncodingFailure(done));
+                     postReplyHandler(done, "file[]"), photoEncodingFailure(done));
 }
 
 void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion) {
@@ -219,7 +244,7 @@ void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostComplet
                       .progressLabel = kCreatePostLog,
                       .files = std::move(files),
                       .fields = std::move(fields)},
-                     postReplyHandler(done), [done](const kit::HttpError& error) {
+                     postReplyHandler(done, "video"), [done](const kit::HttpError& error) {
                        done(ApiError::fromTransport(error), videoFailureText(error), false,
                             nullptr);
                      });

@@ -374,6 +374,35 @@ TEST_F(EditPostVCTest, AVideoSwappedForAFifoBeforeSendAgainIsRefusedAtOnceWithIt
   EXPECT_FALSE(notSent()->action(tavlin::PostPublisher::kSendAgainTitle));
 }
 
+TEST_F(EditPostVCTest, AVideoTheServiceTurnsDownForItsSizeIsToldWithItsReasonAndNotOfferedAgain) {
+  signIn("u-5", "mira");
+  writeFile("clip.mp4", "not really a video");
+  auto draft = std::make_shared<Post>("D-3");
+  draft->postType = tavlin::PostType::video;
+  draft->videoURL = (library_ / "clip.mp4").string();
+  auto stack =
+      std::make_shared<kit::NavigationController>(std::make_shared<EditPostVC>(draft, false));
+  present(stack);
+  auto editor = std::dynamic_pointer_cast<EditPostVC>(stack->viewControllers().front());
+  const std::string reason = "The file is larger than 32 MB, the most a post can carry.";
+  // As the service answers a video part, or a whole form, larger than it takes.
+  server().reply("/apis/createUserPost",
+                 json{{"status", "fail"}, {"message", reason}, {"errors", {{"video", reason}}}});
+  typeCaption(*editor, "Walk");
+  editor->postButtonTapped();
+  auto notSent = [&]() -> std::shared_ptr<kit::AlertController> {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->alertTitle() == tavlin::PostPublisher::kNotSentTitle ? alert : nullptr;
+  };
+  waitForReplies();
+  settle();
+  ASSERT_TRUE(notSent());
+  EXPECT_EQ(notSent()->message(), reason);
+  ASSERT_EQ(notSent()->actions().size(), 1u);
+  EXPECT_FALSE(notSent()->action(tavlin::PostPublisher::kSendAgainTitle));
+  EXPECT_EQ(uploads().size(), 1u);
+}
+
 TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
   signIn();
   writePhoto("a.png", {600, 600});

@@ -47,10 +47,16 @@ class DemoServiceEnvironment : public TestEnvironment {
     TestEnvironment::TearDown();
   }
 
+  // Small enough that a test can go past it cheaply.
+  static constexpr std::size_t kTestUploadBytes = 4 * 1024 * 1024;
+
   // Starts the service on the data folder (again, after stopService(): a restart) and points the
-  // app's service and guest addresses and token at it.
-  void startService() {
-    service_ = std::make_unique<demo::DemoService>(options(dataFolder_));
+  // app's service and guest addresses and token at it. `maxUploadBytes` is the largest file an
+  // upload may carry.
+  void startService(std::size_t maxUploadBytes = kTestUploadBytes) {
+    auto made = options(dataFolder_);
+    made.maxUploadBytes = maxUploadBytes;
+    service_ = std::make_unique<demo::DemoService>(std::move(made));
     ASSERT_GT(service_->bind("127.0.0.1", 0), 0);
     service_->start();
     auto& settings = kit::Settings::shared();
@@ -123,8 +129,7 @@ class DemoServiceEnvironment : public TestEnvironment {
     // Enough to run a screen's pictures and requests at once.
     options.workerThreads = 64;
     options.databaseConnections = 4;
-    // Small enough that a test can go past it cheaply.
-    options.maxUploadBytes = 4 * 1024 * 1024;
+    options.maxUploadBytes = kTestUploadBytes;
     return options;
   }
 

@@ -56,6 +56,10 @@ struct Connection {
   // answered, then closed.
   bool closeAfter = false;
   bool peerClosed = false;
+  // Answered before its request was whole, and its sending side ended: what the client still
+  // sends is read and dropped until it stops, so that closing does not reset the connection and
+  // lose the answer before the client reads it.
+  bool draining = false;
 };
 
 void closeSocket(int fd) {
@@ -369,8 +373,9 @@ class Server::Connections : public httplib::TaskQueue {
       for (auto it = open_.begin(); it != open_.end();) {
         if (!it->second->busy && now >= it->second->deadline) {
           ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
-          // Part of a request has come: its sender hears why the connection closes.
-          if (!it->second->buffer.empty())
+          // Part of a request has come: its sender hears why the connection closes. A draining
+          // connection was answered already.
+          if (!it->second->buffer.empty() && !it->second->draining)
             sendTimeout(it->second->fd);
           closeSocket(it->second->fd);
           it = open_.erase(it);
@@ -422,11 +427,49 @@ class Server::Connections : public httplib::TaskQueue {
     open_.erase(connection.id);
   }
 
+  // Ends the sending side of a connection answered before its request was whole, and keeps
+  // reading (and dropping) what its client still sends, within the request deadline, before it
+  // closes: a client that sends a body without waiting to hear whether it is wanted (as most do)
+  // then hears the answer, where closing at once would reset the connection under it.
+  void drain(Connection& connection) {
+    ::shutdown(connection.fd, SHUT_WR);
+    connection.draining = true;
+    connection.buffer.clear();
+    connection.buffer.shrink_to_fit();
+    {
+      std::lock_guard lock(mutex_);
+      connection.deadline = Clock::now() + limits_.requestDeadline;
+    }
+    rearm(connection);
+  }
+
+  // Drops what a draining connection's client sent; closes it once the client stops.
+  void discard(Connection& connection) {
+    char chunk[16 * 1024];
+    for (;;) {
+      const auto got = ::recv(connection.fd, chunk, sizeof chunk, 0);
+      if (got > 0)
+        continue;
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        rearm(connection);
+        return;
+      }
+      drop(connection);
+      return;
+    }
+  }
+
   // Reads what has come on the connection and runs every request it completes.
   void serve(std::uint64_t id) {
     Connection* connection = take(id);
     if (!connection)
       return;
+    if (connection->draining) {
+      discard(*connection);
+      return;
+    }
     const std::size_t cap = limits_.maxBodyBytes + kMaxHeadBytes + 1;
     char chunk[16 * 1024];
     while (connection->buffer.size() < cap) {
@@ -456,8 +499,12 @@ class Server::Connections : public httplib::TaskQueue {
           rearm(*connection);
         return;
       }
+      const bool early = connection->closeAfter && !connection->peerClosed;
       if (!answer(*connection)) {
-        drop(*connection);
+        if (early)
+          drain(*connection);
+        else
+          drop(*connection);
         return;
       }
       // A next request sent behind the last one has its deadline from now.

@@ -107,7 +107,7 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   pictures_ = std::make_unique<Pictures>(options_.dataFolder / "pictures");
 
   ConnectionLimits limits;
-  limits.maxBodyBytes = options_.maxUploadBytes;
+  limits.maxBodyBytes = maxBodyBytes();
   limits.requestDeadline = options_.requestTimeout;
   limits.replyDeadline = options_.requestTimeout;
   limits.timeoutBody = jsonText(failure("The request took too long."));
@@ -115,7 +115,7 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   limits.maxRequestsPerConnection = 1000;
   limits.workers = options_.workerThreads;
   server_ = std::make_unique<Server>(limits);
-  server_->set_payload_max_length(options_.maxUploadBytes);
+  server_->set_payload_max_length(maxBodyBytes());
   // Replies are written in pieces; without this each waits for the client's delayed ACK.
   server_->set_tcp_nodelay(true);
   // Told to the client in each reply's head; the connections themselves keep to `limits`.
@@ -172,6 +172,20 @@ void DemoService::resetDataFolder(const std::filesystem::path& folder) {
     std::filesystem::remove(folder / name);
   std::filesystem::remove_all(folder / "uploads");
   std::filesystem::remove_all(folder / "pictures");
+}
+
+std::size_t DemoService::maxBodyBytes() const {
+  // Room for the parts' heads and boundaries besides the file and the fields.
+  constexpr std::size_t kFormFraming = 64 * 1024;
+  return options_.maxUploadBytes + options_.maxJsonBytes + kFormFraming;
+}
+
+std::string DemoService::tooLargeText() const {
+  constexpr std::size_t kMB = 1024 * 1024;
+  const auto limit = options_.maxUploadBytes;
+  const auto size = limit % kMB == 0 ? std::to_string(limit / kMB) + " MB"
+                                     : std::to_string(limit) + " bytes";
+  return "The file is larger than " + size + ", the most a post can carry.";
 }
 
 std::string DemoService::folderToken(const std::filesystem::path& folder) {
@@ -280,6 +294,12 @@ void DemoService::api(const std::string& path, Route route) {
       }
       if (fields > options_.maxJsonBytes)
         throw BadRequest("The request is too large.", {}, 413);
+      // Named by its part, so that the app knows the file itself was refused and that sending
+      // it again cannot succeed.
+      for (const auto& [name, part] : request.files) {
+        if (!part.filename.empty() && part.content.size() > options_.maxUploadBytes)
+          throw BadRequest(tooLargeText(), name, 413);
+      }
       Call call(request, signedInMember_);
       auto lease = pool_->lease();
       // The reply is read from one snapshot; a route that writes ends it at its first write.
@@ -339,9 +359,12 @@ void DemoService::registerRoutes() {
       response.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
-    const auto limit = options_.maxUploadBytes;
-    if (*announced > limit) {
-      sendJson(response, 413, failure("The request is too large."));
+    if (*announced > maxBodyBytes()) {
+      // A form this large holds a file larger than an upload may be: "upload" names it, as the
+      // part is not read.
+      sendJson(response, 413, request.is_multipart_form_data()
+                                  ? failure(tooLargeText(), "upload")
+                                  : failure("The request is too large."));
       response.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }

@@ -38,7 +38,9 @@ struct ServiceOptions {
   // records, tags, comments, likes and votes): the benchmark measures requests on catalogues 16
   // and 64 times the size.
   int catalogueSize = 1;
-  // Limits on what a request may send.
+  // Limits on what a request may send: a JSON body, or a form's text fields together, up to
+  // maxJsonBytes; each file of a form (a photo, a video) up to maxUploadBytes, the most the app
+  // sends (PostService::kMaxVideoBytes). A form's body may hold its file and its fields besides.
   std::size_t maxJsonBytes = 256 * 1024;
   std::size_t maxUploadBytes = 32 * 1024 * 1024;
   // One for each worker, so that no request waits for a connection.
@@ -99,6 +101,11 @@ class DemoService {
   void registerRoutes();
   void api(const std::string& path, Route route);
   void serveFile(const httplib::Request& request, httplib::Response& response);
+  // The largest body a request may send: a form with a file as large as an upload may be, and
+  // its text fields.
+  std::size_t maxBodyBytes() const;
+  // Why a file or a form was refused as too large, naming the limit.
+  std::string tooLargeText() const;
 
   // Route groups, one file each.
   void accountRoutes();
