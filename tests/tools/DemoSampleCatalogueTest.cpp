@@ -218,6 +218,26 @@ TEST_F(DemoSampleCatalogueTest, EveryCollectionHasATitleOfItsOwn) {
   EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM collections"), collections);
 }
 
+// What the catalogue says to a person spells "favorite" one way, as the app's own words do.
+TEST_F(DemoSampleCatalogueTest, NoTextSpellsFavoriteTheOtherWay) {
+  demo::Database db(service().databaseFile());
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (auto tables = db.query("SELECT name FROM sqlite_master WHERE type = 'table'");
+       tables->step();) {
+    const std::string table = tables->text(0);
+    for (auto info = db.query("SELECT name, type FROM pragma_table_info(?)", {table});
+         info->step();)
+      if (info->text(1) == "TEXT")
+        columns.emplace_back(table, info->text(0));
+  }
+  ASSERT_GT(columns.size(), 10u);
+  for (const auto& [table, column] : columns)
+    EXPECT_EQ(db.integer("SELECT count(*) FROM \"" + table + "\" WHERE \"" + column +
+                         "\" LIKE '%favourite%'"),
+              0)
+        << table << "." << column;
+}
+
 TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   httplib::Client client(service().baseURL());
   const auto page = client.Get("/official-contest-rules");

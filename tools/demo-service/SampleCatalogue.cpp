@@ -576,7 +576,7 @@ void makeSampleCatalogue(Database& db,
   // This week's contest with lookbook entries, and a finished week's one with a winner.
   db.run("INSERT INTO contests (id, title, description, prize, start_date, end_date, status, "
          "created) VALUES (1, 'Bright layers', 'Build a lookbook for a cold, bright day.', "
-         "'A voucher for the winner''s favourite designer', ?, ?, 'running', ?), "
+         "'A voucher for the winner''s favorite designer', ?, ?, 'running', ?), "
          "(2, 'All in white', 'White from head to toe.', 'A linen set', ?, ?, 'finished', ?)",
          {isoDate(today - kDay * 2), isoDate(today + kDay * 4), start - kDay * 2,
           isoDate(today - kDay * 30), isoDate(today - kDay * 24), start - kDay * 30});
