@@ -218,6 +218,18 @@ TEST_F(DemoSampleCatalogueTest, EveryCollectionHasATitleOfItsOwn) {
   EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM collections"), collections);
 }
 
+// No two items share a name, of one designer or of two: their pictures are drawn from their names,
+// so items called alike would look alike too.
+TEST_F(DemoSampleCatalogueTest, EveryItemHasANameOfItsOwn) {
+  demo::Database db(service().databaseFile());
+  const auto items = db.integer("SELECT count(*) FROM items");
+  EXPECT_GT(items.value_or(0), 300);
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM items"), items);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM (SELECT 1 FROM items GROUP BY designer_id, name "
+                       "HAVING count(*) > 1)"),
+            0);
+}
+
 // What the catalogue says to a person spells "favorite" one way, as the app's own words do.
 TEST_F(DemoSampleCatalogueTest, NoTextSpellsFavoriteTheOtherWay) {
   demo::Database db(service().databaseFile());
