@@ -60,7 +60,7 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kTabBarIdentifier[] = "UserProfileVC.tabBar";
   static constexpr char kDazzoedEmptyIdentifier[] = "UserProfileVC.dazzoed.empty";
   static constexpr char kFavoritesEmptyIdentifier[] = "UserProfileVC.favorites.empty";
-  static constexpr char kNoDazzoedText[] = "No Dazzoed items yet";
+  static constexpr char kNoDazzoedText[] = "No dazzoed items yet";
   static constexpr char kNoFavoritesText[] = "No favorites yet";
   static constexpr char kNoLookbooksText[] = "No lookbooks yet";
   static constexpr char kInfoEmptyIdentifier[] = "UserProfileVC.info.empty";

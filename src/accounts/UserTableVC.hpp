@@ -67,7 +67,7 @@ class UserTableVC : public kit::ViewController,
   static constexpr char kEmptyIdentifier[] = "UserTableVC.empty";
   static constexpr char kNoFollowersText[] = "No followers yet";
   static constexpr char kNoLikesText[] = "No likes yet";
-  static constexpr char kNoBlockedText[] = "No blocked accounts";
+  static constexpr char kNoBlockedText[] = "No blocked accounts yet";
   static constexpr char kNoEntriesText[] = "No entries yet";
 
   explicit UserTableVC(UserTableType type) : type(std::move(type)) {}

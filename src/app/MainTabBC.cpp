@@ -50,7 +50,8 @@ constexpr std::array<Tab, MainTabBC::kTabCount> kTabs{{
 
 constexpr char kTitleFontName[] = "AvenirNext-Medium";
 constexpr double kTitleFontSize = 10;
-// A button spans the bar from 4 points below its top to 2 above its foot; its icon and title are
+// A button spans the bar from 4 points below its top to 2 points below its foot (the platform
+// bar's foot, which the drawn bar reaches past by the bottom safe area); its icon and title are
 // stacked in the middle of all but its lowest 6 points, clear of the indicator under them.
 constexpr double kButtonTop = 4;
 constexpr double kButtonHeightInset = 2;

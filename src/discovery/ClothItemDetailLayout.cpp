@@ -35,7 +35,8 @@ constexpr double kShopNowHeight = 36;
 constexpr double kClothItemDetailVCHeartSide = 36;
 constexpr double kClothItemDetailVCSideInset = 16;
 constexpr double kIndicatorHeight = 2;
-constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"Details", "Comments", "Similar"};
+// In capitals, as every other strip of tabs in the app writes its titles.
+constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"DETAILS", "COMMENTS", "SIMILAR"};
 
 // The light disc behind the icons over the item's pictures (back, share, view style), so that
 // the grey icons stay visible on dark pictures; as large as the buttons, the disc centred.

@@ -31,17 +31,11 @@ namespace {
 constexpr double kClothItemViewHeartSide = 36;
 constexpr double kHeartInset = 8;
 // As large as the heart in the opposite corner, so that it keeps to the picture's corner and
-// leaves the garment in view.
+// leaves the garment in view, whether it shows its plus or its check.
 constexpr double kAddButtonSide = kClothItemViewHeartSide;
-constexpr double kAddButtonPadding = 8;
+constexpr double kAddMarkSide = 18;
 constexpr double kClothItemViewTextInset = 12;
 constexpr double kPriceWidth = 90;
-constexpr char kAddedTitle[] = "Added";
-constexpr char kAddTitle[] = "+";
-constexpr double kAddedFontSize = 20;
-// Small enough for its disc, which keeps to the picture's corner.
-constexpr double kAddFontSize = 28;
-constexpr char kFolioFontName[] = "AvenirNext-Medium";
 constexpr char kSignedOutTitle[] = "You are not signed in";
 constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
 
@@ -89,6 +83,21 @@ std::shared_ptr<kit::Image> ClothItemView::heartImage() {
 
 std::shared_ptr<kit::Image> ClothItemView::heartImage(double side) {
   return drawHeart(true, side);
+}
+
+std::shared_ptr<kit::Image> ClothItemView::plusImage() {
+  constexpr double s = kAddMarkSide, inset = 2;
+  static const auto image = kit::lineIcon(
+      {s, s}, {{{s / 2, inset}, {s / 2, s - inset}}, {{inset, s / 2}, {s - inset, s / 2}}}, 2.5);
+  return image;
+}
+
+std::shared_ptr<kit::Image> ClothItemView::checkImage() {
+  constexpr double s = kAddMarkSide;
+  static const auto image =
+      kit::lineIcon({s, s}, {{{s * 0.14, s * 0.52}, {s * 0.4, s * 0.78}, {s * 0.88, s * 0.24}}},
+                    2.5);
+  return image;
 }
 
 std::shared_ptr<kit::Image> ClothItemView::crossImage(double side) {
@@ -141,8 +150,8 @@ ClothItemView::ClothItemView(const kit::Rect& frame) : kit::View(frame) {
 
   addToFolioButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);
   addToFolioButton_->accessibilityIdentifier = kAddToFolioButtonIdentifier;
-  addToFolioButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  // Dark enough behind its white title to read on a light picture.
+  // White marks on a disc dark enough to read on a light picture.
+  addToFolioButton_->setTintColor(kit::Color::white());
   addToFolioButton_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.5));
   addToFolioButton_->layer().cornerRadius = kAddButtonSide / 2;
   addSubview(addToFolioButton_);
@@ -206,11 +215,8 @@ void ClothItemView::layoutSubviews() {
       favoriteButtonTrailingConstr_ ? favoriteButtonTrailingConstr_->constant() : kHeartInset;
   favoriteButton_->setFrame(kit::Rect(b.width() - trailing - kClothItemViewHeartSide, top,
                                       kClothItemViewHeartSide, kClothItemViewHeartSide));
-  // Round for "+"; a pill as wide as "Added" needs, so the word is never cut.
-  const double title = addToFolioButton_->titleLabel()->sizeThatFits({0, 0}).width;
-  const double addWidth =
-      title <= kAddButtonSide ? kAddButtonSide : std::ceil(title) + 2 * kAddButtonPadding;
-  addToFolioButton_->setFrame(kit::Rect(kHeartInset, kHeartInset, addWidth, kAddButtonSide));
+  addToFolioButton_->setFrame(
+      kit::Rect(kHeartInset, kHeartInset, kAddButtonSide, kAddButtonSide));
 }
 
 void ClothItemView::configure(const std::shared_ptr<ClothItem>& item) {
@@ -253,9 +259,12 @@ void ClothItemView::showFolioState() {
     return;
   const auto folio = editor->folioItem();
   const bool added = folio && folioHoldsItem(*folio, item->id);
-  addToFolioButton_->setTitle(added ? kAddedTitle : kAddTitle, kit::ControlState::normal);
-  addToFolioButton_->titleLabel()->setFont(
-      kit::Font::namedOrSystem(kFolioFontName, added ? kAddedFontSize : kAddFontSize));
+  // A check on the accent once the item is in the lookbook: a word as wide as "Added" would not
+  // keep to the corner and would lie on the garment.
+  addToFolioButton_->setImage(added ? checkImage() : plusImage(), kit::ControlState::normal);
+  addToFolioButton_->setBackgroundColor(added ? accentColor
+                                              : kit::Color::black().withAlphaComponent(0.5));
+  addToFolioButton_->accessibilityLabel = added ? kAddedLabel : kAddLabel;
   setNeedsLayout();
 }
 

@@ -35,6 +35,9 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   static constexpr char kImageViewIdentifier[] = "ClothItemView.imageView";
   static constexpr char kFavoriteButtonIdentifier[] = "ClothItemView.favoriteButton";
   static constexpr char kAddToFolioButtonIdentifier[] = "ClothItemView.addToFolioButton";
+  // What the add-to-lookbook button says to a screen reader, before and once the item is added.
+  static constexpr char kAddLabel[] = "Add to lookbook";
+  static constexpr char kAddedLabel[] = "Added";
   // The picture shown until the item's own is there.
   static constexpr char kPlaceholderImageName[] = "cloth_placeholder_large";
   static constexpr double kGradientHeight = 76;
@@ -47,6 +50,9 @@ class ClothItemView : public kit::View, private kelbrin::DisposeLog<ClothItemVie
   static std::shared_ptr<kit::Image> heartImage(double side);
   // The pass side's cross `side` points square, as a template, to stand beside the hearts.
   static std::shared_ptr<kit::Image> crossImage(double side);
+  // The add-to-lookbook button's marks, white on its disc: a plus, and a check once added.
+  static std::shared_ptr<kit::Image> plusImage();
+  static std::shared_ptr<kit::Image> checkImage();
   // Gives a favourite button its two hearts: the outline when not a favourite (normal), the
   // filled heart when a favourite (selected).
   static void showHeartStates(kit::Button& button);

@@ -52,8 +52,8 @@ class AddItemsVC : public kit::ViewController,
   static constexpr char kCategoriesEmptyIdentifier[] = "AddItemsVC.categories.empty";
   static constexpr char kTrayEmptyIdentifier[] = "AddItemsVC.tray.empty";
   static constexpr char kNoFavoritesText[] = "No favorite items yet";
-  static constexpr char kNoCategoriesText[] = "No categories to show";
-  static constexpr char kEmptyTrayText[] = "The tray is empty";
+  static constexpr char kNoCategoriesText[] = "No categories yet";
+  static constexpr char kEmptyTrayText[] = "No items in the tray yet";
   static constexpr double kNavBarHeight = 44;
   static constexpr double kTabBarHeight = 44;
 

@@ -72,7 +72,7 @@ class FolioDetailVC : public kit::ViewController,
   static constexpr char kInfoTableViewIdentifier[] = "FolioDetailVC.infoTableView";
   static constexpr char kCommentTableViewIdentifier[] = "FolioDetailVC.commentTableView";
   static constexpr char kNoCommentsLabelIdentifier[] = "FolioDetailVC.noCommentsLabel";
-  static constexpr char kNoCommentsText[] = "No comments yet.";
+  static constexpr char kNoCommentsText[] = "No comments yet";
   // The info rows: the owner's full name (the lookbook's subtitle, or the signed-in member's
   // name for a lookbook of theirs) follows the first, the designers' names the second.
   static constexpr char kOwnerPrefix[] = "By ";

@@ -49,7 +49,7 @@ class MyFoliosVC : public kit::ViewController,
   static constexpr char kOverlayText[] = "Tap + to start your first Lookbook";
   // Shown once the service has answered that the user has no lookbooks.
   static constexpr char kEmptyIdentifier[] = "MyFoliosVC.emptyLabel";
-  static constexpr char kEmptyText[] = "You have no Lookbooks yet.";
+  static constexpr char kEmptyText[] = "No lookbooks yet";
   static constexpr char kBackImageName[] = "back_black";
   static constexpr char kNoContestMessage[] = "Unable to submit at the moment please try later.";
   static constexpr char kSubmitMessage[] =

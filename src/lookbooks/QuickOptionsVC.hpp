@@ -45,7 +45,7 @@ class QuickOptionsVC : public kit::ViewController,
   static constexpr char kCreateNewFolioButtonIdentifier[] = "QuickOptionsVC.createNewFolioButton";
   static constexpr char kFolioTableViewIdentifier[] = "QuickOptionsVC.folioTableView";
   static constexpr char kEmptyIdentifier[] = "QuickOptionsVC.emptyLabel";
-  static constexpr char kNoFoliosText[] = "You have no Lookbooks yet.";
+  static constexpr char kNoFoliosText[] = "No lookbooks yet";
   static constexpr char kFoliosNotLoadedText[] = "Your Lookbooks could not be loaded.";
   static constexpr char kItemExistsWarning[] = "Item already exists.";
   static constexpr char kFullWarning[] = "Has maximum items.";

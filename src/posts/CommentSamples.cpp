@@ -66,7 +66,7 @@ void registerCommentSamples() {
          registerPostsAssets();
          auto post = std::make_shared<Post>("p-1");
          post->byUsername = "mira.k";
-         post->caption = "Linen for the weekend, thrifted jacket and my favourite loafers #summer";
+         post->caption = "Linen for the weekend, thrifted jacket and my favorite loafers #summer";
          post->timestamp = kit::Date::now() - 3 * 3600;
          auto thread = std::make_shared<CommentVC>(post);
          thread->shouldShowEditModeOnFirstAppear = true;

@@ -459,6 +459,8 @@ void PostTableCell::videoPlayerDidUpdateMute() {
 void PostTableCell::drawLike(bool favorited, std::int64_t count) {
   likeButton_->setImage(kit::Image::named(favorited ? kLikedIconName : kLikeIconName),
                         kit::ControlState::normal);
+  // The liked heart is a template in the accent, as the hearts of items and lookbooks are.
+  likeButton_->setTintColor(favoritedTintColor);
   likeButton_->setSelected(favorited);
   likeLabel_->setText(postLikeText(count));
 }

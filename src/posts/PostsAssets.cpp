@@ -40,8 +40,6 @@ void registerDefaultAvatar() {
 }
 
 constexpr kit::Color kPostsAssetsInk{0.1, 0.1, 0.1, 1};
-// A liked post's heart.
-constexpr kit::Color kPostsAssetsLikedRed{0.86, 0.1, 0.2, 1};
 
 using IconDrawing = std::function<void(kit::GraphicsContext&)>;
 
@@ -158,7 +156,8 @@ void registerPostsAssets() {
   if (!kit::Image::isRegistered(PostTableCell::kLikeIconName))
     registerRowIcon(PostTableCell::kLikeIconName, heartIcon);
   if (!kit::Image::isRegistered(PostTableCell::kLikedIconName))
-    registerRowIcon(PostTableCell::kLikedIconName, heartIcon, kPostsAssetsLikedRed);
+    // A template, filled: the row tints it with the colour of every other liked heart.
+    registerRowIcon(PostTableCell::kLikedIconName, heartIcon, kPostsAssetsInk, true);
   if (!kit::Image::isRegistered(EditPostVC::kLocationIconName))
     registerRowIcon(EditPostVC::kLocationIconName, locationIcon);
   // The new-post routes' marks take their buttons' accent tint.

@@ -35,7 +35,7 @@ class SpotlightListVC : public kit::ViewController,
                         public SpotlightTableCellDelegate {
  public:
   static constexpr double kRowHeightRatio = 15.0 / 9.0;
-  static constexpr char kNoArticlesText[] = "No articles yet. Check back soon.";
+  static constexpr char kNoArticlesText[] = "No articles yet";
   static constexpr char kFailureText[] =
       "Unable to get Spotlight at the moment, please make sure you have internet connection and "
       "try later";

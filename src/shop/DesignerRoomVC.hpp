@@ -30,7 +30,7 @@ class DesignerRoomVC : public kit::ViewController,
   static constexpr char kTableIdentifier[] = "DesignerRoomVC.roomsTableView";
   static constexpr char kInfoIdentifier[] = "DesignerRoomVC.lblInfoMessage";
   static constexpr char kBackIdentifier[] = "DesignerRoomVC.back";
-  static constexpr char kNoRoomsText[] = "This designer has no rooms yet.";
+  static constexpr char kNoRoomsText[] = "No rooms yet";
   static constexpr double kRowHeight = 220;
   static constexpr double kEstimatedRowHeight = 200;
 

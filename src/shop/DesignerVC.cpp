@@ -344,7 +344,13 @@ void DesignerVC::layoutPages() {
   const double pageWidth = pageScrollView_->frame().size.width;
   const double pageHeight = pageScrollView_->frame().size.height;
   infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
-  dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, pageHeight});
+  // The items' grid ends above the swipe button, as high as its bounce lifts it, so that the
+  // button lies on the page's own ground and covers no cell's picture, name or heart.
+  double gridHeight = pageHeight;
+  if (btnSwipeFrame_)
+    gridHeight = std::clamp(btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap - pagesTop, 0.0,
+                            pageHeight);
+  dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});

@@ -68,6 +68,8 @@ class DesignerVC : public kit::ViewController,
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
   static constexpr double kSwipeBounce = 8;
+  // Between the items' grid and the swipe button at the top of its bounce.
+  static constexpr double kSwipeGap = 8;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 

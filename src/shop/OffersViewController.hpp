@@ -34,7 +34,7 @@ class OffersViewController : public kit::ViewController,
   static constexpr char kMenuIdentifier[] = "OffersViewController.menuButton";
   static constexpr char kTitle[] = "Offers";
   static constexpr char kEmptyIdentifier[] = "OffersViewController.empty";
-  static constexpr char kNoOffersText[] = "No offers right now";
+  static constexpr char kNoOffersText[] = "No offers yet";
   // In place of the rows when the offers could not be had.
   static constexpr char kFailureText[] =
       "Unable to get Offers at the moment, please make sure you have internet connection and try "

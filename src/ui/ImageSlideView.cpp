@@ -192,7 +192,8 @@ ImageSlideView::ImageSlideView(std::string reuseIdentifier)
   pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorIdentifier;
   pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
   pageIndicatorLabel_->setTextColor(kit::Color::white());
-  pageIndicatorLabel_->setBackgroundColor(kit::Color{0, 0, 0, 0.4});
+  // Dark enough under its white words for them to read on the lightest picture (4.5:1).
+  pageIndicatorLabel_->setBackgroundColor(kit::Color{0, 0, 0, 0.55});
   pageIndicatorLabel_->setTextAlignment(kit::TextAlignment::center);
   pageIndicatorLabel_->layer().cornerRadius = kIndicatorCornerRadius;
   pageIndicatorLabel_->setClipsToBounds(true);

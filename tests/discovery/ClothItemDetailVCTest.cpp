@@ -167,6 +167,10 @@ TEST_F(ClothItemDetailVCTest, TabsTurnThePagesAndTheShownTabTogglesTheHeader) {
   EXPECT_EQ(detail->tabBarIndex(), 0);
   EXPECT_TRUE(screen().exists(By::text("Slip dress")));
   EXPECT_TRUE(screen().exists(By::text("Buy Now")));
+  // The strip's titles are in capitals, as every other strip of tabs writes them.
+  const char* titles[] = {"DETAILS", "COMMENTS", "SIMILAR"};
+  for (int index = 0; index < ClothItemDetailVC::kPageCount; ++index)
+    EXPECT_EQ(tab(index)->currentTitle().value_or(""), titles[index]);
 
   tapTab(1);
   EXPECT_EQ(detail->pageScrollView()->contentOffset().x, side);

@@ -106,13 +106,15 @@ TEST_F(ClothItemViewTest, ConfiguringShowsTheItemAndInEditModeWhetherTheLookbook
   tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   struct Case {
     std::shared_ptr<ClothItem> item;
-    const char* title;
-    double fontSize;
+    std::shared_ptr<kit::Image> mark;
+    const char* label;
   };
-  for (const Case& c : {Case{item, "+", 28}, Case{other, "Added", 20}}) {
+  for (const Case& c : {Case{item, ClothItemView::plusImage(), ClothItemView::kAddLabel},
+                        Case{other, ClothItemView::checkImage(), ClothItemView::kAddedLabel}}) {
     card->configure(c.item);
-    EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), c.title);
-    EXPECT_EQ(card->addToFolioButton()->titleLabel()->font().size, c.fontSize);
+    EXPECT_EQ(card->addToFolioButton()->currentImage(), c.mark);
+    EXPECT_EQ(card->addToFolioButton()->accessibilityLabel, c.label);
+    EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), std::nullopt);
     EXPECT_EQ(card->addToFolioButton()->alpha(), 0);  // a host shows it
   }
   EXPECT_EQ(card->subtitleLabel()->text(), "");
@@ -150,35 +152,32 @@ TEST_F(ClothItemViewTest, APictureShownWholeEndsWhereTheBandBegins) {
     EXPECT_TRUE(band.contains(label->frame())) << label->text();
 }
 
-TEST_F(ClothItemViewTest, TheLookbookButtonShowsItsWordWhole) {
-  kit::PangoTextMeasure::install();
+// On a card as small as a grid tile, the button keeps to the picture's top left corner, clear of
+// the garment in the middle, whether it shows its plus or, once the item is in the lookbook, its
+// check: a disc as large as the heart in the other corner, with its mark whole inside it.
+TEST_F(ClothItemViewTest, TheLookbookButtonKeepsToThePicturesCorner) {
   auto editor = std::make_shared<Editor>();
   editor->folio->clothItems.push_back(makeItem("held"));
   tavlin::Screens::shared().currentEditFolioVC = [editor] { return editor; };
   struct Case {
     const char* id;
-    const char* title;
-    bool round;
+    std::shared_ptr<kit::Image> mark;
   };
-  for (const Case& c : {Case{"other", "+", true}, Case{"held", "Added", false}}) {
-    SCOPED_TRACE(c.title);
+  for (const Case& c : {Case{"other", ClothItemView::plusImage()},
+                        Case{"held", ClothItemView::checkImage()}}) {
+    SCOPED_TRACE(c.id);
     auto card = addCard(makeItem(c.id));
     card->setFrame(kit::Rect(16, 100, 180, 207));
     card->layoutIfNeeded();
     auto& button = *card->addToFolioButton();
     button.layoutIfNeeded();
-    ASSERT_EQ(button.title(kit::ControlState::normal), c.title);
-    const auto& title = *button.titleLabel();
-    EXPECT_GE(title.frame().width(), title.sizeThatFits({0, 0}).width);
-    EXPECT_LE(title.sizeThatFits({0, 0}).height, button.bounds().height());
-    EXPECT_GE(title.frame().minX(), 0);
-    EXPECT_LE(title.frame().maxX(), button.bounds().width());
-    EXPECT_EQ(button.frame().width() == button.frame().height(), c.round);
-    EXPECT_LE(button.frame().maxX(), card->bounds().width());
-    // It keeps to the picture's top left corner, clear of the garment in the middle.
-    if (c.round) {
-      EXPECT_LE(button.frame().maxX(), card->bounds().width() / 4);
-    }
+    ASSERT_EQ(button.currentImage(), c.mark);
+    EXPECT_EQ(button.currentTitle().value_or(""), "");
+    const kit::Rect mark = button.imageView()->frame();
+    EXPECT_TRUE(button.bounds().contains(mark)) << "the mark is cut";
+    EXPECT_EQ(button.frame().width(), button.frame().height());
+    EXPECT_EQ(button.frame().size, card->favoriteButton()->frame().size);
+    EXPECT_LE(button.frame().maxX(), card->bounds().width() / 4);
     EXPECT_LE(button.frame().maxY(), card->bounds().height() / 4);
     card->removeFromSuperview();
   }
@@ -304,11 +303,11 @@ TEST_F(ClothItemViewTest, TheLookbookButtonAddsOrRemovesThroughTheEditor) {
   editor->folio->clothItems.push_back(item);
   screen().tap(*card->addToFolioButton());
   EXPECT_EQ(editor->removed, std::vector<std::string>{"i-1"});
-  // The editor's notification sets the title again.
+  // The editor's notification sets the mark again.
   editor->folio->clothItems.clear();
   kit::NotificationCenter::defaultCenter().post(
       tavlin::NotificationName::didAddClothItemToFolioItem);
-  EXPECT_EQ(card->addToFolioButton()->title(kit::ControlState::normal), "+");
+  EXPECT_EQ(card->addToFolioButton()->currentImage(), ClothItemView::plusImage());
 }
 
 TEST_F(ClothItemViewTest, APictureArrivingAfterTheCardMovedOnStaysWithItsOwnItem) {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Label.hpp"
@@ -206,6 +207,29 @@ TEST_F(PostTableCellTest, TheHeartBadgeAndSoundMarkArePicturesWithoutGlyphs) {
   for (const auto& button : {cell->likeButton(), cell->verifiedButton(), cell->audioButton()})
     EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "")
         << button->accessibilityIdentifier;
+}
+
+// A liked post's heart is painted in the accent, the colour of every other liked heart.
+TEST_F(PostTableCellTest, TheLikedHeartTakesTheAccent) {
+  tavlin::registerPostsAssets();
+  const kit::Color accent{0.2, 0.45, 0.8, 1};
+  tavlin::accentColor = tavlin::favoritedTintColor = tavlin::unfavoritedTintColor = accent;
+  signIn();
+  server().reply("/apis/addRemoveFavoritePost",
+                 json{{"status", "success"}, {"message", "Post added"}});
+  auto cell = showRow(postCellSample("p1"));
+  screen().tap(*cell->likeButton());
+  ASSERT_EQ(cell->likeButton()->currentImage(), kit::Image::named(PostTableCell::kLikedIconName));
+  cell->layoutIfNeeded();
+  kit::Renderer renderer(2);
+  const kit::Surface surface = renderer.render(window());
+  // Inside the heart, below the notch where its lobes meet.
+  const kit::Rect heart = support::ScreenDriver::frameInWindow(*cell->likeButton()->imageView());
+  const kit::Color painted = surface.pixel(static_cast<int>(heart.midX() * 2),
+                                           static_cast<int>((heart.midY() + 2) * 2));
+  EXPECT_NEAR(painted.red, accent.red, 0.05);
+  EXPECT_NEAR(painted.green, accent.green, 0.05);
+  EXPECT_NEAR(painted.blue, accent.blue, 0.05);
 }
 
 TEST_F(PostTableCellTest, ALikeChangesTheCountOnceInEveryRowShowingThePost) {

@@ -182,6 +182,24 @@ TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
   }
 }
 
+// The swipe button lies below the items' grid, at rest and at the top of its bounce, with the
+// detail shown or moved away: it covers none of the grid's cells, names and hearts.
+TEST_F(DesignerVCTest, TheSwipeButtonCoversNoneOfTheItemsGrid) {
+  auto page = designerPageShown(designerItems(9));
+  for (const bool expanded : {false, true, false}) {
+    SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
+    page->expandDetailView(expanded);
+    queue().runFor(1);
+    window().layoutIfNeeded();
+    const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
+    // The button's frame is the top of its bounce while it bounces, its rest before.
+    const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+    ASSERT_GT(grid.height(), 200);
+    EXPECT_LE(grid.maxY(), swipe.minY() - DesignerVC::kSwipeGap) << "the grid reaches under it";
+    EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+  }
+}
+
 TEST_F(DesignerVCTest, TabsScrollThePagesAndSnapWithinFivePointsPerTab) {
   auto page = designerPageShown();
   auto& pages = *page->pageScrollView();

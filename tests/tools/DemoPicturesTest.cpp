@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -106,6 +107,58 @@ TEST(DemoPicturesTest, TheBottomEdgeIsBackdropOnly) {
       }
       EXPECT_EQ(marked, 0);
     }
+  }
+}
+
+// The pieces of a picture that shows several stand side by side, each in its own share of the
+// row: in every row the pictures lay out, wide or narrow, no piece's box reaches into another's
+// or past the row's ends.
+TEST(DemoPicturesTest, ThePiecesOfACompositeNeverOverlap) {
+  struct Row {
+    std::size_t count;
+    double x, y, w, h;
+  };
+  for (const auto& row : {Row{3, 24, 48, 552, 456}, Row{2, 24, 48, 552, 456},
+                          Row{2, 330, 34, 390, 319}, Row{3, 45, 40, 660, 244},
+                          Row{2, 42, 646, 618, 303}, Row{1, 24, 48, 552, 456},
+                          Row{3, 30, 38, 690, 365}}) {
+    SCOPED_TRACE(std::to_string(row.count) + " in " + std::to_string(row.w) + " x " +
+                 std::to_string(row.h));
+    const auto boxes = demo::pieceBoxes(row.count, row.x, row.y, row.w, row.h);
+    ASSERT_EQ(boxes.size(), row.count);
+    for (std::size_t n = 0; n < boxes.size(); ++n) {
+      const auto& box = boxes[n];
+      EXPECT_NEAR(box.h, box.w * 4 / 3, 1e-9);
+      EXPECT_GE(box.x, row.x - 1e-9);
+      EXPECT_LE(box.x + box.w, row.x + row.w + 1e-9);
+      if (n > 0)
+        EXPECT_LE(boxes[n - 1].x + boxes[n - 1].w, box.x + 1e-9) << "pieces " << n - 1 << ", " << n;
+    }
+  }
+
+  // Drawn: three coats in a collection's square, each colour's columns apart from the next's.
+  demo::PictureSubject subject;
+  const char* names[] = {"Scarlet", "Cobalt", "Emerald"};
+  for (const char* name : names)
+    subject.items.push_back({demo::Garment::coat, demo::findColour(name)->rgb});
+  const auto picture = demo::Pictures::draw({demo::PictureKind::collection, 3, 0}, subject);
+  int first[3] = {picture.width, picture.width, picture.width}, last[3] = {-1, -1, -1};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const auto rgb = support::rgbOf(picture.pixels[static_cast<std::size_t>(y) * picture.width +
+                                                     static_cast<std::size_t>(x)]);
+      for (int c = 0; c < 3; ++c)
+        if (support::colourDistance(rgb, subject.items[static_cast<std::size_t>(c)].colour) <
+            0.02) {
+          first[c] = std::min(first[c], x);
+          last[c] = std::max(last[c], x);
+        }
+    }
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(names[c]);
+    ASSERT_GE(last[c], first[c]);
+    if (c > 0)
+      EXPECT_LT(last[c - 1], first[c]);
   }
 }
 

@@ -218,6 +218,72 @@ TEST_F(DemoSampleCatalogueTest, EveryCollectionHasATitleOfItsOwn) {
   EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM collections"), collections);
 }
 
+// No two items share a name, of one designer or of two: their pictures are drawn from their names,
+// so items called alike would look alike too.
+TEST_F(DemoSampleCatalogueTest, EveryItemHasANameOfItsOwn) {
+  demo::Database db(service().databaseFile());
+  const auto items = db.integer("SELECT count(*) FROM items");
+  EXPECT_GT(items.value_or(0), 300);
+  EXPECT_EQ(db.integer("SELECT count(DISTINCT name) FROM items"), items);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM (SELECT 1 FROM items GROUP BY designer_id, name "
+                       "HAVING count(*) > 1)"),
+            0);
+}
+
+// What the catalogue says to a person spells "favorite" one way, as the app's own words do.
+TEST_F(DemoSampleCatalogueTest, NoTextSpellsFavoriteTheOtherWay) {
+  demo::Database db(service().databaseFile());
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (auto tables = db.query("SELECT name FROM sqlite_master WHERE type = 'table'");
+       tables->step();) {
+    const std::string table = tables->text(0);
+    for (auto info = db.query("SELECT name, type FROM pragma_table_info(?)", {table});
+         info->step();)
+      if (info->text(1) == "TEXT")
+        columns.emplace_back(table, info->text(0));
+  }
+  ASSERT_GT(columns.size(), 10u);
+  for (const auto& [table, column] : columns)
+    EXPECT_EQ(db.integer("SELECT count(*) FROM \"" + table + "\" WHERE \"" + column +
+                         "\" LIKE '%favourite%'"),
+              0)
+        << table << "." << column;
+}
+
+// The small web pages the service serves leave their title to the bar of the screen that shows
+// them, and keep a margin like the app's screens instead of a browser's 8 pixels.
+TEST_F(DemoSampleCatalogueTest, WebPagesKeepMarginsAndDoNotRepeatTheirTitle) {
+  httplib::Client client(service().baseURL());
+  demo::Database db(service().databaseFile());
+  const auto item = db.text("SELECT name FROM items WHERE id = 7");
+  // An offer whose title needs no escaping, so that it reads the same in the page.
+  const auto offerID = db.integer("SELECT id FROM offers WHERE title NOT LIKE '%&%' ORDER BY id");
+  const auto offer = db.text("SELECT title FROM offers WHERE id = ?", {offerID.value_or(0)});
+  ASSERT_TRUE(item && offer && offerID);
+  const std::pair<std::string, std::string> pages[] = {
+      {"/official-contest-rules", "Official contest rules"},
+      {"/shop/items/7", *item},
+      {"/shop/offers/" + std::to_string(*offerID), *offer},
+      {"/shop/items/999999", "Not found"},
+  };
+  const std::regex margin(R"(body\s*\{[^}]*margin:\s*(\d+)px\s+(\d+)px)");
+  for (const auto& [path, title] : pages) {
+    SCOPED_TRACE(path);
+    const auto page = client.Get(path);
+    ASSERT_TRUE(page);
+    const auto& html = page->body;
+    const auto named = html.find(title);
+    ASSERT_NE(named, std::string::npos) << html;
+    EXPECT_EQ(html.find(title, named + 1), std::string::npos) << html;
+    EXPECT_EQ(html.find("<h1"), std::string::npos) << html;
+    EXPECT_NE(html.find("<p>"), std::string::npos) << html;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(html, found, margin)) << html;
+    EXPECT_GE(std::stoi(found[1].str()), 16);
+    EXPECT_GE(std::stoi(found[2].str()), 16);
+  }
+}
+
 TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   httplib::Client client(service().baseURL());
   const auto page = client.Get("/official-contest-rules");

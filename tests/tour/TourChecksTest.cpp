@@ -225,6 +225,14 @@ TEST_F(TourChecksTest, FindsWhatAPersonSeesWrongAndNothingElse) {
          w.addSubview(label({240, 100, 80, 24}, "12 \u203A"));
        },
        {FindingKind::glyphForPicture, FindingKind::glyphForPicture, FindingKind::glyphForPicture}},
+      {"closing guillemets and a closing quote alone, and a closing guillemet after words",
+       [](kit::View& w) {
+         w.addSubview(button({20, 100, 44, 44}, "\u203A"));
+         w.addSubview(label({20, 160, 44, 24}, "\u00BB"));
+         w.addSubview(label({20, 200, 44, 24}, "\u201D"));
+         w.addSubview(button({100, 100, 120, 44}, "More \u00BB"));
+       },
+       {FindingKind::glyphForPicture, FindingKind::glyphForPicture, FindingKind::glyphForPicture}},
       {"a button and a switch over a picture, and controls that are not",
        [](kit::View& w) {
          w.addSubview(picture({0, 80, 375, 200}, kDark));
@@ -499,6 +507,30 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"side-menu", "MainTabBC.view in MainTabBC", FindingKind::outsideWindow, ""}, false},
       {{"favourites", "ClothItemCollectionCell.subtitleLabel_0 in DazzoableView.collectionView",
         FindingKind::cutText, ""},
+       false},
+      // What is right on the screens an entry names is a fault on any other.
+      {{"item-s-comments", "ClothItemDetailVC.backButton in ClothItemDetailVC",
+        FindingKind::controlOnPicture, ""},
+       true},
+      {{"offers", "ClothItemDetailVC.backButton in ClothItemDetailVC",
+        FindingKind::controlOnPicture, ""},
+       false},
+      {{"item-collection", "ClothItemView.favoriteButton in DazzoableView.swipeContainer",
+        FindingKind::controlOnPicture, ""},
+       true},
+      {{"home", "ClothItemView.favoriteButton in DazzoableView.swipeContainer",
+        FindingKind::controlOnPicture, ""},
+       false},
+      {{"settings", "NavigationBar.back in NavigationController",
+        FindingKind::mixedBarControls, ""},
+       false},
+      // A button that covers the cells of a grid is never meant.
+      {{"designer-page-items", "DesignerVC.btnSwipeTheEdit in DesignerVC",
+        FindingKind::controlOnPicture, ""},
+       false},
+      {{"designer-page-items",
+        "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
+        FindingKind::coveredButton, ""},
        false},
   };
   for (const auto& entry : entries)

@@ -1,10 +1,12 @@
 #include "src/ui/ImageSlideView.hpp"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/model/ClothItem.hpp"
@@ -260,6 +262,34 @@ namespace {
 
 // A post's photos that come from the service: the page pill moves into the photo shown once
 // the picture has arrived and shows where the photo is fitted in the square.
+// The page count's white words read on the lightest picture: its pill is dark enough there for
+// text on a picture (4.5:1).
+TEST_F(ImageSlideViewTest, ThePageCountReadsOnAWhitePicture) {
+  auto slides = ImageSlideView::fromNib({20, 100, kSlideSide, kSlideSide});
+  slides->coverImages = std::vector<std::shared_ptr<kit::Image>>(
+      3, kit::Image::filled({10, 10}, kit::Color::white()));
+  home()->view()->addSubview(slides);
+  slides->reloadData();
+  slides->updatePageIndicator(0);
+  settle();
+  const auto& pill = *slides->imagePageIndicatorLabel();
+  ASSERT_EQ(pill.text(), "1/3");
+  ASSERT_GT(pill.alpha(), 0);
+  window().layoutIfNeeded();
+  kit::Renderer renderer(2);
+  const kit::Surface surface = renderer.render(window());
+  // Inside the pill, left of its words.
+  const kit::Rect frame = support::ScreenDriver::frameInWindow(pill);
+  const kit::Color ground = surface.pixel(static_cast<int>((frame.minX() + 6) * 2),
+                                          static_cast<int>(frame.midY() * 2));
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(ground.red) + 0.7152 * linear(ground.green) +
+                           0.0722 * linear(ground.blue);
+  EXPECT_GE(1.05 / (luminance + 0.05), 4.5) << "the pill's ground is " << ground.red;
+}
+
 TEST_F(ImageSlideViewTest, ThePagePillSitsInAPhotoThatArrivesLate) {
   const auto png = kit::Image::filled({40, 20}, kit::Color::gray())->pngData();
   ASSERT_TRUE(png);

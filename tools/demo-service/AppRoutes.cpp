@@ -31,8 +31,13 @@ std::string page(const std::string& title, const std::string& body) {
       default: safe += c;
     }
   }
-  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + safe +
-         "</title></head><body><h1>" + safe + "</h1>" + body + "</body></html>";
+  // The screen that shows a page names it in its bar, so the page does not repeat its title; it
+  // keeps the margins of the app's screens rather than a browser's 8 pixels.
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+         "content=\"width=device-width\"><title>" +
+         safe +
+         "</title><style>body { margin: 24px 20px; line-height: 1.45; }</style></head><body>" +
+         body + "</body></html>";
 }
 
 }  // namespace
@@ -123,7 +128,8 @@ void DemoService::appRoutes() {
                          : lease->text("SELECT title FROM offers WHERE id = ?", {id});
                  if (!title) {
                    response.status = 404;
-                   response.set_content(page("Not found", ""), "text/html; charset=utf-8");
+                   response.set_content(page("Not found", "<p>There is no such page.</p>"),
+                                      "text/html; charset=utf-8");
                    return;
                  }
                  response.set_content(

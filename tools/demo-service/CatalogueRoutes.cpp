@@ -277,7 +277,7 @@ void DemoService::catalogueRoutes() {
     const bool added = toggleRow(
         db, "DELETE FROM favorite_items WHERE user_id = ? AND item_id = ?",
         "INSERT INTO favorite_items (user_id, item_id) VALUES (?, ?)", {user, id});
-    return toggled(added, "Favourite");
+    return toggled(added, "Favorite");
   });
 
   api("/apis/addRemoveReviewItem", [this](Call& call, Database& db) -> Json {
@@ -291,7 +291,7 @@ void DemoService::catalogueRoutes() {
 
   api("/apis/getFavoriteItems", [this](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
-    return success("Favourites",
+    return success("Favorites",
                    Records(*this, db, user)
                        .items("SELECT item_id FROM favorite_items WHERE user_id = ? "
                               "ORDER BY rowid DESC",
@@ -344,7 +344,7 @@ void DemoService::catalogueRoutes() {
   });
   api("/apis/getFavoriteDesigners", [this](Call& call, Database& db) -> Json {
     const auto user = requiredUser(call, db);
-    return success("Favourite designers",
+    return success("Favorite designers",
                    Records(*this, db, user)
                        .designers("SELECT designer_id FROM favorite_designers WHERE user_id = ? "
                                   "ORDER BY rowid DESC",
@@ -385,7 +385,7 @@ void DemoService::catalogueRoutes() {
     const bool added = toggleRow(
         db, "DELETE FROM favorite_designers WHERE user_id = ? AND designer_id = ?",
         "INSERT INTO favorite_designers (user_id, designer_id) VALUES (?, ?)", {user, id});
-    return toggled(added, "Favourite designer");
+    return toggled(added, "Favorite designer");
   });
 
   // The items of one collection or, with an empty collection identifier and a designer, all of

@@ -147,7 +147,7 @@ void DemoService::lookbookRoutes() {
     const bool added = toggleRow(
         db, "DELETE FROM folio_favorites WHERE user_id = ? AND folio_id = ?",
         "INSERT INTO folio_favorites (user_id, folio_id) VALUES (?, ?)", {user, folio});
-    return toggled(added, "Favourite lookbook");
+    return toggled(added, "Favorite lookbook");
   });
 
   api("/apis/addRemoveReviewFolio", [this](Call& call, Database& db) -> Json {

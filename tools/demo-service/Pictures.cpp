@@ -569,18 +569,29 @@ void drawBelt(const Pen& pen, Rgb cloth, bool back) {
   fillCloth(pen, cloth);
 }
 
+// A scarf looped once round a neck that is not there: the loop arching over the knot, the knot
+// a folded square, and the two ends hanging to their fringes. The knot is cut straight, with no
+// curve across it, so that loop and knot never read as a face.
 void drawScarf(const Pen& pen, Rgb cloth, bool) {
-  pen.polygon({{0.52, 0.22}, {0.61, 0.22}, {0.64, 0.78}, {0.55, 0.78}});
+  pen.polygon({{0.52, 0.24}, {0.61, 0.24}, {0.64, 0.78}, {0.55, 0.78}});
   fillCloth(pen, cloth);
-  pen.polygon({{0.40, 0.22}, {0.48, 0.22}, {0.46, 0.84}, {0.37, 0.84}});
+  pen.polygon({{0.40, 0.24}, {0.48, 0.24}, {0.46, 0.84}, {0.37, 0.84}});
   fillCloth(pen, cloth);
-  pen.ellipse(0.5, 0.20, 0.10, 0.06);
+  // The loop: a band arching from one end to the other.
+  pen.move(0.39, 0.26);
+  pen.curve(0.37, 0.07, 0.63, 0.07, 0.61, 0.26);
+  pen.line(0.555, 0.26);
+  pen.curve(0.56, 0.15, 0.44, 0.15, 0.445, 0.26);
+  cairo_close_path(pen.cr);
   fillCloth(pen, cloth);
+  // The knot, turned a little, with the fold across it.
+  pen.polygon({{0.435, 0.175}, {0.57, 0.16}, {0.585, 0.285}, {0.45, 0.30}});
+  fillCloth(pen, cloth);
+  pen.segment(0.445, 0.24, 0.575, 0.225);
+  seam(pen, cloth, 0.8);
   // Stripes near the ends, and the fringe.
   pen.segment(0.375, 0.80, 0.462, 0.80);
   pen.segment(0.548, 0.74, 0.637, 0.74);
-  pen.move(0.46, 0.19);
-  pen.curve(0.48, 0.22, 0.52, 0.22, 0.54, 0.19);
   seam(pen, cloth, 0.8);
   for (double t = 0; t <= 1.0; t += 0.125) {
     pen.segment(0.37 + 0.09 * t, 0.845, 0.37 + 0.09 * t, 0.875);
@@ -752,25 +763,37 @@ Canvas canvasOf(const PictureName& name) {
   }
 }
 
-// The pieces side by side in the box, each as large as its share of the width allows: a piece
-// fills only the middle of its portrait box, so neighbouring boxes may overlap a little.
+}  // namespace
+
+std::vector<PieceBox> pieceBoxes(std::size_t count, double x, double y, double w, double h) {
+  std::vector<PieceBox> boxes;
+  if (count == 0 || w <= 0 || h <= 0)
+    return boxes;
+  const double slot = w / static_cast<double>(count);
+  // A piece fills only the middle of its portrait box, so the box may reach a little above and
+  // below the row, where the clip takes nothing of the piece; across, it keeps to its share.
+  const double pieceW = std::min(h * 1.2 * 0.75, slot);
+  const double pieceH = pieceW * 4.0 / 3.0;
+  for (std::size_t n = 0; n < count; ++n) {
+    const double left = x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2;
+    boxes.push_back({left, y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH});
+  }
+  return boxes;
+}
+
+namespace {
+
+// The pieces side by side in the box, each as large as its share of the width allows.
 void layOut(cairo_t* cr, const std::vector<ItemLook>& items, double x, double y, double w, double h,
             std::size_t most = 3) {
-  const auto count = std::min(items.size(), most);
-  if (count == 0)
+  const auto boxes = pieceBoxes(std::min(items.size(), most), x, y, w, h);
+  if (boxes.empty())
     return;
-  const double slot = w / static_cast<double>(count);
-  const double pieceH = std::min(h * 1.2, slot * 1.3 * 4.0 / 3.0);
-  const double pieceW = pieceH * 0.75;
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
-  for (std::size_t n = 0; n < count; ++n) {
-    // The pieces at the ends kept inside the box, so that its edge cuts none of them.
-    const double left = std::clamp(x + slot * (static_cast<double>(n) + 0.5) - pieceW / 2, x,
-                                   std::max(x, x + w - pieceW));
-    drawPiece(cr, items[n], left, y + (h - pieceH) / 2 + pieceH * 0.02, pieceW, pieceH, false);
-  }
+  for (std::size_t n = 0; n < boxes.size(); ++n)
+    drawPiece(cr, items[n], boxes[n].x, boxes[n].y, boxes[n].w, boxes[n].h, false);
   cairo_restore(cr);
 }
 

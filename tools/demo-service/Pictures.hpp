@@ -100,6 +100,14 @@ class Pictures {
   std::set<std::string, std::less<>> inProgress_;
 };
 
+// Where the pieces of a picture that shows several stand: `count` portrait boxes (3 wide by 4
+// high) side by side in the row at (x, y) of `w` by `h`, centred each in its equal share of the
+// width and never reaching into another's, so that no piece lies over its neighbour.
+struct PieceBox {
+  double x, y, w, h;
+};
+std::vector<PieceBox> pieceBoxes(std::size_t count, double x, double y, double w, double h);
+
 // Encodes RGB rows (3 bytes a pixel) as a JPEG of the given quality (0 to 100).
 std::string encodeJpeg(const unsigned char* rgb, int width, int height, int quality);
 

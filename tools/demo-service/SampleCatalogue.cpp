@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -366,6 +367,7 @@ void makeSampleCatalogue(Database& db,
   std::vector<std::int64_t> allItems;
   // What each designer makes most of, for its offer.
   std::vector<std::map<std::string, int>> made(designers.size());
+  std::set<std::string> itemNames;
   for (std::size_t d = 0; d < designers.size(); ++d) {
     const auto& seed = designers[d];
     const auto designerID = static_cast<std::int64_t>(d + 1);
@@ -389,16 +391,32 @@ void makeSampleCatalogue(Database& db,
                                                          : kMenCategories.size())));
         const auto& category = women ? kWomenCategories[which] : kMenCategories[which];
         const auto categoryOf = (women ? womenCategories : menCategories)[which];
-        const auto& colour = colours[static_cast<std::size_t>(
-            random.below(static_cast<std::int64_t>(colours.size())))];
+        const auto colourDraw = static_cast<std::size_t>(
+            random.below(static_cast<std::int64_t>(colours.size())));
         const auto materialDraw = static_cast<std::size_t>(random.below(4));
         const auto priceDraw = random.below(1000);
         const auto kindDraw = static_cast<std::size_t>(random.below(6));
         const auto& garment = garmentInfo(category.garments[kindDraw % category.kinds]);
         const auto noun = garment.nouns[kindDraw / category.kinds % 2];
-        const auto material = garment.materials[materialDraw];
-        const std::string name =
-            std::string(colour.name) + " " + std::string(material) + " " + std::string(noun);
+        // Every name once in the catalogue: items called alike would be drawn alike, and a person
+        // could not tell one designer's from another's. A name taken before moves on to the next
+        // colour, then to the next material; the draws stay as they were, so the rest of the
+        // catalogue does not change.
+        std::size_t colourIndex = colourDraw, materialIndex = materialDraw;
+        const auto nameOf = [&] {
+          return std::string(colours[colourIndex].name) + " " +
+                 std::string(garment.materials[materialIndex]) + " " + std::string(noun);
+        };
+        for (std::size_t tried = 1; itemNames.contains(nameOf()) &&
+                                    tried < colours.size() * garment.materials.size();
+             ++tried) {
+          colourIndex = (colourDraw + tried) % colours.size();
+          materialIndex = (materialDraw + tried / colours.size()) % garment.materials.size();
+        }
+        const auto& colour = colours[colourIndex];
+        const auto material = garment.materials[materialIndex];
+        const std::string name = nameOf();
+        itemNames.insert(name);
         const double dollars = garment.lowPrice + (garment.highPrice - garment.lowPrice) *
                                                       static_cast<double>(priceDraw) / 999.0;
         const std::string description =
@@ -576,7 +594,7 @@ void makeSampleCatalogue(Database& db,
   // This week's contest with lookbook entries, and a finished week's one with a winner.
   db.run("INSERT INTO contests (id, title, description, prize, start_date, end_date, status, "
          "created) VALUES (1, 'Bright layers', 'Build a lookbook for a cold, bright day.', "
-         "'A voucher for the winner''s favourite designer', ?, ?, 'running', ?), "
+         "'A voucher for the winner''s favorite designer', ?, ?, 'running', ?), "
          "(2, 'All in white', 'White from head to toe.', 'A linen set', ?, ?, 'finished', ?)",
          {isoDate(today - kDay * 2), isoDate(today + kDay * 4), start - kDay * 2,
           isoDate(today - kDay * 30), isoDate(today - kDay * 24), start - kDay * 30});

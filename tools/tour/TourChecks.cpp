@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -996,67 +997,61 @@ class Walker {
   std::vector<std::pair<const kit::View*, kit::Rect>> outside_;
 };
 
-// What is meant: each entry names the screen (a part of its name; empty: every screen), the view
-// as reports name it (exactly, or its start when the entry ends in '*'), the kind of finding, and
-// why it is meant.
+// What is meant: each entry names the screens it is meant on (each a part of a screen's name;
+// never every screen, since what is right on one screen is a fault on the next), the view as
+// reports name it (exactly, or its start when the entry ends in '*'), the kind of finding, and
+// why a person would call it right.
 struct Allowed {
-  const char* screen;
+  std::array<const char*, 4> screens;
   const char* view;
   FindingKind kind;
   const char* reason;
 };
 
 constexpr Allowed kAllowed[] = {
-    {"side-menu", "FeedVC.view *", FindingKind::outsideWindow,
+    {{"side-menu"}, "FeedVC.view *", FindingKind::outsideWindow,
      "the open side menu slides the screen beside it partly out of the window"},
-    {"side-menu", "MainTabBC.tabBar *", FindingKind::outsideWindow,
+    {{"side-menu"}, "MainTabBC.tabBar *", FindingKind::outsideWindow,
      "the open side menu slides the tab bar with its screen partly out of the window"},
-    {"lookbook", "View in FolioDetailVC", FindingKind::outsideWindow,
+    {{"an-own-lookbook", "winning-lookbook"}, "View in FolioDetailVC", FindingKind::outsideWindow,
      "a lookbook's lists are as tall as the space under their tab bar slid up over the "
      "carousel; while it is down their foot lies below the window"},
-    {"designer-page", "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
-     FindingKind::coveredButton,
-     "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
-    {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer", FindingKind::coveredButton,
+    {{"designer-s-items", "item-collection", "category-s-items"},
+     "ClothItemView.favoriteButton in DazzoableView.swipeContainer", FindingKind::coveredButton,
      "the cards under the top one of a swipe deck lie beneath it, hearts and all"},
-    {"sign-up-filled-in", "View", FindingKind::outsideWindow,
+    {{"designer-s-items", "item-collection", "category-s-items"},
+     "ClothItemView.favoriteButton in DazzoableView.swipeContainer", FindingKind::controlOnPicture,
+     "a deck card's heart sits in the corner of the card's picture, clear of the garment"},
+    {{"sign-up-filled-in"}, "View", FindingKind::outsideWindow,
      "the sign-up form lifts the field being edited above the keyboard, sliding its top out of "
      "the window until the keyboard goes"},
-    {"", "ClothItemDetailVC.pageScrollView in ClothItemDetailVC", FindingKind::shortPage,
+    {{"item-screen"}, "ClothItemDetailVC.pageScrollView in ClothItemDetailVC",
+     FindingKind::shortPage,
      "the item screen opens on its whole picture; a scroll, drag or wheel over a page pushes the "
      "header away and gives the page the window"},
-    {"", "ClothItemDetailVC.backButton in ClothItemDetailVC", FindingKind::controlOnPicture,
+    {{"item-screen", "item-s-comments", "add-to-lookbooks-sheet"},
+     "ClothItemDetailVC.backButton in ClothItemDetailVC", FindingKind::controlOnPicture,
      "the item screen's back button lies over its pictures, on a white disc of its own"},
-    {"", "ClothItemDetailVC.shareButton in ClothItemDetailVC", FindingKind::controlOnPicture,
+    {{"item-screen", "item-s-comments", "add-to-lookbooks-sheet"},
+     "ClothItemDetailVC.shareButton in ClothItemDetailVC", FindingKind::controlOnPicture,
      "the item screen's share button lies over its pictures, on a white disc of its own"},
-    {"", "FolioDetailVC.backButton in FolioDetailVC", FindingKind::controlOnPicture,
-     "the lookbook's back button lies over its carousel, on a white disc of its own"},
-    {"", "FolioDetailVC.favoritedButton in FolioDetailVC", FindingKind::controlOnPicture,
-     "the lookbook's heart lies over its carousel, on a white disc of its own"},
-    {"", "ClothItemView.favoriteButton in DazzoableView.swipeContainer",
-     FindingKind::controlOnPicture,
-     "a deck card's heart sits in the corner of the card's picture, clear of the garment"},
-    {"item-picker", "ClothItemView.addToFolioButton in *", FindingKind::glyphForPicture,
-     "an item's add-to-lookbook button is titled with its plus, as the lookbook editor's "
-     "buttons of that card are words (\"Added\")"},
-    {"item-picker", "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
-     "an item's add-to-lookbook button sits in the corner of the card's picture, on a disc of its "
-     "own, clear of the garment"},
-    {"", "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
+    {{"item-s-comments"}, "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
+     "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
+     "under the back and share buttons"},
+    {{"item-picker"}, "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
+     "an item's add-to-lookbook button, its plus or its check, sits in the corner of the card's "
+     "picture on a disc of its own, clear of the garment"},
+    {{"lookbook-s-editor", "lookbook-editor", "editor-of-a-saved-lookbook"},
+     "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
      FindingKind::controlOnPicture,
      "the lookbook editor's remove mark sits on the corner of its item's tile, on a disc of its "
      "own"},
-    {"", "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
-     "the designer page's SWIPE button floats over its item grid, whose cells scroll beneath it"},
-    {"", "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
+    {{"designer-s-rooms"}, "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
-    {"", "NavigationBar.back in *", FindingKind::mixedBarControls,
+    {{"post-editor"}, "NavigationBar.back in *", FindingKind::mixedBarControls,
      "the navigation controller's bar is a bar of its own kind: its back button names the screen "
      "it goes back to beside the toolkit's chevron, as such bars do"},
-    {"", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
-     "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
-     "under the back and share buttons"},
 };
 
 bool matches(const char* pattern, const std::string& view) {
@@ -1234,9 +1229,11 @@ std::vector<Finding> BarControlCheck::findings() const {
 
 std::string allowedBecause(const Finding& finding) {
   for (const auto& entry : kAllowed) {
-    if (entry.kind == finding.kind && finding.screen.find(entry.screen) != std::string::npos &&
-        matches(entry.view, finding.view))
-      return entry.reason;
+    if (entry.kind != finding.kind || !matches(entry.view, finding.view))
+      continue;
+    for (const char* screen : entry.screens)
+      if (screen && *screen && finding.screen.find(screen) != std::string::npos)
+        return entry.reason;
   }
   return {};
 }
