@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,73 @@ std::uint64_t memoryRiseSinceLastCall() {
   resets = resets && reset.good();
   base = statusBytes("VmRSS");
   return wasReset ? rise : 0;
+}
+
+// The bytes the process has read so far through read calls, on all its threads, those that have
+// ended too (/proc/self/io's rchar).
+std::uint64_t bytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0)
+      return std::stoull(line.substr(6));
+  }
+  return 0;
+}
+
+// The CRC-32 that PNG chunks carry, of `bytes` following those `crc` was taken of (0 at first).
+std::uint32_t pngCrc(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> made{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      made[n] = c;
+    }
+    return made;
+  }();
+  crc = ~crc;
+  for (const auto byte : bytes)
+    crc = table[(crc ^ byte) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// Writes a 16 x 16 PNG with chunks of its maker's own after its header, of zeros left as holes in
+// the file, until it is about `bytes` long; returns its length. It takes next to no room on disk,
+// but whoever decodes it reads every byte: a read that takes a long while and can be watched as
+// it goes.
+std::uint64_t writeLongPng(const std::filesystem::path& path, std::uint64_t bytes) {
+  const auto png = *kit::Image::filled({16, 16}, kit::Color::gray())->pngData();
+  constexpr std::size_t kHeader = 8 + 25;  // the signature and the IHDR chunk
+  constexpr std::uint32_t kChunk = 4 << 20;
+  const std::uint8_t type[] = {'p', 'r', 'V', 't'};
+  const std::vector<std::uint8_t> zeros(kChunk);
+  const std::uint32_t crc = pngCrc(pngCrc(0, type), zeros);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0)
+    return 0;
+  bool written = ::pwrite(fd, png.data(), kHeader, 0) == static_cast<ssize_t>(kHeader);
+  std::uint64_t at = kHeader;
+  while (written && at + kChunk + 12 + (png.size() - kHeader) <= bytes) {
+    std::uint8_t head[8];
+    putBigEndian32(head, kChunk);
+    std::copy(std::begin(type), std::end(type), head + 4);
+    std::uint8_t tail[4];
+    putBigEndian32(tail, crc);
+    written = ::pwrite(fd, head, 8, static_cast<off_t>(at)) == 8 &&
+              ::pwrite(fd, tail, 4, static_cast<off_t>(at + 8 + kChunk)) == 4;
+    at += kChunk + 12;
+  }
+  const auto rest = png.size() - kHeader;
+  written = written && ::pwrite(fd, png.data() + kHeader, rest, static_cast<off_t>(at)) ==
+                           static_cast<ssize_t>(rest);
+  ::close(fd);
+  return written ? at + rest : 0;
 }
 
 // How a JPEG is laid out: in scans of rising detail, and with colour at full resolution (4:4:4)
@@ -584,6 +653,55 @@ TEST_F(MediaPickerTest, AProgressiveFullColourPhotoWithinTheBudgetIsTaken) {
   EXPECT_EQ(image->pixelWidth(), kit::MediaPicker::kLargestPhotoWidth);
   EXPECT_NEAR(image->pixel(image->pixelWidth() - 1, 0).red, 1, 0.05);
   closePicker(picker);
+}
+
+// A photo whose reading takes long: four GiB, most of them chunks the decoder reads through. The
+// image budget is raised so that a file this long may be read at all.
+class MediaPickerLongReadTest : public MediaPickerTest {
+ protected:
+  void SetUp() override {
+    MediaPickerTest::SetUp();
+    kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, "1000000000");
+  }
+  // Writes the long photo as `name`; false when it could not be.
+  [[nodiscard]] bool writeLongPhoto(const std::string& name) {
+    longSize = writeLongPng(folder / name, std::uint64_t{4} << 30);
+    return longSize > (std::uint64_t{3} << 30) && longSize <= kit::MediaReader::pictureByteLimit();
+  }
+  // Whether the process has read more than a few chunks of the photo since it had read `from`
+  // bytes: a read under way, or one that went on after it was told to stop.
+  static bool readOnSince(std::uint64_t from) {
+    return bytesReadByProcess() - from > (std::uint64_t{64} << 20);
+  }
+
+  std::uint64_t longSize = 0;
+};
+
+// A picker that closes while Done reads a long photo stops reading it at once, not at the
+// file's end.
+TEST_F(MediaPickerLongReadTest, ClosingThePickerStopsTheReadUnderWay) {
+  std::filesystem::remove(folder / "look.png");
+  ASSERT_TRUE(writeLongPhoto("long.png"));
+  ASSERT_TRUE(support::eventually([] { return kit::MediaReader::runningWorkers() == 0; }));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  // Never shown, so that no thumbnail is read: only Done reads the file.
+  auto picker = kit::MediaPicker::make(configuration);
+  picker->didFinishPicking([this](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    finished = std::pair{std::move(items), cancelled};
+  });
+  const auto before = bytesReadByProcess();
+  picker->toggle(0);
+  picker->done();
+  ASSERT_TRUE(support::eventually([&] { return readOnSince(before); }));
+  picker.reset();
+  const auto readWhenClosed = bytesReadByProcess();
+  ASSERT_TRUE(support::eventually(
+      [&] { return kit::MediaReader::runningWorkers() == 0 || readOnSince(readWhenClosed); }));
+  EXPECT_FALSE(readOnSince(readWhenClosed)) << "read on after the picker closed";
+  EXPECT_EQ(kit::MediaReader::runningWorkers(), 0);
+  settle();
+  EXPECT_FALSE(finished);
 }
 
 // Names show whole on their one line: a line break as a space, bytes that are not UTF-8 as
