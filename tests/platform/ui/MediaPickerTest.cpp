@@ -26,6 +26,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/Control.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
@@ -677,6 +678,72 @@ class MediaPickerLongReadTest : public MediaPickerTest {
   std::uint64_t longSize = 0;
 };
 
+// Done covers the library with which of the chosen files is being read, greys Done and takes no
+// taps on tiles; Cancel meanwhile tells the reading to stop, hands over nothing but the cancel,
+// and the reader ends while the library still shows, long before the file's end.
+TEST_F(MediaPickerLongReadTest, CancelWhileDoneReadsStopsTheReadingAndHandsOverNothing) {
+  // Enough small photos ahead of the long one that its tile is off screen: no thumbnail of it
+  // is read, only Done reads it.
+  for (int i = 0; i < 30; ++i)
+    writePicture((i < 10 ? "a0" : "a") + std::to_string(i) + ".png", kit::Color::gray(), 40);
+  ASSERT_TRUE(writeLongPhoto("z-long.png"));
+  // No reader of another picker is still ending.
+  ASSERT_TRUE(support::eventually([] { return kit::MediaReader::runningWorkers() == 0; }));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 3;
+  auto picker = kit::MediaPicker::make(configuration);
+  int handedOver = 0;
+  std::uint64_t readWhenCancelled = 0;
+  picker->didFinishPicking([&](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    ++handedOver;
+    finished = std::pair{std::move(items), cancelled};
+    readWhenCancelled = bytesReadByProcess();
+  });
+  present(picker);
+  const auto& files = picker->files();
+  ASSERT_EQ(files.size(), 32u);
+  ASSERT_EQ(files[31], folder / "z-long.png");
+  ASSERT_FALSE(cellOf("z-long.png")) << "the long photo's tile shows";
+  tapFile(7);
+  picker->toggle(31);
+  ASSERT_EQ(picker->selection(), (std::vector<std::size_t>{7, 31}));
+  cellsWithThumbnails();
+
+  const int workers = kit::MediaReader::runningWorkers();
+  const auto before = bytesReadByProcess();
+  screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text("Reading 2 of 2")) && readOnSince(before);
+  });
+  EXPECT_TRUE(picker->isReading());
+  EXPECT_TRUE(screen().exists(By::identifier(kit::MediaPicker::kReadingIdentifier)));
+  EXPECT_FALSE(
+      screen().find<kit::Control>(By::identifier(kit::MediaPicker::kDoneIdentifier))->isEnabled());
+  tapFile(3);
+  EXPECT_EQ(picker->selection(), (std::vector<std::size_t>{7, 31})) << "a tile took a tap";
+  EXPECT_FALSE(finished);
+
+  // The cancel is handed over at once, as the tap is taken.
+  screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+  ASSERT_TRUE(finished) << "Cancel was not taken";
+  ASSERT_TRUE(finished->second);
+  EXPECT_TRUE(finished->first.empty());
+  EXPECT_FALSE(picker->isReading());
+  EXPECT_FALSE(screen().exists(By::identifier(kit::MediaPicker::kReadingIdentifier)));
+  // The reading's thread ends once its read has stopped, at its next piece; the library's own
+  // reader stays.
+  ASSERT_TRUE(support::eventually([&] {
+    return kit::MediaReader::runningWorkers() < workers + 1 || readOnSince(readWhenCancelled);
+  }));
+  EXPECT_FALSE(readOnSince(readWhenCancelled)) << "the long photo was read on";
+  EXPECT_EQ(kit::MediaReader::runningWorkers(), workers) << "the reading's thread is still there";
+  settle();
+  EXPECT_EQ(handedOver, 1);
+  EXPECT_EQ(picker->viewControllers().size(), 1u);
+}
+
 // A picker that closes while Done reads a long photo stops reading it at once, not at the
 // file's end.
 TEST_F(MediaPickerLongReadTest, ClosingThePickerStopsTheReadUnderWay) {
@@ -702,6 +769,39 @@ TEST_F(MediaPickerLongReadTest, ClosingThePickerStopsTheReadUnderWay) {
   EXPECT_EQ(kit::MediaReader::runningWorkers(), 0);
   settle();
   EXPECT_FALSE(finished);
+}
+
+// What a reading that was given up had already sent is dropped: its pictures, read and on their
+// way to the main queue when Cancel comes, are never handed over, not even as those of the next
+// Done.
+TEST_F(MediaPickerTest, PicturesReadBeforeACancelAreDropped) {
+  writePicture("second.png", kit::Color::black(), 24);
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 2;
+  // Never shown: nothing but the reading posts to the main queue.
+  auto picker = kit::MediaPicker::make(configuration);
+  std::vector<std::pair<std::size_t, bool>> handedOver;
+  picker->didFinishPicking([&](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    handedOver.emplace_back(items.size(), cancelled);
+  });
+  picker->toggle(1);
+  picker->toggle(0);
+  queue().runUntilIdle();
+  const auto pending = queue().pendingTaskCount();
+  picker->done();
+  // The second picture's progress and then the pictures themselves wait on the main queue.
+  ASSERT_TRUE(support::eventually([&] { return queue().pendingTaskCount() >= pending + 2; }));
+  picker->cancel();
+  ASSERT_FALSE(picker->isReading());
+  // Done again, of one photo now, before the main queue has run what the first reading sent.
+  picker->toggle(1);
+  picker->done();
+  waitFor([&] {
+    settle();
+    return handedOver.size() >= 2;
+  });
+  EXPECT_EQ(handedOver, (std::vector<std::pair<std::size_t, bool>>{{0, true}, {1, false}}));
 }
 
 // Names show whole on their one line: a line break as a space, bytes that are not UTF-8 as
