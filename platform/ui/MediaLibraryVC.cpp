@@ -24,6 +24,9 @@ constexpr double kBadgeMargin = 5;
 constexpr double kSelectedBorder = 3;
 constexpr Color kTileColor{0.9, 0.9, 0.92, 1};
 constexpr Color kSelectedColor = Color::systemBlue();
+constexpr Color kReadingDim{1, 1, 1, 0.6};
+constexpr Color kReadingPanelColor{0.12, 0.12, 0.13, 0.9};
+constexpr Size kReadingPanelSize{180, 110};
 
 std::shared_ptr<Label> cellLabel(double size, TextAlignment alignment) {
   auto label = std::make_shared<Label>();
@@ -107,6 +110,42 @@ std::shared_ptr<Image> MediaLibraryCell::playMark() {
   return mark;
 }
 
+MediaReadingCover::MediaReadingCover()
+    : panel_(std::make_shared<View>(Rect({0, 0}, kReadingPanelSize))),
+      spinner_(std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::large)),
+      line_(std::make_shared<Label>()) {
+  accessibilityIdentifier = MediaPicker::kReadingIdentifier;
+  setBackgroundColor(kReadingDim);
+  panel_->setBackgroundColor(kReadingPanelColor);
+  panel_->layer().cornerRadius = 10;
+  addSubview(panel_);
+  spinner_->color = Color::white();
+  panel_->addSubview(spinner_);
+  line_->setFont(Font::systemFont(15));
+  line_->setTextColor(Color::white());
+  line_->setTextAlignment(TextAlignment::center);
+  line_->setNumberOfLines(1);
+  panel_->addSubview(line_);
+}
+
+void MediaReadingCover::show(std::size_t at, std::size_t total) {
+  line_->setText("Reading " + std::to_string(at) + " of " + std::to_string(total));
+  accessibilityLabel = line_->text();
+  if (!spinner_->isAnimating())
+    spinner_->startAnimating();
+}
+
+bool MediaReadingCover::overridesAncestorGesture(const GestureRecognizer&) const {
+  return true;
+}
+
+void MediaReadingCover::layoutSubviews() {
+  panel_->setCenter(bounds().center());
+  const Rect p = panel_->bounds();
+  spinner_->setFrame({0, 18, p.width(), 44});
+  line_->setFrame({8, 72, p.width() - 16, 22});
+}
+
 MediaLibraryVC::MediaLibraryVC(std::weak_ptr<MediaPicker> picker)
     : picker_(std::move(picker)), worker_(std::make_unique<MediaReader>()) {}
 
@@ -155,6 +194,9 @@ void MediaLibraryVC::viewDidLoad() {
 }
 
 void MediaLibraryVC::viewWillLayoutSubviews() {
+  // The reading cover covers what the grid shows, which does not scroll meanwhile.
+  if (readingCover_)
+    readingCover_->setFrame(grid_->bounds());
   // Tiles follow the width; the empty-state line sits near the top of the (empty) grid.
   const double width = grid_->bounds().width();
   if (width == laidOutWidth_)
@@ -179,6 +221,38 @@ void MediaLibraryVC::reload() {
                         picker->configuration().libraryFolder.string());
   }
   grid_->reloadData();
+}
+
+void MediaLibraryVC::showReading(std::size_t at, std::size_t total) {
+  if (!grid_)
+    return;
+  if (!readingCover_) {
+    readingCover_ = std::make_shared<MediaReadingCover>();
+    readingCover_->setFrame(grid_->bounds());
+    grid_->addSubview(readingCover_);
+    // The cover stays over what it covers.
+    grid_->setScrollEnabled(false);
+    setDoneEnabled(false);
+  }
+  readingCover_->show(at, total);
+}
+
+void MediaLibraryVC::hideReading() {
+  if (!readingCover_)
+    return;
+  readingCover_->removeFromSuperview();
+  readingCover_.reset();
+  grid_->setScrollEnabled(true);
+  setDoneEnabled(true);
+}
+
+void MediaLibraryVC::setDoneEnabled(bool enabled) {
+  auto done = navigationItem().rightBarButtonItem();
+  if (!done || done->isEnabled == enabled)
+    return;
+  done->isEnabled = enabled;
+  // Set again, so that the bar shows it as it is now.
+  navigationItem().setRightBarButtonItem(std::move(done));
 }
 
 double MediaLibraryVC::cellSide() const {

@@ -6,6 +6,9 @@
 // screen never waits for (one that arrives after the screen has gone is dropped), and a cell only
 // ever shows the thumbnail of the file it shows now, however late that arrives. A file that cannot
 // be read (not a regular file, larger than a picture can be, damaged) keeps a blank tile.
+//
+// While Done's pictures are read, a cover over the grid says which one of how many ("Reading 2
+// of 5"); the grid neither scrolls nor takes taps and Done is greyed, and Cancel stays in reach.
 
 #include <atomic>
 #include <deque>
@@ -15,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewCell.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
@@ -72,6 +76,28 @@ class MediaLibraryCell : public CollectionViewCell {
   std::shared_ptr<ImageView> badgeCheck_;
 };
 
+// What the library shows over its grid while Done's pictures are read: the grid dimmed, and in
+// its middle a dark panel with a spinner and which picture is being read. Touches on it stay on
+// it.
+class MediaReadingCover : public View {
+ public:
+  MediaReadingCover();
+
+  // Shows that the `at`th picture (from 1) of `total` is being read.
+  void show(std::size_t at, std::size_t total);
+  const std::shared_ptr<Label>& line() const { return line_; }
+  const std::shared_ptr<ActivityIndicatorView>& spinner() const { return spinner_; }
+
+  bool overridesAncestorGesture(const GestureRecognizer& recognizer) const override;
+  void layoutSubviews() override;
+  std::string kindName() const override { return "MediaReadingCover"; }
+
+ private:
+  std::shared_ptr<View> panel_;
+  std::shared_ptr<ActivityIndicatorView> spinner_;
+  std::shared_ptr<Label> line_;
+};
+
 class MediaLibraryVC : public ViewController,
                        public CollectionViewDataSource,
                        public CollectionViewDelegateFlowLayout {
@@ -90,6 +116,12 @@ class MediaLibraryVC : public ViewController,
   void viewWillLayoutSubviews() override;
   // Shows the picker's files and selection anew.
   void reload();
+  // Shows that the `at`th of `total` pictures is being read, covering the grid and greying Done;
+  // hideReading() takes the cover away.
+  void showReading(std::size_t at, std::size_t total);
+  void hideReading();
+  // The cover while it shows, else none.
+  const std::shared_ptr<MediaReadingCover>& readingCover() const { return readingCover_; }
 
   const std::shared_ptr<CollectionView>& grid() const { return grid_; }
 
@@ -106,10 +138,12 @@ class MediaLibraryVC : public ViewController,
   std::shared_ptr<Image> thumbnail(const std::filesystem::path& path);
   void keep(const std::string& path, std::shared_ptr<Image> image);
   double cellSide() const;
+  void setDoneEnabled(bool enabled);
 
   std::weak_ptr<MediaPicker> picker_;
   std::shared_ptr<CollectionView> grid_;
   std::shared_ptr<Label> emptyLine_;
+  std::shared_ptr<MediaReadingCover> readingCover_;
   double laidOutWidth_ = -1;
   std::map<std::string, std::shared_ptr<Image>> thumbnails_;
   std::deque<std::string> keptOrder_;

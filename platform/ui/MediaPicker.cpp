@@ -150,7 +150,7 @@ void MediaPicker::showWarning(const std::string& text) {
 }
 
 void MediaPicker::toggle(std::size_t index) {
-  if (index >= files_.size() || finished_ ||
+  if (index >= files_.size() || reading_ ||
       std::find(checking_.begin(), checking_.end(), index) != checking_.end())
     return;
   const auto at = std::find(selection_.begin(), selection_.end(), index);
@@ -196,7 +196,7 @@ void MediaPicker::videoChecked(std::size_t index,
                                const MediaReader::VideoCheck& check) {
   checking_.erase(std::remove(checking_.begin(), checking_.end(), index), checking_.end());
   const bool stillOffered =
-      !finished_ && index < files_.size() && files_[index] == path &&
+      !reading_ && index < files_.size() && files_[index] == path &&
       std::find(selection_.begin(), selection_.end(), index) == selection_.end();
   if (stillOffered) {
     if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
@@ -221,15 +221,20 @@ void MediaPicker::videoChecked(std::size_t index,
 }
 
 void MediaPicker::cancel() {
-  if (finished_)
-    return;
+  if (reading_) {
+    // Done's reading is given up: its reader is told to stop (a fresh one takes any later work,
+    // and the old one's thread ends on its own), and what it still sends is dropped by number.
+    ++readID_;
+    reader_ = std::make_unique<MediaReader>();
+    readingEnded();
+  }
   doneWhenChecked_ = false;
   if (finish_)
     finish_({}, true);
 }
 
 void MediaPicker::done() {
-  if (finished_)
+  if (reading_)
     return;
   if (!checking_.empty()) {
     doneWhenChecked_ = true;
@@ -238,18 +243,31 @@ void MediaPicker::done() {
   std::vector<std::filesystem::path> chosen;
   for (const auto index : selection_)
     chosen.push_back(files_[index]);
-  finished_ = true;
-  // Pictures are read and decoded on the reader, one at a time and small; the handler runs on the
-  // main queue, unless the picker has gone by then.
+  reading_ = true;
+  const std::uint64_t read = ++readID_;
+  const std::size_t total = chosen.size();
+  if (total > 0)
+    readingProgress(read, 1, total);
+  // Pictures are read and decoded on the reader, one at a time and small, each told to the main
+  // queue as it starts; the handler runs on the main queue, unless the picker has gone by then
+  // or the reading was given up.
   std::weak_ptr<MediaPicker> weak = sharedAs<MediaPicker>();
   auto queue = MainQueue::shared();
   const bool square = configuration_.onlySquareImagesFromLibrary;
-  reader_->async([weak, chosen = std::move(chosen), queue, square](const std::atomic<bool>& stop) {
+  reader_->async([weak, read, chosen = std::move(chosen), queue,
+                  square](const std::atomic<bool>& stop) {
     std::vector<MediaPickerItem> items;
     std::vector<std::filesystem::path> refused;
-    for (const auto& path : chosen) {
+    const std::size_t total = chosen.size();
+    for (std::size_t at = 0; at < total; ++at) {
       if (stop)
         return;
+      if (at > 0)
+        queue->async([weak, read, at, total] {
+          if (auto self = weak.lock())
+            self->readingProgress(read, at + 1, total);
+        });
+      const auto& path = chosen[at];
       MediaPickerItem item;
       if (isVideo(path)) {
         item.kind = MediaPickerItem::Kind::video;
@@ -265,11 +283,11 @@ void MediaPicker::done() {
     }
     if (stop)
       return;
-    queue->async([weak, items = std::move(items), refused = std::move(refused)]() mutable {
+    queue->async([weak, read, items = std::move(items), refused = std::move(refused)]() mutable {
       auto self = weak.lock();
-      if (!self)
+      if (!self || self->readID_ != read)
         return;
-      self->finished_ = false;
+      self->readingEnded();
       if (!refused.empty()) {
         self->photosRefused(refused);
         return;
@@ -278,6 +296,19 @@ void MediaPicker::done() {
         self->finish_(std::move(items), false);
     });
   });
+}
+
+void MediaPicker::readingProgress(std::uint64_t read, std::size_t at, std::size_t total) {
+  if (!reading_ || readID_ != read)
+    return;
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->showReading(at, total);
+}
+
+void MediaPicker::readingEnded() {
+  reading_ = false;
+  if (auto library = std::static_pointer_cast<MediaLibraryVC>(library_))
+    library->hideReading();
 }
 
 void MediaPicker::photosRefused(const std::vector<std::filesystem::path>& refused) {

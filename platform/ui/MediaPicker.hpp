@@ -11,7 +11,9 @@
 // the video's file address) off the main thread, one at a time and no wider than a post needs,
 // and hands them to the finishing handler on the main queue; should any picture not be read (not
 // a whole PNG or JPEG, over the image budget), the picker says which instead, takes them out of
-// the selection and stays. Cancel hands over nothing with the cancelled flag. All file work is on
+// the selection and stays. While they are read the library shows which one of how many, and
+// takes no taps but Cancel's. Cancel hands over nothing with the cancelled flag; during Done's
+// reading it first tells the reads to stop and drops what they still find. All file work is on
 // the picker's own readers, which the main thread never waits for: closing the picker stops them
 // and drops what they still find. The owner may push its own screens onto the picker's stack.
 
@@ -69,6 +71,8 @@ class MediaPicker : public NavigationController {
   static constexpr char kLibraryGridIdentifier[] = "MediaPicker.library";
   static constexpr char kDoneIdentifier[] = "MediaPicker.done";
   static constexpr char kCancelIdentifier[] = "MediaPicker.cancel";
+  // The cover over the library while Done's pictures are read.
+  static constexpr char kReadingIdentifier[] = "MediaPicker.reading";
   static constexpr char kSettingFolder[] = "media.library_folder";
   // Photos are handed over at most this many pixels wide (a square one, or one cut to its middle
   // square, at most this many a side), decoded that small: what a post or a profile picture
@@ -96,7 +100,10 @@ class MediaPicker : public NavigationController {
   void toggle(std::size_t index);
   // Hands over the selection; while a tapped video's length is still being read, once it is.
   void done();
+  // Hands over nothing, with the cancelled flag; gives up Done's reading if it is under way.
   void cancel();
+  // Whether Done's pictures are being read.
+  bool isReading() const { return reading_; }
   // The warning text with the limit in place of "%d".
   std::string limitWarning() const;
   // Whether the library takes the file at `path` for a video (by its extension).
@@ -119,12 +126,19 @@ class MediaPicker : public NavigationController {
                     const MediaReader::VideoCheck& check);
   // Says that the photos at `refused` cannot be read and takes them out of the selection.
   void photosRefused(const std::vector<std::filesystem::path>& refused);
+  // Shows that the `at`th of `total` chosen files is being read, while read `read` goes on.
+  void readingProgress(std::uint64_t read, std::size_t at, std::size_t total);
+  // Takes away what shows that Done's files are read.
+  void readingEnded();
 
   MediaPickerConfiguration configuration_;
   std::vector<std::filesystem::path> files_;
   std::vector<std::size_t> selection_;
   FinishHandler finish_;
-  bool finished_ = false;
+  // Whether Done's files are being read, and which reading counts: one given up gets a new
+  // number, so that what it still finds is dropped.
+  bool reading_ = false;
+  std::uint64_t readID_ = 0;
   // Videos whose length is being read, and whether Done waits for them.
   std::vector<std::size_t> checking_;
   bool doneWhenChecked_ = false;

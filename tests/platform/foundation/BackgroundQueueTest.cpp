@@ -18,6 +18,23 @@
 
 namespace {
 
+// A one-off event one thread raises and another waits for.
+struct RaisedOnce {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool raised = false;
+
+  void raise() {
+    std::lock_guard lock(mutex);
+    raised = true;
+    changed.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return raised; });
+  }
+};
+
 // The shared queue finishes so when the process exits: what was queued runs, in order, the worker
 // is joined (no thread of it is left running while the process ends), and a task posted later
 // (by a static object's destructor) still runs, at once on the thread that posts it.
@@ -25,12 +42,15 @@ TEST(BackgroundQueueTest, FinishingRunsWhatIsQueuedJoinsTheWorkerAndRunsLaterTas
   kit::BackgroundQueue queue;
   std::vector<int> ran;
   std::thread::id worker;
+  RaisedOnce finishing;
   queue.async([&] {
     worker = std::this_thread::get_id();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Still running when finishing begins, the second task queued behind it.
+    finishing.wait();
     ran.push_back(1);
   });
   queue.async([&] { ran.push_back(2); });
+  finishing.raise();
   // However busy the machine, the tasks here get to run: only a stuck task is given up on.
   queue.finish(std::chrono::minutes(1));
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
@@ -145,12 +165,24 @@ TEST(BackgroundQueueTest, DestroyingAQueueWaitsForItsTasksHoweverLong) {
   queue->async([&] { queuedRan = true; });
   stuck->waitUntilStarted();
   std::atomic<bool> destroyed{false};
+  RaisedOnce ownerDestroying;
   std::thread owner([&] {
+    ownerDestroying.raise();
     queue.reset();
     destroyed = true;
   });
-  // Long enough for a queue that gave up after its exit limit to have returned.
-  std::this_thread::sleep_for(kit::BackgroundQueue::kFinishLimit * 3);
+  // Another queue with a stuck task, finished with the exit limit once the owner has begun
+  // destroying: once it has given up, a destructor that gave up after that limit would have
+  // returned too.
+  {
+    auto other = std::make_shared<StuckTask>();
+    kit::BackgroundQueue limited;
+    limited.async([other] { other->run(); });
+    other->waitUntilStarted();
+    ownerDestroying.wait();
+    limited.finish(kit::BackgroundQueue::kFinishLimit);
+    other->release();
+  }
   EXPECT_FALSE(destroyed) << "the queue went while its task still ran";
   stuck->release();
   owner.join();

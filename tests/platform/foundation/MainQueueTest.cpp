@@ -196,8 +196,8 @@ TEST_F(MainQueueTest, SourcesAreServedInTheSameWaitAsTasks) {
 
   // Ready while the queue waits for a task: dispatched, and the task still runs.
   std::thread writer([&] {
+    support::eventually([&] { return queue().isWaiting(); });
     source->write();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     queue().async([] {});
   });
   bool ran = false;

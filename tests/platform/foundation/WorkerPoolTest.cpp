@@ -42,12 +42,23 @@ TEST(WorkerPoolTest, TasksRunSideBySideAndFinishingRunsWhatIsQueued) {
   EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
   EXPECT_EQ(queued, 20);
 
+  // Each waits until finishing has begun, so that most are still queued then.
+  bool finishing = false;
+  std::condition_variable finishingBegan;
   for (int i = 0; i < 20; ++i) {
     pool.async([&] {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      {
+        std::unique_lock lock(mutex);
+        finishingBegan.wait(lock, [&] { return finishing; });
+      }
       ++queued;
     });
   }
+  {
+    std::lock_guard lock(mutex);
+    finishing = true;
+  }
+  finishingBegan.notify_all();
   pool.finish();
   EXPECT_EQ(queued, 40);
   std::thread::id later;

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -134,6 +139,48 @@ TEST(GoldenComparisonTest, PlantedFaultsFailAndTextDrawnDifferentlyPasses) {
       EXPECT_EQ(result.matches, !alteration.visible) << result.message;
     }
   }
+}
+
+// Updating the goldens rewrites a golden only where the new picture fails the comparison with it:
+// one that differs within the tolerance stays byte for byte as it was, one beyond it is rewritten
+// with the new picture, and a missing one is written.
+TEST(GoldenComparisonTest, UpdatingRewritesOnlyTheGoldensThatNoLongerMatch) {
+  char pattern[] = "/tmp/golden-update-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(pattern));
+  const std::filesystem::path folder = pattern;
+  const auto bytesOf = [](const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  // One golden, with every planted alteration: those within the tolerance and those beyond it.
+  for (const Golden& golden : {kGoldens[0]}) {
+    const auto painted = kit::Surface::readPng(rendertest::goldenPath(golden.name));
+    ASSERT_TRUE(painted) << golden.name;
+    for (const Alteration& alteration : kAlterations) {
+      SCOPED_TRACE(std::string(golden.name) + ", " + alteration.what);
+      // The golden as stored is the altered picture; the new painting is the original.
+      auto stored = kit::Surface::readPng(rendertest::goldenPath(golden.name));
+      alteration.apply(*stored, golden);
+      stored->markDirty();
+      const auto path = folder / (std::string(golden.name) + ".png");
+      ASSERT_TRUE(stored->writePng(path));
+      const std::string before = bytesOf(path);
+      const auto update = rendertest::updateGolden(*painted, path);
+      if (alteration.visible) {
+        EXPECT_EQ(update, rendertest::GoldenUpdate::written);
+        const auto rewritten = kit::Surface::readPng(path);
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(changedPixels(*rewritten, *painted), 0u) << "rewritten with the new picture";
+      } else {
+        EXPECT_EQ(update, rendertest::GoldenUpdate::kept);
+        EXPECT_EQ(bytesOf(path), before) << "a golden within the tolerance was rewritten";
+      }
+    }
+    const auto missing = folder / (std::string(golden.name) + "-missing.png");
+    EXPECT_EQ(rendertest::updateGolden(*painted, missing), rendertest::GoldenUpdate::written);
+    EXPECT_TRUE(std::filesystem::exists(missing));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

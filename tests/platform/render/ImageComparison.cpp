@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "platform/samples/SnapshotCatalog.hpp"
@@ -241,12 +242,21 @@ Comparison compareWithin(const kit::Surface& actual,
   return compareEveryPixel(actual, expected, name, channelTolerance, "actual", "expected");
 }
 
+GoldenUpdate updateGolden(const kit::Surface& actual, const std::filesystem::path& path) {
+  if (const auto golden = kit::Surface::readPng(path);
+      golden && compareInto(actual, *golden, path.stem().string(), nullptr).matches)
+    return GoldenUpdate::kept;
+  return actual.writePng(path) ? GoldenUpdate::written : GoldenUpdate::failed;
+}
+
 Comparison compareWithGolden(const kit::Surface& actual, const std::string& name) {
   Comparison result;
   if (updatingGoldens()) {
-    result.matches = actual.writePng(goldenPath(name));
+    result.matches = updateGolden(actual, goldenPath(name)) != GoldenUpdate::failed;
     if (!result.matches)
       result.message = name + ": cannot write " + goldenPath(name).string();
+    else if (const char* seen = std::getenv("TAVLIN_GOLDENS_SEEN"); seen && *seen)
+      std::ofstream(seen, std::ios::app) << goldenPath(name).string() << "\n";
     return result;
   }
   const auto golden = kit::Surface::readPng(goldenPath(name));

@@ -59,9 +59,17 @@ Comparison compareWithin(const kit::Surface& actual,
                          int channelTolerance);
 
 // Compares with the golden PNG `goldens/NAME.png` beside the tests. With TAVLIN_UPDATE_GOLDENS=1
-// in the environment it writes the picture as the golden instead (how scripts/snapshot
-// --update-goldens rewrites the goldens that tests paint) and matches.
+// in the environment it updates the golden instead (updateGolden(), how scripts/snapshot
+// --update-goldens rewrites the goldens) and matches; with TAVLIN_GOLDENS_SEEN naming a file too,
+// it adds the golden's path to that file as a line, so that goldens no test paints can be found.
 Comparison compareWithGolden(const kit::Surface& actual, const std::string& name);
+
+// What updateGolden() did.
+enum class GoldenUpdate { kept, written, failed };
+// Writes `actual` as the golden PNG at `path`, unless the picture there already matches it by the
+// rule above: a golden that still holds stays byte for byte as it is, so that rewriting the
+// goldens after one change rewrites only those the change shows in.
+GoldenUpdate updateGolden(const kit::Surface& actual, const std::filesystem::path& path);
 
 // Renders the snapshot sample `name` at `scale` and compares it with its golden.
 Comparison compareSampleWithGolden(const std::string& name, int scale = 2);

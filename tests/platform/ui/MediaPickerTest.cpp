@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
+#include "platform/ui/Control.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaReader.hpp"
@@ -60,6 +63,73 @@ std::uint64_t memoryRiseSinceLastCall() {
   resets = resets && reset.good();
   base = statusBytes("VmRSS");
   return wasReset ? rise : 0;
+}
+
+// The bytes the process has read so far through read calls, on all its threads, those that have
+// ended too (/proc/self/io's rchar).
+std::uint64_t bytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0)
+      return std::stoull(line.substr(6));
+  }
+  return 0;
+}
+
+// The CRC-32 that PNG chunks carry, of `bytes` following those `crc` was taken of (0 at first).
+std::uint32_t pngCrc(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> made{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      made[n] = c;
+    }
+    return made;
+  }();
+  crc = ~crc;
+  for (const auto byte : bytes)
+    crc = table[(crc ^ byte) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// Writes a 16 x 16 PNG with chunks of its maker's own after its header, of zeros left as holes in
+// the file, until it is about `bytes` long; returns its length. It takes next to no room on disk,
+// but whoever decodes it reads every byte: a read that takes a long while and can be watched as
+// it goes.
+std::uint64_t writeLongPng(const std::filesystem::path& path, std::uint64_t bytes) {
+  const auto png = *kit::Image::filled({16, 16}, kit::Color::gray())->pngData();
+  constexpr std::size_t kHeader = 8 + 25;  // the signature and the IHDR chunk
+  constexpr std::uint32_t kChunk = 4 << 20;
+  const std::uint8_t type[] = {'p', 'r', 'V', 't'};
+  const std::vector<std::uint8_t> zeros(kChunk);
+  const std::uint32_t crc = pngCrc(pngCrc(0, type), zeros);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0)
+    return 0;
+  bool written = ::pwrite(fd, png.data(), kHeader, 0) == static_cast<ssize_t>(kHeader);
+  std::uint64_t at = kHeader;
+  while (written && at + kChunk + 12 + (png.size() - kHeader) <= bytes) {
+    std::uint8_t head[8];
+    putBigEndian32(head, kChunk);
+    std::copy(std::begin(type), std::end(type), head + 4);
+    std::uint8_t tail[4];
+    putBigEndian32(tail, crc);
+    written = ::pwrite(fd, head, 8, static_cast<off_t>(at)) == 8 &&
+              ::pwrite(fd, tail, 4, static_cast<off_t>(at + 8 + kChunk)) == 4;
+    at += kChunk + 12;
+  }
+  const auto rest = png.size() - kHeader;
+  written = written && ::pwrite(fd, png.data() + kHeader, rest, static_cast<off_t>(at)) ==
+                           static_cast<ssize_t>(rest);
+  ::close(fd);
+  return written ? at + rest : 0;
 }
 
 // How a JPEG is laid out: in scans of rising detail, and with colour at full resolution (4:4:4)
@@ -584,6 +654,154 @@ TEST_F(MediaPickerTest, AProgressiveFullColourPhotoWithinTheBudgetIsTaken) {
   EXPECT_EQ(image->pixelWidth(), kit::MediaPicker::kLargestPhotoWidth);
   EXPECT_NEAR(image->pixel(image->pixelWidth() - 1, 0).red, 1, 0.05);
   closePicker(picker);
+}
+
+// A photo whose reading takes long: four GiB, most of them chunks the decoder reads through. The
+// image budget is raised so that a file this long may be read at all.
+class MediaPickerLongReadTest : public MediaPickerTest {
+ protected:
+  void SetUp() override {
+    MediaPickerTest::SetUp();
+    kit::Settings::shared().set(kit::Image::kMaxPixelsSetting, "1000000000");
+  }
+  // Writes the long photo as `name`; false when it could not be.
+  [[nodiscard]] bool writeLongPhoto(const std::string& name) {
+    longSize = writeLongPng(folder / name, std::uint64_t{4} << 30);
+    return longSize > (std::uint64_t{3} << 30) && longSize <= kit::MediaReader::pictureByteLimit();
+  }
+  // Whether the process has read more than a few chunks of the photo since it had read `from`
+  // bytes: a read under way, or one that went on after it was told to stop.
+  static bool readOnSince(std::uint64_t from) {
+    return bytesReadByProcess() - from > (std::uint64_t{64} << 20);
+  }
+
+  std::uint64_t longSize = 0;
+};
+
+// Done covers the library with which of the chosen files is being read, greys Done and takes no
+// taps on tiles; Cancel meanwhile tells the reading to stop, hands over nothing but the cancel,
+// and the reader ends while the library still shows, long before the file's end.
+TEST_F(MediaPickerLongReadTest, CancelWhileDoneReadsStopsTheReadingAndHandsOverNothing) {
+  // Enough small photos ahead of the long one that its tile is off screen: no thumbnail of it
+  // is read, only Done reads it.
+  for (int i = 0; i < 30; ++i)
+    writePicture((i < 10 ? "a0" : "a") + std::to_string(i) + ".png", kit::Color::gray(), 40);
+  ASSERT_TRUE(writeLongPhoto("z-long.png"));
+  // No reader of another picker is still ending.
+  ASSERT_TRUE(support::eventually([] { return kit::MediaReader::runningWorkers() == 0; }));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 3;
+  auto picker = kit::MediaPicker::make(configuration);
+  int handedOver = 0;
+  std::uint64_t readWhenCancelled = 0;
+  picker->didFinishPicking([&](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    ++handedOver;
+    finished = std::pair{std::move(items), cancelled};
+    readWhenCancelled = bytesReadByProcess();
+  });
+  present(picker);
+  const auto& files = picker->files();
+  ASSERT_EQ(files.size(), 32u);
+  ASSERT_EQ(files[31], folder / "z-long.png");
+  ASSERT_FALSE(cellOf("z-long.png")) << "the long photo's tile shows";
+  tapFile(7);
+  picker->toggle(31);
+  ASSERT_EQ(picker->selection(), (std::vector<std::size_t>{7, 31}));
+  cellsWithThumbnails();
+
+  const int workers = kit::MediaReader::runningWorkers();
+  const auto before = bytesReadByProcess();
+  screen().tap(By::identifier(kit::MediaPicker::kDoneIdentifier));
+  waitFor([&] {
+    settle();
+    return screen().exists(By::text("Reading 2 of 2")) && readOnSince(before);
+  });
+  EXPECT_TRUE(picker->isReading());
+  EXPECT_TRUE(screen().exists(By::identifier(kit::MediaPicker::kReadingIdentifier)));
+  EXPECT_FALSE(
+      screen().find<kit::Control>(By::identifier(kit::MediaPicker::kDoneIdentifier))->isEnabled());
+  tapFile(3);
+  EXPECT_EQ(picker->selection(), (std::vector<std::size_t>{7, 31})) << "a tile took a tap";
+  EXPECT_FALSE(finished);
+
+  // The cancel is handed over at once, as the tap is taken.
+  screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+  ASSERT_TRUE(finished) << "Cancel was not taken";
+  ASSERT_TRUE(finished->second);
+  EXPECT_TRUE(finished->first.empty());
+  EXPECT_FALSE(picker->isReading());
+  EXPECT_FALSE(screen().exists(By::identifier(kit::MediaPicker::kReadingIdentifier)));
+  // The reading's thread ends once its read has stopped, at its next piece; the library's own
+  // reader stays.
+  ASSERT_TRUE(support::eventually([&] {
+    return kit::MediaReader::runningWorkers() < workers + 1 || readOnSince(readWhenCancelled);
+  }));
+  EXPECT_FALSE(readOnSince(readWhenCancelled)) << "the long photo was read on";
+  EXPECT_EQ(kit::MediaReader::runningWorkers(), workers) << "the reading's thread is still there";
+  settle();
+  EXPECT_EQ(handedOver, 1);
+  EXPECT_EQ(picker->viewControllers().size(), 1u);
+}
+
+// A picker that closes while Done reads a long photo stops reading it at once, not at the
+// file's end.
+TEST_F(MediaPickerLongReadTest, ClosingThePickerStopsTheReadUnderWay) {
+  std::filesystem::remove(folder / "look.png");
+  ASSERT_TRUE(writeLongPhoto("long.png"));
+  ASSERT_TRUE(support::eventually([] { return kit::MediaReader::runningWorkers() == 0; }));
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  // Never shown, so that no thumbnail is read: only Done reads the file.
+  auto picker = kit::MediaPicker::make(configuration);
+  picker->didFinishPicking([this](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    finished = std::pair{std::move(items), cancelled};
+  });
+  const auto before = bytesReadByProcess();
+  picker->toggle(0);
+  picker->done();
+  ASSERT_TRUE(support::eventually([&] { return readOnSince(before); }));
+  picker.reset();
+  const auto readWhenClosed = bytesReadByProcess();
+  ASSERT_TRUE(support::eventually(
+      [&] { return kit::MediaReader::runningWorkers() == 0 || readOnSince(readWhenClosed); }));
+  EXPECT_FALSE(readOnSince(readWhenClosed)) << "read on after the picker closed";
+  EXPECT_EQ(kit::MediaReader::runningWorkers(), 0);
+  settle();
+  EXPECT_FALSE(finished);
+}
+
+// What a reading that was given up had already sent is dropped: its pictures, read and on their
+// way to the main queue when Cancel comes, are never handed over, not even as those of the next
+// Done.
+TEST_F(MediaPickerTest, PicturesReadBeforeACancelAreDropped) {
+  writePicture("second.png", kit::Color::black(), 24);
+  kit::MediaPickerConfiguration configuration;
+  configuration.libraryFolder = folder;
+  configuration.maxNumberOfItems = 2;
+  // Never shown: nothing but the reading posts to the main queue.
+  auto picker = kit::MediaPicker::make(configuration);
+  std::vector<std::pair<std::size_t, bool>> handedOver;
+  picker->didFinishPicking([&](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+    handedOver.emplace_back(items.size(), cancelled);
+  });
+  picker->toggle(1);
+  picker->toggle(0);
+  queue().runUntilIdle();
+  const auto pending = queue().pendingTaskCount();
+  picker->done();
+  // The second picture's progress and then the pictures themselves wait on the main queue.
+  ASSERT_TRUE(support::eventually([&] { return queue().pendingTaskCount() >= pending + 2; }));
+  picker->cancel();
+  ASSERT_FALSE(picker->isReading());
+  // Done again, of one photo now, before the main queue has run what the first reading sent.
+  picker->toggle(1);
+  picker->done();
+  waitFor([&] {
+    settle();
+    return handedOver.size() >= 2;
+  });
+  EXPECT_EQ(handedOver, (std::vector<std::pair<std::size_t, bool>>{{0, true}, {1, false}}));
 }
 
 // Names show whole on their one line: a line break as a space, bytes that are not UTF-8 as
