@@ -24,19 +24,21 @@
 
 namespace tavlin {
 
+// A row's identity, in an order of its own (by name) rather than the menu's: an identity is never
+// a place, and code that took one for the other would open the wrong screen at once.
 enum class MenuRowID {
   contest,
-  rewards,
   favorites,
-  myLookbooks,
-  spotlight,
-  profile,
   faq,
-  sendFeedback,
-  termsOfUse,
-  privacyPolicy,
-  settings,
   logOut,
+  myLookbooks,
+  privacyPolicy,
+  profile,
+  rewards,
+  sendFeedback,
+  settings,
+  spotlight,
+  termsOfUse,
 };
 
 struct MenuRow {

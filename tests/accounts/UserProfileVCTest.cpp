@@ -15,6 +15,7 @@
 #include "src/accounts/UserTableVC.hpp"
 #include "src/api/AuthenticationService.hpp"
 #include "src/model/CurrentUser.hpp"
+#include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
 #include "src/shop/ShopAssets.hpp"
@@ -245,6 +246,56 @@ TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
   ASSERT_TRUE(profile->folioDazzoableView()) << "built even with no favourites";
   EXPECT_TRUE(profile->folioDazzoableView()->clothItems.empty());
   EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
+}
+
+// Lookbooks made or deleted elsewhere reach the lookbooks tab by identity: the one deleted is
+// neither first nor last.
+TEST_F(UserProfileVCTest, TheLookbooksTabFollowsLookbooksMadeAndDeletedElsewhere) {
+  json folios = json::array();
+  for (const char* id : {"f-64", "f-12", "f-30"})
+    folios.push_back({{"folio_id", id},
+                      {"folio_title", std::string("Look ") + id},
+                      {"user_id", "u-2"},
+                      {"items", json::array({{{"item_id", std::string(id) + "-a"}},
+                                             {{"item_id", std::string(id) + "-b"}}})}});
+  server().reply("/apis/getUserFolios", json{{"status", "success"}, {"data", folios}});
+  open(other);
+  loadLists();
+  screen().tap(By::identifier("UserProfileVC.tab2"));
+  settle();
+  clock().advance(1);  // the pager's slide to the tab
+  settle();
+  waitFor([&] {
+    settle();
+    return profile->folioItems.size() == 3;
+  });
+  const auto shown = [&] {
+    std::vector<std::string> ids;
+    for (const auto& folio : profile->folioItems)
+      ids.push_back(folio->id);
+    return ids;
+  };
+  const auto post = [](const char* name, const std::shared_ptr<tavlin::FolioItem>& folio) {
+    kit::NotificationCenter::defaultCenter().post(
+        name, nullptr,
+        {{tavlin::UserInfoKey::kFolioItem, std::static_pointer_cast<kit::Object>(folio)}});
+  };
+  const auto made = std::make_shared<tavlin::FolioItem>(
+      "f-5", "New", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+  post(tavlin::NotificationName::didAddNewFolio, made);
+  post(tavlin::NotificationName::didAddNewFolio, made);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"f-64", "f-12", "f-30", "f-5"}));
+
+  post(tavlin::NotificationName::didDeleteFolioItem,
+       std::make_shared<tavlin::FolioItem>("f-12", "",
+                                           std::vector<std::shared_ptr<tavlin::ClothItem>>{}));
+  settle();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"f-64", "f-30", "f-5"}));
+  ASSERT_TRUE(profile->folioDazzoableView());
+  std::vector<std::string> inView;
+  for (const auto& item : profile->folioDazzoableView()->clothItems)
+    inView.push_back(item->id);
+  EXPECT_EQ(inView, shown());
 }
 
 TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {

@@ -115,7 +115,9 @@ TEST_F(MenuTableTest, TheMenuSideIsAtMost270PointsOrEightyFivePercentOfTheScreen
     // The rows are as wide as the menu, the log-out arrow at the end of its row.
     openMenu(*drawer);
     const auto logOut = container(*drawer).menuTable()->cell(MenuRowID::logOut);
-    const auto& arrow = *container(*drawer).menuTable()->pictureButton(MenuRowID::logOut);
+    const auto arrowButton = container(*drawer).menuTable()->pictureButton(MenuRowID::logOut);
+    ASSERT_TRUE(logOut && arrowButton) << "the log-out row and its arrow";
+    const auto& arrow = *arrowButton;
     EXPECT_DOUBLE_EQ(logOut->bounds().width(), c.menuWidth);
     const auto arrowFrame = arrow.convertRectTo(arrow.bounds(), logOut.get());
     EXPECT_LE(arrowFrame.maxX(), c.menuWidth);

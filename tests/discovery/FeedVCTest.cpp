@@ -23,6 +23,7 @@
 #include "platform/ui/ImageCache.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/VideoDecoder.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/discovery/CollectionsVC.hpp"
@@ -184,6 +185,17 @@ TEST_F(FeedVCTest, ContentThatCouldNotBeHadSaysSoAndIsAskedForAgainWhenTheTabCom
   tavlin::registerAppAssets();
   signIn();
   server().reply("/apis/getFeaturedWomen", LoopbackServer::Reply::drop());
+  // The pages have no header, by the service's word: a header whose request failed is asked for
+  // again at each return (another test's matter), and would be counted here whenever its failure
+  // came in.
+  for (const char* path : {"/apis/getFeaturedHeadSectionWomen", "/apis/getFeaturedHeadSectionMen"})
+    server().reply(path, json{{"response", {{"type", 0}}}});
+  // Every request the screen sent has had its reply handled: nothing of a round is still on its
+  // way when the next one is counted.
+  const auto answered = [&] {
+    settle();
+    return tavlin::ApiRequest::awaitingReplies() == 0;
+  };
   auto feed = std::make_shared<FeedVC>();
   apptest::showInTabBar(window(), 0, feed);
   settle();
@@ -192,6 +204,7 @@ TEST_F(FeedVCTest, ContentThatCouldNotBeHadSaysSoAndIsAskedForAgainWhenTheTabCom
     settle();
     return screen().exists(By::text(FeedVC::kFailureText));
   });
+  waitFor(answered);
   EXPECT_TRUE(feed->isLoadingCoverShown()) << "the cover stays over the empty pages";
   EXPECT_FALSE(feed->loadingIndicator()->isAnimating());
   EXPECT_FALSE(screen().exists(By::text(tavlin::SeeMoreCollectionCell::kText)));
@@ -214,6 +227,7 @@ TEST_F(FeedVCTest, ContentThatCouldNotBeHadSaysSoAndIsAskedForAgainWhenTheTabCom
   });
   EXPECT_FALSE(screen().exists(By::text(FeedVC::kFailureText)));
   ASSERT_EQ(feed->content().featuredCategories(tavlin::FeedContent::Page::women).size(), 1u);
+  waitFor(answered);
 
   // Loaded, the content is not asked for again.
   const auto loaded = server().requestCount();
@@ -221,7 +235,10 @@ TEST_F(FeedVCTest, ContentThatCouldNotBeHadSaysSoAndIsAskedForAgainWhenTheTabCom
   apptest::tapTab(screen(), 0);
   settle();
   queue().runFor(1);
-  EXPECT_EQ(server().requestCount(), loaded);
+  std::string paths;
+  for (const auto& request : server().requests())
+    paths += "\n  " + request.path;
+  EXPECT_EQ(server().requestCount(), loaded) << "before: " << before << paths;
 }
 
 TEST_F(FeedVCTest, BackInTheAppTheContentThatFailedIsAskedForAgain) {

@@ -110,6 +110,11 @@ TEST_F(AddItemsVCTest, FavouritesFollowTheAppAndCardsAddToTheLookbookBeingEdited
       tavlin::NotificationName::didUpdateFavoriteClothItem, nullptr,
       {{tavlin::UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(extra)}});
   EXPECT_EQ(grid.numberOfItemsInSection(0), 2);
+  // The one taken back leaves, not whichever is first.
+  std::vector<std::string> left;
+  for (const auto& held : screen->favoriteClothItems())
+    left.push_back(held->id);
+  EXPECT_EQ(left, (std::vector<std::string>{"fav-1", "fav-2"}));
 }
 
 TEST_F(AddItemsVCTest, TabsFollowThePagesAndTheTrayStaysEmpty) {

@@ -80,16 +80,17 @@ class MyFoliosVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
   }
 };
 
+// The lookbooks changed are found by identity: neither is first in the list when it changes.
 TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
   signIn();
-  server().reply("/apis/getUserFolios", myFoliosList({"f-1", "f-2"}));
+  server().reply("/apis/getUserFolios", myFoliosList({"f-31", "f-58"}));
   auto screen = open();
   waitFor([&] { return screen->folioItems().size() == 2; });
   EXPECT_EQ(json::parse(onlyRequest().body)["offset"], "0");
   reappear();
   EXPECT_EQ(server().requestCount(), 1u);
 
-  auto created = std::make_shared<FolioItem>("f-3", "New", screen->folioItems()[0]->clothItems);
+  auto created = std::make_shared<FolioItem>("f-7", "New", screen->folioItems()[0]->clothItems);
   myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
   myFoliosPost(tavlin::NotificationName::didAddNewFolio, created);
   EXPECT_EQ(screen->folioItems().size(), 3u);
@@ -97,19 +98,22 @@ TEST_F(MyFoliosVCTest, LoadsOnceAndFollowsNewUpdatedAndDeletedLookbooks) {
   EXPECT_EQ(logged("already contained folio item.", "addNewFolioItem(_:)"), 1);
 
   auto deleted =
-      std::make_shared<FolioItem>("f-1", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
+      std::make_shared<FolioItem>("f-58", "", std::vector<std::shared_ptr<tavlin::ClothItem>>{});
   myFoliosPost(tavlin::NotificationName::didDeleteFolioItem, deleted);
   ASSERT_EQ(screen->folioItems().size(), 2u);
-  EXPECT_EQ(screen->folioItems()[0]->id, "f-2");
+  EXPECT_EQ(screen->folioItems()[0]->id, "f-31");
+  EXPECT_EQ(screen->folioItems()[1]->id, "f-7");
   EXPECT_EQ(screen->folioCollectionView()->numberOfItemsInSection(0), 2);
 
-  // An item added to a shown lookbook by the service's list.
+  // An item added to a shown lookbook by the service's list, to that one alone.
+  const auto firstItems = screen->folioItems()[0]->clothItems.size();
   auto item = tavlin::ClothItem::parse(json{{"item_id", "shirt"}});
   kit::NotificationCenter::defaultCenter().post(
       tavlin::NotificationName::didAddClothItemToFolioItem, nullptr,
       {{tavlin::UserInfoKey::kClothItem, std::static_pointer_cast<kit::Object>(item)},
-       {tavlin::UserInfoKey::kFolioID, std::string("f-2")}});
-  EXPECT_EQ(screen->folioItems()[0]->clothItems.back()->id, "shirt");
+       {tavlin::UserInfoKey::kFolioID, std::string("f-7")}});
+  EXPECT_EQ(screen->folioItems()[1]->clothItems.back()->id, "shirt");
+  EXPECT_EQ(screen->folioItems()[0]->clothItems.size(), firstItems);
 }
 
 // The service's lookbooks name no owner: one's own lookbook, opened from the list, says who made

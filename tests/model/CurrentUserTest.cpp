@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <string>
 
 #include "platform/foundation/KeyedArchiver.hpp"
 #include "platform/foundation/KeyedUnarchiver.hpp"
@@ -13,6 +18,29 @@
 
 namespace tavlin {
 namespace {
+
+// While it lives, no file this process writes may grow past `bytes`: a write beyond that fails
+// part-way, with an error rather than the signal, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
 
 class CurrentUserTest : public support::TestEnvironment {
  protected:
@@ -146,6 +174,38 @@ TEST_F(CurrentUserTest, SavedUserIsLoadedAfterARestart) {
   currentUser = loadCurrentUser();
   ASSERT_TRUE(currentUser);
   expectSameArchivedFields(*currentUser, *user);
+}
+
+// The archive is rewritten whole at every save: one cut short part-way (the disk full) must leave
+// the person saved before it for the next launch, not half a file that reads as nobody.
+TEST_F(CurrentUserTest, ASaveCutShortPartWayLeavesTheUserSavedBeforeIt) {
+  const auto first = fullUser();
+  saveCurrentUser(first);
+  const std::filesystem::path file = defaults().file();
+  const auto size = std::filesystem::file_size(file);
+  auto next = User::make("u-907", "bea");
+  next->bio = std::string(3 * size, 'b');  // a file three times as long: cut off in the middle
+  {
+    FileSizeLimit limit(size + size / 2);
+    saveCurrentUser(next);
+  }
+  EXPECT_EQ(std::filesystem::file_size(file), size);
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << "left behind: " << entry.path();
+
+  kit::resetAll();  // the next launch
+  auto loaded = loadCurrentUser();
+  ASSERT_TRUE(loaded) << "the earlier user is lost";
+  expectSameArchivedFields(*loaded, *first);
+
+  // With room again, the next save holds.
+  saveCurrentUser(next);
+  kit::resetAll();
+  loaded = loadCurrentUser();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->id, "u-907");
+  EXPECT_EQ(loaded->bio, next->bio);
 }
 
 TEST_F(CurrentUserTest, SavingNoneRemovesTheUser) {

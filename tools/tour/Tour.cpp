@@ -250,11 +250,9 @@ TourResult runTour(const std::filesystem::path& outDir,
                        cache.waitingViewCount() == 0;
               },
               30);
-          if (!arrived) {
-            result.walkFailures.push_back("the replies and pictures of " + screen +
-                                          " never arrived");
-            break;
-          }
+          // Like any failure of the walk, this ends it.
+          if (!arrived)
+            walk.fail("the replies and pictures of " + screen + " never arrived");
         }
         window.layoutIfNeeded();
         if (beforePicture)

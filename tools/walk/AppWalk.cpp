@@ -9,7 +9,6 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/CollapsibleTableViewController.hpp"
-#include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaPicker.hpp"
@@ -90,9 +89,24 @@ void AppWalk::settle() {
   queue_.runUntilIdle();
 }
 
+void AppWalk::fail(const std::string& message) {
+  if (!failed_) {
+    failed_ = true;
+    fail_((step_.empty() ? "" : "walking to " + step_ + ": ") + message);
+  }
+  throw Stopped{};
+}
+
+bool AppWalk::wait(const std::string& what, const std::function<bool()>& predicate) {
+  return wait(what, predicate, limit_);
+}
+
 bool AppWalk::wait(const std::string& what,
                    const std::function<bool()>& predicate,
                    double timeout) {
+  // A walk that has failed asks nothing more of the app: each wait would only run out in turn.
+  if (failed_)
+    throw Stopped{};
   const bool met = queue_.runUntil(
       [&] {
         driver_.settle();
@@ -100,8 +114,7 @@ bool AppWalk::wait(const std::string& what,
       },
       timeout);
   if (!met)
-    fail_((step_.empty() ? "" : "walking to " + step_ + ": ") + "waited in vain for " + what +
-          "\n" + screen().dump());
+    fail("waited in vain for " + what + "\n" + screen().dump());
   return met;
 }
 
@@ -257,7 +270,7 @@ void AppWalk::tapHashtag() {
         tapAt(*caption, caption->convertPointTo({x, y}, nullptr));
         return;
       }
-  fail_("no point on the hashtag of \"" + text + "\"");
+  fail("no point on the hashtag of \"" + text + "\"");
 }
 
 void AppWalk::stockMediaLibrary(const std::filesystem::path& folder) {
@@ -311,9 +324,13 @@ void AppWalk::closeMenu() {
 }
 
 void AppWalk::signIn(const std::string& name, const std::string& password) {
+  if (failed_)
+    return;
   try {
     signInThroughTheForm(name, password);
+  } catch (const Stopped&) {
   } catch (const std::exception& error) {
+    failed_ = true;
     fail_("signing in: " + std::string(error.what()));
   }
 }
@@ -330,16 +347,19 @@ void AppWalk::signInThroughTheForm(const std::string& name, const std::string& p
 }
 
 void AppWalk::signOut() {
+  if (failed_)
+    return;
   try {
     menuRow(MenuRowID::logOut);
     driver_.tapAlertAction("Yes");
+    settle();
+    wait("the signed-out member", [] { return currentUser == nullptr; });
+    arrive<NewLoginVC>("the landing screen", landingReady);
+  } catch (const Stopped&) {
   } catch (const std::exception& error) {
+    failed_ = true;
     fail_("signing out: " + std::string(error.what()));
-    return;
   }
-  settle();
-  wait("the signed-out member", [] { return currentUser == nullptr; });
-  arrive<NewLoginVC>("the landing screen", landingReady);
 }
 
 void AppWalk::run(std::vector<Step> steps, Start start) {
@@ -347,28 +367,28 @@ void AppWalk::run(std::vector<Step> steps, Start start) {
     std::erase_if(steps,
                   [&](const Step& step) { return step.screen.find(only) == std::string::npos; });
   for (const auto& step : steps) {
+    if (failed_)
+      return;
     step_ = step.screen;
+    limit_ = step.limit;
     try {
       step.walk(*this);
+      wait("the start again after " + step.screen, [&] {
+        if (start == Start::landing)
+          return !window().rootViewController()->presentedViewController() &&
+                 shown<NewLoginVC>() && !shown<LoginVC>() && !shown<MenuTableVC>();
+        return !window().rootViewController()->presentedViewController() && shown<MainTabBC>() &&
+               !shown<MenuTableVC>();
+      });
+    } catch (const Stopped&) {
     } catch (const std::exception& error) {
-      fail_("walking to " + step.screen + ": " + error.what());
-    }
-    const bool back = wait("the start again after " + step.screen, [&] {
-      if (start == Start::landing)
-        return !window().rootViewController()->presentedViewController() && shown<NewLoginVC>() &&
-               !shown<LoginVC>() && !shown<MenuTableVC>();
-      return !window().rootViewController()->presentedViewController() && shown<MainTabBC>() &&
-             !shown<MenuTableVC>();
-    });
-    if (!back) {
-      // Start the next step there all the same.
-      window().rootViewController()->dismiss(false);
-      if (auto drawer =
-              std::dynamic_pointer_cast<kit::DrawerController>(window().rootViewController()))
-        drawer->close(false);
-      settle();
+      if (!failed_) {
+        failed_ = true;
+        fail_("walking to " + step.screen + ": " + error.what());
+      }
     }
     step_.clear();
+    limit_ = kWaitLimit;
   }
 }
 

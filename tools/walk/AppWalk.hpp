@@ -3,7 +3,8 @@
 // one reaches from the landing screen signed out, as a guest and signed in as the demo member,
 // each step named after what it opens. The end-to-end walk test runs the steps and fails on any
 // screen that cannot be reached; the screen tour runs the same steps and pictures each screen as
-// it shows (onScreen). Failures go to the reporter given, with a dump of the window.
+// it shows (onScreen). The first failure goes to the reporter given, with a dump of the window,
+// and ends the walk there: what follows it would only wait in vain behind it.
 //
 //   support::AppWalk walk(window, queue, [](const std::string& m) { ADD_FAILURE() << m; });
 //   walk.signIn("demo", password);
@@ -33,10 +34,17 @@ namespace support {
 class AppWalk {
  public:
   using Reporter = std::function<void(const std::string&)>;
+  // How long one wait of a step may take, in real seconds, unless the step says otherwise.
+  static constexpr double kWaitLimit = 20;
   struct Step {
     std::string screen;
     std::function<void(AppWalk&)> walk;
+    // How long each of the step's waits may take (the way back to the start too).
+    double limit = kWaitLimit;
   };
+  // Thrown from a walk's helpers at its first failure, once that is reported, so that the step
+  // (or the signing in or out) stops at once; run(), signIn() and signOut() catch it.
+  struct Stopped {};
   // Where every step of a list starts and ends.
   enum class Start { landing, tabBar };
 
@@ -60,9 +68,10 @@ class AppWalk {
   // Puts a picture in `folder` and makes it the photo library the new-post steps pick from.
   static void stockMediaLibrary(const std::filesystem::path& folder);
 
-  // Walks each step; each leaves what it opened, so the next starts at `start` too. A failure
-  // names the step. WALK_ONLY=<words> in the environment walks only the steps whose name holds
-  // those words.
+  // Walks each step; each leaves what it opened, so the next starts at `start` too. The first
+  // failure names the step and ends the walk: the steps after it are not walked, nor is anything
+  // asked of a walk that has failed. WALK_ONLY=<words> in the environment walks only the steps
+  // whose name holds those words.
   void run(std::vector<Step> steps, Start start);
 
   // From the landing screen, through the member's form, to the main tab bar.
@@ -70,11 +79,19 @@ class AppWalk {
   // From the main tab bar, through the menu's Log Out, to the landing screen.
   void signOut();
 
+  // Whether the walk has failed, and so ended.
+  bool failed() const { return failed_; }
+  // Reports `message` (naming the step being walked) unless the walk has already failed, and
+  // ends the walk: throws Stopped.
+  [[noreturn]] void fail(const std::string& message);
+
   // Lets transitions and the replies that arrived run.
   void settle();
-  // Waits, letting transitions and replies run, until `predicate` holds; reports `what` when it
-  // does not in time.
-  bool wait(const std::string& what, const std::function<bool()>& predicate, double timeout = 20);
+  // Waits, letting transitions and replies run, until `predicate` holds, at most the step's
+  // limit (or `timeout` real seconds when given); when it does not in time, fails with `what`.
+  // Returns true, as it returns only when it held.
+  bool wait(const std::string& what, const std::function<bool()>& predicate);
+  bool wait(const std::string& what, const std::function<bool()>& predicate, double timeout);
 
   ScreenDriver& screen() { return driver_.screen(); }
   ControllerDriver& driver() { return driver_; }
@@ -202,6 +219,8 @@ class AppWalk {
   ControllerDriver driver_;
   std::function<void(const std::string&)> onScreen_;
   std::string step_;  // the step being walked, named in failures
+  double limit_ = kWaitLimit;  // how long each of its waits may take
+  bool failed_ = false;
 };
 
 }  // namespace support
