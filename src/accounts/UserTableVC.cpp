@@ -17,6 +17,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -45,7 +46,7 @@ void UserTableVC::loadView() {
   root->addSubview(navBarView_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->setFrame({80, statusBarHeight, 215, kNavBarHeight});
-  titleLabel_->setFont(kit::Font::boldSystemFont(17));
+  ScreenTitleBar::styleTitle(*titleLabel_);
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   navBarView_->addSubview(titleLabel_);
@@ -72,7 +73,6 @@ void UserTableVC::loadView() {
 void UserTableVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserTableVC>();
-  titleLabel_->setTextColor(accentColor);
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
   userTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
