@@ -25,6 +25,7 @@ std::shared_ptr<SwipeHintOverlayView> SwipeHintOverlayView::fromNib(const kit::R
   auto overlay = std::make_shared<SwipeHintOverlayView>(frame);
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
   tap->addTarget(overlay, &SwipeHintOverlayView::viewTapped);
+  tap->closesOverlay = true;  // Escape closes it as a tap does, as every first-use hint
   overlay->addGestureRecognizer(tap);
   overlay->setUserInteractionEnabled(true);
   return overlay;

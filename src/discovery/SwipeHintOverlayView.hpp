@@ -1,6 +1,6 @@
 #pragma once
-// A one-time hint about swiping laid over the whole tab bar screen; a tap hides it and tells the
-// delegate, which remembers not to show it again.
+// A one-time hint about swiping laid over the whole tab bar screen; a tap or Escape hides it and
+// tells the delegate, which remembers not to show it again.
 
 #include <memory>
 #include <string>
