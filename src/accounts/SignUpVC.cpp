@@ -106,7 +106,7 @@ void SignUpVC::loadView() {
   setView(root);
 
   auto close = std::make_shared<kit::Button>();
-  close->setFrame({4, 12, 44, 44});
+  close->setFrame(BarControls::formControlFrame(true));
   BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   root->addSubview(close);
