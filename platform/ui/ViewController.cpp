@@ -10,6 +10,13 @@
 
 namespace kit {
 
+namespace {
+
+// The radius of a sheet's top corners.
+constexpr double kSheetCornerRadius = 10;
+
+}  // namespace
+
 ViewController::ViewController() : navigationItem_(std::make_unique<NavigationItem>()) {}
 
 ViewController::~ViewController() {
@@ -232,6 +239,18 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
     auto backdrop = std::make_shared<View>(window->bounds());
     backdrop->accessibilityIdentifier = kSheetDimmingIdentifier;
     backdrop->setBackgroundColor(Color::black().withAlphaComponent(kSheetDimmingAlpha));
+    // A sheet is a card with rounded top corners. Its foot lies on the window's bottom edge and
+    // stays square: the dimming fills the corners its rounding leaves there in the sheet's colour.
+    view->layer().cornerRadius = kSheetCornerRadius;
+    view->setClipsToBounds(true);
+    const Rect sheet = view->frame();
+    const double r = kSheetCornerRadius;
+    for (const double x : {sheet.minX(), sheet.maxX() - r}) {
+      auto foot = std::make_shared<View>(Rect(x, sheet.maxY() - r, r, r));
+      foot->setBackgroundColor(view->backgroundColor().value_or(Color::white()));
+      foot->setUserInteractionEnabled(false);
+      backdrop->addSubview(foot);
+    }
     window->addSubview(backdrop);
     viewController->backdrop_ = std::move(backdrop);
   } else if (style == ModalPresentationStyle::popover) {

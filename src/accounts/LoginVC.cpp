@@ -67,9 +67,9 @@ void LoginVC::loadView() {
 void LoginVC::setUpMenuButton() {
   const auto self = sharedAs<LoginVC>();
   kit::View& root = *view();
-  // Under the hidden status bar's area, where bar buttons sit.
-  menuButton_ = addButton(kBackButtonIdentifier, "Back",
-                          {4, kit::Screen::main().safeAreaInsets().top, 44, kRowHeight}, root);
+  // Where every form shows its top-left control.
+  menuButton_ =
+      addButton(kBackButtonIdentifier, "Back", BarControls::formControlFrame(false), root);
   BarControls::showBack(*menuButton_);
   menuButton_->addTarget(self, &LoginVC::menuButtonTapped, kit::ControlEvent::touchUpInside);
 }

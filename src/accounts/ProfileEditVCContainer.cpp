@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -34,9 +35,9 @@ void ProfileEditVCContainer::loadView() {
   auto title = std::make_shared<kit::Label>();
   title->setFrame({90, 0, 195, kNavBarHeight});
   title->setText("Edit Profile");
-  title->setFont(kit::Font::boldSystemFont(17));
+  title->accessibilityIdentifier = kTitleIdentifier;
+  ScreenTitleBar::styleTitle(*title);
   title->setTextAlignment(kit::TextAlignment::center);
-  title->setTextColor(accentColor);
   navBarView_->addSubview(title);
 
   auto back = std::make_shared<kit::Button>();

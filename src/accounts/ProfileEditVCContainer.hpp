@@ -14,6 +14,7 @@ namespace tavlin {
 class ProfileEditVCContainer : public kit::ViewController {
  public:
   static constexpr char kBackButtonIdentifier[] = "ProfileEditVCContainer.back";
+  static constexpr char kTitleIdentifier[] = "ProfileEditVCContainer.title";
   static constexpr char kDoneButtonIdentifier[] = "ProfileEditVCContainer.done";
   static constexpr double kNavBarHeight = 44;
 

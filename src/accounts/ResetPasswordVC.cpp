@@ -34,8 +34,9 @@ void ResetPasswordVC::loadView() {
   setView(root);
   const auto self = sharedAs<ResetPasswordVC>();
 
+  // A sheet: its back chevron where every form's top-left control is.
   navBarView_ = std::make_shared<kit::View>(
-      kit::Rect{0, kit::Screen::main().safeAreaInsets().top, 375, kResetBarHeight});
+      kit::Rect{0, BarControls::formControlFrame(true).minY(), 375, kResetBarHeight});
   root->addSubview(navBarView_);
   auto back = std::make_shared<kit::Button>();
   back->setFrame({4, 0, 44, kResetBarHeight});

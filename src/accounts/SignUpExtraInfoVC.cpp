@@ -85,7 +85,7 @@ void SignUpExtraInfoVC::loadView() {
   const auto self = sharedAs<SignUpExtraInfoVC>();
 
   auto close = std::make_shared<kit::Button>();
-  close->setFrame({4, 12, 44, 44});
+  close->setFrame(BarControls::formControlFrame(false));
   BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   close->addTarget(self, &SignUpExtraInfoVC::closeButtonTapped, kit::ControlEvent::touchUpInside);

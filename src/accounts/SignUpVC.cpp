@@ -106,7 +106,7 @@ void SignUpVC::loadView() {
   setView(root);
 
   auto close = std::make_shared<kit::Button>();
-  close->setFrame({4, 12, 44, 44});
+  close->setFrame(BarControls::formControlFrame(true));
   BarControls::showClose(*close);
   close->accessibilityIdentifier = kCloseButtonIdentifier;
   root->addSubview(close);
@@ -137,10 +137,14 @@ void SignUpVC::loadView() {
   passwordSeparator_ = password.separator;
   passwordWarningMessageLabeL_ = password.warning;
   passwordTextField_->isSecureTextEntry = true;
-  passwordIconButton_ = std::make_shared<kit::Button>();
-  passwordIconButton_->setFrame({kSignUpVCRowLeft - 30, 360, 24, 24});
-  passwordIconButton_->setImage(kit::Image::named("icon_password"), kit::ControlState::normal);
-  root->addSubview(passwordIconButton_);
+  // The padlock marks the password line from its right end, where the other lines show their
+  // check; a picture only, since a tap on it does nothing.
+  passwordIconView_ = std::make_shared<kit::ImageView>(kit::Image::named("icon_password"));
+  passwordIconView_->setFrame(
+      {kSignUpVCRowLeft + kSignUpVCRowWidth - 24, 350 + (kSignUpVCFieldHeight - 24) / 2, 24, 24});
+  passwordIconView_->setContentMode(kit::ContentMode::scaleAspectFit);
+  passwordIconView_->accessibilityIdentifier = kPasswordIconIdentifier;
+  root->addSubview(passwordIconView_);
 
   auto confirm = addRow(430, kConfirmPasswordFieldIdentifier, kConfirmPasswordWarningIdentifier,
                         "Confirm password");
@@ -203,7 +207,7 @@ void SignUpVC::viewDidLoad() {
   if (isSocial()) {
     if (email && !email->empty())
       emailTextField_->setText(*email);
-    passwordIconButton_->setImage(nullptr, kit::ControlState::normal);
+    passwordIconView_->setHidden(true);
     for (const auto& hidden : std::initializer_list<std::shared_ptr<kit::View>>{
              passwordSeparator_, passwordTextField_, confirmPasswordSeparator_,
              confirmPasswordTextField_})

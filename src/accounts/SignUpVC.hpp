@@ -19,6 +19,7 @@
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
@@ -55,6 +56,7 @@ class SignUpVC : public kit::ViewController,
   static constexpr char kConfirmPasswordWarningIdentifier[] = "SignUpVC.confirmPasswordWarning";
   static constexpr char kEmailIndicatorIdentifier[] = "SignUpVC.emailIndicator";
   static constexpr char kUsernameIndicatorIdentifier[] = "SignUpVC.usernameIndicator";
+  static constexpr char kPasswordIconIdentifier[] = "SignUpVC.passwordIcon";
 
   static constexpr char kUsernameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_";
   static constexpr std::size_t kUsernameMaxLength = 50;
@@ -208,7 +210,7 @@ class SignUpVC : public kit::ViewController,
   std::shared_ptr<kit::View> usernameSeparator_;
   std::shared_ptr<kit::Label> usernameWarningMessageLabeL_;
   std::shared_ptr<kit::ActivityIndicatorView> usernameCheckIndicator_;
-  std::shared_ptr<kit::Button> passwordIconButton_;
+  std::shared_ptr<kit::ImageView> passwordIconView_;
   std::shared_ptr<kit::TextField> passwordTextField_;
   std::shared_ptr<kit::View> passwordSeparator_;
   std::shared_ptr<kit::Label> passwordWarningMessageLabeL_;

@@ -10,6 +10,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/FollowLook.hpp"
 
 namespace tavlin {
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr double kAvatarSize = 44;
 constexpr double kTextLeft = 72;
-constexpr double kExtraWidth = 96;
+constexpr double kExtraWidth = FollowLook::kWidth;
 constexpr double kVerifiedSize = 18;
 constexpr double kVerifiedGap = 4;
 constexpr kit::Color kDarkText{0.0, 0.0, 0.0, 1.0};
@@ -64,13 +65,12 @@ UserTableCell::UserTableCell(std::string reuseIdentifier)
   setUsernameTop(kUsernameTopWithFullName);
 
   extraInfoLabel_ = std::make_shared<kit::Label>();
-  extraInfoLabel_->setFrame({375 - kExtraWidth - 16, (kRowHeight - 30) / 2, kExtraWidth, 30});
-  extraInfoLabel_->setFont(kit::Font::boldSystemFont(12));
-  extraInfoLabel_->setTextAlignment(kit::TextAlignment::center);
+  extraInfoLabel_->setFrame({375 - kExtraWidth - 16, (kRowHeight - FollowLook::kHeight) / 2,
+                             kExtraWidth, FollowLook::kHeight});
+  // The follow look's box and letters; a leaderboard's count and Block take them too, without
+  // the box.
+  FollowLook::applyOnRow(*extraInfoLabel_, false);
   extraInfoLabel_->accessibilityIdentifier = kExtraInfoIdentifier;
-  extraInfoLabel_->layer().borderWidth = 1;
-  extraInfoLabel_->layer().cornerRadius = 8;
-  extraInfoLabel_->setClipsToBounds(true);
   contentView()->addSubview(extraInfoLabel_);
 }
 
@@ -139,16 +139,8 @@ void UserTableCell::updateFollowLabel() {
     extraInfoLabel_->setText("");
     layer.borderColor = kit::Color::clear();
     extraInfoLabel_->setBackgroundColor(kit::Color::clear());
-  } else if (user->isFollowing) {
-    extraInfoLabel_->setText("FOLLOWING");
-    extraInfoLabel_->setTextColor(kDarkText);
-    extraInfoLabel_->setBackgroundColor(kit::Color::white());
-    layer.borderColor = kDarkText;
   } else {
-    extraInfoLabel_->setText("FOLLOW");
-    extraInfoLabel_->setTextColor(kit::Color::white());
-    extraInfoLabel_->setBackgroundColor(accentColor);
-    layer.borderColor = accentColor;
+    FollowLook::applyOnRow(*extraInfoLabel_, user->isFollowing);
   }
 }
 

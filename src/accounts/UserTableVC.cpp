@@ -17,6 +17,7 @@
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -29,6 +30,7 @@ constexpr double kNavBarHeight = 44;
 constexpr double kBarMargin = 8;
 constexpr double kRightButtonMinWidth = 44;
 constexpr double kRightButtonPadding = 8;
+constexpr double kHistoryGap = 6;
 
 }  // namespace
 
@@ -44,7 +46,7 @@ void UserTableVC::loadView() {
   root->addSubview(navBarView_);
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->setFrame({80, statusBarHeight, 215, kNavBarHeight});
-  titleLabel_->setFont(kit::Font::boldSystemFont(17));
+  ScreenTitleBar::styleTitle(*titleLabel_);
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   navBarView_->addSubview(titleLabel_);
@@ -71,7 +73,6 @@ void UserTableVC::loadView() {
 void UserTableVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   const auto self = sharedAs<UserTableVC>();
-  titleLabel_->setTextColor(accentColor);
   kelbrin::UIUtil::addShadowTo(*navBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
   userTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
@@ -104,6 +105,13 @@ void UserTableVC::fitRightButton() {
   frame.origin.x = frame.maxX() - width;
   frame.size.width = width;
   rightButton_->setFrame(frame);
+  // The title stays centred, in what the button leaves on both sides.
+  const double barWidth = navBarView_->bounds().width();
+  const double inset = std::max(titleLabel_->frame().minX(), barWidth - frame.minX());
+  kit::Rect title = titleLabel_->frame();
+  title.origin.x = inset;
+  title.size.width = std::max(0.0, barWidth - 2 * inset);
+  titleLabel_->setFrame(title);
 }
 
 void UserTableVC::showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty) {
@@ -143,9 +151,17 @@ void UserTableVC::load() {
       UserService::getBlockedUserListFor(type.id, onUsers(true));
       break;
     case Kind::contestLeaderboard:
-      rightButton_->setImage(kit::Image::named("icon_history_20"), kit::ControlState::normal);
+      // The clock and the word in one colour, a small gap apart; the content insets make room
+      // for the gap when the button is fitted.
+      if (auto clock = kit::Image::named("icon_history_20"))
+        rightButton_->setImage(clock->withRenderingMode(kit::Image::RenderingMode::alwaysTemplate),
+                               kit::ControlState::normal);
+      rightButton_->setTintColor(accentColor);
       rightButton_->setTitle("History", kit::ControlState::normal);
       rightButton_->setTitleColor(accentColor, kit::ControlState::normal);
+      rightButton_->setImageEdgeInsets({0, -kHistoryGap / 2, 0, kHistoryGap / 2});
+      rightButton_->setTitleEdgeInsets({0, kHistoryGap / 2, 0, -kHistoryGap / 2});
+      rightButton_->setContentEdgeInsets({0, kHistoryGap / 2, 0, kHistoryGap / 2});
       fitRightButton();
       titleLabel_->setText("LEADERBOARD");
       // Only this contest's own board, never another contest's.

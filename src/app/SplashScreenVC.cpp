@@ -44,7 +44,7 @@ void SplashScreenVC::viewDidLoad() {
   wordmark->accessibilityIdentifier = kLogoIdentifier;
   wordmark->setText("TAVLIN");
   wordmark->setFont(kit::Font::boldSystemFont(kWordmarkSize));
-  wordmark->setTextColor(kit::Color::black());
+  wordmark->setTextColor(accentColor);  // as the landing screen's, which comes next
   wordmark->setTextAlignment(kit::TextAlignment::center);
   wordmark->setFrame({0, bounds.height() / 2 - 40, bounds.width(), 44});
   root->addSubview(wordmark);

@@ -29,6 +29,9 @@ constexpr kit::Color kInk{0.13, 0.13, 0.15, 1};
 
 ClothItemCollectionCell::ClothItemCollectionCell(std::string reuseIdentifier)
     : kit::CollectionViewCell(std::move(reuseIdentifier)) {
+  // An opaque card: the shadow grids give their cells then falls around the card's edge, never
+  // around the letters of its texts as grey halos.
+  contentView()->setBackgroundColor(kit::Color::white());
   contentView()->setClipsToBounds(true);
   clothItemContainer_ = std::make_shared<kit::View>();
   clothItemContainer_->setClipsToBounds(true);

@@ -39,6 +39,7 @@ void ClothItemDetailVC::buildCommentBox() {
   commentTextView_->setBorderWidth(0.5);
   commentTextView_->setBorderColor(kit::Color(0.8, 0.8, 0.8, 1));
   commentTextView_->setTextContainerInset(kit::EdgeInsets(6, 6, 6, 6));
+  commentTextView_->setPlaceholder(std::string(CommentBox::kPlaceholder));
   commentTextView_->setDelegate(self);
   commentsSectionView_->addSubview(commentTextView_);
   postButton_ = std::make_shared<kit::Button>(kit::Rect(), kit::ButtonType::custom);

@@ -1,6 +1,6 @@
 #pragma once
-// A one-time hint about swiping laid over the whole tab bar screen; a tap hides it and tells the
-// delegate, which remembers not to show it again.
+// A one-time hint about swiping laid over the whole tab bar screen, in the look of every first-use
+// hint; a tap or Escape hides it and tells the delegate, which remembers not to show it again.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,9 @@ class SwipeHintOverlayView : public kit::View {
   void setDelegate(std::weak_ptr<SwipeHintOverlayViewDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
+
+  const std::shared_ptr<kit::Label>& leftLabel() const { return leftLabel_; }
+  const std::shared_ptr<kit::Label>& rightLabel() const { return rightLabel_; }
 
   void viewTapped(kit::TapGestureRecognizer& recognizer);
 

@@ -32,6 +32,7 @@
 #include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/FirstUseHint.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -114,14 +115,10 @@ void MyFoliosVC::buildFolioGrid() {
 }
 
 void MyFoliosVC::buildNewLookbookJourneyOverlay() {
+  // In the look every first-use hint has.
   overlay_ = std::make_shared<kit::View>();
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
-  overlay_->setBackgroundColor(kit::Color::white(0, 0.7));
-  overlayLabel_ = std::make_shared<kit::Label>();
-  overlayLabel_->setText(kOverlayText);
-  overlayLabel_->setTextColor(kit::Color::white());
-  overlayLabel_->setTextAlignment(kit::TextAlignment::right);
-  overlayLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
+  overlayLabel_ = FirstUseHint::makeText(kOverlayText, kit::TextAlignment::center);
   overlay_->addSubview(overlayLabel_);
   // The overlay darkens the bar, so the plus it talks about is shown again on it, bright, exactly
   // over the add button, with the arrow pointing at it from the left.
@@ -137,9 +134,8 @@ void MyFoliosVC::buildNewLookbookJourneyOverlay() {
   pointRightImageView_->setTintColor(kit::Color::white());
   overlay_->addSubview(pointRightImageView_);
   auto overlayTap = std::make_shared<kit::TapGestureRecognizer>();
-  overlayTap->closesOverlay = true;  // the hint goes on Escape as on a tap
   overlayTap->addTarget(sharedAs<MyFoliosVC>(), &MyFoliosVC::newLookbookJourneyOverlayTapped);
-  overlay_->addGestureRecognizer(overlayTap);
+  FirstUseHint::styleCover(*overlay_, overlayTap);
   view()->addSubview(overlay_);
   // The introduction is about the add button: a list without one shows none.
   const bool hasAddButton = style != MyFoliosVCStyle::folioPost;
@@ -183,20 +179,33 @@ void MyFoliosVC::viewDidLayoutSubviews() {
   titleLabel_->setFrame(kit::Rect(56, top, std::max(0.0, b.width() - 112), kNavBarHeight));
   folioCollectionView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(),
                                            std::max(0.0, b.height() - top - kNavBarHeight)));
-  overlay_->setFrame(b);
-  const kit::Rect add = addButton_->frame();  // the overlay covers the whole view
+  placeHint();
+}
+
+// The hint's parts from where this screen's view lies in the cover, which may be laid over more
+// than this screen (the tab bar too).
+void MyFoliosVC::placeHint() {
+  const auto host = overlay_->superview();
+  overlay_->setFrame(host ? host->bounds() : view()->bounds());
+  const kit::Point o = FirstUseHint::origin(*this, *overlay_);
+  const kit::Rect add = addButton_->frame().offsetBy(o.x, o.y);
   overlayAddImageView_->setFrame(add);
-  // The arrow's top follows the appearance (the bar's middle row once shown), the text under it.
-  pointRightImageView_->setFrame(kit::Rect(add.minX() - 44, pointRightImageViewTop_, 40, 24));
-  overlayLabel_->setFrame(kit::Rect(16, pointRightImageViewTop_ + 40, b.width() - 40, 24));
+  // The arrow's top follows the appearance (the bar's middle row once shown); the words lie in the
+  // hints' column, where every hint has them.
+  pointRightImageView_->setFrame(kit::Rect(add.minX() - 44, o.y + pointRightImageViewTop_, 40, 24));
+  const double width = std::max(0.0, view()->bounds().width() - 2 * FirstUseHint::kMargin);
+  overlayLabel_->setFrame(kit::Rect(o.x + FirstUseHint::kMargin, FirstUseHint::wordsTop(*overlay_),
+                                    width, overlayLabel_->sizeThatFits({width, 0}).height));
 }
 
 void MyFoliosVC::viewDidAppear(bool) {
+  // Over the whole window once this screen is in it, the tab bar included.
+  FirstUseHint::placeOver(*this, overlay_);
   if (viewFirstAppear_) {
     viewFirstAppear_ = false;
     pointRightImageViewTop_ = statusBarHeight + 10;
-    viewDidLayoutSubviews();
   }
+  viewDidLayoutSubviews();
   if (!currentUser || loaded_ || loading_)
     return;
   loading_ = true;
@@ -392,6 +401,11 @@ void MyFoliosVC::menuButtonTapped(kit::Button&) {
     return;
   }
   openSideMenuOrGoBack(*this);
+}
+
+void MyFoliosVC::viewDidDisappear(bool animated) {
+  kit::ViewController::viewDidDisappear(animated);
+  FirstUseHint::takeAway(overlay_);
 }
 
 void MyFoliosVC::newLookbookJourneyOverlayTapped(kit::GestureRecognizer& recognizer) {

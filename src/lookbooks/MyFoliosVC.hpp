@@ -85,6 +85,7 @@ class MyFoliosVC : public kit::ViewController,
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
   int numberOfItemsInSection(kit::CollectionView&, int section) override;
@@ -109,6 +110,7 @@ class MyFoliosVC : public kit::ViewController,
   void buildNavBar();
   void buildFolioGrid();
   void buildNewLookbookJourneyOverlay();
+  void placeHint();
   void observeFolioChanges();
 
   void foliosDidLoad(bool success, std::vector<std::shared_ptr<FolioItem>> folios);

@@ -31,6 +31,7 @@
 #include "src/model/Post.hpp"
 #include "src/model/User.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
+#include "src/ui/CommentBox.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/RoundedButton.hpp"
@@ -45,7 +46,7 @@ class CommentVC : public kit::ViewController,
  public:
   static constexpr char kTitle[] = "COMMENT";
   static constexpr char kPostTitle[] = "Post";
-  static constexpr char kPlaceholder[] = "Add a comment...";
+  static constexpr const char* kPlaceholder = CommentBox::kPlaceholder;
   static constexpr char kDeleteTitle[] = "Delete Comment";
   static constexpr char kCancelTitle[] = "Cancel";
   static constexpr char kSignedOutTitle[] = "You are not signed in";

@@ -26,6 +26,7 @@
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/BarControls.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/FirstUseHint.hpp"
 #include "src/ui/KelbrinRefreshHeaderAnimator.hpp"
 #include "src/ui/UIUtil.hpp"
 
@@ -137,30 +138,25 @@ void MyVrellVC::setUpFeedTable() {
   root.addSubview(navBar_);
 }
 
-// The first-use overlay over the whole screen, pointing at the add button.
+// The first-use hint, in the look every first-use hint has, pointing at the add button.
 void MyVrellVC::setUpNewVrellJourneyOverlay() {
   kit::View& root = *view();
   overlay_ = std::make_shared<kit::View>(root.bounds());
   overlay_->accessibilityIdentifier = kOverlayIdentifier;
-  overlay_->setBackgroundColor(kit::Color::black().withAlphaComponent(0.7));
-  // The arrow points at the add button from its left, inside the bar; the words sit under the
-  // bar, clear of its title and buttons.
+  // The cover darkens the bar, so the plus it talks about is shown again on it, bright, over the
+  // add button, with the arrow pointing at it from its left.
   BarControls::registerPictures();
+  overlayAddImage_ =
+      std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kAddLightName));
+  overlayAddImage_->setContentMode(kit::ContentMode::center);
+  overlay_->addSubview(overlayAddImage_);
   pointRightImage_ = std::make_shared<kit::ImageView>(kit::Image::named(BarControls::kPointerName));
   pointRightImage_->accessibilityIdentifier = kPointRightIdentifier;
   pointRightImage_->setContentMode(kit::ContentMode::right);
   pointRightImage_->setTintColor(kit::Color::white());
   overlay_->addSubview(pointRightImage_);
-  hintLabel_ = std::make_shared<kit::Label>();
+  hintLabel_ = FirstUseHint::makeText(kHintText, kit::TextAlignment::center);
   hintLabel_->accessibilityIdentifier = kHintIdentifier;
-  hintLabel_->setText(kHintText);
-  hintLabel_->setTextColor(kit::Color::white());
-  hintLabel_->setTextAlignment(kit::TextAlignment::center);
-  hintLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
-  // On a solid pill: the rows under the overlay do not show through the words.
-  hintLabel_->setBackgroundColor(kit::Color::black());
-  hintLabel_->layer().cornerRadius = kHintHeight / 2;
-  hintLabel_->setClipsToBounds(true);
   overlay_->addSubview(hintLabel_);
   placeHint(0);
   root.addSubview(overlay_);
@@ -257,21 +253,23 @@ void MyVrellVC::connectControls() {
   addPostButton_->addTarget(self, &MyVrellVC::addPostButtonTapped,
                             kit::ControlEvent::touchUpInside);
   auto tap = std::make_shared<kit::TapGestureRecognizer>();
-  tap->closesOverlay = true;  // the hint goes on Escape as on a tap
   tap->addTarget(self, &MyVrellVC::newVrellJourneyOverlayTapped);
-  overlay_->addGestureRecognizer(tap);
+  FirstUseHint::styleCover(*overlay_, tap);
 }
 
 void MyVrellVC::placeHint(double arrowTop) {
   pointRightImageTop_ = arrowTop;
-  const kit::Rect add = addPostButton_->frame();
-  pointRightImage_->setFrame({add.minX() - 44, arrowTop, 40, 24});
-  // The pill ends under the add button and never runs off the screen's left edge.
-  const double room = add.maxX() - kHintMargin;
-  const double width =
-      std::min(room, hintLabel_->sizeThatFits({room, kHintHeight}).width + 2 * kHintPadding);
-  hintLabel_->setFrame({add.maxX() - width, std::max(arrowTop + 40, navBar_->frame().maxY() + 8),
-                        width, kHintHeight});
+  // The cover may be laid over more than this screen (the tab bar too): its parts are placed
+  // from where this screen's view lies in it.
+  const kit::Point o = FirstUseHint::origin(*this, *overlay_);
+  const kit::Rect add = addPostButton_->convertRectTo(addPostButton_->bounds(), view().get());
+  overlayAddImage_->setFrame(add.offsetBy(o.x, o.y));
+  pointRightImage_->setFrame({o.x + add.minX() - 44, o.y + arrowTop, 40, 24});
+  // The words in the hints' column, where every hint has them.
+  const double width = std::max(0.0, view()->bounds().width() - 2 * FirstUseHint::kMargin);
+  const double height = hintLabel_->sizeThatFits({width, 0}).height;
+  hintLabel_->setFrame(
+      {o.x + FirstUseHint::kMargin, FirstUseHint::wordsTop(*overlay_), width, height});
 }
 
 void MyVrellVC::viewWillAppear(bool animated) {
@@ -282,16 +280,20 @@ void MyVrellVC::viewWillAppear(bool animated) {
 
 void MyVrellVC::viewDidAppear(bool animated) {
   kit::ViewController::viewDidAppear(animated);
+  // Over the whole window once this screen is in it, the tab bar included.
+  FirstUseHint::placeOver(*this, overlay_);
   if (!firstDidView_) {
     firstDidView_ = true;
-    placeHint(statusBarHeight + 10);
+    pointRightImageTop_ = statusBarHeight + 10;
   }
+  placeHint(pointRightImageTop_);
   kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidAppear,
                                                 feedTableView_);
 }
 
 void MyVrellVC::viewDidDisappear(bool animated) {
   kit::ViewController::viewDidDisappear(animated);
+  FirstUseHint::takeAway(overlay_);
   kit::NotificationCenter::defaultCenter().post(NotificationName::tableViewDidDisappear,
                                                 feedTableView_);
 }

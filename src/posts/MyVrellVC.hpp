@@ -68,10 +68,6 @@ class MyVrellVC : public kit::ViewController,
   static constexpr double kEstimatedRowHeight = 480;
   static constexpr double kRefreshTrigger = 80;
   static constexpr double kBarHeight = 44;
-  // The first-use hint's pill: its height, the room around its words and beside it.
-  static constexpr double kHintHeight = 30;
-  static constexpr double kHintPadding = 14;
-  static constexpr double kHintMargin = 8;
 
   explicit MyVrellVC(MyVrellVCStyle style = MyVrellVCStyle::liveInMainTabBC);
   ~MyVrellVC() override;
@@ -186,6 +182,7 @@ class MyVrellVC : public kit::ViewController,
   std::shared_ptr<kit::Button> addPostButton_;
   std::shared_ptr<kit::TableView> feedTableView_;
   std::shared_ptr<kit::View> overlay_;
+  std::shared_ptr<kit::ImageView> overlayAddImage_;
   std::shared_ptr<kit::ImageView> pointRightImage_;
   std::shared_ptr<kit::Label> hintLabel_;
   std::shared_ptr<kit::RefreshControl> refreshControl_;

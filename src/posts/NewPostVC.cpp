@@ -127,7 +127,7 @@ void NewPostVC::loadView() {
 void NewPostVC::viewDidLoad() {
   hidesNavigationBar = true;  // the screen draws its own bar
   kit::View& root = *view();
-  closeButton_ = std::make_shared<kit::Button>(kit::Rect{8, statusBarHeight, 44, 44});
+  closeButton_ = std::make_shared<kit::Button>(BarControls::formControlFrame(false));
   BarControls::showClose(*closeButton_);
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
   newPostLabel_ = entryLabel("NEW POST", "NewPostVC.title");

@@ -6,6 +6,7 @@
 #include "platform/render/BitmapContext.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Screen.hpp"
 
 namespace tavlin {
 
@@ -124,6 +125,15 @@ void BarControls::showClose(kit::Button& button, BarInk ink) {
 
 void BarControls::showAdd(kit::Button& button, BarInk ink) {
   show(button, ink == BarInk::dark ? kAddDarkName : kAddLightName, kAddLabel);
+}
+
+kit::Rect BarControls::formControlFrame(bool inSheet) {
+  // A sheet starts this far below the status bar; its control sits as far below its top.
+  constexpr double kSheetTopGap = 10;
+  constexpr double kTopInSheet = 12;
+  const double top =
+      inSheet ? kTopInSheet : kit::Screen::main().statusBarHeight() + kSheetTopGap + kTopInSheet;
+  return {4, top, 44, 44};
 }
 
 }  // namespace tavlin

@@ -44,6 +44,12 @@ class BarControls {
   static void showMenu(kit::Button& button, BarInk ink = BarInk::dark);
   static void showClose(kit::Button& button, BarInk ink = BarInk::dark);
   static void showAdd(kit::Button& button, BarInk ink = BarInk::dark);
+
+  // Where a form's top-left control (its close cross or back chevron) lies in the form's view.
+  // Every form (sign-in, sign-up and its extras, password reset, a new post) shows it at one
+  // height in the window, whether the form is a sheet, which starts below the status bar, or
+  // covers the whole window.
+  static kit::Rect formControlFrame(bool inSheet);
 };
 
 }  // namespace tavlin

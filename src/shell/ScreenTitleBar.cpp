@@ -30,8 +30,7 @@ ScreenTitleBar::ScreenTitleBar(kit::View& root,
   titleLabel->setAutoresizingMask(kit::AutoresizingMask::flexibleWidth);
   titleLabel->setText(title);
   titleLabel->setTextAlignment(kit::TextAlignment::center);
-  titleLabel->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
-  titleLabel->setTextColor(accentColor);
+  styleTitle(*titleLabel);
   titleLabel->accessibilityIdentifier = identifierPrefix + ".title";
 
   backButton->setFrame({4, 0, 44, kBarHeight});
@@ -47,6 +46,11 @@ ScreenTitleBar::ScreenTitleBar(kit::View& root,
   kelbrin::UIUtil::addShadowTo(*navBarView, std::nullopt, kelbrin::ShadowPosition::bottom,
                                std::min(screen.size.width, screen.size.height), kShadowHeight,
                                kit::Color::black());
+}
+
+void ScreenTitleBar::styleTitle(kit::Label& title) {
+  title.setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  title.setTextColor(accentColor);
 }
 
 double ScreenTitleBar::bottom() const {

@@ -17,6 +17,10 @@ class ScreenTitleBar {
   static constexpr double kBarHeight = 44;
   static constexpr double kShadowHeight = 4;
 
+  // The one look of a screen's title in its bar, this bar's or a screen's own: the app's title
+  // face in the accent colour.
+  static void styleTitle(kit::Label& title);
+
   // Builds the strip and the bar at the top of `root` and adds them to it.
   ScreenTitleBar(kit::View& root, const std::string& title, const std::string& identifierPrefix);
 

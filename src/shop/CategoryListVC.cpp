@@ -14,6 +14,7 @@
 #include "src/model/Globals.hpp"
 #include "src/model/ShopChildCategory.hpp"
 #include "src/model/ShopSubCategory.hpp"
+#include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/ShopCategoryTableCell.hpp"
@@ -45,7 +46,7 @@ void CategoryListVC::viewDidLoad() {
   titleLabel_ = std::make_shared<kit::Label>();
   titleLabel_->accessibilityIdentifier = kTitleLabelIdentifier;
   titleLabel_->setText(titleText.value_or(kDefaultTitle));
-  titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 17));
+  ScreenTitleBar::styleTitle(*titleLabel_);
   titleLabel_->setTextAlignment(kit::TextAlignment::center);
   navBarView_->addSubview(titleLabel_);
   backButton_ = BarButtons::back(kBackButtonIdentifier);

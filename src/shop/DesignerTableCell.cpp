@@ -12,6 +12,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/ui/FollowLook.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -39,8 +40,6 @@ DesignerTableCell::DesignerTableCell(const std::string& reuseIdentifier)
   fullNameLabel_->setTextColor(kit::Color::black());
   usernameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 13));
   usernameLabel_->setTextColor(kit::Color::gray());
-  followButton_->setCornerRadius(4);
-  followButton_->setBorderWidth(1);
   ClothItemView::showHeartStates(*favoritedButton_);
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
            profileImageButton_, fullNameLabel_, usernameLabel_, favoritedButton_, followButton_})
@@ -122,17 +121,7 @@ void DesignerTableCell::config(const std::shared_ptr<Designer>& designer) {
 void DesignerTableCell::updateFollowButton() {
   if (!designer_)
     return;
-  if (designer_->isFollowing) {
-    followButton_->setTitle("FOLLOWING", kit::ControlState::normal);
-    followButton_->setTitleColor(kit::Color::black(), kit::ControlState::normal);
-    followButton_->setBackgroundColor(kit::Color::white());
-    followButton_->setBorderColor(kit::Color::black());
-  } else {
-    followButton_->setTitle("FOLLOW", kit::ControlState::normal);
-    followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-    followButton_->setBackgroundColor(accentColor);
-    followButton_->setBorderColor(accentColor);
-  }
+  FollowLook::applyOnRow(*followButton_, designer_->isFollowing);
 }
 
 std::shared_ptr<kit::ViewController> DesignerTableCell::delegateViewController() const {
@@ -248,12 +237,13 @@ void DesignerTableCell::didUpdateFollowDesigner(const kit::Notification& notific
 void DesignerTableCell::layoutSubviews() {
   kit::TableViewCell::layoutSubviews();
   const kit::Size size = contentView()->bounds().size;
-  const double buttonWidth = 108;  // "FOLLOWING" with room on both sides
+  const double buttonWidth = FollowLook::kWidth;
   profileImageButton_->setFrame({12, (size.height - 40) / 2, 40, 40});
   const double textWidth = std::max(0.0, size.width - fullNameLeading_ - buttonWidth - 24);
   fullNameLabel_->setFrame({fullNameLeading_, size.height / 2 - 20, textWidth, 20});
   usernameLabel_->setFrame({fullNameLeading_, size.height / 2 + 1, textWidth, 18});
-  followButton_->setFrame({size.width - buttonWidth - 12, (size.height - 30) / 2, buttonWidth, 30});
+  followButton_->setFrame({size.width - buttonWidth - 12, (size.height - FollowLook::kHeight) / 2,
+                           buttonWidth, FollowLook::kHeight});
   favoritedButton_->setFrame({size.width - 44 - 12, (size.height - 44) / 2, 44, 44});
 }
 

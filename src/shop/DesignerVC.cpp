@@ -25,6 +25,7 @@
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopLinks.hpp"
+#include "src/ui/FollowLook.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -167,14 +168,15 @@ void DesignerVC::setUpNameArea() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   const double barTop = statusBarHeight + 4;
-  designerNameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 70, width - 32, 30});
+  // The name stands on the line of the back chevron and the search button, between them.
+  const kit::Rect nameLine{72, barTop, std::max(0.0, width - 152), 40};
+  designerNameLabel_ = std::make_shared<kit::Label>(nameLine);
   designerNameLabel_->accessibilityIdentifier = kNameIdentifier;
   designerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Bold", 22));
-  hiddenDesignerNameLabel_ =
-      std::make_shared<kit::Label>(kit::Rect{72, barTop, std::max(0.0, width - 152), 40});
+  hiddenDesignerNameLabel_ = std::make_shared<kit::Label>(nameLine);
   hiddenDesignerNameLabel_->accessibilityIdentifier = kHiddenNameIdentifier;
   hiddenDesignerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
-  usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, 102, width - 32, 20});
+  usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, nameLine.maxY() + 2, width - 32, 20});
   usernameLabel_->accessibilityIdentifier = kUsernameIdentifier;
   usernameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
   for (const auto& label : {designerNameLabel_, hiddenDesignerNameLabel_, usernameLabel_}) {
@@ -182,22 +184,18 @@ void DesignerVC::setUpNameArea() {
     label->setTextAlignment(kit::TextAlignment::center);
     root.addSubview(label);
   }
-  followButton_ = std::make_shared<RoundedButton>(kit::Rect{width / 2 - 60, 138, 120, 34});
+  // Follow and rooms side by side under the names, two boxes of one look and one width.
+  const double buttonTop = usernameLabel_->frame().maxY() + 24;
+  followButton_ = std::make_shared<RoundedButton>(kit::Rect{
+      width / 2 - kHeaderButtonGap / 2 - kHeaderButtonWidth, buttonTop, kHeaderButtonWidth, 34});
   followButton_->accessibilityIdentifier = kFollowIdentifier;
-  followButton_->setCornerRadius(4);
-  followButton_->setBorderWidth(1);
-  followButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
   followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(followButton_);
   // The designer's rooms, beside the follow button.
-  roomsButton_ = std::make_shared<RoundedButton>(kit::Rect{width - 96, 138, 80, 34});
+  roomsButton_ = std::make_shared<RoundedButton>(
+      kit::Rect{width / 2 + kHeaderButtonGap / 2, buttonTop, kHeaderButtonWidth, 34});
   roomsButton_->accessibilityIdentifier = kRoomsIdentifier;
-  roomsButton_->setTitle(kRoomsTitle, kit::ControlState::normal);
-  roomsButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  roomsButton_->setCornerRadius(4);
-  roomsButton_->setBorderWidth(1);
-  roomsButton_->setBorderColor(kit::Color::white());
-  roomsButton_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  FollowLook::applyOnHeader(*roomsButton_, kRoomsTitle);
   roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(roomsButton_);
 }
@@ -252,14 +250,13 @@ void DesignerVC::setUpSwipeButton() {
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
 }
 
-// The first tab chosen with its indicator hidden, the follow button in the accent colour, the
-// items' page in view, and the tabs following the pages.
+// The first tab chosen with its indicator hidden, the items' page in view, and the tabs following
+// the pages.
 void DesignerVC::showItemsPage() {
   auto self = sharedAs<DesignerVC>();
   const double side = screenSide();
   tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
   tabBarView_->tabBarIndicator()->setAlpha(0);
-  followButton_->setBackgroundColor(accentColor);
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
   // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
@@ -496,13 +493,8 @@ void DesignerVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {
 }
 
 void DesignerVC::updateFollowButton() {
-  const bool following = designer_->isFollowing;
-  const kit::Color border = following ? kit::Color::white() : accentColor;
-  followButton_->setTitle(following ? kFollowingTitle : kFollowTitle, kit::ControlState::normal);
-  followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-  followButton_->setBackgroundColor(following ? kit::Color::clear() : accentColor);
-  followButton_->setBorderColor(border);
-  followButton_->layer().borderColor = border;
+  FollowLook::applyOnHeader(*followButton_,
+                            designer_->isFollowing ? kFollowingTitle : kFollowTitle);
 }
 
 void DesignerVC::followButtonTapped(kit::Button& sender) {

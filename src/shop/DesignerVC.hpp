@@ -27,6 +27,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/FollowLook.hpp"
 #include "src/ui/PagedTabBarView.hpp"
 #include "src/ui/PagedTabs.hpp"
 #include "src/ui/RoundedButton.hpp"
@@ -55,8 +56,10 @@ class DesignerVC : public kit::ViewController,
   static constexpr char kUsernameIdentifier[] = "DesignerVC.usernameLabel";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
-  static constexpr char kFollowTitle[] = "FOLLOW";
-  static constexpr char kFollowingTitle[] = "FOLLOWING";
+  static constexpr const char* kFollowTitle = FollowLook::kFollowTitle;
+  static constexpr const char* kFollowingTitle = FollowLook::kFollowingTitle;
+  static constexpr double kHeaderButtonWidth = 120;
+  static constexpr double kHeaderButtonGap = 12;
   static constexpr double kCollapsedTop = 200;
   // Added to the status bar's height for the expanded detail.
   static constexpr double kExpandedOffset = 54;

@@ -117,6 +117,8 @@ void RoomDetailVC::viewDidLoad() {
   roomsTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   roomsTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   roomsTableView_->setTableFooterView(std::make_shared<kit::View>());
+  // Each good is a card whose grey foot already parts it from the next: no line under it too.
+  roomsTableView_->separatorStyleNone = true;
   roomsTableView_->estimatedRowHeight = kEstimatedRowHeight;
   roomsTableView_->registerCell<RoomDetailTableCell>(RoomDetailTableCell::kReuseIdentifier);
   root.addSubview(roomsTableView_);

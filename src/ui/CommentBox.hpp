@@ -11,6 +11,9 @@
 
 namespace tavlin::CommentBox {
 
+// What every comment box shows while it is empty.
+inline constexpr char kPlaceholder[] = "Add a comment...";
+
 // Whether the box takes `replacement` for `range`: the return key closes the keyboard instead of
 // breaking the line, and the text stays within `limit` UTF-16 units.
 bool shouldChangeText(kit::TextView& box,

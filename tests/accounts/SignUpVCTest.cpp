@@ -267,6 +267,28 @@ TEST_F(SignUpVCTest, SigningUpLeavesTheAddressOutOfTheLog) {
     EXPECT_EQ(entry.message.find("ada@example.com"), std::string::npos) << entry.message;
 }
 
+// The padlock belongs to the password line: it sits at that line's right end, clear of what is
+// typed, and goes with the line when a social sign-up has no password.
+TEST_F(SignUpVCTest, ThePadlockSitsOnThePasswordLineAndGoesWithIt) {
+  show();
+  const auto padlock = screen().find(By::identifier(SignUpVC::kPasswordIconIdentifier));
+  const kit::Rect icon = padlock->convertRectTo(padlock->bounds(), nullptr);
+  const auto& field = *form->passwordTextField();
+  const kit::Rect line = field.convertRectTo(field.bounds(), nullptr);
+  const kit::Rect title =
+      form->signUpTitleLabel()->convertRectTo(form->signUpTitleLabel()->bounds(), nullptr);
+  EXPECT_GE(icon.minX(), line.maxX()) << "clear of the typed text";
+  EXPECT_LE(icon.maxX(), title.maxX()) << "within the form's column";
+  EXPECT_GE(icon.minY(), line.minY());
+  EXPECT_LE(icon.maxY(), line.maxY());
+  EXPECT_FALSE(padlock->isUserInteractionEnabled()) << "a picture, not a control that does nothing";
+  form->dismiss(false);
+  settle();
+
+  show(SignUpVC::initWithGoogleID("g-42", "Ada Lovelace", std::nullopt, std::nullopt));
+  EXPECT_FALSE(screen().exists(By::identifier(SignUpVC::kPasswordIconIdentifier)));
+}
+
 TEST_F(SignUpVCTest, ASocialSignUpSendsTheIdentifierTokenAndPlaceholderAddress) {
   server().reply("/apis/checkUsername", json{{"status", "success"}});
   server().reply("/apis/signup", json{{"status", "success"}, {"response", {{"id", "u-6"}}}});

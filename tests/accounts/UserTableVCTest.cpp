@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -13,6 +14,7 @@
 #include "src/api/ContestService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
+#include "src/model/Globals.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -262,6 +264,30 @@ TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {
   queue().runFor(1);
   settle();
   EXPECT_EQ(list->userTableView()->numberOfRowsInSection(0), 0);
+}
+
+// The leaderboard's History: the clock drawn in the word's colour, with a gap between them.
+TEST_F(UserTableVCTest, TheHistoryClockTakesTheWordsColourAndStandsApartFromIt) {
+  tavlin::accentColor = kit::Color{0.8, 0.1, 0.4, 1};
+  kit::Image::registerNamed("icon_history_20", kit::Image::filled({20, 20}, kit::Color::black()));
+  tavlin::ContestService::cachedLeaderboards["c-1"] = {{}, kit::Date::now()};
+  open(UserTableType::contestLeaderboard("c-1"));
+  settle();
+  const auto button = list->rightButton();
+  button->layoutIfNeeded();
+  const kit::Rect clock = support::ScreenDriver::frameInWindow(*button->imageView());
+  const kit::Rect word = support::ScreenDriver::frameInWindow(*button->titleLabel());
+  ASSERT_GT(clock.width(), 0);
+  EXPECT_GE(word.minX() - clock.maxX(), 4) << "the clock is glued to the word";
+  EXPECT_LE(word.maxX(), support::ScreenDriver::frameInWindow(*button).maxX());
+  EXPECT_FALSE(button->titleLabel()->textLayout().isTruncated());
+  kit::Renderer renderer(2);
+  const auto painted = renderer.render(window());
+  const kit::Color ink =
+      painted.pixel(static_cast<int>(clock.midX() * 2), static_cast<int>(clock.midY() * 2));
+  EXPECT_NEAR(ink.red, 0.8, 0.02);
+  EXPECT_NEAR(ink.green, 0.1, 0.02);
+  EXPECT_NEAR(ink.blue, 0.4, 0.02);
 }
 
 TEST_F(UserTableVCTest, ARowOpensThePersonsProfile) {

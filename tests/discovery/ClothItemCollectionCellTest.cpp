@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kelbrin/UIUtil.hpp"
+#include "platform/render/PangoTextMeasure.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/CollectionViewDataSource.hpp"
@@ -272,6 +276,36 @@ TEST_F(ClothItemCollectionCellTest, ATapOnALookbooksCarouselOpensItsRowInTheGrid
   screen().tap(*empty);
   settle();
   EXPECT_EQ(grid->opened, (std::vector<int>{1, 0, 2}));
+}
+
+// The grids give their cells a soft black shadow: it falls around the card's edge, and the lines
+// of text under the picture look exactly as they would with no shadow at all (no grey halos).
+TEST_F(ClothItemCollectionCellTest, TheGridsShadowLeavesTheTextLinesUntouched) {
+  kit::PangoTextMeasure::install();
+  host->view()->setBackgroundColor(kit::Color::white());
+  auto cell = addCell(20);
+  cell->configure(makeCellItem("i-7"));
+  kelbrin::UIUtil::addShadowTo(*cell, std::nullopt, kelbrin::ShadowPosition::all, 0.5, 0.5,
+                               kit::Color::black());
+  window().layoutIfNeeded();
+  kit::Renderer renderer(2);
+  const auto shadowed = renderer.render(window());
+  cell->layer().shadowOpacity = 0;
+  const auto plain = renderer.render(window());
+  for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()}) {
+    SCOPED_TRACE(label->text());
+    ASSERT_FALSE(label->isHidden());
+    const kit::Rect box = label->convertRectTo(label->bounds(), nullptr);
+    int changed = 0;
+    for (int y = static_cast<int>(box.minY() * 2); y < static_cast<int>(box.maxY() * 2); ++y)
+      for (int x = static_cast<int>(box.minX() * 2); x < static_cast<int>(box.maxX() * 2); ++x) {
+        const kit::Color a = shadowed.pixel(x, y);
+        const kit::Color b = plain.pixel(x, y);
+        if (std::abs(a.red - b.red) > 2.0 / 255 || std::abs(a.alpha - b.alpha) > 2.0 / 255)
+          ++changed;
+      }
+    EXPECT_EQ(changed, 0);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
 #include "src/posts/CommentTableCell.hpp"
+#include "src/posts/CommentVC.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -993,6 +994,24 @@ TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem)
   waitFor([&] { return detail->comments().size() == 1; });
   settle();
   EXPECT_FALSE(line());
+}
+
+// The item's comment box says what it is for while empty, in the words of the post's thread.
+TEST_F(ClothItemDetailVCTest, TheEmptyCommentBoxShowsThePlaceholderUntilTypedInto) {
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  settle();
+  const auto box = detail->commentTextView();
+  ASSERT_TRUE(box->placeholder());
+  EXPECT_EQ(*box->placeholder(), tavlin::CommentVC::kPlaceholder);
+  ASSERT_NE(box->placeholderLabel()->superview(), nullptr);
+  EXPECT_FALSE(box->placeholderLabel()->isHidden());
+  screen().tap(*box);
+  screen().type(*box, "Love the cut");
+  EXPECT_TRUE(box->placeholderLabel()->isHidden());
+  box->setText("");
+  EXPECT_FALSE(box->placeholderLabel()->isHidden());
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {

@@ -149,6 +149,22 @@ TEST_F(CollectionsVCTest, AFailedOrLatePageAddsNothingAndReachesNobodyOnceGone) 
   waitForReplies();
 }
 
+// Escape closes the swipe hint as a tap does, and as it closes every first-use hint; the hint
+// is then seen for good.
+TEST_F(CollectionsVCTest, EscapeClosesTheSwipeHintForGood) {
+  kit::UserDefaults::standard().set(true, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
+  auto collections = open(makeItems(3));
+  const By hint = By::identifier(tavlin::SwipeHintOverlayView::kIdentifier);
+  ASSERT_TRUE(screen().exists(hint));
+  screen().pressKey(kit::Key::escape);
+  screen().wait(1);
+  EXPECT_FALSE(screen().exists(hint));
+  EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(
+      tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay));
+  collections->viewWillAppear(false);
+  EXPECT_FALSE(screen().exists(hint));
+}
+
 TEST_F(CollectionsVCTest, TheSwipeHintWaitsForCardsAndNeverCoversAGrid) {
   kit::UserDefaults::standard().set(true, tavlin::UserDefaultsKey::kShouldShowSwipeHintOverlay);
   const By hint = By::identifier(tavlin::SwipeHintOverlayView::kIdentifier);

@@ -5,10 +5,12 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/accounts/UserTableCell.hpp"
 #include "src/discovery/ClothItemView.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
+#include "src/model/User.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -213,6 +215,37 @@ TEST_F(DesignerTableCellTest, ALateAvatarNeverShowsAfterTheRowIsReused) {
   settle();
 
   EXPECT_EQ(cell->profileImageButton()->image(kit::ControlState::normal), nullptr);
+}
+
+// A designer's row and a person's row follow alike: the same box, corners, letters and colours
+// for FOLLOW and for FOLLOWING.
+TEST_F(DesignerTableCellTest, ADesignerRowFollowsInTheLookOfAPersonsRow) {
+  tavlin::accentColor = kit::Color{0.7, 0.25, 0.3, 1};
+  for (const bool following : {false, true}) {
+    SCOPED_TRACE(following ? "following" : "not following");
+    auto designer = designerRowDesigner("d7");
+    designer->isFollowing = following;
+    auto designerRow = makeCell(designer);
+    designerRow->setFrame({0, 0, 375, 64});
+    designerRow->layoutIfNeeded();
+    auto person = std::make_shared<tavlin::User>("u-31", "noor");
+    person->isFollowing = following;
+    auto personRow = std::make_shared<tavlin::UserTableCell>();
+    personRow->config(person, false);
+    personRow->layoutIfNeeded();
+
+    const auto& button = *designerRow->followButton();
+    const auto& label = *personRow->extraInfoLabel();
+    EXPECT_EQ(button.title(kit::ControlState::normal), label.text());
+    EXPECT_EQ(button.titleLabel()->font(), label.font());
+    EXPECT_EQ(button.titleColor(kit::ControlState::normal), label.textColor());
+    EXPECT_EQ(button.backgroundColor(), label.backgroundColor());
+    EXPECT_EQ(button.layer().borderColor, label.layer().borderColor);
+    EXPECT_EQ(button.layer().borderWidth, label.layer().borderWidth);
+    EXPECT_EQ(button.layer().cornerRadius, label.layer().cornerRadius);
+    EXPECT_EQ(button.frame().size, label.frame().size);
+    EXPECT_EQ(*button.backgroundColor(), following ? kit::Color::white() : tavlin::accentColor);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "src/model/Rooms.hpp"
 #include "src/shop/DesignerRoomVC.hpp"
 #include "src/shop/ShopAssets.hpp"
+#include "src/ui/RoundedButton.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -92,6 +93,47 @@ TEST_F(DesignerVCTest, ThePageShowsTheDesignerItsRowsAndItsItemsGrid) {
   EXPECT_EQ(designerPageRows(*page),
             (std::vector<std::string>{"https://orre.example", "https://not-a-link.example",
                                       "Linen & <b>wool</b>", "@somebrand", "@tiktok.com"}));
+}
+
+// The header's boxes are one look and one width, following or not, and sit side by side; the
+// name stands on the back chevron's line, between it and the search button.
+TEST_F(DesignerVCTest, TheHeadersFollowAndRoomsAreOneLookAndTheNameSitsOnTheChevronsLine) {
+  auto page = designerPageShown();
+  const auto frame = [](const kit::View& view) {
+    return view.convertRectTo(view.bounds(), nullptr);
+  };
+  const auto rooms = std::dynamic_pointer_cast<tavlin::RoundedButton>(
+      screen().find(By::identifier(DesignerVC::kRoomsIdentifier)));
+  ASSERT_NE(rooms, nullptr);
+  for (const bool following : {false, true}) {
+    SCOPED_TRACE(following ? "following" : "not following");
+    auto changed = tavlin::Designer::make("d-1", "maisonorre");
+    changed->isFollowing = following;
+    kit::NotificationCenter::defaultCenter().post(tavlin::NotificationName::didUpdateFollowDesigner,
+                                                  nullptr,
+                                                  {{tavlin::UserInfoKey::kDesigner, changed}});
+    settle();
+    const auto& follow = *page->followButton();
+    EXPECT_EQ(follow.currentTitle(), following ? "FOLLOWING" : "FOLLOW");
+    EXPECT_EQ(frame(follow).size, frame(*rooms).size);
+    EXPECT_EQ(frame(follow).minY(), frame(*rooms).minY());
+    EXPECT_LE(frame(follow).maxX(), frame(*rooms).minX());
+    EXPECT_EQ(follow.backgroundColor(), rooms->backgroundColor());
+    EXPECT_EQ(follow.layer().borderColor, rooms->layer().borderColor);
+    EXPECT_EQ(follow.layer().borderWidth, rooms->layer().borderWidth);
+    EXPECT_GT(follow.layer().borderWidth, 0);
+    EXPECT_EQ(follow.layer().cornerRadius, rooms->layer().cornerRadius);
+    EXPECT_EQ(follow.titleLabel()->font(), rooms->titleLabel()->font());
+    EXPECT_EQ(follow.titleColor(kit::ControlState::normal),
+              rooms->titleColor(kit::ControlState::normal));
+  }
+  const kit::Rect back = frame(*screen().find(By::identifier(DesignerVC::kBackIdentifier)));
+  const kit::Rect search = frame(*screen().find(By::identifier(DesignerVC::kSearchIdentifier)));
+  const kit::Rect name = frame(*page->designerNameLabel());
+  EXPECT_DOUBLE_EQ(name.midY(), back.midY());
+  EXPECT_GE(name.minX(), back.maxX());
+  EXPECT_LE(name.maxX(), search.minX());
+  EXPECT_FALSE(page->designerNameLabel()->textLayout().isTruncated());
 }
 
 TEST_F(DesignerVCTest, TheRoomsButtonOpensTheDesignersRoomsInAStackOfTheirOwn) {

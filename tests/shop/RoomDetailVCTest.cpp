@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/model/DesignerRooms.hpp"
@@ -276,6 +277,22 @@ TEST_F(RoomDetailVCTest, ARoomsListWithoutSummaryAsksForDesignerZeroAndSaysWhenE
   EXPECT_EQ(onlyRequest().json()["room_designer_id"], "0");
   EXPECT_EQ(list->titleLabel()->text(), "");
   EXPECT_FALSE(list->lblInfoMessage()->isHidden());
+}
+
+// A good's card ends in a grey foot, which parts it from the next; beside the card, where a line
+// across the row would show, the row's foot is as blank as the margin above it.
+TEST_F(RoomDetailVCTest, CardsArePartedByTheirFootAloneWithNoLineUnderTheRow) {
+  auto room = roomShown({roomGood("g-4", "0.5", "0.25"), roomGood("g-9", "0.2", "0.6")});
+  window().layoutIfNeeded();
+  auto cell = room->roomsTableView()->cellForRow({0, 0});
+  ASSERT_NE(cell, nullptr);
+  const kit::Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+  kit::Renderer renderer(2);
+  const auto painted = renderer.render(window());
+  const int x = static_cast<int>((row.maxX() - 4) * 2);
+  const kit::Color margin = painted.pixel(x, static_cast<int>((row.maxY() - 3) * 2));
+  for (int y = static_cast<int>((row.maxY() - 1) * 2); y < static_cast<int>(row.maxY() * 2); ++y)
+    EXPECT_EQ(painted.pixel(x, y), margin) << "pixel row " << y;
 }
 
 }  // namespace
