@@ -239,6 +239,48 @@ TEST_F(TableViewTest, InsertingDeletingAndReloadingKeepTheCellsOfRowsThatStay) {
   EXPECT_EQ(rows->shown.size(), 7u) << "every cell shown was displayed, every cell gone ended";
 }
 
+// A list whose rows shrink to less than it had scrolled by (a search filtering it) brings its
+// offset back within what is left, so the rows left show instead of blank space; whether the data
+// is reloaded or rows are deleted.
+TEST_F(TableViewTest, ATableThatShrinksBringsItsOffsetBackWithinItsRows) {
+  struct Case {
+    const char* how;
+    int kept;
+    double offset;  // 44-point rows in a 600-point table
+    std::string firstShown;
+  };
+  const Case cases[] = {
+      {"reload", 3, 0, "look 700"},
+      {"reload", 17, 17 * 44 - 600, "look 679"},  // the last rows fill the view
+      {"delete", 3, 0, "look 700"},
+      {"delete", 17, 17 * 44 - 600, "look 679"},
+  };
+  support::ScreenDriver driver(window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " to " + std::to_string(c.kept));
+    rows->rows = {{}};
+    for (int i = 0; i < 80; ++i)
+      rows->rows[0].push_back("look " + std::to_string(700 - 7 * i));
+    table->reloadData();
+    driver.scroll(*table, {0, 3000});
+    ASSERT_EQ(table->contentOffset().y, 80 * 44 - 600);
+
+    std::vector<IndexPath> gone;
+    for (int i = c.kept; i < 80; ++i)
+      gone.push_back(at(0, i));
+    rows->rows[0].resize(static_cast<std::size_t>(c.kept));
+    if (std::string(c.how) == "reload")
+      table->reloadData();
+    else
+      table->deleteRows(gone, TableView::RowAnimation::automatic);
+    const auto shown = shownTexts();
+    EXPECT_EQ(table->contentOffset().y, c.offset);
+    ASSERT_FALSE(shown.empty()) << "the rows left are in view";
+    EXPECT_EQ(shown.front(), c.firstShown);
+    EXPECT_EQ(shown.back(), rows->rows[0].back());
+  }
+}
+
 TEST_F(TableViewTest, TapsSelectRowsOneOrSeveral) {
   rows->fill(1, 30);
   rows->refused = {at(0, 3)};
