@@ -5,6 +5,7 @@
 #include "platform/ui/ContainerView.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/Window.hpp"
 
 namespace kit {
 
@@ -220,31 +221,54 @@ void AlertController::dimmingTapped() {
     return;
   for (const auto& action : actions_) {
     if (action->style() == AlertActionStyle::cancel) {
-      performAction(action);
+      backOutWith(action);
       return;
     }
   }
 }
 
+void AlertController::backOutWith(const std::shared_ptr<AlertAction>& action) {
+  if (!action->isDestructive()) {
+    performAction(action);
+    return;
+  }
+  if (acted_)
+    return;
+  acted_ = true;
+  dismiss(true);
+}
+
 bool AlertController::keyPressed(Key key) {
-  std::shared_ptr<AlertAction> chosen;
   if (key == Key::returnKey) {
-    chosen = preferredAction;
+    auto chosen = preferredAction;
     if (!chosen && actions_.size() == 1)
       chosen = actions_.front();
+    // Throwing work away takes a click, never a key pressed out of habit.
+    if (chosen && !chosen->discardsWork)
+      performAction(chosen);
   } else if (key == Key::escape) {
     const auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const auto& action) {
       return action->style() == AlertActionStyle::cancel;
     });
     if (cancel != actions_.end())
-      chosen = *cancel;
+      backOutWith(*cancel);
+    else if (actions_.size() == 1)
+      backOutWith(actions_.front());
   } else {
     return ViewController::keyPressed(key);
   }
   // The keys stay with the alert even when it has no action for them.
-  if (chosen)
-    performAction(chosen);
   return true;
+}
+
+void AlertController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  const auto window = view()->window();
+  if (!window)
+    return;
+  const auto focused = std::dynamic_pointer_cast<View>(window->firstResponder());
+  if (focused && !focused->isDescendantOf(*view()))
+    window->endEditing(true);
 }
 
 void AlertController::performAction(const std::shared_ptr<AlertAction>& action) {

@@ -9,8 +9,10 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/ui/LifeCycleRecorder.hpp"
@@ -503,6 +505,106 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(unfollowed, 0);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// Escape backs out of an alert's question and never performs a destructive answer: where the
+// cancel button (or the only button) destroys something, the alert just closes. Return takes the
+// preferred (or only) answer unless it throws work away.
+TEST_F(ControllerTest, EscapeBacksOutOfAnAlertAndNoKeyThrowsWorkAway) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  support::ControllerDriver driver(window);
+  struct Answer {
+    const char* title;
+    kit::AlertActionStyle style;
+    bool discardsWork;
+  };
+  using Style = kit::AlertActionStyle;
+  struct Case {
+    const char* what;
+    kit::AlertControllerStyle shape;
+    std::vector<Answer> answers;
+    kit::Key key;
+    const char* chosen;  // "" when the alert closes without an answer, null when it stays
+  };
+  const Answer discard{"Discard", Style::cancel, true};
+  const Answer stay{"Stay", Style::default_, false};
+  const Answer ok{"OK", Style::default_, false};
+  const Case cases[] = {
+      {"a cancel button that discards", kit::AlertControllerStyle::alert, {discard, stay},
+       kit::Key::escape, ""},
+      {"Return with nothing preferred", kit::AlertControllerStyle::alert, {discard, stay},
+       kit::Key::returnKey, nullptr},
+      {"a plain cancel button", kit::AlertControllerStyle::actionSheet,
+       {{"Delete", Style::destructive, false}, {"Never Mind", Style::cancel, false}},
+       kit::Key::escape, "Never Mind"},
+      {"an alert with only OK", kit::AlertControllerStyle::alert, {ok}, kit::Key::escape, "OK"},
+      {"only OK, by Return", kit::AlertControllerStyle::alert, {ok}, kit::Key::returnKey, "OK"},
+      {"only a destructive answer", kit::AlertControllerStyle::alert,
+       {{"Delete", Style::destructive, false}}, kit::Key::escape, ""},
+      {"only an answer that discards, by Return", kit::AlertControllerStyle::alert,
+       {{"Discard", Style::default_, true}}, kit::Key::returnKey, nullptr},
+      {"two plain answers", kit::AlertControllerStyle::alert, {ok, stay}, kit::Key::escape,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> chosen;
+    auto alert = kit::AlertController::make("Leave?", std::nullopt, c.shape);
+    for (const Answer& answer : c.answers) {
+      auto action = std::make_shared<kit::AlertAction>(
+          answer.title, answer.style,
+          [&chosen](kit::AlertAction& a) { chosen.push_back(*a.title()); });
+      action->discardsWork = answer.discardsWork;
+      alert->addAction(action);
+    }
+    root->present(alert, false);
+    driver.screen().pressKey(c.key);
+    driver.screen().pressKey(c.key);  // pressed again while it goes
+    settle();
+    if (!c.chosen) {
+      EXPECT_EQ(root->presentedViewController(), alert) << "the alert waits for a click";
+      EXPECT_TRUE(chosen.empty());
+      root->dismiss(false);
+      settle();
+      continue;
+    }
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(chosen, std::string(c.chosen).empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.chosen});
+  }
+
+  // A tap beside an action sheet backs out the same way.
+  bool discarded = false;
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  auto drop = std::make_shared<kit::AlertAction>("Discard Draft", Style::cancel,
+                                                 [&](kit::AlertAction&) { discarded = true; });
+  drop->discardsWork = true;
+  sheet->addAction(drop);
+  sheet->addAction(std::make_shared<kit::AlertAction>("Keep Editing", Style::default_));
+  root->present(sheet, false);
+  driver.screen().tapAt({20, 100});
+  settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_FALSE(discarded);
+}
+
+// An alert in front takes the keyboard down, so that it covers none of the alert's buttons.
+TEST_F(ControllerTest, AnAlertTakesTheKeyboardDown) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto field = std::make_shared<kit::TextField>(kit::Rect(20, 600, 300, 40));
+  root->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  auto alert = kit::AlertController::make("Exit?", "All your changes will be lost.",
+                                          kit::AlertControllerStyle::alert);
+  alert->addAction(std::make_shared<kit::AlertAction>("Stay", kit::AlertActionStyle::cancel));
+  root->present(alert, true);
+  settle();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 // Escape does what a tap around the front overlay does, and reaches nothing a tap could not.
