@@ -440,6 +440,20 @@ TEST_F(DesktopWindowTest, ARightClickIsATapOfTwoFingersAndATouchScreensFingersAr
   EXPECT_EQ(screen->taps, 0);
   EXPECT_TRUE(window->activeTouches().empty());
 
+  // Over a button inside the picture (the sound button of an item's video page) the right click
+  // is the picture's tap of two fingers alone: it presses the button neither with it nor first.
+  int presses = 0;
+  auto sound = std::make_shared<kit::Button>(Rect(250, 150, 40, 40), kit::ButtonType::custom);
+  sound->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++presses; });
+  photo.view->addSubview(sound);
+  settle();
+  photo.heard.clear();
+  rightClick(centre(*sound));
+  EXPECT_EQ(photo.heard, std::vector<std::string>{"two-finger tap"});
+  EXPECT_EQ(presses, 0);
+  EXPECT_FALSE(sound->isHighlighted());
+  EXPECT_TRUE(window->activeTouches().empty());
+
   // Fingers on a touch screen, at their places as shares of the window.
   const auto touchScreen = [&](Uint32 type, SDL_FingerID id, kit::Point p) {
     SDL_Event e{};
