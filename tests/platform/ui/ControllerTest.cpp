@@ -12,6 +12,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
@@ -652,6 +653,36 @@ TEST_F(ControllerTest, EscapeDoesWhatATapAroundTheFrontOverlayDoes) {
     EXPECT_EQ(kit::CustomAlertView::current() == nullptr, closes);
     responder->close();
   }
+}
+
+// Two overlays side by side in one layer (a hint shown over another): Escape closes the one in
+// front first, then the one behind it.
+TEST_F(ControllerTest, EscapeClosesTheFrontOfTwoOverlaysInOneLayerFirst) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  std::vector<std::string> closed;
+  const auto overlay = [&](std::string name, kit::Rect frame) {
+    auto cover = std::make_shared<kit::View>(frame);
+    std::weak_ptr<kit::View> weak = cover;
+    auto tap = std::make_shared<kit::TapGestureRecognizer>(
+        [&closed, weak, name](kit::GestureRecognizer& recognizer) {
+          if (recognizer.state() != kit::GestureRecognizer::recognized)
+            return;
+          closed.push_back(name);
+          if (auto shown = weak.lock())
+            shown->removeFromSuperview();
+        });
+    tap->closesOverlay = true;
+    cover->addGestureRecognizer(tap);
+    root->view()->addSubview(cover);
+  };
+  overlay("behind", kit::Rect(0, 100, 375, 400));
+  overlay("in front", kit::Rect(40, 200, 300, 200));
+  support::ControllerDriver driver(window);
+  driver.screen().pressKey(kit::Key::escape);
+  EXPECT_EQ(closed, std::vector<std::string>{"in front"});
+  driver.screen().pressKey(kit::Key::escape);
+  EXPECT_EQ(closed, (std::vector<std::string>{"in front", "behind"}));
 }
 
 TEST_F(ControllerTest, AnAlertsTextFieldsAreReadByItsHandlers) {
