@@ -83,6 +83,9 @@ class AlertController : public ViewController {
   std::vector<std::shared_ptr<AlertAction>> actions_;
   std::vector<std::pair<std::shared_ptr<AlertAction>, std::shared_ptr<Button>>> buttons_;
   std::shared_ptr<View> box_;
+  // An action sheet's cancel button, in a block of its own below the box.
+  std::shared_ptr<View> cancelBox_;
+  std::vector<std::shared_ptr<View>> dividers_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;
   std::vector<std::shared_ptr<TextField>> textFields_;

@@ -1054,6 +1054,9 @@ constexpr Allowed kAllowed[] = {
     {"", "NavigationBar.back in *", FindingKind::mixedBarControls,
      "the navigation controller's bar is a bar of its own kind: its back button names the screen "
      "it goes back to beside the toolkit's chevron, as such bars do"},
+    {"sign-up-choices", "NewLoginVC.*", FindingKind::coveredButton,
+     "the sign-up sheet's dimmed cover takes every touch; the landing screen's buttons show "
+     "through it in the gap between the sheet's two blocks, out of reach"},
     {"", "ImageSlideView.slides in ImageSlideView", FindingKind::shortPage,
      "with an item screen's pages slid up over its pictures, the pictures' foot stays as a strip "
      "under the back and share buttons"},

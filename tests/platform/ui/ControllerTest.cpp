@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -495,10 +497,14 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
       "Unfollow", kit::AlertActionStyle::destructive, [&](kit::AlertAction&) { ++unfollowed; }));
   root->present(sheet, false);
   support::ControllerDriver driver(window);
-  // The cancel button comes last, below the others.
+  // The cancel button comes last, apart below the others, in a rounded block of its own.
   const auto cancelButton = sheet->buttonFor(*sheet->action("Cancel"));
   const auto unfollowButton = sheet->buttonFor(*sheet->action("Unfollow"));
-  EXPECT_GT(cancelButton->frame().minY(), unfollowButton->frame().minY());
+  const Rect cancelFrame = support::ScreenDriver::frameInWindow(*cancelButton);
+  const Rect unfollowFrame = support::ScreenDriver::frameInWindow(*unfollowButton);
+  EXPECT_GE(cancelFrame.minY(), unfollowFrame.maxY() + 8) << "a gap between the blocks";
+  EXPECT_NE(cancelButton->superview(), unfollowButton->superview());
+  EXPECT_GT(cancelButton->superview()->layer().cornerRadius, 0);
 
   driver.screen().tapAt({20, 100});
   driver.screen().tap(*unfollowButton);  // a second tap while it goes is ignored
@@ -506,6 +512,51 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(unfollowed, 0);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// An action sheet parts its title and rows with hairlines, one above each row, and sets its
+// cancel button apart in a rounded block of its own, below a gap, at the bottom.
+TEST_F(ControllerTest, AnActionSheetPartsItsRowsAndSetsCancelApart) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto sheet = kit::AlertController::make("Sign Up With", std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
+  for (const char* title : {"Facebook", "Google", "Apple", "E-mail"})
+    sheet->addAction(std::make_shared<kit::AlertAction>(title, kit::AlertActionStyle::default_));
+  root->present(sheet, false);
+  window->layoutIfNeeded();
+
+  const auto frameOf = [&](const char* title) {
+    return support::ScreenDriver::frameInWindow(*sheet->buttonFor(*sheet->action(title)));
+  };
+  const auto hairlinesIn = [](const kit::View& block) {
+    std::vector<double> tops;
+    for (const auto& line : block.subviews()) {
+      if (!line->isHidden() && line->frame().height() > 0 && line->frame().height() <= 1 &&
+          line->frame().width() == block.bounds().width())
+        tops.push_back(std::round(line->frame().minY() * 100) / 100);
+    }
+    std::sort(tops.begin(), tops.end());
+    return tops;
+  };
+  const auto& rows = *sheet->buttonFor(*sheet->action("Facebook"))->superview();
+  std::vector<double> rowTops;
+  for (const char* title : {"Facebook", "Google", "Apple", "E-mail"})
+    rowTops.push_back(
+        std::round(sheet->buttonFor(*sheet->action(title))->frame().minY() * 100) / 100);
+  EXPECT_EQ(hairlinesIn(rows), rowTops) << "one above each row, the first below the title";
+  EXPECT_GT(rowTops.front(), 0);
+
+  const auto& cancelBlock = *sheet->buttonFor(*sheet->action("Cancel"))->superview();
+  EXPECT_NE(&cancelBlock, &rows);
+  EXPECT_TRUE(hairlinesIn(cancelBlock).empty());
+  EXPECT_EQ(cancelBlock.layer().cornerRadius, rows.layer().cornerRadius);
+  EXPECT_GT(cancelBlock.layer().cornerRadius, 0);
+  const Rect cancel = frameOf("Cancel");
+  EXPECT_NEAR(cancel.minY(), frameOf("E-mail").maxY() + 8, 1e-9);
+  EXPECT_NEAR(cancel.maxY(), 812 - 34 - 8, 1e-9) << "above the home indicator's inset";
+  EXPECT_EQ(support::ScreenDriver::frameInWindow(cancelBlock), cancel);
 }
 
 // Escape backs out of an alert's question and never performs a destructive answer: where the
