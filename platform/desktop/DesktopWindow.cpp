@@ -503,8 +503,9 @@ void DesktopWindow::twoFingerTap(Point at) {
     return;
   const auto first = window_->touchDown(at);
   const auto second = window_->touchDown(at);
-  window_->touchUp(first);
-  window_->touchUp(second);
+  // Both lift in one event: the recognizer takes the pair before the first lift could reach a
+  // button under the pointer as a tap of its own.
+  window_->touchesUp({first, second});
 }
 
 void DesktopWindow::finger(const SDL_Event& event) {

@@ -23,6 +23,12 @@ class AlertAction : public Object {
   const std::optional<std::string>& title() const { return title_; }
   AlertActionStyle style() const { return style_; }
   bool isEnabled = true;
+  // Set on an action that throws away what the person made (a draft, unsaved edits), whatever
+  // its style shows: a "Discard" that looks like a plain cancel button. Escape and Return never
+  // take such an action (see AlertController::keyPressed); only a click does.
+  bool discardsWork = false;
+  // Whether choosing this action destroys something: its style says so, or it discards work.
+  bool isDestructive() const { return style_ == AlertActionStyle::destructive || discardsWork; }
 
   // Runs the handler (the alert calls it once it is dismissed).
   void perform() {

@@ -5,6 +5,7 @@
 #include "platform/ui/ContainerView.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/Window.hpp"
 
 namespace kit {
 
@@ -14,6 +15,11 @@ constexpr double kAlertWidth = 270;
 constexpr double kSheetMargin = 8;
 constexpr double kAlertControllerPadding = 16;
 constexpr double kButtonHeight = 44;
+constexpr double kCornerRadius = 13;
+// An action sheet's rows are parted by hairlines; its cancel block sits this far below the rest.
+constexpr double kDividerThickness = 0.5;
+constexpr double kSheetGap = 8;
+const Color kDividerColor{0.78, 0.78, 0.8, 1};
 
 }  // namespace
 
@@ -89,7 +95,10 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action) {
     if (self && action)
       self->performAction(action);
   });
-  box_->addSubview(button);
+  // An action sheet's cancel button goes in the block of its own below the others.
+  const bool inCancelBlock =
+      style_ == AlertControllerStyle::actionSheet && action->style() == AlertActionStyle::cancel;
+  (inCancelBlock ? cancelBox_ : box_)->addSubview(button);
   buttons_.emplace_back(action, std::move(button));
   layoutAlert();
 }
@@ -123,8 +132,10 @@ void AlertController::loadView() {
     auto self = std::static_pointer_cast<AlertController>(weak.lock());
     if (!self || recognizer.state() != GestureRecognizer::recognized || !self->box_)
       return;
-    const Point p = recognizer.location(self->box_.get());
-    if (!self->box_->bounds().contains(p))
+    const auto beside = [&recognizer](const View& block) {
+      return block.isHidden() || !block.bounds().contains(recognizer.location(&block));
+    };
+    if (beside(*self->box_) && beside(*self->cancelBox_))
       self->dimmingTapped();
   });
   tap->cancelsTouchesInView = false;
@@ -133,9 +144,15 @@ void AlertController::loadView() {
 
   box_ = std::make_shared<View>();
   box_->setBackgroundColor(Color::white(0.97));
-  box_->layer().cornerRadius = 13;
+  box_->layer().cornerRadius = kCornerRadius;
   box_->setClipsToBounds(true);
   dimming->addSubview(box_);
+  cancelBox_ = std::make_shared<View>();
+  cancelBox_->setBackgroundColor(Color::white());
+  cancelBox_->layer().cornerRadius = kCornerRadius;
+  cancelBox_->setClipsToBounds(true);
+  cancelBox_->setHidden(true);
+  dimming->addSubview(cancelBox_);
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(Font::boldSystemFont(17));
   titleLabel_->setTextAlignment(TextAlignment::center);
@@ -195,24 +212,48 @@ void AlertController::layoutAlert() {
   }
   if (y > 0)
     y += kAlertControllerPadding - 4;
-  // An action sheet's cancel button comes last.
-  auto ordered = buttons_;
-  if (style_ == AlertControllerStyle::actionSheet) {
-    std::stable_partition(ordered.begin(), ordered.end(), [](const auto& entry) {
-      return entry.first->style() != AlertActionStyle::cancel;
-    });
+  const bool sheet = style_ == AlertControllerStyle::actionSheet;
+  // An action sheet's rows (and its text above them) are parted by hairlines, drawn by views
+  // kept from one layout to the next.
+  std::size_t dividersUsed = 0;
+  const auto divider = [&](View& block, double top) {
+    if (dividersUsed == dividers_.size()) {
+      auto line = std::make_shared<View>();
+      line->setBackgroundColor(kDividerColor);
+      line->setUserInteractionEnabled(false);
+      dividers_.push_back(std::move(line));
+    }
+    const auto& line = dividers_[dividersUsed++];
+    if (line->superview().get() != &block)
+      block.addSubview(line);
+    line->setHidden(false);
+    line->setFrame(Rect(0, top, width, kDividerThickness));
+  };
+  double cancelHeight = 0;
+  for (const auto& [action, button] : buttons_) {
+    const bool cancel = sheet && action->style() == AlertActionStyle::cancel;
+    double& top = cancel ? cancelHeight : y;
+    if (sheet && top > 0)
+      divider(cancel ? *cancelBox_ : *box_, top);
+    button->setFrame(Rect(0, top, width, kButtonHeight));
+    top += kButtonHeight;
   }
-  for (const auto& [action, button] : ordered) {
-    button->setFrame(Rect(0, y, width, kButtonHeight));
-    y += kButtonHeight;
-  }
+  for (std::size_t i = dividersUsed; i < dividers_.size(); ++i)
+    dividers_[i]->setHidden(true);
   const double x = bounds.minX() + (bounds.width() - width) / 2;
-  if (style_ == AlertControllerStyle::alert) {
+  if (!sheet) {
     box_->setFrame(Rect(x, bounds.minY() + (bounds.height() - y) / 2, width, y));
-  } else {
-    const double bottom = Screen::main().safeAreaInsets().bottom + kSheetMargin;
-    box_->setFrame(Rect(x, bounds.maxY() - bottom - y, width, y));
+    return;
   }
+  // The cancel button stands apart at the bottom, the rest in a block above it.
+  double bottom = bounds.maxY() - Screen::main().safeAreaInsets().bottom - kSheetMargin;
+  cancelBox_->setHidden(cancelHeight == 0);
+  if (cancelHeight > 0) {
+    cancelBox_->setFrame(Rect(x, bottom - cancelHeight, width, cancelHeight));
+    bottom -= cancelHeight + kSheetGap;
+  }
+  box_->setHidden(y == 0);
+  box_->setFrame(Rect(x, bottom - y, width, y));
 }
 
 void AlertController::dimmingTapped() {
@@ -220,31 +261,54 @@ void AlertController::dimmingTapped() {
     return;
   for (const auto& action : actions_) {
     if (action->style() == AlertActionStyle::cancel) {
-      performAction(action);
+      backOutWith(action);
       return;
     }
   }
 }
 
+void AlertController::backOutWith(const std::shared_ptr<AlertAction>& action) {
+  if (!action->isDestructive()) {
+    performAction(action);
+    return;
+  }
+  if (acted_)
+    return;
+  acted_ = true;
+  dismiss(true);
+}
+
 bool AlertController::keyPressed(Key key) {
-  std::shared_ptr<AlertAction> chosen;
   if (key == Key::returnKey) {
-    chosen = preferredAction;
+    auto chosen = preferredAction;
     if (!chosen && actions_.size() == 1)
       chosen = actions_.front();
+    // Throwing work away takes a click, never a key pressed out of habit.
+    if (chosen && !chosen->discardsWork)
+      performAction(chosen);
   } else if (key == Key::escape) {
     const auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const auto& action) {
       return action->style() == AlertActionStyle::cancel;
     });
     if (cancel != actions_.end())
-      chosen = *cancel;
+      backOutWith(*cancel);
+    else if (actions_.size() == 1)
+      backOutWith(actions_.front());
   } else {
     return ViewController::keyPressed(key);
   }
   // The keys stay with the alert even when it has no action for them.
-  if (chosen)
-    performAction(chosen);
   return true;
+}
+
+void AlertController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  const auto window = view()->window();
+  if (!window)
+    return;
+  const auto focused = std::dynamic_pointer_cast<View>(window->firstResponder());
+  if (focused && !focused->isDescendantOf(*view()))
+    window->endEditing(true);
 }
 
 void AlertController::performAction(const std::shared_ptr<AlertAction>& action) {

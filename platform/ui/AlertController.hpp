@@ -58,16 +58,23 @@ class AlertController : public ViewController {
   // Dismisses the alert, then runs the action's handler; what a tap on its button does.
   void performAction(const std::shared_ptr<AlertAction>& action);
 
-  // Return takes the preferred action (an alert's only action when none is preferred), escape
-  // the cancel action.
+  // Return takes the preferred action (an alert's only action when none is preferred), unless
+  // that discards the person's work. Escape backs out of the question: it takes the cancel
+  // action (an alert's only action when it has no cancel action), and where that is destructive
+  // it closes the alert without taking any action, leaving everything as it was.
   bool keyPressed(Key key) override;
 
   void loadView() override;
   void viewDidLoad() override;
+  // The keyboard goes down for an alert: it would cover the alert's buttons, and what is typed
+  // would reach a field the alert hides. The alert's own fields are not touched.
+  void viewWillAppear(bool animated) override;
 
  private:
   void layoutAlert();
   void dimmingTapped();
+  // Takes `action`, or closes the alert without one when `action` is destructive.
+  void backOutWith(const std::shared_ptr<AlertAction>& action);
 
   std::optional<std::string> alertTitle_;
   std::optional<std::string> message_;
@@ -76,6 +83,9 @@ class AlertController : public ViewController {
   std::vector<std::shared_ptr<AlertAction>> actions_;
   std::vector<std::pair<std::shared_ptr<AlertAction>, std::shared_ptr<Button>>> buttons_;
   std::shared_ptr<View> box_;
+  // An action sheet's cancel button, in a block of its own below the box.
+  std::shared_ptr<View> cancelBox_;
+  std::vector<std::shared_ptr<View>> dividers_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;
   std::vector<std::shared_ptr<TextField>> textFields_;

@@ -39,6 +39,21 @@ void ScrollView::setContentSize(Size size) {
   contentSize_ = size;
   setNeedsLayout();
   notifyObservers([this](ScrollViewObserver& o) { o.scrollViewContentSizeDidChange(*this); });
+  keepOffsetWithinContent();
+}
+
+void ScrollView::keepOffsetWithinContent() {
+  // Content that shrank past what is shown (a list filtered down, a text cut short) would leave
+  // the view showing blank space with its rows out of sight above it. A finger or the wheel that
+  // holds the content keeps it where it is; letting go brings it back within the range anyway.
+  if (dragging_)
+    return;
+  const Point max = maximumContentOffset();
+  Point offset = contentOffset();
+  offset.x = std::min(offset.x, max.x);
+  offset.y = std::min(offset.y, max.y);
+  if (offset != contentOffset())
+    setContentOffset(offset);
 }
 
 void ScrollView::setContentInset(EdgeInsets insets) {

@@ -54,6 +54,8 @@ class ScrollView : public View {
   ~ScrollView() override;
 
   Size contentSize() const { return contentSize_; }
+  // Content that shrinks brings an offset beyond its new end back to that end (unless a finger
+  // or the wheel holds the content), and reports the scroll.
   void setContentSize(Size size);
   Point contentOffset() const { return bounds().origin; }
   // Moves the content (not limited to the scrollable range, as on the phone) and reports it.
@@ -126,6 +128,7 @@ class ScrollView : public View {
   // The wheel's speed over its last turns, in points per second along its axis.
   double wheelVelocity() const;
   Point clamped(Point offset) const;
+  void keepOffsetWithinContent();
   // Where a drag to `offset` puts the content: past the range only along axes that bounce.
   Point dragged(Point offset) const;
   Point restingTarget(Point offset, Point velocity, bool carries) const;

@@ -279,16 +279,28 @@ void Window::touchesMove(const std::vector<std::pair<std::shared_ptr<Touch>, Poi
 }
 
 void Window::touchUp(const std::shared_ptr<Touch>& touch) {
-  if (!touch || touch->phase_ == Touch::Phase::ended || touch->phase_ == Touch::Phase::cancelled) {
-    return;
+  touchesUp({touch});
+}
+
+void Window::touchesUp(const Touches& touches) {
+  Touches lifted;
+  const double now = MainQueue::main().now();
+  for (const auto& touch : touches) {
+    if (!touch || touch->phase_ == Touch::Phase::ended ||
+        touch->phase_ == Touch::Phase::cancelled ||
+        std::find(lifted.begin(), lifted.end(), touch) != lifted.end()) {
+      continue;
+    }
+    touch->previous_ = touch->location_;
+    touch->timestamp_ = now;
+    touch->phase_ = Touch::Phase::ended;
+    lastTapTime_ = touch->timestamp_;
+    lastTapLocation_ = touch->location_;
+    lastTapCount_ = touch->tapCount_;
+    lifted.push_back(touch);
   }
-  touch->previous_ = touch->location_;
-  touch->timestamp_ = MainQueue::main().now();
-  touch->phase_ = Touch::Phase::ended;
-  lastTapTime_ = touch->timestamp_;
-  lastTapLocation_ = touch->location_;
-  lastTapCount_ = touch->tapCount_;
-  deliver(Touch::Phase::ended, {touch});
+  if (!lifted.empty())
+    deliver(Touch::Phase::ended, lifted);
 }
 
 void Window::touchCancel(const std::shared_ptr<Touch>& touch) {

@@ -81,6 +81,9 @@ class Window : public View {
   // Moves several touches in one event (a pinch).
   void touchesMove(const std::vector<std::pair<std::shared_ptr<Touch>, Point>>& moves);
   void touchUp(const std::shared_ptr<Touch>& touch);
+  // Lifts several touches in one event (the fingers of a two-finger tap), so that a recognizer
+  // that needs them all decides before any of them reaches the view under it.
+  void touchesUp(const Touches& touches);
   void touchCancel(const std::shared_ptr<Touch>& touch);
   const Touches& activeTouches() const { return active_; }
 

@@ -387,12 +387,16 @@ void ProfileEditVC::backButtonTapped(kit::Button&) {
     return;
   }
   std::weak_ptr<ProfileEditVC> weak = sharedAs<ProfileEditVC>();
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(kUnsavedTitle, kUnsavedMessage, "Discard",
-                                                      kit::AlertActionStyle::cancel, "Stay", this,
-                                                      [weak] {
-                                                        if (auto screen = weak.lock())
-                                                          screen->leave();
-                                                      });
+  const auto alert = kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kUnsavedTitle, kUnsavedMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this,
+      [weak] {
+        if (auto screen = weak.lock())
+          screen->leave();
+      });
+  // Discard sits where the cancel button does but throws the edits away: Escape only closes the
+  // question.
+  if (const auto discard = alert ? alert->action("Discard") : nullptr)
+    discard->discardsWork = true;
 }
 
 void ProfileEditVC::doneButtonTapped(kit::Button&) {

@@ -450,11 +450,15 @@ void EditFolioVC::closeButtonTapped(kit::Button&) {
   if (saving_)
     return;
   std::weak_ptr<EditFolioVC> weak = sharedAs<EditFolioVC>();
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+  const auto alert = kelbrin::AlertStore::showConfirmationAlertWithTitle(
       kExitTitle, kExitMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this, [weak] {
         if (auto self = weak.lock())
           self->discard();
       });
+  // Discard sits where the cancel button does but throws the lookbook away: Escape only closes
+  // the question.
+  if (const auto discard = alert ? alert->action("Discard") : nullptr)
+    discard->discardsWork = true;
 }
 
 void EditFolioVC::discard() {

@@ -179,6 +179,32 @@ TEST_F(ProfileEditVCTest, BackAfterAChangeAsksFirst) {
   EXPECT_EQ(user->location, "London") << "nothing was written";
 }
 
+// Escape on the question about unsaved changes backs out of it: every edit stays, and only a
+// click on Discard throws them away.
+TEST_F(ProfileEditVCTest, EscapeOnTheUnsavedQuestionKeepsEveryEdit) {
+  open();
+  screen().type(*editor->fullNameTextField(), " King");
+  screen().type(*editor->bioTextView(), " and looms");
+  screen().type(*editor->mainURLTextField(), "ada.example");
+  settle();
+  screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
+  settle();
+  const auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  screen().pressKey(kit::Key::returnKey);
+  settle();
+  ASSERT_EQ(driver().alert(), alert) << "Return has no answer here";
+  screen().pressKey(kit::Key::escape);
+  settle();  // the alert goes,
+  settle();  // then the editor would, had Escape discarded
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+  ASSERT_TRUE(editorShown());
+  EXPECT_EQ(editor->fullNameTextField()->text(), "Ada Lovelace King");
+  EXPECT_EQ(editor->bioTextView()->text(), "Engines and lace and looms");
+  EXPECT_EQ(editor->mainURLTextField()->text(), "ada.example");
+  EXPECT_EQ(user->fullName, "Ada Lovelace") << "nothing was written";
+}
+
 TEST_F(ProfileEditVCTest, SaveSendsTheChangesWritesAllTextsAndStoresTheUser) {
   server().reply("/apis/updateProfile", json{{"status", "success"}, {"message", "Updated"}});
   open();

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/lookbooks/AddItemsVC.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -396,6 +397,38 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
   kit::Renderer renderer(1);
   EXPECT_TRUE(support::showsCollarAndHem(
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
+}
+
+// The exit question over a draft being typed: the keyboard goes down so that both answers show,
+// and no key throws the draft away. Escape backs out of the question and the editing goes on.
+TEST_F(EditFolioVCTest, EscapeOnTheExitQuestionKeepsTheDraftAndTheKeyboardLeavesItsAnswersInView) {
+  signIn();
+  auto editor = start(editFolioLookbook("f-7", 3));
+  editor->add(editFolioItem("i-9"));
+  screen().type(*editor->titleTextfield(), "!");
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  screen().tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+  settle();
+  const auto alert = driver().alert();
+  ASSERT_TRUE(alert);
+  EXPECT_FALSE(kit::Keyboard::isVisible()) << "the keyboard would cover the answers";
+  std::vector<std::string> answers;
+  for (const auto& action : alert->actions())
+    answers.push_back(action->title().value_or(""));
+  EXPECT_EQ(answers, (std::vector<std::string>{"Discard", "Stay"}));
+  EXPECT_EQ(alert->action("Discard")->style(), kit::AlertActionStyle::cancel) << "as it looked";
+
+  screen().pressKey(kit::Key::returnKey);
+  settle();
+  ASSERT_EQ(driver().alert(), alert) << "Return has no answer here";
+  screen().pressKey(kit::Key::escape);
+  settle();  // the alert goes,
+  settle();  // then the editor would, had Escape discarded
+  EXPECT_FALSE(editFolioAlertShown());
+  ASSERT_EQ(tavlin::currentEditFolioVC, editor) << "still editing";
+  EXPECT_EQ(editFolioIDs(*editor->folioItem()),
+            (std::vector<std::string>{"i-1", "i-2", "i-3", "i-9"}));
+  EXPECT_EQ(editor->titleTextfield()->text(), "Autumn!");
 }
 
 TEST_F(EditFolioVCTest, EscapeClosesTheLargerPictureAsATapBesideItDoes) {

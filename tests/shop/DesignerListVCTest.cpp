@@ -109,6 +109,31 @@ TEST_F(DesignerListVCTest, TheFilterMatchesPrefixesOfUserOrFullNameAndClears) {
   EXPECT_EQ(shownUsernames(*screen).size(), 4u);
 }
 
+// Filtering a list scrolled far down shows the match at once, not blank space with the match
+// above the view.
+TEST_F(DesignerListVCTest, AFilterTypedFarDownTheListShowsItsMatch) {
+  auto country = std::make_shared<tavlin::CountryDesignerItem>("Denmark");
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = i == 3 ? "hanne" : "studio" + std::to_string(90 - 2 * i);
+    country->designerList.push_back(designerListEntry("d-" + std::to_string(500 + i), name,
+                                                      std::nullopt));
+  }
+  auto screen = push(std::make_shared<DesignerListVC>(country));
+  auto& table = *screen->designersTableView();
+  this->screen().wheel(table, kit::Point{0, 30});
+  ASSERT_GT(table.contentOffset().y, 1000);
+
+  this->screen().type(*screen->designerSearchTextField(), "h");
+  settle();
+  table.layoutIfNeeded();
+  const auto cells = table.visibleCells();
+  ASSERT_EQ(cells.size(), 1u) << "the match is in view";
+  const auto cell = std::dynamic_pointer_cast<DesignerTableCell>(cells.front());
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->usernameLabel()->text(), "@hanne");
+  EXPECT_TRUE(table.bounds().contains(cell->frame())) << "within what the list shows";
+}
+
 // Letter case is matched beyond ASCII and any Unicode blank before the keyword is ignored, as a
 // person types them.
 TEST_F(DesignerListVCTest, TheFilterIgnoresCaseAndLeadingBlanksBeyondAscii) {

@@ -1052,6 +1052,9 @@ constexpr Allowed kAllowed[] = {
     {{"post-editor"}, "NavigationBar.back in *", FindingKind::mixedBarControls,
      "the navigation controller's bar is a bar of its own kind: its back button names the screen "
      "it goes back to beside the toolkit's chevron, as such bars do"},
+    {{"sign-up-choices"}, "NewLoginVC.*", FindingKind::coveredButton,
+     "the sign-up sheet's dimmed cover takes every touch; the landing screen's buttons show "
+     "through it in the gap between the sheet's two blocks, out of reach"},
 };
 
 bool matches(const char* pattern, const std::string& view) {

@@ -353,12 +353,15 @@ TEST_F(DesktopWindowTest, ControlWithTheWheelOrATouchpadPinchesAroundThePointer)
     return std::pair{static_cast<int>(p.x * desktop->zoom()),
                      static_cast<int>(p.y * desktop->zoom())};
   };
-  const auto wheel = [&](kit::Point over, float notches) {
+  // `notches` away from the person; a flipped wheel (a touchpad with natural scrolling) reports
+  // them the other way round and says so.
+  const auto wheel = [&](kit::Point over, float notches, bool flipped = false) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.windowID = desktop->windowID();
-    e.wheel.y = static_cast<Sint32>(notches);
-    e.wheel.preciseY = notches;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.y = static_cast<Sint32>(flipped ? -notches : notches);
+    e.wheel.preciseY = flipped ? -notches : notches;
     std::tie(e.wheel.mouseX, e.wheel.mouseY) = at(over);
     push(e);
     settle();
@@ -374,6 +377,14 @@ TEST_F(DesktopWindowTest, ControlWithTheWheelOrATouchpadPinchesAroundThePointer)
   EXPECT_EQ(photo.heard, std::vector<std::string>{"pinch"}) << "the fingers stay down";
   control(SDL_KEYUP);
   EXPECT_EQ(photo.heard, (std::vector<std::string>{"pinch", "lifted at 125%"}));
+
+  // A flipped wheel pinches the way the person turns it, as the plain one does.
+  photo.heard.clear();
+  control(SDL_KEYDOWN);
+  wheel(nearEdge, 3, true);
+  wheel(nearEdge, -1, true);
+  control(SDL_KEYUP);
+  EXPECT_EQ(photo.heard, (std::vector<std::string>{"pinch", "lifted at 156%"}));
 
   // Over the list, which takes no pinch, Control and the wheel do nothing; the wheel alone
   // still scrolls it.
@@ -438,6 +449,20 @@ TEST_F(DesktopWindowTest, ARightClickIsATapOfTwoFingersAndATouchScreensFingersAr
   // Where nothing takes a tap of two fingers, a right click presses nothing.
   rightClick(centre(*screen->button));
   EXPECT_EQ(screen->taps, 0);
+  EXPECT_TRUE(window->activeTouches().empty());
+
+  // Over a button inside the picture (the sound button of an item's video page) the right click
+  // is the picture's tap of two fingers alone: it presses the button neither with it nor first.
+  int presses = 0;
+  auto sound = std::make_shared<kit::Button>(Rect(250, 150, 40, 40), kit::ButtonType::custom);
+  sound->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++presses; });
+  photo.view->addSubview(sound);
+  settle();
+  photo.heard.clear();
+  rightClick(centre(*sound));
+  EXPECT_EQ(photo.heard, std::vector<std::string>{"two-finger tap"});
+  EXPECT_EQ(presses, 0);
+  EXPECT_FALSE(sound->isHighlighted());
   EXPECT_TRUE(window->activeTouches().empty());
 
   // Fingers on a touch screen, at their places as shares of the window.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.hpp"
+#include "platform/ui/AffineTransform.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -142,6 +144,9 @@ TEST_F(FrameDamageTest, AChangeIsPaintedAgainWhereItWasAndWhereItIs) {
        Rect(card0.minX() + 25, card0.minY() + 65, 30, 30)},
       {"a view faded", [&] { badge->setAlpha(0.4); },
        Rect(card0.minX() + 25, card0.minY() + 65, 30, 30)},
+      // Turned by an eighth about its centre, its corners reach 21.2 points out.
+      {"a view turned", [&] { badge->setTransform(kit::AffineTransform::rotation(M_PI / 4)); },
+       Rect(card0.minX() + 40 - 23, card0.minY() + 80 - 23, 46, 46)},
       {"a shadowed view moved, with its shadow",
        [&] {
          card->setCenter({200, 200});

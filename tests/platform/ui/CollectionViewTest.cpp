@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -234,6 +236,33 @@ TEST_F(CollectionViewTest, ManyItemsMakeCellsOnlyForTheItemsInView) {
   EXPECT_EQ(shownTexts().front(), "0.75");  // line 25 starts at 2750
   EXPECT_LE(collection->cellsCreated(), 24);
   EXPECT_EQ(grid->displayed - grid->ended, static_cast<int>(collection->visibleCells().size()));
+}
+
+// A grid filtered down to fewer lines than it had scrolled by brings its offset back within what
+// is left, and shows it.
+TEST_F(CollectionViewTest, AGridThatShrinksBringsItsOffsetBackWithinItsItems) {
+  layout->itemSize = {100, 100};
+  struct Case {
+    int kept;
+    double offset;  // three 100-point items a line, 10 points apart, in a 600-point view
+  };
+  for (const Case& c : {Case{4, 0}, Case{23, 8 * 100 + 7 * 10 - 600}}) {
+    SCOPED_TRACE(c.kept);
+    grid->items = {{}};
+    for (int i = 0; i < 90; ++i)
+      grid->items[0].push_back("coat " + std::to_string(500 - 3 * i));
+    collection->reloadData();
+    support::ScreenDriver driver(window);
+    driver.scroll(*collection, {0, 4000});
+    ASSERT_EQ(collection->contentOffset().y, 30 * 100 + 29 * 10 - 600);
+
+    grid->items[0].resize(static_cast<std::size_t>(c.kept));
+    collection->reloadData();
+    const auto shown = shownTexts();
+    EXPECT_EQ(collection->contentOffset().y, c.offset);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), grid->items[0].back()), shown.end())
+        << "the last item left is in view";
+  }
 }
 
 TEST_F(CollectionViewTest, InsertingAndDeletingKeepCellsAndCompleteOnTheClock) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,8 +11,11 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/platform/ui/LifeCycleRecorder.hpp"
@@ -492,10 +497,14 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
       "Unfollow", kit::AlertActionStyle::destructive, [&](kit::AlertAction&) { ++unfollowed; }));
   root->present(sheet, false);
   support::ControllerDriver driver(window);
-  // The cancel button comes last, below the others.
+  // The cancel button comes last, apart below the others, in a rounded block of its own.
   const auto cancelButton = sheet->buttonFor(*sheet->action("Cancel"));
   const auto unfollowButton = sheet->buttonFor(*sheet->action("Unfollow"));
-  EXPECT_GT(cancelButton->frame().minY(), unfollowButton->frame().minY());
+  const Rect cancelFrame = support::ScreenDriver::frameInWindow(*cancelButton);
+  const Rect unfollowFrame = support::ScreenDriver::frameInWindow(*unfollowButton);
+  EXPECT_GE(cancelFrame.minY(), unfollowFrame.maxY() + 8) << "a gap between the blocks";
+  EXPECT_NE(cancelButton->superview(), unfollowButton->superview());
+  EXPECT_GT(cancelButton->superview()->layer().cornerRadius, 0);
 
   driver.screen().tapAt({20, 100});
   driver.screen().tap(*unfollowButton);  // a second tap while it goes is ignored
@@ -503,6 +512,151 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(unfollowed, 0);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// An action sheet parts its title and rows with hairlines, one above each row, and sets its
+// cancel button apart in a rounded block of its own, below a gap, at the bottom.
+TEST_F(ControllerTest, AnActionSheetPartsItsRowsAndSetsCancelApart) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto sheet = kit::AlertController::make("Sign Up With", std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  sheet->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertActionStyle::cancel));
+  for (const char* title : {"Facebook", "Google", "Apple", "E-mail"})
+    sheet->addAction(std::make_shared<kit::AlertAction>(title, kit::AlertActionStyle::default_));
+  root->present(sheet, false);
+  window->layoutIfNeeded();
+
+  const auto frameOf = [&](const char* title) {
+    return support::ScreenDriver::frameInWindow(*sheet->buttonFor(*sheet->action(title)));
+  };
+  const auto hairlinesIn = [](const kit::View& block) {
+    std::vector<double> tops;
+    for (const auto& line : block.subviews()) {
+      if (!line->isHidden() && line->frame().height() > 0 && line->frame().height() <= 1 &&
+          line->frame().width() == block.bounds().width())
+        tops.push_back(std::round(line->frame().minY() * 100) / 100);
+    }
+    std::sort(tops.begin(), tops.end());
+    return tops;
+  };
+  const auto& rows = *sheet->buttonFor(*sheet->action("Facebook"))->superview();
+  std::vector<double> rowTops;
+  for (const char* title : {"Facebook", "Google", "Apple", "E-mail"})
+    rowTops.push_back(
+        std::round(sheet->buttonFor(*sheet->action(title))->frame().minY() * 100) / 100);
+  EXPECT_EQ(hairlinesIn(rows), rowTops) << "one above each row, the first below the title";
+  EXPECT_GT(rowTops.front(), 0);
+
+  const auto& cancelBlock = *sheet->buttonFor(*sheet->action("Cancel"))->superview();
+  EXPECT_NE(&cancelBlock, &rows);
+  EXPECT_TRUE(hairlinesIn(cancelBlock).empty());
+  EXPECT_EQ(cancelBlock.layer().cornerRadius, rows.layer().cornerRadius);
+  EXPECT_GT(cancelBlock.layer().cornerRadius, 0);
+  const Rect cancel = frameOf("Cancel");
+  EXPECT_NEAR(cancel.minY(), frameOf("E-mail").maxY() + 8, 1e-9);
+  EXPECT_NEAR(cancel.maxY(), 812 - 34 - 8, 1e-9) << "above the home indicator's inset";
+  EXPECT_EQ(support::ScreenDriver::frameInWindow(cancelBlock), cancel);
+}
+
+// Escape backs out of an alert's question and never performs a destructive answer: where the
+// cancel button (or the only button) destroys something, the alert just closes. Return takes the
+// preferred (or only) answer unless it throws work away.
+TEST_F(ControllerTest, EscapeBacksOutOfAnAlertAndNoKeyThrowsWorkAway) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  support::ControllerDriver driver(window);
+  struct Answer {
+    const char* title;
+    kit::AlertActionStyle style;
+    bool discardsWork;
+  };
+  using Style = kit::AlertActionStyle;
+  struct Case {
+    const char* what;
+    kit::AlertControllerStyle shape;
+    std::vector<Answer> answers;
+    kit::Key key;
+    const char* chosen;  // "" when the alert closes without an answer, null when it stays
+  };
+  const Answer discard{"Discard", Style::cancel, true};
+  const Answer stay{"Stay", Style::default_, false};
+  const Answer ok{"OK", Style::default_, false};
+  const Case cases[] = {
+      {"a cancel button that discards", kit::AlertControllerStyle::alert, {discard, stay},
+       kit::Key::escape, ""},
+      {"Return with nothing preferred", kit::AlertControllerStyle::alert, {discard, stay},
+       kit::Key::returnKey, nullptr},
+      {"a plain cancel button", kit::AlertControllerStyle::actionSheet,
+       {{"Delete", Style::destructive, false}, {"Never Mind", Style::cancel, false}},
+       kit::Key::escape, "Never Mind"},
+      {"an alert with only OK", kit::AlertControllerStyle::alert, {ok}, kit::Key::escape, "OK"},
+      {"only OK, by Return", kit::AlertControllerStyle::alert, {ok}, kit::Key::returnKey, "OK"},
+      {"only a destructive answer", kit::AlertControllerStyle::alert,
+       {{"Delete", Style::destructive, false}}, kit::Key::escape, ""},
+      {"only an answer that discards, by Return", kit::AlertControllerStyle::alert,
+       {{"Discard", Style::default_, true}}, kit::Key::returnKey, nullptr},
+      {"two plain answers", kit::AlertControllerStyle::alert, {ok, stay}, kit::Key::escape,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> chosen;
+    auto alert = kit::AlertController::make("Leave?", std::nullopt, c.shape);
+    for (const Answer& answer : c.answers) {
+      auto action = std::make_shared<kit::AlertAction>(
+          answer.title, answer.style,
+          [&chosen](kit::AlertAction& a) { chosen.push_back(*a.title()); });
+      action->discardsWork = answer.discardsWork;
+      alert->addAction(action);
+    }
+    root->present(alert, false);
+    driver.screen().pressKey(c.key);
+    driver.screen().pressKey(c.key);  // pressed again while it goes
+    settle();
+    if (!c.chosen) {
+      EXPECT_EQ(root->presentedViewController(), alert) << "the alert waits for a click";
+      EXPECT_TRUE(chosen.empty());
+      root->dismiss(false);
+      settle();
+      continue;
+    }
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(chosen, std::string(c.chosen).empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.chosen});
+  }
+
+  // A tap beside an action sheet backs out the same way.
+  bool discarded = false;
+  auto sheet = kit::AlertController::make(std::nullopt, std::nullopt,
+                                          kit::AlertControllerStyle::actionSheet);
+  auto drop = std::make_shared<kit::AlertAction>("Discard Draft", Style::cancel,
+                                                 [&](kit::AlertAction&) { discarded = true; });
+  drop->discardsWork = true;
+  sheet->addAction(drop);
+  sheet->addAction(std::make_shared<kit::AlertAction>("Keep Editing", Style::default_));
+  root->present(sheet, false);
+  driver.screen().tapAt({20, 100});
+  settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_FALSE(discarded);
+}
+
+// An alert in front takes the keyboard down, so that it covers none of the alert's buttons.
+TEST_F(ControllerTest, AnAlertTakesTheKeyboardDown) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  auto field = std::make_shared<kit::TextField>(kit::Rect(20, 600, 300, 40));
+  root->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  auto alert = kit::AlertController::make("Exit?", "All your changes will be lost.",
+                                          kit::AlertControllerStyle::alert);
+  alert->addAction(std::make_shared<kit::AlertAction>("Stay", kit::AlertActionStyle::cancel));
+  root->present(alert, true);
+  settle();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 // Escape does what a tap around the front overlay does, and reaches nothing a tap could not.
@@ -550,6 +704,36 @@ TEST_F(ControllerTest, EscapeDoesWhatATapAroundTheFrontOverlayDoes) {
     EXPECT_EQ(kit::CustomAlertView::current() == nullptr, closes);
     responder->close();
   }
+}
+
+// Two overlays side by side in one layer (a hint shown over another): Escape closes the one in
+// front first, then the one behind it.
+TEST_F(ControllerTest, EscapeClosesTheFrontOfTwoOverlaysInOneLayerFirst) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  std::vector<std::string> closed;
+  const auto overlay = [&](std::string name, kit::Rect frame) {
+    auto cover = std::make_shared<kit::View>(frame);
+    std::weak_ptr<kit::View> weak = cover;
+    auto tap = std::make_shared<kit::TapGestureRecognizer>(
+        [&closed, weak, name](kit::GestureRecognizer& recognizer) {
+          if (recognizer.state() != kit::GestureRecognizer::recognized)
+            return;
+          closed.push_back(name);
+          if (auto shown = weak.lock())
+            shown->removeFromSuperview();
+        });
+    tap->closesOverlay = true;
+    cover->addGestureRecognizer(tap);
+    root->view()->addSubview(cover);
+  };
+  overlay("behind", kit::Rect(0, 100, 375, 400));
+  overlay("in front", kit::Rect(40, 200, 300, 200));
+  support::ControllerDriver driver(window);
+  driver.screen().pressKey(kit::Key::escape);
+  EXPECT_EQ(closed, std::vector<std::string>{"in front"});
+  driver.screen().pressKey(kit::Key::escape);
+  EXPECT_EQ(closed, (std::vector<std::string>{"in front", "behind"}));
 }
 
 TEST_F(ControllerTest, AnAlertsTextFieldsAreReadByItsHandlers) {

@@ -67,6 +67,43 @@ TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsRange) {
   EXPECT_EQ(list->contentOffset(), (Point{0, 2450}));
 }
 
+// Content that shrinks brings the offset back within its new range and reports the scroll, but a
+// finger holding the content keeps it until it lets go.
+TEST_F(ScrollViewTest, ContentThatShrinksBringsTheOffsetBackWithinIt) {
+  support::ScreenDriver driver(window);
+  driver.scroll(*list, {0, 2000});
+  ASSERT_EQ(list->contentOffset(), (Point{0, 2000}));
+  const int scrolls = delegate->scrolls;
+  list->setContentSize({375, 1700});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 1100}));
+  EXPECT_GT(delegate->scrolls, scrolls) << "the move is reported";
+  list->setContentSize({375, 2500});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 1100})) << "growing content moves nothing";
+
+  // Sideways too, and only the far end: content above the top stays where the inset puts it.
+  list->setContentSize({900, 2500});
+  list->setContentOffset({500, 1100});
+  list->setContentSize({700, 2500});
+  EXPECT_EQ(list->contentOffset(), (Point{700 - 375, 1100}));
+  list->setContentSize({375, 300});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
+
+  // Held by a finger, the content stays; let go, it comes back within.
+  list->setContentSize({375, 3000});
+  driver.scroll(*list, {0, 1500});
+  const Point held = list->contentOffset();
+  ASSERT_EQ(held, (Point{0, 1500}));
+  auto touch = window->touchDown({100, 300});
+  window->touchMove(touch, {100, 280});
+  window->touchMove(touch, {100, 260});
+  ASSERT_TRUE(list->isDragging());
+  list->setContentSize({375, 1000});
+  EXPECT_EQ(list->contentOffset(), (Point{0, 1540})) << "the finger still holds it";
+  queue().runFor(0.1);
+  window->touchUp(touch);
+  EXPECT_EQ(list->contentOffset(), (Point{0, 400}));
+}
+
 TEST_F(ScrollViewTest, AFlickDeceleratesToATargetTheDelegateMayChange) {
   support::ScreenDriver driver(window);
   driver.drag(*list, {0, -100}, {0, -1000});     // finger up at 1000 pt/s

@@ -207,17 +207,19 @@ TEST_F(TableViewTest, InsertingDeletingAndReloadingKeepTheCellsOfRowsThatStay) {
   const auto cellFour = table->cellForRow(at(0, 4));
   table->selectRow(at(0, 4), false, TableView::ScrollPosition::none);
 
-  // Row "0.1" goes, a new row comes first.
+  // Row "0.1" goes, two new rows come first: the rows after it move down by one, so that a row
+  // kept by its place instead of its identity shows.
   rows->rows[0].erase(rows->rows[0].begin() + 1);
-  rows->rows[0].insert(rows->rows[0].begin(), "new");
+  rows->rows[0].insert(rows->rows[0].begin(), {"new", "newer"});
   table->beginUpdates();
   table->deleteRows({at(0, 1)}, TableView::RowAnimation::automatic);
-  table->insertRows({at(0, 0)}, TableView::RowAnimation::automatic);
+  table->insertRows({at(0, 0), at(0, 1)}, TableView::RowAnimation::automatic);
   table->endUpdates();
-  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"new", "0.0", "0.2", "0.3", "0.4"}));
-  EXPECT_EQ(table->cellForRow(at(0, 2)), cellTwo);
-  EXPECT_EQ(table->cellForRow(at(0, 4)), cellFour);
-  EXPECT_EQ(table->indexPathForSelectedRow(), at(0, 4)) << "the selection follows its row";
+  EXPECT_EQ(shownTexts(),
+            (std::vector<std::string>{"new", "newer", "0.0", "0.2", "0.3", "0.4"}));
+  EXPECT_EQ(table->cellForRow(at(0, 3)), cellTwo);
+  EXPECT_EQ(table->cellForRow(at(0, 5)), cellFour);
+  EXPECT_EQ(table->indexPathForSelectedRow(), at(0, 5)) << "the selection follows its row";
   EXPECT_EQ(rows->ended, 1);
 
   rows->rows[0][2] = "changed";
@@ -233,10 +235,52 @@ TEST_F(TableViewTest, InsertingDeletingAndReloadingKeepTheCellsOfRowsThatStay) {
   // Changes that do not match the data source reload everything instead of failing.
   rows->rows[0].push_back("extra");
   table->deleteRows({at(0, 0)}, TableView::RowAnimation::automatic);
-  EXPECT_EQ(table->numberOfRowsInSection(0), 6);
-  EXPECT_EQ(shownTexts().size(), 7u);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 7);
+  EXPECT_EQ(shownTexts().size(), 8u);
   EXPECT_FALSE(table->indexPathForSelectedRow());
-  EXPECT_EQ(rows->shown.size(), 7u) << "every cell shown was displayed, every cell gone ended";
+  EXPECT_EQ(rows->shown.size(), 8u) << "every cell shown was displayed, every cell gone ended";
+}
+
+// A list whose rows shrink to less than it had scrolled by (a search filtering it) brings its
+// offset back within what is left, so the rows left show instead of blank space; whether the data
+// is reloaded or rows are deleted.
+TEST_F(TableViewTest, ATableThatShrinksBringsItsOffsetBackWithinItsRows) {
+  struct Case {
+    const char* how;
+    int kept;
+    double offset;  // 44-point rows in a 600-point table
+    std::string firstShown;
+  };
+  const Case cases[] = {
+      {"reload", 3, 0, "look 700"},
+      {"reload", 17, 17 * 44 - 600, "look 679"},  // the last rows fill the view
+      {"delete", 3, 0, "look 700"},
+      {"delete", 17, 17 * 44 - 600, "look 679"},
+  };
+  support::ScreenDriver driver(window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " to " + std::to_string(c.kept));
+    rows->rows = {{}};
+    for (int i = 0; i < 80; ++i)
+      rows->rows[0].push_back("look " + std::to_string(700 - 7 * i));
+    table->reloadData();
+    driver.scroll(*table, {0, 3000});
+    ASSERT_EQ(table->contentOffset().y, 80 * 44 - 600);
+
+    std::vector<IndexPath> gone;
+    for (int i = c.kept; i < 80; ++i)
+      gone.push_back(at(0, i));
+    rows->rows[0].resize(static_cast<std::size_t>(c.kept));
+    if (std::string(c.how) == "reload")
+      table->reloadData();
+    else
+      table->deleteRows(gone, TableView::RowAnimation::automatic);
+    const auto shown = shownTexts();
+    EXPECT_EQ(table->contentOffset().y, c.offset);
+    ASSERT_FALSE(shown.empty()) << "the rows left are in view";
+    EXPECT_EQ(shown.front(), c.firstShown);
+    EXPECT_EQ(shown.back(), rows->rows[0].back());
+  }
 }
 
 TEST_F(TableViewTest, TapsSelectRowsOneOrSeveral) {
@@ -332,22 +376,23 @@ TEST_F(TableViewTest, SelfSizingRowsThatStayKeepTheirCellsAndHeightsThroughChang
   const auto cell = table->cellForRow(at(0, 1));
   table->selectRow(at(0, 2), false, TableView::ScrollPosition::none);
 
-  // "a" goes; "dddd" comes between "bbb" and "cc", and "e" at the end.
-  rows->rows = {{"bbb", "dddd", "cc", "e"}};
+  // "a" goes; "dddd" and "e" come between "bbb" and "cc", so that the selected "cc" moves on
+  // by one and "bbb" back by one.
+  rows->rows = {{"bbb", "dddd", "e", "cc"}};
   TallCell::measured = 0;
   table->beginUpdates();
   table->deleteRows({at(0, 0)}, TableView::RowAnimation::automatic);
-  table->insertRows({at(0, 1), at(0, 3)}, TableView::RowAnimation::automatic);
+  table->insertRows({at(0, 1), at(0, 2)}, TableView::RowAnimation::automatic);
   table->endUpdates();
   table->layoutIfNeeded();
-  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"bbb", "dddd", "cc", "e"}));
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"bbb", "dddd", "e", "cc"}));
   EXPECT_EQ(table->cellForRow(at(0, 0)), cell);
-  EXPECT_EQ(table->indexPathForSelectedRow(), at(0, 2));
+  EXPECT_EQ(table->indexPathForSelectedRow(), at(0, 3));
   EXPECT_EQ(TallCell::measured, 2) << "only the two new rows";
   EXPECT_EQ(table->rectForRow(at(0, 0)), Rect(0, 0, 375, 60));
   EXPECT_EQ(table->rectForRow(at(0, 1)), Rect(0, 60, 375, 80));
-  EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 140, 375, 40));
-  EXPECT_EQ(table->rectForRow(at(0, 3)), Rect(0, 180, 375, 20));
+  EXPECT_EQ(table->rectForRow(at(0, 2)), Rect(0, 140, 375, 20));
+  EXPECT_EQ(table->rectForRow(at(0, 3)), Rect(0, 160, 375, 40));
   EXPECT_EQ(table->contentSize().height, 200);
 
   // A reloaded row is measured again; a change the data source does not match reloads all.

@@ -219,6 +219,47 @@ TEST_F(TextInputTest, TheClearButtonShowsPerModeAndAClickOnItClears) {
   EXPECT_EQ(std::count(recorder->log.begin(), recorder->log.end(), "should clear"), 0);
 }
 
+// The clear button takes a click anywhere on its disc, within its slop of 8 points before it,
+// above and below it, and up to the field's right end; just beyond, the click edits the text.
+TEST_F(TextInputTest, TheClearButtonTakesClicksOnItsDiscAndItsSlopAndNothingBeyond) {
+  field->clearButtonMode = kit::TextFieldViewMode::always;
+  field->setText("hi");
+  const Rect disc = field->clearButtonRect();  // in the field's own coordinates
+  ASSERT_EQ(disc, Rect(300 - 6 - 19, 20 - 9.5, 19, 19));
+  struct Case {
+    const char* where;
+    kit::Point at;  // in the field's own coordinates
+    bool clears;
+  };
+  const Case cases[] = {
+      {"the disc's centre", {disc.midX(), disc.midY()}, true},
+      {"the disc's left edge", {disc.minX() + 0.5, disc.midY()}, true},
+      {"the disc's right edge", {disc.maxX() - 0.5, disc.midY()}, true},
+      {"between the disc and the field's end", {299, disc.midY()}, true},
+      {"the slop before the disc", {disc.minX() - 7.5, disc.midY()}, true},
+      {"just before the slop", {disc.minX() - 9, disc.midY()}, false},
+      {"the slop above the disc", {disc.midX(), disc.minY() - 7.5}, true},
+      {"just above the slop", {disc.midX(), disc.minY() - 9}, false},
+      {"the slop below the disc", {disc.midX(), disc.maxY() + 7.5}, true},
+      {"just below the slop", {disc.midX(), disc.maxY() + 9}, false},
+      {"the text", {40, disc.midY()}, false},
+  };
+  support::ScreenDriver driver(window);
+  const Rect frame = support::ScreenDriver::frameInWindow(*field);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    field->setText("hi");
+    recorder->log.clear();
+    driver.tapAt({frame.minX() + c.at.x, frame.minY() + c.at.y});
+    EXPECT_EQ(field->text(), c.clears ? "" : "hi");
+    EXPECT_EQ(std::count(recorder->log.begin(), recorder->log.end(), "should clear"),
+              c.clears ? 1 : 0);
+    EXPECT_TRUE(field->isFirstResponder()) << "either way the field is focused";
+    ASSERT_TRUE(field->resignFirstResponder());
+    queue().runFor(kit::Window::kMultiTapInterval + 0.1);  // each click a tap of its own
+  }
+}
+
 TEST_F(TextInputTest, TappingAFieldInsideATappableViewFocusesIt) {
   int viewTaps = 0;
   window->addGestureRecognizer(
