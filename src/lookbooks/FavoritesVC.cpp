@@ -144,9 +144,9 @@ void FavoritesVC::observeFavoriteChanges() {
 void FavoritesVC::buildEmptyLines() {
   designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
   itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
-  foliosEmptyLine_.attach(*folioContainer_, kNoFoliosText, kFoliosEmptyIdentifier);
-  // Favourite lookbooks arrive only by notification: nothing is loading for them.
-  foliosEmptyLine_.loaded(folioItems_.size());
+  // The lookbooks page has no such line: the service lists no member's favourite lookbooks, so
+  // the page fills only from the notifications that arrive while it exists and cannot know that
+  // there are none.
 }
 
 void FavoritesVC::loadFavoriteLists() {
@@ -252,7 +252,6 @@ void FavoritesVC::setupDazzoableViews() {
     folioDazzoableView_->numberOfTitleLabel = 2;
     folioDazzoableView_->setDelegate(self);
     folioContainer_->addSubview(folioDazzoableView_);
-    foliosEmptyLine_.rowsChanged(folioItems_.size());
   }
   if (itemDazzoableView_)
     return;
@@ -420,7 +419,6 @@ void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notificati
   else
     return;
   refresh(folioDazzoableView_, folioItems_);
-  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
@@ -432,7 +430,6 @@ void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
     return;
   folioItems_.erase(found);
   refresh(folioDazzoableView_, folioItems_);
-  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didUpdateFolioItem(const kit::Notification& notification) {

@@ -146,20 +146,40 @@ TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
   push(std::make_shared<FavoritesVC>());
   waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoItemsText)));
-  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText))) << "nothing loads them";
   EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoDesignersText))) << "still loading";
   designers.release();
   waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoDesignersText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoDesignersText)));
+}
 
-  // A favourite arriving by notification takes the line away; losing it brings it back.
-  auto look = favoritesLookbook("f-1", true);
+// Nothing asks the service for the member's favourite lookbooks (it lists none), so the page
+// never says there are none: the member may well have some, favourited elsewhere.
+TEST_F(FavoritesVCTest, TheLookbooksPageNeverSaysThereAreNone) {
+  signIn();
+  server().reply("/apis/getFavoriteDesigners", json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteItems", favoritesItems(0));
+  auto favorites = push(std::make_shared<FavoritesVC>());
+  waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
+  const auto saysNone = [&] {
+    return screen().exists(By::text("No favorite lookbooks yet")) ||
+           screen().exists(By::identifier("FavoritesVC.folios.empty"));
+  };
+  EXPECT_FALSE(saysNone());
+  screen().tap(*favorites->tabBarView()->button(2));
+  settle();
+  screen().wait(0.5);
+  ASSERT_EQ(favorites->tabBarIndex(), 2);
+  EXPECT_FALSE(saysNone());
+
+  // One favourited while the page is open shows, and it goes again when it is deleted.
+  auto look = favoritesLookbook("f-7", true);
   favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
                 tavlin::UserInfoKey::kFolioItem, look);
-  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
+  ASSERT_EQ(favorites->folioItems().size(), 1u);
   favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
                 look);
-  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
+  EXPECT_TRUE(favorites->folioItems().empty());
+  EXPECT_FALSE(saysNone());
 }
 
 TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComesBack) {
