@@ -430,9 +430,8 @@ void EditPostVC::updateAudioButton() {
   const bool muted = videoPlayer_ && videoPlayer_->isMuted();
   audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
                          kit::ControlState::normal);
-  audioButton_->layer().removeAllAnimations();
-  audioButton_->setAlpha(1);
-  kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);
+  audioFade_.cancel();
+  audioFade_ = kelbrin::UIUtil::flash(*audioButton_, kAudioFadeDuration);
 }
 
 void EditPostVC::videoContainerDidTap(kit::TapGestureRecognizer& recognizer) {

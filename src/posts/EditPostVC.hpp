@@ -12,6 +12,7 @@
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Notification.hpp"
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/sdk/PlaceAutocomplete.hpp"
@@ -167,6 +168,8 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::ImageView> locationIndicatorIcon_;
   std::shared_ptr<ImageSlideView> imageSlideView_;
   std::shared_ptr<FolioPreviewView> folioView_;
+  // Hides the sound mark a tap on the video showed.
+  kit::TaskHandle audioFade_;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
