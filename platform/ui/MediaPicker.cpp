@@ -251,6 +251,7 @@ void MediaPicker::done() {
       if (stop)
         return;
       MediaPickerItem item;
+      item.path = std::filesystem::absolute(path).string();
       if (isVideo(path)) {
         item.kind = MediaPickerItem::Kind::video;
         item.videoURL = std::filesystem::absolute(path).string();

@@ -192,6 +192,9 @@ void EditPostVC::viewDidLoad() {
     tapToTagLabel_->setAlpha(0);
     shareButton_->setAlpha(0);
     captionTextView_->setText(post_ ? post_->caption.value_or("") : "");
+  } else if (post_ && post_->caption) {
+    // A new post's caption typed before the person went back to the picker.
+    captionTextView_->setText(*post_->caption);
   }
   titleLabel_->setTextColor(accentColor);
   connectControls();
@@ -347,6 +350,14 @@ void EditPostVC::viewDidAppear(bool animated) {
   imageSlideView_->delegate =
       std::static_pointer_cast<ImageSlideViewDelegate>(sharedAs<EditPostVC>());
   imageSlideContainer_->addSubview(imageSlideView_);
+}
+
+void EditPostVC::viewWillDisappear(bool animated) {
+  kit::ViewController::viewWillDisappear(animated);
+  // A new post's draft keeps its caption: going back to the picker and picking again leads to
+  // a new editor for the same post.
+  if (post_ && !isInEditMode_ && !isSending_)
+    post_->caption = captionTextView_->text();
 }
 
 void EditPostVC::viewDidDisappear(bool animated) {

@@ -77,6 +77,7 @@ class EditPostVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
