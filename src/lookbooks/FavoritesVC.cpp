@@ -1,6 +1,7 @@
 #include "src/lookbooks/FavoritesVC.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -225,9 +226,13 @@ void FavoritesVC::viewDidLayoutSubviews() {
   navBarView_->setFrame(kit::Rect(0, 0, b.width(), top + kNavBarHeight));
   menuButton_->setFrame(kit::Rect(4, top, 44, kNavBarHeight));
   titleLabel_->setFrame(kit::Rect(96, top, std::max(0.0, b.width() - 192), kNavBarHeight));
-  itemViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
-  folioViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
   searchButton_->setFrame(kit::Rect(b.width() - 76, top, 72, kNavBarHeight));
+  // A style button shows its picture and its word ("Cards", "Grid") whole, left of Search.
+  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_}) {
+    const double width = std::max(44.0, std::ceil(button->sizeThatFits({}).width) + 8);
+    button->setFrame(
+        kit::Rect(searchButton_->frame().minX() - width, top, width, kNavBarHeight));
+  }
   tabBarView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(), kTabBarHeight));
   const double pagesTop = top + kNavBarHeight + kTabBarHeight;
   const double height = std::max(0.0, b.height() - pagesTop);
@@ -275,6 +280,8 @@ void FavoritesVC::applyStyle(DazzoableView& deck,
       kit::ControlState::normal);
   button.setTitle(style == DazzoableView::ViewStyle::collectionView ? "Cards" : "Grid",
                   kit::ControlState::normal);
+  // Its width follows the word.
+  view()->setNeedsLayout();
 }
 
 void FavoritesVC::viewStyleButtonTapped(kit::Button& sender) {

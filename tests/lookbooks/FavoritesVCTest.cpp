@@ -238,6 +238,35 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
 }
 
+// The bar's style button says its word whole ("Cards" or "Grid", whichever it offers) beside its
+// picture, within the bar and clear of Search.
+TEST_F(FavoritesVCTest, TheStyleButtonsWordShowsWhole) {
+  auto screen = push(std::make_shared<FavoritesVC>());
+  auto& tabs = *screen->tabBarView();
+  for (int tab : {2, 1}) {
+    this->screen().tap(*tabs.button(tab));
+    settle();
+    this->screen().wait(0.5);
+  }
+  auto button =
+      this->screen().find<kit::Button>(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier));
+  ASSERT_TRUE(button);
+  for (int tap = 0; tap < 3; ++tap) {
+    settle();
+    const std::string word = button->title(kit::ControlState::normal).value_or("");
+    SCOPED_TRACE(word);
+    ASSERT_FALSE(word.empty());
+    const auto title = button->titleLabel();
+    EXPECT_GE(title->bounds().width() + 0.5, title->sizeThatFits({0, 0}).width) << "cut";
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*button);
+    const kit::Rect search = support::ScreenDriver::frameInWindow(
+        *this->screen().find(By::identifier(FavoritesVC::kSearchButtonIdentifier)));
+    EXPECT_LE(frame.maxX(), search.minX());
+    EXPECT_GE(frame.minX(), 0);
+    this->screen().tap(*button);
+  }
+}
+
 }  // namespace
 
 namespace {
