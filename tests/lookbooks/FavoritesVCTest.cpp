@@ -9,6 +9,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
@@ -241,6 +242,7 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
 // The bar's style button says its word whole ("Cards" or "Grid", whichever it offers) beside its
 // picture, within the bar and clear of Search.
 TEST_F(FavoritesVCTest, TheStyleButtonsWordShowsWhole) {
+  tavlin::registerAppAssets();  // the grid and cards pictures beside the word
   auto screen = push(std::make_shared<FavoritesVC>());
   auto& tabs = *screen->tabBarView();
   for (int tab : {2, 1}) {
