@@ -164,8 +164,9 @@ TEST_F(MyVrellVCTest, TheNextPageStartsAfterThePostsSentWhateverTheRowsShow) {
   ASSERT_EQ(feed->posts().size(), 11u) << "eleven rows for thirteen posts sent";
 
   feed->loadMorePosts();
-  waitForPosts(*feed, 14);
+  waitFor([&] { return !feed->loadMorePostsIsLocked(); });
   EXPECT_EQ(lastRequestTo("/apis/getFeed")["offset"], 13);
+  EXPECT_EQ(feed->posts().size(), 14u);
   auto ids = feedIDs(*feed);
   for (const char* id : {"p13", "p14", "p15"})
     EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
