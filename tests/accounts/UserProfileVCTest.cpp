@@ -248,6 +248,8 @@ TEST_F(UserProfileVCTest, TheOwnProfileIsKeptForTheMenuUntilSignOut) {
 TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
   open(other);
   loadLists();
+  waitFor([&] { return !requestsTo("/apis/getUserFolios").empty(); });
+  settle();
   const auto paths = pathsRequested();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getUserFolios"), 1);
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getDazzoedItems"), 1);
