@@ -230,8 +230,7 @@ void FavoritesVC::viewDidLayoutSubviews() {
   // A style button shows its picture and its word ("Cards", "Grid") whole, left of Search.
   for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_}) {
     const double width = std::max(44.0, std::ceil(button->sizeThatFits({}).width) + 8);
-    button->setFrame(
-        kit::Rect(searchButton_->frame().minX() - width, top, width, kNavBarHeight));
+    button->setFrame(kit::Rect(searchButton_->frame().minX() - width, top, width, kNavBarHeight));
   }
   tabBarView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(), kTabBarHeight));
   const double pagesTop = top + kNavBarHeight + kTabBarHeight;

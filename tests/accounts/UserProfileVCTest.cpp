@@ -46,7 +46,8 @@ json profileLookbooks(const std::vector<std::string>& ids) {
     json items = json::array();
     for (int i = 1; i <= 3; ++i)
       items.push_back(profileItem(id + "-" + std::to_string(i), "Piece " + std::to_string(i)));
-    data.push_back({{"folio_id", id}, {"folio_title", "Look " + id}, {"user_id", "u-2"}, {"items", items}});
+    data.push_back(
+        {{"folio_id", id}, {"folio_title", "Look " + id}, {"user_id", "u-2"}, {"items", items}});
   }
   return {{"status", "success"}, {"data", data}};
 }

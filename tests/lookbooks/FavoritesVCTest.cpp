@@ -157,7 +157,8 @@ TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
 // never says there are none: the member may well have some, favourited elsewhere.
 TEST_F(FavoritesVCTest, TheLookbooksPageNeverSaysThereAreNone) {
   signIn();
-  server().reply("/apis/getFavoriteDesigners", json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteDesigners",
+                 json{{"status", "success"}, {"data", json::array()}});
   server().reply("/apis/getFavoriteItems", favoritesItems(0));
   auto favorites = push(std::make_shared<FavoritesVC>());
   waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });

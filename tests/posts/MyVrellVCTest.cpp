@@ -159,7 +159,8 @@ TEST_F(MyVrellVCTest, TheNextPageStartsAfterThePostsSentWhateverTheRowsShow) {
   feed->add(published);
   auto& center = kit::NotificationCenter::defaultCenter();
   for (int index : {2, 6})
-    center.post(tavlin::NotificationName::didDeletePost, feed->posts()[static_cast<std::size_t>(index)]);
+    center.post(tavlin::NotificationName::didDeletePost,
+                feed->posts()[static_cast<std::size_t>(index)]);
   settle();
   ASSERT_EQ(feed->posts().size(), 11u) << "eleven rows for thirteen posts sent";
 

@@ -667,8 +667,9 @@ TEST_F(PostListScreensTest, EveryPostListRedrawsItsRowsAgesWhenItShowsAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    server().reply(c.path, json{{"status", "success"},
-                                {"data", json::array({postListScreenPost("p-4", kit::Date::now())})}});
+    server().reply(c.path,
+                   json{{"status", "success"},
+                        {"data", json::array({postListScreenPost("p-4", kit::Date::now())})}});
     auto shown = c.make();
     ASSERT_TRUE(shown);
     push(shown);
