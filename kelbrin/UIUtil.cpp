@@ -38,6 +38,18 @@ void UIUtil::hide(bool hide,
       });
 }
 
+kit::TaskHandle UIUtil::flash(kit::View& view, double seconds, double fadeDuration) {
+  // Ending the running fade first: its completion would hide the view again.
+  view.layer().removeAllAnimations();
+  view.setHidden(false);
+  view.setAlpha(1);
+  std::weak_ptr<kit::View> weak = view.sharedAs<kit::View>();
+  return kit::MainQueue::main().asyncAfter(seconds, [weak, fadeDuration] {
+    if (auto shown = weak.lock())
+      hide(true, *shown, fadeDuration, true);
+  });
+}
+
 void UIUtil::addShadowTo(kit::View& view,
                          std::optional<kit::Size>,
                          ShadowPosition position,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Size.hpp"
 #include "platform/ui/View.hpp"
@@ -27,6 +28,12 @@ class UIUtil {
                    double duration = 0.3,
                    bool animated = true,
                    std::function<void(bool)> completion = {});
+
+  // Shows `view` at once (whatever an earlier fade left: hidden or transparent) and hides it with
+  // a fade once `seconds` have passed on the main queue's clock: a mark that says what a tap did.
+  // A fade sets its end value at once, so the mark waits before it, not during it. The handle
+  // stops the hiding; cancel the previous one before flashing the same view again.
+  static kit::TaskHandle flash(kit::View& view, double seconds, double fadeDuration = 0.3);
 
   // A shadow of `height` points along the chosen edge (all around: `width` and `height` offset
   // it right and down), in `shadowColor`. `viewSize` and `width` bound the shadow's area on the

@@ -15,7 +15,7 @@ FacebookLogin& FacebookLogin::shared() {
 
 void FacebookLogin::logIn(std::vector<std::string> permissions, LoginHandler handler) {
   logins_.push_back(std::move(permissions));
-  LoginOutcome outcome = loginOutcome_.value_or(FacebookLoginResult{true, nullptr});
+  LoginOutcome outcome = loginOutcome_.value_or(FacebookError{kUnavailableCode, kUnavailableText});
   MainQueue::main().async([this, outcome = std::move(outcome), handler = std::move(handler)] {
     if (const auto* error = std::get_if<FacebookError>(&outcome)) {
       handler(std::nullopt, *error);

@@ -49,8 +49,14 @@ class FacebookLogin {
   // The token of the current log-in; none when logged out.
   std::shared_ptr<const FacebookAccessToken> currentAccessToken() const { return current_; }
 
+  // What a log-in answers when nothing chose its outcome: there is no Facebook on this computer
+  // to ask, which the person is told rather than left with a tap that did nothing.
+  static constexpr int kUnavailableCode = 1;
+  static constexpr char kUnavailableText[] = "Facebook sign-in is not available on this computer.";
+
   // Asks for `permissions` and answers `handler` on the main queue with the chosen outcome; a
-  // granted token becomes the current one. Without a chosen outcome the log-in is cancelled.
+  // granted token becomes the current one. Without a chosen outcome the log-in fails with
+  // kUnavailableText.
   void logIn(std::vector<std::string> permissions, LoginHandler handler);
   // Forgets the current token.
   void logOut();

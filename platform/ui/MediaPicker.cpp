@@ -269,6 +269,7 @@ void MediaPicker::done() {
         });
       const auto& path = chosen[at];
       MediaPickerItem item;
+      item.path = std::filesystem::absolute(path).string();
       if (isVideo(path)) {
         item.kind = MediaPickerItem::Kind::video;
         item.videoURL = std::filesystem::absolute(path).string();

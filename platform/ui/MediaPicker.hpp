@@ -57,6 +57,7 @@ struct MediaPickerItem {
   Kind kind = Kind::photo;
   std::shared_ptr<Image> image;  // a photo
   std::string videoURL;          // a video's file path
+  std::string path;              // the file it was read from, which tells one pick from another
 };
 
 class MediaPickerDelegate {

@@ -21,21 +21,22 @@ SocialSignIn::Providers& providerSlot() {
     kit::registerReset([] { providerSlot() = SocialSignIn::Providers{}; });
 
 // Without a provider SDK on the machine: Google answers with the account the stand-in holds,
-// else as cancelled; Apple as cancelled.
+// else that it is not available; so does Apple. A cancel would be taken in silence, and the tap
+// would seem to do nothing.
 void standInGoogleSignIn(std::shared_ptr<kit::ViewController>, SocialSignIn::GoogleCompletion done) {
   kit::MainQueue::main().async([done = std::move(done)] {
     if (auto user = kit::GoogleSignIn::sharedInstance().currentUser())
       done(user, std::nullopt);
     else
-      done(nullptr, SocialSignInError{SocialSignIn::kGoogleCancelledCode,
-                                      "The user canceled the sign-in flow."});
+      done(nullptr, SocialSignInError{SocialSignIn::kGoogleUnavailableCode,
+                                      SocialSignIn::kGoogleUnavailableText});
   });
 }
 
 void standInAppleSignIn(std::shared_ptr<kit::ViewController>, SocialSignIn::AppleCompletion done) {
   kit::MainQueue::main().async([done = std::move(done)] {
-    done(std::nullopt, SocialSignInError{SocialSignIn::kAppleCancelledCode,
-                                         "The operation couldn't be completed."});
+    done(std::nullopt, SocialSignInError{SocialSignIn::kAppleNotHandledCode,
+                                         SocialSignIn::kAppleUnavailableText});
   });
 }
 

@@ -5,8 +5,9 @@
 // to AuthenticationService, which looks it up at the service and signs it in or offers sign-up.
 //
 // The providers' own sheets sit behind `SocialSignIn::providers()`: the app's stand-ins by
-// default (the Google one answers with the account the stand-in SDK holds, else as cancelled;
-// the Apple one answers as cancelled), tests and the app's settings put their own in.
+// default (the Google one answers with the account the stand-in SDK holds, else that Google
+// sign-in is not available here; the Apple one that Apple sign-in is not), tests and the app's
+// settings put their own in.
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,14 @@ class SocialSignIn {
       "Unable to sign in. Please make sure you turn on two-factor authentication for your Apple "
       "account.";
   static constexpr char kSheetTitle[] = "Sign Up With";
+  // What the stand-in sheets answer on a computer without these providers: an error the person
+  // is shown (the Apple code is the one for a request nobody handled).
+  static constexpr int kGoogleUnavailableCode = -2;
+  static constexpr char kGoogleUnavailableText[] =
+      "Google sign-in is not available on this computer.";
+  static constexpr int kAppleNotHandledCode = 1003;
+  static constexpr char kAppleUnavailableText[] =
+      "Apple sign-in is not available on this computer.";
 
   using GoogleCompletion = std::function<void(std::shared_ptr<const kit::GoogleUser> user,
                                               std::optional<SocialSignInError> error)>;

@@ -166,7 +166,7 @@ void UserProfileVC::setUpPages() {
   dazzoedContainer_->setFrame({0, 0, kWidth, 400});
   folioContainer_->setFrame({0, 0, kWidth, 400});
   dazzoedEmptyLine_.attach(*dazzoedContainer_, kNoDazzoedText, kDazzoedEmptyIdentifier);
-  folioEmptyLine_.attach(*folioContainer_, kNoFavoritesText, kFavoritesEmptyIdentifier);
+  folioEmptyLine_.attach(*folioContainer_, kNoLookbooksText, kLookbooksEmptyIdentifier);
   infoEmptyLine_.attach(*infoTableView_, kNoInfoText, kInfoEmptyIdentifier);
 }
 
@@ -254,7 +254,7 @@ void UserProfileVC::setUpTabBar() {
   tabBarView_->setBackgroundColor(kit::Color::white());
   tabBarView_->accessibilityIdentifier = kTabBarIdentifier;
   view()->addSubview(tabBarView_);
-  const char* titles[] = {"INFO", "DAZZOED", "FAVORITES"};
+  const char* titles[] = {"INFO", "DAZZOED", "LOOKBOOKS"};
   const double tabWidth = kWidth / 3;
   for (int tag = 0; tag < 3; ++tag) {
     auto button = std::make_shared<kit::Button>();
@@ -477,8 +477,8 @@ void UserProfileVC::viewDidAppear(bool animated) {
   buildDazzoedView();
   buildFolioView();
   if (_user) {
-    requestFavoriteItems();
     requestDazzoedItems();
+    requestFolioItems();
   }
 }
 
@@ -613,9 +613,7 @@ void UserProfileVC::tabWillShow(int tab) {
   tappedTabBarIndex = tab;
   if (!_user)
     return;
-  if (tab == 0)
-    requestFavoriteItems();
-  else if (tab == 1)
+  if (tab == 1)
     requestDazzoedItems();
   else if (tab == 2 && folioItems.empty())
     requestFolioItems();
@@ -688,8 +686,6 @@ void UserProfileVC::buildDazzoedView() {
 void UserProfileVC::buildFolioView() {
   if (folioDazzoableView_)
     return;
-  if (folioViewItems_.empty())
-    folioViewItems_ = clothItems;
   auto itemView =
       DazzoableView::fromNib(folioViewItems_, std::nullopt, itemViewFrame(*folioContainer_));
   itemView->numberOfTitleLabel = 1;
@@ -716,7 +712,6 @@ void UserProfileVC::rebuildFolioView() {
 
 void UserProfileVC::refreshFolioView() {
   folioViewItems_.assign(folioItems.begin(), folioItems.end());
-  folioEmptyLine_.setText(kNoLookbooksText);
   folioEmptyLine_.rowsChanged(folioViewItems_.size());
   if (!folioDazzoableView_)
     return;
@@ -724,18 +719,6 @@ void UserProfileVC::refreshFolioView() {
   folioDazzoableView_->reload(folioDazzoableView_->topItemIndex());
   if (const auto& grid = folioDazzoableView_->collectionView())
     grid->reloadData();
-}
-
-void UserProfileVC::requestFavoriteItems() {
-  ClothItemService::getFavoritedItemList(_user->id, replies_.wrap([this](auto result) {
-    if (!result.items.empty()) {
-      clothItems = std::move(result.items);
-      folioViewItems_ = clothItems;
-      rebuildFolioView();
-    }
-    folioEmptyLine_.setText(kNoFavoritesText);
-    folioEmptyLine_.loaded(folioViewItems_.size());
-  }));
 }
 
 void UserProfileVC::requestDazzoedItems() {
@@ -747,14 +730,18 @@ void UserProfileVC::requestDazzoedItems() {
 }
 
 void UserProfileVC::requestFolioItems() {
+  // The first appearance asks, and so does the tab while it has none: once at a time.
+  if (loadingFolios_)
+    return;
+  loadingFolios_ = true;
   FolioItemService::getUserFolioList(
       _user->id, "0", replies_.wrap([this](auto, auto, bool, FolioItemService::FolioList folios) {
+        loadingFolios_ = false;
         if (!folios.empty()) {
           folioItems = std::move(folios);
           folioViewItems_.assign(folioItems.begin(), folioItems.end());
           rebuildFolioView();
         }
-        folioEmptyLine_.setText(kNoLookbooksText);
         folioEmptyLine_.loaded(folioViewItems_.size());
       }));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The profile screen of one user: a header (picture, names, counts, verified badge, follow
 // button), three tabs over a horizontal pager (info rows, the items the user dazzoed, and the
-// favourite items or lookbooks) and, on the signed-in user's own profile, the edit sheet. The
+// user's lookbooks) and, on the signed-in user's own profile, the edit sheet. The
 // header collapses into a slim bar when the person drags up fast in a list or switches a list to
 // cards, and expands again when they pull down. Opened without a user from the side menu (the
 // signed-in user's own profile, kept in `mainTabInstance` until sign-out) and with a user by
@@ -59,9 +59,8 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kPagerIdentifier[] = "UserProfileVC.pager";
   static constexpr char kTabBarIdentifier[] = "UserProfileVC.tabBar";
   static constexpr char kDazzoedEmptyIdentifier[] = "UserProfileVC.dazzoed.empty";
-  static constexpr char kFavoritesEmptyIdentifier[] = "UserProfileVC.favorites.empty";
+  static constexpr char kLookbooksEmptyIdentifier[] = "UserProfileVC.lookbooks.empty";
   static constexpr char kNoDazzoedText[] = "No dazzoed items yet";
-  static constexpr char kNoFavoritesText[] = "No favorites yet";
   static constexpr char kNoLookbooksText[] = "No lookbooks yet";
   static constexpr char kInfoEmptyIdentifier[] = "UserProfileVC.info.empty";
   static constexpr char kNoInfoText[] = "No website, place or bio yet";
@@ -143,7 +142,6 @@ class UserProfileVC : public kit::ViewController,
   std::shared_ptr<User> _user;
   bool liveInMainTab = true;
   EditUserProfileImageType editImageType = EditUserProfileImageType::cover;
-  std::vector<std::shared_ptr<ClothItem>> clothItems;
   std::vector<std::shared_ptr<ClothItem>> dazzoedItems;
   std::vector<std::shared_ptr<FolioItem>> folioItems;
   std::vector<std::pair<std::shared_ptr<kit::Image>, std::optional<std::string>>> infoItems;
@@ -196,7 +194,6 @@ class UserProfileVC : public kit::ViewController,
   void rebuildDazzoedView();
   void rebuildFolioView();
   void refreshFolioView();
-  void requestFavoriteItems();
   void requestDazzoedItems();
   void requestFolioItems();
   void showCounts();
@@ -255,6 +252,7 @@ class UserProfileVC : public kit::ViewController,
   double tabBarIndicatorCenter_ = 0;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
+  bool loadingFolios_ = false;
   // Numbers the count reloads; only the latest one's answer is shown.
   int countsRequest_ = 0;
   kit::ObserverToken followObserver_;

@@ -385,6 +385,11 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   commentsSectionView_->setFrame(
       kit::Rect(0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
                 b.width(), boxHeight + view()->safeAreaInsets().bottom));
+  // The comment box lies over the foot of the comments page: the page's rows and its empty line
+  // keep to the room above it.
+  kit::EdgeInsets commentsInset = commentTableView_->contentInset();
+  commentsInset.bottom = std::max(0.0, b.height() - commentsSectionView_->frame().minY());
+  commentTableView_->setContentInset(commentsInset);
   const double postWidth = 56;
   cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
   commentTextView_->setFrame(kit::Rect(

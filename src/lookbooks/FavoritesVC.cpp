@@ -1,6 +1,7 @@
 #include "src/lookbooks/FavoritesVC.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -144,9 +145,9 @@ void FavoritesVC::observeFavoriteChanges() {
 void FavoritesVC::buildEmptyLines() {
   designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
   itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
-  foliosEmptyLine_.attach(*folioContainer_, kNoFoliosText, kFoliosEmptyIdentifier);
-  // Favourite lookbooks arrive only by notification: nothing is loading for them.
-  foliosEmptyLine_.loaded(folioItems_.size());
+  // The lookbooks page has no such line: the service lists no member's favourite lookbooks, so
+  // the page fills only from the notifications that arrive while it exists and cannot know that
+  // there are none.
 }
 
 void FavoritesVC::loadFavoriteLists() {
@@ -225,9 +226,12 @@ void FavoritesVC::viewDidLayoutSubviews() {
   navBarView_->setFrame(kit::Rect(0, 0, b.width(), top + kNavBarHeight));
   menuButton_->setFrame(kit::Rect(4, top, 44, kNavBarHeight));
   titleLabel_->setFrame(kit::Rect(96, top, std::max(0.0, b.width() - 192), kNavBarHeight));
-  itemViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
-  folioViewStyleButton_->setFrame(kit::Rect(b.width() - 124, top, 44, kNavBarHeight));
   searchButton_->setFrame(kit::Rect(b.width() - 76, top, 72, kNavBarHeight));
+  // A style button shows its picture and its word ("Cards", "Grid") whole, left of Search.
+  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_}) {
+    const double width = std::max(44.0, std::ceil(button->sizeThatFits({}).width) + 8);
+    button->setFrame(kit::Rect(searchButton_->frame().minX() - width, top, width, kNavBarHeight));
+  }
   tabBarView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(), kTabBarHeight));
   const double pagesTop = top + kNavBarHeight + kTabBarHeight;
   const double height = std::max(0.0, b.height() - pagesTop);
@@ -252,7 +256,6 @@ void FavoritesVC::setupDazzoableViews() {
     folioDazzoableView_->numberOfTitleLabel = 2;
     folioDazzoableView_->setDelegate(self);
     folioContainer_->addSubview(folioDazzoableView_);
-    foliosEmptyLine_.rowsChanged(folioItems_.size());
   }
   if (itemDazzoableView_)
     return;
@@ -276,6 +279,8 @@ void FavoritesVC::applyStyle(DazzoableView& deck,
       kit::ControlState::normal);
   button.setTitle(style == DazzoableView::ViewStyle::collectionView ? "Cards" : "Grid",
                   kit::ControlState::normal);
+  // Its width follows the word.
+  view()->setNeedsLayout();
 }
 
 void FavoritesVC::viewStyleButtonTapped(kit::Button& sender) {
@@ -420,7 +425,6 @@ void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notificati
   else
     return;
   refresh(folioDazzoableView_, folioItems_);
-  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
@@ -432,7 +436,6 @@ void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
     return;
   folioItems_.erase(found);
   refresh(folioDazzoableView_, folioItems_);
-  foliosEmptyLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didUpdateFolioItem(const kit::Notification& notification) {

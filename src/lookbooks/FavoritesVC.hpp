@@ -52,7 +52,6 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kMenuButtonIdentifier[] = "FavoritesVC.menuButton";
   static constexpr char kDesignersEmptyIdentifier[] = "FavoritesVC.designers.empty";
   static constexpr char kItemsEmptyIdentifier[] = "FavoritesVC.items.empty";
-  static constexpr char kFoliosEmptyIdentifier[] = "FavoritesVC.folios.empty";
   static constexpr char kNoDesignersText[] = "No favorite designers yet";
   static constexpr char kNoItemsText[] = "No favorite items yet";
   static constexpr char kDesignersFailureText[] =
@@ -61,7 +60,6 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kItemsFailureText[] =
       "Unable to get favorite items at the moment, please make sure you have internet connection "
       "and try later";
-  static constexpr char kNoFoliosText[] = "No favorite lookbooks yet";
   static constexpr char kGridImageName[] = "grid_dark";
   static constexpr char kStackImageName[] = "icon_stack_dark";
   static constexpr double kNavBarHeight = 44;
@@ -152,7 +150,6 @@ class FavoritesVC : public kit::ViewController,
   std::vector<std::shared_ptr<Designer>> designers_;
   EmptyStateLine designersEmptyLine_;
   EmptyStateLine itemsEmptyLine_;
-  EmptyStateLine foliosEmptyLine_;
   bool loadingDesigners_ = false;
   bool loadingItems_ = false;
   std::vector<kit::ObserverToken> observers_;

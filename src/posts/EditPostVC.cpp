@@ -192,6 +192,9 @@ void EditPostVC::viewDidLoad() {
     tapToTagLabel_->setAlpha(0);
     shareButton_->setAlpha(0);
     captionTextView_->setText(post_ ? post_->caption.value_or("") : "");
+  } else if (post_ && post_->caption) {
+    // A new post's caption typed before the person went back to the picker.
+    captionTextView_->setText(*post_->caption);
   }
   titleLabel_->setTextColor(accentColor);
   connectControls();
@@ -349,6 +352,14 @@ void EditPostVC::viewDidAppear(bool animated) {
   imageSlideContainer_->addSubview(imageSlideView_);
 }
 
+void EditPostVC::viewWillDisappear(bool animated) {
+  kit::ViewController::viewWillDisappear(animated);
+  // A new post's draft keeps its caption: going back to the picker and picking again leads to
+  // a new editor for the same post.
+  if (post_ && !isInEditMode_ && !isSending_)
+    post_->caption = captionTextView_->text();
+}
+
 void EditPostVC::viewDidDisappear(bool animated) {
   kit::ViewController::viewDidDisappear(animated);
   if (post_ && post_->postType == PostType::video && videoPlayer_)
@@ -430,9 +441,8 @@ void EditPostVC::updateAudioButton() {
   const bool muted = videoPlayer_ && videoPlayer_->isMuted();
   audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
                          kit::ControlState::normal);
-  audioButton_->layer().removeAllAnimations();
-  audioButton_->setAlpha(1);
-  kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);
+  audioFade_.cancel();
+  audioFade_ = kelbrin::UIUtil::flash(*audioButton_, kAudioFadeDuration);
 }
 
 void EditPostVC::videoContainerDidTap(kit::TapGestureRecognizer& recognizer) {

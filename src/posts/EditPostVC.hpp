@@ -12,6 +12,7 @@
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Notification.hpp"
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/sdk/PlaceAutocomplete.hpp"
@@ -76,6 +77,7 @@ class EditPostVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
@@ -167,6 +169,8 @@ class EditPostVC : public kit::ViewController,
   std::shared_ptr<kit::ImageView> locationIndicatorIcon_;
   std::shared_ptr<ImageSlideView> imageSlideView_;
   std::shared_ptr<FolioPreviewView> folioView_;
+  // Hides the sound mark a tap on the video showed.
+  kit::TaskHandle audioFade_;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go

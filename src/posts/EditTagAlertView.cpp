@@ -8,6 +8,7 @@
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -201,11 +202,13 @@ void EditTagAlertView::deleteButtonTapped(kit::Button&) {
   closeAlert();
 }
 
-std::string EditTagAlertView::openableAddress(const std::string& url) {
-  std::string address = url;
-  // A bare address goes out encrypted, as every other link of the app does.
-  if (!kit::Text::lowercased(address.substr(0, 4)).starts_with("http"))
-    address = "https://" + address;
+std::optional<std::string> EditTagAlertView::openableAddress(const std::string& url) {
+  // A bare address goes out encrypted, as every other link of the app does; one that merely
+  // begins with "http" ("httpbin.org/x") is bare too.
+  auto link = WebLink::openableURL(url);
+  if (!link)
+    return std::nullopt;
+  std::string address = std::move(*link);
   // Scheme and host are case-blind; the path and query are not, so they stay as typed.
   const auto schemeEnd = address.find("://");
   const std::size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
@@ -218,13 +221,13 @@ std::string EditTagAlertView::openableAddress(const std::string& url) {
 void EditTagAlertView::goButtonTapped(kit::Button&) {
   auto keep = shared_from_this();
   if (imageTag_ && imageTag_->url && !imageTag_->url->empty()) {
-    const std::string address = openableAddress(*imageTag_->url);
+    const auto address = openableAddress(*imageTag_->url);
     // Another person's address leaves the app only for the web, and only once confirmed.
     auto presenter = UIUtil::topScreen();
-    if (kit::ExternalBrowser::isWebAddress(address) && presenter) {
+    if (address && kit::ExternalBrowser::isWebAddress(*address) && presenter) {
       kelbrin::AlertStore::showConfirmationAlertWithTitle(
           kOpenLinkTitle, kOpenLinkMessage, "No", kit::AlertActionStyle::cancel, "Yes",
-          presenter.get(), {}, [address] { kit::ExternalBrowser::open(address); });
+          presenter.get(), {}, [address = *address] { kit::ExternalBrowser::open(address); });
     }
   }
   closeAlert();

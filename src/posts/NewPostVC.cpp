@@ -118,6 +118,33 @@ std::shared_ptr<Post> NewPostVC::draft(const std::vector<kit::MediaPickerItem>& 
   return nullptr;
 }
 
+std::vector<std::string> NewPostVC::photoSources(const std::vector<kit::MediaPickerItem>& items) {
+  // As draft() takes them: the picked photos that could be read.
+  std::vector<std::string> sources;
+  for (const auto& item : items)
+    if (item.kind != kit::MediaPickerItem::Kind::video && item.image)
+      sources.push_back(item.path);
+  return sources;
+}
+
+void NewPostVC::keepTyped(Post& post,
+                          const std::vector<std::string>& sources,
+                          const Post& earlier,
+                          const std::vector<std::string>& earlierSources) {
+  post.caption = earlier.caption;
+  post.location = earlier.location;
+  post.longitude = earlier.longitude;
+  post.latitude = earlier.latitude;
+  for (std::size_t i = 0; i < post.imagesInfo.size() && i < sources.size(); ++i) {
+    if (sources[i].empty())
+      continue;
+    const auto found = std::find(earlierSources.begin(), earlierSources.end(), sources[i]);
+    const auto at = static_cast<std::size_t>(found - earlierSources.begin());
+    if (found != earlierSources.end() && at < earlier.imagesInfo.size())
+      post.imagesInfo[i]->tags = earlier.imagesInfo[at]->tags;
+  }
+}
+
 void NewPostVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
   root->setBackgroundColor(kit::Color::white());
@@ -236,6 +263,9 @@ void NewPostVC::closeButtonTapped(kit::Button&) {
 
 void NewPostVC::presentPicker(PostType type) {
   postCreationType_ = type;
+  // A new picker starts a new post.
+  draft_.reset();
+  draftSources_.clear();
   auto configuration = pickerConfiguration(type);
   if (!configuration)
     return;
@@ -265,6 +295,12 @@ void NewPostVC::didFinishPicking(std::vector<kit::MediaPickerItem> items,
     picker->dismiss(true);
     return;
   }
+  // Back in the picker and done again: what was typed stays with the post.
+  auto sources = photoSources(items);
+  if (draft_ && draft_->postType == post->postType)
+    keepTyped(*post, sources, *draft_, draftSources_);
+  draft_ = post;
+  draftSources_ = std::move(sources);
   auto editor = std::make_shared<EditPostVC>(post, false);
   editor->delegate = sharedAs<kit::ViewController>();
   picker->pushViewController(editor, true);

@@ -2,11 +2,13 @@
 // The first screen of publishing: a photo post (one to five pictures), a video post (one video of
 // at most ten minutes) or a lookbook post. Photos and videos come from the picker, which the
 // screen presents; the picked media become a draft of the signed-in person's and the post editor
-// is pushed onto the picker's stack. A lookbook post opens the person's lookbook list. Opened as
-// the root of a navigation stack without a bar, presented full screen.
+// is pushed onto the picker's stack. Going back to the picker and picking again keeps what was
+// typed (caption, place, and the tags of photos picked again). A lookbook post opens the person's
+// lookbook list. Opened as the root of a navigation stack without a bar, presented full screen.
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
@@ -56,6 +58,15 @@ class NewPostVC : public kit::ViewController,
   static std::shared_ptr<kit::Image> scaledForPost(const std::shared_ptr<kit::Image>& image);
   // A draft of the signed-in person's from what was picked; none when nothing usable was.
   static std::shared_ptr<Post> draft(const std::vector<kit::MediaPickerItem>& items, PostType type);
+  // The files the photos of draft(items) come from, in the draft's order.
+  static std::vector<std::string> photoSources(const std::vector<kit::MediaPickerItem>& items);
+  // `post`, freshly drafted from photos `sources`, takes over what the person gave `earlier`
+  // (drafted from `earlierSources`): its caption and place, and the tags of each photo picked
+  // in both, found by the file it came from.
+  static void keepTyped(Post& post,
+                        const std::vector<std::string>& sources,
+                        const Post& earlier,
+                        const std::vector<std::string>& earlierSources);
 
   void presentPicker(PostType type);
   void showLookbookList();
@@ -91,6 +102,10 @@ class NewPostVC : public kit::ViewController,
                    const std::shared_ptr<kit::Button>& button);
 
   PostType postCreationType_ = PostType::image;
+  // The draft of the picker on screen and what it was drafted from: a pick after going back to
+  // the picker starts from it.
+  std::shared_ptr<Post> draft_;
+  std::vector<std::string> draftSources_;
   std::shared_ptr<kit::Label> newPostLabel_;
   std::shared_ptr<kit::Button> postPhotoButton_;
   std::shared_ptr<kit::Label> postPhotoLabel_;

@@ -221,6 +221,7 @@ void PostTableCell::observeChanges() {
 }
 
 PostTableCell::~PostTableCell() {
+  audioFade_.cancel();
   if (videoPlayer_)
     videoPlayer_->stop();
 }
@@ -300,6 +301,8 @@ void PostTableCell::config(const std::shared_ptr<Post>& post, bool showSubmitToC
     imageSlideView_->removeFromSuperview();
   imageSlideView_.reset();
   tagButton_->setAlpha(0);
+  // A reused row shows no sound mark of the post it showed before.
+  audioFade_.cancel();
   audioButton_->layer().removeAllAnimations();
   audioButton_->setAlpha(0);
 
@@ -722,9 +725,8 @@ void PostTableCell::videoContainerDidTap(kit::TapGestureRecognizer& recognizer) 
   kit::NotificationCenter::defaultCenter().post(NotificationName::didUpdateVideoMute);
   audioButton_->setImage(kit::Image::named(muted ? "icon_no_audio" : "icon_audio"),
                          kit::ControlState::normal);
-  audioButton_->layer().removeAllAnimations();
-  audioButton_->setAlpha(1);
-  kelbrin::UIUtil::hide(true, *audioButton_, kAudioFadeDuration, true);
+  audioFade_.cancel();
+  audioFade_ = kelbrin::UIUtil::flash(*audioButton_, kAudioFadeDuration);
 }
 
 // --- Layout ---

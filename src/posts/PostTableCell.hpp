@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -66,6 +67,7 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   static constexpr char kPhotoPlaceholder[] = "cloth_placeholder_large";
   static constexpr double kHeaderHeight = 56;
   static constexpr double kActionsHeight = 44;
+  // How long the sound mark shows after a tap on the video turned the sound on or off.
   static constexpr double kAudioFadeDuration = 3.5;
   static constexpr double kVoteBarWidth = 5;
   static constexpr double kArrowWidth = 40;
@@ -245,6 +247,8 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   kit::ObserverToken favoriteObserver_;
   kit::ObserverToken captionObserver_;
   kit::ObserverToken muteObserver_;
+  // Hides the sound mark a tap on the video showed.
+  kit::TaskHandle audioFade_;
   kit::ObserverToken appearObserver_;
   kit::ObserverToken disappearObserver_;
   kit::ObserverToken videoEndObserver_;

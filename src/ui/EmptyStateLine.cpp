@@ -3,8 +3,26 @@
 #include <algorithm>
 
 #include "platform/ui/Font.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ScrollViewObserver.hpp"
 
 namespace tavlin {
+
+class EmptyStateLine::InsetFollower : public kit::ScrollViewObserver {
+ public:
+  explicit InsetFollower(EmptyStateLine& line) : line_(line) {}
+  void scrollViewContentInsetDidChange(kit::ScrollView&) override {
+    if (line_.isShowing())
+      line_.place();
+  }
+
+ private:
+  EmptyStateLine& line_;  // the line owns this follower
+};
+
+EmptyStateLine::EmptyStateLine() : follower_(std::make_shared<InsetFollower>(*this)) {}
+
+EmptyStateLine::~EmptyStateLine() = default;
 
 void EmptyStateLine::attach(kit::View& host, std::string text, std::string identifier) {
   if (!label_) {
@@ -20,6 +38,8 @@ void EmptyStateLine::attach(kit::View& host, std::string text, std::string ident
   label_->accessibilityIdentifier = std::move(identifier);
   label_->removeFromSuperview();
   host.addSubview(label_);
+  if (auto scroll = dynamic_cast<kit::ScrollView*>(&host))
+    scroll->addObserver(follower_);
   setText(std::move(text));
 }
 
@@ -40,7 +60,16 @@ void EmptyStateLine::place() {
   const double hostWidth = host->bounds().width();
   const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
   const double height = std::max(label_->sizeThatFits({width, 0}).height, 20.0);
-  label_->setFrame(kit::Rect((hostWidth - width) / 2, kTop, width, height));
+  // The room the list shows, from the top of its content: a scrolling list at rest shows its
+  // content between its insets, which mark what a bar or a box over it covers. Without room to
+  // place the line kTop down, it rises until it is whole, but no higher than the room's top.
+  double room = host->bounds().height();
+  if (const auto* scroll = dynamic_cast<const kit::ScrollView*>(host.get()))
+    room -= scroll->contentInset().top + scroll->contentInset().bottom;
+  double top = kTop;
+  if (room > 0 && top + height > room)
+    top = std::max(0.0, room - height);
+  label_->setFrame(kit::Rect((hostWidth - width) / 2, top, width, height));
 }
 
 void EmptyStateLine::loaded(std::size_t rows) {

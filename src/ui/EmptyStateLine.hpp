@@ -1,7 +1,9 @@
 #pragma once
 // The one short line a list shows once its load has finished with nothing in it ("No blocked
 // accounts"), or in place of the content when the load failed. It lies near the top of the list's
-// view (a table, a grid, or the container of a tab), centred, in grey, and takes no touches. The
+// view (a table, a grid, or the container of a tab), centred, in grey, and takes no touches; it
+// keeps whole within the room the list really shows (a scrolling list's insets mark what a bar or
+// a box covers), moving up when that room ends within kTop and the line's height. The
 // screen tells it when a load is over and how many rows came, or that it failed; it stays hidden
 // while loading, whenever there are rows, and after a failure that shows its own message (hide()).
 // Every list screen uses this one helper.
@@ -17,11 +19,12 @@ namespace tavlin {
 
 class EmptyStateLine {
  public:
-  // How far below the top of its view the line sits.
+  // How far below the top of its view's shown room the line sits, room allowing.
   static constexpr double kTop = 48;
   static constexpr double kSideMargin = 24;
 
-  EmptyStateLine() = default;
+  EmptyStateLine();
+  ~EmptyStateLine();
   EmptyStateLine(const EmptyStateLine&) = delete;
   EmptyStateLine& operator=(const EmptyStateLine&) = delete;
 
@@ -49,10 +52,14 @@ class EmptyStateLine {
   const std::shared_ptr<kit::Label>& label() const { return label_; }
 
  private:
+  class InsetFollower;
+
   void show(bool visible);
   void place();
 
   std::shared_ptr<kit::Label> label_;
+  // Places the line again when a scrolling host's insets change (a box over its foot grows).
+  std::shared_ptr<InsetFollower> follower_;
   std::string emptyText_;
   bool loaded_ = false;
   bool failed_ = false;

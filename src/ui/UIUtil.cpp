@@ -400,9 +400,27 @@ std::shared_ptr<kit::ViewController> UIUtil::topScreen() {
   return root ? root->topMostPresentedViewController() : nullptr;
 }
 
+namespace {
+
+// The side drawer that holds `screen`, or that presented the screens holding it (the stack of a
+// search, with a collection's shop pushed on it).
+std::shared_ptr<kit::DrawerController> drawerUnder(const kit::ViewController& screen) {
+  auto at = std::const_pointer_cast<kit::ViewController>(screen.sharedAs<kit::ViewController>());
+  while (at) {
+    if (auto drawer = kit::DrawerController::drawerOf(*at))
+      return drawer;
+    while (auto parent = at->parent())
+      at = parent;
+    at = at->presentingViewController();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void UIUtil::presentSearch(const kit::ViewController& screen,
                            const std::function<std::shared_ptr<kit::ViewController>()>& make) {
-  const auto drawer = kit::DrawerController::drawerOf(screen);
+  const auto drawer = drawerUnder(screen);
   if (!drawer || !make)
     return;
   auto search = make();
@@ -411,7 +429,9 @@ void UIUtil::presentSearch(const kit::ViewController& screen,
   auto stack = std::make_shared<kit::NavigationController>(search);
   stack->setNavigationBarHidden(true, false);
   stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
-  drawer->present(stack, true);
+  // A screen reached from a search (a collection's shop) sits in what the drawer already
+  // presents, and a presenter shows one screen at a time: the new search goes over the top one.
+  drawer->topMostPresentedViewController()->present(stack, true);
 }
 
 }  // namespace tavlin

@@ -106,8 +106,10 @@ class UIUtil {
   static std::shared_ptr<kit::ViewController> topScreen();
 
   // Presents the search screen `make` gives, full screen in a stack of its own without a bar,
-  // from the side drawer that holds `screen`. Nothing outside a drawer, and nothing when `make`
-  // is empty or gives no screen; `make` is not called outside a drawer.
+  // over the side drawer that holds `screen` or presented the screens holding it (over the
+  // screen the drawer presents, if any, such as a search `screen` was reached from). Nothing
+  // outside a drawer, and nothing when `make` is empty or gives no screen; `make` is not called
+  // outside a drawer.
   static void presentSearch(const kit::ViewController& screen,
                             const std::function<std::shared_ptr<kit::ViewController>()>& make);
 

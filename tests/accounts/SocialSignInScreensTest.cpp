@@ -179,6 +179,69 @@ TEST_F(SocialSignInScreensTest, ACancelledFacebookLogInShowsNothing) {
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
+// On a computer without the providers, a tap on any of their buttons (the landing's, the sign-in
+// form's, the Sign Up sheet's) says so: one alert per tap, and nothing after it is dismissed.
+TEST_F(SocialSignInScreensTest, WithoutTheProvidersEveryTapSaysSoInOneAlert) {
+  struct Provider {
+    const char* landing;
+    const char* form;
+    const char* sheetAction;
+    std::string message;
+  };
+  const Provider providers[] = {
+      {tavlin::NewLoginVC::kFacebookIdentifier, tavlin::LoginVC::kFacebookIdentifier,
+       "Facebook Account", kit::FacebookLogin::kUnavailableText},
+      {tavlin::NewLoginVC::kGoogleIdentifier, tavlin::LoginVC::kGoogleIdentifier, "Google Account",
+       SocialSignIn::kGoogleUnavailableText},
+      {tavlin::NewLoginVC::kAppleIdentifier, tavlin::LoginVC::kAppleIdentifier, "Apple Account",
+       SocialSignIn::kAppleUnavailableText},
+  };
+  enum class Route { landing, form, landingSheet, formSheet };
+  for (const Provider& provider : providers) {
+    for (Route route : {Route::landing, Route::form, Route::landingSheet, Route::formSheet}) {
+      SCOPED_TRACE(provider.message + " from route " + std::to_string(static_cast<int>(route)));
+      switch (route) {
+        case Route::landing:
+          showLanding();
+          screen().tap(By::identifier(provider.landing));
+          break;
+        case Route::form:
+          showForm();
+          screen().tap(By::identifier(provider.form));
+          break;
+        case Route::landingSheet:
+          showLanding();
+          screen().tap(By::identifier(tavlin::NewLoginVC::kEmailSignUpIdentifier));
+          settle();
+          driver().tapAlertAction(provider.sheetAction);
+          break;
+        case Route::formSheet:
+          showForm();
+          screen().tap(By::identifier(tavlin::LoginVC::kSignUpLabelIdentifier));
+          settle();
+          driver().tapAlertAction(provider.sheetAction);
+          break;
+      }
+      settle();
+      clock().advance(1);
+      settle();
+      auto shown = alert();
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->message(), provider.message);
+      EXPECT_FALSE(shown->presentedViewController()) << "no second alert on top";
+      EXPECT_FALSE(tavlin::UIUtil::progressOverlay());
+      driver().tapAlertAction("OK");
+      settle();
+      clock().advance(1);
+      settle();
+      EXPECT_FALSE(host->presentedViewController()) << "said once";
+      EXPECT_EQ(server().requestCount(), 0u);
+      window().setRootViewController(nullptr);
+      settle();
+    }
+  }
+}
+
 TEST_F(SocialSignInScreensTest, TheAppleFullNameTable) {
   using Name = kit::PersonNameComponents;
   struct Case {

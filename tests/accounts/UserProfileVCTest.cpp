@@ -40,6 +40,19 @@ json profileItem(const std::string& id, const std::string& name) {
           {"item_currency", "€"}};
 }
 
+// A reply listing lookbooks `ids`, each with three items, as the service keeps them.
+json profileLookbooks(const std::vector<std::string>& ids) {
+  json data = json::array();
+  for (const auto& id : ids) {
+    json items = json::array();
+    for (int i = 1; i <= 3; ++i)
+      items.push_back(profileItem(id + "-" + std::to_string(i), "Piece " + std::to_string(i)));
+    data.push_back(
+        {{"folio_id", id}, {"folio_title", "Look " + id}, {"user_id", "u-2"}, {"items", items}});
+  }
+  return {{"status", "success"}, {"data", data}};
+}
+
 class UserProfileVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
@@ -237,13 +250,15 @@ TEST_F(UserProfileVCTest, TheOwnProfileIsKeptForTheMenuUntilSignOut) {
 TEST_F(UserProfileVCTest, TheFirstAppearanceLoadsTheListsIntoTheItemViews) {
   open(other);
   loadLists();
+  waitFor([&] { return !requestsTo("/apis/getUserFolios").empty(); });
+  settle();
   const auto paths = pathsRequested();
-  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getFavoriteItems"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getUserFolios"), 1);
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/apis/getDazzoedItems"), 1);
   ASSERT_TRUE(profile->dazzoedDazzoableView());
   EXPECT_EQ(profile->dazzoedDazzoableView()->clothItems.size(), 2u);
   EXPECT_EQ(profile->dazzoedDazzoableView()->viewStyle, ProfileViewStyle::collectionView);
-  ASSERT_TRUE(profile->folioDazzoableView()) << "built even with no favourites";
+  ASSERT_TRUE(profile->folioDazzoableView()) << "built even with no lookbooks";
   EXPECT_TRUE(profile->folioDazzoableView()->clothItems.empty());
   EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
 }
@@ -303,18 +318,37 @@ TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {
   open(other);
   waitFor([&] {
     return screen().exists(By::text(UserProfileVC::kNoDazzoedText)) &&
-           screen().exists(By::text(UserProfileVC::kNoFavoritesText));
+           screen().exists(By::text(UserProfileVC::kNoLookbooksText));
   });
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
-  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
+  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
+}
 
-  // The favourites tab asks for the lookbooks; when none come, it says that instead.
+// The third tab is named for what it lists: the person's lookbooks, from the first appearance on,
+// and never the items they favourited.
+TEST_F(UserProfileVCTest, TheLookbooksTabListsThePersonsLookbooksUnderItsName) {
+  server().reply("/apis/getFavoriteItems",
+                 json{{"data", {profileItem("fav-1", "Scarf"), profileItem("fav-2", "Belt")}}});
+  server().reply("/apis/getUserFolios", profileLookbooks({"f-7", "f-3", "f-5"}));
+  open(other);
+  loadLists();
+  waitFor([&] { return profile->folioItems.size() == 3; });
+  ASSERT_EQ(profile->folioItems.size(), 3u);
+  EXPECT_EQ(profile->tabBarButton(2)->title(kit::ControlState::normal).value_or(""), "LOOKBOOKS");
+  screen().tap(By::identifier("UserProfileVC.tab0"));
+  settle();
   screen().tap(By::identifier("UserProfileVC.tab2"));
   settle();
   clock().advance(1);
-  waitFor([&] { return screen().exists(By::text(UserProfileVC::kNoLookbooksText)); });
-  EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
-  EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoFavoritesText)));
+  settle();
+  ASSERT_TRUE(profile->folioDazzoableView());
+  std::vector<std::string> shown;
+  for (const auto& item : profile->folioDazzoableView()->clothItems)
+    shown.push_back(item->id);
+  EXPECT_EQ(shown, (std::vector<std::string>{"f-7", "f-3", "f-5"}));
+  EXPECT_TRUE(requestsTo("/apis/getFavoriteItems").empty());
+  EXPECT_EQ(requestsTo("/apis/getUserFolios").size(), 1u) << "one question for the lookbooks";
+  EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
 }
 
 TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {
@@ -373,8 +407,7 @@ TEST_F(UserProfileVCTest, CardsCollapseTheHeaderAndAPullExpandsIt) {
 // Each item page's grid/cards switch lies on none of the page's pictures, in either style, on
 // one's own profile and on another's.
 TEST_F(UserProfileVCTest, TheStyleSwitchLiesOnNoPictureOfItsPage) {
-  server().reply("/apis/getFavoriteItems",
-                 json{{"data", {profileItem("f1", "Scarf"), profileItem("f2", "Belt")}}});
+  server().reply("/apis/getUserFolios", profileLookbooks({"f-4", "f-9"}));
   // The frames in the window of the shown picture views under `view`.
   const auto pictures = [](const kit::View& view) {
     std::vector<kit::Rect> found;
@@ -393,7 +426,7 @@ TEST_F(UserProfileVCTest, TheStyleSwitchLiesOnNoPictureOfItsPage) {
     SCOPED_TRACE(person->id);
     open(person);
     loadLists();
-    waitFor([&] { return profile->clothItems.size() == 2; });
+    waitFor([&] { return profile->folioItems.size() == 2; });
     settle();
     for (int tab : {1, 2}) {
       SCOPED_TRACE(tab);

@@ -54,7 +54,6 @@ TEST(EmptyStateWordsTest, EveryEmptyListSaysNoWhatItHoldsYetOrFound) {
       {"offers", tavlin::OffersViewController::kNoOffersText, false},
       {"rooms", tavlin::DesignerRoomVC::kNoRoomsText, false},
       {"profile dazzoed", tavlin::UserProfileVC::kNoDazzoedText, false},
-      {"profile favorites", tavlin::UserProfileVC::kNoFavoritesText, false},
       {"profile lookbooks", tavlin::UserProfileVC::kNoLookbooksText, false},
       {"profile info", tavlin::UserProfileVC::kNoInfoText, false},
       {"followers", tavlin::UserTableVC::kNoFollowersText, false},

@@ -36,6 +36,7 @@
 #include "src/posts/CommentTableCell.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -1012,6 +1013,32 @@ TEST_F(ClothItemDetailVCTest, TheEmptyCommentBoxShowsThePlaceholderUntilTypedInt
   EXPECT_TRUE(box->placeholderLabel()->isHidden());
   box->setText("");
   EXPECT_FALSE(box->placeholderLabel()->isHidden());
+}
+
+// Under a tall picture the comments page is a strip whose foot the comment box covers: the line
+// saying there are no comments shows whole above the box.
+TEST_F(ClothItemDetailVCTest, TheNoCommentsLineShowsWholeAboveTheCommentBox) {
+  signIn();
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled({300, 430}, kit::Color::gray());
+  auto detail = open(item);
+  tapTab(1);
+  const By noComments = By::identifier(ClothItemDetailVC::kCommentsLineIdentifier);
+  waitFor([&] { return screen().exists(noComments); });
+  settle();
+  const auto whole = [&] {
+    const kit::Rect line = support::ScreenDriver::frameInWindow(*screen().find(noComments));
+    const kit::Rect page = support::ScreenDriver::frameInWindow(*detail->commentTableView());
+    const kit::Rect box = support::ScreenDriver::frameInWindow(*detail->commentsSectionView());
+    EXPECT_GE(line.minY(), page.minY());
+    EXPECT_LE(line.maxY(), box.minY()) << "the box covers part of the line";
+    return line.minY() >= page.minY() && line.maxY() <= box.minY();
+  };
+  ASSERT_LT(support::ScreenDriver::frameInWindow(*detail->commentsSectionView()).minY() -
+                support::ScreenDriver::frameInWindow(*detail->commentTableView()).minY(),
+            tavlin::EmptyStateLine::kTop + 20)
+      << "the strip above the box is lower than where lines usually sit";
+  EXPECT_TRUE(whole());
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {

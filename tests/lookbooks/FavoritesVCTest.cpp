@@ -9,6 +9,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "src/app/AppAssets.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/FolioItem.hpp"
@@ -146,20 +147,41 @@ TEST_F(FavoritesVCTest, EachEmptyTabSaysSoOnceItsListHasAnswered) {
   push(std::make_shared<FavoritesVC>());
   waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoItemsText)));
-  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText))) << "nothing loads them";
   EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoDesignersText))) << "still loading";
   designers.release();
   waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoDesignersText)); });
   EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoDesignersText)));
+}
 
-  // A favourite arriving by notification takes the line away; losing it brings it back.
-  auto look = favoritesLookbook("f-1", true);
+// Nothing asks the service for the member's favourite lookbooks (it lists none), so the page
+// never says there are none: the member may well have some, favourited elsewhere.
+TEST_F(FavoritesVCTest, TheLookbooksPageNeverSaysThereAreNone) {
+  signIn();
+  server().reply("/apis/getFavoriteDesigners",
+                 json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getFavoriteItems", favoritesItems(0));
+  auto favorites = push(std::make_shared<FavoritesVC>());
+  waitFor([&] { return screen().exists(By::text(FavoritesVC::kNoItemsText)); });
+  const auto saysNone = [&] {
+    return screen().exists(By::text("No favorite lookbooks yet")) ||
+           screen().exists(By::identifier("FavoritesVC.folios.empty"));
+  };
+  EXPECT_FALSE(saysNone());
+  screen().tap(*favorites->tabBarView()->button(2));
+  settle();
+  screen().wait(0.5);
+  ASSERT_EQ(favorites->tabBarIndex(), 2);
+  EXPECT_FALSE(saysNone());
+
+  // One favourited while the page is open shows, and it goes again when it is deleted.
+  auto look = favoritesLookbook("f-7", true);
   favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
                 tavlin::UserInfoKey::kFolioItem, look);
-  EXPECT_FALSE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
+  ASSERT_EQ(favorites->folioItems().size(), 1u);
   favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
                 look);
-  EXPECT_TRUE(screen().exists(By::text(FavoritesVC::kNoFoliosText)));
+  EXPECT_TRUE(favorites->folioItems().empty());
+  EXPECT_FALSE(saysNone());
 }
 
 TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComesBack) {
@@ -216,6 +238,36 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   this->screen().wait(0.5);
   EXPECT_TRUE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
   EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
+}
+
+// The bar's style button says its word whole ("Cards" or "Grid", whichever it offers) beside its
+// picture, within the bar and clear of Search.
+TEST_F(FavoritesVCTest, TheStyleButtonsWordShowsWhole) {
+  tavlin::registerAppAssets();  // the grid and cards pictures beside the word
+  auto screen = push(std::make_shared<FavoritesVC>());
+  auto& tabs = *screen->tabBarView();
+  for (int tab : {2, 1}) {
+    this->screen().tap(*tabs.button(tab));
+    settle();
+    this->screen().wait(0.5);
+  }
+  auto button =
+      this->screen().find<kit::Button>(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier));
+  ASSERT_TRUE(button);
+  for (int tap = 0; tap < 3; ++tap) {
+    settle();
+    const std::string word = button->title(kit::ControlState::normal).value_or("");
+    SCOPED_TRACE(word);
+    ASSERT_FALSE(word.empty());
+    const auto title = button->titleLabel();
+    EXPECT_GE(title->bounds().width() + 0.5, title->sizeThatFits({0, 0}).width) << "cut";
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*button);
+    const kit::Rect search = support::ScreenDriver::frameInWindow(
+        *this->screen().find(By::identifier(FavoritesVC::kSearchButtonIdentifier)));
+    EXPECT_LE(frame.maxX(), search.minX());
+    EXPECT_GE(frame.minX(), 0);
+    this->screen().tap(*button);
+  }
 }
 
 }  // namespace

@@ -245,6 +245,52 @@ TEST_F(EditPostVCTest, APhotoPostGoesFromPickedFilesToTheTopOfTheFeed) {
   EXPECT_EQ(feed->posts().front()->byUsername, "mira");
 }
 
+// Back from the editor to the picker and done again, with the photos changed: the caption and
+// the place are still there, and so are the tags of a photo picked again, wherever it now is.
+TEST_F(EditPostVCTest, WhatWasTypedStaysWithThePostWhenThePickerIsDoneAgain) {
+  signIn("u-5", "mira");
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    writePhoto(name, {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0, 1});
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->post()->imagesInfo.size(), 2u);
+  typeCaption(*editor, "Linen on linen");
+  editor->post()->imagesInfo[0]->tags.push_back(
+      std::make_shared<tavlin::PostImageTag>("Coat", 0.2, 0.3));
+  editor->post()->imagesInfo[1]->tags.push_back(
+      std::make_shared<tavlin::PostImageTag>("Scarf", 0.6, 0.4));
+  editor->post()->location = "Porto";
+  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picker);
+
+  driver().goBack();
+  settle();
+  ASSERT_EQ(picker->viewControllers().size(), 1u) << "back in the library";
+  picker->toggle(0);  // a.png goes, c.png comes; b.png stays and is now the first photo
+  picker->toggle(2);
+  picker->done();
+  waitFor([&] { return picker->viewControllers().size() == 2; });
+  settle();
+  auto again = std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->captionTextView()->text(), "Linen on linen");
+  EXPECT_TRUE(screen().exists(By::text("Porto")));
+  ASSERT_EQ(again->post()->imagesInfo.size(), 2u);
+  ASSERT_EQ(again->post()->imagesInfo[0]->tags.size(), 1u);
+  EXPECT_EQ(again->post()->imagesInfo[0]->tags[0]->title, "Scarf");
+  EXPECT_TRUE(again->post()->imagesInfo[1]->tags.empty()) << "c.png was never tagged";
+
+  // A new picker is a new post.
+  picker->dismiss(false);
+  settle();
+  auto fresh = pick(tavlin::PostType::image, {1});
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->captionTextView()->text(), "");
+  EXPECT_TRUE(fresh->post()->imagesInfo[0]->tags.empty());
+  EXPECT_FALSE(fresh->post()->location);
+}
+
 TEST_F(EditPostVCTest, APublishedPostShowsFromItsTopInAFeedScrolledDown) {
   signIn("u-5", "mira");
   writePhoto("a.png", {600, 600});

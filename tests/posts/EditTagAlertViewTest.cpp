@@ -50,14 +50,31 @@ class EditTagAlertViewTest : public support::ScreenTestEnvironment<support::ApiT
 
 TEST_F(EditTagAlertViewTest, TheGoAddressGetsASchemeAndKeepsTheCaseOfItsPathAndQuery) {
   struct Case {
-    std::string typed, opened;
+    std::string typed, opened;  // "<none>": nothing opens
   };
   for (const auto& c : std::vector<Case>{
            {"WWW.Shop.com/A?Size=M", "https://www.shop.com/A?Size=M"},
            {"https://Shop.example/Item", "https://shop.example/Item"},
            {"HTTP://SHOP.COM", "http://shop.com"},
+           // Beginning with "http" is not naming a scheme.
+           {"httpbin.org/x", "https://httpbin.org/x"},
+           {"https-shop.example/a", "https://https-shop.example/a"},
+           {"HTTPS.Shop.example/B", "https://https.shop.example/B"},
+           {"javascript:alert(1)", "<none>"},
+           {"ftp://shop.example/a", "<none>"},
        })
-    EXPECT_EQ(EditTagAlertView::openableAddress(c.typed), c.opened) << c.typed;
+    EXPECT_EQ(EditTagAlertView::openableAddress(c.typed).value_or("<none>"), c.opened) << c.typed;
+}
+
+TEST_F(EditTagAlertViewTest, GoOpensAnAddressThatOnlyBeginsWithHttpAsASecureOne) {
+  auto prompt = showPrompt(tagPromptSample("httpbin.org/Coat"), Style::view);
+  screen().tap(*prompt->goButton());
+  settle();
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->alertTitle(), "Open in Browser");
+  driver().tapAlertAction("Yes");
+  settle();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://httpbin.org/Coat"}));
 }
 
 TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresses) {

@@ -136,6 +136,45 @@ TEST_F(MyVrellVCTest, AFirstPageOfMoreThanTenPagesOnFromTheCountTheServiceSent) 
   EXPECT_FALSE(feed->loadMorePostsIsLocked());
 }
 
+// The rows shown and the posts the service sent part ways: a lookbook post without a lookbook is
+// skipped, the person publishes one and deletes two. The next page still starts after the posts
+// sent, so that none is shown twice and none is missed.
+TEST_F(MyVrellVCTest, TheNextPageStartsAfterThePostsSentWhateverTheRowsShow) {
+  signIn();
+  server().reply("/apis/getFeed", [](const support::LoopbackServer::Request& request) {
+    const int offset = request.json()["offset"].get<int>();
+    if (offset == 0) {
+      json page = feedPage(0, 13, 1000);
+      page["data"][4]["post_type"] = "2";  // a lookbook post without a lookbook: skipped
+      return Reply::json(page);
+    }
+    return Reply::json(feedPage(offset, 3, 500));
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 12);
+  ASSERT_TRUE(feed->loadMoreFooter());
+
+  auto published = std::make_shared<Post>("mine");
+  published->timestamp = 2000;
+  feed->add(published);
+  auto& center = kit::NotificationCenter::defaultCenter();
+  for (int index : {2, 6})
+    center.post(tavlin::NotificationName::didDeletePost,
+                feed->posts()[static_cast<std::size_t>(index)]);
+  settle();
+  ASSERT_EQ(feed->posts().size(), 11u) << "eleven rows for thirteen posts sent";
+
+  feed->loadMorePosts();
+  waitFor([&] { return !feed->loadMorePostsIsLocked(); });
+  EXPECT_EQ(lastRequestTo("/apis/getFeed")["offset"], 13);
+  EXPECT_EQ(feed->posts().size(), 14u);
+  auto ids = feedIDs(*feed);
+  for (const char* id : {"p13", "p14", "p15"})
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "no post shows twice";
+}
+
 TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
   signIn();
   int calls = 0;

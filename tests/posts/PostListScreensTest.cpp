@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
@@ -14,6 +15,7 @@
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/posts/UserPostTableVC.hpp"
+#include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
@@ -632,6 +634,67 @@ TEST_F(PostListScreensTest, ARowOfAListLikesAndDeletesItsOwnPostAndOffersOthersB
   answered("/apis/deleteFeed", 1, [&] { return list->posts().size() == 1; });
   EXPECT_EQ(requestsTo("/apis/deleteFeed").front().json()["user_post_id"], "p0");
   EXPECT_EQ(shownIDs(*list), std::vector<std::string>{"p1"});
+}
+
+// A row's age is told as of the moment its list shows again: every list of post rows redraws the
+// ages when it comes back on screen, not only when its rows are made.
+TEST_F(PostListScreensTest, EveryPostListRedrawsItsRowsAgesWhenItShowsAgain) {
+  signIn();
+  tavlin::registerPostsScreens();
+  tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+  struct Case {
+    std::string path;
+    std::function<std::shared_ptr<kit::ViewController>()> make;
+    std::function<std::shared_ptr<kit::TableView>(kit::ViewController&)> table;
+  };
+  const auto listTable = [](kit::ViewController& screen) {
+    return dynamic_cast<tavlin::PostListVC&>(screen).postTableView();
+  };
+  const Case cases[] = {
+      {"/apis/getFeed", [] { return std::make_shared<tavlin::MyVrellVC>(); },
+       [](kit::ViewController& screen) {
+         return dynamic_cast<tavlin::MyVrellVC&>(screen).feedTableView();
+       }},
+      {"/apis/getFeedForUserId",
+       [] { return std::make_shared<UserPostTableVC>("u-1", tavlin::UserType::tavlinUser); },
+       listTable},
+      {"/apis/getPostByDesignerId",
+       [] { return std::make_shared<UserPostTableVC>("d-1", tavlin::UserType::designer); },
+       listTable},
+      {"/apis/getFeedById", [] { return tavlin::Screens::shared().makeUserPostTable("p-4"); },
+       listTable},
+      {"/apis/hashtagFeeds", [] { return std::make_shared<HashtagPostVC>("#linen"); }, listTable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    server().reply(c.path,
+                   json{{"status", "success"},
+                        {"data", json::array({postListScreenPost("p-4", kit::Date::now())})}});
+    auto shown = c.make();
+    ASSERT_TRUE(shown);
+    push(shown);
+    const auto age = [&] {
+      auto table = c.table(*shown);
+      if (!table)
+        return std::string("<no table>");
+      table->layoutIfNeeded();
+      auto row = std::dynamic_pointer_cast<tavlin::PostTableCell>(table->cellForRow({0, 0}));
+      return row ? row->timestampLabel()->text() : std::string("<no row>");
+    };
+    waitFor([&] {
+      settle();
+      return age() == "just now";
+    });
+    ASSERT_EQ(age(), "just now");
+
+    clock().advance(2 * 3600);
+    push(std::make_shared<kit::ViewController>());
+    driver().goBack();
+    settle();
+    EXPECT_EQ(age(), "2 hours ago");
+    driver().goBack();
+    settle();
+  }
 }
 
 }  // namespace

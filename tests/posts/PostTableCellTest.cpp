@@ -19,6 +19,7 @@
 #include "src/posts/PostsScreens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/ImageViewZoom.hpp"
+#include "src/ui/VideoStartMute.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -346,6 +347,40 @@ TEST_F(PostTableCellTest, ATagOnAPostRowShowsItsDetailsWithNothingToChangeOrDele
       screen().exists(support::By::identifier(tavlin::EditTagAlertView::kDeleteIdentifier)));
   EXPECT_EQ(info->tags.size(), 1u);
   EXPECT_EQ(tag->title, "Linen shirt");
+}
+
+// A tap on a video turns its sound on or off, and the sound mark says which for a few seconds,
+// at every tap, not only the first.
+TEST_F(PostTableCellTest, ATapOnAVideoShowsTheSoundMarkForAFewSecondsEveryTime) {
+  tavlin::registerPostsAssets();
+  auto video = std::make_shared<Post>("v-3");
+  video->postType = PostType::video;
+  video->videoUrlString = "http://127.0.0.1:9/clip.mp4";
+  auto cell = showRow(video);
+  const auto shown = [&] {
+    for (auto view = std::static_pointer_cast<kit::View>(cell->audioButton()); view;
+         view = view->superview())
+      if (view->isHidden() || view->alpha() < 0.01)
+        return false;
+    return cell->audioButton()->window() != nullptr;
+  };
+  EXPECT_FALSE(shown());
+  for (int tap = 1; tap <= 3; ++tap) {
+    SCOPED_TRACE(tap);
+    const bool wasMuted = tavlin::shouldStartPlayingVideoMuted();
+    screen().tap(*cell->videoContainer());
+    ASSERT_NE(tavlin::shouldStartPlayingVideoMuted(), wasMuted);
+    const auto picture = kit::Image::named(wasMuted ? "icon_audio" : "icon_no_audio");
+    double waited = 0;
+    for (double at : {0.15, 0.65, 2.0}) {
+      screen().wait(at - waited);
+      waited = at;
+      EXPECT_TRUE(shown()) << at << " s after the tap";
+      EXPECT_EQ(cell->audioButton()->currentImage(), picture) << at << " s after the tap";
+    }
+    screen().wait(PostTableCell::kAudioFadeDuration + 1 - waited);
+    EXPECT_FALSE(shown()) << "gone after a few seconds";
+  }
 }
 
 TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeepsItsPlayer) {

@@ -311,6 +311,42 @@ TEST_F(ShopTabVCTest, SearchOpensTheCompleteSearchFullScreenOverTheDrawerAndNoth
   window().setRootViewController(nullptr);
 }
 
+// A collection found by searching opens its own copy of the shop inside the search the drawer
+// presents; the copy's Search opens a search over it all the same.
+TEST_F(ShopTabVCTest, SearchActsOnTheShopOpenedInsideASearch) {
+  server().reply(kShopTabPath, shopTabPage({}, 0));
+  std::vector<std::shared_ptr<kit::ViewController>> made;
+  tavlin::Screens::shared().makeCompleteSearchVC = [&] {
+    made.push_back(std::make_shared<kit::ViewController>());
+    return made.back();
+  };
+  auto drawer = std::make_shared<kit::DrawerController>(
+      std::make_shared<kit::NavigationController>(std::make_shared<ShopTabVC>()),
+      std::make_shared<kit::ViewController>());
+  window().setRootViewController(drawer);
+  settle();
+  auto searchStack =
+      std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+  searchStack->setNavigationBarHidden(true, false);
+  searchStack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+  drawer->present(searchStack, false);
+  settle();
+  auto copy = std::make_shared<ShopTabVC>();
+  searchStack->pushViewController(copy, false);
+  settle();
+  ASSERT_TRUE(screen().exists(By::identifier(ShopTabVC::kSearchIdentifier)));
+
+  screen().tap(By::identifier(ShopTabVC::kSearchIdentifier));
+  settle();
+  ASSERT_EQ(made.size(), 1u);
+  auto shown = std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented());
+  ASSERT_TRUE(shown) << "a search is on top";
+  EXPECT_NE(shown, searchStack);
+  EXPECT_EQ(shown->topViewController(), made.front());
+  EXPECT_EQ(searchStack->topViewController(), copy) << "the shop stays where the search left it";
+  window().setRootViewController(nullptr);
+}
+
 TEST_F(ShopTabVCTest, AReplyAfterTheScreenIsGoneReachesNobody) {
   HeldReply held(shopTabPage({shopTabCategory("c1", "Dresses")}, 1));
   server().reply(kShopTabPath, held.handler());

@@ -113,4 +113,48 @@ TEST_F(EmptyStateLineTest, AFailedLoadSaysSoUntilTheNextLoadAndNeverAsAnEmptyLis
   }
 }
 
+// The line keeps whole within the room its list shows: a short list, or one whose foot a box
+// covers (its bottom inset), has it rise, never above the room's top; a later inset moves it.
+TEST_F(EmptyStateLineTest, TheLineKeepsWholeWithinTheRoomItsListShows) {
+  struct Case {
+    const char* what;
+    double height;
+    double insetTop, insetBottom;
+  };
+  const Case cases[] = {
+      {"room to spare", 400, 0, 0},
+      {"a short view", 57, 0, 0},
+      {"a box over the foot", 130, 0, 71},
+      {"a bar over the top and a box over the foot", 200, 44, 118},
+      {"less room than the line", 12, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 375, c.height));
+    list->setContentInset({c.insetTop, 0, c.insetBottom, 0});
+    EmptyStateLine line;
+    line.attach(*list, "No comments yet", "list.empty");
+    line.loaded(0);
+    const kit::Rect at = line.label()->frame();
+    const double room = c.height - c.insetTop - c.insetBottom;
+    EXPECT_GE(at.minY(), 0) << "below the room's top";
+    if (room >= EmptyStateLine::kTop + at.height())
+      EXPECT_EQ(at.minY(), EmptyStateLine::kTop);
+    else if (room >= at.height())
+      EXPECT_LE(at.maxY(), room) << "whole above the room's foot";
+    else
+      EXPECT_EQ(at.minY(), 0) << "at the room's top";
+  }
+
+  // A box growing over a shown line's list moves the line up with it.
+  auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 375, 300));
+  EmptyStateLine line;
+  line.attach(*list, "No comments yet", "list.empty");
+  line.loaded(0);
+  EXPECT_EQ(line.label()->frame().minY(), EmptyStateLine::kTop);
+  list->setContentInset({0, 0, 243, 0});
+  EXPECT_LE(line.label()->frame().maxY(), 57);
+  EXPECT_GE(line.label()->frame().minY(), 0);
+}
+
 }  // namespace
