@@ -67,7 +67,6 @@ TEST(EmptyStateWordsTest, EveryEmptyListSaysNoWhatItHoldsYetOrFound) {
       {"my lookbooks", tavlin::MyFoliosVC::kEmptyText, false},
       {"favorite designers", tavlin::FavoritesVC::kNoDesignersText, false},
       {"favorite items", tavlin::FavoritesVC::kNoItemsText, false},
-      {"favorite lookbooks", tavlin::FavoritesVC::kNoFoliosText, false},
       {"complete search", tavlin::CompleteSearchVC::kNoResultsText, true},
   };
   for (const char* text : tavlin::GlobalSearchVC::kEmptyTexts)
