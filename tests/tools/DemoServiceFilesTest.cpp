@@ -252,6 +252,38 @@ TEST_F(DemoServiceFilesTest, ALinkInPlaceOfAFolderIsRefusedAndTheFolderBehindItL
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
 }
 
+// The database file is the service's own as its folders are: a link in its place is neither
+// opened through nor replaced, and a FIFO there holds up no start.
+TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlone) {
+  stopService();
+  const auto database = dataFolder() / "demo.sqlite";
+  const auto kept = tempDir() / "kept.sqlite";
+  fs::rename(database, kept);
+  OutsideFolder outside(tempDir() / "outside-database");
+  fs::create_symlink(outside.path() / "demo.sqlite", database);
+  std::string refusal;
+  try {
+    startService();
+  } catch (const std::runtime_error& error) {
+    refusal = error.what();
+  }
+  EXPECT_EQ(refusal, database.string() + " is a link, not a file of the service's own: move it "
+                                         "away to start");
+  EXPECT_EQ(outside.state(), outside.before());
+  ASSERT_TRUE(fs::is_symlink(database)) << "the link was replaced";
+
+  fs::remove(database);
+  PlacedFifo fifo(database, tempDir() / "database-fifo");
+  ASSERT_TRUE(fifo.made());
+  EXPECT_THROW(startService(), std::runtime_error);
+  EXPECT_EQ(fs::symlink_status(database).type(), fs::file_type::fifo) << "the FIFO was replaced";
+
+  fs::remove(database);
+  fs::rename(kept, database);
+  startService();
+  EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
+}
+
 TEST_F(DemoServiceFilesTest, AFolderSwappedForALinkWhileRunningServesAndKeepsNothingThere) {
   const auto upload = storedUpload();
   ASSERT_FALSE(upload.empty());

@@ -179,10 +179,20 @@ FoundFile readRegularFile(const fs::path& file) {
 }
 
 void makePrivateFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  // Neither through a link nor waiting on a FIFO: what stands under the name in place of the
+  // service's own file is a person's, and is neither written through nor replaced.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
+  if (fd < 0 && errno == ELOOP)
+    throw std::runtime_error(path.string() +
+                             " is a link, not a file of the service's own: move it away to start");
   if (fd < 0)
-    throw std::runtime_error("could not make " + path.string());
+    throw std::runtime_error("could not make " + path.string() + ": " + std::strerror(errno));
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   ::close(fd);
+  if (!regular)
+    throw std::runtime_error(path.string() + " is not a regular file: move it away to start");
 }
 
 }  // namespace demo

@@ -70,7 +70,8 @@ void makePrivateFolder(const std::filesystem::path& folder);
 // Reads the regular file `file` in its folder, as PrivateFolder::read() does.
 FoundFile readRegularFile(const std::filesystem::path& file);
 
-// Makes an empty file readable by its owner only when none is there yet.
+// Makes an empty file readable by its owner only when none is there yet. A link, a FIFO or anything
+// but a regular file under the name is refused, neither followed nor replaced.
 void makePrivateFile(const std::filesystem::path& path);
 
 }  // namespace demo
