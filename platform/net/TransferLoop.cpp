@@ -127,7 +127,8 @@ HttpError::Kind kindOf(CURLcode code) {
 // A transfer in flight: the easy handle and what libcurl's callbacks fill. Everything here is
 // touched on the main thread only; the callbacks neither call libcurl nor block.
 struct TransferLoop::Active {
-  std::unique_ptr<Outgoing> outgoing;
+  // Held in place, so that a kept handle takes its next request without an allocation.
+  std::optional<Outgoing> outgoing;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   std::uint64_t maxReplyBytes = 0;
@@ -565,7 +566,7 @@ void TransferLoop::start(Outgoing outgoing) {
   if (outgoing.stream)
     connect(outgoing.stream);
   auto active = takeIdle();
-  active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
+  active->outgoing.emplace(std::move(outgoing));
   if (!active->easy || !active->prepare(limits_) ||
       curl().multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();
