@@ -59,6 +59,31 @@ bool isValidHeader(std::string_view name, std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// The Accept-Encoding line offering every encoding this libcurl decodes, in the words libcurl
+// itself would use for CURLOPT_ACCEPT_ENCODING "". Given among the request's headers, it spares
+// libcurl formatting that line anew for every request; decoding still follows
+// CURLOPT_ACCEPT_ENCODING, which stays set.
+const std::string& acceptEncodingLine() {
+  static const std::string line = [] {
+    const curl_version_info_data* info = curl().version_info(CURLVERSION_NOW);
+    const int features = info ? info->features : 0;
+    std::string encodings;
+    const auto add = [&](const char* name) {
+      encodings += encodings.empty() ? name : std::string(", ") + name;
+    };
+    if (features & CURL_VERSION_LIBZ) {
+      add("deflate");
+      add("gzip");
+    }
+    if (features & CURL_VERSION_BROTLI)
+      add("br");
+    if (features & CURL_VERSION_ZSTD)
+      add("zstd");
+    return "Accept-Encoding: " + (encodings.empty() ? std::string("identity") : encodings);
+  }();
+  return line;
+}
+
 HttpError invalidReply(std::string description) {
   return HttpError{HttpError::Kind::invalidReply, 0, std::move(description)};
 }
@@ -300,6 +325,8 @@ struct TransferLoop::Active {
       headerList = curl().slist_append(headerList, "Content-Type:");
     }
     headerList = curl().slist_append(headerList, "Expect:");
+    if (!hasHeader(out.headers, "Accept-Encoding"))
+      headerList = curl().slist_append(headerList, acceptEncodingLine().c_str());
 
     maxReplyBytes = std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX));
     bool ok = true;
@@ -322,6 +349,7 @@ struct TransferLoop::Active {
     set(CURLOPT_PREREQFUNCTION, &Active::onSend);
     set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
+    // Decodes what the server compressed; the line offering the encodings is among the headers.
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_HTTPHEADER, headerList);
     set(CURLOPT_ERRORBUFFER, errorBuffer);
