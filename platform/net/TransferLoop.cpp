@@ -1,6 +1,7 @@
 #include "platform/net/TransferLoop.hpp"
 
 #include "platform/foundation/JsonDepth.hpp"
+#include "platform/foundation/PlainJson.hpp"
 
 #include <curl/curl.h>
 #include <sys/epoll.h>
@@ -89,6 +90,10 @@ HttpError invalidReply(std::string description) {
 }
 
 JsonResult parseReply(const std::string& body) {
+  // Most replies are plain enough for the quick reader, which reads them in place; any other
+  // goes through the depth check and the full parser.
+  if (auto plain = parsePlainJson(body))
+    return JsonResult::success(std::move(*plain));
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     return JsonResult::failure(invalidReply("The reply is empty."));
   }
