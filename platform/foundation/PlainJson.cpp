@@ -170,7 +170,108 @@ class PlainReader {
   std::size_t depth_ = 0;
 };
 
+// Printable ASCII other than the quote and the backslash is written as it is.
+bool isPlainText(const std::string& text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
+      return false;
+  }
+  return true;
+}
+
+void writeUnsigned(std::string& out, std::uint64_t value) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0)
+    out += digits[--count];
+}
+
+bool writePlain(const nlohmann::json& value, std::string& out, std::size_t depth) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      if (depth == kMaxPlainDepth)
+        return false;
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
+        if (!isPlainText(key))
+          return false;
+        if (!first)
+          out += ',';
+        first = false;
+        out += '"';
+        out += key;
+        out += "\":";
+        if (!writePlain(member, out, depth + 1))
+          return false;
+      }
+      out += '}';
+      return true;
+    }
+    case nlohmann::json::value_t::array: {
+      if (depth == kMaxPlainDepth)
+        return false;
+      out += '[';
+      bool first = true;
+      for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
+        if (!first)
+          out += ',';
+        first = false;
+        if (!writePlain(element, out, depth + 1))
+          return false;
+      }
+      out += ']';
+      return true;
+    }
+    case nlohmann::json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      if (!isPlainText(text))
+        return false;
+      out += '"';
+      out += text;
+      out += '"';
+      return true;
+    }
+    case nlohmann::json::value_t::number_unsigned:
+      writeUnsigned(out, value.get<std::uint64_t>());
+      return true;
+    case nlohmann::json::value_t::number_integer: {
+      const auto number = value.get<std::int64_t>();
+      if (number < 0) {
+        out += '-';
+        // Negated in the unsigned type, where the least value has its magnitude.
+        writeUnsigned(out, 0 - static_cast<std::uint64_t>(number));
+      } else {
+        writeUnsigned(out, static_cast<std::uint64_t>(number));
+      }
+      return true;
+    }
+    case nlohmann::json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return true;
+    case nlohmann::json::value_t::null:
+      out += "null";
+      return true;
+    default:
+      // Fractions, binary values and discarded values are the full writer's.
+      return false;
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> writePlainJson(const nlohmann::json& value) {
+  std::string out;
+  out.reserve(64);
+  if (!writePlain(value, out, 0))
+    return std::nullopt;
+  return out;
+}
 
 std::optional<nlohmann::json> parsePlainJson(std::string_view text) {
   return PlainReader(text).read();

@@ -10,10 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kit {
 
 std::optional<nlohmann::json> parsePlainJson(std::string_view text);
+
+// The compact text dump() writes for a value of that same plain kind (objects, arrays, strings of
+// printable ASCII that need no escape, whole numbers, true, false and null, nested a little),
+// written straight into one string; nothing for any other value, which the caller dumps.
+std::optional<std::string> writePlainJson(const nlohmann::json& value);
 
 }  // namespace kit

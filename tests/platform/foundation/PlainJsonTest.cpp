@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,49 @@ TEST(PlainJsonTest, WhatItDoesNotTakeIsLeftToTheFullParser) {
   };
   for (const auto& text : texts)
     EXPECT_FALSE(kit::parsePlainJson(text).has_value()) << text;
+}
+
+nlohmann::json nestedValue(int depth) {
+  nlohmann::json value = 5;
+  for (int i = 0; i < depth; ++i)
+    value = nlohmann::json::array({value});
+  return value;
+}
+
+TEST(PlainJsonTest, APlainValueIsWrittenAsDumpWritesIt) {
+  const std::vector<nlohmann::json> values = {
+      {{"keyword", "coat"}, {"offset", 20}, {"user_id", "u-42"}},
+      {{"b", {1u, -2, true, false, nullptr, nlohmann::json::array(), nlohmann::json::object()}},
+       {"a", ""},
+       {"c ~", "x y~"}},
+      nlohmann::json::array({std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max(),
+                             std::numeric_limits<std::uint64_t>::max(), 0, 0u, -1, 10u, 907}),
+      "text",
+      nullptr,
+      nestedValue(32),
+  };
+  for (const auto& value : values) {
+    const auto plain = kit::writePlainJson(value);
+    ASSERT_TRUE(plain.has_value()) << value.dump();
+    EXPECT_EQ(*plain, value.dump());
+  }
+}
+
+TEST(PlainJsonTest, WhatItDoesNotWriteIsLeftToDump) {
+  const std::vector<nlohmann::json> values = {
+      {{"latitude", 51.25}},
+      {{"name", "Zo\xc3\xab"}},
+      {{"quote", "a\"b"}},
+      {{"slash", "a\\b"}},
+      {{"line", "a\nb"}},
+      {{"delete", "a\x7f"}},
+      {{"k\xc3\xab", 1}},
+      nlohmann::json::binary({1, 2}),
+      nestedValue(33),
+  };
+  for (const auto& value : values)
+    EXPECT_FALSE(kit::writePlainJson(value).has_value()) << value.dump();
 }
 
 }  // namespace
