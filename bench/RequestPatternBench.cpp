@@ -1,13 +1,17 @@
 // One JSON request through the app's request pattern (user gate, typed body, token header,
 // 50-second watchdog armed and cancelled, reply parsed and handed over on the main queue) beside
 // the same request through the HTTP client alone and a bare libcurl POST of the same bytes to the
-// same loopback server. The differences are what the pattern and the client cost on top of the
-// transfer. The concurrent pairs start 8 or 64 requests together and wait for all of them, through
-// the pattern and through a bare libcurl multi loop; compare their items per second.
+// same loopback server, taken in turn in one loop (patternBesideBare): the differences are what
+// the pattern and the client cost on top of the transfer, and `ratio` is the figure to watch. The
+// concurrent pairs start 8 or 64 requests together and wait for all of them, through the pattern
+// and through a bare libcurl multi loop; compare their items per second.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,19 +75,6 @@ void sendThroughThePattern(benchmark::State& state, std::function<void(bool)> on
       [&state] { state.SkipWithError("timed out"); });
 }
 
-void throughThePattern(benchmark::State& state) {
-  PatternSetup setup;
-  for (auto _ : state) {
-    bool done = false;
-    sendThroughThePattern(state, [&](bool passed) { done = passed; });
-    if (!setup.queue().runUntil([&] { return done; }, 5.0)) {
-      state.SkipWithError("no reply");
-      break;
-    }
-  }
-}
-BENCHMARK(throughThePattern)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
 void concurrentThroughThePattern(benchmark::State& state) {
   PatternSetup setup;
   const auto count = static_cast<int>(state.range(0));
@@ -104,44 +95,41 @@ BENCHMARK(concurrentThroughThePattern)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The same request straight through the HTTP client, without the pattern: separates what the
-// pattern adds from the client's hand-over between its transfer thread and the main queue.
-void throughTheClientAlone(benchmark::State& state) {
-  auto queue = std::make_shared<kit::MainQueue>(std::make_shared<kit::RealClock>());
-  kit::MainQueue::install(queue);
-  const std::string url = server().url() + "/apis/bench";
-  const nlohmann::json body = {{"keyword", "coat"}, {"offset", 20}, {"user_id", "u-42"}};
-
-  for (auto _ : state) {
-    bool done = false;
-    kit::HttpClient::shared()
-        ->request(url, kit::HttpMethod::post, body, {{"GlobalToken", kToken}})
-        ->responseJSON([&](const kit::JsonResult& result) { done = result.isSuccess(); });
-    if (!queue->runUntil([&] { return done; }, 5.0)) {
-      state.SkipWithError("no reply");
-      break;
-    }
-  }
-  kit::MainQueue::install(nullptr);
-}
-BENCHMARK(throughTheClientAlone)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
 size_t collect(char* data, size_t size, size_t count, void* into) {
   static_cast<std::string*>(into)->append(data, size * count);
   return size * count;
 }
 
+int rejectAnyResend(void* sent, char*, char*, int, int) {
+  return (*static_cast<int*>(sent))++ == 0 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+// How a bare client could make sure a request is sent at most once: `allowed` lets libcurl resend
+// it on a fresh connection when a reused one died, `preRequestCheck` refuses a second send from
+// libcurl's pre-request callback, `freshConnection` never reuses a connection.
+enum class Resend { allowed, preRequestCheck, freshConnection };
+
 // One easy handle set up once for the bench request, as a hand-written client would.
 struct BareRequest {
-  BareRequest() {
+  explicit BareRequest(Resend resend = Resend::allowed) {
     headers = curl_slist_append(headers, (std::string("GlobalToken: ") + kToken).c_str());
     headers = curl_slist_append(headers, "Content-Type: application/json");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    // The app's client offers every encoding libcurl decodes, so the bare request does too: both
+    // then send the same header lines.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    if (resend == Resend::preRequestCheck) {
+      curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, rejectAnyResend);
+      curl_easy_setopt(curl, CURLOPT_PREREQDATA, &sends);
+    } else if (resend == Resend::freshConnection) {
+      curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
   }
   ~BareRequest() {
     curl_slist_free_all(headers);
@@ -150,50 +138,112 @@ struct BareRequest {
   BareRequest(const BareRequest&) = delete;
   BareRequest& operator=(const BareRequest&) = delete;
 
+  // One blocking request; whether the expected reply came.
+  bool perform() {
+    reply.clear();
+    sends = 0;
+    return curl_easy_perform(curl) == CURLE_OK && reply == kReply;
+  }
+
   const std::string url = server().url() + "/apis/bench";
   const std::string body = R"({"keyword":"coat","offset":20,"user_id":"u-42"})";
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
   std::string reply;
+  int sends = 0;
 };
 
-int rejectAnyResend(void* sent, char*, char*, int, int) {
-  return (*static_cast<int*>(sent))++ == 0 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+// The value below which `share` of the sorted `values` lie (0: the least, 1: the greatest).
+double quantile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  const double place = share * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(place);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
 }
 
-// How a bare client could make sure a request is sent at most once: `none` lets libcurl resend
-// it on a fresh connection when a reused one died, `preRequestCheck` refuses a second send from
-// libcurl's pre-request callback, `freshConnection` never reuses a connection.
-enum class Resend { allowed, preRequestCheck, freshConnection };
+// One request through the pattern, one through the HTTP client alone and one bare libcurl request
+// (resend allowed, then with the pre-request check) in each iteration, every variant timed on its
+// own. Run back to back, each variant would meet a different moment of a busy machine; taken in
+// turn, whatever else runs weighs on all of them alike. The order within an iteration rotates,
+// so that none always follows the same one. Reported: each variant's median in microseconds,
+// `ratio` (the pattern's median over the bare request's), `client_ratio` (the same for the client
+// alone), and the spread of the per-iteration ratio pattern / bare: `ratio_min`, `ratio_q1`,
+// `ratio_q3`, `ratio_max`.
+void patternBesideBare(benchmark::State& state) {
+  PatternSetup setup;
+  BareRequest bare;
+  BareRequest checked(Resend::preRequestCheck);
+  const std::string clientURL = server().url() + "/apis/bench";
+  const nlohmann::json clientBody = {{"keyword", "coat"}, {"offset", 20}, {"user_id", "u-42"}};
+  auto client = kit::HttpClient::shared();
 
-void bareLibcurl(benchmark::State& state, Resend resend) {
-  BareRequest request;
-  int sends = 0;
-  if (resend == Resend::preRequestCheck) {
-    curl_easy_setopt(request.curl, CURLOPT_PREREQFUNCTION, rejectAnyResend);
-    curl_easy_setopt(request.curl, CURLOPT_PREREQDATA, &sends);
-  } else if (resend == Resend::freshConnection) {
-    curl_easy_setopt(request.curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(request.curl, CURLOPT_FORBID_REUSE, 1L);
-  }
+  enum Variant { pattern, clientAlone, bareCurl, checkedCurl, kVariants };
+  const auto runOne = [&](int variant) {
+    bool done = false;
+    switch (variant) {
+      case pattern:
+        sendThroughThePattern(state, [&](bool passed) { done = passed; });
+        return setup.queue().runUntil([&] { return done; }, 5.0);
+      case clientAlone:
+        client->request(clientURL, kit::HttpMethod::post, clientBody, {{"GlobalToken", kToken}})
+            ->responseJSON([&](const kit::JsonResult& result) { done = result.isSuccess(); });
+        return setup.queue().runUntil([&] { return done; }, 5.0);
+      case bareCurl:
+        return bare.perform();
+      default:
+        return checked.perform();
+    }
+  };
+
+  std::array<std::vector<double>, kVariants> times;
+  std::vector<double> ratios;
+  int turn = 0;
   for (auto _ : state) {
-    request.reply.clear();
-    sends = 0;
-    if (curl_easy_perform(request.curl) != CURLE_OK || request.reply != kReply) {
+    std::array<double, kVariants> took{};
+    for (int step = 0; step < kVariants; ++step) {
+      const int variant = (turn + step) % kVariants;
+      const auto start = std::chrono::steady_clock::now();
+      if (!runOne(variant)) {
+        state.SkipWithError("no reply");
+        return;
+      }
+      took[variant] =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+    }
+    turn = (turn + 1) % kVariants;
+    for (int variant = 0; variant < kVariants; ++variant)
+      times[variant].push_back(took[variant]);
+    ratios.push_back(took[pattern] / took[bareCurl]);
+  }
+  if (ratios.empty())
+    return;
+  const auto median = [&](int variant) { return quantile(times[variant], 0.5); };
+  state.counters["pattern_us"] = median(pattern);
+  state.counters["client_us"] = median(clientAlone);
+  state.counters["bare_us"] = median(bareCurl);
+  state.counters["checked_us"] = median(checkedCurl);
+  state.counters["ratio"] = median(pattern) / median(bareCurl);
+  state.counters["client_ratio"] = median(clientAlone) / median(bareCurl);
+  state.counters["ratio_min"] = quantile(ratios, 0.0);
+  state.counters["ratio_q1"] = quantile(ratios, 0.25);
+  state.counters["ratio_q3"] = quantile(ratios, 0.75);
+  state.counters["ratio_max"] = quantile(ratios, 1.0);
+}
+BENCHMARK(patternBesideBare)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+// A bare client that never reuses a connection, for what a connection costs.
+void bareLibcurlFreshConnection(benchmark::State& state) {
+  BareRequest request(Resend::freshConnection);
+  for (auto _ : state) {
+    if (!request.perform()) {
       state.SkipWithError("request failed");
       break;
     }
   }
 }
-BENCHMARK_CAPTURE(bareLibcurl, resendAllowed, Resend::allowed)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareLibcurl, preRequestCheck, Resend::preRequestCheck)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareLibcurl, freshConnection, Resend::freshConnection)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareLibcurlFreshConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The concurrent requests through one multi handle on one thread, every handle set up once. The
 // second argument is how many connections the multi handle keeps open (0: libcurl's default,

@@ -102,9 +102,30 @@ namespace {
 
 using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-std::string mapCase(std::string_view text, CaseMapping mapping) {
+enum class AsciiCase { lower, upper };
+
+// Under the root rules an ASCII letter maps to its ASCII partner and nothing else in ASCII
+// changes, in lower case, upper case and case folding alike. A text of ASCII alone (statuses,
+// keys, most of what people type in searches) is therefore mapped here, without opening ICU's
+// case map; any other byte sends the whole text through ICU.
+std::optional<std::string> asciiCaseMapped(std::string_view text, AsciiCase to) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return std::nullopt;
+    if (to == AsciiCase::lower && c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    else if (to == AsciiCase::upper && c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string mapCase(std::string_view text, CaseMapping mapping, AsciiCase ascii) {
   if (text.empty())
     return {};
+  if (auto mapped = asciiCaseMapped(text, ascii))
+    return std::move(*mapped);
   UErrorCode status = U_ZERO_ERROR;
   // "" is ICU's root locale: the same mapping everywhere.
   std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
@@ -131,15 +152,15 @@ std::string mapCase(std::string_view text, CaseMapping mapping) {
 }  // namespace
 
 std::string Text::lowercased(std::string_view text) {
-  return mapCase(text, ucasemap_utf8ToLower);
+  return mapCase(text, ucasemap_utf8ToLower, AsciiCase::lower);
 }
 
 std::string Text::uppercased(std::string_view text) {
-  return mapCase(text, ucasemap_utf8ToUpper);
+  return mapCase(text, ucasemap_utf8ToUpper, AsciiCase::upper);
 }
 
 std::string Text::caseFolded(std::string_view text) {
-  return mapCase(text, ucasemap_utf8FoldCase);
+  return mapCase(text, ucasemap_utf8FoldCase, AsciiCase::lower);
 }
 
 bool Text::hasPrefixIgnoringCase(std::string_view text, std::string_view prefix) {

@@ -26,6 +26,7 @@
   X(easy_strerror)            \
   X(slist_append)             \
   X(slist_free_all)           \
+  X(version_info)             \
   X(multi_init)               \
   X(multi_cleanup)            \
   X(multi_setopt)             \

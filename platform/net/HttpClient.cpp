@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/PlainJson.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/EncodedFormFile.hpp"
@@ -102,7 +103,11 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
   outgoing.headers = headers;
   if (parameters) {
     // Texts that are not valid UTF-8 are written with replacement characters instead of failing.
-    outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A plain body is written without the full writer.
+    if (auto plain = writePlainJson(*parameters))
+      outgoing.body = std::move(*plain);
+    else
+      outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     setDefaultHeader(outgoing.headers, "Content-Type", "application/json");
   }
   outgoing.deadline = config_.transferTimeout;

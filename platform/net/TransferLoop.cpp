@@ -1,6 +1,7 @@
 #include "platform/net/TransferLoop.hpp"
 
 #include "platform/foundation/JsonDepth.hpp"
+#include "platform/foundation/PlainJson.hpp"
 
 #include <curl/curl.h>
 #include <sys/epoll.h>
@@ -59,11 +60,40 @@ bool isValidHeader(std::string_view name, std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// The Accept-Encoding line offering every encoding this libcurl decodes, in the words libcurl
+// itself would use for CURLOPT_ACCEPT_ENCODING "". Given among the request's headers, it spares
+// libcurl formatting that line anew for every request; decoding still follows
+// CURLOPT_ACCEPT_ENCODING, which stays set.
+const std::string& acceptEncodingLine() {
+  static const std::string line = [] {
+    const curl_version_info_data* info = curl().version_info(CURLVERSION_NOW);
+    const int features = info ? info->features : 0;
+    std::string encodings;
+    const auto add = [&](const char* name) {
+      encodings += encodings.empty() ? name : std::string(", ") + name;
+    };
+    if (features & CURL_VERSION_LIBZ) {
+      add("deflate");
+      add("gzip");
+    }
+    if (features & CURL_VERSION_BROTLI)
+      add("br");
+    if (features & CURL_VERSION_ZSTD)
+      add("zstd");
+    return "Accept-Encoding: " + (encodings.empty() ? std::string("identity") : encodings);
+  }();
+  return line;
+}
+
 HttpError invalidReply(std::string description) {
   return HttpError{HttpError::Kind::invalidReply, 0, std::move(description)};
 }
 
 JsonResult parseReply(const std::string& body) {
+  // Most replies are plain enough for the quick reader, which reads them in place; any other
+  // goes through the depth check and the full parser.
+  if (auto plain = parsePlainJson(body))
+    return JsonResult::success(std::move(*plain));
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     return JsonResult::failure(invalidReply("The reply is empty."));
   }
@@ -127,7 +157,8 @@ HttpError::Kind kindOf(CURLcode code) {
 // A transfer in flight: the easy handle and what libcurl's callbacks fill. Everything here is
 // touched on the main thread only; the callbacks neither call libcurl nor block.
 struct TransferLoop::Active {
-  std::unique_ptr<Outgoing> outgoing;
+  // Held in place, so that a kept handle takes its next request without an allocation.
+  std::optional<Outgoing> outgoing;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   std::uint64_t maxReplyBytes = 0;
@@ -299,6 +330,8 @@ struct TransferLoop::Active {
       headerList = curl().slist_append(headerList, "Content-Type:");
     }
     headerList = curl().slist_append(headerList, "Expect:");
+    if (!hasHeader(out.headers, "Accept-Encoding"))
+      headerList = curl().slist_append(headerList, acceptEncodingLine().c_str());
 
     maxReplyBytes = std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX));
     bool ok = true;
@@ -321,6 +354,7 @@ struct TransferLoop::Active {
     set(CURLOPT_PREREQFUNCTION, &Active::onSend);
     set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
+    // Decodes what the server compressed; the line offering the encodings is among the headers.
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_HTTPHEADER, headerList);
     set(CURLOPT_ERRORBUFFER, errorBuffer);
@@ -565,7 +599,7 @@ void TransferLoop::start(Outgoing outgoing) {
   if (outgoing.stream)
     connect(outgoing.stream);
   auto active = takeIdle();
-  active->outgoing = std::make_unique<Outgoing>(std::move(outgoing));
+  active->outgoing.emplace(std::move(outgoing));
   if (!active->easy || !active->prepare(limits_) ||
       curl().multi_add_handle(multi_, active->easy) != CURLM_OK) {
     active->outgoing->file.reset();

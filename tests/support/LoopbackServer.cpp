@@ -106,6 +106,12 @@ LoopbackServer::Reply LoopbackServer::Reply::after(double seconds) const {
   return delayed;
 }
 
+LoopbackServer::Reply LoopbackServer::Reply::withHeader(std::string name, std::string value) const {
+  Reply more = *this;
+  more.headers_.emplace_back(std::move(name), std::move(value));
+  return more;
+}
+
 struct LoopbackServer::Impl {
   httplib::Server server;
   int port = -1;

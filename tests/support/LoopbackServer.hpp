@@ -52,6 +52,8 @@ class LoopbackServer {
     static Reply redirect(std::string location, int status = 302);
     // The same reply, sent `seconds` after the request arrived.
     Reply after(double seconds) const;
+    // The same reply with one more header line, sent as given.
+    Reply withHeader(std::string name, std::string value) const;
 
    private:
     friend class LoopbackServer;

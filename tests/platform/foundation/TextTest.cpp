@@ -38,6 +38,8 @@ TEST(TextTest, LowerCasesWithTheSameRulesInEveryLocale) {
       {"I", "i"},                  // no Turkish dotless i
       {"İ", "i\u0307"},            // full mapping lengthens the text
       {"123 #tag_ÄB", "123 #tag_äb"},
+      {"@AZ[`az{ SUCCESS", "@az[`az{ success"},  // the neighbours of the ASCII letters stay
+      {"SUCCESS Ä", "success ä"},                // a letter beyond ASCII at the very end
       {"", ""},
   };
   // A Turkish default locale would map "I" to a dotless i; ours must not follow it.
@@ -52,6 +54,8 @@ TEST(TextTest, LowerCasesWithTheSameRulesInEveryLocale) {
            {"i", "I"},
            {"straße", "STRASSE"},
            {"summer edit 2024-05-01", "SUMMER EDIT 2024-05-01"},
+           {"@AZ[`az{", "@AZ[`AZ{"},
+           {"fail straße", "FAIL STRASSE"},
            {"", ""}}) {
     EXPECT_EQ(Text::uppercased(input), expected) << "input: " << input;
   }
@@ -95,6 +99,7 @@ TEST(TextTest, MatchesIgnoringCaseByUnicodeCaseFolding) {
     EXPECT_EQ(Text::containsIgnoringCase(c.text, c.part), c.contains) << c.text << " / " << c.part;
   }
   EXPECT_EQ(Text::caseFolded("ÉLODIE Straße"), "élodie strasse");
+  EXPECT_EQ(Text::caseFolded("@AZ[`az{ Iris"), "@az[`az{ iris");
 }
 
 TEST(TextTest, ParsesStrictDecimal64BitIntegers) {

@@ -117,6 +117,37 @@ TEST_F(HttpClientTest, PostsParametersAsCompactTypedJsonWithTheTokenHeader) {
   EXPECT_TRUE(sent[0].json()["featured"].is_boolean());
 }
 
+TEST_F(HttpClientTest, OffersCompressionOnceAndDecodesAGzippedReply) {
+  // {"status":"success","data":{"id":"c-93","note":"zipped"}}, gzipped.
+  const std::string zipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x2a\x2e\x49\x2c\x29\x2d\x56\xb2\x52\x2a"
+      "\x2e\x4d\x4e\x4e\x2d\x2e\x56\xd2\x51\x4a\x49\x2c\x49\x54\xb2\xaa\x56\xca\x4c\x01\x0a\x27"
+      "\xeb\x5a\x1a\x03\xc5\xf2\xf2\x4b\x52\x81\xbc\xaa\xcc\x82\x82\xd4\x14\xa5\xda\x5a\x00\xe9"
+      "\x10\xf6\xc0\x39\x00\x00\x00",
+      73);
+  server().reply("/apis/zipped", Reply::raw(zipped, 200, "application/json")
+                                     .withHeader("Content-Encoding", "gzip"));
+  const nlohmann::json expected = {{"status", "success"},
+                                   {"data", {{"id", "c-93"}, {"note", "zipped"}}}};
+
+  // Twice: the second request goes out on a kept handle and connection.
+  for (int round = 0; round < 2; ++round) {
+    const kit::JsonResult result = post(client(), "/apis/zipped", nlohmann::json{{"n", round}});
+    ASSERT_TRUE(result.isSuccess()) << "round " << round << ": " << result.error()->description;
+    EXPECT_EQ(*result.value(), expected) << "round " << round;
+  }
+  const auto sent = server().requests();
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& request : sent) {
+    const auto offered = std::count_if(request.headers.begin(), request.headers.end(),
+                                       [](const auto& header) {
+                                         return header.first == "Accept-Encoding";
+                                       });
+    EXPECT_EQ(offered, 1);
+    EXPECT_NE(request.header("Accept-Encoding").value_or("").find("gzip"), std::string::npos);
+  }
+}
+
 TEST_F(HttpClientTest, RequestsMadeBeforeLibcurlIsLoadedInTheBackgroundGoOutOnceItIs) {
   // In a process of its own, where nothing loaded libcurl yet, as at the program's start.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
