@@ -38,12 +38,13 @@ bool sameName(std::string_view a, std::string_view b) {
   });
 }
 
-void setDefaultHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {
+// The header is made in place in the map: no text of its own is built beside it for each request.
+void setDefaultHeader(HttpHeaders& headers, std::string_view name, std::string_view value) {
   const bool present = std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
     return sameName(header.first, name);
   });
   if (!present)
-    headers[name] = value;
+    headers.emplace(std::string(name), std::string(value));
 }
 
 void replaceHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {

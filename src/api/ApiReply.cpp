@@ -25,6 +25,9 @@ void ApiReply::readStatus() {
   auto status = parsed->find("status");
   if (status == parsed->end() || status->is_null())
     return;
+  // Nearly every reply says "success" as it stands; only another text needs trimming and case.
+  if (status->is_string() && status->get_ref<const std::string&>() == "success")
+    return;
   if (status->is_string() && kit::Text::lowercased(kit::Text::trimmingWhitespacesAndNewlines(
                                  status->get<std::string>())) == "success")
     return;

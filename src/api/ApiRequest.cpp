@@ -18,8 +18,11 @@ namespace {
 
 using Level = kelbrin::Log::Level;
 
+// Built in place: a braced list would copy the token once more into the map.
 kit::HttpHeaders tokenHeader() {
-  return {{ApiRequest::kGlobalTokenHeader, ApiConfig::token()}};
+  kit::HttpHeaders headers;
+  headers.emplace(ApiRequest::kGlobalTokenHeader, ApiConfig::token());
+  return headers;
 }
 
 std::atomic<std::size_t> gAwaitingReplies{0};
