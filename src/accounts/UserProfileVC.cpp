@@ -470,8 +470,11 @@ void UserProfileVC::observeChanges() {
 void UserProfileVC::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   reloadCounts();
-  if (!firstAppearView_)
+  if (!firstAppearView_) {
+    if (_user && folioEmptyLine_.hasFailed())
+      requestFolioItems();
     return;
+  }
   firstAppearView_ = false;
   tabBarIndicator_->setAlpha(1);
   buildDazzoedView();
@@ -734,15 +737,22 @@ void UserProfileVC::requestFolioItems() {
   if (loadingFolios_)
     return;
   loadingFolios_ = true;
+  folioEmptyLine_.hide();
   FolioItemService::getUserFolioList(
-      _user->id, "0", replies_.wrap([this](auto, auto, bool, FolioItemService::FolioList folios) {
+      _user->id, "0",
+      replies_.wrap([this](auto, auto, bool success, FolioItemService::FolioList folios) {
         loadingFolios_ = false;
         if (!folios.empty()) {
           folioItems = std::move(folios);
           folioViewItems_.assign(folioItems.begin(), folioItems.end());
           rebuildFolioView();
         }
-        folioEmptyLine_.loaded(folioViewItems_.size());
+        // A refused or failed question says so rather than that the person has no lookbooks;
+        // the next appearance asks again.
+        if (!success && folioViewItems_.empty())
+          folioEmptyLine_.failed(kLookbooksFailureText);
+        else
+          folioEmptyLine_.loaded(folioViewItems_.size());
       }));
 }
 

@@ -62,6 +62,9 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kLookbooksEmptyIdentifier[] = "UserProfileVC.lookbooks.empty";
   static constexpr char kNoDazzoedText[] = "No dazzoed items yet";
   static constexpr char kNoLookbooksText[] = "No lookbooks yet";
+  static constexpr char kLookbooksFailureText[] =
+      "Unable to get lookbooks at the moment, please make sure you have internet connection and "
+      "try later";
   static constexpr char kInfoEmptyIdentifier[] = "UserProfileVC.info.empty";
   static constexpr char kNoInfoText[] = "No website, place or bio yet";
   static constexpr char kNotSignedInTitle[] = "You are not signed in";

@@ -60,6 +60,7 @@ FeaturedHeaderCollectionCell::FeaturedHeaderCollectionCell(std::string reuseIden
 }
 
 FeaturedHeaderCollectionCell::~FeaturedHeaderCollectionCell() {
+  volumeFade_.cancel();
   removeTagLabels();
   videoContainer_->stop();
 }
@@ -91,6 +92,8 @@ void FeaturedHeaderCollectionCell::applyMediaMode() {
     return;
   }
   videoContainer_->setAlpha(0);
+  // A page reused for a picture shows no sound mark of the video it showed before.
+  volumeFade_.cancel();
   volumeButton_->setAlpha(0);
   videoThumbView_->setAlpha(0);
   videoThumbView_->setUserInteractionEnabled(false);
@@ -264,9 +267,8 @@ void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer)
 void FeaturedHeaderCollectionCell::showVolumeButton(bool muted, double duration) {
   volumeIconName_ = muted ? kNoAudioIconName : kAudioIconName;
   volumeButton_->setImage(kit::Image::named(volumeIconName_), kit::ControlState::normal);
-  volumeButton_->layer().removeAllAnimations();
-  volumeButton_->setAlpha(1);
-  kelbrin::UIUtil::hide(true, *volumeButton_, duration, true);
+  volumeFade_.cancel();
+  volumeFade_ = kelbrin::UIUtil::flash(*volumeButton_, duration);
 }
 
 void FeaturedHeaderCollectionCell::playVideo() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kelbrin/DisposeLog.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionViewCell.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -111,6 +112,8 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
   int imageTagTagNum_ = 0;
   std::map<int, std::shared_ptr<PostImageTag>> imageTagsFor_;
   kit::Point panningOrigin_;
+  // Hides the sound mark a start of the video or a tap on it showed.
+  kit::TaskHandle volumeFade_;
 };
 
 }  // namespace tavlin

@@ -14,6 +14,7 @@
 #include "src/accounts/ProfileEditVCContainer.hpp"
 #include "src/accounts/UserTableVC.hpp"
 #include "src/api/AuthenticationService.hpp"
+#include "src/api/FolioItemService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -322,6 +323,48 @@ TEST_F(UserProfileVCTest, EmptyTabsSaySoOnceTheirListsHaveAnswered) {
   });
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoDazzoedText)));
   EXPECT_TRUE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
+}
+
+// A lookbooks question that is refused or fails is not read as "no lookbooks": the tab says it
+// could not load them, and the profile asks again when it next appears.
+TEST_F(UserProfileVCTest, TheLookbooksTabSaysItCouldNotLoadAndAsksAgainOnTheNextAppearance) {
+  const struct {
+    const char* name;
+    LoopbackServer::Reply reply;
+  } cases[] = {
+      {"refused", LoopbackServer::Reply::json({{"status", "fail"}, {"message", "Not now"}})},
+      {"server error", LoopbackServer::Reply::raw("down", 503)},
+      {"unreadable", LoopbackServer::Reply::raw("<html>", 200, "text/html")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto asked = requestsTo("/apis/getUserFolios").size();
+    server().reply("/apis/getUserFolios", c.reply);
+    profile = push(std::make_shared<UserProfileVC>(other));
+    const By failure = By::text(UserProfileVC::kLookbooksFailureText);
+    const By empty = By::text(UserProfileVC::kNoLookbooksText);
+    waitFor([&] { return screen().exists(failure) || screen().exists(empty); });
+    ASSERT_TRUE(screen().exists(failure));
+    EXPECT_FALSE(screen().exists(empty));
+    ASSERT_EQ(requestsTo("/apis/getUserFolios").size(), asked + 1);
+
+    // Away and back: asked again, and this time the lookbooks come.
+    server().reply("/apis/getUserFolios", profileLookbooks({"f-8", "f-2"}));
+    push(std::make_shared<kit::ViewController>());
+    driver().goBack();
+    settle();
+    ASSERT_FALSE(screen().exists(failure)) << "asked again on appearing";
+    waitFor([&] { return profile->folioItems.size() == 2; });
+    ASSERT_EQ(profile->folioItems.size(), 2u);
+    EXPECT_EQ(profile->folioItems.at(0)->id, "f-8");
+    EXPECT_EQ(requestsTo("/apis/getUserFolios").size(), asked + 2);
+    EXPECT_FALSE(screen().exists(failure));
+    EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
+    driver().goBack();
+    settle();
+    tavlin::FolioItemService::cachedFolioItems.clear();
+    tavlin::FolioItemService::folioListIsLoaded.clear();
+  }
 }
 
 // The third tab is named for what it lists: the person's lookbooks, from the first appearance on,

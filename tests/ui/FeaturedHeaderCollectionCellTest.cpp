@@ -75,6 +75,48 @@ TEST_F(FeaturedHeaderCollectionCellTest, VideosStartWithSoundUntilOneIsMuted) {
   EXPECT_EQ(second->volumeIconName(), FeaturedHeaderCollectionCell::kNoAudioIconName);
 }
 
+// The sound mark says whether the video plays with sound: for a few seconds once it starts, and
+// again after every tap that turns the sound on or off, not only the first.
+TEST_F(FeaturedHeaderCollectionCellTest, TheSoundMarkShowsForAFewSecondsAtTheStartAndEveryTap) {
+  auto page = headerCellMake(true);
+  ASSERT_TRUE(page->videoContainer()->isPlaying());
+  const auto shown = [&] {
+    for (auto view = std::static_pointer_cast<kit::View>(page->volumeButton()); view;
+         view = view->superview())
+      if (view->isHidden() || view->alpha() < 0.01)
+        return false;
+    return page->volumeButton()->window() != nullptr;
+  };
+  // Checks the mark at moments after the event, then that it has gone after `seconds`.
+  const auto showsFor = [&](double seconds, const char* picture) {
+    double waited = 0;
+    for (double at : {0.15, 0.65, 2.0}) {
+      screen().wait(at - waited);
+      waited = at;
+      EXPECT_TRUE(shown()) << at << " s after";
+      EXPECT_EQ(page->volumeButton()->image(kit::ControlState::normal),
+                kit::Image::named(picture))
+          << at << " s after";
+    }
+    screen().wait(seconds + 1 - waited);
+    EXPECT_FALSE(shown()) << "gone after a few seconds";
+  };
+  {
+    SCOPED_TRACE("start");
+    showsFor(FeaturedHeaderCollectionCell::kVolumeShownOnStart,
+             FeaturedHeaderCollectionCell::kAudioIconName);
+  }
+  for (int tap = 1; tap <= 3; ++tap) {
+    SCOPED_TRACE(tap);
+    const bool wasMuted = tavlin::shouldStartPlayingVideoMuted();
+    screen().tap(*page->videoThumbView());
+    ASSERT_NE(tavlin::shouldStartPlayingVideoMuted(), wasMuted);
+    showsFor(FeaturedHeaderCollectionCell::kVolumeShownOnToggle,
+             wasMuted ? FeaturedHeaderCollectionCell::kAudioIconName
+                      : FeaturedHeaderCollectionCell::kNoAudioIconName);
+  }
+}
+
 TEST_F(FeaturedHeaderCollectionCellTest, APausedVideoResumesOnlyForThePageThatStartedLast) {
   auto page = headerCellMake(true);
   auto other = headerCellMake(true);

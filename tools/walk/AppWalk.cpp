@@ -605,7 +605,7 @@ std::vector<AppWalk::Step> AppWalk::tabSteps() {
              "the user's posts", [&](UserPostTableVC& list) { return !list.posts().empty(); });
          w.leave("the user's posts", posts, "UserPostTableVC.back");
          w.eachTab("the author's profile", {{"UserProfileVC.tab1", "dazzoed"},
-                                            {"UserProfileVC.tab2", "favourites"},
+                                            {"UserProfileVC.tab2", "lookbooks"},
                                             {"UserProfileVC.tab0", "info"}});
          w.leave("the author's profile", profile, UserProfileVC::kMenuButtonIdentifier);
        }},
