@@ -131,8 +131,9 @@ TEST(DemoPicturesTest, ThePiecesOfACompositeNeverOverlap) {
       EXPECT_NEAR(box.h, box.w * 4 / 3, 1e-9);
       EXPECT_GE(box.x, row.x - 1e-9);
       EXPECT_LE(box.x + box.w, row.x + row.w + 1e-9);
-      if (n > 0)
+      if (n > 0) {
         EXPECT_LE(boxes[n - 1].x + boxes[n - 1].w, box.x + 1e-9) << "pieces " << n - 1 << ", " << n;
+      }
     }
   }
 
@@ -157,8 +158,9 @@ TEST(DemoPicturesTest, ThePiecesOfACompositeNeverOverlap) {
   for (int c = 0; c < 3; ++c) {
     SCOPED_TRACE(names[c]);
     ASSERT_GE(last[c], first[c]);
-    if (c > 0)
+    if (c > 0) {
       EXPECT_LT(last[c - 1], first[c]);
+    }
   }
 }
 
