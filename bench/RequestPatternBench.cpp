@@ -65,7 +65,7 @@ class PatternSetup {
 void sendThroughThePattern(benchmark::State& state, std::function<void(bool)> onDone) {
   tavlin::ApiRequest::send(
       {.url = tavlin::ApiConfig::serviceURL("/apis/bench"),
-       .parameters = tavlin::ApiRequest::Parameters::object({{"offset", 20}, {"keyword", "coat"}}),
+       .parameters = tavlin::ApiRequest::fields({{"offset", 20}, {"keyword", "coat"}}),
        .gate = tavlin::UserGate::optionalUser,
        .label = "bench"},
       [onDone](const tavlin::ApiReply& reply) {

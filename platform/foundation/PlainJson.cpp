@@ -1,9 +1,11 @@
 #include "platform/foundation/PlainJson.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace kit {
 
@@ -171,7 +173,7 @@ class PlainReader {
 };
 
 // Printable ASCII other than the quote and the backslash is written as it is.
-bool isPlainText(const std::string& text) {
+bool isPlainText(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
@@ -180,82 +182,109 @@ bool isPlainText(const std::string& text) {
   return true;
 }
 
-void writeUnsigned(std::string& out, std::uint64_t value) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0)
-    out += digits[--count];
-}
+// Writes into a text whose room it grows ahead of need, so that each piece is one copy.
+class PlainWriter {
+ public:
+  PlainWriter() { text_.resize(kFirstRoom); }
 
-bool writePlain(const nlohmann::json& value, std::string& out, std::size_t depth) {
+  void put(char c) {
+    room(1);
+    text_[used_++] = c;
+  }
+  void put(std::string_view piece) {
+    room(piece.size());
+    std::memcpy(text_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+  void putUnsigned(std::uint64_t value) {
+    char digits[20];
+    std::size_t count = sizeof digits;
+    do {
+      digits[--count] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    put(std::string_view(digits + count, sizeof digits - count));
+  }
+  std::string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  static constexpr std::size_t kFirstRoom = 120;
+
+  void room(std::size_t more) {
+    if (text_.size() - used_ < more)
+      text_.resize(std::max(2 * text_.size(), used_ + more));
+  }
+
+  std::string text_;
+  std::size_t used_ = 0;
+};
+
+bool writePlain(const nlohmann::json& value, PlainWriter& out, std::size_t depth) {
   switch (value.type()) {
     case nlohmann::json::value_t::object: {
       if (depth == kMaxPlainDepth)
         return false;
-      out += '{';
+      out.put('{');
       bool first = true;
       for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
         if (!isPlainText(key))
           return false;
-        if (!first)
-          out += ',';
+        out.put(first ? std::string_view("\"") : std::string_view(",\""));
         first = false;
-        out += '"';
-        out += key;
-        out += "\":";
+        out.put(key);
+        out.put("\":");
         if (!writePlain(member, out, depth + 1))
           return false;
       }
-      out += '}';
+      out.put('}');
       return true;
     }
     case nlohmann::json::value_t::array: {
       if (depth == kMaxPlainDepth)
         return false;
-      out += '[';
+      out.put('[');
       bool first = true;
       for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
         if (!first)
-          out += ',';
+          out.put(',');
         first = false;
         if (!writePlain(element, out, depth + 1))
           return false;
       }
-      out += ']';
+      out.put(']');
       return true;
     }
     case nlohmann::json::value_t::string: {
       const auto& text = value.get_ref<const std::string&>();
       if (!isPlainText(text))
         return false;
-      out += '"';
-      out += text;
-      out += '"';
+      out.put('"');
+      out.put(text);
+      out.put('"');
       return true;
     }
     case nlohmann::json::value_t::number_unsigned:
-      writeUnsigned(out, value.get<std::uint64_t>());
+      out.putUnsigned(value.get<std::uint64_t>());
       return true;
     case nlohmann::json::value_t::number_integer: {
       const auto number = value.get<std::int64_t>();
       if (number < 0) {
-        out += '-';
+        out.put('-');
         // Negated in the unsigned type, where the least value has its magnitude.
-        writeUnsigned(out, 0 - static_cast<std::uint64_t>(number));
+        out.putUnsigned(0 - static_cast<std::uint64_t>(number));
       } else {
-        writeUnsigned(out, static_cast<std::uint64_t>(number));
+        out.putUnsigned(static_cast<std::uint64_t>(number));
       }
       return true;
     }
     case nlohmann::json::value_t::boolean:
-      out += value.get<bool>() ? "true" : "false";
+      out.put(value.get<bool>() ? std::string_view("true") : std::string_view("false"));
       return true;
     case nlohmann::json::value_t::null:
-      out += "null";
+      out.put("null");
       return true;
     default:
       // Fractions, binary values and discarded values are the full writer's.
@@ -266,11 +295,10 @@ bool writePlain(const nlohmann::json& value, std::string& out, std::size_t depth
 }  // namespace
 
 std::optional<std::string> writePlainJson(const nlohmann::json& value) {
-  std::string out;
-  out.reserve(64);
+  PlainWriter out;
   if (!writePlain(value, out, 0))
     return std::nullopt;
-  return out;
+  return out.take();
 }
 
 std::optional<nlohmann::json> parsePlainJson(std::string_view text) {

@@ -26,7 +26,7 @@ Exchange::Exchange(std::shared_ptr<MainQueue> queue,
 
 Exchange::~Exchange() {
   settle();
-  releaseReply(result_);
+  releaseOwnReply(result_);
 }
 
 std::size_t Exchange::unsettledCount() {
@@ -51,7 +51,10 @@ void Exchange::addJsonHandler(SharedJsonHandler handler) {
   bool ready;
   {
     std::lock_guard lock(mutex_);
-    handlers_.push_back(std::move(handler));
+    if (!firstHandler_ && moreHandlers_.empty())
+      firstHandler_ = std::move(handler);
+    else
+      moreHandlers_.push_back(std::move(handler));
     ready = result_ != nullptr || data_ != nullptr;
   }
   if (ready)
@@ -85,12 +88,14 @@ void Exchange::deliverLater(std::shared_ptr<Exchange> self) {
 }
 
 void Exchange::dropHandlers() {
+  SharedJsonHandler first;
   std::vector<SharedJsonHandler> handlers;
   std::vector<DataHandler> dataHandlers;
   Reader reader;
   {
     std::lock_guard lock(mutex_);
-    handlers.swap(handlers_);
+    first = std::exchange(firstHandler_, nullptr);
+    handlers.swap(moreHandlers_);
     dataHandlers.swap(dataHandlers_);
     reader = std::exchange(reader_, nullptr);
   }
@@ -114,7 +119,7 @@ void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
     std::lock_guard lock(self->mutex_);
     if (self->result_ || self->data_)
       return;
-    self->result_ = std::make_shared<const JsonResult>(std::move(result));
+    self->result_ = std::make_shared<JsonResult>(std::move(result));
     if (self->reader_ && self->kind_ == ReplyKind::json) {
       reader = std::exchange(self->reader_, nullptr);
       made = self->result_;
@@ -151,6 +156,7 @@ void Exchange::reportProgress(double fraction) {
 }
 
 void Exchange::deliverResult() {
+  SharedJsonHandler first;
   std::vector<SharedJsonHandler> handlers;
   std::vector<DataHandler> dataHandlers;
   std::shared_ptr<const JsonResult> result;
@@ -162,7 +168,8 @@ void Exchange::deliverResult() {
     if (!result_ && !data_)
       return;
     reader = std::exchange(reader_, nullptr);
-    handlers.swap(handlers_);
+    first = std::exchange(firstHandler_, nullptr);
+    handlers.swap(moreHandlers_);
     dataHandlers.swap(dataHandlers_);
     alive = clientAlive_->load();
     if (alive) {
@@ -181,8 +188,10 @@ void Exchange::deliverResult() {
   if (reader && result)
     reader(result);
   reader = nullptr;
-  if (!result && !handlers.empty())
+  if (!result && (first || !handlers.empty()))
     result = std::make_shared<const JsonResult>(JsonResult::failure(wrongKind()));
+  if (first)
+    first(result);
   for (auto& handler : handlers) {
     if (handler)
       handler(result);

@@ -12,6 +12,7 @@
 #include "platform/net/EncodedFormFile.hpp"
 #include "platform/net/Exchange.hpp"
 #include "platform/net/FormStream.hpp"
+#include "platform/net/ReplyRelease.hpp"
 #include "platform/net/TransferLoop.hpp"
 
 namespace kit {
@@ -36,15 +37,6 @@ bool sameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
     return std::tolower(x) == std::tolower(y);
   });
-}
-
-// The header is made in place in the map: no text of its own is built beside it for each request.
-void setDefaultHeader(HttpHeaders& headers, std::string_view name, std::string_view value) {
-  const bool present = std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
-    return sameName(header.first, name);
-  });
-  if (!present)
-    headers.emplace(std::string(name), std::string(value));
 }
 
 void replaceHeader(HttpHeaders& headers, const std::string& name, const std::string& value) {
@@ -93,29 +85,60 @@ std::shared_ptr<HttpClient> HttpClient::shared() {
   return gShared;
 }
 
+bool HttpClient::startJson(const std::shared_ptr<Exchange>& exchange,
+                           HttpMethod method,
+                           std::shared_ptr<const HttpRequestHead> head,
+                           const std::optional<nlohmann::json>& parameters) {
+  TransferLoop::Outgoing outgoing;
+  outgoing.method = method;
+  outgoing.head = std::move(head);
+  bool plain = false;
+  if (parameters) {
+    // Texts that are not valid UTF-8 are written with replacement characters instead of failing.
+    // A plain body is written without the full writer.
+    if (auto written = writePlainJson(*parameters)) {
+      outgoing.body = std::move(*written);
+      plain = true;
+    } else {
+      outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    outgoing.defaultContentType = "application/json";
+  }
+  outgoing.deadline = config_.transferTimeout;
+  outgoing.exchange = exchange;
+  loop_->start(std::move(outgoing));
+  return plain;
+}
+
 std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
                                                  HttpMethod method,
                                                  std::optional<nlohmann::json> parameters,
                                                  HttpHeaders headers) {
   auto exchange = std::make_shared<Exchange>(MainQueue::shared(), alive_);
-  TransferLoop::Outgoing outgoing;
-  outgoing.method = method;
-  outgoing.url = url;
-  outgoing.headers = headers;
-  if (parameters) {
-    // Texts that are not valid UTF-8 are written with replacement characters instead of failing.
-    // A plain body is written without the full writer.
-    if (auto plain = writePlainJson(*parameters))
-      outgoing.body = std::move(*plain);
-    else
-      outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    setDefaultHeader(outgoing.headers, "Content-Type", "application/json");
-  }
-  outgoing.deadline = config_.transferTimeout;
-  outgoing.exchange = exchange;
-  loop_->start(std::move(outgoing));
-  return std::make_shared<HttpRequest>(std::move(exchange), method, std::move(url),
-                                       std::move(headers), std::move(parameters));
+  auto head =
+      std::make_shared<const HttpRequestHead>(HttpRequestHead{std::move(url), std::move(headers)});
+  startJson(exchange, method, head, parameters);
+  return std::make_shared<HttpRequest>(std::move(exchange), method, std::move(head),
+                                       std::move(parameters));
+}
+
+void HttpClient::send(std::string url,
+                      HttpMethod method,
+                      std::optional<nlohmann::json> parameters,
+                      HttpHeaders headers,
+                      HttpRequest::Reader reader,
+                      HttpRequest::SharedJsonHandler handler) {
+  auto exchange = std::make_shared<Exchange>(MainQueue::shared(), alive_);
+  if (reader)
+    exchange->setReader(std::move(reader));
+  exchange->addJsonHandler(std::move(handler));
+  const bool plain = startJson(
+      exchange, method,
+      std::make_shared<const HttpRequestHead>(HttpRequestHead{std::move(url), std::move(headers)}),
+      parameters);
+  // A plain body nests only a few levels deep.
+  if (plain)
+    freeFromLeaves(*parameters);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url,
@@ -123,18 +146,19 @@ std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url,
                                                      DataLimits limits) {
   auto exchange =
       std::make_shared<Exchange>(MainQueue::shared(), alive_, Exchange::ReplyKind::data);
+  auto head =
+      std::make_shared<const HttpRequestHead>(HttpRequestHead{std::move(url), std::move(headers)});
   TransferLoop::Outgoing outgoing;
   outgoing.method = HttpMethod::get;
-  outgoing.url = url;
-  outgoing.headers = headers;
+  outgoing.head = head;
   outgoing.deadline = config_.transferTimeout;
   if (limits.transferTimeout && limits.transferTimeout->count() > 0)
     outgoing.deadline = std::min(outgoing.deadline, *limits.transferTimeout);
   outgoing.maxReplyBytes = limits.maxReplyBytes;
   outgoing.exchange = exchange;
   loop_->start(std::move(outgoing));
-  return std::make_shared<HttpRequest>(std::move(exchange), HttpMethod::get, std::move(url),
-                                       std::move(headers), std::nullopt);
+  return std::make_shared<HttpRequest>(std::move(exchange), HttpMethod::get, std::move(head),
+                                       std::nullopt);
 }
 
 void HttpClient::upload(FormBuilder formBuilder,
@@ -154,13 +178,18 @@ void HttpClient::upload(FormBuilder formBuilder,
         {part.name, part.fileName, part.mimeType, part.bytes.size(), part.source.has_value()});
   }
   auto exchange = std::make_shared<Exchange>(queue, alive_);
-  auto request =
-      std::make_shared<UploadRequest>(exchange, method, url, headers, std::move(summary));
+  // The form's own Content-Type, with its boundary, replaces any the caller gave; the request
+  // object shows the caller's headers.
+  HttpHeaders sentHeaders = headers;
+  replaceHeader(sentHeaders, "Content-Type", form->contentType());
+  auto request = std::make_shared<UploadRequest>(
+      exchange, method,
+      std::make_shared<const HttpRequestHead>(HttpRequestHead{url, std::move(headers)}),
+      std::move(summary));
   auto outgoing = std::make_shared<TransferLoop::Outgoing>();
   outgoing->method = method;
-  outgoing->url = std::move(url);
-  outgoing->headers = std::move(headers);
-  replaceHeader(outgoing->headers, "Content-Type", form->contentType());
+  outgoing->head = std::make_shared<const HttpRequestHead>(
+      HttpRequestHead{std::move(url), std::move(sentHeaders)});
   outgoing->reportsProgress = true;
   outgoing->deadline = config_.uploadTimeout;
   outgoing->exchange = std::move(exchange);

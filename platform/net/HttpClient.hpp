@@ -23,6 +23,7 @@
 
 namespace kit {
 
+class Exchange;
 class TransferLoop;
 
 class HttpClient {
@@ -77,6 +78,16 @@ class HttpClient {
                                        std::optional<nlohmann::json> parameters,
                                        HttpHeaders headers);
 
+  // request() for a caller that keeps no request object: `handler` runs as one given to the
+  // request's responseSharedJSON() would, after `reader`, when there is one, ran as one given to
+  // its readJSON() would.
+  void send(std::string url,
+            HttpMethod method,
+            std::optional<nlohmann::json> parameters,
+            HttpHeaders headers,
+            HttpRequest::Reader reader,
+            HttpRequest::SharedJsonHandler handler);
+
   // Tighter limits for one data request than the client's own. A limit left empty, or looser
   // than the client's, leaves the client's in force.
   struct DataLimits {
@@ -105,6 +116,12 @@ class HttpClient {
               EncodingCompletion encodingCompletion);
 
  private:
+  // Starts a JSON request on `exchange`. Whether its body was written as plain JSON.
+  bool startJson(const std::shared_ptr<Exchange>& exchange,
+                 HttpMethod method,
+                 std::shared_ptr<const HttpRequestHead> head,
+                 const std::optional<nlohmann::json>& parameters);
+
   Config config_;
   std::shared_ptr<std::atomic<bool>> alive_;
   std::shared_ptr<TransferLoop> loop_;

@@ -3,6 +3,7 @@
 // of HttpClient name the method; the transfer loop turns it into the request line.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@ enum class HttpMethod { get, post, put, patch, delete_ };
 
 // Header name to value. Names are sent as given; HTTP treats them case-insensitively.
 using HttpHeaders = std::map<std::string, std::string>;
+
+// A request's address and the header lines its caller gave, made once and shared by the request
+// object the caller holds and the transfer that sends it.
+struct HttpRequestHead {
+  std::string url;
+  HttpHeaders headers;
+
+  bool operator==(const HttpRequestHead&) const = default;
+};
 
 constexpr std::string_view httpMethodName(HttpMethod method) {
   switch (method) {

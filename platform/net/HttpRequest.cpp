@@ -7,13 +7,11 @@ namespace kit {
 
 HttpRequest::HttpRequest(std::shared_ptr<Exchange> exchange,
                          HttpMethod method,
-                         std::string url,
-                         HttpHeaders headers,
+                         std::shared_ptr<const HttpRequestHead> head,
                          std::optional<nlohmann::json> parameters)
     : exchange_(std::move(exchange)),
       method_(method),
-      url_(std::move(url)),
-      headers_(std::move(headers)),
+      head_(std::move(head)),
       parameters_(std::move(parameters)) {}
 
 HttpRequest::~HttpRequest() = default;
@@ -35,11 +33,11 @@ void HttpRequest::responseData(DataHandler handler) {
 }
 
 std::string HttpRequest::headersForLog() const {
-  return nlohmann::json(redactedForLog(headers_)).dump();
+  return nlohmann::json(redactedForLog(head_->headers)).dump();
 }
 
 std::string HttpRequest::debugDescription() const {
-  std::string text = std::string(httpMethodName(method_)) + " " + urlRedactedForLog(url_) +
+  std::string text = std::string(httpMethodName(method_)) + " " + urlRedactedForLog(head_->url) +
                      " headers: " + headersForLog() + " body: ";
   text += parameters_ ? redactedForLog(*parameters_)
                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)

@@ -26,8 +26,7 @@ class HttpRequest {
 
   HttpRequest(std::shared_ptr<Exchange> exchange,
               HttpMethod method,
-              std::string url,
-              HttpHeaders headers,
+              std::shared_ptr<const HttpRequestHead> head,
               std::optional<nlohmann::json> parameters);
   virtual ~HttpRequest();
 
@@ -47,7 +46,7 @@ class HttpRequest {
   void responseData(DataHandler handler);
 
   HttpMethod method() const { return method_; }
-  const std::string& url() const { return url_; }
+  const std::string& url() const { return head_->url; }
 
   // One line for traces: method, address, headers and body with secrets masked.
   virtual std::string debugDescription() const;
@@ -59,8 +58,7 @@ class HttpRequest {
  private:
   std::shared_ptr<Exchange> exchange_;
   HttpMethod method_;
-  std::string url_;
-  HttpHeaders headers_;
+  std::shared_ptr<const HttpRequestHead> head_;
   std::optional<nlohmann::json> parameters_;
 };
 

@@ -36,6 +36,10 @@ constexpr std::size_t kMaxReplyHeaderBytes = 100 * 1024;
 // Progress is handed over at most once per percent so that a large upload does not flood the
 // main queue.
 constexpr double kProgressStep = 0.01;
+// A body held in memory up to this size goes out without the "Expect:" line that keeps libcurl
+// from asking for a 100-continue: libcurl asks only for bodies of a megabyte and more, and every
+// header line it is given lengthens each look-up it makes among them.
+constexpr std::size_t kMostBytesWithoutExpectLine = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -174,9 +178,10 @@ struct TransferLoop::Active {
   // address with the same headers and limits only needs its body set again.
   struct Setup {
     HttpMethod method = HttpMethod::post;
-    std::string url;
-    HttpHeaders headers;
+    std::shared_ptr<const HttpRequestHead> head;
+    std::string_view defaultContentType;
     bool hasBody = false;
+    bool expectLine = false;
     std::chrono::milliseconds deadline{0};
     std::uint64_t maxReplyBytes = 0;
   };
@@ -274,6 +279,11 @@ struct TransferLoop::Active {
     outgoing->exchange->reportProgress(fraction);
   }
 
+  bool needsExpectLine() const {
+    const Outgoing& out = *outgoing;
+    return out.file || out.stream || (out.body && out.body->size() > kMostBytesWithoutExpectLine);
+  }
+
   // Whether the handle's last setup serves `outgoing` as it is: an in-memory or absent body, no
   // progress, and the same method, address, headers and limits.
   bool keepsSetup(const Limits& limits) const {
@@ -283,7 +293,9 @@ struct TransferLoop::Active {
            setup->deadline == out.deadline &&
            setup->maxReplyBytes ==
                std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX)) &&
-           setup->url == out.url && setup->headers == out.headers;
+           setup->defaultContentType == out.defaultContentType &&
+           setup->expectLine == needsExpectLine() &&
+           (setup->head == out.head || *setup->head == *out.head);
   }
 
   // Readies the handle for `outgoing`: a handle set up for the same kind of request only gets the
@@ -308,8 +320,8 @@ struct TransferLoop::Active {
       return false;
     const Outgoing& out = *outgoing;
     if (!out.file && !out.stream && !out.reportsProgress && out.method != HttpMethod::get) {
-      setup = Setup{out.method,           out.url,      out.headers,
-                    out.body.has_value(), out.deadline, maxReplyBytes};
+      setup = Setup{out.method,        out.head,     out.defaultContentType, out.body.has_value(),
+                    needsExpectLine(), out.deadline, maxReplyBytes};
     }
     return true;
   }
@@ -317,20 +329,26 @@ struct TransferLoop::Active {
   // Sets every option; false when libcurl refuses one or a header is malformed.
   bool configure(const Limits& limits) {
     Outgoing& out = *outgoing;
-    for (const auto& [name, value] : out.headers) {
+    const HttpHeaders& headers = out.head->headers;
+    for (const auto& [name, value] : headers) {
       if (!isValidHeader(name, value))
         return false;
       // "Name;" is libcurl's way to send a header with an empty value.
       const std::string line = value.empty() ? name + ";" : name + ": " + value;
       headerList = curl().slist_append(headerList, line.c_str());
     }
-    // Without these libcurl would add a form-encoding content type to a bodiless POST and wait
-    // for a 100-continue before sending large bodies.
-    if (!hasHeader(out.headers, "Content-Type")) {
-      headerList = curl().slist_append(headerList, "Content-Type:");
+    // A request whose caller named no Content-Type sends its default one, or an empty line:
+    // without it libcurl would add a form-encoding content type to a bodiless POST. Without
+    // "Expect:" it would wait for a 100-continue before sending a large body.
+    if (!hasHeader(headers, "Content-Type")) {
+      const std::string line = "Content-Type:" + (out.defaultContentType.empty()
+                                                      ? std::string()
+                                                      : " " + std::string(out.defaultContentType));
+      headerList = curl().slist_append(headerList, line.c_str());
     }
-    headerList = curl().slist_append(headerList, "Expect:");
-    if (!hasHeader(out.headers, "Accept-Encoding"))
+    if (needsExpectLine())
+      headerList = curl().slist_append(headerList, "Expect:");
+    if (!hasHeader(headers, "Accept-Encoding"))
       headerList = curl().slist_append(headerList, acceptEncodingLine().c_str());
 
     maxReplyBytes = std::min(limits.maxReplyBytes, out.maxReplyBytes.value_or(UINT64_MAX));
@@ -338,7 +356,7 @@ struct TransferLoop::Active {
     auto set = [&](CURLoption option, auto value) {
       ok = ok && curl().easy_setopt(easy, option, value) == CURLE_OK;
     };
-    set(CURLOPT_URL, out.url.c_str());
+    set(CURLOPT_URL, out.head->url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -609,8 +627,7 @@ void TransferLoop::start(Outgoing outgoing) {
     recycle(std::move(active));
     return;
   }
-  void* key = active->easy;
-  active_.emplace(key, std::move(active));
+  active_.push_back(std::move(active));
   // libcurl sends it when it next acts: at the start of the loop's next turn, which does not
   // wait, together with every other request started before then.
   startPending_ = true;
@@ -640,9 +657,9 @@ void TransferLoop::connect(const std::shared_ptr<FormStream>& stream) {
 void TransferLoop::resume(const std::shared_ptr<FormStream>& stream) {
   if (stopped_)
     return;
-  for (auto& [easy, active] : active_) {
+  for (auto& active : active_) {
     if (active->outgoing->stream == stream) {
-      curl().easy_pause(static_cast<CURL*>(easy), CURLPAUSE_CONT);
+      curl().easy_pause(active->easy, CURLPAUSE_CONT);
       return;
     }
   }
@@ -690,14 +707,15 @@ void TransferLoop::stop() {
   waitingForLibrary_.clear();
   if (auto queue = queue_.lock())
     queue->removeSource(this);
-  for (auto& [easy, active] : active_)
-    curl().multi_remove_handle(multi_, easy);
+  for (auto& active : active_)
+    curl().multi_remove_handle(multi_, active->easy);
   active_.clear();
   idle_.clear();
   if (multi_)
     curl().multi_cleanup(multi_);
   multi_ = nullptr;
   sockets_.clear();
+  watchedSockets_ = 0;
   if (epoll_ >= 0)
     close(epoll_);
   epoll_ = -1;
@@ -706,35 +724,39 @@ void TransferLoop::stop() {
 }
 
 void TransferLoop::watch(int socket, short events) {
-  auto known = sockets_.find(socket);
   if (events == 0) {
-    if (known == sockets_.end())
+    auto known = sockets_.find(socket);
+    if (known == sockets_.end() || known->second == 0)
       return;
-    sockets_.erase(known);
+    known->second = 0;
+    --watchedSockets_;
     // libcurl may have closed the socket already, which took it out of the set.
     epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
     return;
   }
-  if (known != sockets_.end() && known->second == events)
+  short& watched = sockets_[socket];
+  if (watched == events)
     return;
   epoll_event event{};
   event.events = ((events & POLLIN) ? EPOLLIN : 0u) | ((events & POLLOUT) ? EPOLLOUT : 0u);
   event.data.fd = socket;
   // A socket number libcurl closed and opened again is no longer in the set, whatever the map
   // says; one it never told us about may be.
-  const int first = known == sockets_.end() ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+  const int first = watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
   if (epoll_ctl(epoll_, first, socket, &event) != 0) {
     if (errno == ENOENT)
       epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event);
     else if (errno == EEXIST)
       epoll_ctl(epoll_, EPOLL_CTL_MOD, socket, &event);
   }
-  sockets_[socket] = events;
+  if (watched == 0)
+    ++watchedSockets_;
+  watched = events;
 }
 
 std::optional<std::chrono::steady_clock::duration> TransferLoop::prepare(std::vector<pollfd>& fds) {
   // One descriptor stands for every socket, however many transfers are in flight.
-  if (!sockets_.empty())
+  if (watchedSockets_ > 0)
     fds.push_back({epoll_, POLLIN, 0});
   if (startPending_)
     return std::chrono::steady_clock::duration::zero();
@@ -789,11 +811,13 @@ void TransferLoop::collectFinished() {
       continue;
     CURL* easy = message->easy_handle;
     const CURLcode code = message->data.result;
-    auto found = active_.find(easy);
+    auto found = std::find_if(active_.begin(), active_.end(),
+                              [easy](const auto& active) { return active->easy == easy; });
     if (found == active_.end())
       continue;
-    std::unique_ptr<Active> active = std::move(found->second);
-    active_.erase(found);
+    std::unique_ptr<Active> active = std::move(*found);
+    *found = std::move(active_.back());
+    active_.pop_back();
     curl().multi_remove_handle(multi_, easy);
     std::optional<JsonResult> failure = active->failure(code);
     // The temporary file is gone, and the files read closed, before anyone hears that the upload

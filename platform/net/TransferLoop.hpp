@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,10 @@ class TransferLoop final : public MainQueue::Source,
   // sent, or absent.
   struct Outgoing {
     HttpMethod method = HttpMethod::post;
-    std::string url;
-    HttpHeaders headers;
+    // The address and the caller's header lines.
+    std::shared_ptr<const HttpRequestHead> head;
+    // The Content-Type sent when the head names none; without it such a request sends none.
+    std::string_view defaultContentType;
     std::optional<std::string> body;
     std::unique_ptr<EncodedFormFile> file;
     std::shared_ptr<FormStream> stream;
@@ -117,11 +120,14 @@ class TransferLoop final : public MainQueue::Source,
   // The sockets libcurl asked to watch, kept in an epoll set across turns, and when its timers
   // fall due.
   int epoll_ = -1;
+  // A socket libcurl stopped watching keeps its entry, at 0, for when it is watched again.
   std::unordered_map<int, short> sockets_;
+  std::size_t watchedSockets_ = 0;
   // Requests were started since libcurl last acted: it acts once, on the loop's next turn.
   bool startPending_ = false;
   std::optional<std::chrono::steady_clock::time_point> timerDue_;
-  std::unordered_map<void*, std::unique_ptr<Active>> active_;
+  // The transfers in flight, in no order.
+  std::vector<std::unique_ptr<Active>> active_;
   // Finished transfers kept with their easy handles, so the next ones skip setting up a handle.
   std::vector<std::unique_ptr<Active>> idle_;
 

@@ -7,10 +7,9 @@ namespace kit {
 
 UploadRequest::UploadRequest(std::shared_ptr<Exchange> exchange,
                              HttpMethod method,
-                             std::string url,
-                             HttpHeaders headers,
+                             std::shared_ptr<const HttpRequestHead> head,
                              std::vector<PartSummary> parts)
-    : HttpRequest(std::move(exchange), method, std::move(url), std::move(headers), std::nullopt),
+    : HttpRequest(std::move(exchange), method, std::move(head), std::nullopt),
       parts_(std::move(parts)) {}
 
 void UploadRequest::uploadProgress(ProgressHandler handler) {

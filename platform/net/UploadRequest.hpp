@@ -25,8 +25,7 @@ class UploadRequest final : public HttpRequest {
 
   UploadRequest(std::shared_ptr<Exchange> exchange,
                 HttpMethod method,
-                std::string url,
-                HttpHeaders headers,
+                std::shared_ptr<const HttpRequestHead> head,
                 std::vector<PartSummary> parts);
 
   // Replaces the progress handler. It receives rising fractions from 0 to 1 on the main queue;

@@ -78,6 +78,14 @@ void ApiRequest::setHttpClient(std::shared_ptr<kit::HttpClient> client) {
   chosenClient() = std::move(client);
 }
 
+ApiRequest::Parameters ApiRequest::fields(std::initializer_list<Field> members) {
+  Parameters object = Parameters::object();
+  auto& map = object.get_ref<Parameters::object_t&>();
+  for (const Field& member : members)
+    map.emplace(std::string(member.name), std::move(member.value));
+  return object;
+}
+
 bool ApiRequest::send(Description description, ReplyHandler onReply, TimeoutHandler onTimeout) {
   return sendWithReader(std::move(description), nullptr, std::move(onReply), std::move(onTimeout));
 }
@@ -120,18 +128,19 @@ bool ApiRequest::sendWithReader(Description description,
       handler();
   });
 
-  auto request = httpClient()->request(std::move(description.url), kit::HttpMethod::post,
-                                       std::move(parameters), tokenHeader());
   // What the reader logged, written when the reply is handled; none when there is no reader.
   std::shared_ptr<kelbrin::Log::HeldEntries> readerLog;
+  kit::HttpRequest::Reader reader;
   if (read) {
     readerLog = std::make_shared<kelbrin::Log::HeldEntries>();
-    request->readJSON(
-        [readerLog, read = std::move(read)](const std::shared_ptr<const kit::JsonResult>& result) {
-          *readerLog = kelbrin::Log::holding([&] { read(ApiReply(result)); });
-        });
+    reader = [readerLog,
+              read = std::move(read)](const std::shared_ptr<const kit::JsonResult>& result) {
+      *readerLog = kelbrin::Log::holding([&] { read(ApiReply(result)); });
+    };
   }
-  request->responseSharedJSON(
+  httpClient()->send(
+      std::move(description.url), kit::HttpMethod::post, std::move(parameters), tokenHeader(),
+      std::move(reader),
       [exchange, readerLog = std::move(readerLog)](std::shared_ptr<const kit::JsonResult> result) {
         if (exchange->timedOut) {
           kelbrin::Log::log(kLateReplyText, Level::trace, exchange->label);

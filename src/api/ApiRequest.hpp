@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -48,10 +50,22 @@ enum class UserGate {
 class ApiRequest {
  public:
   // A JSON object: texts become JSON strings, integers JSON numbers, lists JSON arrays. Build it
-  // with Parameters::object({{"key", value}, ...}) so a single pair is never read as an array.
+  // with fields({{"key", value}, ...}).
   using Parameters = nlohmann::json;
   using ReplyHandler = std::function<void(const ApiReply&)>;
   using TimeoutHandler = std::function<void()>;
+
+  // One member of a request's parameters: its name and any value a Parameters member takes.
+  struct Field {
+    std::string_view name;
+    // Moved into the object that fields() builds (the elements of a braced list are const).
+    mutable Parameters value;
+  };
+
+  // The parameters object with these members, in order of their names as every JSON object here.
+  // Each value is made once and moved into place, so a single pair is never read as an array nor
+  // copied on its way. A name given twice keeps its first value.
+  static Parameters fields(std::initializer_list<Field> members);
 
   static constexpr double kWatchdogSeconds = 50.0;
   static constexpr char kLateReplyText[] = "skip database response, reason: take too long.";

@@ -125,7 +125,7 @@ void AppService::sendFeedback(const std::string& text,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/saveFeedback"),
-       .parameters = Parameters::object({{"user_id", userID}, {"message", text}}),
+       .parameters = ApiRequest::fields({{"user_id", userID}, {"message", text}}),
        .label = "sendFeedback(_:userID:completion:)"},
       [done](const ApiReply& reply) { done(reply.passesLenientStatusTest(), reply.message()); },
       [done] { done(false, kNetworkTimeoutText); });
@@ -142,7 +142,7 @@ void AppService::updateDeviceToken(const std::string& token,
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/updateDeviceToken"),
        .parameters =
-           Parameters::object({{"device_os", "ios"}, {"device_token", token}, {"user_id", userID}}),
+           ApiRequest::fields({{"device_os", "ios"}, {"device_token", token}, {"user_id", userID}}),
        .label = "updateDeviceToken(with:userID:completion:)"},
       [done](const ApiReply& reply) { done(reply.passesExactStatusTest(), std::nullopt); },
       [done] { done(false, TimeoutText::standard("update device token")); });

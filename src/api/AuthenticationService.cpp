@@ -128,7 +128,7 @@ void presentSignUp(const std::shared_ptr<kit::ViewController>& presenter,
 nlohmann::json socialParameters(const char* idKey,
                                 const std::string& id,
                                 const std::optional<std::string>& identityToken) {
-  auto parameters = Parameters::object({{idKey, id}});
+  auto parameters = ApiRequest::fields({{idKey, id}});
   if (identityToken)
     parameters["id_token"] = *identityToken;
   return parameters;
@@ -170,14 +170,14 @@ void AuthenticationService::signInWith(const std::string& identifier,
                                        const std::string& password,
                                        SignInCompletion completion) {
   signIn(ApiConfig::serviceURL("/apis/signin"),
-         Parameters::object({{"username", identifier}, {"password", password}}),
+         ApiRequest::fields({{"username", identifier}, {"password", password}}),
          "signInWith(identifier:password:completion:)", std::move(completion));
 }
 
 void AuthenticationService::signInWithNoUser(const std::string& identifier,
                                              SignInCompletion completion) {
   signIn(ApiConfig::guestServiceURL("/apis/guestSignin"),
-         Parameters::object({{"device_id", identifier}}),
+         ApiRequest::fields({{"device_id", identifier}}),
          "signInWithNoUser(identifier:completion:)", std::move(completion));
 }
 
@@ -322,21 +322,21 @@ void AuthenticationService::signInWithFacebook(std::shared_ptr<kit::ViewControll
             socialParameters("facebook_id", *facebookID,
                              token ? std::optional(token->tokenString) : std::nullopt),
             SocialCheckEndpoint::checkFacebookUser,
-            settleSocialCheck(presenter, [profile, facebookID = *facebookID,
-                                          tokenText = token ? std::optional(token->tokenString)
-                                                            : std::nullopt] {
-              std::optional<std::string> picture;
-              if (const auto* pictureObject = fieldValue(profile, "picture")) {
-                if (const auto* data = fieldValue(*pictureObject, "data"))
-                  picture = textField(*data, "url");
-              }
-              return SocialSignUp{.provider = SocialSignUp::Provider::facebook,
-                                  .id = facebookID,
-                                  .fullName = textField(profile, "name"),
-                                  .email = textField(profile, "email"),
-                                  .profileImageURL = picture,
-                                  .identityToken = tokenText};
-            }));
+            settleSocialCheck(
+                presenter, [profile, facebookID = *facebookID,
+                            tokenText = token ? std::optional(token->tokenString) : std::nullopt] {
+                  std::optional<std::string> picture;
+                  if (const auto* pictureObject = fieldValue(profile, "picture")) {
+                    if (const auto* data = fieldValue(*pictureObject, "data"))
+                      picture = textField(*data, "url");
+                  }
+                  return SocialSignUp{.provider = SocialSignUp::Provider::facebook,
+                                      .id = facebookID,
+                                      .fullName = textField(profile, "name"),
+                                      .email = textField(profile, "email"),
+                                      .profileImageURL = picture,
+                                      .identityToken = tokenText};
+                }));
       });
 }
 
@@ -363,7 +363,7 @@ void AuthenticationService::checkEmailExistence(const std::string& email) {
   };
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/checkEmailAddress"),
-       .parameters = Parameters::object({{"email", email}}),
+       .parameters = ApiRequest::fields({{"email", email}}),
        .label = "checkEmailExistence(_:)"},
       [report](const ApiReply& reply) { report(availabilityOf(reply)); },
       [report] { report(Availability::unknown); });
@@ -377,7 +377,7 @@ void AuthenticationService::checkUsernameExistence(const std::string& username) 
   };
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/checkUsername"),
-       .parameters = Parameters::object({{"username", username}}),
+       .parameters = ApiRequest::fields({{"username", username}}),
        .label = label},
       [report](const ApiReply& reply) {
         if (reply.envelope())
@@ -511,7 +511,7 @@ void AuthenticationService::resetPassword(const std::string& email,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/forgotPassword"),
-       .parameters = Parameters::object({{"email", email}}),
+       .parameters = ApiRequest::fields({{"email", email}}),
        .label = "resetPassword(with:completion:)"},
       [done](const ApiReply& reply) {
         if (!reply.envelope())
@@ -529,7 +529,7 @@ void AuthenticationService::deletAccount(const std::string& userID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteUser"),
-       .parameters = Parameters::object({{"user_id", userID}}),
+       .parameters = ApiRequest::fields({{"user_id", userID}}),
        .label = "deletAccount(with:completion:)"},
       [done](const ApiReply& reply) {
         if (!reply.envelope())

@@ -110,7 +110,7 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
   std::string id = itemID ? std::move(*itemID) : clothItem->id;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getItemById"),
-       .parameters = Parameters::object({{"item_id", std::move(id)}}),
+       .parameters = ApiRequest::fields({{"item_id", std::move(id)}}),
        .gate = UserGate::optionalUser,
        .label = kLabel},
       [done, item = std::move(clothItem)](const ApiReply& reply) mutable {
@@ -151,7 +151,7 @@ void ClothItemService::getItemInfoWithID(std::optional<std::string> itemID,
 void ClothItemService::logShopNowEvent(const std::string& itemID, ShopNowCompletion completion) {
   // Only a reply that says the event was taken counts as success.
   ApiRequest::sendReport({.url = ApiConfig::serviceURL("/apis/itemAnalytics"),
-                          .parameters = Parameters::object({{"item_id", itemID}}),
+                          .parameters = ApiRequest::fields({{"item_id", itemID}}),
                           .label = "logShopNowEvent(_:completion:)"},
                          std::move(completion));
 }
@@ -162,7 +162,7 @@ void ClothItemService::favoriteClothItem(const std::string& itemID, FavoriteComp
     return;
   }
   ApiRequest::sendToggle({.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteItem"),
-                          .parameters = Parameters::object({{"item_id", itemID}}),
+                          .parameters = ApiRequest::fields({{"item_id", itemID}}),
                           .gate = UserGate::requiredUser,
                           .label = "favoriteClothItem(with:completion:)"},
                          std::move(completion));
@@ -180,7 +180,7 @@ void ClothItemService::review(const std::shared_ptr<ClothItem>& item,
     return;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewItem"),
-       .parameters = Parameters::object({{"item_id", item->id},
+       .parameters = ApiRequest::fields({{"item_id", item->id},
                                          {"is_featured", isFeatured ? "1" : "0"},
                                          {"status", statusText(status)}}),
        .gate = UserGate::requiredUser,
@@ -217,7 +217,7 @@ void ClothItemService::review(const std::shared_ptr<VoteItem>& item,
 
   const bool sent = ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveVote"),
-       .parameters = Parameters::object({{"vote_id", voteID}, {"status", statusText(status)}}),
+       .parameters = ApiRequest::fields({{"vote_id", voteID}, {"status", statusText(status)}}),
        .gate = UserGate::requiredUser,
        .label = kLabel},
       // A reply after the time-out never gets here, so it cannot free the entry of a newer vote
@@ -246,19 +246,19 @@ const std::set<std::string>& ClothItemService::pendingVoteIDs() {
 
 void ClothItemService::getFavoritedItemList(const std::string& userID,
                                             ItemListCompletion completion) {
-  sendItemList("/apis/getFavoriteItems", Parameters::object({{"user_id", userID}}), UserGate::none,
+  sendItemList("/apis/getFavoriteItems", ApiRequest::fields({{"user_id", userID}}), UserGate::none,
                "getFavoritedItemList(with:_:)", false, std::move(completion));
 }
 
 void ClothItemService::getDazzoedItemList(const std::string& profileUserID,
                                           ItemListCompletion completion) {
-  sendItemList("/apis/getDazzoedItems", Parameters::object({{"profile_user_id", profileUserID}}),
+  sendItemList("/apis/getDazzoedItems", ApiRequest::fields({{"profile_user_id", profileUserID}}),
                UserGate::optionalUser, "getDazzoedItemList(of:_:)", false, std::move(completion));
 }
 
 void ClothItemService::getItemListByKeyword(const std::string& keyword,
                                             ItemListCompletion completion) {
-  sendItemList("/apis/getItemsByKeyword", Parameters::object({{"keyword", keyword}}),
+  sendItemList("/apis/getItemsByKeyword", ApiRequest::fields({{"keyword", keyword}}),
                UserGate::optionalUser, "getItemListByKeyword(_:_:)", true, std::move(completion));
 }
 

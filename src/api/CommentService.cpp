@@ -85,14 +85,14 @@ void CommentService::getCommentsForFeedPost(const std::string& postID,
                                             std::int64_t offset,
                                             CommentListCompletion completion) {
   getComments("/apis/getCommentsByPostId",
-              Parameters::object({{"user_post_id", postID}, {"offset", std::to_string(offset)}}),
+              ApiRequest::fields({{"user_post_id", postID}, {"offset", std::to_string(offset)}}),
               UserGate::optionalUser, "getCommentsForFeedPost(_:offset:completion:)",
               std::move(completion));
 }
 
 void CommentService::getCommentsForItem(const std::string& itemID,
                                         CommentListCompletion completion) {
-  getComments("/apis/getCommentsByItemId", Parameters::object({{"item_id", itemID}}),
+  getComments("/apis/getCommentsByItemId", ApiRequest::fields({{"item_id", itemID}}),
               UserGate::none, "getCommentsForItem(_:completion:)", std::move(completion));
 }
 
@@ -101,7 +101,7 @@ void CommentService::addCommentToFeedPost(const std::string& postID,
                                           double timestamp,
                                           CommentCompletion completion) {
   addComment("/apis/addCommentForPost",
-             Parameters::object({{"comment", caption},
+             ApiRequest::fields({{"comment", caption},
                                  {"timestamp", JsonNumber::text(timestamp)},
                                  {"user_post_id", postID}}),
              "addCommentToFeedPost(_:caption:timestamp:completion:)", std::move(completion));
@@ -113,7 +113,7 @@ void CommentService::addCommentToItem(const std::string& itemID,
                                       CommentCompletion completion) {
   addComment(
       "/apis/addCommentForItem",
-      Parameters::object(
+      ApiRequest::fields(
           {{"comment", caption}, {"timestamp", JsonNumber::text(timestamp)}, {"item_id", itemID}}),
       "addCommentToItem(_:caption:timestamp:completion:)", std::move(completion));
 }
@@ -123,7 +123,7 @@ void CommentService::deleteFeedPostComment(const std::string& commentID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteCommentForPost"),
-       .parameters = Parameters::object({{"comment_id", commentID}}),
+       .parameters = ApiRequest::fields({{"comment_id", commentID}}),
        .gate = UserGate::requiredUser,
        .label = "deleteFeedPostComment(_:completion:)",
        .skipWarning = kUserMissingWarning},

@@ -93,7 +93,7 @@ void ContestService::getContestLeaderboard(const std::string& contestID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/contestLeaderboard_new"),
-       .parameters = Parameters::object({{"contest_id", contestID}}),
+       .parameters = ApiRequest::fields({{"contest_id", contestID}}),
        .label = "getContestLeaderboard(with:completion:)"},
       [done, contestID](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
@@ -150,7 +150,7 @@ void ContestService::submitPost(const std::string& postID,
                                 const std::string& contestID,
                                 SubmitCompletion completion) {
   sendEntry("/apis/saveContestEntries_new",
-            Parameters::object({{"user_post_id", postID}, {"contest_id", contestID}}),
+            ApiRequest::fields({{"user_post_id", postID}, {"contest_id", contestID}}),
             "submitPost(_:to:completion:)", TimeoutText::standard("submit post to contest"),
             std::move(completion));
 }
@@ -159,7 +159,7 @@ void ContestService::submit(const std::string& folioID,
                             const std::string& contestID,
                             SubmitCompletion completion) {
   sendEntry("/apis/saveContestEntries",
-            Parameters::object({{"folio_id", folioID}, {"contest_id", contestID}}),
+            ApiRequest::fields({{"folio_id", folioID}, {"contest_id", contestID}}),
             "submit(_:to:completion:)", TimeoutText::standard("submit Lookbook to contest"),
             std::move(completion));
 }

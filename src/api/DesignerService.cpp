@@ -96,7 +96,7 @@ void requestDesignerPage(ListType listType,
                          std::shared_ptr<DesignerChain> chain) {
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getDesignersList"),
-       .parameters = Parameters::object({{"offset", offset},
+       .parameters = ApiRequest::fields({{"offset", offset},
                                          {"category_id", categoryId},
                                          {"designer_type", designerType(listType)}}),
        .gate = UserGate::optionalUser,
@@ -149,7 +149,7 @@ void DesignerService::getDesignerListByKeyword(const std::string& keyword,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getDesignersListByKeyword"),
-       .parameters = Parameters::object({{"keyword", keyword}}),
+       .parameters = ApiRequest::fields({{"keyword", keyword}}),
        .gate = UserGate::optionalUser,
        .label = "getDesignerListByKeyword(_:completion:)"},
       [done](const ApiReply& reply) {
@@ -163,7 +163,7 @@ void DesignerService::getFavoritedDesignerList(const std::string& userID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getFavoriteDesigners"),
-       .parameters = Parameters::object({{"user_id", userID}}),
+       .parameters = ApiRequest::fields({{"user_id", userID}}),
        .label = "getFavoritedDesignerList(with:completion:)"},
       [done](const ApiReply& reply) {
         // A reply that never arrived, or a refusal, is no list of favourites; a reply without
@@ -256,7 +256,7 @@ void DesignerService::favoriteDesigner(const std::string& designerID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteDesigner"),
-       .parameters = Parameters::object({{"designer_id", designerID}}),
+       .parameters = ApiRequest::fields({{"designer_id", designerID}}),
        .gate = UserGate::requiredUser,
        .label = label},
       [done, label](const ApiReply& reply) {
@@ -279,7 +279,7 @@ void DesignerService::getCollectionItems(CollectionItemsEndpoint endpoint,
                                          const std::optional<std::string>& filteredBy,
                                          std::int64_t offset,
                                          CollectionItemsCompletion completion) {
-  auto parameters = Parameters::object({{"collection_id", collectionID}, {"offset", offset}});
+  auto parameters = ApiRequest::fields({{"collection_id", collectionID}, {"offset", offset}});
   if (filteredBy && !filteredBy->empty())
     parameters["category_id"] = *filteredBy;
   if (designerID && !designerID->empty())

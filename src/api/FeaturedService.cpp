@@ -274,7 +274,7 @@ void FeaturedService::fetchCategoriesOfType(CategoryType type, CategoriesComplet
 void FeaturedService::getTextContent(const std::string& type, TextContentCompletion completion) {
   auto done = once(std::move(completion));
   // The key goes out in every case: null when nobody is signed in.
-  auto parameters = Parameters::object({{"type", type}});
+  auto parameters = ApiRequest::fields({{"type", type}});
   parameters["user_id"] = currentUser ? Json(currentUser->id) : Json(nullptr);
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/textContent"),
@@ -325,14 +325,14 @@ void FeaturedService::getItemsByCategoryID(const std::string& categoryID,
                                            ItemListEndpoint api,
                                            ItemListCompletion completion) {
   sendItemList(itemListPath(api),
-               Parameters::object({{"category_id", categoryID}, {"offset", offset}}),
+               ApiRequest::fields({{"category_id", categoryID}, {"offset", offset}}),
                "getItemsByCategoryID(_:offset:api:_:)", false, std::move(completion));
 }
 
 void FeaturedService::getTagItemList(const std::string& tagID,
                                      int offset,
                                      ItemListCompletion completion) {
-  sendItemList("/apis/tagItems", Parameters::object({{"tag_id", tagID}, {"offset", offset}}),
+  sendItemList("/apis/tagItems", ApiRequest::fields({{"tag_id", tagID}, {"offset", offset}}),
                "getTagItemList(with:offset:_:)", true, std::move(completion));
 }
 
@@ -344,7 +344,7 @@ void FeaturedService::getMoreVoteItems(const std::string& gender,
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/seeMoreItems"),
        .parameters =
-           Parameters::object({{"type", gender}, {"position", position}, {"offset", offset}}),
+           ApiRequest::fields({{"type", gender}, {"position", position}, {"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = "getMoreVoteItems(withGender:position:offset:_:)"},
       [done](const ApiReply& reply) {
@@ -374,7 +374,7 @@ void FeaturedService::getVoteItems(int position, VoteItemsCompletion completion)
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/votingList"),
-       .parameters = Parameters::object({{"position", position}}),
+       .parameters = ApiRequest::fields({{"position", position}}),
        .gate = UserGate::requiredUser,
        .label = "getVoteItems(withPosition:_:)"},
       [done](const ApiReply& reply) {

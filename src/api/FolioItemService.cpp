@@ -68,7 +68,7 @@ void FolioItemService::getUserFolioList(const std::string& profileUserID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/getUserFolios"),
-       .parameters = Parameters::object({{"profile_user_id", profileUserID}, {"offset", offset}}),
+       .parameters = ApiRequest::fields({{"profile_user_id", profileUserID}, {"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = "getUserFolioList(of:offset:completion:)"},
       [done, profileUserID](const ApiReply& reply) {
@@ -92,7 +92,7 @@ void FolioItemService::getAllFolioList(std::int64_t offset, FolioListCompletion 
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/allFolios"),
-       .parameters = Parameters::object({{"offset", offset}}),
+       .parameters = ApiRequest::fields({{"offset", offset}}),
        .gate = UserGate::optionalUser,
        .label = label},
       [done](const ApiReply& reply) {

@@ -84,7 +84,7 @@ void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/createFolio"),
-       .parameters = Parameters::object({{"user_id", userID},
+       .parameters = ApiRequest::fields({{"user_id", userID},
                                          {"folio_title", folio->title},
                                          {"items", itemIdentifiers(*folio)},
                                          {"timestamp", JsonNumber::text(kit::Date::now())}}),
@@ -121,7 +121,7 @@ void FolioItemService::updateFolioItem(const std::shared_ptr<FolioItem>& folio,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/updateFolio"),
-       .parameters = Parameters::object({{"user_id", userID},
+       .parameters = ApiRequest::fields({{"user_id", userID},
                                          {"folio_title", folio->title},
                                          {"items", itemIdentifiers(*folio)},
                                          {"folio_id", folio->id}}),
@@ -143,7 +143,7 @@ void FolioItemService::deleteFoilo(const std::string& folioID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteFolio"),
-       .parameters = Parameters::object({{"folio_id", folioID}}),
+       .parameters = ApiRequest::fields({{"folio_id", folioID}}),
        .gate = UserGate::requiredUser,
        .label = label,
        .skipWarning = "user id is nil, skip deleting folio"},
@@ -161,7 +161,7 @@ void FolioItemService::addClothItem(const std::string& itemID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addItemtoFolio"),
-       .parameters = Parameters::object({{"item_id", itemID}, {"folio_id", folioID}}),
+       .parameters = ApiRequest::fields({{"item_id", itemID}, {"folio_id", folioID}}),
        .gate = UserGate::optionalUser,
        .label = "addClothItem(_:to:completion:)"},
       [done](const ApiReply& reply) {
@@ -180,7 +180,7 @@ void FolioItemService::favoriteFolioItem(const std::string& folioID,
     return;
   }
   ApiRequest::sendToggle({.url = ApiConfig::serviceURL("/apis/addRemoveFavoriteFolio"),
-                          .parameters = Parameters::object({{"folio_id", folioID}}),
+                          .parameters = ApiRequest::fields({{"folio_id", folioID}}),
                           .gate = UserGate::requiredUser,
                           .label = "favoriteFolioItem(with:completion:)"},
                          std::move(completion));
@@ -203,7 +203,7 @@ void FolioItemService::review(const std::shared_ptr<FolioItem>& folio,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewFolio"),
-       .parameters = Parameters::object(
+       .parameters = ApiRequest::fields(
            {{"folio_id", folio->id}, {"status", std::to_string(static_cast<int>(status))}}),
        .gate = UserGate::requiredUser,
        .label = label},

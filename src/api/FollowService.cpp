@@ -50,13 +50,13 @@ void callWithTimeout(const OnceFor<AddRemoveCompletion>& done) {
 }  // namespace
 
 void FollowService::getFollowersOfUser(const std::string& userID, UserListCompletion completion) {
-  getFollowers("/apis/getUserFollowers", Parameters::object({{"profile_user_id", userID}}),
+  getFollowers("/apis/getUserFollowers", ApiRequest::fields({{"profile_user_id", userID}}),
                "getFollowersOfUser(_:completion:)", std::move(completion));
 }
 
 void FollowService::getFollowersOfDesigner(const std::string& designerID,
                                            UserListCompletion completion) {
-  getFollowers("/apis/getDesignerFollowers", Parameters::object({{"designer_id", designerID}}),
+  getFollowers("/apis/getDesignerFollowers", ApiRequest::fields({{"designer_id", designerID}}),
                "getFollowersOfDesigner(_:completion:)", std::move(completion));
 }
 
@@ -64,7 +64,7 @@ void FollowService::followUser(const std::string& userID, AddRemoveCompletion co
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFollowerUser"),
-       .parameters = Parameters::object({{"following_id", userID}}),
+       .parameters = ApiRequest::fields({{"following_id", userID}}),
        .gate = UserGate::requiredUser,
        .label = "followUser(of:completion:)"},
       [done, userID](const ApiReply& reply) {
@@ -83,7 +83,7 @@ void FollowService::followDesigner(const std::string& designerID, AddRemoveCompl
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFollowerDesigner"),
-       .parameters = Parameters::object({{"designer_id", designerID}}),
+       .parameters = ApiRequest::fields({{"designer_id", designerID}}),
        .gate = UserGate::requiredUser,
        .label = label},
       [done, label](const ApiReply& reply) {

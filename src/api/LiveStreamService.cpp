@@ -87,7 +87,7 @@ void LiveStreamService::getAllLiveStreamWith(const std::string& userId,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/live_streams"),
-       .parameters = Parameters::object({{"user_id", userId}}),
+       .parameters = ApiRequest::fields({{"user_id", userId}}),
        .label = label},
       [done](const ApiReply& reply) {
         if (const auto* error = reply.transportError()) {
@@ -123,7 +123,7 @@ void LiveStreamService::getCompletedVideo(const std::string& ownerId,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/get_recording"),
-       .parameters = Parameters::object({{"id", liveId}, {"user_id", ownerId}}),
+       .parameters = ApiRequest::fields({{"id", liveId}, {"user_id", ownerId}}),
        .label = "getCompletedVideo(withOwnerId:liveId:completion:)"},
       [done, liveId](const ApiReply& reply) {
         if (!reply.envelope()) {

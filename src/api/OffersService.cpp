@@ -70,7 +70,7 @@ void requestList(std::string path,
 }  // namespace
 
 void OffersService::OffersList(const std::string& offset, OffersCompletion completion) {
-  requestList<Offers>("/apis/offers", Parameters::object({{"offset", offset}}),
+  requestList<Offers>("/apis/offers", ApiRequest::fields({{"offset", offset}}),
                       "OffersList(offset:_:)", std::move(completion));
 }
 
@@ -78,7 +78,7 @@ void OffersService::designerRoomsList(const std::string& offset,
                                       const std::string& designerId,
                                       RoomsCompletion completion) {
   requestList<DesignerRooms>(
-      "/apis/rooms", Parameters::object({{"offset", offset}, {"room_designer_id", designerId}}),
+      "/apis/rooms", ApiRequest::fields({{"offset", offset}, {"room_designer_id", designerId}}),
       "designerRoomsList(offset:designerId:_:)", std::move(completion));
 }
 
@@ -88,7 +88,7 @@ void OffersService::designerRoomsDetails(const std::string& offset,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/roomCoordinates"),
-       .parameters = Parameters::object({{"offset", offset}, {"room_id", roomId}}),
+       .parameters = ApiRequest::fields({{"offset", offset}, {"room_id", roomId}}),
        .label = "designerRoomsDetails(offset:roomId:_:)"},
       [done](const ApiReply& reply) {
         auto page = readPage<RoomItemDetails>(reply);

@@ -116,12 +116,12 @@ std::string reviewStatusText(ReviewStatus status) {
 // --- Feeds ---
 
 void PostService::getFeedPostListWith(int offset, PostListCompletion completion) {
-  sendPostList("/apis/getFeed", Parameters::object({{"offset", offset}}), UserGate::requiredUser,
+  sendPostList("/apis/getFeed", ApiRequest::fields({{"offset", offset}}), UserGate::requiredUser,
                "getFeedPostListWith(offset:_:)", true, false, std::move(completion));
 }
 
 void PostService::getMyFeedPostListWith(int offset, PostListCompletion completion) {
-  sendPostList("/apis/getPostsByUserId", Parameters::object({{"offset", offset}}),
+  sendPostList("/apis/getPostsByUserId", ApiRequest::fields({{"offset", offset}}),
                UserGate::requiredUser, "getMyFeedPostListWith(offset:_:)", false, false,
                std::move(completion));
 }
@@ -133,7 +133,7 @@ void PostService::getHashtagPostList(const std::string& keyword, PostListComplet
     once(std::move(completion))(std::nullopt, std::nullopt, false, {});
     return;
   }
-  sendPostList("/apis/hashtagFeeds", Parameters::object({{"keyword", keyword}}),
+  sendPostList("/apis/hashtagFeeds", ApiRequest::fields({{"keyword", keyword}}),
                UserGate::requiredUser, kLabel, false, false, std::move(completion));
 }
 
@@ -141,7 +141,7 @@ void PostService::getFeedPostList(const std::string& id,
                                   bool isDesigner,
                                   std::optional<int> offset,
                                   PostListCompletion completion) {
-  auto parameters = Parameters::object({{isDesigner ? "designer_id" : "user_id", id}});
+  auto parameters = ApiRequest::fields({{isDesigner ? "designer_id" : "user_id", id}});
   if (offset)
     parameters["offset"] = *offset;
   getFeedPostWithParams(std::move(parameters),
@@ -162,7 +162,7 @@ void PostService::deleteFeedPost(const std::string& postID, SuccessMessageComple
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/deleteFeed"),
-       .parameters = Parameters::object({{"user_post_id", postID}}),
+       .parameters = ApiRequest::fields({{"user_post_id", postID}}),
        .gate = UserGate::requiredUser,
        .label = "deleteFeedPost(_:completion:)",
        .skipWarning = "user id is nil ,cannnot delete feed post: id"},
@@ -186,7 +186,7 @@ void PostService::reportPostWith(const std::string& postID,
   // Only a report the service says it took is reported as sent.
   ApiRequest::sendReport(
       {.url = ApiConfig::serviceURL("/apis/feedReport"),
-       .parameters = Parameters::object({{"post_id", postID}, {"message", message}}),
+       .parameters = ApiRequest::fields({{"post_id", postID}, {"message", message}}),
        .gate = UserGate::requiredUser,
        .label = "reportPostWith(_:message:completion:)"},
       std::move(completion));
@@ -200,7 +200,7 @@ void PostService::favoriteFeedPost(const std::string& postID, FavoriteCompletion
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveFavoritePost"),
-       .parameters = Parameters::object({{"user_post_id", postID}}),
+       .parameters = ApiRequest::fields({{"user_post_id", postID}}),
        .gate = UserGate::requiredUser,
        .label = "favoriteFeedPost(with:completion:)"},
       [done](const ApiReply& reply) {
@@ -232,7 +232,7 @@ void PostService::getLikersOfPost(const std::string& postID, LikersCompletion co
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/postUserLike"),
-       .parameters = Parameters::object({{"post_id", postID}}),
+       .parameters = ApiRequest::fields({{"post_id", postID}}),
        .gate = UserGate::optionalUser,
        .label = "getLikersOfPost(_:completion:)"},
       [done](const ApiReply& reply) {
@@ -280,7 +280,7 @@ void PostService::reviewPost(const std::shared_ptr<Post>& post,
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/addRemoveReviewPost"),
        .parameters =
-           Parameters::object({{"user_post_id", post->id}, {"status", reviewStatusText(status)}}),
+           ApiRequest::fields({{"user_post_id", post->id}, {"status", reviewStatusText(status)}}),
        .gate = UserGate::requiredUser,
        .label = kLabel},
       [complete](const ApiReply& reply) {
@@ -297,7 +297,7 @@ void PostService::savePost(const std::string& postId,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/editMyVrell"),
-       .parameters = Parameters::object({{"post_id", postId}, {"post_title", caption}}),
+       .parameters = ApiRequest::fields({{"post_id", postId}, {"post_title", caption}}),
        // The signed-in user goes along so that the service can refuse a caption edit of another
        // user's post.
        .gate = UserGate::optionalUser,
@@ -321,7 +321,7 @@ void PostService::createFolioPost(const std::string& folioID,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/postFolio"),
-       .parameters = Parameters::object({{"folio_id", folioID},
+       .parameters = ApiRequest::fields({{"folio_id", folioID},
                                          {"title", postTitle},
                                          {"timestamp", JsonNumber::text(timestamp)}}),
        .gate = UserGate::requiredUser,

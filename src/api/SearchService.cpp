@@ -87,7 +87,7 @@ void SearchService::globalSearchWith(const std::string& keyword,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/homeSearch"),
-       .parameters = Parameters::object({{"keyword", keyword}}),
+       .parameters = ApiRequest::fields({{"keyword", keyword}}),
        .gate = UserGate::optionalUser,
        .label = "globalSearchWith(keyword:_:)"},
       [done](const ApiReply& reply) {
@@ -115,7 +115,7 @@ void SearchService::completeSearchWith(const std::string& keyword,
                                        const std::string& collectionOffset,
                                        const std::string& itemOffset,
                                        CompleteSearchCompletion completion) {
-  auto parameters = Parameters::object({{"keyword", keyword}});
+  auto parameters = ApiRequest::fields({{"keyword", keyword}});
   if (!collectionOffset.empty())
     parameters["collection_offset"] = collectionOffset;
   if (!itemOffset.empty())

@@ -11,7 +11,7 @@ void ShopService::ShopList(const std::string& offset, ShopListCompletion complet
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/newShopCategories"),
-       .parameters = ApiRequest::Parameters::object({{"offset", offset}}),
+       .parameters = ApiRequest::ApiRequest::fields({{"offset", offset}}),
        .label = "ShopList(offset:_:)"},
       [done](const ApiReply& reply) {
         const auto* envelope = reply.envelope();

@@ -62,7 +62,7 @@ void SpotLightService::SpotlightList(const std::string& offset, SpotlightComplet
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/spotlight"),
-       .parameters = Parameters::object({{"offset", offset}}),
+       .parameters = ApiRequest::fields({{"offset", offset}}),
        .label = "SpotlightList(offset:_:)"},
       [done, isFirstPage](const ApiReply& reply) {
         const auto* envelope = reply.envelope();
@@ -96,7 +96,7 @@ void SpotLightService::SpotlightDetail(const std::string& spotlightId,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/spotlightDetails"),
-       .parameters = Parameters::object({{"spotlight_id", spotlightId}}),
+       .parameters = ApiRequest::fields({{"spotlight_id", spotlightId}}),
        .label = "SpotlightDetail(spotlightId:_:)"},
       [done](const ApiReply& reply) {
         if (!reply.envelope()) {

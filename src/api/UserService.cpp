@@ -67,7 +67,7 @@ void sendBlockRequest(const BlockRequest& request,
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(request.path),
-       .parameters = Parameters::object({{request.key, userID}}),
+       .parameters = ApiRequest::fields({{request.key, userID}}),
        .gate = UserGate::requiredUser,
        .label = request.label},
       [done, request](const ApiReply& reply) {
@@ -94,7 +94,7 @@ std::string imageUploadPath(UserService::ImageUploadEndpoint endpoint) {
 void UserService::getUserListByKeyword(std::int64_t offset,
                                        const std::string& keyword,
                                        UserListCompletion completion) {
-  auto parameters = Parameters::object({{"offset", offset}});
+  auto parameters = ApiRequest::fields({{"offset", offset}});
   if (!keyword.empty())
     parameters["keyword"] = keyword;
   auto done = once(std::move(completion));
@@ -169,7 +169,7 @@ void UserService::getBlockedUserListFor(const std::string& userID, UserListCompl
   auto done = once(std::move(completion));
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/blockedUserList"),
-       .parameters = Parameters::object({{"user_id", userID}}),
+       .parameters = ApiRequest::fields({{"user_id", userID}}),
        .label = label},
       [done, label](const ApiReply& reply) {
         kelbrin::Log::log("blocked user list response: " + reply.resultDescription(), Level::trace,

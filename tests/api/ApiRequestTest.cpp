@@ -44,11 +44,43 @@ class ApiRequestTest : public support::ApiTestEnvironment {
   int timeouts = 0;
 };
 
+// fields() builds what the JSON library's own object list builds, whatever the values.
+TEST(ApiRequestFieldsTest, BuildsTheObjectTheJsonLibraryBuildsFromTheSamePairs) {
+  const std::string key = "item_id";
+  const json nested = {{"a", 1}, {"b", {true, nullptr}}};
+  const std::vector<std::string> names = {"coat", "hat"};
+  struct Case {
+    const char* what;
+    json built;
+    json expected;
+  };
+  const Case cases[] = {
+      {"none", ApiRequest::fields({}), json::object()},
+      {"one pair stays an object", ApiRequest::fields({{"offset", 20}}),
+       json::object({{"offset", 20}})},
+      {"a pair of texts", ApiRequest::fields({{"keyword", "coat"}}),
+       json::object({{"keyword", "coat"}})},
+      {"kinds", ApiRequest::fields({{"n", -3}, {"b", false}, {"z", nullptr}, {"d", 0.5}}),
+       json::object({{"n", -3}, {"b", false}, {"z", nullptr}, {"d", 0.5}})},
+      {"a name held in a text", ApiRequest::fields({{key, "i-9"}}), json::object({{key, "i-9"}})},
+      {"lists and objects", ApiRequest::fields({{"ids", {1, 2}}, {"o", nested}, {"names", names}}),
+       json::object({{"ids", {1, 2}}, {"o", nested}, {"names", names}})},
+      {"a name twice keeps the first", ApiRequest::fields({{"k", 1}, {"k", 2}}),
+       json::object({{"k", 1}, {"k", 2}})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.built.is_object()) << c.what;
+    EXPECT_EQ(c.built, c.expected) << c.what;
+    EXPECT_EQ(c.built.dump(), c.expected.dump()) << c.what;
+  }
+  EXPECT_EQ(nested, (json{{"a", 1}, {"b", {true, nullptr}}})) << "values given by name are copied";
+}
+
 TEST_F(ApiRequestTest, PostsTypedJsonBodyWithTheTokenHeaderOnly) {
   server().reply("/apis/probe", json{{"status", "success"}});
 
-  ASSERT_TRUE(send(ApiRequest::Parameters::object(
-      {{"offset", 20}, {"keyword", "coat"}, {"timestamp", "1700000000.0"}})));
+  ASSERT_TRUE(send(
+      ApiRequest::fields({{"offset", 20}, {"keyword", "coat"}, {"timestamp", "1700000000.0"}})));
   waitFor([&] { return settled() == 1; });
 
   const auto sent = onlyRequest();

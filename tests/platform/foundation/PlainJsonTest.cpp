@@ -57,8 +57,8 @@ TEST(PlainJsonTest, APlainTextReadsAsTheFullParserReadsIt) {
     ASSERT_TRUE(plain.has_value()) << text;
     const auto full = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     ASSERT_FALSE(full.is_discarded()) << text;
-    EXPECT_TRUE(sameTyped(*plain, full)) << text << "\nplain: " << plain->dump()
-                                         << "\nfull:  " << full.dump();
+    EXPECT_TRUE(sameTyped(*plain, full))
+        << text << "\nplain: " << plain->dump() << "\nfull:  " << full.dump();
   }
 }
 
@@ -115,6 +115,8 @@ TEST(PlainJsonTest, APlainValueIsWrittenAsDumpWritesIt) {
       "text",
       nullptr,
       nestedValue(32),
+      // Longer than the writer's first room, once in one piece and once in many.
+      {{"caption", std::string(300, 'x')}, {"tags", std::vector<int>(100, 907)}},
   };
   for (const auto& value : values) {
     const auto plain = kit::writePlainJson(value);
@@ -125,14 +127,10 @@ TEST(PlainJsonTest, APlainValueIsWrittenAsDumpWritesIt) {
 
 TEST(PlainJsonTest, WhatItDoesNotWriteIsLeftToDump) {
   const std::vector<nlohmann::json> values = {
-      {{"latitude", 51.25}},
-      {{"name", "Zo\xc3\xab"}},
-      {{"quote", "a\"b"}},
-      {{"slash", "a\\b"}},
-      {{"line", "a\nb"}},
-      {{"delete", "a\x7f"}},
-      {{"k\xc3\xab", 1}},
-      nlohmann::json::binary({1, 2}),
+      {{"latitude", 51.25}}, {{"name", "Zo\xc3\xab"}},
+      {{"quote", "a\"b"}},   {{"slash", "a\\b"}},
+      {{"line", "a\nb"}},    {{"delete", "a\x7f"}},
+      {{"k\xc3\xab", 1}},    nlohmann::json::binary({1, 2}),
       nestedValue(33),
   };
   for (const auto& value : values)

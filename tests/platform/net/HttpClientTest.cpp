@@ -125,8 +125,9 @@ TEST_F(HttpClientTest, OffersCompressionOnceAndDecodesAGzippedReply) {
       "\xeb\x5a\x1a\x03\xc5\xf2\xf2\x4b\x52\x81\xbc\xaa\xcc\x82\x82\xd4\x14\xa5\xda\x5a\x00\xe9"
       "\x10\xf6\xc0\x39\x00\x00\x00",
       73);
-  server().reply("/apis/zipped", Reply::raw(zipped, 200, "application/json")
-                                     .withHeader("Content-Encoding", "gzip"));
+  server().reply(
+      "/apis/zipped",
+      Reply::raw(zipped, 200, "application/json").withHeader("Content-Encoding", "gzip"));
   const nlohmann::json expected = {{"status", "success"},
                                    {"data", {{"id", "c-93"}, {"note", "zipped"}}}};
 
@@ -139,10 +140,9 @@ TEST_F(HttpClientTest, OffersCompressionOnceAndDecodesAGzippedReply) {
   const auto sent = server().requests();
   ASSERT_EQ(sent.size(), 2u);
   for (const auto& request : sent) {
-    const auto offered = std::count_if(request.headers.begin(), request.headers.end(),
-                                       [](const auto& header) {
-                                         return header.first == "Accept-Encoding";
-                                       });
+    const auto offered =
+        std::count_if(request.headers.begin(), request.headers.end(),
+                      [](const auto& header) { return header.first == "Accept-Encoding"; });
     EXPECT_EQ(offered, 1);
     EXPECT_NE(request.header("Accept-Encoding").value_or("").find("gzip"), std::string::npos);
   }
@@ -419,11 +419,17 @@ TEST_F(HttpClientTest, ReusedConnectionsAndHandlesSendEachRequestAsGiven) {
     kit::HttpHeaders headers;
   };
   const kit::HttpHeaders one = {{"GlobalToken", "one"}};
+  // Past the size up to which a body goes without the line that keeps libcurl from asking for a
+  // 100-continue, and past the megabyte from which libcurl would ask.
+  const nlohmann::json large = {{"caption", std::string(1'200'000, 'x')}};
   const std::vector<Case> cases = {
       {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 1}}, one},
       {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 22}}, one},
+      {"/a", kit::HttpMethod::post, large, one},
+      {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 23}}, one},
       {"/a", kit::HttpMethod::post, std::nullopt, one},
       {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 333}}, one},
+      {"/a", kit::HttpMethod::post, nlohmann::json{{"n", 334}}, {{"Content-Type", "text/plain"}}},
       {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 4}}, one},
       {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 4}}, {{"GlobalToken", "two"}}},
       {"/b", kit::HttpMethod::post, nlohmann::json{{"n", 5}}, {}},
@@ -440,6 +446,12 @@ TEST_F(HttpClientTest, ReusedConnectionsAndHandlesSendEachRequestAsGiven) {
     EXPECT_EQ(sent[i].method, c.method == kit::HttpMethod::put ? "PUT" : "POST");
     EXPECT_EQ(sent[i].path, c.path);
     EXPECT_EQ(sent[i].body, c.body ? c.body->dump() : "");
+    EXPECT_EQ(sent[i].header("Expect"), std::nullopt) << "the body follows its header at once";
+    const auto type = c.headers.find("Content-Type");
+    EXPECT_EQ(sent[i].header("Content-Type"), type != c.headers.end() ? std::optional(type->second)
+                                              : c.body
+                                                  ? std::optional<std::string>("application/json")
+                                                  : std::nullopt);
     const auto token = c.headers.find("GlobalToken");
     EXPECT_EQ(sent[i].header("GlobalToken"),
               token == c.headers.end() ? std::nullopt : std::optional(token->second));
