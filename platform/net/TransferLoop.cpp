@@ -724,23 +724,27 @@ void TransferLoop::stop() {
 }
 
 void TransferLoop::watch(int socket, short events) {
+  if (socket < 0)
+    return;
+  const auto index = static_cast<std::size_t>(socket);
   if (events == 0) {
-    auto known = sockets_.find(socket);
-    if (known == sockets_.end() || known->second == 0)
+    if (index >= sockets_.size() || sockets_[index] == 0)
       return;
-    known->second = 0;
+    sockets_[index] = 0;
     --watchedSockets_;
     // libcurl may have closed the socket already, which took it out of the set.
     epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
     return;
   }
-  short& watched = sockets_[socket];
+  if (index >= sockets_.size())
+    sockets_.resize(index + 1, 0);
+  short& watched = sockets_[index];
   if (watched == events)
     return;
   epoll_event event{};
   event.events = ((events & POLLIN) ? EPOLLIN : 0u) | ((events & POLLOUT) ? EPOLLOUT : 0u);
   event.data.fd = socket;
-  // A socket number libcurl closed and opened again is no longer in the set, whatever the map
+  // A socket number libcurl closed and opened again is no longer in the set, whatever the table
   // says; one it never told us about may be.
   const int first = watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
   if (epoll_ctl(epoll_, first, socket, &event) != 0) {

@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -120,8 +119,8 @@ class TransferLoop final : public MainQueue::Source,
   // The sockets libcurl asked to watch, kept in an epoll set across turns, and when its timers
   // fall due.
   int epoll_ = -1;
-  // A socket libcurl stopped watching keeps its entry, at 0, for when it is watched again.
-  std::unordered_map<int, short> sockets_;
+  // What each socket is watched for, by its number (0: not watched).
+  std::vector<short> sockets_;
   std::size_t watchedSockets_ = 0;
   // Requests were started since libcurl last acted: it acts once, on the loop's next turn.
   bool startPending_ = false;
