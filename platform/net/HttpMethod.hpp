@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP methods a request can use, and the header dictionary that goes with a request. Callers
-// of HttpClient name the method; the transfer loop turns it into the request line.
+// The HTTP methods a request can use, the header dictionary that goes with a request and the head
+// (address and headers) that a request object and its transfer share. Callers of HttpClient name
+// the method; the transfer loop turns it into the request line.
 
 #include <map>
 #include <memory>
