@@ -136,7 +136,7 @@ void HttpClient::send(std::string url,
       exchange, method,
       std::make_shared<const HttpRequestHead>(HttpRequestHead{std::move(url), std::move(headers)}),
       parameters);
-  // A plain body nests only a few levels deep.
+  // The parameters go now, from their leaves up: written plain, they nest at most 32 levels.
   if (plain)
     freeFromLeaves(*parameters);
 }
