@@ -1,5 +1,7 @@
 #include "src/lookbooks/EditFolioCollectionCell.hpp"
 
+#include <algorithm>
+
 #include "platform/ui/ImageCache.hpp"
 #include "src/lookbooks/LookbookAssets.hpp"
 #include "src/model/ClothItem.hpp"
@@ -8,6 +10,7 @@ namespace tavlin {
 
 namespace {
 constexpr double kEditFolioRemoveButtonSide = 22;
+constexpr double kEditFolioRemoveButtonMargin = 2;
 }  // namespace
 
 EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
@@ -15,7 +18,7 @@ EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
   contentView()->setBackgroundColor(kit::Color::white());
   imageView_ = std::make_shared<kit::ImageView>();
   imageView_->accessibilityIdentifier = kImageViewIdentifier;
-  imageView_->setContentMode(kit::ContentMode::scaleAspectFill);
+  imageView_->setContentMode(kit::ContentMode::scaleAspectFit);
   imageView_->setClipsToBounds(true);
   contentView()->addSubview(imageView_);
   removeButton_ = std::make_shared<RoundedButton>();
@@ -50,9 +53,13 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  imageView_->setFrame(b);
-  removeButton_->setFrame(kit::Rect(b.width() - kEditFolioRemoveButtonSide - 2, 2,
-                                    kEditFolioRemoveButtonSide, kEditFolioRemoveButtonSide));
+  // The remove mark has a column of its own at the tile's right, so that it never lies over the
+  // garment: the picture shows whole beside it.
+  const double column = kEditFolioRemoveButtonSide + 2 * kEditFolioRemoveButtonMargin;
+  imageView_->setFrame(kit::Rect(0, 0, std::max(0.0, b.width() - column), b.height()));
+  removeButton_->setFrame(kit::Rect(
+      b.width() - kEditFolioRemoveButtonSide - kEditFolioRemoveButtonMargin,
+      kEditFolioRemoveButtonMargin, kEditFolioRemoveButtonSide, kEditFolioRemoveButtonSide));
 }
 
 }  // namespace tavlin

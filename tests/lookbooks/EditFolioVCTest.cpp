@@ -399,6 +399,29 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
 }
 
+// Each tile of the grid shows its garment whole, collar to hem, and its remove mark beside the
+// picture, never over the garment.
+TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeWithTheRemoveMarkBesideIt) {
+  signIn();
+  auto look = editFolioLookbook("f-1", 3);
+  for (const auto& item : look->clothItems)
+    item->image = support::collarToHemPicture();
+  auto editor = start(look);
+  window().layoutIfNeeded();
+  kit::Renderer renderer(1);
+  const auto painted = renderer.render(window());
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    auto cell = std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
+        editor->clothItemCollectionView()->cellForItem(kit::IndexPath::forItem(row, 0)));
+    ASSERT_TRUE(cell);
+    const kit::Rect picture = support::ScreenDriver::frameInWindow(*cell->clothItemImageView());
+    const kit::Rect mark = support::ScreenDriver::frameInWindow(*cell->removeButton());
+    EXPECT_FALSE(picture.intersection(mark)) << "the remove mark lies over the picture";
+    EXPECT_TRUE(support::showsCollarAndHem(painted, picture));
+  }
+}
+
 // The exit question over a draft being typed: the keyboard goes down so that both answers show,
 // and no key throws the draft away. Escape backs out of the question and the editing goes on.
 TEST_F(EditFolioVCTest, EscapeOnTheExitQuestionKeepsTheDraftAndTheKeyboardLeavesItsAnswersInView) {

@@ -1041,11 +1041,6 @@ constexpr Allowed kAllowed[] = {
     {{"item-picker"}, "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
      "an item's add-to-lookbook button, its plus or its check, sits in the corner of the card's "
      "picture on a disc of its own, clear of the garment"},
-    {{"lookbook-s-editor", "lookbook-editor", "editor-of-a-saved-lookbook"},
-     "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
-     FindingKind::controlOnPicture,
-     "the lookbook editor's remove mark sits on the corner of its item's tile, on a disc of its "
-     "own"},
     {{"designer-s-rooms"}, "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
