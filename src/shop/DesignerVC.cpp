@@ -176,7 +176,10 @@ void DesignerVC::setUpNameArea() {
   hiddenDesignerNameLabel_ = std::make_shared<kit::Label>(nameLine);
   hiddenDesignerNameLabel_->accessibilityIdentifier = kHiddenNameIdentifier;
   hiddenDesignerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 16));
-  usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{16, nameLine.maxY() + 2, width - 32, 20});
+  // The user name starts where the tab bar stops when it slides up over the header, so that no
+  // part of it peeks out above the bar.
+  usernameLabel_ = std::make_shared<kit::Label>(kit::Rect{
+      16, std::max(nameLine.maxY() + 2, statusBarHeight + kExpandedOffset), width - 32, 20});
   usernameLabel_->accessibilityIdentifier = kUsernameIdentifier;
   usernameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 14));
   for (const auto& label : {designerNameLabel_, hiddenDesignerNameLabel_, usernameLabel_}) {
@@ -345,8 +348,8 @@ void DesignerVC::layoutPages() {
   // button lies on the page's own ground and covers no cell's picture, name or heart.
   double gridHeight = pageHeight;
   if (btnSwipeFrame_)
-    gridHeight = std::clamp(btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap - pagesTop, 0.0,
-                            pageHeight);
+    gridHeight =
+        std::clamp(btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap - pagesTop, 0.0, pageHeight);
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());

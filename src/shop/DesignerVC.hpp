@@ -103,6 +103,7 @@ class DesignerVC : public kit::ViewController,
   double tabBarIndicatorCenter() const;
   const std::shared_ptr<DazzoableView>& dazzoableView() const { return dazzoableView_; }
   const std::shared_ptr<RoundedButton>& followButton() const { return followButton_; }
+  const std::shared_ptr<PagedTabBarView>& tabBarView() const { return tabBarView_; }
   const std::shared_ptr<kit::Button>& btnSwipeTheEdit() const { return btnSwipeTheEdit_; }
   const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
   const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }

@@ -224,6 +224,21 @@ TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {
   }
 }
 
+// With the detail moved away, the tab bar covers the whole header below the name's line: no part
+// of the user name, nor of the buttons, shows cut above it.
+TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
+  auto page = designerPageShown();
+  page->expandDetailView(true);
+  queue().runFor(1);
+  window().layoutIfNeeded();
+  const double barTop = support::ScreenDriver::frameInWindow(*page->tabBarView()).minY();
+  for (const kit::View* part : {static_cast<kit::View*>(page->usernameLabel().get()),
+                                static_cast<kit::View*>(page->followButton().get())}) {
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*part);
+    EXPECT_GE(frame.minY(), barTop) << part->accessibilityIdentifier;
+  }
+}
+
 // The swipe button lies below the items' grid, at rest and at the top of its bounce, with the
 // detail shown or moved away: it covers none of the grid's cells, names and hearts.
 TEST_F(DesignerVCTest, TheSwipeButtonCoversNoneOfTheItemsGrid) {
