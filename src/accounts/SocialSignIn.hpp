@@ -6,8 +6,8 @@
 //
 // The providers' own sheets sit behind `SocialSignIn::providers()`: the app's stand-ins by
 // default (the Google one answers with the account the stand-in SDK holds, else that Google
-// sign-in is not available here; the Apple one that Apple sign-in is not), tests and the app's
-// settings put their own in.
+// sign-in is not available here; the Apple one that Apple sign-in is not); only tests put their
+// own in.
 
 #include <functional>
 #include <memory>

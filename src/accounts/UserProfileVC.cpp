@@ -148,7 +148,7 @@ void UserProfileVC::loadView() {
   setUpStyleButtons();
 }
 
-// The pager with its three pages (information, dazzoed items, favourite lookbooks), each with the
+// The pager with its three pages (information, dazzoed items, the person's lookbooks), each with the
 // line it shows when empty.
 void UserProfileVC::setUpPages() {
   kit::View& root = *view();
