@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TableViewCell.hpp"
 
@@ -83,7 +85,30 @@ void PlaceAutocompleteViewController::viewDidLoad() {
     if (auto screen = weak.lock())
       screen->search(screen->field_->text());
   });
+  // The keyboard covers the foot of the list: the list's inset grows by what it covers, so that
+  // the wheel and a drag bring every place above it.
+  auto& center = NotificationCenter::defaultCenter();
+  keyboardShowObserver_ = center.addObserver(
+      Keyboard::willShowNotification, nullptr,
+      [this](const Notification& notification) { fitListAboveKeyboard(notification); });
+  keyboardChangeObserver_ = center.addObserver(
+      Keyboard::willChangeFrameNotification, nullptr,
+      [this](const Notification& notification) { fitListAboveKeyboard(notification); });
+  keyboardHideObserver_ =
+      center.addObserver(Keyboard::willHideNotification, nullptr,
+                         [this](const Notification&) { setListBottomInset(0); });
   search("");
+}
+
+void PlaceAutocompleteViewController::fitListAboveKeyboard(const Notification& notification) {
+  if (Keyboard::frame(notification))
+    setListBottomInset(Keyboard::overlap(*table_, notification));
+}
+
+void PlaceAutocompleteViewController::setListBottomInset(double bottom) {
+  EdgeInsets inset = table_->contentInset();
+  inset.bottom = bottom;
+  table_->setContentInset(inset);
 }
 
 void PlaceAutocompleteViewController::viewDidAppear(bool animated) {

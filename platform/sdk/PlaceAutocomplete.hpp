@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Notification.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
@@ -65,9 +67,15 @@ class PlaceAutocompleteViewController : public ViewController,
   void didSelectRowAt(TableView&, const IndexPath&) override;
 
  private:
+  void fitListAboveKeyboard(const Notification& notification);
+  void setListBottomInset(double bottom);
+
   std::shared_ptr<TextField> field_;
   std::shared_ptr<TableView> table_;
   std::vector<Place> shown_;
+  ObserverToken keyboardShowObserver_;
+  ObserverToken keyboardChangeObserver_;
+  ObserverToken keyboardHideObserver_;
 };
 
 }  // namespace kit

@@ -508,7 +508,8 @@ void UserProfileVC::showCounts() {
 void UserProfileVC::reloadCounts() {
   if (!_user || _user->id.empty())
     return;
-  // The counts move on other screens (a post, a follow); the latest answer is the one shown.
+  // The counts and the follow move on other screens (a post, a follow, a block); the latest
+  // answer is the one shown.
   const auto request = ++countsRequest_;
   UserService::getUserProfileWith(
       _user->id, std::nullopt,
@@ -517,7 +518,11 @@ void UserProfileVC::reloadCounts() {
           return;
         _user->numberOfPosts = fresh->numberOfPosts;
         _user->numberOfFollowers = fresh->numberOfFollowers;
+        // So does the follow: a block made elsewhere ends it.
+        _user->isFollowing = fresh->isFollowing;
         showCounts();
+        followButton_->setSelected(_user->isFollowing);
+        updateFollowButton();
       }));
 }
 

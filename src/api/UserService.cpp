@@ -4,6 +4,7 @@
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/Image.hpp"
@@ -13,6 +14,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/FieldRules.hpp"
+#include "src/model/NotificationNames.hpp"
 
 namespace tavlin {
 
@@ -76,6 +78,8 @@ void sendBlockRequest(const BlockRequest& request,
         bool success = reply.passesLenientStatusTest();
         kelbrin::Log::log(success ? request.successText : request.failureText, Level::trace,
                           request.label);
+        if (success)
+          kit::NotificationCenter::defaultCenter().post(NotificationName::didUpdateBlockedUsers);
         done(success);
       },
       [done] { done(false); });

@@ -64,7 +64,8 @@ class UserService {
   // --- Blocking ---
 
   // POST "/apis/blockUser" with the signed-in user and `post_user_id`. Completes with whether the
-  // service confirmed it; at once with false when nobody is signed in or `userID` is empty.
+  // service confirmed it; at once with false when nobody is signed in or `userID` is empty. A
+  // confirmed block or unblock posts "didUpdateBlockedUsers" before completing.
   static void blockUserWith(const std::string& userID, SuccessCompletion completion);
   // POST "/apis/unBlocked" with the signed-in user and `block_user_id`; otherwise as blocking.
   static void unblockUserWith(const std::string& userID, SuccessCompletion completion);

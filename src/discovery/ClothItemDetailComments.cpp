@@ -73,6 +73,10 @@ void ClothItemDetailVC::setEditingComment(std::shared_ptr<Comment> comment) {
 
 void ClothItemDetailVC::showCommentBox(bool shown) {
   kelbrin::UIUtil::hide(!shown, *commentsSectionView_, kAnimationDuration, true);
+  if (commentBoxShown_ == shown)
+    return;
+  commentBoxShown_ = shown;
+  animateLayout(kAnimationDuration);  // the room the box leaves the comments page
 }
 
 void ClothItemDetailVC::loadComments() {

@@ -324,7 +324,17 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   const double side = screenSide();
   const double top = statusBarHeight;
   const double headerHeight = side + headerExtraHeight_;
-  const double titleTop = top + tabBarTop_ - TABBAR_HEADER_DISTANCE;
+  const double boxHeight = commentBoxHeight_;
+  const double boxTop =
+      b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom;
+  // While the comment box shows, the comments page keeps above it at least the room its line
+  // needs: under a picture too tall for that, the header rises by what is missing.
+  double tabBarTop = tabBarTop_;
+  if (commentBoxShown_)
+    tabBarTop =
+        std::max(EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE,
+                 std::min(tabBarTop, boxTop - top - kTabBarHeight - commentsLine_.height(side)));
+  const double titleTop = top + tabBarTop - TABBAR_HEADER_DISTANCE;
   statusBarView_->setFrame(kit::Rect(0, 0, b.width(), top));
   topBar_->setFrame(kit::Rect(0, top, b.width(), EXPAND_TOP_OFFSET));
   backButton_->setFrame(kit::Rect(4, 0, 44, EXPAND_TOP_OFFSET));
@@ -360,7 +370,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   shopNowButton_->setFrame(kit::Rect(buttonsLeft, (TABBAR_HEADER_DISTANCE - kShopNowHeight) / 2,
                                      kShopNowWidth, kShopNowHeight));
 
-  const double tabTop = top + tabBarTop_;
+  const double tabTop = top + tabBarTop;
   tabBarView_->setFrame(kit::Rect(0, tabTop, b.width(), kTabBarHeight));
   const double tabWidth = side / kPageCount;
   for (std::size_t i = 0; i < tabBarButtons_.size(); ++i)
@@ -381,10 +391,8 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   commentTableView_->setFrame(kit::Rect(side, 0, side, pagesHeight));
   similarItemsCollectionView_->setFrame(kit::Rect(side * 2, 0, side, pagesHeight));
 
-  const double boxHeight = commentBoxHeight_;
   commentsSectionView_->setFrame(
-      kit::Rect(0, b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom,
-                b.width(), boxHeight + view()->safeAreaInsets().bottom));
+      kit::Rect(0, boxTop, b.width(), boxHeight + view()->safeAreaInsets().bottom));
   // The comment box lies over the foot of the comments page: the page's rows and its empty line
   // keep to the room above it.
   kit::EdgeInsets commentsInset = commentTableView_->contentInset();

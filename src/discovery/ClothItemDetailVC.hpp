@@ -325,6 +325,7 @@ class ClothItemDetailVC : public kit::ViewController,
   double headerExtraHeight_ = 0;  // c: how much higher than wide the header is
   double tabBarTop_ = 0;
   double commentSectionBottom_ = 0;
+  bool commentBoxShown_ = false;
   double commentBoxHeight_ = kCommentBoxMinHeight;
 
   std::shared_ptr<kit::View> statusBarView_;

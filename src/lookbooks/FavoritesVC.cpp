@@ -145,9 +145,11 @@ void FavoritesVC::observeFavoriteChanges() {
 void FavoritesVC::buildEmptyLines() {
   designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
   itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
-  // The lookbooks page has no such line: the service lists no member's favourite lookbooks, so
-  // the page fills only from the notifications that arrive while it exists and cannot know that
-  // there are none.
+  // The service lists no member's favourite lookbooks, so the lookbooks page fills only from the
+  // notifications that arrive while it exists and cannot know that there are none: while empty,
+  // its line says what it shows instead.
+  foliosLine_.attach(*folioContainer_, kFoliosPageText, kFoliosLineIdentifier);
+  foliosLine_.loaded(folioItems_.size());
 }
 
 void FavoritesVC::loadFavoriteLists() {
@@ -256,6 +258,7 @@ void FavoritesVC::setupDazzoableViews() {
     folioDazzoableView_->numberOfTitleLabel = 2;
     folioDazzoableView_->setDelegate(self);
     folioContainer_->addSubview(folioDazzoableView_);
+    foliosLine_.rowsChanged(folioItems_.size());
   }
   if (itemDazzoableView_)
     return;
@@ -425,6 +428,7 @@ void FavoritesVC::didUpdateFavoriteFolioItem(const kit::Notification& notificati
   else
     return;
   refresh(folioDazzoableView_, folioItems_);
+  foliosLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
@@ -436,6 +440,7 @@ void FavoritesVC::didDeleteFolioItem(const kit::Notification& notification) {
     return;
   folioItems_.erase(found);
   refresh(folioDazzoableView_, folioItems_);
+  foliosLine_.rowsChanged(folioItems_.size());
 }
 
 void FavoritesVC::didUpdateFolioItem(const kit::Notification& notification) {

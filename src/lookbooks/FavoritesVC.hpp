@@ -3,8 +3,9 @@
 // favourite items and favourite lookbooks (each a deck of cards that can turn into a grid). The
 // designers and items are asked for when the screen loads; a list that could not be had says so in
 // one line and is asked for again when the screen appears again or the app becomes active again.
-// The lookbook tab has no request of its own and fills from the favourite notifications. Afterwards all three follow the app-wide
-// favourite, lookbook-change and lookbook-deletion notifications.
+// The lookbook tab has no request of its own and fills from the favourite notifications; while
+// empty, one line says so. Afterwards all three follow the app-wide favourite, lookbook-change and
+// lookbook-deletion notifications.
 
 #include <memory>
 #include <vector>
@@ -52,8 +53,13 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kMenuButtonIdentifier[] = "FavoritesVC.menuButton";
   static constexpr char kDesignersEmptyIdentifier[] = "FavoritesVC.designers.empty";
   static constexpr char kItemsEmptyIdentifier[] = "FavoritesVC.items.empty";
+  static constexpr char kFoliosLineIdentifier[] = "FavoritesVC.folios.line";
   static constexpr char kNoDesignersText[] = "No favorite designers yet";
   static constexpr char kNoItemsText[] = "No favorite items yet";
+  // No request lists a member's favourite lookbooks: the page holds those favourited while the
+  // screen is open, and says so while it holds none.
+  static constexpr char kFoliosPageText[] =
+      "Lookbooks you favorite while this screen is open show here";
   static constexpr char kDesignersFailureText[] =
       "Unable to get designer list at the moment, please make sure you have internet connection "
       "and try later";
@@ -150,6 +156,7 @@ class FavoritesVC : public kit::ViewController,
   std::vector<std::shared_ptr<Designer>> designers_;
   EmptyStateLine designersEmptyLine_;
   EmptyStateLine itemsEmptyLine_;
+  EmptyStateLine foliosLine_;
   bool loadingDesigners_ = false;
   bool loadingItems_ = false;
   std::vector<kit::ObserverToken> observers_;

@@ -32,6 +32,9 @@ inline constexpr char didAddNewFolio[] = "com.tavlin.tavlin.didAddNewFolio";
 inline constexpr char didAddNewClothItemToFolio[] = "com.tavlin.tavlin.didAddNewClothItemToFolio";
 inline constexpr char didOpenMenu[] = "com.tavlin.tavlin.didOpenMenu";
 inline constexpr char didCloseMenu[] = "com.tavlin.tavlin.didCloseMenu";
+// A block or unblock the service took; no object. Lists whose posts, likes or comments leave
+// out blocked members ask for them again.
+inline constexpr char didUpdateBlockedUsers[] = "com.tavlin.tavlin.didUpdateBlockedUsers";
 // Object: the deleted Post.
 inline constexpr char didDeletePost[] = "com.tavlin.tavlin.didDeletePost";
 // Object: the Post after a vote.

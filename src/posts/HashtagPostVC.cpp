@@ -20,6 +20,10 @@ void HashtagPostVC::loadFirstPage() {
   observers_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
       NotificationName::didUpdatePost, nullptr,
       [this](const kit::Notification& notification) { didUpdatePost(notification); }));
+  // An unblock made elsewhere brings the member's posts back, as a block here takes them out.
+  observers_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+      NotificationName::didUpdateBlockedUsers, nullptr,
+      [this](const kit::Notification&) { refreshAllPosts(); }));
   refreshAllPostsIsLocked_ = true;
   addRefreshControl();
 

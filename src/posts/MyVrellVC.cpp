@@ -241,6 +241,10 @@ void MyVrellVC::observeChanges() {
       kit::Application::willResignActiveNotification, nullptr, [this](const kit::Notification&) {
         notifyTableView(NotificationName::tableViewDidDisappear);
       }));
+  // A block or unblock made on any screen changes whose posts and likes the feed holds; the
+  // feed's own block refreshes it too, and the refresh already on its way serves both.
+  observers_.push_back(center.addObserver(NotificationName::didUpdateBlockedUsers, nullptr,
+                                          [this](const kit::Notification&) { refreshAllPosts(); }));
   observers_.push_back(
       center.addObserver(NotificationName::didUpdateAppSettings, nullptr,
                          [this](const kit::Notification&) { feedTableView_->reloadData(); }));

@@ -1,6 +1,7 @@
 #include "src/search/GlobalSearchVC.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/UIUtil.hpp"
@@ -8,6 +9,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/TableViewCell.hpp"
 #include "src/api/ClothItemService.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/SearchService.hpp"
@@ -395,13 +397,40 @@ int GlobalSearchVC::numberOfRowsInSection(kit::TableView& tableView, int) {
   if (&tableView == searchHistoryTableView_.get()) {
     const int count = static_cast<int>(itemSearchHistory_.size());
     if (count > 0) {
-      searchHistoryContainerHeight_ = kHistoryRowHeight * std::min(count, kHistoryVisibleRows);
+      searchHistoryContainerHeight_ = 0;
+      for (int row = 0; row < std::min(count, kHistoryVisibleRows); ++row)
+        searchHistoryContainerHeight_ += historyRowHeight(row);
       viewDidLayoutSubviews();
       applyShadow(*searchHistoryContainer_);
     }
     return count;
   }
   return 0;
+}
+
+void GlobalSearchVC::styleHistoryLabel(kit::Label& label) {
+  label.setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
+  label.setTextAlignment(kit::TextAlignment::left);
+  label.setNumberOfLines(0);  // a long term wraps and its row grows, so it shows whole
+}
+
+std::string GlobalSearchVC::historyRowText(const std::string& term) {
+  return "\t" + term;
+}
+
+// 40 points, or what the term needs when it wraps in the width the plain cell gives its label.
+double GlobalSearchVC::historyRowHeight(int row) const {
+  const auto index = static_cast<std::size_t>(std::max(0, row));
+  if (index >= itemSearchHistory_.size())
+    return kHistoryRowHeight;
+  kit::TableViewCell measure;
+  measure.setFrame({0, 0, searchHistoryTableView_->bounds().width(), kHistoryRowHeight});
+  measure.layoutSubviews();
+  kit::Label& label = *measure.textLabel();
+  styleHistoryLabel(label);
+  label.setText(historyRowText(itemSearchHistory_[index]));
+  const double needed = label.sizeThatFits({label.frame().width(), 0}).height;
+  return std::max(kHistoryRowHeight, std::ceil(needed) + kHistoryRowPadding);
 }
 
 std::shared_ptr<kit::TableViewCell> GlobalSearchVC::cellForRowAt(kit::TableView& tableView,
@@ -429,24 +458,17 @@ std::shared_ptr<kit::TableViewCell> GlobalSearchVC::cellForRowAt(kit::TableView&
   auto cell = tableView.dequeueReusableCell(kHistoryCellIdentifier);
   if (!cell || row >= itemSearchHistory_.size())
     return std::make_shared<kit::TableViewCell>();
-  auto& content = *cell->contentView();
-  std::shared_ptr<kit::Label> label;
-  if (!content.subviews().empty())
-    label = std::dynamic_pointer_cast<kit::Label>(content.subviews().back());
-  if (!label) {
-    label = std::make_shared<kit::Label>(cell->bounds());
-    label->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
-    label->setTextAlignment(kit::TextAlignment::left);
-    content.addSubview(label);
-  }
-  label->setText("\t" + itemSearchHistory_[row]);
+  // The cell's own text label, which the cell lays out across its row; the content view's other
+  // label is the hidden detail label of the plain style.
+  styleHistoryLabel(*cell->textLabel());
+  cell->textLabel()->setText(historyRowText(itemSearchHistory_[row]));
   return cell;
 }
 
 std::optional<double> GlobalSearchVC::heightForRowAt(kit::TableView& tableView,
-                                                     const kit::IndexPath&) {
+                                                     const kit::IndexPath& path) {
   if (&tableView == searchHistoryTableView_.get())
-    return kHistoryRowHeight;
+    return historyRowHeight(path.row);
   if (&tableView == usersTableView_.get())
     return UserTableCell::kRowHeight;
   return kDesignerRowHeight;

@@ -18,6 +18,7 @@
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
@@ -80,6 +81,8 @@ class GlobalSearchVC : public kit::ViewController,
   static constexpr double kDesignerRowHeight = 60;
   static constexpr double kHistoryRowHeight = 40;
   static constexpr int kHistoryVisibleRows = 3;
+  // Above and below a history term that needs more than one line.
+  static constexpr double kHistoryRowPadding = 12;
   // The last terms offered while nothing is typed.
   static constexpr std::size_t kRecentTermCount = 3;
 
@@ -186,6 +189,9 @@ class GlobalSearchVC : public kit::ViewController,
   void setupDesignersPage();
   void setupUsersPage();
   void setupSearchHistory();
+  static void styleHistoryLabel(kit::Label& label);
+  static std::string historyRowText(const std::string& term);
+  double historyRowHeight(int row) const;
   void showCachedPeople();
   void requestOpeningItems();
 

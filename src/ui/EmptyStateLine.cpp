@@ -59,7 +59,7 @@ void EmptyStateLine::place() {
   // either side, so that its width grows about the host's middle once the host has one.
   const double hostWidth = host->bounds().width();
   const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
-  const double height = std::max(label_->sizeThatFits({width, 0}).height, 20.0);
+  const double height = this->height(hostWidth);
   // The room the list shows, from the top of its content: a scrolling list at rest shows its
   // content between its insets, which mark what a bar or a box over it covers. Without room to
   // place the line kTop down, it rises until it is whole, but no higher than the room's top.
@@ -98,6 +98,13 @@ void EmptyStateLine::hide() {
   if (label_)
     label_->setText(emptyText_);
   show(false);
+}
+
+double EmptyStateLine::height(double hostWidth) const {
+  if (!label_)
+    return 0;
+  const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
+  return std::max(label_->sizeThatFits({width, 0}).height, 20.0);
 }
 
 bool EmptyStateLine::isShowing() const {

@@ -46,6 +46,8 @@ class EmptyStateLine {
   void hide();
 
   bool isShowing() const;
+  // The height the line takes, with what it says now, in a host `hostWidth` wide.
+  double height(double hostWidth) const;
   // Whether the last load failed (and no load has begun or ended since): a screen asks again on
   // its next appearance.
   bool hasFailed() const { return failed_; }

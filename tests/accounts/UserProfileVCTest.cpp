@@ -574,6 +574,54 @@ TEST_F(UserProfileVCTest, TheCountsAreAskedForAgainEachTimeTheProfileAppearsAndA
   waitShown("15", "5");
 }
 
+// A follow ended elsewhere (a block from the person's post list ends it on the service) shows on
+// the profile when it is back on top, with the counts; one the service still holds stays.
+TEST_F(UserProfileVCTest, TheFollowButtonShowsTheFollowTheServiceHoldsWhenTheProfileIsBack) {
+  struct Case {
+    bool blocked;
+    const char* followers;
+    const char* button;
+  };
+  const Case cases[] = {{true, "6", "FOLLOW"}, {false, "7", "FOLLOWING"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    other->isFollowing = true;
+    auto reply = [](int followers, bool following) {
+      return json{{"status", "success"},
+                  {"data",
+                   {{"id", "u-2"},
+                    {"username", "grace"},
+                    {"post_number", 12},
+                    {"follower_number", followers},
+                    {"is_following", following ? "1" : "0"}}}};
+    };
+    server().reply("/apis/getUserProfile", reply(7, true));
+    auto navigation =
+        std::make_shared<kit::NavigationController>(std::make_shared<UserProfileVC>(other));
+    present(navigation);
+    profile = std::dynamic_pointer_cast<UserProfileVC>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    waitFor([&] { return profile->followerNumberLabel()->text() == "7"; });
+    ASSERT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOWING");
+
+    // The person's post list (where the block is made) over the profile, then back.
+    navigation->pushViewController(std::make_shared<kit::ViewController>(), true);
+    settle();
+    const std::size_t asked = requestsTo("/apis/getUserProfile").size();
+    server().reply("/apis/getUserProfile", reply(c.blocked ? 6 : 7, !c.blocked));
+    driver().goBack();
+    settle();
+    waitFor([&] { return requestsTo("/apis/getUserProfile").size() > asked; });
+    waitForReplies();
+    settle();
+    EXPECT_EQ(profile->followerNumberLabel()->text(), c.followers);
+    EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), c.button);
+    EXPECT_EQ(other->isFollowing, !c.blocked);
+    navigation->dismiss(false);
+    settle();
+  }
+}
+
 TEST_F(UserProfileVCTest, ANewPictureIsPickedSquareScaledUploadedAndKeptOnlyWhenTaken) {
   struct Case {
     const char* name;

@@ -1041,6 +1041,34 @@ TEST_F(ClothItemDetailVCTest, TheNoCommentsLineShowsWholeAboveTheCommentBox) {
   EXPECT_TRUE(whole());
 }
 
+// The comments page as it first shows after a tap on COMMENTS, the header collapsed, under
+// pictures of every shape whose tabs show: the line saying there are no comments is whole,
+// below the tabs and above the comment box.
+TEST_F(ClothItemDetailVCTest, TheNoCommentsLineIsWholeUnderPicturesOfEveryShape) {
+  signIn();
+  const kit::Size shapes[] = {{600, 800}, {300, 430}, {500, 768}, {400, 620}, {1200, 600}};
+  for (const kit::Size shape : shapes) {
+    SCOPED_TRACE(std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height)));
+    replyComments(0);
+    auto item = detailMakeItem();
+    item->image = kit::Image::filled(shape, kit::Color::gray());
+    auto detail = open(item);
+    tapTab(1);
+    const By noComments = By::identifier(ClothItemDetailVC::kCommentsLineIdentifier);
+    waitFor([&] { return screen().exists(noComments); });
+    settle();
+    EXPECT_FALSE(detail->detailViewExpanded());
+    const kit::Rect line = support::ScreenDriver::frameInWindow(*screen().find(noComments));
+    const kit::Rect page = support::ScreenDriver::frameInWindow(*detail->commentTableView());
+    const kit::Rect box = support::ScreenDriver::frameInWindow(*detail->commentsSectionView());
+    EXPECT_GE(line.minY(), page.minY()) << "the tabs cover part of the line";
+    EXPECT_LE(line.maxY(), box.minY()) << "the box covers part of the line";
+    EXPECT_GE(line.height(), 20);
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {
   auto detail = open(detailMakeItem());
   ASSERT_TRUE(server().waitForRequests(1));  // the comments

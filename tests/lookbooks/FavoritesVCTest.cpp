@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/model/ClothItem.hpp"
@@ -182,6 +183,48 @@ TEST_F(FavoritesVCTest, TheLookbooksPageNeverSaysThereAreNone) {
                 look);
   EXPECT_TRUE(favorites->folioItems().empty());
   EXPECT_FALSE(saysNone());
+}
+
+// The lookbooks page is never blank: while it holds no lookbook, one line over its deck says what
+// it shows; a lookbook favourited meanwhile takes its place, and the line comes back when the
+// page is empty again.
+TEST_F(FavoritesVCTest, TheLookbooksPageSaysWhatItShowsWhileItHoldsNone) {
+  signIn();
+  server().reply("/apis/getFavoriteDesigners", favoritesDesigners());
+  server().reply("/apis/getFavoriteItems", favoritesItems(2));
+  auto favorites = push(std::make_shared<FavoritesVC>());
+  screen().tap(*favorites->tabBarView()->button(2));
+  settle();
+  ASSERT_EQ(favorites->tabBarIndex(), 2);
+  const By line = By::text(FavoritesVC::kFoliosPageText);
+  const auto lineWhole = [&] {
+    if (!screen().exists(line))
+      return false;
+    auto label = screen().find<kit::Label>(line);
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*label);
+    const kit::Rect page = support::ScreenDriver::frameInWindow(*label->superview());
+    const kit::Rect window = screen().window().bounds();
+    // On screen, within its page, over the deck, and tall enough for all of its words.
+    return frame.minX() >= page.minX() && frame.maxX() <= page.maxX() &&
+           frame.minX() >= 0 && frame.maxX() <= window.maxX() && frame.minY() >= page.minY() &&
+           frame.maxY() <= page.maxY() && label->superview()->subviews().back() == label &&
+           label->sizeThatFits({frame.width(), 0}).height <= frame.height() + 0.5;
+  };
+  EXPECT_TRUE(lineWhole());
+
+  auto look = favoritesLookbook("f-7", true);
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, look);
+  ASSERT_EQ(favorites->folioDazzoableView()->clothItems.size(), 1u);
+  EXPECT_FALSE(screen().exists(line));
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, favoritesLookbook("f-7", false));
+  EXPECT_TRUE(lineWhole());
+  favoritesPost(tavlin::NotificationName::didUpdateFavoriteFolioItem,
+                tavlin::UserInfoKey::kFolioItem, look);
+  favoritesPost(tavlin::NotificationName::didDeleteFolioItem, tavlin::UserInfoKey::kFolioItem,
+                look);
+  EXPECT_TRUE(lineWhole());
 }
 
 TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComesBack) {

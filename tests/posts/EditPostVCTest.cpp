@@ -504,6 +504,45 @@ TEST_F(EditPostVCTest, ThePlaceSearchTakesTheTypingFromTheCaption) {
   EXPECT_EQ(search->shownPredictions()[0].name, "Lisbon");
 }
 
+// With the keyboard up for the place search, the wheel and a drag each bring the last place of
+// the list whole above the keyboard, so that every place can be reached without typing.
+TEST_F(EditPostVCTest, EveryPlaceCanBeScrolledAboveTheKeyboard) {
+  signIn();
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  screen().tap(*editor->locationContainer());
+  settle();
+  auto search =
+      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  const auto& places = search->shownPredictions();
+  ASSERT_EQ(places.size(), 12u);
+  auto table = screen().find<kit::TableView>(
+      By::identifier(kit::PlaceAutocompleteViewController::kTableIdentifier));
+  const double keyboardTop = kit::Keyboard::shownFrame().minY();
+  const int last = static_cast<int>(places.size()) - 1;
+  for (const bool wheel : {true, false}) {
+    SCOPED_TRACE(wheel ? "wheel" : "drag");
+    table->setContentOffset({0, -table->contentInset().top}, false);
+    settle();
+    ASSERT_LT(keyboardTop, support::ScreenDriver::frameInWindow(*table).maxY());
+    if (wheel)
+      screen().wheel(*table, kit::Point{0, 30});
+    else
+      for (int drag = 0; drag < 3; ++drag)
+        screen().drag(*table, {0, -300});
+    settle();
+    auto cell = table->cellForRow({0, last});
+    ASSERT_TRUE(cell) << "the last place is not on screen";
+    EXPECT_EQ(cell->textLabel()->text(), places.back().name.value_or(""));
+    EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(), keyboardTop + 0.5)
+        << "the keyboard covers the last place";
+  }
+}
+
 // Two photos, a wide one without tags and a tall one with a tag: the hint about dragging tags
 // shows only over the photo that has one; the page pill sits within the photo shown, not over the
 // bands beside it; "Share" starts where the rows above it start.

@@ -10,7 +10,9 @@
 #include "platform/ui/ActivityViewController.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "src/accounts/AccountsScreens.hpp"
 #include "src/api/InFlight.hpp"
+#include "src/api/UserService.hpp"
 #include "src/api/LiveStreamService.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/model/Contest.hpp"
@@ -437,6 +439,60 @@ TEST_F(MyVrellVCTest, AReportOrABlockOnItsWayIsNotSentAgainFromTheMoreSheet) {
     waitForReplies(held);
     EXPECT_EQ(sent(path), 1u);
   }
+}
+
+// The feed leaves out the posts and the likes of members the person blocked. A block or an
+// unblock made on another screen (the blocked accounts, a member's post list) changes that, and
+// the open feed shows it without a pull.
+TEST_F(MyVrellVCTest, ABlockOrUnblockMadeElsewhereRefreshesTheFeed) {
+  using support::By;
+  signIn("u-1");
+  tavlin::registerAccountsScreens();
+  bool blocked = true;
+  server().reply("/apis/getFeed", [&](const support::LoopbackServer::Request&) {
+    json data = json::array();
+    json liked = feedPostJSON("p-31", 1000);
+    liked["total_fav"] = blocked ? 4 : 5;  // the member likes it
+    data.push_back(liked);
+    if (!blocked)
+      data.push_back(feedPostJSON("p-58", 900, "u-9"));
+    return Reply::json(json{{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/blockedUserList",
+                 json{{"status", "success"},
+                      {"data", {{{"block_user_id", "u-9"}, {"username", "linus"}}}}});
+  server().reply("/apis/unBlocked", [&](const support::LoopbackServer::Request&) {
+    blocked = false;
+    return Reply::json(json{{"status", "success"}});
+  });
+  server().reply("/apis/blockUser", [&](const support::LoopbackServer::Request&) {
+    blocked = true;
+    return Reply::json(json{{"status", "success"}});
+  });
+  auto feed = showFeed();
+  waitForPosts(*feed, 1);
+  EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "4 likes");
+
+  // Settings, Blocked Accounts, Unblock, back.
+  push(tavlin::Screens::shared().makeBlockedAccountsVC("u-1"));
+  waitFor([&] { return screen().exists(By::text("Unblock")); });
+  screen().tap(By::text("Unblock"));
+  waitFor([&] { return screen().exists(By::text("Block")); });
+  driver().goBack();
+  settle();
+  waitForPosts(*feed, 2);
+  settle();
+  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31", "p-58"}));
+  EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "5 likes");
+
+  // A block made on another screen takes the member's post and like out again.
+  bool answered = false;
+  tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+  waitFor([&] { return answered; });
+  waitForPosts(*feed, 1);
+  settle();
+  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31"}));
+  EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "4 likes");
 }
 
 TEST_F(MyVrellVCTest, TheMoreSheetDeletesOwnPostsAndReportsOthers) {

@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/LoadMoreFooter.hpp"
 #include "platform/ui/RefreshControl.hpp"
+#include "src/api/UserService.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/NotificationNames.hpp"
 #include "src/posts/HashtagPostVC.hpp"
@@ -634,6 +635,25 @@ TEST_F(PostListScreensTest, ARowOfAListLikesAndDeletesItsOwnPostAndOffersOthersB
   answered("/apis/deleteFeed", 1, [&] { return list->posts().size() == 1; });
   EXPECT_EQ(requestsTo("/apis/deleteFeed").front().json()["user_post_id"], "p0");
   EXPECT_EQ(shownIDs(*list), std::vector<std::string>{"p1"});
+}
+
+// A hashtag's posts leave out a blocked member's, as a block from its rows takes them out; an
+// unblock made elsewhere (the blocked accounts) brings them back without a pull.
+TEST_F(PostListScreensTest, AnUnblockMadeElsewhereBringsTheMembersPostsBackToAHashtag) {
+  signIn("u-1");
+  server().reply("/apis/hashtagFeeds", postListScreenPage(1, 100));
+  server().reply("/apis/unBlocked", json{{"status", "success"}});
+  auto list = push(std::make_shared<HashtagPostVC>("#linen"));
+  answered("/apis/hashtagFeeds", 1, [&] { return list->posts().size() == 1; });
+
+  json unblocked = postListScreenPage(2, 100);
+  unblocked["data"][1]["post_user_id"] = "u-9";
+  server().reply("/apis/hashtagFeeds", unblocked);
+  bool done = false;
+  tavlin::UserService::unblockUserWith("u-9", [&](bool success) { done = success; });
+  waitFor([&] { return done; });
+  answered("/apis/hashtagFeeds", 2, [&] { return list->posts().size() == 2; });
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}));
 }
 
 // A row's age is told as of the moment its list shows again: every list of post rows redraws the

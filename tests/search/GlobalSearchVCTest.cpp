@@ -85,14 +85,33 @@ class GlobalSearchVCTest : public support::ScreenTestEnvironment<support::ApiTes
     ASSERT_EQ(screen.tabBarIndex(), tab);
   }
 
-  // The texts of the history panel's rows, as shown.
+  // The texts the history panel's rows show, top to bottom: a row's text counts when a label in
+  // it is shown, inside the row, and big enough for all of the text.
   std::vector<std::string> globalSearchPanelRows(GlobalSearchVC& screen) {
     std::vector<std::string> rows;
     auto& table = *screen.searchHistoryTableView();
+    table.layoutIfNeeded();
     for (int row = 0; row < screen.numberOfRowsInSection(table, 0); ++row) {
-      auto cell = screen.cellForRowAt(table, {0, row});
-      auto label = std::dynamic_pointer_cast<kit::Label>(cell->contentView()->subviews().back());
-      rows.push_back(label ? label->text() : "<none>");
+      auto cell = table.cellForRow({0, row});
+      if (!cell) {
+        rows.push_back("<not on screen>");
+        continue;
+      }
+      std::string shown = "<none>";
+      const kit::Rect rowFrame = support::ScreenDriver::frameInWindow(*cell);
+      for (const auto& view : cell->contentView()->subviews()) {
+        auto label = std::dynamic_pointer_cast<kit::Label>(view);
+        if (!label || label->isHidden() || label->alpha() <= 0.01 || label->text().empty())
+          continue;
+        const kit::Rect frame = support::ScreenDriver::frameInWindow(*label);
+        const kit::Size needed = label->sizeThatFits({frame.width(), 0});
+        const bool whole = frame.minX() >= rowFrame.minX() && frame.maxX() <= rowFrame.maxX() &&
+                           frame.minY() >= rowFrame.minY() && frame.maxY() <= rowFrame.maxY() &&
+                           needed.width <= frame.width() + 0.5 &&
+                           needed.height <= frame.height() + 0.5;
+        shown = whole ? label->text() : "<cut: " + label->text() + ">";
+      }
+      rows.push_back(shown);
     }
     return rows;
   }
@@ -147,6 +166,62 @@ TEST_F(GlobalSearchVCTest, TheHistoryPanelOffersStoredTermsThatContainWhatIsType
   // Other tabs never show the panel.
   globalSearchOpenTab(*screen, GlobalSearchVC::usersPage);
   EXPECT_FALSE(globalSearchPanelShown(*screen));
+}
+
+// A term searched on one visit is offered, drawn in its row, on the next; a tap on what the row
+// shows searches it again.
+TEST_F(GlobalSearchVCTest, AHistoryRowShowsItsTermWhereItCanBeTapped) {
+  {
+    auto first = globalSearchShown();
+    globalSearchOpenTab(*first, GlobalSearchVC::itemsPage);
+    this->screen().tap(*first->searchTextfield());
+    this->screen().type(*first->searchTextfield(), "silk");
+    this->screen().pressReturn(*first->searchTextfield());
+    globalSearchLetRepliesIn();
+    ASSERT_EQ(globalSearchStoredHistory(), (std::vector<std::string>{"silk"}));
+    driver().goBack();
+    settle();
+  }
+  auto screen = globalSearchShown();
+  globalSearchOpenTab(*screen, GlobalSearchVC::itemsPage);
+  auto& field = *screen->searchTextfield();
+  this->screen().tap(field);
+  this->screen().type(field, "s");
+  settle();
+  ASSERT_TRUE(globalSearchPanelShown(*screen));
+  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{"\tsilk"}));
+
+  server().reply(kGlobalSearchItemsPath, globalSearchItems({"silk-4"}));
+  this->screen().tap(support::By::text("\tsilk"));
+  waitFor([&] { return screen->clothItems().size() == 1; });
+  EXPECT_EQ(field.text(), "silk");
+}
+
+// However long the term, its row holds all of it: a term too long for one line wraps and its
+// row, and the panel, grow to hold it.
+TEST_F(GlobalSearchVCTest, AHistoryRowHoldsItsWholeTerm) {
+  const std::string longTerm =
+      "silk slip dress with lace trim in midnight blue size small, preferably second hand";
+  const std::string wideTerm = "ÉTOFFES DE SOIE SAUVAGE ET LAINES D'ÉCOSSE TISSÉES À LA MAIN";
+  kit::UserDefaults::standard().set(std::vector<std::string>{"silk", longTerm, wideTerm},
+                                    tavlin::UserDefaultsKey::kItemSearchHistory);
+  auto screen = globalSearchShown();
+  globalSearchOpenTab(*screen, GlobalSearchVC::itemsPage);
+  auto& field = *screen->searchTextfield();
+  this->screen().tap(field);
+  this->screen().type(field, "i");
+  this->screen().deleteBackward(field);
+  settle();
+  ASSERT_EQ(screen->itemSearchHistory().size(), 3u);
+  EXPECT_EQ(globalSearchPanelRows(*screen),
+            (std::vector<std::string>{"\t" + wideTerm, "\t" + longTerm, "\tsilk"}));
+  auto& table = *screen->searchHistoryTableView();
+  double rowsHeight = 0;
+  for (int row = 0; row < 3; ++row)
+    rowsHeight += table.rectForRow({0, row}).height();
+  EXPECT_GT(rowsHeight, 3 * GlobalSearchVC::kHistoryRowHeight);
+  EXPECT_DOUBLE_EQ(screen->searchHistoryContainerHeight(), rowsHeight);
+  EXPECT_DOUBLE_EQ(table.rectForRow({0, 2}).height(), GlobalSearchVC::kHistoryRowHeight);
 }
 
 TEST(GlobalSearchVCHistoryTest, TermsAreFilteredCaseByCaseAndListedNewestFirst) {
