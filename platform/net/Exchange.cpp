@@ -26,7 +26,7 @@ Exchange::Exchange(std::shared_ptr<MainQueue> queue,
 
 Exchange::~Exchange() {
   settle();
-  releaseOwnReply(result_);
+  releaseReply(result_);
 }
 
 std::size_t Exchange::unsettledCount() {
@@ -119,7 +119,7 @@ void Exchange::complete(std::shared_ptr<Exchange> self, JsonResult result) {
     std::lock_guard lock(self->mutex_);
     if (self->result_ || self->data_)
       return;
-    self->result_ = std::make_shared<JsonResult>(std::move(result));
+    self->result_ = std::make_shared<const JsonResult>(std::move(result));
     if (self->reader_ && self->kind_ == ReplyKind::json) {
       reader = std::exchange(self->reader_, nullptr);
       made = self->result_;

@@ -87,9 +87,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   const ReplyKind kind_;
 
   std::mutex mutex_;
-  // Made once on the transfer thread and then only read: every handler shares it. The exchange,
-  // its maker, frees it (releaseOwnReply).
-  std::shared_ptr<JsonResult> result_;
+  // Made once on the transfer thread and then only read: every handler shares it.
+  std::shared_ptr<const JsonResult> result_;
   // Nearly every request has one handler: it is held in place, any further ones after it.
   SharedJsonHandler firstHandler_;
   std::vector<SharedJsonHandler> moreHandlers_;

@@ -6,13 +6,11 @@
 #include <mutex>
 
 #include "platform/foundation/MainQueue.hpp"
-#include "platform/foundation/PlainJson.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/EncodedFormFile.hpp"
 #include "platform/net/Exchange.hpp"
 #include "platform/net/FormStream.hpp"
-#include "platform/net/ReplyRelease.hpp"
 #include "platform/net/TransferLoop.hpp"
 
 namespace kit {
@@ -85,29 +83,21 @@ std::shared_ptr<HttpClient> HttpClient::shared() {
   return gShared;
 }
 
-bool HttpClient::startJson(const std::shared_ptr<Exchange>& exchange,
+void HttpClient::startJson(const std::shared_ptr<Exchange>& exchange,
                            HttpMethod method,
                            std::shared_ptr<const HttpRequestHead> head,
                            const std::optional<nlohmann::json>& parameters) {
   TransferLoop::Outgoing outgoing;
   outgoing.method = method;
   outgoing.head = std::move(head);
-  bool plain = false;
   if (parameters) {
     // Texts that are not valid UTF-8 are written with replacement characters instead of failing.
-    // A plain body is written without the full writer.
-    if (auto written = writePlainJson(*parameters)) {
-      outgoing.body = std::move(*written);
-      plain = true;
-    } else {
-      outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    outgoing.body = parameters->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     outgoing.defaultContentType = "application/json";
   }
   outgoing.deadline = config_.transferTimeout;
   outgoing.exchange = exchange;
   loop_->start(std::move(outgoing));
-  return plain;
 }
 
 std::shared_ptr<HttpRequest> HttpClient::request(std::string url,
@@ -132,13 +122,10 @@ void HttpClient::send(std::string url,
   if (reader)
     exchange->setReader(std::move(reader));
   exchange->addJsonHandler(std::move(handler));
-  const bool plain = startJson(
+  startJson(
       exchange, method,
       std::make_shared<const HttpRequestHead>(HttpRequestHead{std::move(url), std::move(headers)}),
       parameters);
-  // The parameters go now, from their leaves up: written plain, they nest at most 32 levels.
-  if (plain)
-    freeFromLeaves(*parameters);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::requestData(std::string url,

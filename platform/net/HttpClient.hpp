@@ -116,8 +116,8 @@ class HttpClient {
               EncodingCompletion encodingCompletion);
 
  private:
-  // Starts a JSON request on `exchange`. Whether its body was written as plain JSON.
-  bool startJson(const std::shared_ptr<Exchange>& exchange,
+  // Starts a JSON request on `exchange`.
+  void startJson(const std::shared_ptr<Exchange>& exchange,
                  HttpMethod method,
                  std::shared_ptr<const HttpRequestHead> head,
                  const std::optional<nlohmann::json>& parameters);

@@ -34,30 +34,4 @@ void releaseReply(std::shared_ptr<const JsonResult>& result) {
   result.reset();
 }
 
-void releaseOwnReply(std::shared_ptr<JsonResult>& result) {
-  if (!result)
-    return;
-  if (isLargeReply(*result)) {
-    BackgroundQueue::shared().release(std::shared_ptr<const JsonResult>(std::move(result)));
-  } else if (result.use_count() == 1) {
-    if (auto* value = result->value())
-      freeFromLeaves(*value);
-  }
-  result.reset();
-}
-
-void freeFromLeaves(nlohmann::json& value) {
-  if (value.is_object()) {
-    auto& members = value.get_ref<nlohmann::json::object_t&>();
-    for (auto& member : members)
-      freeFromLeaves(member.second);
-    members.clear();
-  } else if (value.is_array()) {
-    auto& elements = value.get_ref<nlohmann::json::array_t&>();
-    for (auto& element : elements)
-      freeFromLeaves(element);
-    elements.clear();
-  }
-}
-
 }  // namespace kit

@@ -1,7 +1,6 @@
 #include "platform/net/TransferLoop.hpp"
 
 #include "platform/foundation/JsonDepth.hpp"
-#include "platform/foundation/PlainJson.hpp"
 
 #include <curl/curl.h>
 #include <sys/epoll.h>
@@ -94,10 +93,6 @@ HttpError invalidReply(std::string description) {
 }
 
 JsonResult parseReply(const std::string& body) {
-  // Most replies are plain enough for the quick reader, which reads them in place; any other
-  // goes through the depth check and the full parser.
-  if (auto plain = parsePlainJson(body))
-    return JsonResult::success(std::move(*plain));
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     return JsonResult::failure(invalidReply("The reply is empty."));
   }
@@ -179,7 +174,7 @@ struct TransferLoop::Active {
   struct Setup {
     HttpMethod method = HttpMethod::post;
     std::shared_ptr<const HttpRequestHead> head;
-    std::string_view defaultContentType;
+    std::string defaultContentType;
     bool hasBody = false;
     bool expectLine = false;
     std::chrono::milliseconds deadline{0};
@@ -343,7 +338,7 @@ struct TransferLoop::Active {
     if (!hasHeader(headers, "Content-Type")) {
       const std::string line = "Content-Type:" + (out.defaultContentType.empty()
                                                       ? std::string()
-                                                      : " " + std::string(out.defaultContentType));
+                                                      : " " + out.defaultContentType);
       headerList = curl().slist_append(headerList, line.c_str());
     }
     if (needsExpectLine())

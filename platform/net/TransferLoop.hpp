@@ -46,7 +46,7 @@ class TransferLoop final : public MainQueue::Source,
     // The address and the caller's header lines.
     std::shared_ptr<const HttpRequestHead> head;
     // The Content-Type sent when the head names none; without it such a request sends none.
-    std::string_view defaultContentType;
+    std::string defaultContentType;
     std::optional<std::string> body;
     std::unique_ptr<EncodedFormFile> file;
     std::shared_ptr<FormStream> stream;

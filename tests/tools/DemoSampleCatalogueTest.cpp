@@ -284,6 +284,77 @@ TEST_F(DemoSampleCatalogueTest, WebPagesKeepMarginsAndDoNotRepeatTheirTitle) {
   }
 }
 
+// The pages the service sends through the API are shown under a bar or heading that already
+// names them: the terms and the privacy policy on the screen titled after them, a spotlight
+// article under its title. None repeats that title, and the legal texts, which fill the screen's
+// width, keep the margins of the served pages.
+TEST_F(DemoSampleCatalogueTest, PagesSentThroughTheApiDoNotRepeatTheirTitle) {
+  const auto lowered = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  struct Page {
+    std::string what, title, html;
+    bool fillsTheScreen;
+  };
+  std::vector<Page> pages = {
+      {"terms", "Terms of use", ask("/apis/termsOfUse", nlohmann::json::object())["data"]
+                                    .value("description", ""), true},
+      {"privacy", "Privacy policy", ask("/apis/privacyPolicy", nlohmann::json::object())["data"]
+                                        .value("policy", ""), true},
+  };
+  const auto list = ask("/apis/spotlight", {{"offset", 0}})["data"];
+  ASSERT_GE(list.size(), 3u);
+  for (const auto& listed : list) {
+    const auto article =
+        ask("/apis/spotlightDetails", {{"spotlight_id", listed["spotlight_id"]}})["data"];
+    pages.push_back({"article " + article.value("spotlight_id", ""), article.value("title", ""),
+                     article.value("spotlight", ""), false});
+  }
+  const std::regex margin(R"(body\s*\{[^}]*margin:\s*(\d+)px\s+(\d+)px)");
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    ASSERT_FALSE(page.title.empty());
+    ASSERT_NE(page.html.find("<p>"), std::string::npos) << page.html;
+    EXPECT_EQ(lowered(page.html).find(lowered(page.title)), std::string::npos) << page.html;
+    if (!page.fillsTheScreen)
+      continue;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(page.html, found, margin)) << page.html;
+    EXPECT_GE(std::stoi(found[1].str()), 16);
+    EXPECT_GE(std::stoi(found[2].str()), 16);
+  }
+}
+
+// Every designer shows a room or two, as a shop would, each with pieces of its own on the rail.
+TEST_F(DemoSampleCatalogueTest, EveryDesignerHasARoomWithItsOwnPieces) {
+  demo::Database db(service().databaseFile());
+  const auto designers = db.integer("SELECT count(*) FROM designers").value_or(0);
+  ASSERT_GE(designers, 10);
+  std::set<std::string> roomsSeen;
+  int withTwo = 0;
+  for (std::int64_t designer = 1; designer <= designers; ++designer) {
+    SCOPED_TRACE("designer " + std::to_string(designer));
+    const auto rooms = ask("/apis/rooms", {{"offset", 0},
+                                           {"room_designer_id", std::to_string(designer)}})["data"];
+    ASSERT_TRUE(rooms.is_array());
+    EXPECT_GE(rooms.size(), 1u);
+    EXPECT_LE(rooms.size(), 2u);
+    withTwo += rooms.size() == 2;
+    for (const auto& room : rooms) {
+      const std::string id = room["room_id"];
+      EXPECT_TRUE(roomsSeen.insert(id).second) << "room " << id << " listed twice";
+      EXPECT_EQ(get("/pictures/room-" + id + ".jpg")->status, 200) << id;
+      const auto pieces = ask("/apis/roomCoordinates", {{"offset", 0}, {"room_id", id}})["data"];
+      ASSERT_EQ(pieces.size(), 3u) << "room " << id;
+      for (const auto& piece : pieces)
+        EXPECT_EQ(piece["designer_id"], std::to_string(designer)) << "room " << id;
+    }
+  }
+  EXPECT_GT(withTwo, 0);
+}
+
 TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
   httplib::Client client(service().baseURL());
   const auto page = client.Get("/official-contest-rules");

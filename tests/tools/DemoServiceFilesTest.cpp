@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -206,9 +207,15 @@ class OutsideFolder {
     std::map<std::string, std::string> found;
     found["."] = std::to_string(static_cast<int>(fs::status(path_).permissions()));
     for (const auto& entry : fs::directory_iterator(path_)) {
+      const auto mode =
+          std::to_string(static_cast<int>(fs::symlink_status(entry.path()).permissions()));
+      if (fs::is_directory(fs::symlink_status(entry.path()))) {
+        found[entry.path().filename().string()] = mode + " (folder)";
+        continue;
+      }
       std::ifstream file(entry.path(), std::ios::binary);
       found[entry.path().filename().string()] =
-          std::to_string(static_cast<int>(fs::symlink_status(entry.path()).permissions())) + " " +
+          mode + " " +
           std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     return found;
@@ -275,11 +282,129 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   fs::remove(database);
   PlacedFifo fifo(database, tempDir() / "database-fifo");
   ASSERT_TRUE(fifo.made());
-  EXPECT_THROW(startService(), std::runtime_error);
+  refusal.clear();
+  try {
+    startService();
+  } catch (const std::runtime_error& error) {
+    refusal = error.what();
+  }
+  EXPECT_EQ(refusal, database.string() + " is a FIFO, not a file of the service's own: move it "
+                                         "away to start");
   EXPECT_EQ(fs::symlink_status(database).type(), fs::file_type::fifo) << "the FIFO was replaced";
 
   fs::remove(database);
   fs::rename(kept, database);
+  // The database's write-ahead log and its index are held to the same rule, and named.
+  for (const char* journal : {"demo.sqlite-wal", "demo.sqlite-shm"}) {
+    const auto place = dataFolder() / journal;
+    SCOPED_TRACE(place.string());
+    // A service that stopped cleanly leaves neither behind.
+    ASSERT_FALSE(fs::exists(fs::symlink_status(place)));
+    fs::create_symlink(outside.path() / journal, place);
+    refusal.clear();
+    try {
+      startService();
+    } catch (const std::runtime_error& error) {
+      refusal = error.what();
+    }
+    EXPECT_EQ(refusal, place.string() + " is a link, not a file of the service's own: move it "
+                                        "away to start");
+    EXPECT_EQ(outside.state(), outside.before());
+    ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
+    fs::remove(place);
+  }
+  startService();
+  EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
+}
+
+// A data folder named through a link in a part that names the folder itself ("link/.",
+// "link/sub/..", "folder/link/..") is refused as a link in its last part is, at every step of a
+// start (the folder, the token, the service), and the folder the link leads to keeps its files
+// and their modes.
+TEST_F(DemoServiceFilesTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone) {
+  fs::create_directories(tempDir() / "outside-data" / "sub");
+  OutsideFolder outside(tempDir() / "outside-data");
+  const auto link = tempDir() / "data-link";
+  fs::create_symlink(outside.path(), link);
+  const auto folder = tempDir() / "own";
+  fs::create_directories(folder);
+  fs::create_symlink(outside.path() / "sub", folder / "sub-link");
+  const auto folderMode = fs::status(folder).permissions();
+  const auto linked = link.string() + " is a link, not a folder of the service's own: move it "
+                                      "away to start";
+  const std::pair<fs::path, std::string> cases[] = {
+      {link / ".", linked},
+      {link / "sub" / "..", linked},
+      {link / "sub" / ".." / "", linked},
+      {folder / "sub-link" / "..",
+       (folder / "sub-link" / "..").string() +
+           " is reached through a link, not a folder of the service's own: name the folder "
+           "itself to start"},
+  };
+  const std::pair<const char*, std::function<void(const fs::path&)>> steps[] = {
+      {"folder", [](const fs::path& given) {
+         demo::makePrivateFolder(given, demo::DemoService::isDataFolderName);
+       }},
+      {"token", [](const fs::path& given) { demo::DemoService::folderToken(given); }},
+      {"service", [](const fs::path& given) {
+         demo::ServiceOptions options;
+         options.dataFolder = given;
+         options.token = kToken;
+         options.demoPassword = kDemoPassword;
+         demo::DemoService made(std::move(options));
+       }},
+  };
+  for (const auto& [given, expected] : cases) {
+    for (const auto& [step, run] : steps) {
+      SCOPED_TRACE(given.string() + ", " + step);
+      std::string refusal;
+      try {
+        run(given);
+      } catch (const std::runtime_error& error) {
+        refusal = error.what();
+      }
+      EXPECT_EQ(refusal, expected);
+      EXPECT_EQ(outside.state(), outside.before());
+    }
+  }
+  EXPECT_EQ(fs::status(folder).permissions(), folderMode) << "the folder before the link changed";
+}
+
+// A folder that holds what the service did not make (a person's own, named by mistake) is
+// refused, naming what is in the way, before anything in it changes. The service's own folder
+// from an earlier start, with its token and the log scripts/run keeps beside them, still opens.
+TEST_F(DemoServiceFilesTest, AFolderHoldingOtherFilesIsRefusedAndLeftAlone) {
+  OutsideFolder person(tempDir() / "someones-folder");
+  const auto expected = (person.path() / "00112233445566778899aabbccddeeff.jpg").string() +
+                        " is not the service's: give it a new or empty folder of its own to start";
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"folder", [&] { demo::makePrivateFolder(person.path(), demo::DemoService::isDataFolderName); }},
+      {"token", [&] { demo::DemoService::folderToken(person.path()); }},
+      {"service", [&] {
+         demo::ServiceOptions options;
+         options.dataFolder = person.path();
+         options.token = kToken;
+         options.demoPassword = kDemoPassword;
+         demo::DemoService made(std::move(options));
+       }},
+  };
+  for (const auto& [step, run] : steps) {
+    SCOPED_TRACE(step);
+    std::string refusal;
+    try {
+      run();
+    } catch (const std::runtime_error& error) {
+      refusal = error.what();
+    }
+    EXPECT_EQ(refusal, expected);
+    EXPECT_EQ(refusal.find('\n'), std::string::npos);
+    EXPECT_EQ(person.state(), person.before());
+  }
+
+  stopService();
+  std::ofstream(dataFolder() / "token") << kToken << "\n";
+  std::ofstream(dataFolder() / "service.log") << "demo-service: serving\n";
+  EXPECT_EQ(demo::DemoService::folderToken(dataFolder()), kToken);
   startService();
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
 }

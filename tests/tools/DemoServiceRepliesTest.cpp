@@ -454,7 +454,7 @@ TEST_F(DemoServiceRepliesTest, TheHomeHeaderTheTextsAndTheLegalPagesCarryWhatThe
       done();
     });
   });
-  EXPECT_TRUE(terms && terms->find("Terms of use") != std::string::npos);
+  EXPECT_TRUE(terms && terms->find("local demo service") != std::string::npos);
 }
 
 TEST_F(DemoServiceRepliesTest, AnItemsDetailHasItsPicturesShopDesignerAndSimilarItems) {

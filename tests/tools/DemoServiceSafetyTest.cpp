@@ -620,6 +620,51 @@ TEST_F(DemoServiceSafetyTest, AnUploadIsStoredUnderANameTheServiceChooses) {
   EXPECT_EQ(Json::parse(profile->body)["data"]["profile_pic"], stored.back());
 }
 
+// A tag's address is the member's to give: it is stored and served exactly as given, bare or in
+// capitals, and the app decides what it opens. Only the sample catalogue's links to the service's
+// own shop pages, kept as their path, and the service's own media are served on its address.
+TEST_F(DemoServiceSafetyTest, ATagsAddressIsStoredAndServedAsGiven) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"httpbin.org/x", "httpbin.org/x"},
+      {"HTTPS://shop.example/a", "HTTPS://shop.example/a"},
+      {"https://shop.example/b?c=d", "https://shop.example/b?c=d"},
+      {"Http://shop.example/c", "Http://shop.example/c"},
+      {"", ""},
+      {"shop/items/7", service().baseURL() + "/shop/items/7"},
+  };
+  Json tags = Json::array();
+  for (const auto& [given, served] : cases)
+    tags.push_back({{"title", "Sage Silk Bag"}, {"x_co_ord", 0.5}, {"y_co_ord", 0.5},
+                    {"price", "9"}, {"shop_it", given}});
+  auto form = postForm("a.jpg", jpeg());
+  form.back().content = Json::array({tags}).dump();
+  auto result = upload(form);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  const auto created = Json::parse(result->body)["data"];
+  const std::string postID = created["post_id"];
+
+  auto read = post("/apis/getFeedById", R"({"user_id":"1","user_post_id":")" + postID + "\"}");
+  ASSERT_TRUE(read);
+  const auto listed = Json::parse(read->body)["data"];
+  demo::Database db(service().databaseFile());
+  for (const auto& [what, record] : {std::pair{"the reply", created}, {"the list", listed}}) {
+    SCOPED_TRACE(what);
+    const auto& photo = record["tag_images"][0];
+    EXPECT_TRUE(photo["image"].get<std::string>().starts_with(service().baseURL() + "/uploads/"));
+    ASSERT_EQ(photo["tag_info"].size(), std::size(cases));
+    for (std::size_t n = 0; n < std::size(cases); ++n)
+      EXPECT_EQ(photo["tag_info"][n]["url"], cases[n].second) << cases[n].first;
+  }
+  for (const auto& [given, served] : cases) {
+    EXPECT_EQ(db.integer("SELECT count(*) FROM post_tags t JOIN post_images m ON m.id = "
+                         "t.image_id WHERE m.post_id = ? AND t.url = ?",
+                         {std::int64_t{std::stoll(postID)}, given}),
+              1)
+        << given;
+  }
+}
+
 TEST_F(DemoServiceSafetyTest, AVideoIsStoredAndServedAsAVideo) {
   const auto video = std::string("\0\0\0\x18", 4) + "ftypmp42" + std::string(64, '\x01');
   auto form = postForm("a.jpg", jpeg());

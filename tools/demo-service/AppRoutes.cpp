@@ -11,14 +11,17 @@ namespace demo {
 
 namespace {
 
-constexpr char kTerms[] =
-    "<h1>Terms of use</h1><p>This is a local demo service. Everything you post stays in the "
-    "data folder on this computer.</p><p>Be kind to other members; report what breaks these "
-    "terms.</p>";
-constexpr char kPrivacy[] =
-    "<h1>Privacy policy</h1><p>The demo service keeps your account, posts and lookbooks in one "
-    "file on this computer. Passwords are kept only as salted slow hashes. Nothing is sent "
-    "anywhere else.</p>";
+// The screen that shows a page names it in its bar, so no page repeats its title; each keeps the
+// margins of the app's screens rather than a browser's 8 pixels.
+constexpr char kPageStyle[] = "<style>body { margin: 24px 20px; line-height: 1.45; }</style>";
+
+// The legal texts go through the API as fragments, which the app shows as they come.
+constexpr char kTermsText[] =
+    "<p>This is a local demo service. Everything you post stays in the data folder on this "
+    "computer.</p><p>Be kind to other members; report what breaks these terms.</p>";
+constexpr char kPrivacyText[] =
+    "<p>The demo service keeps your account, posts and lookbooks in one file on this computer. "
+    "Passwords are kept only as salted slow hashes. Nothing is sent anywhere else.</p>";
 
 std::string page(const std::string& title, const std::string& body) {
   std::string safe;
@@ -31,13 +34,9 @@ std::string page(const std::string& title, const std::string& body) {
       default: safe += c;
     }
   }
-  // The screen that shows a page names it in its bar, so the page does not repeat its title; it
-  // keeps the margins of the app's screens rather than a browser's 8 pixels.
   return "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
          "content=\"width=device-width\"><title>" +
-         safe +
-         "</title><style>body { margin: 24px 20px; line-height: 1.45; }</style></head><body>" +
-         body + "</body></html>";
+         safe + "</title>" + kPageStyle + "</head><body>" + body + "</body></html>";
 }
 
 }  // namespace
@@ -49,10 +48,10 @@ void DemoService::appRoutes() {
                                 {"show_live_streaming", "1"}});
   });
   api("/apis/termsOfUse", [](Call&, Database&) -> Json {
-    return success("Terms", {{"description", kTerms}});
+    return success("Terms", {{"description", std::string(kPageStyle) + kTermsText}});
   });
   api("/apis/privacyPolicy", [](Call&, Database&) -> Json {
-    return success("Privacy", {{"policy", kPrivacy}});
+    return success("Privacy", {{"policy", std::string(kPageStyle) + kPrivacyText}});
   });
 
   api("/apis/saveFeedback", [](Call& call, Database& db) -> Json {

@@ -79,7 +79,11 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   databaseFile_ = options_.dataFolder / "demo.sqlite";
   // Every folder is checked to be the service's own before anything in any of them is touched.
-  dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder);
+  dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName);
+  // SQLite opens its journals without following a link and says only that it cannot open the
+  // database; the service says which file is in the way.
+  for (const char* journal : {"demo.sqlite-wal", "demo.sqlite-shm"})
+    dataFolder_->requireFileOrNothing(journal);
   uploads_ = std::make_unique<PrivateFolder>(*dataFolder_, "uploads");
   const PrivateFolder pictures(*dataFolder_, "pictures");
   for (const PrivateFolder* folder :
@@ -167,6 +171,13 @@ void DemoService::keepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+bool DemoService::isDataFolderName(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal", "token",
+      "token.part",  "uploads",         "pictures",        "service.log"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 void DemoService::resetDataFolder(const std::filesystem::path& folder) {
   for (const char* name : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm"})
     std::filesystem::remove(folder / name);
@@ -190,7 +201,7 @@ std::string DemoService::tooLargeText() const {
 
 std::string DemoService::folderToken(const std::filesystem::path& folder) {
   constexpr char kTokenFile[] = "token";
-  const PrivateFolder data(folder);
+  const PrivateFolder data(folder, isDataFolderName);
   // Read as every other file of the folder is: a link is not followed and a FIFO not waited on.
   const auto kept = data.read(kTokenFile);
   if (kept.present && !kept.bytes) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <semaphore>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tools/demo-service/Call.hpp"
@@ -78,6 +79,10 @@ class DemoService {
   const std::string& baseURL() const { return baseURL_; }
   const std::filesystem::path& databaseFile() const { return databaseFile_; }
 
+  // Whether `name` is one the service gives an entry of its data folder (its database and the
+  // database's journals, the token, the uploads and pictures folders, and the log scripts/run
+  // writes beside them). A data folder that holds anything else is refused (PrivateFolder).
+  static bool isDataFolderName(std::string_view name);
   // Deletes the database, the uploads and the drawn pictures of a data folder (--reset).
   static void resetDataFolder(const std::filesystem::path& folder);
   // The API token kept in the data folder's "token" file, made with a random token when there is

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -55,14 +56,38 @@ fs::path lastPartNamed(fs::path path) {
   return path;
 }
 
+// What stands under a name in place of a regular file, as a person would call it.
+std::string kindOf(mode_t mode) {
+  if (S_ISLNK(mode))
+    return "a link";
+  if (S_ISFIFO(mode))
+    return "a FIFO";
+  if (S_ISDIR(mode))
+    return "a folder";
+  if (S_ISSOCK(mode))
+    return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "a device";
+  return "not a regular file";
+}
+
+std::runtime_error notOwnFile(const fs::path& path, mode_t mode) {
+  return std::runtime_error(path.string() + " is " + kindOf(mode) +
+                            ", not a file of the service's own: move it away to start");
+}
+
 }  // namespace
 
-PrivateFolder::PrivateFolder(const fs::path& path) : PrivateFolder(lastPartNamed(path), AT_FDCWD) {}
+PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames)
+    // "." and ".." are taken as written, so that the last part named is the folder itself and a
+    // link there is seen; a path the system resolves elsewhere is refused below.
+    : PrivateFolder(lastPartNamed(path.lexically_normal()), AT_FDCWD, path, ownNames) {}
 
 PrivateFolder::PrivateFolder(const PrivateFolder& parent, const std::string& name)
-    : PrivateFolder(parent.path_ / name, parent.fd_) {}
+    : PrivateFolder(parent.path_ / name, parent.fd_, {}, nullptr) {}
 
-PrivateFolder::PrivateFolder(fs::path path, int parent) : path_(std::move(path)) {
+PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, OwnNames ownNames)
+    : path_(std::move(path)) {
   // Inside a folder of the service's own the name alone is opened through the folder; the first
   // folder is found by its path, whose earlier parts are the person's own choosing.
   const std::string name = parent == AT_FDCWD ? path_.string() : path_.filename().string();
@@ -90,11 +115,35 @@ PrivateFolder::PrivateFolder(fs::path path, int parent) : path_(std::move(path))
     throw std::runtime_error("could not open the folder " + path_.string() + ": " +
                              std::strerror(error));
   }
-  if (::fchmod(fd_, kFolderMode) != 0) {
-    const int error = errno;
+  // Nothing is changed until the folder is known to be the service's own.
+  try {
+    struct stat opened {};
+    struct stat reached {};
+    if (!given.empty() && ::stat(given.c_str(), &reached) == 0 && ::fstat(fd_, &opened) == 0 &&
+        (reached.st_dev != opened.st_dev || reached.st_ino != opened.st_ino)) {
+      throw std::runtime_error(given.string() +
+                               " is reached through a link, not a folder of the service's own: "
+                               "name the folder itself to start");
+    }
+    if (ownNames) {
+      std::vector<std::string> others;
+      for (auto& entry : names()) {
+        if (!ownNames(entry))
+          others.push_back(std::move(entry));
+      }
+      // The first by name, so that the same folder is always refused in the same words.
+      if (!others.empty())
+        throw std::runtime_error((path_ / *std::min_element(others.begin(), others.end()))
+                                     .string() +
+                                 " is not the service's: give it a new or empty folder of its "
+                                 "own to start");
+    }
+    if (::fchmod(fd_, kFolderMode) != 0)
+      throw std::runtime_error("could not keep " + path_.string() + " private: " +
+                               std::strerror(errno));
+  } catch (...) {
     ::close(fd_);
-    throw std::runtime_error("could not keep " + path_.string() + " private: " +
-                             std::strerror(error));
+    throw;
   }
 }
 
@@ -146,6 +195,12 @@ void PrivateFolder::store(const std::string& name, std::string_view bytes) const
   }
 }
 
+void PrivateFolder::requireFileOrNothing(const std::string& name) const {
+  struct stat status {};
+  if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
+    throw notOwnFile(path_ / name, status.st_mode);
+}
+
 bool PrivateFolder::remove(const std::string& name) const {
   return ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
@@ -170,8 +225,8 @@ std::vector<std::string> PrivateFolder::names() const {
   return found;
 }
 
-void makePrivateFolder(const fs::path& folder) {
-  PrivateFolder made(folder);
+void makePrivateFolder(const fs::path& folder, PrivateFolder::OwnNames ownNames) {
+  PrivateFolder made(folder, ownNames);
 }
 
 FoundFile readRegularFile(const fs::path& file) {
@@ -183,16 +238,19 @@ void makePrivateFile(const fs::path& path) {
   // service's own file is a person's, and is neither written through nor replaced.
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
-  if (fd < 0 && errno == ELOOP)
-    throw std::runtime_error(path.string() +
-                             " is a link, not a file of the service's own: move it away to start");
-  if (fd < 0)
-    throw std::runtime_error("could not make " + path.string() + ": " + std::strerror(errno));
   struct stat status {};
-  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (fd < 0) {
+    // A link refuses the open (ELOOP) and a FIFO nobody reads refuses a writer (ENXIO): say
+    // what is there rather than the open's error.
+    const int error = errno;
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+      throw notOwnFile(path, status.st_mode);
+    throw std::runtime_error("could not make " + path.string() + ": " + std::strerror(error));
+  }
+  const bool read = ::fstat(fd, &status) == 0;
   ::close(fd);
-  if (!regular)
-    throw std::runtime_error(path.string() + " is not a regular file: move it away to start");
+  if (!read || !S_ISREG(status.st_mode))
+    throw notOwnFile(path, status.st_mode);
 }
 
 }  // namespace demo

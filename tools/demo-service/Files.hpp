@@ -26,10 +26,16 @@ struct FoundFile {
 // service runs changes nothing it does.
 class PrivateFolder {
  public:
+  // Whether a name is one the service gives an entry of the folder.
+  using OwnNames = bool (*)(std::string_view name);
+
   // Makes `path` (and the folders above it) when missing, and lets only its owner in, as do the
-  // folders below. Throws std::runtime_error, naming the path, when something other than a folder
-  // is there: a link (even one to a folder), a file, a FIFO.
-  explicit PrivateFolder(const std::filesystem::path& path);
+  // folders below. Throws std::runtime_error, naming the path, before changing anything, when
+  // something other than a folder is there: a link (even one to a folder), a file, a FIFO; when
+  // the path reaches it through a link in a part that names the folder itself ("link/." or
+  // "link/sub/.."); or, given `ownNames`, when the folder holds an entry of another name, which
+  // the service did not make and leaves to its owner.
+  explicit PrivateFolder(const std::filesystem::path& path, OwnNames ownNames = nullptr);
   // The folder `name` inside `parent`, reached through the parent's descriptor.
   PrivateFolder(const PrivateFolder& parent, const std::string& name);
   ~PrivateFolder();
@@ -50,6 +56,10 @@ class PrivateFolder {
   // that a reader never sees half a file. Throws std::runtime_error when it cannot.
   void store(const std::string& name, std::string_view bytes) const;
 
+  // Throws std::runtime_error, naming the path and what is there, when something other than a
+  // regular file is under `name`: a link, a FIFO, a folder. Nothing there is fine.
+  void requireFileOrNothing(const std::string& name) const;
+
   // Removes the entry `name` (a link itself, not what it points at); false when nothing was.
   bool remove(const std::string& name) const;
 
@@ -57,15 +67,19 @@ class PrivateFolder {
   std::vector<std::string> names() const;
 
  private:
-  PrivateFolder(std::filesystem::path path, int parent);
+  PrivateFolder(std::filesystem::path path,
+                int parent,
+                const std::filesystem::path& given,
+                OwnNames ownNames);
 
   std::filesystem::path path_;
   int fd_ = -1;
 };
 
 // Makes `folder` (when missing) and lets only its owner in; refused, as PrivateFolder says, when
-// something other than a folder is there.
-void makePrivateFolder(const std::filesystem::path& folder);
+// something other than a folder is there, or an entry not of `ownNames`.
+void makePrivateFolder(const std::filesystem::path& folder,
+                       PrivateFolder::OwnNames ownNames = nullptr);
 
 // Reads the regular file `file` in its folder, as PrivateFolder::read() does.
 FoundFile readRegularFile(const std::filesystem::path& file);

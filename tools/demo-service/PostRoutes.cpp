@@ -68,9 +68,6 @@ std::vector<std::vector<Tag>> readTags(const Call& call, std::size_t photos) {
           read.price.size() > 50 || read.url.size() > 2000) {
         throw BadRequest("A tag is out of bounds.", "tags");
       }
-      // Only web addresses are kept as links.
-      if (!read.url.starts_with("https://") && !read.url.starts_with("http://"))
-        read.url.clear();
       tags[p].push_back(std::move(read));
     }
   }

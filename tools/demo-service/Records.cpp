@@ -69,6 +69,15 @@ std::string Records::media(const std::string& stored) const {
   return joined({service_.baseURL(), "/", stored});
 }
 
+std::string Records::tagAddress(const std::string& stored) const {
+  constexpr std::string_view kShopPage = "shop/items/";
+  const std::string_view number = std::string_view(stored).substr(
+      stored.starts_with(kShopPage) ? kShopPage.size() : stored.size());
+  const bool ownPage = !number.empty() && number.size() <= 9 &&
+                       number.find_first_not_of("0123456789") == std::string_view::npos;
+  return ownPage ? joined({service_.baseURL(), "/", stored}) : stored;
+}
+
 bool Records::exists(const char* table, std::int64_t id) const {
   // The table name is one of the service's own literals, never outside input.
   return db_.integer(std::string("SELECT 1 FROM ") + table + " WHERE id = ?", {id}).has_value();
@@ -434,7 +443,7 @@ std::unordered_map<std::int64_t, Json> Records::postRecords(
                                                .set("x_co_ord", images->real(4))
                                                .set("y_co_ord", images->real(5))
                                                .set("price", images->text(6))
-                                               .set("url", media(images->text(7)))
+                                               .set("url", tagAddress(images->text(7)))
                                                .take());
     }
   }

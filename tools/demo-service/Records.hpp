@@ -43,6 +43,10 @@ class Records {
   Json folios(std::string_view sql, std::initializer_list<Value> values) const;
 
   std::string media(const std::string& stored) const;
+  // A tag's address as it was stored. The sample catalogue's tags name the service's own shop
+  // pages by their path alone ("shop/items/12"), since its address is known only once it
+  // listens; those are served on its address, and every other address exactly as given.
+  std::string tagAddress(const std::string& stored) const;
 
  private:
   std::int64_t viewerOr0() const { return viewer_.value_or(0); }

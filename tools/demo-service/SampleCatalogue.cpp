@@ -565,23 +565,41 @@ void makeSampleCatalogue(Database& db,
             std::string(designers[d].name) + ": " + std::to_string(offer.percent) + "% off " +
                 lowered(most->first) + " until " + spokenDate(today + kDay * offer.days)});
   }
-  // Showrooms with three pieces each on the rail.
-  for (std::int64_t r = 1; r <= 3; ++r) {
-    const auto designer = r * 3;
-    db.run("INSERT INTO rooms (id, designer_id, title, description) VALUES (?, ?, ?, ?)",
-           {r, designer, std::string(designers[designer - 1].name) + " showroom",
-            "Three pieces from the new season on the rail. Tap one to see it."});
-    for (std::int64_t pin = 0; pin < 3; ++pin) {
-      db.run("INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
-             "WHERE designer_id = ? ORDER BY id LIMIT 1 OFFSET ?",
-             {r, 0.2 + 0.3 * static_cast<double>(pin), 0.5, designer, pin});
+  // Every designer's showroom, with three pieces of its first collection on the rail, and for
+  // every other designer a studio with three of its second, as a shop shows its rooms.
+  std::int64_t roomID = 1;
+  for (std::int64_t designer = 1; designer <= static_cast<std::int64_t>(designers.size());
+       ++designer) {
+    const std::string name = designers[static_cast<std::size_t>(designer - 1)].name;
+    struct Room {
+      std::string title, description;
+      std::int64_t collection;
+    };
+    std::vector<Room> rooms{{name + " showroom",
+                             "Three pieces from the new season on the rail. Tap one to see it.",
+                             designer * 10}};
+    if (designer % 2 == 0)
+      rooms.push_back({name + " studio",
+                       "Three pieces of the second collection, just off the cutting table. Tap "
+                       "one to see it.",
+                       designer * 10 + 1});
+    for (const auto& room : rooms) {
+      db.run("INSERT INTO rooms (id, designer_id, title, description) VALUES (?, ?, ?, ?)",
+             {roomID, designer, room.title, room.description});
+      for (std::int64_t pin = 0; pin < 3; ++pin) {
+        db.run("INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
+               "WHERE collection_id = ? ORDER BY id LIMIT 1 OFFSET ?",
+               {roomID, 0.2 + 0.3 * static_cast<double>(pin), 0.5, room.collection, pin});
+      }
+      ++roomID;
     }
   }
 
   // Spotlight articles, each about a designer or a trend shown through a designer's pieces.
   for (std::size_t a = 0; a < kArticles.size(); ++a) {
     const auto& article = kArticles[a];
-    std::string body = "<h2>" + std::string(article.title) + "</h2>";
+    // The article's screen shows its title above the body, so the body starts with its text.
+    std::string body;
     for (const char* paragraph : article.paragraphs)
       body += "<p>" + std::string(paragraph) + "</p>";
     db.run("INSERT INTO spotlights (id, title, sub_title, author, date, body) VALUES "

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::cerr << "demo-service: warning: listening on " << host
               << " lets other computers reach the service\n";
   try {
-    demo::makePrivateFolder(folder);
+    demo::makePrivateFolder(folder, demo::DemoService::isDataFolderName);
     if (reset)
       demo::DemoService::resetDataFolder(folder);
     demo::ServiceOptions options;
