@@ -16,10 +16,13 @@ constexpr double kSheetMargin = 8;
 constexpr double kAlertControllerPadding = 16;
 constexpr double kButtonHeight = 44;
 constexpr double kCornerRadius = 13;
-// An action sheet's rows are parted by hairlines; its cancel block sits this far below the rest.
+// Buttons are parted from the text and from each other by hairlines; an action sheet's cancel
+// block sits this far below the rest.
 constexpr double kDividerThickness = 0.5;
 constexpr double kSheetGap = 8;
 const Color kDividerColor{0.78, 0.78, 0.8, 1};
+// The room a button's title keeps on either side when two buttons share a row.
+constexpr double kButtonTitleMargin = 8;
 
 }  // namespace
 
@@ -132,10 +135,14 @@ void AlertController::loadView() {
     auto self = std::static_pointer_cast<AlertController>(weak.lock());
     if (!self || recognizer.state() != GestureRecognizer::recognized || !self->box_)
       return;
-    const auto beside = [&recognizer](const View& block) {
-      return block.isHidden() || !block.bounds().contains(recognizer.location(&block));
-    };
-    if (beside(*self->box_) && beside(*self->cancelBox_))
+    // The sheet reaches from the top of its first block to the bottom of its cancel block, the
+    // gap between them included: a tap that just misses a button is no answer.
+    std::optional<Rect> sheet;
+    for (const auto& block : {self->box_, self->cancelBox_}) {
+      if (!block->isHidden())
+        sheet = sheet ? sheet->unionWith(block->frame()) : block->frame();
+    }
+    if (!sheet || !sheet->contains(recognizer.location(self->view().get())))
       self->dimmingTapped();
   });
   tap->cancelsTouchesInView = false;
@@ -213,10 +220,10 @@ void AlertController::layoutAlert() {
   if (y > 0)
     y += kAlertControllerPadding - 4;
   const bool sheet = style_ == AlertControllerStyle::actionSheet;
-  // An action sheet's rows (and its text above them) are parted by hairlines, drawn by views
-  // kept from one layout to the next.
+  // Rows of buttons (and the text above them) are parted by hairlines, drawn by views kept from
+  // one layout to the next.
   std::size_t dividersUsed = 0;
-  const auto divider = [&](View& block, double top) {
+  const auto divider = [&](View& block, const Rect& frame) {
     if (dividersUsed == dividers_.size()) {
       auto line = std::make_shared<View>();
       line->setBackgroundColor(kDividerColor);
@@ -227,16 +234,32 @@ void AlertController::layoutAlert() {
     if (line->superview().get() != &block)
       block.addSubview(line);
     line->setHidden(false);
-    line->setFrame(Rect(0, top, width, kDividerThickness));
+    line->setFrame(frame);
   };
+  // An alert's two buttons share a row, parted by a hairline, when both titles fit half of it;
+  // more buttons, or longer titles, stand one above the other.
+  const double half = width / 2;
+  const bool sideBySide =
+      !sheet && buttons_.size() == 2 && std::all_of(buttons_.begin(), buttons_.end(), [&](auto& b) {
+        return b.second->titleLabel()->sizeThatFits({0, 0}).width <= half - 2 * kButtonTitleMargin;
+      });
   double cancelHeight = 0;
-  for (const auto& [action, button] : buttons_) {
-    const bool cancel = sheet && action->style() == AlertActionStyle::cancel;
-    double& top = cancel ? cancelHeight : y;
-    if (sheet && top > 0)
-      divider(cancel ? *cancelBox_ : *box_, top);
-    button->setFrame(Rect(0, top, width, kButtonHeight));
-    top += kButtonHeight;
+  if (sideBySide) {
+    if (y > 0)
+      divider(*box_, Rect(0, y, width, kDividerThickness));
+    buttons_[0].second->setFrame(Rect(0, y, half, kButtonHeight));
+    buttons_[1].second->setFrame(Rect(half, y, width - half, kButtonHeight));
+    divider(*box_, Rect(half - kDividerThickness / 2, y, kDividerThickness, kButtonHeight));
+    y += kButtonHeight;
+  } else {
+    for (const auto& [action, button] : buttons_) {
+      const bool cancel = sheet && action->style() == AlertActionStyle::cancel;
+      double& top = cancel ? cancelHeight : y;
+      if (top > 0)
+        divider(cancel ? *cancelBox_ : *box_, Rect(0, top, width, kDividerThickness));
+      button->setFrame(Rect(0, top, width, kButtonHeight));
+      top += kButtonHeight;
+    }
   }
   for (std::size_t i = dividersUsed; i < dividers_.size(); ++i)
     dividers_[i]->setHidden(true);
@@ -279,17 +302,20 @@ void AlertController::backOutWith(const std::shared_ptr<AlertAction>& action) {
 }
 
 bool AlertController::keyPressed(Key key) {
+  const auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const auto& action) {
+    return action->style() == AlertActionStyle::cancel;
+  });
   if (key == Key::returnKey) {
+    // The button that stands out: the preferred one, the only one, else the bold cancel button.
     auto chosen = preferredAction;
     if (!chosen && actions_.size() == 1)
       chosen = actions_.front();
+    if (!chosen && cancel != actions_.end())
+      chosen = *cancel;
     // Throwing work away takes a click, never a key pressed out of habit.
     if (chosen && !chosen->discardsWork)
       performAction(chosen);
   } else if (key == Key::escape) {
-    const auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const auto& action) {
-      return action->style() == AlertActionStyle::cancel;
-    });
     if (cancel != actions_.end())
       backOutWith(*cancel);
     else if (actions_.size() == 1)

@@ -58,8 +58,9 @@ class AlertController : public ViewController {
   // Dismisses the alert, then runs the action's handler; what a tap on its button does.
   void performAction(const std::shared_ptr<AlertAction>& action);
 
-  // Return takes the preferred action (an alert's only action when none is preferred), unless
-  // that discards the person's work. Escape backs out of the question: it takes the cancel
+  // Return takes the button that stands out: the preferred action, else the only action, else
+  // the cancel action, whose button is the bold one; never one that discards the person's work.
+  // Escape backs out of the question: it takes the cancel
   // action (an alert's only action when it has no cancel action), and where that is destructive
   // it closes the alert without taking any action, leaving everything as it was.
   bool keyPressed(Key key) override;

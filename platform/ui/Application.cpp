@@ -154,14 +154,6 @@ bool Application::canOpenURL(std::string_view url) {
   return !scheme.empty() && schemes_.contains(scheme);
 }
 
-void Application::open(std::string url, std::function<void(bool)> completion) {
-  const std::string scheme = schemeOf(url);
-  const bool opens = !scheme.empty() && schemes_.contains(scheme);
-  opened_.push_back(std::move(url));
-  if (completion)
-    MainQueue::main().async([completion = std::move(completion), opens] { completion(opens); });
-}
-
 std::vector<std::uint8_t> Application::defaultDeviceToken() {
   std::vector<std::uint8_t> token(32);
   for (std::size_t i = 0; i < token.size(); ++i)

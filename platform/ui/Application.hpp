@@ -3,7 +3,8 @@
 // background) and the life-cycle notifications, the key window, URLs handed to other apps,
 // push-token registration, the icon badge and the status bar. Tests drive the life cycle
 // (launch, background, foreground, memory warning) and read what the app asked of the system
-// (URLs opened, registrations). One per process; reset between tests.
+// (URLs asked about, registrations). One per process; reset between tests. Addresses leave the
+// app through ExternalBrowser, never through here.
 
 #include <cstdint>
 #include <functional>
@@ -80,9 +81,6 @@ class Application : public Object {
   // Whether a URL could be opened: its scheme is one the device has an app for (http, https,
   // mailto, tel and sms by default). Every question is recorded.
   bool canOpenURL(std::string_view url);
-  // Records the URL and answers the completion (on the main queue) with canOpenURL's answer.
-  void open(std::string url, std::function<void(bool)> completion = {});
-  const std::vector<std::string>& openedURLs() const { return opened_; }
   const std::vector<std::string>& canOpenURLQueries() const { return queried_; }
   void setOpenableSchemes(std::set<std::string> schemes) { schemes_ = std::move(schemes); }
 
@@ -118,7 +116,6 @@ class Application : public Object {
   std::shared_ptr<ApplicationDelegate> delegate_;
   State state_ = State::inactive;
   bool launched_ = false;
-  std::vector<std::string> opened_;
   std::vector<std::string> queried_;
   std::set<std::string> schemes_{"http", "https", "mailto", "tel", "sms"};
   bool registered_ = false;

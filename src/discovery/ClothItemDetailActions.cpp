@@ -38,9 +38,7 @@ void ClothItemDetailVC::confirmLeavingApp(const std::string& address) {
   const auto url = WebLink::openableURL(address);
   if (!url || *url != address || !kit::Application::shared().canOpenURL(*url))
     return;
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kLeaveAppTitle, kLeaveAppMessage, "No", kit::AlertActionStyle::cancel, "Yes", this, {},
-      [url = *url] { kit::Application::shared().open(url); });
+  WebLink::confirmAndOpen(*url, *this);
 }
 
 // --- Shop now, favourite, lookbook, share ---

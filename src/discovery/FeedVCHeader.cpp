@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "kelbrin/AlertStore.hpp"
-#include "platform/ui/ExternalBrowser.hpp"
 #include "src/api/DesignerService.hpp"
 #include "src/api/FeaturedService.hpp"
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/Factory.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebAddress.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -178,9 +177,7 @@ void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
   if (!slide.infoURL || !isWebAddress(*slide.infoURL))
     return;
   const std::string address = *slide.infoURL;
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kOpenInBrowserTitle, kOpenInBrowserMessage, "No", kit::AlertActionStyle::cancel, "Yes", this,
-      {}, [address] { kit::ExternalBrowser::open(address); });
+  WebLink::confirmAndOpen(address, *this);
 }
 
 }  // namespace tavlin

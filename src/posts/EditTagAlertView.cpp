@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
@@ -225,9 +224,7 @@ void EditTagAlertView::goButtonTapped(kit::Button&) {
     // Another person's address leaves the app only for the web, and only once confirmed.
     auto presenter = UIUtil::topScreen();
     if (address && kit::ExternalBrowser::isWebAddress(*address) && presenter) {
-      kelbrin::AlertStore::showConfirmationAlertWithTitle(
-          kOpenLinkTitle, kOpenLinkMessage, "No", kit::AlertActionStyle::cancel, "Yes",
-          presenter.get(), {}, [address = *address] { kit::ExternalBrowser::open(address); });
+      WebLink::confirmAndOpen(*address, *presenter);
     }
   }
   closeAlert();

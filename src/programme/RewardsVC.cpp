@@ -190,9 +190,7 @@ void RewardsVC::rewardTableCellDidTapRedeem(RewardTableCell& cell) {
   auto& application = kit::Application::shared();
   if (!application.canOpenURL(*url))
     return;
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      std::string(kRedeemTitle), std::string(kRedeemMessage), "No", kit::AlertActionStyle::cancel,
-      "Yes", this, {}, [url = *url] { kit::Application::shared().open(url); });
+  WebLink::confirmAndOpen(*url, *this);
 }
 
 }  // namespace tavlin

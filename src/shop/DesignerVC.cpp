@@ -608,10 +608,8 @@ void DesignerVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath&
   // A place or a sentence about the designer is never opened as an address.
   if (!item.opensAsLink || !item.text)
     return;
-  const auto address = ShopLinks::webAddress(*item.text);
-  auto& app = kit::Application::shared();
-  if (address && app.canOpenURL(*address))
-    app.open(*address);
+  if (const auto address = ShopLinks::webAddress(*item.text))
+    WebLink::confirmAndOpen(*address, *this);
 }
 
 }  // namespace tavlin

@@ -144,7 +144,7 @@ void OffersViewController::openOffer(const Offers& offer) {
     return;
   }
   if (offer.offerURL && kit::Application::shared().canOpenURL(*offer.offerURL))
-    ShopLinks::confirmAndOpen(*offer.offerURL, kOpenMessage, *this);
+    ShopLinks::confirmAndOpen(*offer.offerURL, *this);
 }
 
 void OffersViewController::menuButtonTapped(kit::Button&) {

@@ -252,7 +252,7 @@ void RoomDetailVC::shopItem(int index) {
     return;
   if (!item->shop_url.empty()) {
     // Only a web address leaves the app; anything else in the field opens nothing.
-    ShopLinks::confirmAndOpen(item->shop_url, kOpenMessage, *this);
+    ShopLinks::confirmAndOpen(item->shop_url, *this);
     return;
   }
   UIUtil::refreshRoomItemIfNeeded(item, sharedAs<RoomDetailVC>());

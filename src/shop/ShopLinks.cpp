@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/ui/Application.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/shell/CollectionsSetup.hpp"
 #include "src/shell/Screens.hpp"
@@ -53,15 +51,9 @@ std::optional<std::string> ShopLinks::webAddress(std::string_view text) {
   return std::string(address);
 }
 
-void ShopLinks::confirmAndOpen(std::string_view address,
-                               const std::string& message,
-                               kit::ViewController& presenter) {
-  auto url = webAddress(address);
-  if (!url)
-    return;
-  kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      std::string(kOpenTitle), message, kNoTitle, kit::AlertActionStyle::cancel, kYesTitle,
-      &presenter, {}, [url = *url] { kit::Application::shared().open(url); });
+void ShopLinks::confirmAndOpen(std::string_view address, kit::ViewController& presenter) {
+  if (auto url = webAddress(address))
+    WebLink::confirmAndOpen(*url, presenter);
 }
 
 std::shared_ptr<kit::DrawerController> ShopLinks::enclosingDrawer(

@@ -27,11 +27,10 @@ class ShopLinks {
   // `text` without surrounding white space when it is an http or https address with a host and
   // no blanks or control characters in it; none otherwise (a place, a sentence, "javascript:").
   static std::optional<std::string> webAddress(std::string_view text);
-  // Asks with the confirmation and, on "Yes", hands `address` to the system, which leaves the app.
-  // An address that is not a web address (see above) shows nothing and opens nothing.
-  static void confirmAndOpen(std::string_view address,
-                             const std::string& message,
-                             kit::ViewController& presenter);
+  // Asks with the confirmation and, on "Yes", hands `address` to the desktop's browser
+  // (WebLink::confirmAndOpen). An address that is not a web address (see above) shows nothing and
+  // opens nothing.
+  static void confirmAndOpen(std::string_view address, kit::ViewController& presenter);
   // The side drawer that holds `screen`, however deep; none outside one.
   static std::shared_ptr<kit::DrawerController> enclosingDrawer(const kit::ViewController& screen);
   // Ends editing and opens the drawer's menu when the screen is in a drawer with no side open.

@@ -2,7 +2,10 @@
 
 #include <cctype>
 
+#include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
+#include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
 
@@ -81,6 +84,20 @@ std::optional<std::string> WebLink::openableURL(std::string_view link) {
   if (!isWellFormed(url, hostStart))
     return std::nullopt;
   return url;
+}
+
+void WebLink::confirmAndOpen(const std::string& url, kit::ViewController& presenter) {
+  if (!kit::ExternalBrowser::isWebAddress(url))
+    return;
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kLeaveAppTitle, kLeaveAppMessage, kNoTitle, kit::AlertActionStyle::cancel, kYesTitle,
+      &presenter, {}, [url] {
+        if (kit::ExternalBrowser::open(url))
+          return;
+        // The question has gone; whatever is in front now hears why nothing opened.
+        if (auto top = UIUtil::topScreen())
+          kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kNotOpenedMessage, top.get());
+      });
 }
 
 }  // namespace tavlin

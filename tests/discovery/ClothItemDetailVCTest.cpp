@@ -40,6 +40,7 @@
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/NullGraphicsContext.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -610,6 +611,7 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
        true,
        {"Lune Orre", "<p>Silk</p>", "Retailers", "Orre Paris", "Corner", "Trap"}},
   };
+  support::BrowserOpener opener;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texts.size());
     auto item = detailMakeItem();
@@ -635,14 +637,9 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
       driver().tapRow(*detail->infoTableView(), {0, 5});  // not a web address
       settle();
       EXPECT_EQ(shownAlert(), nullptr);
-      driver().tapRow(*detail->infoTableView(), {0, 3});
-      settle();
-      EXPECT_EQ(alertTitle(), "Open in Browser");
-      EXPECT_EQ(alertMessage(), "This will open your browser and leave Tavlin. Are you sure?");
-      driver().tapAlertAction("Yes");
-      settle();
-      EXPECT_EQ(kit::Application::shared().openedURLs(),
-                std::vector<std::string>{"https://orre.example/dress"});
+      support::expectOpensOnlyOnYes(
+          driver(), opener, [&] { driver().tapRow(*detail->infoTableView(), {0, 3}); },
+          "https://orre.example/dress");
       // Once the shared cache holds the item's designer (by user name), the designer row opens
       // that designer.
       auto cached = tavlin::Designer::make("d-1", "lune");
@@ -719,6 +716,7 @@ TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
       {"javascript:alert(1)", "", "Failed to get shop url"},
       {"orre.example/buy", "", "Failed to get shop url"},
   };
+  support::BrowserOpener opener;
   std::size_t sent = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shopURL.value_or("none"));
@@ -742,7 +740,19 @@ TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
     driver().goBack();
     settle();
   }
-  EXPECT_TRUE(kit::Application::shared().openedURLs().empty());  // every confirmation refused
+  EXPECT_TRUE(opener.addresses().empty());  // every confirmation refused
+}
+
+TEST_F(ClothItemDetailVCTest, BuyNowHandsTheShopsAddressToTheBrowserOnlyAfterYes) {
+  server().reply(kAnalyticsPath, json{{"status", "success"}});
+  support::BrowserOpener opener;
+  auto item = detailMakeItem("i-7");
+  item->shopURL = "https://orre.example/buy?size=M";
+  open(item);
+  support::expectOpensOnlyOnYes(
+      driver(), opener,
+      [&] { screen().tap(By::identifier(ClothItemDetailVC::kShopNowButtonIdentifier)); },
+      "https://orre.example/buy?size=M");
 }
 
 TEST_F(ClothItemDetailVCTest, TheHeartSendsOneRequestAtATimeAndTellsTheOtherScreens) {

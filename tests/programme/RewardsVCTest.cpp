@@ -13,6 +13,7 @@
 #include "src/programme/RewardsVC.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(RewardsVCTest, RedeemingLeavesForAWebAddressOnlyAfterAYes) {
   data.push_back({{"id", "r3"}, {"title", "No link"}});
   server().reply("/apis/getRewards", rewardsVCReply(data));
   auto rewards = openSettled();
-  auto& application = kit::Application::shared();
+  support::BrowserOpener opener;
 
   // A script address and a missing one are ignored.
   for (int index : {1, 2}) {
@@ -199,22 +200,12 @@ TEST_F(RewardsVCTest, RedeemingLeavesForAWebAddressOnlyAfterAYes) {
     EXPECT_EQ(driver().topMostPresented(), navigation().shared_from_this()) << index;
   }
 
-  auto first = row(*rewards, 0);
-  first->redeemButtonTapped(*first->redeemButton());
-  settle();
-  ASSERT_TRUE(driver().alert());
-  EXPECT_EQ(driver().alert()->title(), "Open in Browser");
-  EXPECT_EQ(driver().alert()->message(),
-            "This will open your browser and leave Tavlin. Are you sure?");
-  driver().tapAlertAction("No");
-  settle();
-  EXPECT_TRUE(application.openedURLs().empty());
+  EXPECT_TRUE(opener.addresses().empty());
 
-  first->redeemButtonTapped(*first->redeemButton());
-  settle();
-  driver().tapAlertAction("Yes");
-  settle();
-  EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"https://shop.example.com/ship"});
+  auto first = row(*rewards, 0);
+  support::expectOpensOnlyOnYes(
+      driver(), opener, [&] { screen().tap(*first->redeemButton()); },
+      "https://shop.example.com/ship");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "src/ui/RoundedButton.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -174,13 +175,25 @@ TEST_F(DesignerVCTest, SocialLinksShowAsTheirProfileName) {
 }
 
 TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
+  support::BrowserOpener opener;
   auto page = designerPageShown();
+  screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
+  settle();
   auto& table = *page->infoTableView();
-  auto& app = kit::Application::shared();
-  for (int row = 0; row < 5; ++row)
-    page->didSelectRowAt(table, {0, row});
-  EXPECT_EQ(app.openedURLs(),
-            (std::vector<std::string>{"https://orre.example", "https://instagram.com/SomeBrand/"}));
+  // The place, the about text and a social link without a scheme ask nothing.
+  for (int row : {1, 2, 4}) {
+    driver().tapRow(table, {0, row});
+    settle();
+    EXPECT_EQ(driver().topMostPresented(), window().rootViewController()) << row;
+  }
+  const std::pair<int, const char*> links[] = {{0, "https://orre.example"},
+                                               {3, "https://instagram.com/SomeBrand/"}};
+  for (const auto& [row, address] : links) {
+    SCOPED_TRACE(row);
+    opener.clear();
+    support::expectOpensOnlyOnYes(
+        driver(), opener, [&, row = row] { driver().tapRow(table, {0, row}); }, address);
+  }
 }
 
 TEST_F(DesignerVCTest, AWebsiteWithBlanksOfAnyKindAroundItOpensWithoutThem) {
@@ -190,9 +203,11 @@ TEST_F(DesignerVCTest, AWebsiteWithBlanksOfAnyKindAroundItOpensWithoutThem) {
   auto page = push(std::make_shared<DesignerVC>(designer));
   screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
   settle();
+  support::BrowserOpener opener;
   driver().tapRow(*page->infoTableView(), {0, 0});
-  EXPECT_EQ(kit::Application::shared().openedURLs(),
-            (std::vector<std::string>{"https://atelier.example"}));
+  settle();
+  driver().tapAlertAction("Yes");
+  EXPECT_EQ(opener.addresses(), (std::vector<std::string>{"https://atelier.example"}));
 }
 
 TEST_F(DesignerVCTest, TheCurrentTabTogglesTheDetailAndFlicksMoveIt) {

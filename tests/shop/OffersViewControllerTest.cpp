@@ -18,6 +18,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/app/TabBarHarness.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -230,7 +231,7 @@ TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForIt
       offersEntry("none", std::nullopt, std::nullopt),
   });
   auto& table = *offers->offersTableView();
-  auto& app = kit::Application::shared();
+  support::BrowserOpener opener;
 
   // A designer held by the cache opens at once, never the browser.
   offers->didSelectRowAt(table, {0, 0});
@@ -239,18 +240,8 @@ TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForIt
   driver().goBack();
 
   // A blank designer identifier falls back to the address, after the confirmation.
-  offers->didSelectRowAt(table, {0, 1});
-  settle();
-  ASSERT_EQ(driver().alert()->alertTitle(), "Open in Browser");
-  EXPECT_EQ(driver().alert()->message(),
-            "This will open your browser and leave Tavlin. Are you sure?");
-  driver().tapAlertAction("No");
-  EXPECT_TRUE(app.openedURLs().empty());
-  offers->didSelectRowAt(table, {0, 1});
-  settle();
-  driver().tapAlertAction("Yes");
-  queue().runFor(1);
-  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://shop.example/coat"}));
+  support::expectOpensOnlyOnYes(
+      driver(), opener, [&] { driver().tapRow(table, {0, 1}); }, "https://shop.example/coat");
 
   // Addresses that are not web pages, and offers with nothing, do nothing.
   for (int row : {2, 3}) {
@@ -258,7 +249,7 @@ TEST_F(OffersViewControllerTest, AnOfferOpensItsDesignerOrAsksBeforeLeavingForIt
     settle();
     EXPECT_EQ(driver().topMostPresented(), window().rootViewController());
   }
-  EXPECT_EQ(app.openedURLs().size(), 1u);
+  EXPECT_EQ(opener.addresses().size(), 1u);
 }
 
 TEST_F(OffersViewControllerTest, AnUncachedDesignerLoadsUnderTheProgressOverlay) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/render/Renderer.hpp"
-#include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
 #include "src/model/DesignerRooms.hpp"
 #include "src/model/RoomItemDetails.hpp"
@@ -15,6 +14,7 @@
 #include "src/shop/ShopAssets.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -161,7 +161,8 @@ TEST_F(RoomDetailVCTest, TapsHitMarkersStrictlyWithinSevenPointsAndTheLastHitWin
 TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
   auto room =
       roomShown({roomGood("a", "0.5", "0.5", "https://shop.example/a"),
-                 roomGood("b", "0.2", "0.2", "javascript:steal()"), roomGood("c", "0.3", "0.3")});
+                 roomGood("b", "0.2", "0.2", "javascript:steal()"), roomGood("c", "0.3", "0.3"),
+                 roomGood("d", "0.7", "0.7", "https://shop.example/d?size=M")});
   auto& table = *room->roomsTableView();
   auto cell =
       std::dynamic_pointer_cast<tavlin::RoomDetailTableCell>(room->cellForRowAt(table, {0, 0}));
@@ -169,14 +170,21 @@ TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
   EXPECT_EQ(cell->lblItemDesigner()->attributedText()->string(), "See More By Atelier");
   EXPECT_EQ(cell->btnShopNow()->tag(), 0);
 
-  room->didSelectRowAt(table, {0, 0});
-  settle();
-  EXPECT_EQ(*driver().alert()->message(),
-            "This will open your browser and leave Tavlin. Are you sure?");
-  driver().tapAlertAction("Yes");
-  queue().runFor(1);
-  EXPECT_EQ(kit::Application::shared().openedURLs(),
-            (std::vector<std::string>{"https://shop.example/a"}));
+  // A row and a good's SHOP NOW hand its address to the desktop's browser after a yes.
+  support::BrowserOpener opener;
+  support::expectOpensOnlyOnYes(
+      driver(), opener, [&] { driver().tapRow(table, {0, 0}); }, "https://shop.example/a");
+  opener.clear();
+  support::expectOpensOnlyOnYes(
+      driver(), opener,
+      [&] {
+        table.scrollToRow({0, 3}, kit::TableView::ScrollPosition::none, false);
+        auto shown = std::dynamic_pointer_cast<tavlin::RoomDetailTableCell>(table.cellForRow({0, 3}));
+        ASSERT_TRUE(shown);
+        screen().tap(*shown->btnShopNow());
+      },
+      "https://shop.example/d?size=M");
+  opener.clear();
 
   // A shop field that is no web address opens nothing.
   room->roomDetailTableCellDidTapShopNow(*cell, [&]() -> kit::Button& {
@@ -185,6 +193,7 @@ TEST_F(RoomDetailVCTest, RowsShowTheGoodAndShopAfterAskingOrOpenTheGood) {
   }());
   settle();
   EXPECT_EQ(driver().topMostPresented(), window().rootViewController());
+  EXPECT_TRUE(opener.addresses().empty());
 
   // A good without a shop opens its own screen, fetched under the overlay.
   server().reply("/apis/getItemById", json{{"status", "fail"}}, 500);

@@ -23,6 +23,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -451,6 +452,36 @@ TEST_F(UIUtilTest, OnlyWebAddressesAreOpenedAndALinkWithoutSchemeIsSecure) {
     SCOPED_TRACE(c.link);
     EXPECT_EQ(tavlin::WebLink::openableURL(c.link), c.url);
   }
+}
+
+// The one way out for an address: the question, then the desktop's browser, which is told
+// nothing of an address that is not a web page, and whose failure to start is said.
+TEST_F(UIUtilTest, AnAddressLeavesForTheBrowserOnlyAfterYesAndAFailureIsSaid) {
+  auto screen = push(std::make_shared<OpenedScreen>("links"));
+  {
+    support::BrowserOpener opener;
+    support::expectOpensOnlyOnYes(
+        driver(), opener,
+        [&] { tavlin::WebLink::confirmAndOpen("https://shop.example.com/Coat?id=4", *screen); },
+        "https://shop.example.com/Coat?id=4");
+    for (const char* address : {"javascript:alert(1)", "shop.example.com", "file:///etc/passwd",
+                                "https://shop.example.com/a b"}) {
+      tavlin::WebLink::confirmAndOpen(address, *screen);
+      settle();
+      EXPECT_FALSE(screen->presentedViewController()) << address;
+    }
+  }
+  support::BrowserOpener failing(false);
+  tavlin::WebLink::confirmAndOpen("https://shop.example.com/coat", *screen);
+  settle();
+  driver().tapAlertAction("Yes");
+  EXPECT_EQ(failing.addresses(), std::vector<std::string>{"https://shop.example.com/coat"});
+  const auto told = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->message(), "Your web browser could not be opened.");
+  driver().tapAlertAction("OK");
+  EXPECT_FALSE(screen->presentedViewController());
+  EXPECT_EQ(navigation().topViewController(), screen);
 }
 
 }  // namespace

@@ -130,12 +130,6 @@ TEST_F(ApplicationTest, UrlsAndPushRegistrationAreRecordedAndAnswered) {
   EXPECT_FALSE(app.canOpenURL("fb736205918364027://authorize"));
   EXPECT_FALSE(app.canOpenURL("no scheme at all"));
   EXPECT_EQ(app.canOpenURLQueries().size(), 3u);
-  std::vector<bool> answers;
-  app.open("http://example.com", [&](bool opened) { answers.push_back(opened); });
-  app.open("unknown://x", [&](bool opened) { answers.push_back(opened); });
-  queue().runUntilIdle();
-  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"http://example.com", "unknown://x"}));
-  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 
   app.registerForRemoteNotifications();
   EXPECT_TRUE(delegate->tokens.empty()) << "the token comes later, on the main queue";

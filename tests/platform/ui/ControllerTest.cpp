@@ -514,6 +514,45 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+// A tap inside an action sheet off its buttons (its title, its message, between its blocks) is no
+// answer: the sheet stays for one. Only a tap beside it backs out.
+TEST_F(ControllerTest, ATapInsideAnActionSheetOffItsButtonsLeavesItOpen) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  std::vector<std::string> chosen;
+  auto sheet = kit::AlertController::make("Report this post", "It goes to our team.",
+                                          kit::AlertControllerStyle::actionSheet);
+  for (const auto& [title, style] : {std::pair{"Cancel", kit::AlertActionStyle::cancel},
+                                     std::pair{"Report", kit::AlertActionStyle::destructive}}) {
+    sheet->addAction(std::make_shared<kit::AlertAction>(
+        title, style, [&chosen](kit::AlertAction& a) { chosen.push_back(*a.title()); }));
+  }
+  root->present(sheet, false);
+  support::ControllerDriver driver(window);
+  window->layoutIfNeeded();
+  const auto inWindow = [](const kit::View& view) {
+    return support::ScreenDriver::frameInWindow(view);
+  };
+  const Rect report = inWindow(*sheet->buttonFor(*sheet->action("Report")));
+  const Rect cancel = inWindow(*sheet->buttonFor(*sheet->action("Cancel")));
+  const Rect rows = inWindow(*sheet->buttonFor(*sheet->action("Report"))->superview());
+  const kit::Point inside[] = {
+      {rows.midX(), rows.minY() + 2},                        // the title's top edge
+      {rows.minX() + 4, (rows.minY() + report.minY()) / 2},  // the text's left margin
+      {rows.midX(), (report.maxY() + cancel.minY()) / 2},    // between the blocks
+  };
+  for (const kit::Point& at : inside) {
+    driver.screen().tapAt(at);
+    driver.settle();
+    EXPECT_EQ(root->presentedViewController(), sheet) << at.x << "," << at.y;
+  }
+  EXPECT_TRUE(chosen.empty());
+  driver.screen().tapAt({rows.midX(), rows.minY() - 10});
+  driver.settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(chosen, std::vector<std::string>{"Cancel"});
+}
+
 // An action sheet parts its title and rows with hairlines, one above each row, and sets its
 // cancel button apart in a rounded block of its own, below a gap, at the bottom.
 TEST_F(ControllerTest, AnActionSheetPartsItsRowsAndSetsCancelApart) {
@@ -559,9 +598,76 @@ TEST_F(ControllerTest, AnActionSheetPartsItsRowsAndSetsCancelApart) {
   EXPECT_EQ(support::ScreenDriver::frameInWindow(cancelBlock), cancel);
 }
 
+// An alert parts its buttons from its text with a hairline. Two buttons whose titles fit share a
+// row, parted by an upright hairline; more buttons, or titles too long for half the row, stand
+// one above the other with a hairline above each.
+TEST_F(ControllerTest, AnAlertsTwoButtonsShareARowPartedByHairlines) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  struct Case {
+    std::optional<std::string> title;  // none: an alert of buttons alone
+    std::vector<std::string> buttons;
+    bool sideBySide;
+  };
+  const Case cases[] = {
+      {"Log Out", {"Cancel", "Yes"}, true},
+      {std::nullopt, {"No", "Yes"}, true},
+      {"Delete Account", {"Cancel", "Keep", "Delete"}, false},
+      {"Post not sent", {"Cancel", "Send it again from the drafts"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons.back());
+    auto alert = kit::AlertController::make(
+        c.title, c.title ? "Are you sure?" : std::optional<std::string>(),
+        kit::AlertControllerStyle::alert);
+    for (std::size_t i = 0; i < c.buttons.size(); ++i)
+      alert->addAction(std::make_shared<kit::AlertAction>(
+          c.buttons[i], i == 0 ? kit::AlertActionStyle::cancel : kit::AlertActionStyle::default_));
+    root->present(alert, false);
+    window->layoutIfNeeded();
+    std::vector<Rect> buttons;
+    for (const auto& title : c.buttons)
+      buttons.push_back(alert->buttonFor(*alert->action(title))->frame());
+    const auto& box = *alert->buttonFor(*alert->action(c.buttons.front()))->superview();
+    const double width = box.bounds().width();
+    std::vector<double> across, upright;  // tops of the lines across, middles of upright ones
+    for (const auto& line : box.subviews()) {
+      const Rect f = line->frame();
+      if (line->isHidden() || std::dynamic_pointer_cast<kit::Button>(line))
+        continue;
+      if (f.height() > 0 && f.height() <= 1 && f.width() == width)
+        across.push_back(f.minY());
+      else if (f.width() > 0 && f.width() <= 1 && f.height() > 1)
+        upright.push_back(f.midX());
+    }
+    std::sort(across.begin(), across.end());
+    const double textBottom = buttons.front().minY();
+    EXPECT_EQ(textBottom > 0, c.title.has_value());
+    EXPECT_EQ(box.bounds().height(), buttons.back().maxY()) << "the buttons close the box";
+    if (c.sideBySide) {
+      EXPECT_EQ(buttons[0], Rect(0, textBottom, width / 2, 44));
+      EXPECT_EQ(buttons[1], Rect(width / 2, textBottom, width / 2, 44));
+      EXPECT_EQ(upright, std::vector<double>{width / 2});
+      EXPECT_EQ(across, c.title ? std::vector<double>{textBottom} : std::vector<double>{})
+          << "a line under the text only";
+    } else {
+      std::vector<double> tops;
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i], Rect(0, textBottom + 44 * static_cast<double>(i), width, 44));
+        tops.push_back(buttons[i].minY());
+      }
+      EXPECT_EQ(across, tops) << "one under the text and one between each two buttons";
+      EXPECT_TRUE(upright.empty());
+    }
+    root->dismiss(false);
+    settle();
+  }
+}
+
 // Escape backs out of an alert's question and never performs a destructive answer: where the
 // cancel button (or the only button) destroys something, the alert just closes. Return takes the
-// preferred (or only) answer unless it throws work away.
+// answer that stands out (the preferred one, the only one, else the bold cancel button) unless it
+// throws work away.
 TEST_F(ControllerTest, EscapeBacksOutOfAnAlertAndNoKeyThrowsWorkAway) {
   auto root = screen("root");
   window->setRootViewController(root);
@@ -582,7 +688,19 @@ TEST_F(ControllerTest, EscapeBacksOutOfAnAlertAndNoKeyThrowsWorkAway) {
   const Answer discard{"Discard", Style::cancel, true};
   const Answer stay{"Stay", Style::default_, false};
   const Answer ok{"OK", Style::default_, false};
+  const Answer cancel{"Cancel", Style::cancel, false};
+  const Answer yes{"Yes", Style::default_, false};
   const Case cases[] = {
+      {"Return in a two-button question", kit::AlertControllerStyle::alert, {cancel, yes},
+       kit::Key::returnKey, "Cancel"},
+      {"Escape in a two-button question", kit::AlertControllerStyle::alert, {cancel, yes},
+       kit::Key::escape, "Cancel"},
+      {"Return with the cancel button last", kit::AlertControllerStyle::alert, {yes, cancel},
+       kit::Key::returnKey, "Cancel"},
+      {"Return in an action sheet", kit::AlertControllerStyle::actionSheet,
+       {{"Delete", Style::destructive, false}, cancel}, kit::Key::returnKey, "Cancel"},
+      {"two plain answers, by Return", kit::AlertControllerStyle::alert, {ok, yes},
+       kit::Key::returnKey, nullptr},
       {"a cancel button that discards", kit::AlertControllerStyle::alert, {discard, stay},
        kit::Key::escape, ""},
       {"Return with nothing preferred", kit::AlertControllerStyle::alert, {discard, stay},
