@@ -205,8 +205,8 @@ TEST_F(FavoritesVCTest, TheLookbooksPageSaysWhatItShowsWhileItHoldsNone) {
     const kit::Rect page = support::ScreenDriver::frameInWindow(*label->superview());
     const kit::Rect window = screen().window().bounds();
     // On screen, within its page, over the deck, and tall enough for all of its words.
-    return frame.minX() >= page.minX() && frame.maxX() <= page.maxX() &&
-           frame.minX() >= 0 && frame.maxX() <= window.maxX() && frame.minY() >= page.minY() &&
+    return frame.minX() >= page.minX() && frame.maxX() <= page.maxX() && frame.minX() >= 0 &&
+           frame.maxX() <= window.maxX() && frame.minY() >= page.minY() &&
            frame.maxY() <= page.maxY() && label->superview()->subviews().back() == label &&
            label->sizeThatFits({frame.width(), 0}).height <= frame.height() + 0.5;
   };

@@ -12,8 +12,8 @@
 #include "platform/ui/ImageCache.hpp"
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/api/InFlight.hpp"
-#include "src/api/UserService.hpp"
 #include "src/api/LiveStreamService.hpp"
+#include "src/api/UserService.hpp"
 #include "src/app/AppAssets.hpp"
 #include "src/model/Contest.hpp"
 #include "src/model/CurrentContest.hpp"
@@ -458,9 +458,9 @@ TEST_F(MyVrellVCTest, ABlockOrUnblockMadeElsewhereRefreshesTheFeed) {
       data.push_back(feedPostJSON("p-58", 900, "u-9"));
     return Reply::json(json{{"status", "success"}, {"data", data}});
   });
-  server().reply("/apis/blockedUserList",
-                 json{{"status", "success"},
-                      {"data", {{{"block_user_id", "u-9"}, {"username", "linus"}}}}});
+  server().reply(
+      "/apis/blockedUserList",
+      json{{"status", "success"}, {"data", {{{"block_user_id", "u-9"}, {"username", "linus"}}}}});
   server().reply("/apis/unBlocked", [&](const support::LoopbackServer::Request&) {
     blocked = false;
     return Reply::json(json{{"status", "success"}});
