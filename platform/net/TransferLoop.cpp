@@ -336,9 +336,9 @@ struct TransferLoop::Active {
     // without it libcurl would add a form-encoding content type to a bodiless POST. Without
     // "Expect:" it would wait for a 100-continue before sending a large body.
     if (!hasHeader(headers, "Content-Type")) {
-      const std::string line = "Content-Type:" + (out.defaultContentType.empty()
-                                                      ? std::string()
-                                                      : " " + out.defaultContentType);
+      const std::string line =
+          "Content-Type:" +
+          (out.defaultContentType.empty() ? std::string() : " " + out.defaultContentType);
       headerList = curl().slist_append(headerList, line.c_str());
     }
     if (needsExpectLine())

@@ -299,10 +299,10 @@ TEST_F(DemoSampleCatalogueTest, PagesSentThroughTheApiDoNotRepeatTheirTitle) {
     bool fillsTheScreen;
   };
   std::vector<Page> pages = {
-      {"terms", "Terms of use", ask("/apis/termsOfUse", nlohmann::json::object())["data"]
-                                    .value("description", ""), true},
-      {"privacy", "Privacy policy", ask("/apis/privacyPolicy", nlohmann::json::object())["data"]
-                                        .value("policy", ""), true},
+      {"terms", "Terms of use",
+       ask("/apis/termsOfUse", nlohmann::json::object())["data"].value("description", ""), true},
+      {"privacy", "Privacy policy",
+       ask("/apis/privacyPolicy", nlohmann::json::object())["data"].value("policy", ""), true},
   };
   const auto list = ask("/apis/spotlight", {{"offset", 0}})["data"];
   ASSERT_GE(list.size(), 3u);
@@ -336,8 +336,8 @@ TEST_F(DemoSampleCatalogueTest, EveryDesignerHasARoomWithItsOwnPieces) {
   int withTwo = 0;
   for (std::int64_t designer = 1; designer <= designers; ++designer) {
     SCOPED_TRACE("designer " + std::to_string(designer));
-    const auto rooms = ask("/apis/rooms", {{"offset", 0},
-                                           {"room_designer_id", std::to_string(designer)}})["data"];
+    const auto rooms =
+        ask("/apis/rooms", {{"offset", 0}, {"room_designer_id", std::to_string(designer)}})["data"];
     ASSERT_TRUE(rooms.is_array());
     EXPECT_GE(rooms.size(), 1u);
     EXPECT_LE(rooms.size(), 2u);

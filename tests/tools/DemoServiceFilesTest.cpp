@@ -288,8 +288,9 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   } catch (const std::runtime_error& error) {
     refusal = error.what();
   }
-  EXPECT_EQ(refusal, database.string() + " is a FIFO, not a file of the service's own: move it "
-                                         "away to start");
+  EXPECT_EQ(refusal, database.string() +
+                         " is a FIFO, not a file of the service's own: move it "
+                         "away to start");
   EXPECT_EQ(fs::symlink_status(database).type(), fs::file_type::fifo) << "the FIFO was replaced";
 
   fs::remove(database);
@@ -307,8 +308,9 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
     } catch (const std::runtime_error& error) {
       refusal = error.what();
     }
-    EXPECT_EQ(refusal, place.string() + " is a link, not a file of the service's own: move it "
-                                        "away to start");
+    EXPECT_EQ(refusal, place.string() +
+                           " is a link, not a file of the service's own: move it "
+                           "away to start");
     EXPECT_EQ(outside.state(), outside.before());
     ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
     fs::remove(place);
@@ -330,8 +332,9 @@ TEST_F(DemoServiceFilesTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone
   fs::create_directories(folder);
   fs::create_symlink(outside.path() / "sub", folder / "sub-link");
   const auto folderMode = fs::status(folder).permissions();
-  const auto linked = link.string() + " is a link, not a folder of the service's own: move it "
-                                      "away to start";
+  const auto linked = link.string() +
+                      " is a link, not a folder of the service's own: move it "
+                      "away to start";
   const std::pair<fs::path, std::string> cases[] = {
       {link / ".", linked},
       {link / "sub" / "..", linked},
@@ -342,11 +345,13 @@ TEST_F(DemoServiceFilesTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone
            "itself to start"},
   };
   const std::pair<const char*, std::function<void(const fs::path&)>> steps[] = {
-      {"folder", [](const fs::path& given) {
+      {"folder",
+       [](const fs::path& given) {
          demo::makePrivateFolder(given, demo::DemoService::isDataFolderName);
        }},
       {"token", [](const fs::path& given) { demo::DemoService::folderToken(given); }},
-      {"service", [](const fs::path& given) {
+      {"service",
+       [](const fs::path& given) {
          demo::ServiceOptions options;
          options.dataFolder = given;
          options.token = kToken;
@@ -378,9 +383,11 @@ TEST_F(DemoServiceFilesTest, AFolderHoldingOtherFilesIsRefusedAndLeftAlone) {
   const auto expected = (person.path() / "00112233445566778899aabbccddeeff.jpg").string() +
                         " is not the service's: give it a new or empty folder of its own to start";
   const std::pair<const char*, std::function<void()>> steps[] = {
-      {"folder", [&] { demo::makePrivateFolder(person.path(), demo::DemoService::isDataFolderName); }},
+      {"folder",
+       [&] { demo::makePrivateFolder(person.path(), demo::DemoService::isDataFolderName); }},
       {"token", [&] { demo::DemoService::folderToken(person.path()); }},
-      {"service", [&] {
+      {"service",
+       [&] {
          demo::ServiceOptions options;
          options.dataFolder = person.path();
          options.token = kToken;

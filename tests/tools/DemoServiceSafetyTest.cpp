@@ -634,8 +634,11 @@ TEST_F(DemoServiceSafetyTest, ATagsAddressIsStoredAndServedAsGiven) {
   };
   Json tags = Json::array();
   for (const auto& [given, served] : cases)
-    tags.push_back({{"title", "Sage Silk Bag"}, {"x_co_ord", 0.5}, {"y_co_ord", 0.5},
-                    {"price", "9"}, {"shop_it", given}});
+    tags.push_back({{"title", "Sage Silk Bag"},
+                    {"x_co_ord", 0.5},
+                    {"y_co_ord", 0.5},
+                    {"price", "9"},
+                    {"shop_it", given}});
   auto form = postForm("a.jpg", jpeg());
   form.back().content = Json::array({tags}).dump();
   auto result = upload(form);

@@ -133,14 +133,14 @@ PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, O
       }
       // The first by name, so that the same folder is always refused in the same words.
       if (!others.empty())
-        throw std::runtime_error((path_ / *std::min_element(others.begin(), others.end()))
-                                     .string() +
-                                 " is not the service's: give it a new or empty folder of its "
-                                 "own to start");
+        throw std::runtime_error(
+            (path_ / *std::min_element(others.begin(), others.end())).string() +
+            " is not the service's: give it a new or empty folder of its "
+            "own to start");
     }
     if (::fchmod(fd_, kFolderMode) != 0)
-      throw std::runtime_error("could not keep " + path_.string() + " private: " +
-                               std::strerror(errno));
+      throw std::runtime_error("could not keep " + path_.string() +
+                               " private: " + std::strerror(errno));
   } catch (...) {
     ::close(fd_);
     throw;

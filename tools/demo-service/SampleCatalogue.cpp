@@ -587,9 +587,10 @@ void makeSampleCatalogue(Database& db,
       db.run("INSERT INTO rooms (id, designer_id, title, description) VALUES (?, ?, ?, ?)",
              {roomID, designer, room.title, room.description});
       for (std::int64_t pin = 0; pin < 3; ++pin) {
-        db.run("INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
-               "WHERE collection_id = ? ORDER BY id LIMIT 1 OFFSET ?",
-               {roomID, 0.2 + 0.3 * static_cast<double>(pin), 0.5, room.collection, pin});
+        db.run(
+            "INSERT INTO room_pins (room_id, item_id, x, y) SELECT ?, id, ?, ? FROM items "
+            "WHERE collection_id = ? ORDER BY id LIMIT 1 OFFSET ?",
+            {roomID, 0.2 + 0.3 * static_cast<double>(pin), 0.5, room.collection, pin});
       }
       ++roomID;
     }
