@@ -1,10 +1,8 @@
 #include "platform/sdk/PlaceAutocomplete.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Resets.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Screen.hpp"
@@ -25,12 +23,6 @@ std::vector<Place> builtInPlaces() {
   };
 }
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 const bool registered = registerReset([] { PlaceAutocompleteViewController::places() = builtInPlaces(); });
 
 }  // namespace
@@ -42,11 +34,12 @@ std::vector<Place>& PlaceAutocompleteViewController::places() {
 }
 
 std::vector<Place> PlaceAutocompleteViewController::predictions(const std::string& query) {
-  const std::string wanted = lowered(query);
+  // Letter case is compared folded, so "ÅRHUS" finds "Århus"; a query of blanks alone, of any
+  // kind, lists every place.
+  const bool blank = Text::trimmingWhitespacesAndNewlines(query).empty();
   std::vector<Place> found;
   for (const auto& place : places())
-    if (wanted.find_first_not_of(" \t\n") == std::string::npos ||
-        lowered(place.name.value_or("")).find(wanted) != std::string::npos)
+    if (blank || Text::containsIgnoringCase(place.name.value_or(""), query))
       found.push_back(place);
   return found;
 }

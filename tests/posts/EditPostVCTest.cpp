@@ -802,3 +802,30 @@ TEST_F(EditPostVCTest, TheComposersDrawPicturesAndTheirActionsInTheAccent) {
 }
 
 }  // namespace
+
+// The place search matches letters of any script whatever their case, and takes a query of
+// blanks of any kind as no query.
+TEST(PlaceSearchTest, MatchesPlacesIgnoringCaseBeyondAsciiAndTakesBlanksAsNoQuery) {
+  const auto builtIn = kit::PlaceAutocompleteViewController::places();
+  kit::PlaceAutocompleteViewController::places() = {
+      {"Århus", 56.16, 10.2}, {"Zürich", 47.37, 8.54}, {"Lisbon", 38.72, -9.14}};
+  struct Case {
+    const char* query;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"ÅRHUS", {"Århus"}},
+      {"zÜr", {"Zürich"}},
+      {"LIS", {"Lisbon"}},
+      {"\u00a0\u2003", {"Århus", "Zürich", "Lisbon"}},
+      {"oslo", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    std::vector<std::string> names;
+    for (const auto& place : kit::PlaceAutocompleteViewController::predictions(c.query))
+      names.push_back(place.name.value_or(""));
+    EXPECT_EQ(names, c.found);
+  }
+  kit::PlaceAutocompleteViewController::places() = builtIn;
+}
