@@ -159,6 +159,18 @@ void FeaturedHeaderCollectionCell::sizeTagLabel(kit::Label& label) {
   label.setFrame(frame);
 }
 
+void FeaturedHeaderCollectionCell::keepTagLabelInside(kit::Label& label) {
+  const kit::Rect area = contentView()->bounds();
+  if (area.width() <= 0 || area.height() <= 0)
+    return;  // not laid out yet: nothing to keep it inside
+  kit::Rect frame = label.frame();
+  frame.size.width = std::min(frame.width(), area.width());
+  frame.origin.x = std::clamp(frame.minX(), area.minX(), area.maxX() - frame.width());
+  frame.origin.y =
+      std::clamp(frame.minY(), area.minY(), std::max(area.minY(), area.maxY() - frame.height()));
+  label.setFrame(frame);
+}
+
 void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTag>& tag) {
   if (!tag)
     return;
@@ -172,6 +184,8 @@ void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTa
   sizeTagLabel(*label);
   const auto size = bounds().size;
   label->setCenter({tag->xPosition * size.width, tag->yPosition * size.height});
+  // A tag near the photo's edge keeps its words whole: its label moves in from the edge.
+  keepTagLabelInside(*label);
   label->layer().cornerRadius = kTagCornerRadius;
   label->setClipsToBounds(true);
   if (isTagEditable_) {
@@ -227,6 +241,7 @@ void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer)
     shown->setText(renamed->title);
     self->sizeTagLabel(*shown);
     shown->setCenter(centre);
+    self->keepTagLabelInside(*shown);
   };
   show(tag, true, deleted, saved);
 }
@@ -245,6 +260,8 @@ void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer)
       auto frame = label->frame();
       frame.origin = {panningOrigin_.x + translation.x, panningOrigin_.y + translation.y};
       label->setFrame(frame);
+      if (auto shown = std::dynamic_pointer_cast<kit::Label>(label))
+        keepTagLabelInside(*shown);
       break;
     }
     case State::ended:

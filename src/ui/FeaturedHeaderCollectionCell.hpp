@@ -98,6 +98,8 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
   void tagTapped(kit::GestureRecognizer& recognizer);
   void showVolumeButton(bool muted, double duration);
   void sizeTagLabel(kit::Label& label);
+  // Moves (and at most narrows) `label` so that it lies whole inside the photo.
+  void keepTagLabelInside(kit::Label& label);
   std::uintptr_t identity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
   std::shared_ptr<kit::ImageView> imageView_;

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItemCategory.hpp"
@@ -134,6 +135,9 @@ TEST_F(DesignerVCTest, TheHeadersFollowAndRoomsAreOneLookAndTheNameSitsOnTheChev
   EXPECT_GE(name.minX(), back.maxX());
   EXPECT_LE(name.maxX(), search.minX());
   EXPECT_FALSE(page->designerNameLabel()->textLayout().isTruncated());
+  // Centred over the user name and the two boxes under it.
+  EXPECT_DOUBLE_EQ(name.midX(), frame(*page->usernameLabel()).midX());
+  EXPECT_DOUBLE_EQ(name.midX(), (frame(*page->followButton()).minX() + frame(*rooms).maxX()) / 2);
 }
 
 TEST_F(DesignerVCTest, TheRoomsButtonOpensTheDesignersRoomsInAStackOfTheirOwn) {
@@ -239,21 +243,59 @@ TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
   }
 }
 
-// The swipe button lies below the items' grid, at rest and at the top of its bounce, with the
-// detail shown or moved away: it covers none of the grid's cells, names and hearts.
-TEST_F(DesignerVCTest, TheSwipeButtonCoversNoneOfTheItemsGrid) {
-  auto page = designerPageShown(designerItems(9));
-  for (const bool expanded : {false, true, false}) {
-    SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
-    page->expandDetailView(expanded);
-    queue().runFor(1);
+// The items' grid runs to the tab bar, or to the window's foot where there is none (a designer
+// opened from an offer), with the swipe button over its lower right corner; the grid scrolled to
+// its end shows its last row whole above the button at the top of its bounce. So with the detail
+// shown or moved away.
+TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClearOfTheSwipe) {
+  for (const bool inTabs : {false, true}) {
+    SCOPED_TRACE(inTabs ? "in the tab bar" : "without a tab bar");
+    server().reply(kDesignerItemsPath, designerItems(10));
+    auto page = std::make_shared<DesignerVC>(pageDesigner());
+    std::shared_ptr<kit::TabBarController> tabs;
+    if (inTabs) {
+      auto stack =
+          std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+      tabs = std::make_shared<kit::TabBarController>();
+      tabs->setViewControllers({stack, std::make_shared<kit::ViewController>()}, false);
+      present(tabs);
+      stack->pushViewController(page, true);
+      settle();
+    } else {
+      push(page);
+    }
+    waitFor([&] { return page->dazzoableView() != nullptr; });
     window().layoutIfNeeded();
-    const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
-    // The button's frame is the top of its bounce while it bounces, its rest before.
-    const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
-    ASSERT_GT(grid.height(), 200);
-    EXPECT_LE(grid.maxY(), swipe.minY() - DesignerVC::kSwipeGap) << "the grid reaches under it";
-    EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+    const double foot = inTabs
+                            ? support::ScreenDriver::frameInWindow(*tabs->tabBar()).minY()
+                            : support::ScreenDriver::frameInWindow(*page->view()).maxY();
+    ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : -1));
+    for (const bool expanded : {false, true, false}) {
+      SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
+      page->expandDetailView(expanded);
+      queue().runFor(1);
+      window().layoutIfNeeded();
+      const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
+      EXPECT_DOUBLE_EQ(grid.maxY(), foot) << "a blank band below the grid";
+      // The button's frame is the top of its bounce while it bounces.
+      const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+      EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+      EXPECT_LE(swipe.maxY() + DesignerVC::kSwipeBounce, foot);
+      EXPECT_GT(swipe.minY(), grid.minY());
+      EXPECT_LE(swipe.maxX(), grid.maxX());
+
+      auto& collection = *page->dazzoableView()->collectionView();
+      collection.setContentOffset(collection.maximumContentOffset());
+      window().layoutIfNeeded();
+      for (const int item : {8, 9}) {
+        const auto cell = collection.cellForItem(kit::IndexPath::forItem(item, 0));
+        ASSERT_TRUE(cell) << item;
+        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(),
+                  swipe.minY() - DesignerVC::kSwipeGap + 0.5)
+            << "item " << item << " stays under the swipe button";
+      }
+      collection.setContentOffset(collection.minimumContentOffset());
+    }
   }
 }
 

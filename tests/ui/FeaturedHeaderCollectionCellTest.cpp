@@ -172,6 +172,38 @@ TEST_F(FeaturedHeaderCollectionCellTest, TagsSitAtTheirFractionsAndKeepTheirNewP
   EXPECT_DOUBLE_EQ(page->tagLabels()[0]->center().x, tag->xPosition * 300);
 }
 
+// A tag whose point lies near the photo's edge keeps its label whole inside the photo, shown,
+// renamed or dragged out.
+TEST_F(FeaturedHeaderCollectionCellTest, ATagNearTheEdgeKeepsItsLabelWholeInsideThePhoto) {
+  auto page = headerCellMake(false);
+  const kit::Rect photo = page->contentView()->bounds();
+  auto info = std::make_shared<tavlin::PostImageInfo>();
+  const std::vector<std::pair<double, double>> points{
+      {0.02, 0.5}, {0.99, 0.3}, {0.5, 0.0}, {0.97, 1.0}, {0.0, 0.0}};
+  for (const auto& [x, y] : points)
+    info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Scarlet Corduroy Blazer", x, y));
+  info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Hat", 0.5, 0.5));
+  page->configure(info, true, false);
+  ASSERT_EQ(page->tagLabels().size(), points.size() + 1);
+  for (std::size_t i = 0; i < page->tagLabels().size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& label = *page->tagLabels()[i];
+    EXPECT_TRUE(photo.contains(label.frame())) << "a label runs off the photo";
+    EXPECT_FALSE(label.textLayout().isTruncated());
+  }
+  // Away from the edges a label still stands on its point.
+  EXPECT_DOUBLE_EQ(page->tagLabels().back()->center().x, 150);
+  EXPECT_DOUBLE_EQ(page->tagLabels().back()->center().y, 200);
+
+  // Dragged beyond the edge, it stops at it, and the tag keeps the place it shows.
+  const auto dragged = page->tagLabels().back();
+  screen().drag(*dragged, {200, 0});
+  settle();
+  EXPECT_TRUE(photo.contains(dragged->frame()));
+  EXPECT_DOUBLE_EQ(dragged->frame().maxX(), photo.maxX());
+  EXPECT_NEAR(info->tags.back()->xPosition, dragged->center().x / photo.width(), 0.001);
+}
+
 TEST_F(FeaturedHeaderCollectionCellTest, ATappedTagOpensItsPromptToViewOrEditIt) {
   struct Shown {
     std::shared_ptr<tavlin::PostImageTag> tag;
