@@ -115,7 +115,12 @@ kit::ImageCache::Completion FeaturedHeaderCollectionCell::arrivalHandler() {
   return [weak](std::shared_ptr<kit::Image> image, std::optional<kit::ImageLoadError> error,
                 const std::string&) {
     auto cell = weak.lock();
-    if (cell && image && !error && cell->pictureDidArrive)
+    if (!cell || !image || error)
+      return;
+    // The photo's own shape is known now: its tags' labels move inside it.
+    for (const auto& label : cell->tagLabels_)
+      cell->keepTagLabelInside(*label);
+    if (cell->pictureDidArrive)
       cell->pictureDidArrive();
   };
 }
@@ -159,8 +164,22 @@ void FeaturedHeaderCollectionCell::sizeTagLabel(kit::Label& label) {
   label.setFrame(frame);
 }
 
+kit::Rect FeaturedHeaderCollectionCell::shownPhotoRect() const {
+  const kit::Rect page = contentView()->bounds();
+  const auto& image = imageView_->image();
+  if (!image || imageView_->contentMode() != kit::ContentMode::scaleAspectFit ||
+      image->size().width <= 0 || image->size().height <= 0)
+    return page;
+  // A photo fitted in whole leaves bands beside it (or above and below it).
+  const double scale =
+      std::min(page.width() / image->size().width, page.height() / image->size().height);
+  const double width = image->size().width * scale;
+  const double height = image->size().height * scale;
+  return {page.midX() - width / 2, page.midY() - height / 2, width, height};
+}
+
 void FeaturedHeaderCollectionCell::keepTagLabelInside(kit::Label& label) {
-  const kit::Rect area = contentView()->bounds();
+  const kit::Rect area = shownPhotoRect();
   if (area.width() <= 0 || area.height() <= 0)
     return;  // not laid out yet: nothing to keep it inside
   kit::Rect frame = label.frame();
