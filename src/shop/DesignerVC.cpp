@@ -439,6 +439,7 @@ void DesignerVC::startSwipeBounce() {
   btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
   const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
   std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
+  std::weak_ptr<DesignerVC> page = sharedAs<DesignerVC>();
   kit::View::animate(
       1.0, 0.1,
       kit::AnimationOptions::allowUserInteraction | kit::AnimationOptions::repeat |
@@ -447,8 +448,11 @@ void DesignerVC::startSwipeBounce() {
         if (auto b = button.lock())
           b->setFrame(raised);
       },
-      [button](bool) {
-        if (auto b = button.lock())
+      // A bounce stopped to start again (a new appearance or place) leaves the button off while
+      // a tap still waits for its items.
+      [button, page](bool) {
+        const auto shown = page.lock();
+        if (auto b = button.lock(); b && !(shown && shown->swipeItemsLoading_))
           b->setUserInteractionEnabled(true);
       });
 }
@@ -599,6 +603,7 @@ void DesignerVC::roomsButtonTapped(kit::Button&) {
 
 void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
   sender.setUserInteractionEnabled(false);
+  swipeItemsLoading_ = true;
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
   DesignerService::getCollectionItems(
@@ -622,6 +627,7 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
         collection.collectionTitle = name;
         collection.collectionName = name;
         collection.designerName = name;
+        swipeItemsLoading_ = false;
         if (auto b = button.lock())
           b->setUserInteractionEnabled(true);
         pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);

@@ -191,6 +191,8 @@ class DesignerVC : public kit::ViewController,
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
   std::optional<kit::Rect> btnSwipeFrame_;
+  // A tap on the swipe button waits for the items it asked for.
+  bool swipeItemsLoading_ = false;
   double tabBarTop_ = kCollapsedTop;
 
   std::shared_ptr<kit::View> headerOverlayView_;

@@ -21,6 +21,7 @@
 #include "src/ui/RoundedButton.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -396,6 +397,29 @@ TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   EXPECT_EQ(next["designer_id"], "d-1");
   EXPECT_EQ(next["collection_id"], "");
   EXPECT_EQ(next["offset"], 16);
+}
+
+// A tap waiting for its items keeps the swipe button off, also through a layout that moves the
+// button (the page's view made shorter) and starts its bounce again there.
+TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewPlace) {
+  auto page = designerPageShown();
+  support::HeldReply reply(designerItems(5));
+  server().reply(kDesignerItemsPath, reply.handler());
+  page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
+  ASSERT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+  const kit::Rect before = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+  kit::Rect shorter = page->view()->frame();
+  shorter.size.height -= 60;
+  page->view()->setFrame(shorter);
+  page->view()->layoutIfNeeded();
+  queue().runFor(0.5);
+  EXPECT_LT(support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit()).minY(),
+            before.minY() - 20)
+      << "the button follows the page's foot";
+  EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled())
+      << "a second tap would ask again";
+  reply.release();
+  waitFor([&] { return page->btnSwipeTheEdit()->isUserInteractionEnabled(); });
 }
 
 TEST_F(DesignerVCTest, AFailedItemsRequestStillShowsAnEmptyGridAndLateRepliesReachNobody) {
