@@ -542,8 +542,8 @@ void UserProfileVC::fillInfoItems() {
 void UserProfileVC::updateFollowButton() {
   if (!_user)
     return;
-  FollowLook::applyOnHeader(*followButton_, _user->isFollowing ? FollowLook::kFollowingTitle
-                                                                : FollowLook::kFollowTitle);
+  FollowLook::applyOnHeader(
+      *followButton_, _user->isFollowing ? FollowLook::kFollowingTitle : FollowLook::kFollowTitle);
 }
 
 bool UserProfileVC::isHeaderCollapsed() const {

@@ -288,8 +288,8 @@ kit::Rect FolioDetailVC::overlayArea() {
   const kit::Rect carousel(0, statusBarHeight, view()->bounds().width(), UIUtil::screenSide());
   if (!folioImageSlideView_)
     return carousel;
-  const kit::Rect picture = folioImageSlideView_->convertRectTo(
-      folioImageSlideView_->shownPictureRect(), view().get());
+  const kit::Rect picture =
+      folioImageSlideView_->convertRectTo(folioImageSlideView_->shownPictureRect(), view().get());
   if (picture.width() < kFolioOverlayMinimumSide || picture.height() < kFolioOverlayMinimumSide)
     return carousel;
   return picture;
@@ -300,12 +300,12 @@ kit::Rect FolioDetailVC::overlayArea() {
 // control half on the picture and half on a band looks misplaced.
 void FolioDetailVC::layoutOverPicture() {
   const kit::Rect area = overlayArea();
-  favoritedButton_->setFrame(kit::Rect(
-      area.maxX() - kFolioDetailDiscMargin - kFolioDetailButtonSide,
-      area.minY() + kFolioDetailDiscTop, kFolioDetailButtonSide, kFolioDetailButtonSide));
-  pageIndicatorLabel_->setFrame(
-      kit::Rect(area.maxX() - kFolioPagePillMargin - kFolioPagePillWidth,
-                area.minY() + kFolioPagePillTop, kFolioPagePillWidth, kFolioPagePillHeight));
+  favoritedButton_->setFrame(
+      kit::Rect(area.maxX() - kFolioDetailDiscMargin - kFolioDetailButtonSide,
+                area.minY() + kFolioDetailDiscTop, kFolioDetailButtonSide, kFolioDetailButtonSide));
+  pageIndicatorLabel_->setFrame(kit::Rect(area.maxX() - kFolioPagePillMargin - kFolioPagePillWidth,
+                                          area.minY() + kFolioPagePillTop, kFolioPagePillWidth,
+                                          kFolioPagePillHeight));
   layoutCaption();
 }
 

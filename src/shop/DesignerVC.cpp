@@ -193,16 +193,15 @@ void DesignerVC::setUpNameArea() {
   }
   // Follow and rooms side by side under the names, two boxes of one look and one width.
   const double buttonTop = usernameLabel_->frame().maxY() + 24;
-  followButton_ = std::make_shared<RoundedButton>(kit::Rect{
-      width / 2 - kHeaderButtonGap / 2 - kHeaderButtonWidth, buttonTop, kHeaderButtonWidth,
-      FollowLook::kHeaderHeight});
+  followButton_ = std::make_shared<RoundedButton>(
+      kit::Rect{width / 2 - kHeaderButtonGap / 2 - kHeaderButtonWidth, buttonTop,
+                kHeaderButtonWidth, FollowLook::kHeaderHeight});
   followButton_->accessibilityIdentifier = kFollowIdentifier;
   followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(followButton_);
   // The designer's rooms, beside the follow button.
-  roomsButton_ = std::make_shared<RoundedButton>(
-      kit::Rect{width / 2 + kHeaderButtonGap / 2, buttonTop, kHeaderButtonWidth,
-                FollowLook::kHeaderHeight});
+  roomsButton_ = std::make_shared<RoundedButton>(kit::Rect{
+      width / 2 + kHeaderButtonGap / 2, buttonTop, kHeaderButtonWidth, FollowLook::kHeaderHeight});
   roomsButton_->accessibilityIdentifier = kRoomsIdentifier;
   FollowLook::applyOnHeader(*roomsButton_, kRoomsTitle);
   roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
@@ -394,7 +393,8 @@ void DesignerVC::applyGridInset() {
   if (!grid || !btnSwipeFrame_)
     return;
   const double gridFoot =
-      dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get()).maxY();
+      dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get())
+          .maxY();
   kit::EdgeInsets inset = grid->contentInset();
   inset.bottom = std::max(0.0, gridFoot - (btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap));
   grid->setContentInset(inset);

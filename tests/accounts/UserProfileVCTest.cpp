@@ -195,7 +195,8 @@ TEST_F(UserProfileVCTest, TheHeadersFollowBoxHasTheHeadersOneLook) {
     EXPECT_EQ(box.layer().borderColor, look->layer().borderColor);
     EXPECT_EQ(box.backgroundColor(), look->backgroundColor());
     EXPECT_EQ(box.titleLabel()->font(), look->titleLabel()->font());
-    EXPECT_EQ(box.titleColor(kit::ControlState::normal), look->titleColor(kit::ControlState::normal));
+    EXPECT_EQ(box.titleColor(kit::ControlState::normal),
+              look->titleColor(kit::ControlState::normal));
     // It stays on the header, clear of the follower count beside it.
     const kit::Rect frame = support::ScreenDriver::frameInWindow(box);
     EXPECT_LE(frame.maxX(), window().bounds().width());

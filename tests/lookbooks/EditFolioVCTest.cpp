@@ -443,7 +443,8 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeInItsMiddleWithTheRemoveMark
         if (std::hypot(x + 0.5 - mark.midX(), y + 0.5 - mark.midY()) > mark.width() / 2)
           continue;
         const kit::Color c = painted.pixel(x, y);
-        const double spread = std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue});
+        const double spread =
+            std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue});
         garment += spread > 0.2 ? 1 : 0;
       }
     EXPECT_EQ(garment, 0) << "the remove mark lies over the garment";

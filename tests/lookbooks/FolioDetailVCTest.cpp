@@ -397,8 +397,9 @@ TEST_F(FolioDetailVCTest, EachOverlayStandsWithinThePictureShown) {
     FolioDetailVCType type;
   };
   signIn();
-  for (const Case c : {Case{60, 80, FolioDetailVCType::normal}, Case{80, 60, FolioDetailVCType::edit},
-                       Case{64, 64, FolioDetailVCType::normal}}) {
+  for (const Case c :
+       {Case{60, 80, FolioDetailVCType::normal}, Case{80, 60, FolioDetailVCType::edit},
+        Case{64, 64, FolioDetailVCType::normal}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     auto look = folioDetailLookbook(2);
     look->title = "Weekend in the city";

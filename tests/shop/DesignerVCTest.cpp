@@ -267,9 +267,8 @@ TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClea
     }
     waitFor([&] { return page->dazzoableView() != nullptr; });
     window().layoutIfNeeded();
-    const double foot = inTabs
-                            ? support::ScreenDriver::frameInWindow(*tabs->tabBar()).minY()
-                            : support::ScreenDriver::frameInWindow(*page->view()).maxY();
+    const double foot = inTabs ? support::ScreenDriver::frameInWindow(*tabs->tabBar()).minY()
+                               : support::ScreenDriver::frameInWindow(*page->view()).maxY();
     ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : -1));
     for (const bool expanded : {false, true, false}) {
       SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");

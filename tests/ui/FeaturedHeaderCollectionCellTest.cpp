@@ -198,8 +198,7 @@ TEST_F(FeaturedHeaderCollectionCellTest, ATagNearTheEdgeKeepsItsLabelWholeInside
     const std::vector<std::pair<double, double>> points{
         {0.02, 0.5}, {0.99, 0.3}, {0.5, 0.0}, {0.97, 1.0}, {0.0, 0.0}};
     for (const auto& [x, y] : points)
-      info->tags.push_back(
-          std::make_shared<tavlin::PostImageTag>("Scarlet Corduroy Blazer", x, y));
+      info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Scarlet Corduroy Blazer", x, y));
     info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Hat", 0.5, 0.5));
     page->configure(info, true, false);
     ASSERT_EQ(page->tagLabels().size(), points.size() + 1);
