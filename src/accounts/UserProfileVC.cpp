@@ -33,6 +33,7 @@
 #include "src/shell/BarControls.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
+#include "src/ui/FollowLook.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 
@@ -239,8 +240,6 @@ void UserProfileVC::setUpNameAndCounts() {
   followersLabel_ = addLabel({100, 0, 90, 16}, 12, false, nullptr);
   followersLabel_->setText("FOLLOWERS");
   followButton_ = std::make_shared<RoundedButton>();
-  followButton_->setCornerRadius(16);
-  followButton_->setBorderWidth(1);
   followButton_->accessibilityIdentifier = kFollowButtonIdentifier;
   followButton_->addTarget(self, &UserProfileVC::followButtonTapped,
                            kit::ControlEvent::touchUpInside);
@@ -327,7 +326,10 @@ void UserProfileVC::layoutForTabBarTop() {
   postsLabel_->setFrame({20, base + 82, 80, 16});
   followerNumberLabel_->setFrame({110, base + 60, 100, 22});
   followersLabel_->setFrame({110, base + 82, 100, 16});
-  followButton_->setFrame({kWidth - 136, base + 62, 116, 32});
+  // The header's follow box, of the one look, its middle on the counts' line.
+  followButton_->setFrame({kWidth - 20 - FollowLook::kHeaderWidth,
+                           base + 78 - FollowLook::kHeaderHeight / 2, FollowLook::kHeaderWidth,
+                           FollowLook::kHeaderHeight});
   profileImageButton_->setFrame({0, 0, kWidth, top});
   // The empty header's disc sits midway between the bar's buttons and the name, and gives way
   // as the header collapses.
@@ -545,17 +547,8 @@ void UserProfileVC::fillInfoItems() {
 void UserProfileVC::updateFollowButton() {
   if (!_user)
     return;
-  if (_user->isFollowing) {
-    followButton_->setTitle("FOLLOWING", kit::ControlState::normal);
-    followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-    followButton_->setBackgroundColor(kit::Color::clear());
-    followButton_->setBorderColor(kit::Color::white());
-  } else {
-    followButton_->setTitle("FOLLOW", kit::ControlState::normal);
-    followButton_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
-    followButton_->setBackgroundColor(accentColor);
-    followButton_->setBorderColor(accentColor);
-  }
+  FollowLook::applyOnHeader(
+      *followButton_, _user->isFollowing ? FollowLook::kFollowingTitle : FollowLook::kFollowTitle);
 }
 
 bool UserProfileVC::isHeaderCollapsed() const {

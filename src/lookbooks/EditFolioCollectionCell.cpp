@@ -11,6 +11,7 @@ namespace tavlin {
 namespace {
 constexpr double kEditFolioRemoveButtonSide = 22;
 constexpr double kEditFolioRemoveButtonMargin = 2;
+constexpr double kEditFolioTileMargin = 8;
 }  // namespace
 
 EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
@@ -53,10 +54,13 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  // The remove mark has a column of its own at the tile's right, so that it never lies over the
-  // garment: the picture shows whole beside it.
-  const double column = kEditFolioRemoveButtonSide + 2 * kEditFolioRemoveButtonMargin;
-  imageView_->setFrame(kit::Rect(0, 0, std::max(0.0, b.width() - column), b.height()));
+  // The garment stands whole in the middle of the tile; the remove mark sits on the corner of the
+  // picture, where a product picture shows its plain ground. The margin round the picture keeps
+  // the mark's round edge off a garment that fills the middle three fifths of a 3:4 picture below
+  // its top fifth.
+  imageView_->setFrame(kit::Rect(kEditFolioTileMargin, kEditFolioTileMargin,
+                                 std::max(0.0, b.width() - 2 * kEditFolioTileMargin),
+                                 std::max(0.0, b.height() - 2 * kEditFolioTileMargin)));
   removeButton_->setFrame(kit::Rect(
       b.width() - kEditFolioRemoveButtonSide - kEditFolioRemoveButtonMargin,
       kEditFolioRemoveButtonMargin, kEditFolioRemoveButtonSide, kEditFolioRemoveButtonSide));

@@ -54,6 +54,15 @@ constexpr double kCaptionPadding = 8;
 constexpr double kCaptionInset = 12;
 constexpr double kCaptionTitleHeight = 24;
 constexpr double kCaptionCountHeight = 16;
+// The disc and the page pill: their distances from the picture's right and top edges.
+constexpr double kFolioDetailDiscMargin = 8;
+constexpr double kFolioDetailDiscTop = 4;
+constexpr double kFolioPagePillMargin = 12;
+constexpr double kFolioPagePillTop = 56;
+constexpr double kFolioPagePillWidth = 50;
+constexpr double kFolioPagePillHeight = 22;
+// A picture smaller than this either way cannot hold the overlays.
+constexpr double kFolioOverlayMinimumSide = 160;
 
 // The light disc behind the buttons over the pictures, as on the item screen: as large as a
 // button, the disc centred, so the grey back sign and the edit sign show on dark pictures.
@@ -163,7 +172,8 @@ void FolioDetailVC::buildPageIndicator() {
   pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorLabelIdentifier;
   pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
   pageIndicatorLabel_->setTextColor(kit::Color::white());
-  pageIndicatorLabel_->setBackgroundColor(kit::Color::white(0, 0.4));
+  // As dark as the carousels' own page pill, so its figures read on a light picture too.
+  pageIndicatorLabel_->setBackgroundColor(kit::Color{0, 0, 0, 0.55});
   pageIndicatorLabel_->setTextAlignment(kit::TextAlignment::center);
   pageIndicatorLabel_->layer().cornerRadius = 8;
   pageIndicatorLabel_->setClipsToBounds(true);
@@ -260,10 +270,7 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   if (folioImageSlideView_)
     folioImageSlideView_->setFrame(folioItemContainer_->bounds());
   backButton_->setFrame(kit::Rect(4, top, kFolioDetailButtonSide, kFolioDetailButtonSide));
-  favoritedButton_->setFrame(
-      kit::Rect(b.width() - 52, top + 4, kFolioDetailButtonSide, kFolioDetailButtonSide));
-  pageIndicatorLabel_->setFrame(kit::Rect(b.width() - 62, top + 56, 50, 22));
-  layoutCaption();
+  layoutOverPicture();
   detailView_->setFrame(
       kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
   tabBarView_->setFrame(kit::Rect(0, 0, b.width(), kTabBarHeight));
@@ -277,18 +284,46 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   pageScrollView_->setContentOffset(offset);
 }
 
+kit::Rect FolioDetailVC::overlayArea() {
+  const kit::Rect carousel(0, statusBarHeight, view()->bounds().width(), UIUtil::screenSide());
+  if (!folioImageSlideView_)
+    return carousel;
+  const kit::Rect picture =
+      folioImageSlideView_->convertRectTo(folioImageSlideView_->shownPictureRect(), view().get());
+  if (picture.width() < kFolioOverlayMinimumSide || picture.height() < kFolioOverlayMinimumSide)
+    return carousel;
+  return picture;
+}
+
+// The heart (or edit) disc, the page pill and the caption stand in the corners of the picture
+// shown: a garment fitted in whole leaves dark bands beside it (or above and below it), and a
+// control half on the picture and half on a band looks misplaced.
+void FolioDetailVC::layoutOverPicture() {
+  const kit::Rect area = overlayArea();
+  favoritedButton_->setFrame(
+      kit::Rect(area.maxX() - kFolioDetailDiscMargin - kFolioDetailButtonSide,
+                area.minY() + kFolioDetailDiscTop, kFolioDetailButtonSide, kFolioDetailButtonSide));
+  pageIndicatorLabel_->setFrame(kit::Rect(area.maxX() - kFolioPagePillMargin - kFolioPagePillWidth,
+                                          area.minY() + kFolioPagePillTop, kFolioPagePillWidth,
+                                          kFolioPagePillHeight));
+  layoutCaption();
+}
+
+void FolioDetailVC::imageSlideViewDidLayoutPicture(ImageSlideView&) {
+  layoutOverPicture();
+}
+
 void FolioDetailVC::layoutCaption() {
-  const kit::Rect b = view()->bounds();
-  const double widest = std::max(0.0, b.width() - 2 * (kCaptionInset + kCaptionPadding));
+  const kit::Rect area = overlayArea();
+  const double widest = std::max(0.0, area.width() - 2 * (kCaptionInset + kCaptionPadding));
   const auto textWidth = [&](const kit::Label& label, double height) {
     return label.text().empty() ? 0.0 : std::ceil(label.sizeThatFits({widest, height}).width);
   };
   const double width = std::min(widest, std::max(textWidth(*titleLabel_, kCaptionTitleHeight),
                                                  textWidth(*itemCountLabel_, kCaptionCountHeight)));
   const double height = kCaptionTitleHeight + kCaptionCountHeight + kCaptionPadding;
-  // Its foot where the count used to end, 4 points above the picture's.
-  captionView_->setFrame(kit::Rect(kCaptionInset,
-                                   statusBarHeight + UIUtil::screenSide() - 4 - height,
+  // In the picture's lower left corner, its foot 4 points above the picture's.
+  captionView_->setFrame(kit::Rect(area.minX() + kCaptionInset, area.maxY() - 4 - height,
                                    width + 2 * kCaptionPadding, height));
   titleLabel_->setFrame(
       kit::Rect(kCaptionPadding, kCaptionPadding / 2, width, kCaptionTitleHeight));

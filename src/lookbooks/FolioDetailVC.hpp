@@ -138,6 +138,7 @@ class FolioDetailVC : public kit::ViewController,
 
   // The carousel.
   void imageSlideViewDidShowPage(ImageSlideView& view, int page) override;
+  void imageSlideViewDidLayoutPicture(ImageSlideView& view) override;
   // Pages and lists.
   void scrollViewDidScroll(kit::ScrollView& scrollView) override;
   void scrollViewWillEndDragging(kit::ScrollView& scrollView,
@@ -183,6 +184,10 @@ class FolioDetailVC : public kit::ViewController,
   bool isOwnLookbook() const;
   // Who made the lookbook, by full name; empty when it is not known.
   std::string ownerName() const;
+  // Where the overlays over the carousel stand, in the view: the picture shown, or the whole
+  // carousel while it has none or the picture is too small to hold them.
+  kit::Rect overlayArea();
+  void layoutOverPicture();
   void layoutCaption();
   void reloadInfoItems();
   void showFavorite(bool favorite);

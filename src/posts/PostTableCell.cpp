@@ -416,6 +416,8 @@ void PostTableCell::showFolio() {
     return;
   }
   folioItemView_ = ImageSlideView::fromNib(postContentContainer_->bounds());
+  // Each garment whole, collar to hem, as the lookbook's own carousels show it.
+  folioItemView_->imageContentMode = kit::ContentMode::scaleAspectFit;
   folioItemView_->clothItems = folio->clothItems;
   folioItemView_->reloadData();
   postContentContainer_->addSubview(folioItemView_);

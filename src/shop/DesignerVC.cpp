@@ -168,8 +168,12 @@ void DesignerVC::setUpNameArea() {
   kit::View& root = *view();
   const double width = root.bounds().size.width;
   const double barTop = statusBarHeight + 4;
-  // The name stands on the line of the back chevron and the search button, between them.
-  const kit::Rect nameLine{72, barTop, std::max(0.0, width - 152), 40};
+  // The name stands on the line of the back chevron and the search button, between them, and as
+  // far from either side as the wider of the two keeps it, so that it is centred on the page as
+  // the user name and the boxes under it are.
+  const double nameInset =
+      std::max(backButton_->frame().maxX(), width - searchButton_->frame().minX());
+  const kit::Rect nameLine{nameInset, barTop, std::max(0.0, width - 2 * nameInset), 40};
   designerNameLabel_ = std::make_shared<kit::Label>(nameLine);
   designerNameLabel_->accessibilityIdentifier = kNameIdentifier;
   designerNameLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Bold", 22));
@@ -189,14 +193,15 @@ void DesignerVC::setUpNameArea() {
   }
   // Follow and rooms side by side under the names, two boxes of one look and one width.
   const double buttonTop = usernameLabel_->frame().maxY() + 24;
-  followButton_ = std::make_shared<RoundedButton>(kit::Rect{
-      width / 2 - kHeaderButtonGap / 2 - kHeaderButtonWidth, buttonTop, kHeaderButtonWidth, 34});
+  followButton_ = std::make_shared<RoundedButton>(
+      kit::Rect{width / 2 - kHeaderButtonGap / 2 - kHeaderButtonWidth, buttonTop,
+                kHeaderButtonWidth, FollowLook::kHeaderHeight});
   followButton_->accessibilityIdentifier = kFollowIdentifier;
   followButton_->addTarget(self, &DesignerVC::followButtonTapped, kit::ControlEvent::touchUpInside);
   root.addSubview(followButton_);
   // The designer's rooms, beside the follow button.
-  roomsButton_ = std::make_shared<RoundedButton>(
-      kit::Rect{width / 2 + kHeaderButtonGap / 2, buttonTop, kHeaderButtonWidth, 34});
+  roomsButton_ = std::make_shared<RoundedButton>(kit::Rect{
+      width / 2 + kHeaderButtonGap / 2, buttonTop, kHeaderButtonWidth, FollowLook::kHeaderHeight});
   roomsButton_->accessibilityIdentifier = kRoomsIdentifier;
   FollowLook::applyOnHeader(*roomsButton_, kRoomsTitle);
   roomsButton_->addTarget(self, &DesignerVC::roomsButtonTapped, kit::ControlEvent::touchUpInside);
@@ -239,13 +244,14 @@ void DesignerVC::setUpSwipeButton() {
   auto self = sharedAs<DesignerVC>();
   kit::View& root = *view();
   const double width = root.bounds().size.width;
-  btnSwipeTheEdit_ =
-      std::make_shared<kit::Button>(kit::Rect{width - 76, root.bounds().size.height - 150, 60, 60});
+  // Its place follows the foot of the page (layoutPages); this one holds until the first layout.
+  btnSwipeTheEdit_ = std::make_shared<kit::Button>(
+      swipeRestFrame(width, root.bounds().size.height - root.safeAreaInsets().bottom));
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
   btnSwipeTheEdit_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   btnSwipeTheEdit_->setBackgroundColor(accentColor);
-  btnSwipeTheEdit_->layer().cornerRadius = 30;
+  btnSwipeTheEdit_->layer().cornerRadius = kSwipeSide / 2;
   btnSwipeTheEdit_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 12));
   btnSwipeTheEdit_->addTarget(self, &DesignerVC::btnSwipeTheEditClicked,
                               kit::ControlEvent::touchUpInside);
@@ -344,16 +350,54 @@ void DesignerVC::layoutPages() {
   const double pageWidth = pageScrollView_->frame().size.width;
   const double pageHeight = pageScrollView_->frame().size.height;
   infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
-  // The items' grid ends above the swipe button, as high as its bounce lifts it, so that the
-  // button lies on the page's own ground and covers no cell's picture, name or heart.
-  double gridHeight = pageHeight;
-  if (btnSwipeFrame_)
-    gridHeight =
-        std::clamp(btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap - pagesTop, 0.0, pageHeight);
+  // The items' grid runs to the tab bar, or to the window's foot where there is none; the swipe
+  // button stands in its lower right corner, above the bar and the home indicator's strip.
+  const double foot = pagesFoot();
+  const kit::Rect swipeRest = swipeRestFrame(
+      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
+  if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
+    btnSwipeFrame_ = swipeRest;
+    if (view()->window())
+      startSwipeBounce();
+    else
+      btnSwipeTheEdit_->setFrame(swipeRest);
+  }
+  const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
-  if (dazzoableView_)
+  if (dazzoableView_) {
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+    applyGridInset();
+  }
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
+}
+
+double DesignerVC::pagesFoot() {
+  const kit::Rect bounds = view()->bounds();
+  double foot = bounds.size.height;
+  if (auto tabs = tabBarController()) {
+    const auto& bar = tabs->tabBar();
+    if (bar && !bar->isHidden() && bar->window())
+      foot = std::min(foot, bar->convertRectTo(bar->bounds(), view().get()).minY());
+  }
+  return std::max(0.0, foot);
+}
+
+kit::Rect DesignerVC::swipeRestFrame(double width, double foot) {
+  return {width - kSwipeMargin - kSwipeSide, foot - kSwipeMargin - kSwipeSide, kSwipeSide,
+          kSwipeSide};
+}
+
+// The grid's last row scrolls up clear of the swipe button at the top of its bounce.
+void DesignerVC::applyGridInset() {
+  const auto& grid = dazzoableView_->collectionView();
+  if (!grid || !btnSwipeFrame_)
+    return;
+  const double gridFoot =
+      dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get())
+          .maxY();
+  kit::EdgeInsets inset = grid->contentInset();
+  inset.bottom = std::max(0.0, gridFoot - (btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap));
+  grid->setContentInset(inset);
 }
 
 void DesignerVC::viewDidLayoutSubviews() {
@@ -378,6 +422,7 @@ void DesignerVC::setupItemView() {
   dazzoableView_->applyViewStyle();
   dazzoableView_->storedCollectionClothItems = *clothItems_;
   dazzoableView_->collectionView()->reloadData();
+  applyGridInset();
 }
 
 void DesignerVC::viewWillAppear(bool animated) {
@@ -394,6 +439,7 @@ void DesignerVC::startSwipeBounce() {
   btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
   const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
   std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
+  std::weak_ptr<DesignerVC> page = sharedAs<DesignerVC>();
   kit::View::animate(
       1.0, 0.1,
       kit::AnimationOptions::allowUserInteraction | kit::AnimationOptions::repeat |
@@ -402,8 +448,11 @@ void DesignerVC::startSwipeBounce() {
         if (auto b = button.lock())
           b->setFrame(raised);
       },
-      [button](bool) {
-        if (auto b = button.lock())
+      // A bounce stopped to start again (a new appearance or place) leaves the button off while
+      // a tap still waits for its items.
+      [button, page](bool) {
+        const auto shown = page.lock();
+        if (auto b = button.lock(); b && !(shown && shown->swipeItemsLoading_))
           b->setUserInteractionEnabled(true);
       });
 }
@@ -554,6 +603,7 @@ void DesignerVC::roomsButtonTapped(kit::Button&) {
 
 void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
   sender.setUserInteractionEnabled(false);
+  swipeItemsLoading_ = true;
   std::weak_ptr<kit::Button> button =
       std::static_pointer_cast<kit::Button>(sender.shared_from_this());
   DesignerService::getCollectionItems(
@@ -577,6 +627,7 @@ void DesignerVC::btnSwipeTheEditClicked(kit::Button& sender) {
         collection.collectionTitle = name;
         collection.collectionName = name;
         collection.designerName = name;
+        swipeItemsLoading_ = false;
         if (auto b = button.lock())
           b->setUserInteractionEnabled(true);
         pushOrPresent(*this, Screens::shared().collectionsVC(std::move(collection)), true);

@@ -58,7 +58,7 @@ class DesignerVC : public kit::ViewController,
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   static constexpr const char* kFollowTitle = FollowLook::kFollowTitle;
   static constexpr const char* kFollowingTitle = FollowLook::kFollowingTitle;
-  static constexpr double kHeaderButtonWidth = 120;
+  static constexpr double kHeaderButtonWidth = FollowLook::kHeaderWidth;
   static constexpr double kHeaderButtonGap = 12;
   static constexpr double kCollapsedTop = 200;
   // Added to the status bar's height for the expanded detail.
@@ -71,7 +71,10 @@ class DesignerVC : public kit::ViewController,
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
   static constexpr double kSwipeBounce = 8;
-  // Between the items' grid and the swipe button at the top of its bounce.
+  static constexpr double kSwipeSide = 60;
+  // Between the swipe button at rest and the page's right side and foot.
+  static constexpr double kSwipeMargin = 16;
+  // Between the items' grid scrolled to its end and the swipe button at the top of its bounce.
   static constexpr double kSwipeGap = 8;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
@@ -175,6 +178,11 @@ class DesignerVC : public kit::ViewController,
   void setupItemView();
   void startSwipeBounce();
   void layoutPages();
+  // Where the pages' visible part ends in the page's view: the top of the tab bar over it, else
+  // the view's foot.
+  double pagesFoot();
+  static kit::Rect swipeRestFrame(double width, double foot);
+  void applyGridInset();
   double screenSide() const;
 
   std::shared_ptr<Designer> designer_;
@@ -183,6 +191,8 @@ class DesignerVC : public kit::ViewController,
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
   std::optional<kit::Rect> btnSwipeFrame_;
+  // A tap on the swipe button waits for the items it asked for.
+  bool swipeItemsLoading_ = false;
   double tabBarTop_ = kCollapsedTop;
 
   std::shared_ptr<kit::View> headerOverlayView_;

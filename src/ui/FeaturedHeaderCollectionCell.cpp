@@ -115,7 +115,12 @@ kit::ImageCache::Completion FeaturedHeaderCollectionCell::arrivalHandler() {
   return [weak](std::shared_ptr<kit::Image> image, std::optional<kit::ImageLoadError> error,
                 const std::string&) {
     auto cell = weak.lock();
-    if (cell && image && !error && cell->pictureDidArrive)
+    if (!cell || !image || error)
+      return;
+    // The photo's own shape is known now: its tags' labels move inside it.
+    for (const auto& label : cell->tagLabels_)
+      cell->keepTagLabelInside(*label);
+    if (cell->pictureDidArrive)
       cell->pictureDidArrive();
   };
 }
@@ -159,6 +164,32 @@ void FeaturedHeaderCollectionCell::sizeTagLabel(kit::Label& label) {
   label.setFrame(frame);
 }
 
+kit::Rect FeaturedHeaderCollectionCell::shownPhotoRect() const {
+  const kit::Rect page = contentView()->bounds();
+  const auto& image = imageView_->image();
+  if (!image || imageView_->contentMode() != kit::ContentMode::scaleAspectFit ||
+      image->size().width <= 0 || image->size().height <= 0)
+    return page;
+  // A photo fitted in whole leaves bands beside it (or above and below it).
+  const double scale =
+      std::min(page.width() / image->size().width, page.height() / image->size().height);
+  const double width = image->size().width * scale;
+  const double height = image->size().height * scale;
+  return {page.midX() - width / 2, page.midY() - height / 2, width, height};
+}
+
+void FeaturedHeaderCollectionCell::keepTagLabelInside(kit::Label& label) {
+  const kit::Rect area = shownPhotoRect();
+  if (area.width() <= 0 || area.height() <= 0)
+    return;  // not laid out yet: nothing to keep it inside
+  kit::Rect frame = label.frame();
+  frame.size.width = std::min(frame.width(), area.width());
+  frame.origin.x = std::clamp(frame.minX(), area.minX(), area.maxX() - frame.width());
+  frame.origin.y =
+      std::clamp(frame.minY(), area.minY(), std::max(area.minY(), area.maxY() - frame.height()));
+  label.setFrame(frame);
+}
+
 void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTag>& tag) {
   if (!tag)
     return;
@@ -172,6 +203,8 @@ void FeaturedHeaderCollectionCell::addTagLabel(const std::shared_ptr<PostImageTa
   sizeTagLabel(*label);
   const auto size = bounds().size;
   label->setCenter({tag->xPosition * size.width, tag->yPosition * size.height});
+  // A tag near the photo's edge keeps its words whole: its label moves in from the edge.
+  keepTagLabelInside(*label);
   label->layer().cornerRadius = kTagCornerRadius;
   label->setClipsToBounds(true);
   if (isTagEditable_) {
@@ -227,6 +260,7 @@ void FeaturedHeaderCollectionCell::tagTapped(kit::GestureRecognizer& recognizer)
     shown->setText(renamed->title);
     self->sizeTagLabel(*shown);
     shown->setCenter(centre);
+    self->keepTagLabelInside(*shown);
   };
   show(tag, true, deleted, saved);
 }
@@ -245,6 +279,8 @@ void FeaturedHeaderCollectionCell::tagPan(kit::PanGestureRecognizer& recognizer)
       auto frame = label->frame();
       frame.origin = {panningOrigin_.x + translation.x, panningOrigin_.y + translation.y};
       label->setFrame(frame);
+      if (auto shown = std::dynamic_pointer_cast<kit::Label>(label))
+        keepTagLabelInside(*shown);
       break;
     }
     case State::ended:

@@ -98,6 +98,10 @@ class FeaturedHeaderCollectionCell : public kit::CollectionViewCell,
   void tagTapped(kit::GestureRecognizer& recognizer);
   void showVolumeButton(bool muted, double duration);
   void sizeTagLabel(kit::Label& label);
+  // Where the photo is drawn in the page: all of it, but for a photo fitted in whole.
+  kit::Rect shownPhotoRect() const;
+  // Moves (and at most narrows) `label` so that it lies whole inside the photo shown.
+  void keepTagLabelInside(kit::Label& label);
   std::uintptr_t identity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
   std::shared_ptr<kit::ImageView> imageView_;

@@ -2,7 +2,8 @@
 // The one look of a follow control, wherever a person or a designer can be followed: a box of one
 // size, corners and letters, its words saying the state. On a white row, FOLLOW is filled with
 // the accent and FOLLOWING outlined in ink; on a coloured header every box there (follow, rooms)
-// is outlined in white. The rows of people and of designers and the designer's header use it.
+// is outlined in white. The rows of people and of designers, the designer's header and a person's
+// profile header use it.
 
 #include <string>
 
@@ -19,6 +20,9 @@ inline constexpr double kWidth = 108;
 inline constexpr double kHeight = 30;
 inline constexpr double kCornerRadius = 4;
 inline constexpr double kBorderWidth = 1;
+// A box on a header: room for "FOLLOWING" and a larger target on the open header.
+inline constexpr double kHeaderWidth = 120;
+inline constexpr double kHeaderHeight = 34;
 
 kit::Font font();
 

@@ -231,6 +231,8 @@ void ImageSlideView::layoutSubviews() {
     if (slideCount() >= 2)
       recomputePage();
   }
+  if (const auto listener = delegate.lock())
+    listener->imageSlideViewDidLayoutPicture(*this);
 }
 
 ImageSlideView::Content ImageSlideView::content() const {

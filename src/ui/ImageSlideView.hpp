@@ -45,6 +45,9 @@ class ImageSlideViewDelegate {
   virtual void imageSlideViewDidShowPage(ImageSlideView& /*view*/, int /*page*/) {}
   // A picture page was tapped (right after imageSlideViewDidTapImage): the slide, from 0.
   virtual void imageSlideViewDidSelectItemAt(ImageSlideView& /*view*/, int /*index*/) {}
+  // The carousel was laid out: the picture shown (shownPictureRect) may have moved, after a new
+  // size, another page or the page's picture arriving.
+  virtual void imageSlideViewDidLayoutPicture(ImageSlideView& /*view*/) {}
 };
 
 class ImageSlideView : public kit::CollectionReusableView,

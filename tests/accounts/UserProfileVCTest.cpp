@@ -20,6 +20,8 @@
 #include "src/model/NotificationNames.hpp"
 #include "src/model/User.hpp"
 #include "src/shop/ShopAssets.hpp"
+#include "src/ui/FollowLook.hpp"
+#include "src/ui/RoundedButton.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -167,6 +169,40 @@ TEST_F(UserProfileVCTest, AnotherUsersHeaderAndFollowButton) {
   post(followed);
   EXPECT_EQ(profile->followButton()->title(kit::ControlState::normal), "FOLLOWING");
   EXPECT_TRUE(other->isFollowing);
+}
+
+// The follow box of a profile's header has the one look of a follow control on a header, the
+// designer header's: its size, corners, outline, face and colours, following or not.
+TEST_F(UserProfileVCTest, TheHeadersFollowBoxHasTheHeadersOneLook) {
+  open(other);
+  for (const bool following : {false, true}) {
+    SCOPED_TRACE(following ? "following" : "not following");
+    auto changed = tavlin::User::make("u-2", "grace");
+    changed->isFollowing = following;
+    kit::NotificationCenter::defaultCenter().post(
+        tavlin::NotificationName::didUpdateFollowUser, nullptr,
+        {{tavlin::UserInfoKey::kUser, std::static_pointer_cast<kit::Object>(changed)}});
+    settle();
+    const auto& box = *profile->followButton();
+    const auto look = std::make_shared<tavlin::RoundedButton>();
+    tavlin::FollowLook::applyOnHeader(
+        *look, following ? tavlin::FollowLook::kFollowingTitle : tavlin::FollowLook::kFollowTitle);
+    EXPECT_EQ(box.title(kit::ControlState::normal), look->title(kit::ControlState::normal));
+    EXPECT_EQ(box.frame().size,
+              kit::Size(tavlin::FollowLook::kHeaderWidth, tavlin::FollowLook::kHeaderHeight));
+    EXPECT_EQ(box.layer().cornerRadius, look->layer().cornerRadius);
+    EXPECT_EQ(box.layer().borderWidth, look->layer().borderWidth);
+    EXPECT_EQ(box.layer().borderColor, look->layer().borderColor);
+    EXPECT_EQ(box.backgroundColor(), look->backgroundColor());
+    EXPECT_EQ(box.titleLabel()->font(), look->titleLabel()->font());
+    EXPECT_EQ(box.titleColor(kit::ControlState::normal),
+              look->titleColor(kit::ControlState::normal));
+    // It stays on the header, clear of the follower count beside it.
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(box);
+    EXPECT_LE(frame.maxX(), window().bounds().width());
+    EXPECT_GE(frame.minX(),
+              support::ScreenDriver::frameInWindow(*profile->followerNumberLabel()).maxX());
+  }
 }
 
 // Without a picture the header shows a head-and-shoulders disc between the bar and the name,

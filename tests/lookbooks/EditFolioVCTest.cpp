@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -401,24 +403,51 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
 
 // Each tile of the grid shows its garment whole, collar to hem, and its remove mark beside the
 // picture, never over the garment.
-TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeWithTheRemoveMarkBesideIt) {
+// Each tile shows its garment whole in its middle, and the remove mark on the picture's corner
+// lies on its plain ground, clear of the garment.
+TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeInItsMiddleWithTheRemoveMarkClearOfIt) {
   signIn();
   auto look = editFolioLookbook("f-1", 3);
   for (const auto& item : look->clothItems)
-    item->image = support::collarToHemPicture();
+    item->image = support::garmentOnGroundPicture();
   auto editor = start(look);
   window().layoutIfNeeded();
+  std::vector<std::shared_ptr<tavlin::EditFolioCollectionCell>> cells;
+  for (int row = 0; row < 3; ++row) {
+    cells.push_back(std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
+        editor->clothItemCollectionView()->cellForItem(kit::IndexPath::forItem(row, 0))));
+    ASSERT_TRUE(cells.back()) << row;
+    cells.back()->removeButton()->setHidden(true);  // to see what lies under it
+  }
   kit::Renderer renderer(1);
   const auto painted = renderer.render(window());
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
-    auto cell = std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
-        editor->clothItemCollectionView()->cellForItem(kit::IndexPath::forItem(row, 0)));
-    ASSERT_TRUE(cell);
-    const kit::Rect picture = support::ScreenDriver::frameInWindow(*cell->clothItemImageView());
-    const kit::Rect mark = support::ScreenDriver::frameInWindow(*cell->removeButton());
-    EXPECT_FALSE(picture.intersection(mark)) << "the remove mark lies over the picture";
+    const auto& cell = *cells[static_cast<std::size_t>(row)];
+    const kit::Rect tile = support::ScreenDriver::frameInWindow(cell);
+    const kit::Rect box = support::ScreenDriver::frameInWindow(*cell.clothItemImageView());
+    // The picture as it is fitted in (60 by 80).
+    const double scale = std::min(box.width() / 60, box.height() / 80);
+    const kit::Rect picture{box.midX() - 30 * scale, box.midY() - 40 * scale, 60 * scale,
+                            80 * scale};
+    EXPECT_NEAR(picture.midX(), tile.midX(), 0.5) << "the garment stands off the tile's middle";
+    EXPECT_NEAR(picture.midY(), tile.midY(), 0.5);
+    EXPECT_TRUE(tile.contains(picture));
     EXPECT_TRUE(support::showsCollarAndHem(painted, picture));
+    // Under the round mark: the tile's white or the picture's grey, none of the garment.
+    const kit::Rect mark = support::ScreenDriver::frameInWindow(*cell.removeButton());
+    EXPECT_TRUE(tile.contains(mark));
+    int garment = 0;
+    for (int y = static_cast<int>(mark.minY()); y < static_cast<int>(mark.maxY()); ++y)
+      for (int x = static_cast<int>(mark.minX()); x < static_cast<int>(mark.maxX()); ++x) {
+        if (std::hypot(x + 0.5 - mark.midX(), y + 0.5 - mark.midY()) > mark.width() / 2)
+          continue;
+        const kit::Color c = painted.pixel(x, y);
+        const double spread =
+            std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue});
+        garment += spread > 0.2 ? 1 : 0;
+      }
+    EXPECT_EQ(garment, 0) << "the remove mark lies over the garment";
   }
 }
 

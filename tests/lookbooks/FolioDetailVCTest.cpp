@@ -388,6 +388,50 @@ TEST_F(FolioDetailVCTest, TheCarouselShowsAGarmentWhole) {
       support::ScreenDriver::frameInWindow(*detail->folioImageSlideView())));
 }
 
+// The disc (heart or edit), the page pill and the caption stand on the picture shown, never half
+// on it and half on the band beside or above it: for a portrait garment, a landscape one and a
+// square one, on the owner's lookbook and another's, and on the next page too.
+TEST_F(FolioDetailVCTest, EachOverlayStandsWithinThePictureShown) {
+  struct Case {
+    int width, height;
+    FolioDetailVCType type;
+  };
+  signIn();
+  for (const Case c :
+       {Case{60, 80, FolioDetailVCType::normal}, Case{80, 60, FolioDetailVCType::edit},
+        Case{64, 64, FolioDetailVCType::normal}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    auto look = folioDetailLookbook(2);
+    look->title = "Weekend in the city";
+    for (const auto& item : look->clothItems) {
+      std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width * c.height * 4), 200);
+      item->image = std::make_shared<kit::Image>(c.width, c.height, std::move(rgba));
+    }
+    auto detail = open(look, c.type);
+    const auto& carousel = *detail->folioImageSlideView();
+    for (const int page : {0, 1}) {
+      SCOPED_TRACE(page);
+      if (page == 1) {
+        carousel.collectionView()->setContentOffset({carousel.bounds().width(), 0});
+        settle();
+      }
+      window().layoutIfNeeded();
+      const kit::Rect picture = carousel.convertRectTo(carousel.shownPictureRect(), nullptr);
+      ASSERT_GT(picture.width(), 100);
+      for (const kit::View* overlay : std::initializer_list<const kit::View*>{
+               detail->favoritedButton().get(), detail->pageIndicatorLabel().get(),
+               detail->captionView().get()}) {
+        const kit::Rect frame = support::ScreenDriver::frameInWindow(*overlay);
+        EXPECT_TRUE(picture.contains(frame))
+            << overlay->accessibilityIdentifier << " reaches off the picture";
+      }
+      EXPECT_EQ(detail->pageIndicatorLabel()->text(), std::to_string(page + 1) + "/2");
+    }
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
   signIn();
   auto detail = open(folioDetailLookbook(4), FolioDetailVCType::normal);

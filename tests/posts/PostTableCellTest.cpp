@@ -11,6 +11,7 @@
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -21,6 +22,7 @@
 #include "src/ui/ImageViewZoom.hpp"
 #include "src/ui/VideoStartMute.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/lookbooks/GarmentPicture.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -402,6 +404,26 @@ TEST_F(PostTableCellTest, ALookbookPostWithoutItemsShowsTheMessageAndAVideoKeeps
   EXPECT_EQ(cell->videoPlayer(), player) << "the same video keeps its player";
   cell->config(folio, false);
   EXPECT_FALSE(cell->videoUrl());
+}
+
+// A lookbook post's carousel shows each garment whole, as the lookbook's own carousels do: a
+// portrait picture keeps its collar and its hem in the square row.
+TEST_F(PostTableCellTest, ALookbookPostsCarouselShowsEachGarmentWhole) {
+  std::vector<std::shared_ptr<tavlin::ClothItem>> items;
+  for (const char* id : {"i-31", "i-47"}) {
+    auto item = tavlin::ClothItem::parse(json{{"item_id", id}});
+    item->image = support::collarToHemPicture();
+    items.push_back(item);
+  }
+  auto folio = postCellSample("f-5");
+  folio->postType = PostType::folio;
+  folio->folio = std::make_shared<tavlin::FolioItem>("lb-9", "Suits", std::move(items));
+  auto cell = showRow(folio);
+  ASSERT_TRUE(cell->folioItemView());
+  window().layoutIfNeeded();
+  kit::Renderer renderer(1);
+  EXPECT_TRUE(support::showsCollarAndHem(
+      renderer.render(window()), support::ScreenDriver::frameInWindow(*cell->folioItemView())));
 }
 
 // A tap on the caption looks up the word around the tapped character; blanks, punctuation and

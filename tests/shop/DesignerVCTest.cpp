@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItemCategory.hpp"
@@ -21,6 +22,7 @@
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -135,6 +137,9 @@ TEST_F(DesignerVCTest, TheHeadersFollowAndRoomsAreOneLookAndTheNameSitsOnTheChev
   EXPECT_GE(name.minX(), back.maxX());
   EXPECT_LE(name.maxX(), search.minX());
   EXPECT_FALSE(page->designerNameLabel()->textLayout().isTruncated());
+  // Centred over the user name and the two boxes under it.
+  EXPECT_DOUBLE_EQ(name.midX(), frame(*page->usernameLabel()).midX());
+  EXPECT_DOUBLE_EQ(name.midX(), (frame(*page->followButton()).minX() + frame(*rooms).maxX()) / 2);
 }
 
 TEST_F(DesignerVCTest, TheRoomsButtonOpensTheDesignersRoomsInAStackOfTheirOwn) {
@@ -254,21 +259,58 @@ TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
   }
 }
 
-// The swipe button lies below the items' grid, at rest and at the top of its bounce, with the
-// detail shown or moved away: it covers none of the grid's cells, names and hearts.
-TEST_F(DesignerVCTest, TheSwipeButtonCoversNoneOfTheItemsGrid) {
-  auto page = designerPageShown(designerItems(9));
-  for (const bool expanded : {false, true, false}) {
-    SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
-    page->expandDetailView(expanded);
-    queue().runFor(1);
+// The items' grid runs to the tab bar, or to the window's foot where there is none (a designer
+// opened from an offer), with the swipe button over its lower right corner; the grid scrolled to
+// its end shows its last row whole above the button at the top of its bounce. So with the detail
+// shown or moved away.
+TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClearOfTheSwipe) {
+  for (const bool inTabs : {false, true}) {
+    SCOPED_TRACE(inTabs ? "in the tab bar" : "without a tab bar");
+    server().reply(kDesignerItemsPath, designerItems(10));
+    auto page = std::make_shared<DesignerVC>(pageDesigner());
+    std::shared_ptr<kit::TabBarController> tabs;
+    if (inTabs) {
+      auto stack =
+          std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+      tabs = std::make_shared<kit::TabBarController>();
+      tabs->setViewControllers({stack, std::make_shared<kit::ViewController>()}, false);
+      present(tabs);
+      stack->pushViewController(page, true);
+      settle();
+    } else {
+      push(page);
+    }
+    waitFor([&] { return page->dazzoableView() != nullptr; });
     window().layoutIfNeeded();
-    const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
-    // The button's frame is the top of its bounce while it bounces, its rest before.
-    const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
-    ASSERT_GT(grid.height(), 200);
-    EXPECT_LE(grid.maxY(), swipe.minY() - DesignerVC::kSwipeGap) << "the grid reaches under it";
-    EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+    const double foot = inTabs ? support::ScreenDriver::frameInWindow(*tabs->tabBar()).minY()
+                               : support::ScreenDriver::frameInWindow(*page->view()).maxY();
+    ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : -1));
+    for (const bool expanded : {false, true, false}) {
+      SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
+      page->expandDetailView(expanded);
+      queue().runFor(1);
+      window().layoutIfNeeded();
+      const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
+      EXPECT_DOUBLE_EQ(grid.maxY(), foot) << "a blank band below the grid";
+      // The button's frame is the top of its bounce while it bounces.
+      const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+      EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
+      EXPECT_LE(swipe.maxY() + DesignerVC::kSwipeBounce, foot);
+      EXPECT_GT(swipe.minY(), grid.minY());
+      EXPECT_LE(swipe.maxX(), grid.maxX());
+
+      auto& collection = *page->dazzoableView()->collectionView();
+      collection.setContentOffset(collection.maximumContentOffset());
+      window().layoutIfNeeded();
+      for (const int item : {8, 9}) {
+        const auto cell = collection.cellForItem(kit::IndexPath::forItem(item, 0));
+        ASSERT_TRUE(cell) << item;
+        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(),
+                  swipe.minY() - DesignerVC::kSwipeGap + 0.5)
+            << "item " << item << " stays under the swipe button";
+      }
+      collection.setContentOffset(collection.minimumContentOffset());
+    }
   }
 }
 
@@ -369,6 +411,29 @@ TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   EXPECT_EQ(next["designer_id"], "d-1");
   EXPECT_EQ(next["collection_id"], "");
   EXPECT_EQ(next["offset"], 16);
+}
+
+// A tap waiting for its items keeps the swipe button off, also through a layout that moves the
+// button (the page's view made shorter) and starts its bounce again there.
+TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewPlace) {
+  auto page = designerPageShown();
+  support::HeldReply reply(designerItems(5));
+  server().reply(kDesignerItemsPath, reply.handler());
+  page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
+  ASSERT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
+  const kit::Rect before = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+  kit::Rect shorter = page->view()->frame();
+  shorter.size.height -= 60;
+  page->view()->setFrame(shorter);
+  page->view()->layoutIfNeeded();
+  queue().runFor(0.5);
+  EXPECT_LT(support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit()).minY(),
+            before.minY() - 20)
+      << "the button follows the page's foot";
+  EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled())
+      << "a second tap would ask again";
+  reply.release();
+  waitFor([&] { return page->btnSwipeTheEdit()->isUserInteractionEnabled(); });
 }
 
 TEST_F(DesignerVCTest, AFailedItemsRequestStillShowsAnEmptyGridAndLateRepliesReachNobody) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 
 #include "platform/ui/VideoDecoder.hpp"
 #include "src/app/AppAssets.hpp"
@@ -170,6 +173,53 @@ TEST_F(FeaturedHeaderCollectionCellTest, TagsSitAtTheirFractionsAndKeepTheirNewP
   screen().drag(*page->tagLabels()[0], {30, -40});
   settle();
   EXPECT_DOUBLE_EQ(page->tagLabels()[0]->center().x, tag->xPosition * 300);
+}
+
+// A tag whose point lies near the photo's edge keeps its label whole inside the photo shown, on
+// a page the photo fills and on one where it is fitted in whole between bands; so too renamed or
+// dragged out.
+TEST_F(FeaturedHeaderCollectionCellTest, ATagNearTheEdgeKeepsItsLabelWholeInsideThePhoto) {
+  struct Case {
+    const char* name;
+    int pictureSide;  // 0: no picture yet, the photo is the page
+    kit::Rect photo;  // in the 300 x 400 page
+  };
+  for (const Case c : {Case{"the page", 0, {0, 0, 300, 400}},
+                       Case{"a square photo fitted in", 90, {0, 50, 300, 300}}}) {
+    SCOPED_TRACE(c.name);
+    auto page = headerCellMake(false);
+    page->imageView()->setContentMode(kit::ContentMode::scaleAspectFit);
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    if (c.pictureSide > 0) {
+      std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.pictureSide * c.pictureSide * 4),
+                                     200);
+      info->image = std::make_shared<kit::Image>(c.pictureSide, c.pictureSide, std::move(rgba));
+    }
+    const std::vector<std::pair<double, double>> points{
+        {0.02, 0.5}, {0.99, 0.3}, {0.5, 0.0}, {0.97, 1.0}, {0.0, 0.0}};
+    for (const auto& [x, y] : points)
+      info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Scarlet Corduroy Blazer", x, y));
+    info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Hat", 0.5, 0.5));
+    page->configure(info, true, false);
+    ASSERT_EQ(page->tagLabels().size(), points.size() + 1);
+    for (std::size_t i = 0; i < page->tagLabels().size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto& label = *page->tagLabels()[i];
+      EXPECT_TRUE(c.photo.contains(label.frame())) << "a label runs off the photo";
+      EXPECT_FALSE(label.textLayout().isTruncated());
+    }
+    // Away from the edges a label still stands on its point.
+    EXPECT_DOUBLE_EQ(page->tagLabels().back()->center().x, 150);
+    EXPECT_DOUBLE_EQ(page->tagLabels().back()->center().y, 200);
+
+    // Dragged beyond the edge, it stops at it, and the tag keeps the place it shows.
+    const auto dragged = page->tagLabels().back();
+    screen().drag(*dragged, {200, 0});
+    settle();
+    EXPECT_TRUE(c.photo.contains(dragged->frame()));
+    EXPECT_DOUBLE_EQ(dragged->frame().maxX(), c.photo.maxX());
+    EXPECT_NEAR(info->tags.back()->xPosition, dragged->center().x / 300, 0.001);
+  }
 }
 
 TEST_F(FeaturedHeaderCollectionCellTest, ATappedTagOpensItsPromptToViewOrEditIt) {

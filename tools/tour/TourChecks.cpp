@@ -1041,6 +1041,22 @@ constexpr Allowed kAllowed[] = {
     {{"item-picker"}, "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
      "an item's add-to-lookbook button, its plus or its check, sits in the corner of the card's "
      "picture on a disc of its own, clear of the garment"},
+    {{"lookbook-s-editor", "lookbook-editor", "editor-of-a-saved-lookbook"},
+     "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
+     FindingKind::controlOnPicture,
+     "the lookbook editor's remove mark sits on the corner of its tile's picture, on the "
+     "picture's plain ground, clear of the garment standing whole in the tile's middle"},
+    {{"an-own-lookbook", "winning-lookbook"}, "FolioDetailVC.favoritedButton in FolioDetailVC",
+     FindingKind::controlOnPicture,
+     "a lookbook's heart (or edit) button sits in the top right corner of the picture shown, on a "
+     "light disc of its own, as the item screen's buttons do"},
+    {{"designer-page"}, "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
+     "the designer's SWIPE button floats over the items' grid, which runs to the tab bar or the "
+     "window's foot; the grid's last row scrolls up clear of it"},
+    {{"designer-page"}, "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
+     FindingKind::coveredButton,
+     "a heart of the designer's items grid passes under the floating SWIPE button as the grid "
+     "scrolls; the grid's last row scrolls up clear of it"},
     {{"designer-s-rooms"}, "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
