@@ -12,6 +12,7 @@
 #include "src/accounts/ResetPasswordVC.hpp"
 #include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
+#include "src/lookbooks/QuickOptionsVC.hpp"
 #include "src/posts/NewPostVC.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -116,21 +117,41 @@ TEST_F(FormTopControlsTest, EveryFormsHeadingStandsOnOneLineInOneFace) {
 }
 
 // A sheet is a card with rounded top corners, the presenter's dimming showing round them, and a
-// square foot on the window's bottom edge.
+// square foot on the window's bottom edge: the platform's sheets (sign-up) and the app's own
+// (add-to-lookbooks) alike.
 TEST_F(FormTopControlsTest, ASheetHasRoundedTopCornersAndASquareFoot) {
-  auto form = present(std::make_shared<tavlin::SignUpVC>());
-  const kit::Rect sheet = inWindow(*form->view());
-  ASSERT_GT(sheet.minY(), 0);
-  kit::Renderer renderer(2);
-  const auto painted = renderer.render(window());
-  const auto at = [&](double x, double y) {
-    return painted.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+  struct Sheet {
+    const char* name;
+    std::function<std::shared_ptr<kit::View>()> show;
   };
-  const kit::Color inside = at(sheet.midX(), sheet.minY() + 2);
-  EXPECT_NE(at(sheet.minX() + 1, sheet.minY() + 1), inside) << "top left corner is square";
-  EXPECT_NE(at(sheet.maxX() - 1, sheet.minY() + 1), inside) << "top right corner is square";
-  EXPECT_EQ(at(sheet.minX() + 1, sheet.maxY() - 1), inside) << "bottom left corner is rounded";
-  EXPECT_EQ(at(sheet.maxX() - 1, sheet.maxY() - 1), inside) << "bottom right corner is rounded";
+  const Sheet sheets[] = {
+      {"sign-up", [&] { return present(std::make_shared<tavlin::SignUpVC>())->view(); }},
+      {"add-to-lookbooks",
+       [&] {
+         auto sheet = std::make_shared<tavlin::QuickOptionsVC>();
+         sheet->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+         present(sheet);
+         return screen().find(By::identifier(tavlin::QuickOptionsVC::kSheetIdentifier));
+       }},
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const kit::Rect card = inWindow(*sheet.show());
+    ASSERT_GT(card.minY(), 0);
+    ASSERT_DOUBLE_EQ(card.maxY(), window().bounds().maxY());
+    kit::Renderer renderer(2);
+    const auto painted = renderer.render(window());
+    const auto at = [&](double x, double y) {
+      return painted.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+    };
+    const kit::Color inside = at(card.midX(), card.minY() + 2);
+    EXPECT_NE(at(card.minX() + 1, card.minY() + 1), inside) << "top left corner is square";
+    EXPECT_NE(at(card.maxX() - 1, card.minY() + 1), inside) << "top right corner is square";
+    EXPECT_EQ(at(card.minX() + 1, card.maxY() - 1), inside) << "bottom left corner is rounded";
+    EXPECT_EQ(at(card.maxX() - 1, card.maxY() - 1), inside) << "bottom right corner is rounded";
+    driver().topMostPresented()->dismiss(false);
+    settle();
+  }
 }
 
 }  // namespace
