@@ -9,9 +9,10 @@ namespace {
 constexpr double kNavigationBarSideMargin = 8;
 constexpr double kButtonWidth = 70;
 
-// The back chevron: 12 x 21 points, its strokes 2.5 points wide.
+// The back chevron, drawn as the app's bars draw theirs: 8 by 16 points in a 24-point square,
+// its strokes 2.2 points wide, so that a back button looks the same on every bar.
 std::shared_ptr<Image> backChevron() {
-  return lineIcon({12, 21}, {{{9.5, 3}, {2.5, 10.5}, {9.5, 18}}}, 2.5);
+  return lineIcon({24, 24}, {{{15, 4}, {7, 12}, {15, 20}}}, 2.2);
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ NavigationBar::NavigationBar() {
   backButton_->setHidden(true);
   static const std::shared_ptr<Image> chevron = backChevron();
   backButton_->setImage(chevron, ControlState::normal);
-  backButton_->setTitleEdgeInsets({0, 6, 0, -6});
+  // The chevron's square leaves air on its right; the title stands 6 points from its ink.
+  backButton_->setTitleEdgeInsets({0, -2, 0, 2});
   backButton_->contentHorizontalAlignment = ContentHorizontalAlignment::left;
   addSubview(backButton_);
 }
