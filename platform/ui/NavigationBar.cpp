@@ -9,10 +9,11 @@ namespace {
 constexpr double kNavigationBarSideMargin = 8;
 constexpr double kButtonWidth = 70;
 
-// The back chevron, drawn as the app's bars draw theirs: 8 by 16 points in a 24-point square,
-// its strokes 2.2 points wide, so that a back button looks the same on every bar.
+// The back chevron, drawn as the app's bars draw theirs: 8 by 16 points, its strokes 2.2 points
+// wide, so that a back button looks the same on every bar. Its picture is no wider than the ink,
+// leaving the room beside it to the title.
 std::shared_ptr<Image> backChevron() {
-  return lineIcon({24, 24}, {{{15, 4}, {7, 12}, {15, 20}}}, 2.2);
+  return lineIcon({12, 24}, {{{10, 4}, {2, 12}, {10, 20}}}, 2.2);
 }
 
 }  // namespace
@@ -36,8 +37,7 @@ NavigationBar::NavigationBar() {
   backButton_->setHidden(true);
   static const std::shared_ptr<Image> chevron = backChevron();
   backButton_->setImage(chevron, ControlState::normal);
-  // The chevron's square leaves air on its right; the title stands 6 points from its ink.
-  backButton_->setTitleEdgeInsets({0, -2, 0, 2});
+  backButton_->setTitleEdgeInsets({0, 6, 0, -6});
   backButton_->contentHorizontalAlignment = ContentHorizontalAlignment::left;
   addSubview(backButton_);
 }
