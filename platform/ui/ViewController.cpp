@@ -10,13 +10,6 @@
 
 namespace kit {
 
-namespace {
-
-// The radius of a sheet's top corners.
-constexpr double kSheetCornerRadius = 10;
-
-}  // namespace
-
 ViewController::ViewController() : navigationItem_(std::make_unique<NavigationItem>()) {}
 
 ViewController::~ViewController() {

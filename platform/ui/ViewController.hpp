@@ -37,6 +37,8 @@ class ViewController : public Responder {
   // The dimming laid over the presenter of a sheet, and how dark it is.
   static constexpr char kSheetDimmingIdentifier[] = "kit.sheetDimming";
   static constexpr double kSheetDimmingAlpha = 0.4;
+  // The radius of a sheet's top corners; a sheet of the app's own drawing rounds its corners so.
+  static constexpr double kSheetCornerRadius = 10;
 
   enum class Appearance { disappeared, appearing, appeared, disappearing };
 

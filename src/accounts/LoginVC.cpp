@@ -20,6 +20,7 @@
 #include "src/model/User.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/FormHeading.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/shell/WebDisplayVC.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -83,8 +84,9 @@ void LoginVC::setUpTitle() {
   tavlinTitleLabel_->setFont(kit::Font::boldSystemFont(kLoginTitleFontSize));
   tavlinTitleLabel_->sizeToFit();
   const kit::Size titleSize = tavlinTitleLabel_->frame().size;
-  tavlinTitleLabel_->setFrame(
-      {(root.bounds().size.width - titleSize.width) / 2, 120, titleSize.width, titleSize.height});
+  // The app's name stands in its own larger face on the line of every form's heading.
+  tavlinTitleLabel_->setFrame(FormHeading::frame(
+      false, (root.bounds().size.width - titleSize.width) / 2, titleSize.width, titleSize.height));
   root.addSubview(tavlinTitleLabel_);
   const kit::Rect title = tavlinTitleLabel_->frame();
   trademarkLabel_ = std::make_shared<kit::Label>();

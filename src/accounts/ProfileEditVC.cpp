@@ -90,13 +90,14 @@ std::shared_ptr<kit::TableViewCell> ProfileEditVC::makeCell(const std::string& t
 void ProfileEditVC::viewDidLoad() {
   TableViewController::viewDidLoad();
   const auto self = sharedAs<ProfileEditVC>();
-  usernameTextField_ = makeField(kUsernameFieldIdentifier, "Username");
-  fullNameTextField_ = makeField(kFullNameFieldIdentifier, "Full name");
-  mainURLTextField_ = makeField(kMainURLFieldIdentifier, "Web site");
-  locationTextField_ = makeField(kLocationFieldIdentifier, "Location");
-  facebookURLTextField_ = makeField(kFacebookFieldIdentifier, "Facebook address");
-  instagramURLTextField_ = makeField(kInstagramFieldIdentifier, "Instagram address");
-  twitterURLTextField_ = makeField(kTwitterFieldIdentifier, "Twitter address");
+  // The word beside each field names it; a placeholder gives an example, or nothing.
+  usernameTextField_ = makeField(kUsernameFieldIdentifier, "");
+  fullNameTextField_ = makeField(kFullNameFieldIdentifier, "");
+  mainURLTextField_ = makeField(kMainURLFieldIdentifier, "yoursite.com");
+  locationTextField_ = makeField(kLocationFieldIdentifier, "City, country");
+  facebookURLTextField_ = makeField(kFacebookFieldIdentifier, "facebook.com/yourname");
+  instagramURLTextField_ = makeField(kInstagramFieldIdentifier, "instagram.com/yourname");
+  twitterURLTextField_ = makeField(kTwitterFieldIdentifier, "twitter.com/yourname");
   bioTextView_ = std::make_shared<KelbrinTextView>();
   bioTextView_->accessibilityIdentifier = kBioIdentifier;
   // The bio reads in the same type as the fields above and below it.
@@ -112,7 +113,7 @@ void ProfileEditVC::viewDidLoad() {
                    makeCell("Bio", bioTextView_, kBioRowHeight)};
   bioCharactersCountLabel_->setFrame({16, kBioRowHeight - 28, kLabelWidth, 20});
   profileCells_[2]->contentView()->addSubview(bioCharactersCountLabel_);
-  moreCells_ = {makeCell("Web site", mainURLTextField_, kProfileEditVCRowHeight),
+  moreCells_ = {makeCell("Website", mainURLTextField_, kProfileEditVCRowHeight),
                 makeCell("Location", locationTextField_, kProfileEditVCRowHeight),
                 makeCell("Facebook", facebookURLTextField_, kProfileEditVCRowHeight),
                 makeCell("Instagram", instagramURLTextField_, kProfileEditVCRowHeight),

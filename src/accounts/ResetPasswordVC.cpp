@@ -10,6 +10,7 @@
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/FormHeading.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
 namespace tavlin {
@@ -18,6 +19,7 @@ namespace {
 
 constexpr double kDimAlpha = 0.4;
 constexpr double kResetBarHeight = 44;
+constexpr double kResetBelowHeading = 54;
 
 }  // namespace
 
@@ -46,24 +48,24 @@ void ResetPasswordVC::loadView() {
   navBarView_->addSubview(back);
 
   titleLabel_ = std::make_shared<kit::Label>();
-  titleLabel_->setFrame({40, 150, 295, 36});
+  FormHeading::apply(*titleLabel_, true, 40, 295);
   titleLabel_->setText(kTitleText);
-  titleLabel_->setFont(kit::Font::boldSystemFont(22));
-  titleLabel_->setTextAlignment(kit::TextAlignment::center);
   titleLabel_->accessibilityIdentifier = kTitleIdentifier;
   root->addSubview(titleLabel_);
 
+  // The address and the button follow a little below the heading.
+  const double top = titleLabel_->frame().maxY() + kResetBelowHeading;
   emailTxtField_ = std::make_shared<kit::TextField>();
-  emailTxtField_->setFrame({40, 240, 295, 44});
+  emailTxtField_->setFrame({40, top, 295, 44});
   emailTxtField_->setPlaceholder("Email address");
   emailTxtField_->keyboardType = kit::KeyboardType::emailAddress;
   emailTxtField_->accessibilityIdentifier = kEmailFieldIdentifier;
   root->addSubview(emailTxtField_);
-  emailSeparator_ = std::make_shared<kit::View>(kit::Rect{40, 284, 295, 1});
+  emailSeparator_ = std::make_shared<kit::View>(kit::Rect{40, top + 44, 295, 1});
   root->addSubview(emailSeparator_);
 
   resetPasswordButton_ = std::make_shared<kit::Button>();
-  resetPasswordButton_->setFrame({40, 320, 295, 44});
+  resetPasswordButton_->setFrame({40, top + 80, 295, 44});
   resetPasswordButton_->setTitle("Reset Password", kit::ControlState::normal);
   resetPasswordButton_->accessibilityIdentifier = kResetButtonIdentifier;
   resetPasswordButton_->addTarget(self, &ResetPasswordVC::resetPasswordBtnTapped,

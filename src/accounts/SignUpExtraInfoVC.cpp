@@ -21,6 +21,7 @@
 #include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/FormHeading.hpp"
 
 namespace tavlin {
 
@@ -92,10 +93,9 @@ void SignUpExtraInfoVC::loadView() {
   root->addSubview(close);
 
   signUpTitleLabel_ = std::make_shared<kit::Label>();
-  signUpTitleLabel_->setFrame({kRowLeft, 110, kRowWidth, 36});
+  FormHeading::apply(*signUpTitleLabel_, false, kRowLeft, kRowWidth);
   signUpTitleLabel_->setText("TELL US MORE");
-  signUpTitleLabel_->setFont(kit::Font::boldSystemFont(22));
-  signUpTitleLabel_->setTextAlignment(kit::TextAlignment::center);
+  signUpTitleLabel_->accessibilityIdentifier = kTitleIdentifier;
   root->addSubview(signUpTitleLabel_);
 
   auto question = std::make_shared<kit::Button>();

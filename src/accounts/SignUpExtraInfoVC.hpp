@@ -28,6 +28,7 @@ class SignUpExtraInfoVC : public kit::ViewController,
  public:
   static constexpr char kSkipDoneButtonIdentifier[] = "SignUpExtraInfoVC.skipDone";
   static constexpr char kCloseButtonIdentifier[] = "SignUpExtraInfoVC.close";
+  static constexpr char kTitleIdentifier[] = "SignUpExtraInfoVC.title";
   static constexpr char kQuestionMarkIdentifier[] = "SignUpExtraInfoVC.questionMark";
   static constexpr char kGenderFieldIdentifier[] = "SignUpExtraInfoVC.gender";
   static constexpr char kBirthdayFieldIdentifier[] = "SignUpExtraInfoVC.birthday";

@@ -21,6 +21,7 @@
 #include "src/api/InFlight.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/FormHeading.hpp"
 #include "src/ui/UIUtil.hpp"
 
 namespace tavlin {
@@ -30,6 +31,8 @@ namespace {
 constexpr double kSignUpVCRowLeft = 40;
 constexpr double kSignUpVCRowWidth = 295;
 constexpr double kSignUpVCFieldHeight = 40;
+constexpr double kSignUpVCBelowHeading = 44;
+constexpr double kSignUpVCRowPitch = 80;
 constexpr double kKeyboardOffset = 32;
 constexpr double kKeyboardDuration = 0.3;
 constexpr double kSignUpVCShakiness = 10;
@@ -105,6 +108,7 @@ void SignUpVC::loadView() {
   root->setBackgroundColor(kit::Color::white());
   setView(root);
 
+  // Laid out as a sheet; placeTopOfForm() moves the cross and the heading when it is not one.
   auto close = std::make_shared<kit::Button>();
   close->setFrame(BarControls::formControlFrame(true));
   BarControls::showClose(*close);
@@ -112,27 +116,29 @@ void SignUpVC::loadView() {
   root->addSubview(close);
 
   signUpTitleLabel_ = std::make_shared<kit::Label>();
-  signUpTitleLabel_->setFrame({kSignUpVCRowLeft, 110, kSignUpVCRowWidth, 36});
+  FormHeading::apply(*signUpTitleLabel_, true, kSignUpVCRowLeft, kSignUpVCRowWidth);
   signUpTitleLabel_->setText("EMAIL SIGN UP");
-  signUpTitleLabel_->setFont(kit::Font::boldSystemFont(22));
-  signUpTitleLabel_->setTextAlignment(kit::TextAlignment::center);
   signUpTitleLabel_->accessibilityIdentifier = kTitleIdentifier;
   root->addSubview(signUpTitleLabel_);
 
-  auto email = addRow(190, kEmailFieldIdentifier, kEmailWarningIdentifier, "Email address");
+  // The rows, one under the other, start a little below the heading.
+  const double top = signUpTitleLabel_->frame().maxY() + kSignUpVCBelowHeading;
+  auto email = addRow(top, kEmailFieldIdentifier, kEmailWarningIdentifier, "Email address");
   emailTextField_ = email.field;
   emailSeparator_ = email.separator;
   emailWarningMessageLabeL_ = email.warning;
   emailTextField_->keyboardType = kit::KeyboardType::emailAddress;
   emailCheckIndicator_ = addIndicator(email, kEmailIndicatorIdentifier);
 
-  auto username = addRow(270, kUsernameFieldIdentifier, kUsernameWarningIdentifier, "Username");
+  auto username = addRow(top + kSignUpVCRowPitch, kUsernameFieldIdentifier,
+                         kUsernameWarningIdentifier, "Username");
   usernameTextField_ = username.field;
   usernameSeparator_ = username.separator;
   usernameWarningMessageLabeL_ = username.warning;
   usernameCheckIndicator_ = addIndicator(username, kUsernameIndicatorIdentifier);
 
-  auto password = addRow(350, kPasswordFieldIdentifier, kPasswordWarningIdentifier, "Password");
+  auto password = addRow(top + 2 * kSignUpVCRowPitch, kPasswordFieldIdentifier,
+                         kPasswordWarningIdentifier, "Password");
   passwordTextField_ = password.field;
   passwordSeparator_ = password.separator;
   passwordWarningMessageLabeL_ = password.warning;
@@ -140,21 +146,22 @@ void SignUpVC::loadView() {
   // The padlock marks the password line from its right end, where the other lines show their
   // check; a picture only, since a tap on it does nothing.
   passwordIconView_ = std::make_shared<kit::ImageView>(kit::Image::named("icon_password"));
-  passwordIconView_->setFrame(
-      {kSignUpVCRowLeft + kSignUpVCRowWidth - 24, 350 + (kSignUpVCFieldHeight - 24) / 2, 24, 24});
+  passwordIconView_->setFrame({kSignUpVCRowLeft + kSignUpVCRowWidth - 24,
+                               password.field->frame().minY() + (kSignUpVCFieldHeight - 24) / 2, 24,
+                               24});
   passwordIconView_->setContentMode(kit::ContentMode::scaleAspectFit);
   passwordIconView_->accessibilityIdentifier = kPasswordIconIdentifier;
   root->addSubview(passwordIconView_);
 
-  auto confirm = addRow(430, kConfirmPasswordFieldIdentifier, kConfirmPasswordWarningIdentifier,
-                        "Confirm password");
+  auto confirm = addRow(top + 3 * kSignUpVCRowPitch, kConfirmPasswordFieldIdentifier,
+                        kConfirmPasswordWarningIdentifier, "Confirm password");
   confirmPasswordTextField_ = confirm.field;
   confirmPasswordSeparator_ = confirm.separator;
   confirmPasswordWarningMessageLabeL_ = confirm.warning;
   confirmPasswordTextField_->isSecureTextEntry = true;
 
   goButton_ = std::make_shared<kit::Button>();
-  goButton_->setFrame({kSignUpVCRowLeft, 530, kSignUpVCRowWidth, 48});
+  goButton_->setFrame({kSignUpVCRowLeft, top + 3 * kSignUpVCRowPitch + 100, kSignUpVCRowWidth, 48});
   goButton_->accessibilityIdentifier = kGoButtonIdentifier;
   goButton_->layer().cornerRadius = 24;
   goButton_->layer().borderWidth = 1;
@@ -243,6 +250,30 @@ void SignUpVC::viewDidLoad() {
   for (const auto& warning : {emailWarningMessageLabeL_, usernameWarningMessageLabeL_,
                               passwordWarningMessageLabeL_, confirmPasswordWarningMessageLabeL_})
     warning->setAlpha(0);
+}
+
+void SignUpVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  placeTopOfForm();
+}
+
+// The sign-in form opens this form as a sheet, the landing screen over the whole window; either
+// way its cross and its heading stand where every form's do, and the rows below the heading keep
+// their distance from it.
+void SignUpVC::placeTopOfForm() {
+  const bool inSheet = BarControls::showsAsSheet(*this);
+  const auto close = closeButton();
+  const double shift = FormHeading::frame(inSheet, kSignUpVCRowLeft, kSignUpVCRowWidth).minY() -
+                       signUpTitleLabel_->frame().minY();
+  for (const auto& sub : view()->subviews()) {
+    if (sub == close)
+      continue;
+    kit::Rect frame = sub->frame();
+    frame.origin.y += shift;
+    sub->setFrame(frame);
+  }
+  if (close)
+    close->setFrame(BarControls::formControlFrame(inSheet));
 }
 
 void SignUpVC::viewDidDisappear(bool animated) {

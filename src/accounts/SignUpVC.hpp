@@ -100,6 +100,7 @@ class SignUpVC : public kit::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
@@ -193,6 +194,7 @@ class SignUpVC : public kit::ViewController,
              const std::string& placeholder);
   std::shared_ptr<kit::ActivityIndicatorView> addIndicator(const Row& row, const char* identifier);
   bool isSocial() const { return signUpStyle != SignUpStyle::email; }
+  void placeTopOfForm();
   void updateGoButton();
   void setSelectedTextField(std::shared_ptr<kit::TextField> field);
   kit::View* separatorOf(const kit::TextField* field) const;

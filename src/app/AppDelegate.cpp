@@ -40,7 +40,6 @@ constexpr char kTokenLabel[] = "tmp-0619";
 constexpr char kPayloadLabel[] = "tmp-0620";
 constexpr char kSignInSchemeLabel[] = "sign-in-shema-log";
 constexpr char kGoogleClientIDSuffix[] = ".apps.googleusercontent.com";
-constexpr char kNoAccentColor[] = "#00_00_00";
 constexpr int kAnalyticsLogLevel = 3;
 
 bool registerDefaults() {
@@ -136,7 +135,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& application,
   };
 
   const std::string accent =
-      defaults().stringForKey(UserDefaultsKey::kAccentColor).value_or(kNoAccentColor);
+      defaults().stringForKey(UserDefaultsKey::kAccentColor).value_or(kHouseAccentColor);
   if (!accent.empty())
     accentColor = kelbrin::HexColor::fromHexString(accent);
   favoritedTintColor = accentColor;

@@ -49,6 +49,9 @@ class AppDelegate : public kit::ApplicationDelegate,
   static constexpr char kBuildSetting[] = "app.build";
   // Seconds between two app-settings refreshes on returning to the foreground.
   static constexpr double kAppSettingsRefreshInterval = 3600;
+  // The accent colour the app is made in, taken at launch until the app settings have given one,
+  // so that the very first launch (the splash, the landing screen) looks like every later one.
+  static constexpr char kHouseAccentColor[] = "#B5485D";
 
   AppDelegate();
 

@@ -44,8 +44,17 @@ QuickOptionsVC::~QuickOptionsVC() = default;
 void QuickOptionsVC::viewDidLoad() {
   const auto self = sharedAs<QuickOptionsVC>();
   view()->setBackgroundColor(kit::Color::white(0, 0.4));
+  // A card with rounded top corners, as every sheet; its foot stands on the window's bottom edge
+  // and stays square, the white under it filling the corners its rounding leaves there.
+  sheetFoot_ = std::make_shared<kit::View>();
+  sheetFoot_->setBackgroundColor(kit::Color::white());
+  sheetFoot_->setUserInteractionEnabled(false);
+  view()->addSubview(sheetFoot_);
   sheetView_ = std::make_shared<kit::View>();
   sheetView_->setBackgroundColor(kit::Color::white());
+  sheetView_->layer().cornerRadius = kSheetCornerRadius;
+  sheetView_->setClipsToBounds(true);
+  sheetView_->accessibilityIdentifier = kSheetIdentifier;
   view()->addSubview(sheetView_);
   clothItemImageView_ = std::make_shared<kit::ImageView>();
   clothItemImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
@@ -113,6 +122,8 @@ void QuickOptionsVC::viewDidLayoutSubviews() {
   const kit::Rect b = view()->bounds();
   const double height = std::min(kQuickOptionsSheetHeight, b.height());
   sheetView_->setFrame(kit::Rect(0, b.height() - height, b.width(), height));
+  const double foot = std::min(kSheetCornerRadius, height);
+  sheetFoot_->setFrame(kit::Rect(0, b.height() - foot, b.width(), foot));
   closeButton_->setFrame(kit::Rect(4, 4, 44, 44));
   doneButton_->setFrame(kit::Rect(b.width() - 68, 4, 64, 44));
   clothItemImageView_->setFrame(kit::Rect(16, 52, 64, 74));

@@ -42,6 +42,7 @@ class QuickOptionsVC : public kit::ViewController,
   static constexpr char kDoneButtonIdentifier[] = "QuickOptionsVC.doneButton";
   static constexpr char kShareButtonIdentifier[] = "QuickOptionsVC.shareButton";
   static constexpr char kCloseButtonIdentifier[] = "QuickOptionsVC.closeButton";
+  static constexpr char kSheetIdentifier[] = "QuickOptionsVC.sheet";
   static constexpr char kCreateNewFolioButtonIdentifier[] = "QuickOptionsVC.createNewFolioButton";
   static constexpr char kFolioTableViewIdentifier[] = "QuickOptionsVC.folioTableView";
   static constexpr char kEmptyIdentifier[] = "QuickOptionsVC.emptyLabel";
@@ -96,6 +97,7 @@ class QuickOptionsVC : public kit::ViewController,
   void updateDoneButton();
 
   std::vector<std::shared_ptr<FolioItem>> folios_;
+  std::shared_ptr<kit::View> sheetFoot_;
   std::shared_ptr<kit::View> sheetView_;
   std::shared_ptr<kit::Button> closeButton_;
   std::shared_ptr<kit::Button> doneButton_;

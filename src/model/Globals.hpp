@@ -8,7 +8,8 @@
 
 namespace tavlin {
 
-// The accent colour: black until launch reads "kAccentColor" or the app settings bring one.
+// The accent colour: black until launch reads "kAccentColor" (the app's own colour when none is
+// stored yet) or the app settings bring one.
 extern kit::Color accentColor;
 // The tints of favourite buttons; both become the accent colour at launch and on new settings.
 extern kit::Color favoritedTintColor;

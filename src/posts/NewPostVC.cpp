@@ -15,6 +15,7 @@
 #include "src/posts/EditPostVC.hpp"
 #include "src/posts/EditTitleAlertView.hpp"
 #include "src/shell/BarControls.hpp"
+#include "src/shell/FormHeading.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 
@@ -157,9 +158,8 @@ void NewPostVC::viewDidLoad() {
   closeButton_ = std::make_shared<kit::Button>(BarControls::formControlFrame(false));
   BarControls::showClose(*closeButton_);
   closeButton_->accessibilityIdentifier = kCloseIdentifier;
-  newPostLabel_ = entryLabel("NEW POST", "NewPostVC.title");
-  newPostLabel_->setFrame({0, statusBarHeight + 60, 375, 32});
-  newPostLabel_->setTextAlignment(kit::TextAlignment::center);
+  newPostLabel_ = entryLabel("NEW POST", kTitleIdentifier);
+  FormHeading::apply(*newPostLabel_, false, 0, 375);
   postPhotoButton_ = entryButton(kPhotoIconName, kPhotoButtonIdentifier);
   postPhotoLabel_ = entryLabel("Photo", kPhotoLabelIdentifier);
   postVideoButton_ = entryButton(kVideoIconName, kVideoButtonIdentifier);

@@ -35,6 +35,7 @@ class NewPostVC : public kit::ViewController,
   static constexpr char kFolioLabelIdentifier[] = "NewPostVC.folioLabel";
   static constexpr char kGoLiveIdentifier[] = "NewPostVC.goLive";
   static constexpr char kCloseIdentifier[] = "NewPostVC.close";
+  static constexpr char kTitleIdentifier[] = "NewPostVC.title";
   static constexpr char kPhotoIconName[] = "icon_new_photo";
   static constexpr char kVideoIconName[] = "icon_new_video";
   static constexpr char kFolioIconName[] = "icon_new_lookbook";

@@ -7,6 +7,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace tavlin {
 
@@ -134,6 +135,13 @@ kit::Rect BarControls::formControlFrame(bool inSheet) {
   const double top =
       inSheet ? kTopInSheet : kit::Screen::main().statusBarHeight() + kSheetTopGap + kTopInSheet;
   return {4, top, 44, 44};
+}
+
+bool BarControls::showsAsSheet(const kit::ViewController& form) {
+  if (form.parent() || !form.presentingViewController())
+    return false;
+  return form.modalPresentationStyle == kit::ModalPresentationStyle::automatic ||
+         form.modalPresentationStyle == kit::ModalPresentationStyle::pageSheet;
 }
 
 }  // namespace tavlin

@@ -9,6 +9,10 @@
 
 #include "platform/ui/Button.hpp"
 
+namespace kit {
+class ViewController;
+}
+
 namespace tavlin {
 
 // The ink of a bar control's picture, chosen by what the bar lies on.
@@ -50,6 +54,9 @@ class BarControls {
   // height in the window, whether the form is a sheet, which starts below the status bar, or
   // covers the whole window.
   static kit::Rect formControlFrame(bool inSheet);
+  // Whether `form` shows as a sheet: presented by itself in the page-sheet style, rather than over
+  // the whole window or inside a navigation stack.
+  static bool showsAsSheet(const kit::ViewController& form);
 };
 
 }  // namespace tavlin

@@ -3,10 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
+#include "platform/ui/TextField.hpp"
 #include "src/accounts/ProfileEditVCContainer.hpp"
+#include "src/accounts/SignUpExtraInfoVC.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/User.hpp"
@@ -69,6 +73,48 @@ TEST_F(ProfileEditVCTest, UnchangedItLeavesWithoutAQuestion) {
   screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
   settle();
   EXPECT_FALSE(editorShown());
+}
+
+// Each row's field is named by the word beside it; a grey placeholder that only says that word
+// again tells nobody anything, so a field shows an example or nothing. The web address is
+// spelled as the sign-up form's.
+TEST_F(ProfileEditVCTest, NoPlaceholderRepeatsItsRowAndTheWebAddressIsSpelledAsAtSignUp) {
+  user->location = std::nullopt;  // empty fields show their placeholders
+  open();
+  const auto labelBeside = [](const kit::TextField& field) -> std::string {
+    for (const auto& sibling : field.superview()->subviews())
+      if (const auto label = std::dynamic_pointer_cast<kit::Label>(sibling);
+          label && !label->text().empty())
+        return label->text();
+    return "";
+  };
+  const auto bare = [](const std::string& text) {
+    std::string kept;
+    for (const char c : kit::Text::lowercased(text))
+      if (c != ' ')
+        kept += c;
+    return kept;
+  };
+  const char* rows[] = {
+      ProfileEditVC::kUsernameFieldIdentifier, ProfileEditVC::kFullNameFieldIdentifier,
+      ProfileEditVC::kMainURLFieldIdentifier,  ProfileEditVC::kLocationFieldIdentifier,
+      ProfileEditVC::kFacebookFieldIdentifier, ProfileEditVC::kInstagramFieldIdentifier,
+      ProfileEditVC::kTwitterFieldIdentifier,
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const auto field = screen().find<kit::TextField>(By::identifier(row));
+    const std::string label = labelBeside(*field);
+    ASSERT_FALSE(label.empty());
+    EXPECT_NE(bare(field->placeholder()), bare(label)) << field->placeholder();
+  }
+
+  const std::string webAddress = labelBeside(*editor->mainURLTextField());
+  frame->dismiss(false);
+  settle();
+  auto extras = std::make_shared<tavlin::SignUpExtraInfoVC>();
+  present(extras);
+  EXPECT_EQ(extras->blogURLTextField()->placeholder(), webAddress);
 }
 
 TEST_F(ProfileEditVCTest, OpenedFullScreenItStaysUprightUnderALightStatusBar) {

@@ -85,7 +85,7 @@ TEST_F(AppDelegateTest, TheAccentColourComesFromTheStoredText) {
     kit::Color expected;
   };
   const Case cases[] = {
-      {std::nullopt, kelbrin::HexColor::fromHexString("#00_00_00")},
+      {std::nullopt, kelbrin::HexColor::fromHexString(AppDelegate::kHouseAccentColor)},
       {"", kit::Color::black()},
       {"#3366CC", kelbrin::HexColor::fromHex(0x3366CC)},
   };

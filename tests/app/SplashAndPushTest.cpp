@@ -2,12 +2,14 @@
 #include <vector>
 
 #include "platform/sdk/UserNotificationCenter.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -16,6 +18,8 @@
 namespace {
 
 using nlohmann::json;
+using support::By;
+namespace Key = tavlin::UserDefaultsKey;
 
 class SplashTest : public shelltest::ShellTestEnvironment {
  protected:
@@ -111,6 +115,27 @@ TEST_F(SplashTest, RecordsTheSafeAreaOnlyWhenThereIsATopInset) {
   launch();
   EXPECT_EQ(tavlin::statusBarHeight, 20);
   EXPECT_EQ(tavlin::bottomSafeAreaInset, 0);
+}
+
+// The very first launch, with no accent colour stored yet, shows the splash's wordmark as every
+// later launch does, in the colour the app settings keep giving.
+TEST_F(SplashTest, TheFirstLaunchLooksLikeEveryLaterOne) {
+  using tavlin::AppDelegate;
+  server().reply("/apis/getAppSettings",
+                 json{{"status", "success"},
+                      {"data", {{"app_accent_color", AppDelegate::kHouseAccentColor}}}});
+  const auto wordmark = [&] {
+    const auto label =
+        driver().screen().find<kit::Label>(By::identifier(tavlin::SplashScreenVC::kLogoIdentifier));
+    return label ? label->textColor() : kit::Color::clear();
+  };
+  launch();
+  const kit::Color first = wordmark();
+  waitFor([] { return tavlin::defaults().stringForKey(Key::kAccentColor).has_value(); });
+  // The next launch is a new process: the colours start over.
+  tavlin::accentColor = kit::Color::black();
+  launch();
+  EXPECT_EQ(wordmark(), first);
 }
 
 class PushRoutingTest : public shelltest::ShellTestEnvironment {
