@@ -327,6 +327,8 @@ TEST_F(EditPostVCTest, APlacePickedAgainKeepsItsCoordinatesAndSendsThem) {
   waitFor([&] { return uploads().size() == 1; });
   const auto upload = uploads().front();
   EXPECT_EQ(field(upload, "location"), "Lisbon");
+  ASSERT_NE(field(upload, "latitude"), "<none>");
+  ASSERT_NE(field(upload, "longitude"), "<none>");
   EXPECT_NEAR(std::stod(field(upload, "latitude")), place.latitude, 1e-9);
   EXPECT_NEAR(std::stod(field(upload, "longitude")), place.longitude, 1e-9);
 }
