@@ -1,11 +1,11 @@
 #pragma once
 // The first screen of publishing: a photo post (one to five pictures), a video post (one video of
-// at most ten minutes) or a lookbook post. Photos and videos come from the picker, which the
-// screen presents; the picked media become a draft of the signed-in person's and the post editor
-// is pushed onto the picker's stack. Going back to the picker and picking again keeps what was
-// typed (caption, place, and the tags of photos picked again); cancelling the picker then asks
-// before what was typed is thrown away. A lookbook post opens the person's
-// lookbook list. Opened as the root of a navigation stack without a bar, presented full screen.
+// at most ten minutes and 32 MB) or a lookbook post. Photos and videos come from the picker, which
+// the screen presents; the picked media become a draft of the signed-in person's and the post
+// editor is pushed onto the picker's stack. Going back to the picker and picking again keeps what
+// was typed (caption, place, and the tags of photos picked again); cancelling the picker then asks
+// before what was typed is thrown away. A lookbook post opens the person's lookbook list. Opened
+// as the root of a navigation stack without a bar, presented full screen.
 
 #include <memory>
 #include <optional>
