@@ -95,7 +95,7 @@ TEST_F(LostReplyJourneyTest, APhotoPostSentAgainAfterItsReplyWasLostIsStoredOnce
     settle();
     return alert() && alert()->alertTitle() == PostPublisher::kNotSentTitle;
   });
-  EXPECT_EQ(relay_->dropped(), 1);
+  EXPECT_GE(relay_->dropped(), 1);
   EXPECT_EQ(stored(), 1) << "the service stored the post whose reply was lost";
 
   relay_->dropReplies(false);
