@@ -199,9 +199,13 @@ void MediaPicker::videoChecked(std::size_t index,
       !reading_ && index < files_.size() && files_[index] == path &&
       std::find(selection_.begin(), selection_.end(), index) == selection_.end();
   if (stillOffered) {
+    const auto& maxBytes = configuration_.libraryVideoMaximumBytes;
     if (static_cast<int>(selection_.size()) >= configuration_.maxNumberOfItems) {
       doneWhenChecked_ = false;
       showWarning(limitWarning());
+    } else if (maxBytes && check.bytes && *check.bytes > *maxBytes) {
+      doneWhenChecked_ = false;
+      showWarning(configuration_.videoTooLargeWarningText);
     } else if (!check.playable) {
       doneWhenChecked_ = false;
       showWarning(kUnplayableVideoWarning);

@@ -6,8 +6,8 @@
 // past the limit shows the configured warning; a video is opened as the player opens it, off the
 // main thread, so a tap on a video selects it once that is done: one the app cannot play (no
 // regular file, a container it does not play such as a playlist, no video stream it can decode)
-// or one longer than the configured maximum is refused with a warning, one whose length its
-// container does not tell is taken. Done decodes the chosen pictures (or takes
+// or one longer or larger than the configured maximum is refused with a warning, one whose
+// length its container does not tell is taken. Done decodes the chosen pictures (or takes
 // the video's file address) off the main thread, one at a time and no wider than a post needs,
 // and hands them to the finishing handler on the main queue; should any picture not be read (not
 // a whole PNG or JPEG, over the image budget), the picker says which instead, takes them out of
@@ -17,6 +17,7 @@
 // the picker's own readers, which the main thread never waits for: closing the picker stops them
 // and drops what they still find. The owner may push its own screens onto the picker's stack.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ struct MediaPickerConfiguration {
   bool onlySquareImagesFromLibrary = false;
   // Seconds; a longer video is refused.
   double libraryVideoMaximumDuration = 60;
+  // Bytes; a larger video file is refused with videoTooLargeWarningText. None: any size.
+  std::optional<std::uint64_t> libraryVideoMaximumBytes;
+  std::string videoTooLargeWarningText = "The video is too large.";
   double trimmerMaxDuration = 60;
   // Shown when a selection passes the limit; "%d" stands for the limit.
   std::string maxNumberWarningText = "The limit is %d";

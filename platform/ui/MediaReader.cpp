@@ -1,5 +1,6 @@
 #include "platform/ui/MediaReader.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +187,9 @@ MediaReader::VideoCheck MediaReader::checkVideo(const std::filesystem::path& pat
                                                 double timeLimit,
                                                 const std::atomic<bool>& stop) {
   VideoCheck check;
+  // Its size is what the file system says of it, nothing read.
+  if (struct stat status{}; ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    check.bytes = static_cast<std::uint64_t>(status.st_size);
   std::string error;
   const auto input = FfmpegInput::openFile(path, stop, {timeLimit, 0}, error);
   const AVCodec* codec = nullptr;

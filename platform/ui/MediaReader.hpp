@@ -59,6 +59,8 @@ class MediaReader {
     bool playable = false;
     // Its length in seconds, when its container tells.
     std::optional<double> seconds;
+    // Its size in bytes, when it is a regular file.
+    std::optional<std::uint64_t> bytes;
   };
   // Opens the video file at `path` as the player does (kit::FfmpegInput), within `timeLimit`
   // seconds, giving up once `stop` is set.

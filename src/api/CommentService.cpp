@@ -57,9 +57,12 @@ void getComments(std::string path,
 
 void addComment(std::string path,
                 Parameters parameters,
+                const std::string& clientKey,
                 std::string label,
                 CommentService::CommentCompletion completion) {
   auto done = once(std::move(completion));
+  if (!clientKey.empty())
+    parameters["client_key"] = clientKey;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL(path),
        .parameters = std::move(parameters),
@@ -99,23 +102,26 @@ void CommentService::getCommentsForItem(const std::string& itemID,
 void CommentService::addCommentToFeedPost(const std::string& postID,
                                           const std::string& caption,
                                           double timestamp,
-                                          CommentCompletion completion) {
+                                          CommentCompletion completion,
+                                          const std::string& clientKey) {
   addComment("/apis/addCommentForPost",
              ApiRequest::fields({{"comment", caption},
                                  {"timestamp", JsonNumber::text(timestamp)},
                                  {"user_post_id", postID}}),
-             "addCommentToFeedPost(_:caption:timestamp:completion:)", std::move(completion));
+             clientKey, "addCommentToFeedPost(_:caption:timestamp:completion:)",
+             std::move(completion));
 }
 
 void CommentService::addCommentToItem(const std::string& itemID,
                                       const std::string& caption,
                                       double timestamp,
-                                      CommentCompletion completion) {
+                                      CommentCompletion completion,
+                                      const std::string& clientKey) {
   addComment(
       "/apis/addCommentForItem",
       ApiRequest::fields(
           {{"comment", caption}, {"timestamp", JsonNumber::text(timestamp)}, {"item_id", itemID}}),
-      "addCommentToItem(_:caption:timestamp:completion:)", std::move(completion));
+      clientKey, "addCommentToItem(_:caption:timestamp:completion:)", std::move(completion));
 }
 
 void CommentService::deleteFeedPostComment(const std::string& commentID,

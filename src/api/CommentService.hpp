@@ -39,16 +39,20 @@ class CommentService {
   static void getCommentsForItem(const std::string& itemID, CommentListCompletion completion);
   // POST "/apis/addCommentForPost" for the signed-in user with `comment`, `timestamp` (seconds
   // since 1970 as text) and `user_post_id`. With nobody signed in: a warning, nothing sent, no
-  // completion.
+  // completion. A `clientKey` that is not empty goes as "client_key": the caller's name for this
+  // one comment, the same each time it is sent, so the service stores it once when a reply was
+  // lost and it is sent again.
   static void addCommentToFeedPost(const std::string& postID,
                                    const std::string& caption,
                                    double timestamp,
-                                   CommentCompletion completion);
+                                   CommentCompletion completion,
+                                   const std::string& clientKey = {});
   // POST "/apis/addCommentForItem", as addCommentToFeedPost with `item_id`.
   static void addCommentToItem(const std::string& itemID,
                                const std::string& caption,
                                double timestamp,
-                               CommentCompletion completion);
+                               CommentCompletion completion,
+                               const std::string& clientKey = {});
   // POST "/apis/deleteCommentForPost" for the signed-in user with `comment_id`; with nobody
   // signed in as addCommentToFeedPost.
   static void deleteFeedPostComment(const std::string& commentID,

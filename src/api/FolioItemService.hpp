@@ -100,10 +100,13 @@ class FolioItemService {
   // --- Changes ---
 
   // Creates `folio` (its title and items) for `userID`. A refused or unreadable answer gives no
-  // identifier and a message. An empty `userID` sends nothing and calls nothing.
+  // identifier and a message. An empty `userID` sends nothing and calls nothing. A `clientKey`
+  // that is not empty goes as "client_key": the caller's name for this one lookbook, the same
+  // each time it is sent, so the service stores it once when a reply was lost.
   static void createFolioItem(const std::shared_ptr<FolioItem>& folio,
                               const std::string& userID,
-                              CreateCompletion completion);
+                              CreateCompletion completion,
+                              const std::string& clientKey = {});
   // Saves the title and items of `folio`. On success the cached lookbook of `userID` with the
   // same identifier is replaced by `folio`. An empty `userID` sends nothing and calls nothing.
   static void updateFolioItem(const std::shared_ptr<FolioItem>& folio,

@@ -75,19 +75,23 @@ void settleChange(const ApiReply& reply,
 
 void FolioItemService::createFolioItem(const std::shared_ptr<FolioItem>& folio,
                                        const std::string& userID,
-                                       CreateCompletion completion) {
+                                       CreateCompletion completion,
+                                       const std::string& clientKey) {
   static constexpr char label[] = "createFolioItem(_:userID:completion:)";
   if (userID.empty()) {
     kelbrin::Log::log(kEmptyUserText, Level::warning, label);
     return;
   }
   auto done = once(std::move(completion));
+  auto parameters = ApiRequest::fields({{"user_id", userID},
+                                        {"folio_title", folio->title},
+                                        {"items", itemIdentifiers(*folio)},
+                                        {"timestamp", JsonNumber::text(kit::Date::now())}});
+  if (!clientKey.empty())
+    parameters["client_key"] = clientKey;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/createFolio"),
-       .parameters = ApiRequest::fields({{"user_id", userID},
-                                         {"folio_title", folio->title},
-                                         {"items", itemIdentifiers(*folio)},
-                                         {"timestamp", JsonNumber::text(kit::Date::now())}}),
+       .parameters = std::move(parameters),
        .label = label},
       [done](const ApiReply& reply) {
         if (!reply.envelope()) {

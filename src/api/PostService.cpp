@@ -317,13 +317,16 @@ void PostService::savePost(const std::string& postId,
 void PostService::createFolioPost(const std::string& folioID,
                                   const std::string& postTitle,
                                   double timestamp,
-                                  PostCompletion completion) {
+                                  PostCompletion completion,
+                                  const std::string& clientKey) {
   auto done = once(std::move(completion));
+  auto parameters = ApiRequest::fields(
+      {{"folio_id", folioID}, {"title", postTitle}, {"timestamp", JsonNumber::text(timestamp)}});
+  if (!clientKey.empty())
+    parameters["client_key"] = clientKey;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/postFolio"),
-       .parameters = ApiRequest::fields({{"folio_id", folioID},
-                                         {"title", postTitle},
-                                         {"timestamp", JsonNumber::text(timestamp)}}),
+       .parameters = std::move(parameters),
        .gate = UserGate::requiredUser,
        .label = "createFolioPost(folioID:postTitle:timestamp:completion:)",
        .skipWarning = "user id is nil..."},

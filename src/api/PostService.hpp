@@ -96,22 +96,27 @@ class PostService {
   static void savePost(const std::string& postId,
                        const std::string& caption,
                        SuccessMessageCompletion completion);
-  // Publishes the lookbook `folioID` as a post; `timestamp` in seconds since 1970.
+  // Publishes the lookbook `folioID` as a post; `timestamp` in seconds since 1970. `clientKey`
+  // (as for the uploads below) names this one post.
   static void createFolioPost(const std::string& folioID,
                               const std::string& postTitle,
                               double timestamp,
-                              PostCompletion completion);
+                              PostCompletion completion,
+                              const std::string& clientKey = {});
 
   // --- Uploads: no watchdog; a transfer that fails or stalls completes with a failure. Nothing
   // is sent with nobody signed in or when a photo (or the form) cannot be encoded: the completion
   // then gets failure values at once (the encoding error, if any, an empty message, false). A post
-  // without a time stamp is sent with the time of the call. ---
+  // without a time stamp is sent with the time of the call. A `clientKey` that is not empty goes
+  // as "client_key": the caller's name for this one post, the same on every time it is sent, so
+  // that the service stores it once even when a reply was lost and it is sent again. ---
 
   // The photos in order, each with its tags.
   static void createMultipleImagesPost(
       const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
       const std::shared_ptr<Post>& post,
-      PostCompletion completion);
+      PostCompletion completion,
+      const std::string& clientKey = {});
   // The most bytes a video file may hold to be sent: the most the service takes in one upload
   // (32 MB), so that no video goes out only to be turned down.
   static constexpr std::uint64_t kMaxVideoBytes = 32 * 1024 * 1024;
@@ -124,10 +129,13 @@ class PostService {
   // kVideoUnreadableText as the message. Every upload turned down by the service for its file
   // (its reply's errors name the file's part, or "upload" for a form too large to be read)
   // completes the same way, with the service's message: sending it again cannot succeed.
-  static void createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion);
+  static void createVideoPost(const std::shared_ptr<Post>& post,
+                              PostCompletion completion,
+                              const std::string& clientKey = {});
   static void createImagePost(const std::shared_ptr<kit::Image>& image,
                               const std::shared_ptr<Post>& post,
-                              PostCompletion completion);
+                              PostCompletion completion,
+                              const std::string& clientKey = {});
 };
 
 }  // namespace tavlin

@@ -31,10 +31,12 @@ constexpr char kNoUserWarning[] = "user id is nil...";
 
 // The text fields every post upload sends. A post without a time stamp is a caller's slip; it is
 // sent with the time of the upload rather than dropped.
-Fields postFields(const Post& post) {
+Fields postFields(const Post& post, const std::string& clientKey) {
   Fields fields{{"user_id", currentUser->id},
                 {"title", post.caption.value_or("")},
                 {"timestamp", JsonNumber::text(post.timestamp.value_or(kit::Date::now()))}};
+  if (!clientKey.empty())
+    fields.emplace_back("client_key", clientKey);
   return fields;
 }
 
@@ -191,7 +193,8 @@ std::string videoFailureText(const kit::HttpError& error) {
 void PostService::createMultipleImagesPost(
     const std::vector<std::shared_ptr<PostImageInfo>>& imagesInfo,
     const std::shared_ptr<Post>& post,
-    PostCompletion completion) {
+    PostCompletion completion,
+    const std::string& clientKey) {
   static constexpr char kLabel[] = "createMultipleImagesPost(imagesInfo:post:completion:)";
   auto done = once(std::move(completion));
   if (!mayUploadPost(post, done, kLabel))
@@ -204,7 +207,7 @@ void PostService::createMultipleImagesPost(
     }
   }
 
-  auto fields = postFields(*post);
+  auto fields = postFields(*post, clientKey);
   if (auto tags = tagsText(imagesInfo))
     fields.emplace_back("tags", std::move(*tags));
   else
@@ -225,7 +228,9 @@ void PostService::createMultipleImagesPost(
                      postReplyHandler(done, "file[]"), photoEncodingFailure(done));
 }
 
-void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostCompletion completion) {
+void PostService::createVideoPost(const std::shared_ptr<Post>& post,
+                                  PostCompletion completion,
+                                  const std::string& clientKey) {
   static constexpr char kLabel[] = "createVideoPost(_:completion:)";
   auto done = once(std::move(completion));
   if (!mayUploadPost(post, done, kLabel))
@@ -234,7 +239,7 @@ void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostComplet
     done(std::nullopt, "Missing video", false, nullptr);
     return;
   }
-  auto fields = postFields(*post);
+  auto fields = postFields(*post, clientKey);
   addPlaceFields(*post, fields);
   std::vector<ApiRequest::FilePart> files;
   files.push_back({"video", "video.mp4", "video/mp4",
@@ -252,12 +257,13 @@ void PostService::createVideoPost(const std::shared_ptr<Post>& post, PostComplet
 
 void PostService::createImagePost(const std::shared_ptr<kit::Image>& image,
                                   const std::shared_ptr<Post>& post,
-                                  PostCompletion completion) {
+                                  PostCompletion completion,
+                                  const std::string& clientKey) {
   static constexpr char kLabel[] = "createImagePost(image:post:completion:)";
   auto done = once(std::move(completion));
   if (!mayUploadPost(post, done, kLabel))
     return;
-  auto fields = postFields(*post);
+  auto fields = postFields(*post, clientKey);
   addPlaceFields(*post, fields);
   std::vector<ApiRequest::FilePart> files;
   files.push_back({"image", kit::UUID().uuidString(), "image/jpg", jpegOf(image)});

@@ -151,11 +151,15 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
   commentTextView_->setEditable(false);
   CommentService::addCommentToItem(
       clothItem_->id, *text, timestamp,
-      replies_.wrap([this, timestamp](auto, std::optional<std::string> message, bool success,
-                                      std::shared_ptr<Comment> comment) {
+      replies_.wrap([this, text = *text, timestamp](auto, std::optional<std::string> message,
+                                                    bool success,
+                                                    std::shared_ptr<Comment> comment) {
         // Stored only when the service says so, not when a comment comes back.
+        if (success && comment)
+          commentKey_.stored(text);
         commentDidPost(success ? comment : nullptr, timestamp, message);
-      }));
+      }),
+      commentKey_.forContent(*text));
 }
 
 void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,

@@ -36,6 +36,7 @@
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/api/CreateKey.hpp"
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
@@ -327,6 +328,7 @@ class ClothItemDetailVC : public kit::ViewController,
   double commentSectionBottom_ = 0;
   bool commentBoxShown_ = false;
   double commentBoxHeight_ = kCommentBoxMinHeight;
+  CreateKey commentKey_;
 
   std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> topBar_;

@@ -90,19 +90,25 @@ void FolioEditSession::save(const std::string& titleText, SaveCompletion complet
   folio_->subtitle = user->fullName;
   auto folio = folio_;
   if (savesByCreating()) {
+    // The lookbook as it is sent: the same title and items sent again are the same lookbook.
+    std::string content = title;
+    for (const auto& item : folio->clothItems)
+      content += "\n" + (item ? item->id : std::string());
     FolioItemService::createFolioItem(
         folio, user->id,
-        replies_.wrap([this, folio, userID = user->id, completion](
+        replies_.wrap([this, folio, userID = user->id, content, completion](
                           std::optional<std::string> folioID, std::optional<std::string> message) {
           if (!folioID)
             return completion(SaveResult::failed, std::move(message));
+          createKey_.stored(content);
           folio->id = *folioID;
           if (folio->userID.empty())
             folio->userID = userID;
           isNewFolio_ = false;
           FolioItemService::cacheNewFolioItem(folio, userID);
           completion(SaveResult::created, std::move(message));
-        }));
+        }),
+        createKey_.forContent(content));
   } else {
     FolioItemService::updateFolioItem(
         folio, user->id,

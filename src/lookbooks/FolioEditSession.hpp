@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/CallbackScope.hpp"
+#include "src/api/CreateKey.hpp"
 #include "src/model/FolioItem.hpp"
 
 namespace tavlin {
@@ -56,7 +57,8 @@ class FolioEditSession {
 
   // Sets the title (trimmed) and sends the lookbook for the signed-in user. The completion says
   // whether the service accepted it; a refused save keeps every edit. A created lookbook takes
-  // the new identifier and joins the user's cached list. Completions stop with the session.
+  // the new identifier and joins the user's cached list. Completions stop with the session. A
+  // lookbook sent again as it was (after a lost reply) is created once.
   void save(const std::string& titleText, SaveCompletion completion);
   // Puts the lookbook's title, subtitle and items back as they were when editing began.
   void discard();
@@ -67,6 +69,7 @@ class FolioEditSession {
   std::string originalTitle_;
   std::optional<std::string> originalSubtitle_;
   std::vector<std::shared_ptr<ClothItem>> originalItems_;
+  CreateKey createKey_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -476,7 +476,8 @@ void CommentVC::postButtonTapped(kit::Button&) {
                                             std::optional<std::string> message, bool success,
                                             std::shared_ptr<Comment> comment) {
         sent(text, timestamp, success ? comment : nullptr, message);
-      }));
+      }),
+      commentKey_.forContent(text));
 }
 
 void CommentVC::sent(const std::string& text,
@@ -493,6 +494,7 @@ void CommentVC::sent(const std::string& text,
         std::nullopt, kelbrin::AlertStore::messageOr(message, kSendFailedMessage), this);
     return;
   }
+  commentKey_.stored(text);
   if (!currentUser)
     return;
   comment->byName = currentUser->fullName;

@@ -27,6 +27,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/api/CreateKey.hpp"
 #include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/User.hpp"
@@ -170,6 +171,7 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<KelbrinTextView> commentTextView_;
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::Button> cancelEditButton_;
+  CreateKey commentKey_;
   double commentSectionBottom_ = 0;
   double commentTextSectionViewHeight_ = kMinimumComposerHeight;
   double commentTextViewLeading_ = kTextViewLeading;

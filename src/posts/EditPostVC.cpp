@@ -616,8 +616,12 @@ void EditPostVC::publish(const std::string& caption) {
       goBack(*this, true);
     return;
   }
-  PostPublisher::Submission submission{
-      .draft = post_, .folio = folioItem_, .caption = caption, .author = currentUser};
+  // One key for this post, kept by every time it is sent.
+  PostPublisher::Submission submission{.draft = post_,
+                                       .folio = folioItem_,
+                                       .caption = caption,
+                                       .author = currentUser,
+                                       .clientKey = kit::UUID().uuidString()};
   const bool mediaMissing =
       (!post_ || post_->postType != PostType::video || !PostPublisher::videoAddress(*post_)) &&
       (!post_ || post_->imagesInfo.empty() || post_->postType == PostType::video) && !folioItem_;

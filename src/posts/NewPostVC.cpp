@@ -5,10 +5,12 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/ImageResize.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/api/PostService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/model/NotificationNames.hpp"
@@ -63,6 +65,10 @@ std::optional<kit::MediaPickerConfiguration> NewPostVC::pickerConfiguration(Post
       configuration.libraryVideoMaximumDuration = kMaxVideoSeconds;
       configuration.trimmerMaxDuration = kMaxVideoSeconds;
       configuration.maxNumberWarningText = kVideoLimitText;
+      // A video the service would not take is refused where it is picked, before anything is
+      // typed for it.
+      configuration.libraryVideoMaximumBytes = PostService::kMaxVideoBytes;
+      configuration.videoTooLargeWarningText = PostService::kVideoTooLargeText;
       return configuration;
     case PostType::folio:
       break;
@@ -273,12 +279,15 @@ void NewPostVC::presentPicker(PostType type) {
   picker->delegate = std::static_pointer_cast<kit::MediaPickerDelegate>(sharedAs<NewPostVC>());
   std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
   std::weak_ptr<kit::MediaPicker> weakPicker = picker;
-  picker->didFinishPicking([weak, weakPicker, type](std::vector<kit::MediaPickerItem> items, bool) {
-    auto self = weak.lock();
-    auto shown = weakPicker.lock();
-    if (self && shown)
-      self->didFinishPicking(std::move(items), type, shown);
-  });
+  picker->didFinishPicking(
+      [weak, weakPicker, type](std::vector<kit::MediaPickerItem> items, bool cancelled) {
+        auto self = weak.lock();
+        auto shown = weakPicker.lock();
+        if (self && shown && cancelled)
+          self->pickerCancelled(shown);
+        else if (self && shown)
+          self->didFinishPicking(std::move(items), type, shown);
+      });
   // The picker's own bar buttons, and the editor's bar pushed onto it, in the app's accent.
   picker->navigationBar()->setTintColor(accentColor);
   picker->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
@@ -304,6 +313,37 @@ void NewPostVC::didFinishPicking(std::vector<kit::MediaPickerItem> items,
   auto editor = std::make_shared<EditPostVC>(post, false);
   editor->delegate = sharedAs<kit::ViewController>();
   picker->pushViewController(editor, true);
+}
+
+bool NewPostVC::holdsTyped(const Post& draft) {
+  if (!kit::Text::trimmingWhitespacesAndNewlines(draft.caption.value_or("")).empty())
+    return true;
+  if (draft.location && !draft.location->empty())
+    return true;
+  return std::any_of(draft.imagesInfo.begin(), draft.imagesInfo.end(),
+                     [](const auto& info) { return info && !info->tags.empty(); });
+}
+
+void NewPostVC::pickerCancelled(const std::shared_ptr<kit::MediaPicker>& picker) {
+  std::weak_ptr<NewPostVC> weak = sharedAs<NewPostVC>();
+  std::weak_ptr<kit::MediaPicker> weakPicker = picker;
+  auto discard = [weak, weakPicker] {
+    auto self = weak.lock();
+    auto shown = weakPicker.lock();
+    if (!self || !shown)
+      return;
+    self->draft_.reset();
+    self->draftSources_.clear();
+    shown->dismiss(true);
+  };
+  if (!draft_ || !holdsTyped(*draft_)) {
+    discard();
+    return;
+  }
+  // Kept editing: the picker stays, and picking again leads back to the draft.
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kDiscardDraftTitle, kDiscardDraftMessage, kKeepDraftTitle, kit::AlertActionStyle::cancel,
+      kDiscardDraftAction, picker.get(), {}, discard);
 }
 
 void NewPostVC::showLookbookList() {

@@ -1,10 +1,11 @@
 #pragma once
 // The first screen of publishing: a photo post (one to five pictures), a video post (one video of
-// at most ten minutes) or a lookbook post. Photos and videos come from the picker, which the
-// screen presents; the picked media become a draft of the signed-in person's and the post editor
-// is pushed onto the picker's stack. Going back to the picker and picking again keeps what was
-// typed (caption, place, and the tags of photos picked again). A lookbook post opens the person's
-// lookbook list. Opened as the root of a navigation stack without a bar, presented full screen.
+// at most ten minutes and 32 MB) or a lookbook post. Photos and videos come from the picker, which
+// the screen presents; the picked media become a draft of the signed-in person's and the post
+// editor is pushed onto the picker's stack. Going back to the picker and picking again keeps what
+// was typed (caption, place, and the tags of photos picked again); cancelling the picker then asks
+// before what was typed is thrown away. A lookbook post opens the person's lookbook list. Opened
+// as the root of a navigation stack without a bar, presented full screen.
 
 #include <memory>
 #include <optional>
@@ -50,6 +51,12 @@ class NewPostVC : public kit::ViewController,
   static constexpr char kLiveTitlePromptCancel[] = "Cancel";
   static constexpr char kLiveTitlePromptSave[] = "Go Live";
   static constexpr char kTitleRequiredText[] = "A title is required for live video.";
+  // Asked when the picker is cancelled with a draft that holds what the person typed.
+  static constexpr char kDiscardDraftTitle[] = "Discard Post?";
+  static constexpr char kDiscardDraftMessage[] =
+      "The caption, place and tags you added to this post will be lost.";
+  static constexpr char kKeepDraftTitle[] = "Keep Editing";
+  static constexpr char kDiscardDraftAction[] = "Discard";
 
   NewPostVC() = default;
 
@@ -68,6 +75,8 @@ class NewPostVC : public kit::ViewController,
                         const std::vector<std::string>& sources,
                         const Post& earlier,
                         const std::vector<std::string>& earlierSources);
+  // Whether the person gave `draft` anything of their own: a caption, a place or a tag.
+  static bool holdsTyped(const Post& draft);
 
   void presentPicker(PostType type);
   void showLookbookList();
@@ -98,6 +107,8 @@ class NewPostVC : public kit::ViewController,
   void didFinishPicking(std::vector<kit::MediaPickerItem> items,
                         PostType type,
                         const std::shared_ptr<kit::MediaPicker>& picker);
+  // The picker's Cancel: a draft holding what was typed goes only once the person says so.
+  void pickerCancelled(const std::shared_ptr<kit::MediaPicker>& picker);
   void addLabelTap(const std::shared_ptr<kit::Label>& label,
                    void (NewPostVC::*action)(kit::Button&),
                    const std::shared_ptr<kit::Button>& button);

@@ -3,8 +3,13 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/foundation/Resets.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "platform/ui/Banner.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/api/PostService.hpp"
+#include "src/model/CurrentUser.hpp"
+#include "src/model/Globals.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/WebLink.hpp"
@@ -12,6 +17,72 @@
 namespace tavlin {
 
 using kelbrin::Log;
+
+namespace {
+
+// The posts on their way and the banner that says so.
+struct Sending {
+  int count = 0;
+  std::shared_ptr<kit::Banner> banner;
+  kit::TaskHandle notice;
+};
+
+Sending& sending() {
+  static Sending state;
+  return state;
+}
+
+void forgetSending() {
+  auto& state = sending();
+  state.notice.cancel();
+  if (auto banner = std::exchange(state.banner, nullptr))
+    banner->dismiss(false);
+  state = {};
+}
+
+const bool sendingResetRegistered = kit::registerReset(forgetSending);
+// The replies of a session that ended reach nobody, so its posts are on their way no more.
+const bool sendingSessionEnd = registerSessionEnd(forgetSending);
+
+// The screen that stays on top: the new-post screens that are going away do not count.
+std::shared_ptr<kit::ViewController> lastingTopScreen() {
+  auto window = kit::Window::keyWindow();
+  auto top = window ? window->rootViewController() : nullptr;
+  while (top) {
+    auto next = top->presentedViewController();
+    if (!next || next->isBeingDismissed())
+      break;
+    top = next;
+  }
+  return top;
+}
+
+}  // namespace
+
+void PostPublisher::sendBegan() {
+  auto& state = sending();
+  if (state.count++ > 0)
+    return;
+  state.notice = kit::MainQueue::main().asyncAfter(kSendingNoticeDelay, [] {
+    auto& state = sending();
+    auto top = lastingTopScreen();
+    if (state.count == 0 || !top)
+      return;
+    state.banner = std::make_shared<kit::Banner>(kSendingTitle, kSendingMessage, accentColor);
+    state.banner->setTextColor(kit::Color::white());
+    // It stays while the post is on its way (an upload ends when its transfer does).
+    state.banner->show(top->view(), kSendingBannerLimit);
+  });
+}
+
+void PostPublisher::sendEnded() {
+  auto& state = sending();
+  if (state.count == 0 || --state.count > 0)
+    return;
+  state.notice.cancel();
+  if (auto banner = std::exchange(state.banner, nullptr))
+    banner->dismiss();
+}
 
 std::shared_ptr<Post> PostPublisher::outgoingPost(const Submission& submission) {
   auto post = std::make_shared<Post>("foo");
@@ -34,10 +105,14 @@ std::optional<std::string> PostPublisher::videoAddress(const Post& draft) {
 }
 
 bool PostPublisher::send(Submission submission) {
+  if (submission.clientKey.empty())
+    submission.clientKey = kit::UUID().uuidString();
   auto outgoing = outgoingPost(submission);
   const auto& draft = submission.draft;
+  const auto& key = submission.clientKey;
   auto done = [submission](std::optional<ApiError> error, std::optional<std::string> message, bool,
                            std::shared_ptr<Post> post) {
+    sendEnded();
     if (!post && submission.draft && submission.draft->postType == PostType::video)
       Log::log("failed post a video, message: " + message.value_or("no message"), Log::Level::trace,
                "post-video");
@@ -51,16 +126,19 @@ bool PostPublisher::send(Submission submission) {
     if (!address)
       return false;
     outgoing->videoURL = address;
-    PostService::createVideoPost(outgoing, done);
+    sendBegan();
+    PostService::createVideoPost(outgoing, done, key);
     return true;
   }
   if (draft && !draft->imagesInfo.empty()) {
-    PostService::createMultipleImagesPost(draft->imagesInfo, outgoing, done);
+    sendBegan();
+    PostService::createMultipleImagesPost(draft->imagesInfo, outgoing, done, key);
     return true;
   }
   if (submission.folio) {
+    sendBegan();
     PostService::createFolioPost(submission.folio->id, outgoing->caption.value_or(""),
-                                 *outgoing->timestamp, done);
+                                 *outgoing->timestamp, done, key);
     return true;
   }
   return false;

@@ -5,7 +5,9 @@
 // again, with its photos, tags, caption and place, until it is sent or the person lets it go. A
 // post whose video file was refused (too large, or no longer a file that can be read) is not
 // offered again: the person is told why it was not sent.
-// The author is the person signed in when the post was first sent.
+// The author is the person signed in when the post was first sent. Each post carries a key made
+// at its first send and kept for every send of it, so that one sent again after its reply was
+// lost is stored once. While a post takes longer than a moment, a banner says it is on its way.
 
 #include <memory>
 #include <optional>
@@ -22,12 +24,17 @@ class PostPublisher {
   static constexpr char kNotSentTitle[] = "Post not sent";
   static constexpr char kNotSentMessage[] = "Your post could not be sent. Send it again?";
   static constexpr char kSendAgainTitle[] = "Send Again";
+  static constexpr char kSendingTitle[] = "Sending your post";
+  static constexpr char kSendingMessage[] = "It is on its way and shows in the feed once stored.";
+  // How long a send goes before the banner says the post is on its way; a quick send shows none.
+  static constexpr double kSendingNoticeDelay = 2.0;
 
   struct Submission {
     std::shared_ptr<Post> draft;       // photos (with tags), a video, or nothing for a lookbook
     std::shared_ptr<FolioItem> folio;  // the lookbook of a lookbook post
     std::string caption;               // trimmed, not empty
     std::shared_ptr<User> author;      // who sends it
+    std::string clientKey;             // the service's name for this post, made at its first send
   };
 
   // The outgoing post: identifier "foo", the caption, the draft's place and the time now.
@@ -44,8 +51,13 @@ class PostPublisher {
   static void didCreate(const Submission& submission,
                         std::shared_ptr<Post> post,
                         std::optional<std::string> refusal);
+  // A send began or ended: the banner shows, after kSendingNoticeDelay, while any is on its way.
+  static void sendBegan();
+  static void sendEnded();
   // How many times the offer waits for screens in transition before it gives up.
   static constexpr int kOfferAttempts = 20;
+  // The longest the banner stays: the longest an upload may take.
+  static constexpr double kSendingBannerLimit = 15 * 60;
   // Tells that the post was not sent: offers it again, or with a refusal, says why.
   static void tellNotSent(const Submission& submission,
                           std::optional<std::string> refusal,

@@ -1148,6 +1148,27 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
               1e-3);
   EXPECT_EQ(box->text(), "");
   EXPECT_FALSE(detail->postButton()->isEnabled());
+
+  // Each time it went it was the one comment, under one key, so the service stores it once
+  // should a reply have been lost; the same words sent after it was stored are a new comment.
+  const auto keys = [&] {
+    std::vector<std::string> found;
+    for (const auto& request : server().requests())
+      if (request.path == kAddCommentPath)
+        found.push_back(json::parse(request.body).value("client_key", ""));
+    return found;
+  };
+  ASSERT_EQ(keys().size(), 3u);
+  EXPECT_FALSE(keys()[0].empty());
+  EXPECT_EQ(keys()[1], keys()[0]);
+  EXPECT_EQ(keys()[2], keys()[0]);
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-10"}, {"comment", "x"}}}});
+  screen().type(*box, "Love the cut");
+  screen().tap(*detail->postButton());
+  waitFor([&] { return detail->comments().size() == 2; });
+  ASSERT_EQ(keys().size(), 4u);
+  EXPECT_NE(keys()[3], keys()[0]);
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {

@@ -291,6 +291,184 @@ TEST_F(EditPostVCTest, WhatWasTypedStaysWithThePostWhenThePickerIsDoneAgain) {
   EXPECT_FALSE(fresh->post()->location);
 }
 
+// A place chosen in the search, then back to the library and done again: the place comes back
+// whole, its name and its coordinates, and goes with the post.
+TEST_F(EditPostVCTest, APlacePickedAgainKeepsItsCoordinatesAndSendsThem) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  screen().tap(*editor->locationContainer());
+  settle();
+  auto search =
+      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  ASSERT_TRUE(search);
+  search->search("lis");
+  ASSERT_EQ(search->shownPredictions().size(), 1u);
+  const auto place = search->shownPredictions()[0];
+  search->choose(0);
+  settle();
+  typeCaption(*editor, "Tiles");
+  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picker);
+  driver().goBack();
+  settle();
+  picker->done();
+  waitFor([&] { return picker->viewControllers().size() == 2; });
+  settle();
+  auto again = std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, editor);
+  EXPECT_EQ(again->locationLabel()->text(), "Lisbon");
+
+  server().reply("/apis/createUserPost", editorStoredPost("p-3", "Tiles"));
+  again->postButtonTapped();
+  waitFor([&] { return uploads().size() == 1; });
+  const auto upload = uploads().front();
+  EXPECT_EQ(field(upload, "location"), "Lisbon");
+  ASSERT_NE(field(upload, "latitude"), "<none>");
+  ASSERT_NE(field(upload, "longitude"), "<none>");
+  EXPECT_NEAR(std::stod(field(upload, "latitude")), place.latitude, 1e-9);
+  EXPECT_NEAR(std::stod(field(upload, "longitude")), place.longitude, 1e-9);
+}
+
+// Back in the library with a caption and a place typed, Cancel asks before they go: kept, the
+// picker stays and picking again leads back to them; discarded, the next pick is a new post. A
+// draft with nothing typed goes without a question.
+TEST_F(EditPostVCTest, CancellingThePickerAsksBeforeWhatWasTypedIsThrownAway) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  typeCaption(*editor, "Linen on linen");
+  editor->post()->location = "Porto";
+  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picker);
+  driver().goBack();
+  settle();
+  const auto cancel = [&] {
+    screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+    settle();
+  };
+  const auto question = [&] {
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    return alert && alert->alertTitle() == NewPostVC::kDiscardDraftTitle ? alert : nullptr;
+  };
+
+  cancel();
+  ASSERT_TRUE(question());
+  EXPECT_EQ(question()->message(), NewPostVC::kDiscardDraftMessage);
+  driver().tapAlertAction(NewPostVC::kKeepDraftTitle);
+  settle();
+  EXPECT_EQ(driver().topMostPresented(), picker) << "kept: the library stays";
+  picker->done();
+  waitFor([&] { return picker->viewControllers().size() == 2; });
+  settle();
+  auto kept = std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->captionTextView()->text(), "Linen on linen");
+  EXPECT_EQ(kept->locationLabel()->text(), "Porto");
+
+  driver().goBack();
+  settle();
+  cancel();
+  ASSERT_TRUE(question());
+  driver().tapAlertAction(NewPostVC::kDiscardDraftAction);
+  settle();
+  EXPECT_NE(driver().topMostPresented(), picker) << "discarded: the library closes";
+  auto fresh = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->captionTextView()->text(), "");
+  EXPECT_FALSE(fresh->post()->location);
+
+  // Nothing typed: nothing to lose, nothing asked.
+  auto untouched = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  driver().goBack();
+  settle();
+  cancel();
+  EXPECT_FALSE(question());
+  EXPECT_NE(driver().topMostPresented(), untouched);
+}
+
+// A video larger than the service takes is refused where it is picked, with the reason, before
+// anything is typed for it; the file's size is read from the file system, not from its bytes.
+TEST_F(EditPostVCTest, AVideoOverTheLimitIsRefusedWhereItIsPicked) {
+  signIn("u-5", "mira");
+  ASSERT_EQ(support::VideoClip{}.write(library_ / "a-clip.mkv"), "");
+  // A file of holes: as large as it says, nothing written.
+  std::ofstream(library_ / "b-large.mp4").close();
+  std::filesystem::resize_file(library_ / "b-large.mp4", PostService::kMaxVideoBytes + 1);
+  openNewPost();
+  auto entry = std::dynamic_pointer_cast<NewPostVC>(
+      std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
+          ->viewControllers()
+          .front());
+  entry->presentPicker(tavlin::PostType::video);
+  settle();
+  auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+  ASSERT_TRUE(picker);
+  ASSERT_EQ(picker->files().size(), 2u);
+  picker->toggle(1);
+  waitFor([&] {
+    settle();
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+  });
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
+            PostService::kVideoTooLargeText);
+  EXPECT_TRUE(picker->selection().empty());
+  driver().tapAlertAction("OK");
+  settle();
+  // One within the limit is taken.
+  picker->toggle(0);
+  waitFor([&] {
+    settle();
+    return picker->selection().size() == 1;
+  });
+}
+
+// A post that takes longer than a moment says it is on its way until it is stored; a quick one
+// shows nothing.
+TEST_F(EditPostVCTest, ALongSendSaysThePostIsOnItsWayUntilItIsStored) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  auto feed = openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  HeldReply reply(editorStoredPost("p-slow", "Slow linen"));
+  server().reply("/apis/createUserPost", reply.handler());
+  typeCaption(*editor, "Slow linen");
+  editor->postButtonTapped();
+  waitFor([&] { return uploads().size() == 1; });
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(tavlin::PostPublisher::kSendingTitle)));
+  queue().runFor(tavlin::PostPublisher::kSendingNoticeDelay);
+  settle();
+  EXPECT_TRUE(screen().exists(By::text(tavlin::PostPublisher::kSendingTitle)));
+  EXPECT_TRUE(screen().exists(By::text(tavlin::PostPublisher::kSendingMessage)));
+  queue().runFor(60);  // however long it takes
+  EXPECT_TRUE(screen().exists(By::text(tavlin::PostPublisher::kSendingTitle)));
+  reply.release();
+  waitFor([&] { return !feed->posts().empty(); });
+  queue().runFor(1);
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(tavlin::PostPublisher::kSendingTitle)));
+
+  // A quick one shows nothing.
+  screen().tap(*feed->addPostButton());
+  settle();
+  auto quick = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(quick);
+  server().reply("/apis/createUserPost", editorStoredPost("p-quick", "Quick linen"));
+  typeCaption(*quick, "Quick linen");
+  quick->postButtonTapped();
+  waitFor([&] { return feed->posts().size() == 2; });
+  queue().runFor(tavlin::PostPublisher::kSendingNoticeDelay + 1);
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(tavlin::PostPublisher::kSendingTitle)));
+}
+
 TEST_F(EditPostVCTest, APublishedPostShowsFromItsTopInAFeedScrolledDown) {
   signIn("u-5", "mira");
   writePhoto("a.png", {600, 600});
@@ -354,6 +532,9 @@ TEST_F(EditPostVCTest, AFailedUploadIsOfferedAgainWithItsCaptionTagsAndPlace) {
   settle();
   waitFor([&] { return !feed->posts().empty(); });
   ASSERT_EQ(uploads().size(), 2u);
+  // Sent again, it is the same post: the service knows it by the same key.
+  EXPECT_NE(field(uploads()[0], "client_key"), "<none>");
+  EXPECT_EQ(field(uploads()[1], "client_key"), field(uploads()[0], "client_key"));
   for (const auto& upload : uploads()) {
     EXPECT_EQ(field(upload, "title"), "Shirt");
     EXPECT_EQ(field(upload, "location"), "Lisbon");

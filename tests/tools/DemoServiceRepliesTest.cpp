@@ -844,7 +844,7 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     return reply ? Json::parse(reply->body, nullptr, false).value("data", Json()) : Json();
   };
 
-  for (int version : {1, 2, 3}) {
+  for (int version : {1, 2, 3, 4}) {
     SCOPED_TRACE(version);
     stopService();
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -853,11 +853,14 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     std::int64_t posts = 0;
     {
       demo::Database db(file);
-      // As that version made it: no indexes for the home page, see-more lists and feed; before
-      // version 3 no comment counts and no triggers keeping them, comments indexed by post alone;
-      // version 1 without the indexes that count votes.
-      db.exec("DROP INDEX items_featured_by_designer; DROP INDEX items_shuffled; "
-              "DROP INDEX posts_by_time");
+      // As that version made it: no keys of creates; before version 4 no indexes for the home
+      // page, see-more lists and feed; before version 3 no comment counts and no triggers keeping
+      // them, comments indexed by post alone; version 1 without the indexes that count votes.
+      db.exec("DROP TABLE client_keys");
+      if (version < 4)
+        db.exec(
+            "DROP INDEX items_featured_by_designer; DROP INDEX items_shuffled; "
+            "DROP INDEX posts_by_time");
       if (version < 3)
         db.exec(
             "DROP TRIGGER comment_added; DROP TRIGGER comment_removed; "
@@ -877,6 +880,7 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
                          "('post_reviews_by_post', 'folio_reviews_by_folio', "
                          "'items_featured_by_designer', 'items_shuffled', 'posts_by_time')"),
               5);
+    EXPECT_EQ(db.integer("SELECT count(*) FROM client_keys"), 0);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "
                          "FROM comments WHERE post_id = posts.id)"),

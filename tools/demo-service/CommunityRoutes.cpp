@@ -135,13 +135,22 @@ void DemoService::communityRoutes() {
       const auto target = call.id(key);
       const auto text = commentText(call);
       const auto time = call.optionalNumber("timestamp").value_or(std::time(nullptr));
+      const KeptCreate create{user, clientKey(call), "comment_id"};
       Records records(*this, db, user);
       records.requireRow(table, target, key);
-      // The column is one of the service's own literals.
-      db.run(std::string("INSERT INTO comments (user_id, ") + column +
-                 ", comment, timestamp) VALUES (?, ?, ?, ?)",
-             {user, target, text, time});
-      return success("Comment added.", records.comment(db.lastInsertId()));
+      Transaction transaction(db);
+      // A repeat of a comment already stored (its first reply lost) is answered with it.
+      auto comment = keptRecord(db, create);
+      if (!comment) {
+        // The column is one of the service's own literals.
+        db.run(std::string("INSERT INTO comments (user_id, ") + column +
+                   ", comment, timestamp) VALUES (?, ?, ?, ?)",
+               {user, target, text, time});
+        comment = db.lastInsertId();
+        keepRecord(db, create, *comment);
+        transaction.commit();
+      }
+      return success("Comment added.", records.comment(*comment));
     };
   };
   api("/apis/addCommentForPost", addComment("user_post_id", "post_id", "posts"));

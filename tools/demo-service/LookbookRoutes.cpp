@@ -83,10 +83,15 @@ void DemoService::lookbookRoutes() {
     const auto title = folioTitle(call);
     const auto items = folioItems(call, db);
     const auto time = call.optionalNumber("timestamp").value_or(std::time(nullptr));
+    const KeptCreate create{user, clientKey(call), "folio_id"};
     Transaction transaction(db);
+    // A repeat of a lookbook already stored (its first reply lost) is answered with it.
+    if (const auto kept = keptRecord(db, create))
+      return success("Lookbook created.", {{"folio_id", idText(*kept)}});
     db.run("INSERT INTO folios (user_id, title, timestamp) VALUES (?, ?, ?)", {user, title, time});
     const auto id = db.lastInsertId();
     storeItems(db, id, items);
+    keepRecord(db, create, id);
     transaction.commit();
     return success("Lookbook created.", {{"folio_id", idText(id)}});
   });

@@ -208,13 +208,20 @@ void DemoService::postRoutes() {
     const auto folio = call.id("folio_id");
     const auto title = caption(call, "title");
     const auto time = call.optionalNumber("timestamp").value_or(std::time(nullptr));
+    const KeptCreate create{user, clientKey(call), "post_id"};
     if (!db.integer("SELECT 1 FROM folios WHERE id = ? AND user_id = ?", {folio, user}))
       return failure("Only your own lookbooks can be posted.", "folio_id");
-    db.run("INSERT INTO posts (user_id, title, timestamp, post_type, folio_id) VALUES "
-           "(?, ?, ?, 2, ?)",
-           {user, title, time, folio});
-    return success("Lookbook posted.",
-                   {{"UserPost", Records(*this, db, user).post(db.lastInsertId())}});
+    Transaction transaction(db);
+    auto post = keptRecord(db, create);
+    if (!post) {
+      db.run("INSERT INTO posts (user_id, title, timestamp, post_type, folio_id) VALUES "
+             "(?, ?, ?, 2, ?)",
+             {user, title, time, folio});
+      post = db.lastInsertId();
+      keepRecord(db, create, *post);
+      transaction.commit();
+    }
+    return success("Lookbook posted.", {{"UserPost", Records(*this, db, user).post(*post)}});
   });
 
   // --- New posts (multipart forms) ---
@@ -232,6 +239,7 @@ void DemoService::postRoutes() {
     if ((longitude && std::abs(*longitude) > 180) || (latitude && std::abs(*latitude) > 90))
       throw BadRequest("The place is out of range.", "longitude");
     const auto tags = readTags(call, photos.size());
+    const KeptCreate create{user, clientKey(call), "post_id"};
 
     // Every check is done: now the files go under names of the service's choosing, and go again
     // when the post cannot be stored.
@@ -257,6 +265,10 @@ void DemoService::postRoutes() {
       storedVideo = storeUpload(*video, "mp4");
 
     Transaction transaction(db);
+    // A repeat of a post already stored (its first reply lost) stores nothing more; its files
+    // go again.
+    if (const auto kept = keptRecord(db, create))
+      return *kept;
     db.run("INSERT INTO posts (user_id, title, timestamp, location, longitude, latitude, "
            "post_type, video) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
            {user, title, time, location ? Value(*location) : Value(nullptr),
@@ -275,6 +287,7 @@ void DemoService::postRoutes() {
                {image, std::int64_t(t), tag.title, tag.x, tag.y, tag.price, tag.url});
       }
     }
+    keepRecord(db, create, post);
     transaction.commit();
     cleanup.keep = true;
     return post;

@@ -75,6 +75,35 @@ Json savedReview(Database& db,
   return reply;
 }
 
+std::optional<std::string> clientKey(const Call& call) {
+  auto key = call.optionalText("client_key");
+  if (key && (key->empty() || key->size() > 100))
+    throw BadRequest("client_key must be 1 to 100 characters.", "client_key");
+  return key;
+}
+
+std::optional<std::int64_t> keptRecord(Database& db, const KeptCreate& create) {
+  if (!create.key)
+    return std::nullopt;
+  // The column is one of the schema's own names.
+  auto row = db.query(std::string("SELECT ") + create.column +
+                          " FROM client_keys WHERE user_id = ? AND client_key = ?",
+                      {create.user, *create.key});
+  if (!row->step())
+    return std::nullopt;
+  if (row->isNull(0))
+    throw BadRequest("client_key names another create.", "client_key");
+  return row->integer(0);
+}
+
+void keepRecord(Database& db, const KeptCreate& create, std::int64_t id) {
+  if (!create.key)
+    return;
+  db.run(std::string("INSERT INTO client_keys (user_id, client_key, ") + create.column +
+             ") VALUES (?, ?, ?)",
+         {create.user, *create.key, id});
+}
+
 Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size) {
   auto reply = success(message, Json::array());
   reply["offset"] = static_cast<std::int64_t>(list.size()) == size ? offset + size : 0;

@@ -45,6 +45,27 @@ Json savedReview(Database& db,
                  std::int64_t status,
                  std::string_view message);
 
+// The "client_key" of a create (a new post, comment or lookbook): the member's own name for that
+// one create, which their app keeps across every retry of it. None when the request gives none;
+// refused when it is empty or longer than 100 bytes.
+std::optional<std::string> clientKey(const Call& call);
+
+// What a create keeps under its key: the column of client_keys naming its record ("post_id",
+// "comment_id" or "folio_id", the schema's own names).
+struct KeptCreate {
+  std::int64_t user;
+  std::optional<std::string> key;
+  const char* column;
+};
+// The record an earlier create of the member stored under the same key, to be answered as the
+// first reply was; none when there is no key or nothing under it. A key kept for another kind of
+// record is refused. Run in the create's write transaction, so two repeats side by side cannot
+// both miss it.
+std::optional<std::int64_t> keptRecord(Database& db, const KeptCreate& create);
+// Keeps the new record `id` under the create's key (nothing without a key), in the same
+// transaction as the record.
+void keepRecord(Database& db, const KeptCreate& create, std::int64_t id);
+
 // A page reply: `list` as its data and the next page's offset, 0 after the last page.
 Json pageReply(std::string_view message, Json list, std::int64_t offset, std::int64_t size);
 

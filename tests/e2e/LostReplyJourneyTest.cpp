@@ -1,0 +1,209 @@
+// A create whose reply was lost on its way, sent again as a person would (the post's "Send Again",
+// the comment's post button, the lookbook's Save), is stored once by the demo service: the app
+// sends the same key each time and the service answers the repeat with what it stored. Something
+// new with the same words is still stored as new.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Settings.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/MediaPicker.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "src/api/ApiConfig.hpp"
+#include "src/lookbooks/FolioEditSession.hpp"
+#include "src/model/ClothItem.hpp"
+#include "src/model/FolioItem.hpp"
+#include "src/model/Post.hpp"
+#include "src/posts/CommentVC.hpp"
+#include "src/posts/EditPostVC.hpp"
+#include "src/posts/MyVrellVC.hpp"
+#include "src/posts/NewPostVC.hpp"
+#include "src/posts/PostPublisher.hpp"
+#include "src/shell/AppUtil.hpp"
+#include "tests/support/ReplyDroppingRelay.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
+#include "tests/tools/DemoServiceEnvironment.hpp"
+
+namespace {
+
+using support::By;
+using tavlin::PostPublisher;
+
+class LostReplyJourneyTest
+    : public support::ScreenTestEnvironment<support::DemoServiceEnvironment> {
+ protected:
+  void SetUp() override {
+    ScreenTestEnvironment::SetUp();
+    tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
+    // The app reaches the service through the relay, which can lose a reply.
+    const auto port = std::stoi(service().baseURL().substr(service().baseURL().rfind(':') + 1));
+    relay_ = std::make_unique<support::ReplyDroppingRelay>(port);
+    kit::Settings::shared().set(tavlin::ApiConfig::kServiceURLSetting, relay_->baseURL());
+    member_ = signInAsDemo();
+    ASSERT_TRUE(member_);
+  }
+  void TearDown() override {
+    ScreenTestEnvironment::TearDown();
+    relay_.reset();
+  }
+
+  std::int64_t count(const std::string& sql, std::initializer_list<demo::Value> values) {
+    demo::Database db(service().databaseFile());
+    return db.integer(sql, values).value_or(-1);
+  }
+  std::shared_ptr<kit::AlertController> alert() {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  }
+  // The post editor on a draft of one photo, over the feed tab.
+  std::shared_ptr<tavlin::EditPostVC> photoEditor() {
+    kit::MediaPickerItem photo;
+    photo.image = kit::Image::filled({480, 640}, kit::Color{0.8, 0.5, 0.4, 1});
+    auto draft = tavlin::NewPostVC::draft({photo}, tavlin::PostType::image);
+    auto editor = std::make_shared<tavlin::EditPostVC>(draft, false);
+    present(std::make_shared<kit::NavigationController>(editor));
+    return editor;
+  }
+  // How many of the feed's posts carry `caption`.
+  static std::size_t shown(const tavlin::MyVrellVC& feed, const std::string& caption) {
+    std::size_t found = 0;
+    for (const auto& post : feed.posts())
+      found += post->caption == caption;
+    return found;
+  }
+
+  std::unique_ptr<support::ReplyDroppingRelay> relay_;
+  std::shared_ptr<tavlin::User> member_;
+};
+
+TEST_F(LostReplyJourneyTest, APhotoPostSentAgainAfterItsReplyWasLostIsStoredOnce) {
+  auto feed = push(std::make_shared<tavlin::MyVrellVC>());
+  waitFor([&] { return !feed->posts().empty(); });
+  const std::string caption = "Linen in the rain";
+  const auto stored = [&] {
+    return count("SELECT count(*) FROM posts WHERE title = ? AND user_id = ?",
+                 {caption, std::stoll(member_->id)});
+  };
+
+  auto editor = photoEditor();
+  editor->captionTextView()->setText(caption);
+  relay_->dropReplies(true);
+  editor->postButtonTapped();
+  waitFor([&] {
+    settle();
+    return alert() && alert()->alertTitle() == PostPublisher::kNotSentTitle;
+  });
+  EXPECT_GE(relay_->dropped(), 1);
+  EXPECT_EQ(stored(), 1) << "the service stored the post whose reply was lost";
+
+  relay_->dropReplies(false);
+  driver().tapAlertAction(PostPublisher::kSendAgainTitle);
+  waitFor([&] {
+    settle();
+    return shown(*feed, caption) > 0;
+  });
+  EXPECT_EQ(stored(), 1) << "sent again, it is the same post";
+  EXPECT_EQ(shown(*feed, caption), 1u);
+
+  // Another post with the same words is another post.
+  auto second = photoEditor();
+  second->captionTextView()->setText(caption);
+  second->postButtonTapped();
+  waitFor([&] {
+    settle();
+    return shown(*feed, caption) == 2;
+  });
+  EXPECT_EQ(stored(), 2);
+}
+
+TEST_F(LostReplyJourneyTest, ACommentSentAgainAfterItsReplyWasLostIsStoredOnce) {
+  const auto postID = count("SELECT min(id) FROM posts", {});
+  auto post = std::make_shared<tavlin::Post>(std::to_string(postID));
+  auto comments = push(std::make_shared<tavlin::CommentVC>(post));
+  waitFor([&] {
+    settle();
+    return !comments->comments().empty();
+  });
+  const std::string text = "Where is the coat from?";
+  const auto stored = [&] {
+    return count("SELECT count(*) FROM comments WHERE post_id = ? AND comment = ?", {postID, text});
+  };
+
+  relay_->dropReplies(true);
+  screen().type(By::identifier(tavlin::CommentVC::kTextViewIdentifier), text);
+  screen().tap(By::identifier(tavlin::CommentVC::kPostButtonIdentifier));
+  waitFor([&] {
+    settle();
+    return alert() != nullptr;
+  });
+  EXPECT_EQ(stored(), 1) << "the service stored the comment whose reply was lost";
+  driver().tapAlertAction("OK");
+  settle();
+
+  // The text is back in the box; the person sends it again.
+  relay_->dropReplies(false);
+  screen().tap(By::identifier(tavlin::CommentVC::kPostButtonIdentifier));
+  const auto listed = [&] {
+    std::size_t found = 0;
+    for (const auto& shown : comments->comments())
+      found += shown->caption == text;
+    return found;
+  };
+  waitFor([&] {
+    settle();
+    return listed() > 0;
+  });
+  EXPECT_EQ(stored(), 1) << "sent again, it is the same comment";
+  EXPECT_EQ(listed(), 1u);
+
+  // The same words sent once more, after they were stored, are a new comment.
+  screen().type(By::identifier(tavlin::CommentVC::kTextViewIdentifier), text);
+  screen().tap(By::identifier(tavlin::CommentVC::kPostButtonIdentifier));
+  waitFor([&] {
+    settle();
+    return listed() == 2;
+  });
+  EXPECT_EQ(stored(), 2);
+}
+
+TEST_F(LostReplyJourneyTest, ALookbookSavedAgainAfterItsReplyWasLostIsStoredOnce) {
+  const std::string title = "Weekend in linen";
+  const auto stored = [&] {
+    return count("SELECT count(*) FROM folios WHERE title = ? AND user_id = ?",
+                 {title, std::stoll(member_->id)});
+  };
+  const auto firstItem = count("SELECT min(id) FROM items", {});
+  auto item = [](std::int64_t id) {
+    return std::make_shared<tavlin::ClothItem>(std::to_string(id), "Piece", 10, "EUR");
+  };
+  const auto save = [&](tavlin::FolioEditSession& session) {
+    std::optional<tavlin::FolioEditSession::SaveResult> result;
+    session.save(title, [&](auto outcome, auto) { result = outcome; });
+    waitFor([&] { return result.has_value(); });
+    return *result;
+  };
+
+  tavlin::FolioEditSession session(nullptr);
+  ASSERT_EQ(session.add(item(firstItem)), tavlin::FolioEditSession::AddResult::added);
+  ASSERT_EQ(session.add(item(firstItem + 1)), tavlin::FolioEditSession::AddResult::added);
+  relay_->dropReplies(true);
+  EXPECT_EQ(save(session), tavlin::FolioEditSession::SaveResult::failed);
+  EXPECT_EQ(stored(), 1) << "the service stored the lookbook whose reply was lost";
+
+  relay_->dropReplies(false);
+  EXPECT_EQ(save(session), tavlin::FolioEditSession::SaveResult::created);
+  EXPECT_EQ(stored(), 1) << "saved again, it is the same lookbook";
+  EXPECT_EQ(session.folio()->id,
+            std::to_string(count("SELECT id FROM folios WHERE title = ?", {title})));
+
+  // Another lookbook of the same title and items is another lookbook.
+  tavlin::FolioEditSession another(nullptr);
+  another.add(item(firstItem));
+  another.add(item(firstItem + 1));
+  EXPECT_EQ(save(another), tavlin::FolioEditSession::SaveResult::created);
+  EXPECT_EQ(stored(), 2);
+}
+
+}  // namespace
