@@ -9,7 +9,6 @@
 #include "kelbrin/UIUtil.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/ui/Application.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
