@@ -121,11 +121,15 @@ void AppService::getPrivacyPolicy(LegalTextCompletion completion) {
 
 void AppService::sendFeedback(const std::string& text,
                               const std::string& userID,
-                              FeedbackCompletion completion) {
+                              FeedbackCompletion completion,
+                              const std::string& clientKey) {
   auto done = once(std::move(completion));
+  auto parameters = ApiRequest::fields({{"user_id", userID}, {"message", text}});
+  if (!clientKey.empty())
+    parameters["client_key"] = clientKey;
   ApiRequest::send(
       {.url = ApiConfig::serviceURL("/apis/saveFeedback"),
-       .parameters = ApiRequest::fields({{"user_id", userID}, {"message", text}}),
+       .parameters = std::move(parameters),
        .label = "sendFeedback(_:userID:completion:)"},
       [done](const ApiReply& reply) { done(reply.passesLenientStatusTest(), reply.message()); },
       [done] { done(false, kNetworkTimeoutText); });

@@ -43,10 +43,13 @@ class AppService {
   // POST "/apis/privacyPolicy", likewise.
   static void getPrivacyPolicy(LegalTextCompletion completion);
   // POST "/apis/saveFeedback" with `user_id` and `message`; hands back whether the service
-  // accepted it and its message.
+  // accepted it and its message. A `clientKey` that is not empty goes as "client_key": the
+  // caller's name for this one feedback, the same each time it is sent, so the service stores it
+  // once when a reply was lost and it is sent again.
   static void sendFeedback(const std::string& text,
                            const std::string& userID,
-                           FeedbackCompletion completion);
+                           FeedbackCompletion completion,
+                           const std::string& clientKey = {});
   // POST "/apis/updateDeviceToken"; sends nothing (and calls nothing) for an empty token.
   static void updateDeviceToken(const std::string& token,
                                 const std::string& userID,

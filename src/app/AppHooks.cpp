@@ -67,6 +67,7 @@ void AppHooks::install() {
   registerSearchScreens(screens);
   auth.forgetScreensOfUser = [] {
     feedbackDraft.reset();
+    feedbackKey = {};
     currentFeedVC = nullptr;
     currentMyVrellVC = nullptr;
     currentContestMyVrellVC = nullptr;

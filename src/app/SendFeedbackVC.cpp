@@ -16,10 +16,14 @@
 namespace tavlin {
 
 std::optional<std::string> feedbackDraft;
+CreateKey feedbackKey;
 
 namespace {
 
-const bool sendFeedbackVCResetRegistered = kit::registerReset([] { feedbackDraft.reset(); });
+const bool sendFeedbackVCResetRegistered = kit::registerReset([] {
+  feedbackDraft.reset();
+  feedbackKey = {};
+});
 
 constexpr double kFadeDuration = 0.3;
 constexpr double kMargin = 16;
@@ -151,7 +155,7 @@ void SendFeedbackVC::updateCounter() {
 }
 
 void SendFeedbackVC::sendButtonTapped(kit::Button&) {
-  const std::string& text = feedbackTextView_->text();
+  const std::string text = feedbackTextView_->text();
   if (text.empty()) {
     kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, std::string(kEmptyText), this);
     return;
@@ -166,23 +170,29 @@ void SendFeedbackVC::sendButtonTapped(kit::Button&) {
     return;
   UIUtil::showProgress(view());
   // The overlay goes whatever happens; the rest only while the screen is there.
-  auto scoped = replies_.wrap([this](bool accepted, const std::optional<std::string>& message) {
-    answered(accepted, message);
-  });
+  auto scoped =
+      replies_.wrap([this, text](bool accepted, const std::optional<std::string>& message) {
+        answered(text, accepted, message);
+      });
   AppService::sendFeedback(
       text, currentUser->id,
       [scoped, mark](bool accepted, std::optional<std::string> message) mutable {
         mark->end();
         UIUtil::hideProgress();
         scoped(accepted, message);
-      });
+      },
+      feedbackKey.forContent(text));
 }
 
-void SendFeedbackVC::answered(bool accepted, const std::optional<std::string>& message) {
-  // Only feedback the service took clears the text: a refusal or a time-out keeps it to retry.
+void SendFeedbackVC::answered(const std::string& text,
+                              bool accepted,
+                              const std::optional<std::string>& message) {
+  // Only feedback the service took clears the text and its key: a refusal or a time-out keeps
+  // both, so that sending it again is the same feedback.
   if (accepted) {
     feedbackTextView_->setText("");
     feedbackDraft.reset();
+    feedbackKey.stored(text);
     hide(*sendButton_);
   }
   // Feedback taken without a word needs no alert; feedback not taken is always told, a lost

@@ -2,7 +2,9 @@
 // The feedback screen, opened from the side menu: a signed-in person writes up to 1000
 // characters and sends them to the service. Text typed and not sent stays in feedbackDraft for
 // the rest of the process (sign-out drops it), so leaving the screen and coming back loses
-// nothing; only feedback the service accepted clears it.
+// nothing; only feedback the service accepted clears it. The draft goes with one key
+// (feedbackKey) every time it is sent until the service has taken it, so feedback sent again after
+// its reply was lost is stored once.
 
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "src/api/CreateKey.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 
@@ -21,6 +24,10 @@ namespace tavlin {
 
 // The feedback typed and not yet sent; none when there is none.
 extern std::optional<std::string> feedbackDraft;
+// The key ("client_key") the draft is sent with, kept beside it rather than by the screen: the
+// same text sent again, also from the screen opened anew, is the same feedback until the service
+// has taken it. Dropped with the draft.
+extern CreateKey feedbackKey;
 
 class SendFeedbackVC : public kit::ViewController,
                        public kit::TextViewDelegate,
@@ -64,7 +71,7 @@ class SendFeedbackVC : public kit::ViewController,
 
  private:
   void updateCounter();
-  void answered(bool accepted, const std::optional<std::string>& message);
+  void answered(const std::string& text, bool accepted, const std::optional<std::string>& message);
 
   std::optional<ScreenTitleBar> titleBar_;
   std::shared_ptr<KelbrinTextView> feedbackTextView_;

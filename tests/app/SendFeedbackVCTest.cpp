@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Font.hpp"
@@ -174,7 +175,10 @@ TEST_F(SendFeedbackVCTest, AcceptedFeedbackClearsTheTextAndTheDraft) {
     return driver().topMostPresented<kit::ViewController>() != navigation().shared_from_this();
   });
   settle();
-  EXPECT_EQ(onlyRequest().json(), (json{{"user_id", "u-7"}, {"message", "Great app"}}));
+  auto sent = onlyRequest().json();
+  EXPECT_FALSE(sent.value("client_key", "").empty());
+  sent.erase("client_key");
+  EXPECT_EQ(sent, (json{{"user_id", "u-7"}, {"message", "Great app"}}));
   EXPECT_EQ(driver().alert()->message(), "Thank you!");
   driver().tapAlertAction("OK");
   clock().advance(0.5);
@@ -227,6 +231,48 @@ TEST_F(SendFeedbackVCTest, ARefusalOrATimeOutKeepsTheTextToSendAgain) {
     EXPECT_TRUE(shows(SendFeedbackVC::kSendIdentifier));
     tap(SendFeedbackVC::kBackIdentifier);
   }
+}
+
+TEST_F(SendFeedbackVCTest, TextSentAgainAfterAFailureGoesUnderItsKeyAndNewTextUnderANewOne) {
+  signIn("u-7");
+  const auto keys = [&] {
+    std::vector<std::string> found;
+    for (const auto& request : server().requests())
+      found.push_back(json::parse(request.body).value("client_key", ""));
+    return found;
+  };
+  const auto answered = [&](std::size_t requests) {
+    ASSERT_TRUE(server().waitForRequests(requests));
+    waitFor([&] { return !tavlin::UIUtil::progressOverlay() && driver().alert(); });
+    driver().tapAlertAction("OK");
+  };
+  // The reply is lost, so the service may hold it: sent again, also from the screen opened anew,
+  // it is the same feedback.
+  server().reply("/apis/saveFeedback", LoopbackServer::Reply::hang());
+  open();
+  typeAndSend("Keep this");
+  ASSERT_TRUE(server().waitForRequests(1));
+  clock().advance(50);
+  answered(1);
+  tap(SendFeedbackVC::kBackIdentifier);
+  open();
+  server().reply("/apis/saveFeedback", json{{"status", "success"}, {"message", "Thank you!"}});
+  tap(SendFeedbackVC::kSendIdentifier);
+  answered(2);
+  // Taken: the same words are new feedback, and so are other words after a refusal.
+  server().reply("/apis/saveFeedback", json{{"status", "fail"}, {"message", "Try later"}});
+  typeAndSend("Keep this");
+  answered(3);
+  typeAndSend(" and this");
+  answered(4);
+  EXPECT_EQ(textView().text(), "Keep this and this");
+
+  const auto sent = keys();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_FALSE(sent[0].empty());
+  EXPECT_EQ(sent[1], sent[0]);
+  EXPECT_NE(sent[2], sent[0]);
+  EXPECT_NE(sent[3], sent[2]);
 }
 
 TEST_F(SendFeedbackVCTest, AnAnswerAfterTheScreenIsGoneOnlyTakesTheOverlayAway) {

@@ -40,7 +40,7 @@ struct Create {
   // Sends the create for `member` with `words` under `key`; returns the reply's envelope.
   std::function<Json(DemoServiceRepeatsTest&, const std::string& member, const std::string& key)>
       send;
-  // The new record's identifier in the reply's data.
+  // The new record's identifier in the reply's data; none when the reply names no record.
   std::function<std::string(const Json& data)> id;
 };
 
@@ -112,6 +112,12 @@ TEST_F(DemoServiceRepeatsTest, ACreateSentAgainWithItsKeyIsStoredOnceAndAnswered
                       {"client_key", key}});
        },
        [&](const Json& data) { return text(data, "folio_id"); }},
+      {"feedback", "feedback", 0,
+       [&](auto&, const std::string& member, const std::string& key) {
+         return json("/apis/saveFeedback",
+                     {{"user_id", member}, {"message", "Lovely app"}, {"client_key", key}});
+       },
+       nullptr},
   };
 
   // Two members who each have a lookbook to post.
@@ -130,16 +136,29 @@ TEST_F(DemoServiceRepeatsTest, ACreateSentAgainWithItsKeyIsStoredOnceAndAnswered
     const auto repeat = create.send(*this, member, std::string("key-") + create.name);
     EXPECT_EQ(repeat, first) << "the repeat is answered as the first was";
     EXPECT_EQ(number(rows), before + 1);
-    EXPECT_FALSE(create.id(first.value("data", Json())).empty());
     EXPECT_EQ(uploads(), files + create.photos) << "the repeat's photo is not kept";
 
     // The same words under a new key are a new record, and so is another member's same key.
     const auto other = create.send(*this, member, std::string("other-") + create.name);
-    EXPECT_NE(create.id(other.value("data", Json())), create.id(first.value("data", Json())));
     const auto theirs = create.send(*this, another, std::string("key-") + create.name);
-    EXPECT_NE(create.id(theirs.value("data", Json())), create.id(first.value("data", Json())));
     EXPECT_EQ(number(rows), before + 3);
+    if (create.id) {
+      const auto id = [&](const Json& reply) { return create.id(reply.value("data", Json())); };
+      EXPECT_FALSE(id(first).empty());
+      EXPECT_NE(id(other), id(first));
+      EXPECT_NE(id(theirs), id(first));
+    }
   }
+
+  // Feedback from nobody signed in has no sender to keep its key for: each is stored, and a
+  // member's same key answers none of it.
+  const auto feedback = number("SELECT count(*) FROM feedback");
+  for (int time = 0; time < 2; ++time)
+    EXPECT_EQ(
+        json("/apis/saveFeedback", {{"message", "Lovely app"}, {"client_key", "key-feedback"}})
+            .value("status", ""),
+        "success");
+  EXPECT_EQ(number("SELECT count(*) FROM feedback"), feedback + 2);
 }
 
 TEST_F(DemoServiceRepeatsTest, AKeyOfAnotherKindOfRecordOrOfNoLengthIsRefused) {

@@ -844,7 +844,7 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     return reply ? Json::parse(reply->body, nullptr, false).value("data", Json()) : Json();
   };
 
-  for (int version : {1, 2, 3, 4}) {
+  for (int version : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(version);
     stopService();
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -853,10 +853,15 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     std::int64_t posts = 0;
     {
       demo::Database db(file);
-      // As that version made it: no keys of creates; before version 4 no indexes for the home
-      // page, see-more lists and feed; before version 3 no comment counts and no triggers keeping
-      // them, comments indexed by post alone; version 1 without the indexes that count votes.
-      db.exec("DROP TABLE client_keys");
+      // As that version made it: no keys of feedback, before version 5 no keys of creates at all;
+      // before version 4 no indexes for the home page, see-more lists and feed; before version 3
+      // no comment counts and no triggers keeping them, comments indexed by post alone; version 1
+      // without the indexes that count votes.
+      if (version == 5)
+        db.exec(
+            "DROP INDEX client_keys_by_feedback; ALTER TABLE client_keys DROP COLUMN feedback_id");
+      else
+        db.exec("DROP TABLE client_keys");
       if (version < 4)
         db.exec(
             "DROP INDEX items_featured_by_designer; DROP INDEX items_shuffled; "
@@ -878,8 +883,9 @@ TEST_F(DemoServiceRepliesTest, AFileOfAnEarlierVersionIsUpgradedInPlaceWithItsDa
     EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
     EXPECT_EQ(db.integer("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                          "('post_reviews_by_post', 'folio_reviews_by_folio', "
-                         "'items_featured_by_designer', 'items_shuffled', 'posts_by_time')"),
-              5);
+                         "'items_featured_by_designer', 'items_shuffled', 'posts_by_time', "
+                         "'client_keys_by_feedback')"),
+              6);
     EXPECT_EQ(db.integer("SELECT count(*) FROM client_keys"), 0);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts"), posts);
     EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE comment_count <> (SELECT count(*) "

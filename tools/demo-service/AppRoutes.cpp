@@ -59,9 +59,20 @@ void DemoService::appRoutes() {
     const auto message = call.text("message");
     if (message.find_first_not_of(" \t\r\n") == std::string::npos || message.size() > 5000)
       throw BadRequest("The message must be 1 to 5000 characters.", "message");
-    db.run("INSERT INTO feedback (user_id, message, timestamp) VALUES (?, ?, ?)",
-           {user ? Value(*user) : Value(nullptr), message,
-            static_cast<double>(std::time(nullptr))});
+    // The key is kept among the sender's own (a guest's are its device's account's). Feedback
+    // from nobody signed in has no sender to keep it for, so it is stored each time it comes
+    // rather than answered with what another sent under the same key.
+    auto key = clientKey(call);
+    const KeptCreate create{user.value_or(0), user ? std::move(key) : std::nullopt, "feedback_id"};
+    Transaction transaction(db);
+    // A repeat of feedback already stored (its first reply lost) is thanked as the first was.
+    if (!keptRecord(db, create)) {
+      db.run(
+          "INSERT INTO feedback (user_id, message, timestamp) VALUES (?, ?, ?)",
+          {user ? Value(*user) : Value(nullptr), message, static_cast<double>(std::time(nullptr))});
+      keepRecord(db, create, db.lastInsertId());
+      transaction.commit();
+    }
     return success("Thank you for your feedback.");
   });
 

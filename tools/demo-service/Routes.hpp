@@ -45,13 +45,13 @@ Json savedReview(Database& db,
                  std::int64_t status,
                  std::string_view message);
 
-// The "client_key" of a create (a new post, comment or lookbook): the member's own name for that
-// one create, which their app keeps across every retry of it. None when the request gives none;
-// refused when it is empty or longer than 100 bytes.
+// The "client_key" of a create (a new post, comment, lookbook or feedback): the member's own name
+// for that one create, which their app keeps across every retry of it. None when the request gives
+// none; refused when it is empty or longer than 100 bytes.
 std::optional<std::string> clientKey(const Call& call);
 
 // What a create keeps under its key: the column of client_keys naming its record ("post_id",
-// "comment_id" or "folio_id", the schema's own names).
+// "comment_id", "folio_id" or "feedback_id", the schema's own names).
 struct KeptCreate {
   std::int64_t user;
   std::optional<std::string> key;

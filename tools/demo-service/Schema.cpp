@@ -288,9 +288,9 @@ CREATE INDEX IF NOT EXISTS items_shuffled ON items((id * 7) % 97, id);
 CREATE INDEX IF NOT EXISTS posts_by_time ON posts(timestamp, id);
 )sql";
 
-// The member's own name for each post, comment and lookbook they made, which the app keeps across
-// the retries of that one create: a repeat whose first reply was lost is answered with what the
-// first stored. A key goes with its record.
+// The member's own name for each post, comment, lookbook and feedback they made, which the app
+// keeps across the retries of that one create: a repeat whose first reply was lost is answered
+// with what the first stored. A key goes with its record.
 constexpr char kClientKeys[] = R"sql(
 CREATE TABLE IF NOT EXISTS client_keys (
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -298,11 +298,13 @@ CREATE TABLE IF NOT EXISTS client_keys (
   post_id INTEGER REFERENCES posts(id) ON DELETE CASCADE,
   comment_id INTEGER REFERENCES comments(id) ON DELETE CASCADE,
   folio_id INTEGER REFERENCES folios(id) ON DELETE CASCADE,
+  feedback_id INTEGER REFERENCES feedback(id) ON DELETE CASCADE,
   PRIMARY KEY (user_id, client_key)
 );
 CREATE INDEX IF NOT EXISTS client_keys_by_post ON client_keys(post_id);
 CREATE INDEX IF NOT EXISTS client_keys_by_comment ON client_keys(comment_id);
 CREATE INDEX IF NOT EXISTS client_keys_by_folio ON client_keys(folio_id);
+CREATE INDEX IF NOT EXISTS client_keys_by_feedback ON client_keys(feedback_id);
 )sql";
 
 bool hasColumn(Database& db, const char* table, const char* column) {
@@ -319,7 +321,7 @@ bool prepareSchema(Database& db) {
   const auto version = db.integer("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion)
     return true;
-  if (version >= 1 && version <= 4) {
+  if (version >= 1 && version <= 5) {
     Transaction transaction(db);
     // Version 2 counts a post's and a lookbook's votes through an index of their own.
     db.exec(
@@ -335,7 +337,11 @@ bool prepareSchema(Database& db) {
         "posts.id)");
     // Version 4 reads the home page, the see-more lists and the feed through indexes.
     db.exec(kIndexes);
-    // Version 5 knows each create by the key its member gave it.
+    // Version 5 knows each create by the key its member gave it; version 6 a feedback's too.
+    if (version == 5)
+      db.exec(
+          "ALTER TABLE client_keys ADD COLUMN feedback_id INTEGER REFERENCES feedback(id) ON "
+          "DELETE CASCADE");
     db.exec(kClientKeys);
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
