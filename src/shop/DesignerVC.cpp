@@ -238,23 +238,22 @@ void DesignerVC::setUpTabsAndPages() {
   root.addSubview(tabBarView_);
 }
 
-// The swipe button over the items' page, which opens the designer's items as a collection.
+// The swipe button, which opens the designer's items as a collection. It stands in the items'
+// tab, at the strip's right end, so that it lies over none of the grid's pictures, names and
+// hearts, and moves with the strip when the detail moves away.
 void DesignerVC::setUpSwipeButton() {
   auto self = sharedAs<DesignerVC>();
-  kit::View& root = *view();
-  const double width = root.bounds().size.width;
-  // Its place follows the foot of the page (layoutPages); this one holds until the first layout.
-  btnSwipeTheEdit_ = std::make_shared<kit::Button>(
-      swipeRestFrame(width, root.bounds().size.height - root.safeAreaInsets().bottom));
+  const auto& itemsTab = tabBarView_->button(itemsPage);
+  btnSwipeTheEdit_ = std::make_shared<kit::Button>(swipeRestFrame(itemsTab->bounds()));
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
   btnSwipeTheEdit_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   btnSwipeTheEdit_->setBackgroundColor(accentColor);
-  btnSwipeTheEdit_->layer().cornerRadius = kSwipeSide / 2;
+  btnSwipeTheEdit_->layer().cornerRadius = kSwipeHeight / 2;
   btnSwipeTheEdit_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 12));
   btnSwipeTheEdit_->addTarget(self, &DesignerVC::btnSwipeTheEditClicked,
                               kit::ControlEvent::touchUpInside);
-  root.addSubview(btnSwipeTheEdit_);
+  itemsTab->addSubview(btnSwipeTheEdit_);
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
 }
 
@@ -349,24 +348,15 @@ void DesignerVC::layoutPages() {
   const double pageWidth = pageScrollView_->frame().size.width;
   const double pageHeight = pageScrollView_->frame().size.height;
   infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
-  // The items' grid runs to the tab bar, or to the window's foot where there is none; the swipe
-  // button stands in its lower right corner, above the bar and the home indicator's strip.
+  // The items' grid runs to the tab bar, or to the window's foot where there is none.
   const double foot = pagesFoot();
-  const kit::Rect swipeRest = swipeRestFrame(
-      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
-  if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
-    btnSwipeFrame_ = swipeRest;
-    if (view()->window())
-      startSwipeBounce();
-    else
-      btnSwipeTheEdit_->setFrame(swipeRest);
-  }
+  tabBarView_->layoutIfNeeded();
+  btnSwipeFrame_ = swipeRestFrame(tabBarView_->button(itemsPage)->bounds());
+  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
   const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
-  if (dazzoableView_) {
+  if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
-    applyGridInset();
-  }
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
 }
 
@@ -381,22 +371,9 @@ double DesignerVC::pagesFoot() {
   return std::max(0.0, foot);
 }
 
-kit::Rect DesignerVC::swipeRestFrame(double width, double foot) {
-  return {width - kSwipeMargin - kSwipeSide, foot - kSwipeMargin - kSwipeSide, kSwipeSide,
-          kSwipeSide};
-}
-
-// The grid's last row scrolls up clear of the swipe button at the top of its bounce.
-void DesignerVC::applyGridInset() {
-  const auto& grid = dazzoableView_->collectionView();
-  if (!grid || !btnSwipeFrame_)
-    return;
-  const double gridFoot =
-      dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get())
-          .maxY();
-  kit::EdgeInsets inset = grid->contentInset();
-  inset.bottom = std::max(0.0, gridFoot - (btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap));
-  grid->setContentInset(inset);
+kit::Rect DesignerVC::swipeRestFrame(const kit::Rect& itemsTab) {
+  return {itemsTab.maxX() - kSwipeMargin - kSwipeWidth,
+          itemsTab.minY() + (itemsTab.size.height - kSwipeHeight) / 2, kSwipeWidth, kSwipeHeight};
 }
 
 void DesignerVC::viewDidLayoutSubviews() {
@@ -421,39 +398,14 @@ void DesignerVC::setupItemView() {
   dazzoableView_->applyViewStyle();
   dazzoableView_->storedCollectionClothItems = *clothItems_;
   dazzoableView_->collectionView()->reloadData();
-  applyGridInset();
 }
 
+// The swipe button stands still in its tab, taking taps unless one still waits for its items.
 void DesignerVC::viewWillAppear(bool animated) {
   if (btnSwipeFrame_)
     btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
   kit::ViewController::viewWillAppear(animated);
-  startSwipeBounce();
-}
-
-void DesignerVC::startSwipeBounce() {
-  if (!btnSwipeFrame_)
-    return;
-  btnSwipeTheEdit_->layer().removeAllAnimations();
-  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
-  const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
-  std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
-  std::weak_ptr<DesignerVC> page = sharedAs<DesignerVC>();
-  kit::View::animate(
-      1.0, 0.1,
-      kit::AnimationOptions::allowUserInteraction | kit::AnimationOptions::repeat |
-          kit::AnimationOptions::autoreverse,
-      [button, raised] {
-        if (auto b = button.lock())
-          b->setFrame(raised);
-      },
-      // A bounce stopped to start again (a new appearance or place) leaves the button off while
-      // a tap still waits for its items.
-      [button, page](bool) {
-        const auto shown = page.lock();
-        if (auto b = button.lock(); b && !(shown && shown->swipeItemsLoading_))
-          b->setUserInteractionEnabled(true);
-      });
+  btnSwipeTheEdit_->setUserInteractionEnabled(!swipeItemsLoading_);
 }
 
 void DesignerVC::viewDidAppear(bool animated) {

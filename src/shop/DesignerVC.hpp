@@ -70,12 +70,10 @@ class DesignerVC : public kit::ViewController,
   static constexpr double kFlickVelocity = 1;
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
-  static constexpr double kSwipeBounce = 8;
-  static constexpr double kSwipeSide = 60;
-  // Between the swipe button at rest and the page's right side and foot.
-  static constexpr double kSwipeMargin = 16;
-  // Between the items' grid scrolled to its end and the swipe button at the top of its bounce.
-  static constexpr double kSwipeGap = 8;
+  // The swipe button: a pill at the right end of the items' tab, clear of its title.
+  static constexpr double kSwipeWidth = 60;
+  static constexpr double kSwipeHeight = 22;
+  static constexpr double kSwipeMargin = 10;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -176,13 +174,11 @@ class DesignerVC : public kit::ViewController,
   void setUpInfoItems();
   void observeFollowing();
   void setupItemView();
-  void startSwipeBounce();
   void layoutPages();
   // Where the pages' visible part ends in the page's view: the top of the tab bar over it, else
   // the view's foot.
   double pagesFoot();
-  static kit::Rect swipeRestFrame(double width, double foot);
-  void applyGridInset();
+  static kit::Rect swipeRestFrame(const kit::Rect& itemsTab);
   double screenSide() const;
 
   std::shared_ptr<Designer> designer_;

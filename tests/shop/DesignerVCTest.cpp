@@ -260,10 +260,9 @@ TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
 }
 
 // The items' grid runs to the tab bar, or to the window's foot where there is none (a designer
-// opened from an offer), with the swipe button over its lower right corner; the grid scrolled to
-// its end shows its last row whole above the button at the top of its bounce. So with the detail
-// shown or moved away.
-TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClearOfTheSwipe) {
+// opened from an offer), and the swipe button, in the strip of tabs, lies over none of it: the
+// grid's last row scrolls up whole above the foot. So with the detail shown or moved away.
+TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndTheSwipeButtonLiesOverNoneOfIt) {
   for (const bool inTabs : {false, true}) {
     SCOPED_TRACE(inTabs ? "in the tab bar" : "without a tab bar");
     server().reply(kDesignerItemsPath, designerItems(10));
@@ -292,12 +291,13 @@ TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClea
       window().layoutIfNeeded();
       const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
       EXPECT_DOUBLE_EQ(grid.maxY(), foot) << "a blank band below the grid";
-      // The button's frame is the top of its bounce while it bounces.
       const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+      const kit::Rect strip = support::ScreenDriver::frameInWindow(*page->tabBarView());
       EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
-      EXPECT_LE(swipe.maxY() + DesignerVC::kSwipeBounce, foot);
-      EXPECT_GT(swipe.minY(), grid.minY());
-      EXPECT_LE(swipe.maxX(), grid.maxX());
+      EXPECT_LE(swipe.maxY(), grid.minY()) << "the swipe button lies over the grid";
+      EXPECT_GE(swipe.minY(), strip.minY());
+      EXPECT_LE(swipe.maxY(), strip.maxY());
+      EXPECT_LE(swipe.maxX(), strip.maxX());
 
       auto& collection = *page->dazzoableView()->collectionView();
       collection.setContentOffset(collection.maximumContentOffset());
@@ -305,9 +305,8 @@ TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndItsLastRowScrollsClea
       for (const int item : {8, 9}) {
         const auto cell = collection.cellForItem(kit::IndexPath::forItem(item, 0));
         ASSERT_TRUE(cell) << item;
-        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(),
-                  swipe.minY() - DesignerVC::kSwipeGap + 0.5)
-            << "item " << item << " stays under the swipe button";
+        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(), foot + 0.5)
+            << "item " << item << " stays below the foot";
       }
       collection.setContentOffset(collection.minimumContentOffset());
     }
@@ -413,23 +412,18 @@ TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   EXPECT_EQ(next["offset"], 16);
 }
 
-// A tap waiting for its items keeps the swipe button off, also through a layout that moves the
-// button (the page's view made shorter) and starts its bounce again there.
-TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewPlace) {
+// A tap waiting for its items keeps the swipe button off, also through a new appearance of the
+// page (another screen pushed over it and gone again).
+TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewAppearance) {
   auto page = designerPageShown();
   support::HeldReply reply(designerItems(5));
   server().reply(kDesignerItemsPath, reply.handler());
   page->btnSwipeTheEditClicked(*page->btnSwipeTheEdit());
   ASSERT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled());
-  const kit::Rect before = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
-  kit::Rect shorter = page->view()->frame();
-  shorter.size.height -= 60;
-  page->view()->setFrame(shorter);
-  page->view()->layoutIfNeeded();
-  queue().runFor(0.5);
-  EXPECT_LT(support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit()).minY(),
-            before.minY() - 20)
-      << "the button follows the page's foot";
+  page->navigationController()->pushViewController(std::make_shared<kit::ViewController>(), false);
+  settle();
+  page->navigationController()->popViewController(false);
+  settle();
   EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled())
       << "a second tap would ask again";
   reply.release();

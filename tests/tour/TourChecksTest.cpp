@@ -524,15 +524,14 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"settings", "NavigationBar.back in NavigationController",
         FindingKind::mixedBarControls, ""},
        false},
-      // The designer's SWIPE button floats over the items' grid, whose last row scrolls clear of
-      // it; a button over the cells of another screen's grid is not meant.
+      // A button that covers the cells of a grid is never meant.
       {{"offer-s-designer-page", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
-       true},
+       false},
       {{"designer-page-items",
         "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
         FindingKind::coveredButton, ""},
-       true},
+       false},
       {{"category-s-items", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
        false},
