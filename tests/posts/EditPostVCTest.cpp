@@ -98,6 +98,13 @@ class EditPostVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     settle();
     return std::dynamic_pointer_cast<EditPostVC>(picker->viewControllers().back());
   }
+  // Taps the editor's place row and gives the place search it opens (none when nothing opened).
+  std::shared_ptr<kit::PlaceAutocompleteViewController> openPlaceSearch(EditPostVC& editor) {
+    screen().tap(*editor.locationContainer());
+    settle();
+    return std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(
+        driver().topMostPresented());
+  }
   void typeCaption(EditPostVC& editor, const std::string& text) {
     editor.captionTextView()->setText(text);
   }
@@ -299,10 +306,7 @@ TEST_F(EditPostVCTest, APlacePickedAgainKeepsItsCoordinatesAndSendsThem) {
   openNewPost();
   auto editor = pick(tavlin::PostType::image, {0});
   ASSERT_TRUE(editor);
-  screen().tap(*editor->locationContainer());
-  settle();
-  auto search =
-      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  auto search = openPlaceSearch(*editor);
   ASSERT_TRUE(search);
   search->search("lis");
   ASSERT_EQ(search->shownPredictions().size(), 1u);
@@ -637,10 +641,7 @@ TEST_F(EditPostVCTest, ThePlaceComesFromTheSearchAndCanBeRemoved) {
   auto editor = pick(tavlin::PostType::image, {0});
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->locationLabel()->text(), EditPostVC::kAddLocationText);
-  screen().tap(*editor->locationContainer());
-  settle();
-  auto search =
-      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  auto search = openPlaceSearch(*editor);
   ASSERT_TRUE(search);
   search->search("lis");
   ASSERT_EQ(search->shownPredictions().size(), 1u);
@@ -665,10 +666,7 @@ TEST_F(EditPostVCTest, ThePlaceSearchTakesTheTypingFromTheCaption) {
   ASSERT_TRUE(editor);
   screen().type(*editor->captionTextView(), "#red");
   ASSERT_TRUE(editor->captionTextView()->isFirstResponder());
-  screen().tap(*editor->locationContainer());
-  settle();
-  auto search =
-      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  auto search = openPlaceSearch(*editor);
   ASSERT_TRUE(search);
   EXPECT_TRUE(kit::Keyboard::isVisible());
   // Typed as the keyboard types: into whatever has the focus.
@@ -693,10 +691,7 @@ TEST_F(EditPostVCTest, EveryPlaceCanBeScrolledAboveTheKeyboard) {
   openNewPost();
   auto editor = pick(tavlin::PostType::image, {0});
   ASSERT_TRUE(editor);
-  screen().tap(*editor->locationContainer());
-  settle();
-  auto search =
-      std::dynamic_pointer_cast<kit::PlaceAutocompleteViewController>(driver().topMostPresented());
+  auto search = openPlaceSearch(*editor);
   ASSERT_TRUE(search);
   ASSERT_TRUE(kit::Keyboard::isVisible());
   const auto& places = search->shownPredictions();
