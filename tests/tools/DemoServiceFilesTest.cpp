@@ -22,6 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What `run` was refused with: the text of the error it threw, empty when it ran.
+template <class Run>
+std::string refusalOf(Run&& run) {
+  try {
+    run();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return {};
+}
+
 // A FIFO placed at `path`, also reachable at `handle` so that it can be let go of once its first
 // name is gone. The test may hold its reading end, to see whether anything was written into it.
 // On the way out, whoever still waits to open either end is let through, so that a fault ends in
@@ -237,12 +248,7 @@ TEST_F(DemoServiceFilesTest, ALinkInPlaceOfAFolderIsRefusedAndTheFolderBehindItL
     fs::rename(place, kept);
     fs::create_symlink(outside.path(), place);
 
-    std::string refusal;
-    try {
-      startService();
-    } catch (const std::runtime_error& error) {
-      refusal = error.what();
-    }
+    const std::string refusal = refusalOf([&] { startService(); });
     // A second attempt finds the same, and neither changed anything behind the link.
     EXPECT_THROW(startService(), std::runtime_error);
     EXPECT_EQ(refusal, place.string() + " is a link, not a folder of the service's own: move it "
@@ -268,12 +274,7 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   fs::rename(database, kept);
   OutsideFolder outside(tempDir() / "outside-database");
   fs::create_symlink(outside.path() / "demo.sqlite", database);
-  std::string refusal;
-  try {
-    startService();
-  } catch (const std::runtime_error& error) {
-    refusal = error.what();
-  }
+  std::string refusal = refusalOf([&] { startService(); });
   EXPECT_EQ(refusal, database.string() + " is a link, not a file of the service's own: move it "
                                          "away to start");
   EXPECT_EQ(outside.state(), outside.before());
@@ -282,12 +283,7 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   fs::remove(database);
   PlacedFifo fifo(database, tempDir() / "database-fifo");
   ASSERT_TRUE(fifo.made());
-  refusal.clear();
-  try {
-    startService();
-  } catch (const std::runtime_error& error) {
-    refusal = error.what();
-  }
+  refusal = refusalOf([&] { startService(); });
   EXPECT_EQ(refusal, database.string() +
                          " is a FIFO, not a file of the service's own: move it "
                          "away to start");
@@ -302,12 +298,7 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
     // A service that stopped cleanly leaves neither behind.
     ASSERT_FALSE(fs::exists(fs::symlink_status(place)));
     fs::create_symlink(outside.path() / journal, place);
-    refusal.clear();
-    try {
-      startService();
-    } catch (const std::runtime_error& error) {
-      refusal = error.what();
-    }
+    refusal = refusalOf([&] { startService(); });
     EXPECT_EQ(refusal, place.string() +
                            " is a link, not a file of the service's own: move it "
                            "away to start");
@@ -362,12 +353,7 @@ TEST_F(DemoServiceFilesTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone
   for (const auto& [given, expected] : cases) {
     for (const auto& [step, run] : steps) {
       SCOPED_TRACE(given.string() + ", " + step);
-      std::string refusal;
-      try {
-        run(given);
-      } catch (const std::runtime_error& error) {
-        refusal = error.what();
-      }
+      const std::string refusal = refusalOf([&] { run(given); });
       EXPECT_EQ(refusal, expected);
       EXPECT_EQ(outside.state(), outside.before());
     }
@@ -397,12 +383,7 @@ TEST_F(DemoServiceFilesTest, AFolderHoldingOtherFilesIsRefusedAndLeftAlone) {
   };
   for (const auto& [step, run] : steps) {
     SCOPED_TRACE(step);
-    std::string refusal;
-    try {
-      run();
-    } catch (const std::runtime_error& error) {
-      refusal = error.what();
-    }
+    const std::string refusal = refusalOf([&] { run(); });
     EXPECT_EQ(refusal, expected);
     EXPECT_EQ(refusal.find('\n'), std::string::npos);
     EXPECT_EQ(person.state(), person.before());
