@@ -12,6 +12,7 @@
 #include "src/model/Globals.hpp"
 #include "src/posts/MyVrellVC.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -44,19 +45,6 @@ const bool sendingResetRegistered = kit::registerReset(forgetSending);
 // The replies of a session that ended reach nobody, so its posts are on their way no more.
 const bool sendingSessionEnd = registerSessionEnd(forgetSending);
 
-// The screen that stays on top: the new-post screens that are going away do not count.
-std::shared_ptr<kit::ViewController> lastingTopScreen() {
-  auto window = kit::Window::keyWindow();
-  auto top = window ? window->rootViewController() : nullptr;
-  while (top) {
-    auto next = top->presentedViewController();
-    if (!next || next->isBeingDismissed())
-      break;
-    top = next;
-  }
-  return top;
-}
-
 }  // namespace
 
 void PostPublisher::sendBegan() {
@@ -65,7 +53,7 @@ void PostPublisher::sendBegan() {
     return;
   state.notice = kit::MainQueue::main().asyncAfter(kSendingNoticeDelay, [] {
     auto& state = sending();
-    auto top = lastingTopScreen();
+    auto top = UIUtil::topScreen();
     if (state.count == 0 || !top)
       return;
     state.banner = std::make_shared<kit::Banner>(kSendingTitle, kSendingMessage, accentColor);

@@ -396,8 +396,15 @@ double UIUtil::screenSide() {
 
 std::shared_ptr<kit::ViewController> UIUtil::topScreen() {
   auto window = kit::Window::keyWindow();
-  auto root = window ? window->rootViewController() : nullptr;
-  return root ? root->topMostPresentedViewController() : nullptr;
+  auto top = window ? window->rootViewController() : nullptr;
+  // A screen on its way out does not count: what is shown over it would leave with it.
+  while (top) {
+    auto next = top->presentedViewController();
+    if (!next || next->isBeingDismissed())
+      break;
+    top = next;
+  }
+  return top;
 }
 
 namespace {

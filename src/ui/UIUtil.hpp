@@ -101,8 +101,8 @@ class UIUtil {
   // shadows under their bars.
   static double screenSide();
 
-  // The screen on top of the key window: its root, or the last screen presented over it; none
-  // without a key window or a root.
+  // The screen on top of the key window: its root, or the last screen presented over it that is
+  // not being dismissed; none without a key window or a root.
   static std::shared_ptr<kit::ViewController> topScreen();
 
   // Presents the search screen `make` gives, full screen in a stack of its own without a bar,
