@@ -238,22 +238,31 @@ void DesignerVC::setUpTabsAndPages() {
   root.addSubview(tabBarView_);
 }
 
-// The swipe button, which opens the designer's items as a collection. It stands in the items'
-// tab, at the strip's right end, so that it lies over none of the grid's pictures, names and
-// hearts, and moves with the strip when the detail moves away.
+// The swipe button, which opens the designer's items as a collection: a disc floating over the
+// items' grid in its lower right corner. The accent fill carries the title over a light picture
+// and the white ring and soft shadow set the disc apart from a dark one.
 void DesignerVC::setUpSwipeButton() {
   auto self = sharedAs<DesignerVC>();
-  const auto& itemsTab = tabBarView_->button(itemsPage);
-  btnSwipeTheEdit_ = std::make_shared<kit::Button>(swipeRestFrame(itemsTab->bounds()));
+  kit::View& root = *view();
+  // Its place follows the foot of the pages (layoutPages); this one holds until the first layout.
+  btnSwipeTheEdit_ = std::make_shared<kit::Button>(swipeRestFrame(
+      root.bounds().size.width, root.bounds().size.height - root.safeAreaInsets().bottom));
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
   btnSwipeTheEdit_->setTitleColor(kit::Color::white(), kit::ControlState::normal);
   btnSwipeTheEdit_->setBackgroundColor(accentColor);
-  btnSwipeTheEdit_->layer().cornerRadius = kSwipeHeight / 2;
   btnSwipeTheEdit_->titleLabel()->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 12));
+  kit::Layer& disc = btnSwipeTheEdit_->layer();
+  disc.cornerRadius = kSwipeSide / 2;
+  disc.borderWidth = kSwipeRing;
+  disc.borderColor = kit::Color::white();
+  disc.shadowColor = kit::Color::black();
+  disc.shadowOffset = {0, 2};
+  disc.shadowRadius = 4;
+  disc.shadowOpacity = 0.3;
   btnSwipeTheEdit_->addTarget(self, &DesignerVC::btnSwipeTheEditClicked,
                               kit::ControlEvent::touchUpInside);
-  itemsTab->addSubview(btnSwipeTheEdit_);
+  root.addSubview(btnSwipeTheEdit_);
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
 }
 
@@ -267,15 +276,19 @@ void DesignerVC::showItemsPage() {
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
   // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
-  // items' tab and the profile's for any other; the swipe button shows on the items' page only.
-  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) { setTabBarIndex(tab); });
+  // items' tab and the profile's for any other. The swipe button follows the page in view: a tap
+  // shows or hides it at once for the page it goes to, and pages reached by a drag (or a tap's
+  // scroll that a drag took over) settle it again.
+  tabFollower_ = tabBarView_->follower(pageScrollView_, [this](int tab) {
+    setTabBarIndex(tab);
+    showSwipeButtonFor(designerTabPage(tab));
+  });
   tabFollower_.onCurrentTabTap = [this] { expandDetailView(!isDetailExpanded()); };
   tabFollower_.tabPageOffset = [this](int tab, double) {
     return screenSide() * designerTabPage(tab);
   };
-  tabFollower_.willScrollToTab = [this](int tab) {
-    btnSwipeTheEdit_->setHidden(designerTabPage(tab) == profilePage);
-  };
+  tabFollower_.willScrollToTab = [this](int tab) { showSwipeButtonFor(designerTabPage(tab)); };
+  showSwipeButtonFor(itemsPage);
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
 }
 
@@ -348,15 +361,24 @@ void DesignerVC::layoutPages() {
   const double pageWidth = pageScrollView_->frame().size.width;
   const double pageHeight = pageScrollView_->frame().size.height;
   infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
-  // The items' grid runs to the tab bar, or to the window's foot where there is none.
+  // The items' grid runs to the tab bar, or to the window's foot where there is none; the swipe
+  // button stands over its lower right corner, above the bar and the home indicator's strip.
   const double foot = pagesFoot();
-  tabBarView_->layoutIfNeeded();
-  btnSwipeFrame_ = swipeRestFrame(tabBarView_->button(itemsPage)->bounds());
-  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
+  const kit::Rect swipeRest = swipeRestFrame(
+      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
+  if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
+    btnSwipeFrame_ = swipeRest;
+    if (view()->window())
+      startSwipeBounce();
+    else
+      btnSwipeTheEdit_->setFrame(swipeRest);
+  }
   const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
-  if (dazzoableView_)
+  if (dazzoableView_) {
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+    applyGridInset();
+  }
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
 }
 
@@ -371,9 +393,26 @@ double DesignerVC::pagesFoot() {
   return std::max(0.0, foot);
 }
 
-kit::Rect DesignerVC::swipeRestFrame(const kit::Rect& itemsTab) {
-  return {itemsTab.maxX() - kSwipeMargin - kSwipeWidth,
-          itemsTab.minY() + (itemsTab.size.height - kSwipeHeight) / 2, kSwipeWidth, kSwipeHeight};
+kit::Rect DesignerVC::swipeRestFrame(double width, double foot) {
+  return {width - kSwipeMargin - kSwipeSide, foot - kSwipeMargin - kSwipeSide, kSwipeSide,
+          kSwipeSide};
+}
+
+// The grid's last row scrolls up clear of the swipe button at the top of its bounce.
+void DesignerVC::applyGridInset() {
+  const auto& grid = dazzoableView_->collectionView();
+  if (!grid || !btnSwipeFrame_)
+    return;
+  const double gridFoot =
+      dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get())
+          .maxY();
+  kit::EdgeInsets inset = grid->contentInset();
+  inset.bottom = std::max(0.0, gridFoot - (btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap));
+  grid->setContentInset(inset);
+}
+
+void DesignerVC::showSwipeButtonFor(int page) {
+  btnSwipeTheEdit_->setHidden(page != itemsPage);
 }
 
 void DesignerVC::viewDidLayoutSubviews() {
@@ -398,14 +437,40 @@ void DesignerVC::setupItemView() {
   dazzoableView_->applyViewStyle();
   dazzoableView_->storedCollectionClothItems = *clothItems_;
   dazzoableView_->collectionView()->reloadData();
+  applyGridInset();
 }
 
-// The swipe button stands still in its tab, taking taps unless one still waits for its items.
+// Every appearance starts the swipe button's bounce again from its place at rest.
 void DesignerVC::viewWillAppear(bool animated) {
   if (btnSwipeFrame_)
     btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
   kit::ViewController::viewWillAppear(animated);
-  btnSwipeTheEdit_->setUserInteractionEnabled(!swipeItemsLoading_);
+  startSwipeBounce();
+}
+
+void DesignerVC::startSwipeBounce() {
+  if (!btnSwipeFrame_)
+    return;
+  btnSwipeTheEdit_->layer().removeAllAnimations();
+  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
+  const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
+  std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
+  std::weak_ptr<DesignerVC> page = sharedAs<DesignerVC>();
+  kit::View::animate(
+      kSwipeBounceDuration, kSwipeBounceDelay,
+      kit::AnimationOptions::allowUserInteraction | kit::AnimationOptions::repeat |
+          kit::AnimationOptions::autoreverse,
+      [button, raised] {
+        if (auto b = button.lock())
+          b->setFrame(raised);
+      },
+      // A bounce stopped to start again (a new appearance or place) turns the button back on,
+      // unless a tap still waits for its items.
+      [button, page](bool) {
+        const auto shown = page.lock();
+        if (auto b = button.lock(); b && !(shown && shown->swipeItemsLoading_))
+          b->setUserInteractionEnabled(true);
+      });
 }
 
 void DesignerVC::viewDidAppear(bool animated) {

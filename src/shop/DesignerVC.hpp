@@ -70,10 +70,18 @@ class DesignerVC : public kit::ViewController,
   static constexpr double kFlickVelocity = 1;
   // A downward flick collapses only while the list is pulled this far below its top.
   static constexpr double kPullBeyondTop = -10;
-  // The swipe button: a pill at the right end of the items' tab, clear of its title.
-  static constexpr double kSwipeWidth = 60;
-  static constexpr double kSwipeHeight = 22;
-  static constexpr double kSwipeMargin = 10;
+  // The swipe button: a disc floating over the items' grid, this far from the page's right side
+  // and from the pages' foot (the tab bar, or the window's foot where there is none).
+  static constexpr double kSwipeSide = 60;
+  static constexpr double kSwipeMargin = 16;
+  // The light ring around the disc, which keeps it apart from a dark picture under it.
+  static constexpr double kSwipeRing = 2;
+  // Its bounce: up by this much and back, again and again, from every appearance.
+  static constexpr double kSwipeBounce = 8;
+  static constexpr double kSwipeBounceDuration = 1.0;
+  static constexpr double kSwipeBounceDelay = 0.1;
+  // Between the items' grid scrolled to its end and the swipe button at the top of its bounce.
+  static constexpr double kSwipeGap = 8;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -106,6 +114,8 @@ class DesignerVC : public kit::ViewController,
   const std::shared_ptr<RoundedButton>& followButton() const { return followButton_; }
   const std::shared_ptr<PagedTabBarView>& tabBarView() const { return tabBarView_; }
   const std::shared_ptr<kit::Button>& btnSwipeTheEdit() const { return btnSwipeTheEdit_; }
+  // The swipe button's place at rest, where every bounce starts (none before the first layout).
+  const std::optional<kit::Rect>& btnSwipeFrame() const { return btnSwipeFrame_; }
   const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
   const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
   // The tab buttons (none before the view loads).
@@ -174,11 +184,15 @@ class DesignerVC : public kit::ViewController,
   void setUpInfoItems();
   void observeFollowing();
   void setupItemView();
+  // The swipe button belongs to the items' page: shown while it is in view, hidden on any other.
+  void showSwipeButtonFor(int page);
+  void startSwipeBounce();
   void layoutPages();
   // Where the pages' visible part ends in the page's view: the top of the tab bar over it, else
   // the view's foot.
   double pagesFoot();
-  static kit::Rect swipeRestFrame(const kit::Rect& itemsTab);
+  static kit::Rect swipeRestFrame(double width, double foot);
+  void applyGridInset();
   double screenSide() const;
 
   std::shared_ptr<Designer> designer_;

@@ -1,10 +1,12 @@
 #include "src/shop/DesignerVC.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -260,9 +262,10 @@ TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
 }
 
 // The items' grid runs to the tab bar, or to the window's foot where there is none (a designer
-// opened from an offer), and the swipe button, in the strip of tabs, lies over none of it: the
-// grid's last row scrolls up whole above the foot. So with the detail shown or moved away.
-TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndTheSwipeButtonLiesOverNoneOfIt) {
+// opened from an offer), with the swipe button floating over its lower right corner, a disc a
+// finger can hit that takes the touches there; the grid scrolled to its end shows its last row
+// whole above the button at the top of its bounce. So with the detail shown or moved away.
+TEST_F(DesignerVCTest, TheSwipeButtonFloatsOverTheGridWhoseLastRowScrollsClearOfIt) {
   for (const bool inTabs : {false, true}) {
     SCOPED_TRACE(inTabs ? "in the tab bar" : "without a tab bar");
     server().reply(kDesignerItemsPath, designerItems(10));
@@ -282,22 +285,32 @@ TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndTheSwipeButtonLiesOve
     waitFor([&] { return page->dazzoableView() != nullptr; });
     window().layoutIfNeeded();
     const double foot = inTabs ? support::ScreenDriver::frameInWindow(*tabs->tabBar()).minY()
-                               : support::ScreenDriver::frameInWindow(*page->view()).maxY();
-    ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : -1));
+                               : support::ScreenDriver::frameInWindow(*page->view()).maxY() -
+                                     page->view()->safeAreaInsets().bottom;
+    ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : 1));
+    const auto& swipeButton = *page->btnSwipeTheEdit();
     for (const bool expanded : {false, true, false}) {
       SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
       page->expandDetailView(expanded);
       queue().runFor(1);
       window().layoutIfNeeded();
       const kit::Rect grid = support::ScreenDriver::frameInWindow(*page->dazzoableView());
-      EXPECT_DOUBLE_EQ(grid.maxY(), foot) << "a blank band below the grid";
-      const kit::Rect swipe = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
-      const kit::Rect strip = support::ScreenDriver::frameInWindow(*page->tabBarView());
-      EXPECT_FALSE(page->btnSwipeTheEdit()->isHidden());
-      EXPECT_LE(swipe.maxY(), grid.minY()) << "the swipe button lies over the grid";
-      EXPECT_GE(swipe.minY(), strip.minY());
-      EXPECT_LE(swipe.maxY(), strip.maxY());
-      EXPECT_LE(swipe.maxX(), strip.maxX());
+      EXPECT_DOUBLE_EQ(grid.maxY(),
+                       inTabs ? foot : support::ScreenDriver::frameInWindow(*page->view()).maxY())
+          << "a blank band below the grid";
+      // The button's frame is the top of its bounce while it bounces; at rest it stands its
+      // margin above the foot, as far from the page's right side.
+      const kit::Rect swipe = support::ScreenDriver::frameInWindow(swipeButton);
+      const kit::Rect rest = swipe.offsetBy(0, DesignerVC::kSwipeBounce);
+      EXPECT_FALSE(swipeButton.isHidden());
+      EXPECT_DOUBLE_EQ(rest.maxY(), foot - DesignerVC::kSwipeMargin);
+      EXPECT_DOUBLE_EQ(rest.maxX(), grid.maxX() - DesignerVC::kSwipeMargin);
+      EXPECT_GT(swipe.minY(), grid.minY()) << "the swipe button lies over the grid";
+      EXPECT_GE(std::min(swipe.width(), swipe.height()), 44) << "too small a target";
+      const auto hit = window().hitTest(swipe.center());
+      EXPECT_TRUE(hit && (hit.get() == &swipeButton || hit->isDescendantOf(swipeButton)))
+          << "a touch on the swipe button goes to "
+          << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
 
       auto& collection = *page->dazzoableView()->collectionView();
       collection.setContentOffset(collection.maximumContentOffset());
@@ -305,11 +318,121 @@ TEST_F(DesignerVCTest, TheItemsGridRunsToTheBarOrTheFootAndTheSwipeButtonLiesOve
       for (const int item : {8, 9}) {
         const auto cell = collection.cellForItem(kit::IndexPath::forItem(item, 0));
         ASSERT_TRUE(cell) << item;
-        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(), foot + 0.5)
-            << "item " << item << " stays below the foot";
+        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(),
+                  swipe.minY() - DesignerVC::kSwipeGap + 0.5)
+            << "item " << item << " stays under the swipe button";
       }
       collection.setContentOffset(collection.minimumContentOffset());
     }
+  }
+}
+
+// The swipe button belongs to the items' page: it shows while that page is in view, however the
+// person got there, and never over the profile.
+TEST_F(DesignerVCTest, TheSwipeButtonShowsExactlyWhileTheItemsPageIsInView) {
+  auto page = designerPageShown();
+  auto& pages = *page->pageScrollView();
+  const auto& swipeButton = *page->btnSwipeTheEdit();
+  const auto itemsInView = [&] { return pages.contentOffset().x == pages.frame().width(); };
+  const auto expectShownOnItemsOnly = [&](const char* how) {
+    settle();
+    EXPECT_EQ(swipeButton.isHidden(), !itemsInView())
+        << how << ": the button is " << (swipeButton.isHidden() ? "hidden" : "shown") << " on the "
+        << (itemsInView() ? "items" : "profile") << " page";
+  };
+  const auto dragPages = [&](double dx) {
+    screen().drag(pages, {dx, 0});
+    settle();
+  };
+  const auto comeBack = [&] {
+    navigation().pushViewController(std::make_shared<kit::ViewController>(), false);
+    settle();
+    navigation().popViewController(false);
+  };
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    bool onItems;
+  };
+  const Step steps[] = {
+      {"loaded", [] {}, true},
+      {"PROFILE tapped", [&] { screen().tap(By::identifier("DesignerVC.tab.PROFILE")); }, false},
+      {"ITEMS tapped", [&] { screen().tap(By::identifier("DesignerVC.tab.ITEMS")); }, true},
+      {"dragged to the profile", [&] { dragPages(300); }, false},
+      {"back on the page over the profile", comeBack, false},
+      {"dragged back to the items", [&] { dragPages(-300); }, true},
+      {"PROFILE tapped again", [&] { screen().tap(By::identifier("DesignerVC.tab.PROFILE")); },
+       false},
+      {"dragged from PROFILE to the items", [&] { dragPages(-300); }, true},
+      {"back on the page over the items", comeBack, true},
+      {"ITEMS tapped on its own page",
+       [&] { screen().tap(By::identifier("DesignerVC.tab.ITEMS")); }, true},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    settle();
+    ASSERT_EQ(itemsInView(), step.onItems) << step.how << " shows the wrong page";
+    expectShownOnItemsOnly(step.how);
+  }
+}
+
+// Each appearance of the page stops the bounce it had and starts it again from the button's
+// place at rest: one second up by eight points and back, again and again, taking taps throughout.
+TEST_F(DesignerVCTest, EveryAppearanceRestartsTheSwipeButtonsBounceFromItsPlace) {
+  auto page = designerPageShown();
+  const auto& swipeButton = *page->btnSwipeTheEdit();
+  // The bounce running now, started afresh from the button's place at rest.
+  const auto bounceStarted = [&](const std::shared_ptr<kit::Animation>& before) {
+    if (before)
+      EXPECT_TRUE(before->isFinished()) << "the earlier bounce still runs";
+    const auto running = swipeButton.runningAnimations();
+    if (running.size() != 1u) {
+      ADD_FAILURE() << "no bounce runs";
+      return std::shared_ptr<kit::Animation>();
+    }
+    const auto& bounce = *running.front();
+    EXPECT_NE(running.front().get(), before.get()) << "the bounce was not started again";
+    EXPECT_DOUBLE_EQ(bounce.duration(), 1.0);
+    EXPECT_DOUBLE_EQ(bounce.delay(), 0.1);
+    for (const auto option : {kit::AnimationOptions::repeat, kit::AnimationOptions::autoreverse,
+                              kit::AnimationOptions::allowUserInteraction})
+      EXPECT_TRUE(kit::hasOption(bounce.options(), option)) << static_cast<int>(option);
+    const kit::Rect raised = page->btnSwipeFrame().value_or(kit::Rect()).offsetBy(0, -8);
+    EXPECT_DOUBLE_EQ(swipeButton.frame().minY(), raised.minY())
+        << "the bounce does not rise 8 points from the button's place";
+    EXPECT_DOUBLE_EQ(swipeButton.frame().minX(), raised.minX());
+    EXPECT_TRUE(swipeButton.isUserInteractionEnabled());
+    // A while later it still bounces.
+    queue().runFor(5);
+    EXPECT_FALSE(bounce.isFinished()) << "the bounce stopped by itself";
+    return running.front();
+  };
+  ASSERT_TRUE(page->btnSwipeFrame());
+  std::shared_ptr<kit::Animation> bounce = bounceStarted(nullptr);
+  ASSERT_TRUE(bounce);
+
+  const std::pair<const char*, std::function<void()>> returns[] = {
+      {"back from a pushed screen",
+       [&] {
+         navigation().pushViewController(std::make_shared<kit::ViewController>(), false);
+         settle();
+         navigation().popViewController(false);
+       }},
+      {"back from a presented screen",
+       [&] {
+         auto over = std::make_shared<kit::ViewController>();
+         over->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+         page->present(over, false);
+         settle();
+         page->dismiss(false);
+       }},
+  };
+  for (const auto& [how, comeBack] : returns) {
+    SCOPED_TRACE(how);
+    comeBack();
+    settle();
+    bounce = bounceStarted(bounce);
+    ASSERT_TRUE(bounce);
   }
 }
 

@@ -524,14 +524,15 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"settings", "NavigationBar.back in NavigationController",
         FindingKind::mixedBarControls, ""},
        false},
-      // A button that covers the cells of a grid is never meant.
+      // The designer's SWIPE button floats over the items' grid, whose last row scrolls clear of
+      // it; a button over the cells of another screen's grid is not meant.
       {{"offer-s-designer-page", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
-       false},
+       true},
       {{"designer-page-items",
         "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
         FindingKind::coveredButton, ""},
-       false},
+       true},
       {{"category-s-items", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
        false},

@@ -1050,6 +1050,13 @@ constexpr Allowed kAllowed[] = {
      FindingKind::controlOnPicture,
      "a lookbook's heart (or edit) button sits in the top right corner of the picture shown, on a "
      "light disc of its own, as the item screen's buttons do"},
+    {{"designer-page"}, "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
+     "the designer's SWIPE button floats over the items' grid on a ringed disc of its own, as a "
+     "page's floating button does; the grid's last row scrolls up clear of it"},
+    {{"designer-page"}, "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
+     FindingKind::coveredButton,
+     "a heart of the designer's items grid passes under the floating SWIPE button as the grid "
+     "scrolls; the grid's last row scrolls up clear of it"},
     {{"designer-s-rooms"}, "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
