@@ -535,9 +535,10 @@ TEST_F(DesignerVCTest, TheSwipeButtonOpensTheItemsAndIsUsableAgain) {
   EXPECT_EQ(next["offset"], 16);
 }
 
-// A tap waiting for its items keeps the swipe button off, also through a new appearance of the
-// page (another screen pushed over it and gone again).
-TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewAppearance) {
+// A tap waiting for its items keeps the swipe button off, also through what starts its bounce
+// again: a new appearance of the page (another screen pushed over it and gone again) and a new
+// place (the page's view made shorter).
+TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewBounce) {
   auto page = designerPageShown();
   support::HeldReply reply(designerItems(5));
   server().reply(kDesignerItemsPath, reply.handler());
@@ -547,6 +548,17 @@ TEST_F(DesignerVCTest, TheSwipeButtonStaysOffWhileItsItemsLoadThroughANewAppeara
   settle();
   page->navigationController()->popViewController(false);
   settle();
+  EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled())
+      << "a second tap would ask again";
+  const kit::Rect before = support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit());
+  kit::Rect shorter = page->view()->frame();
+  shorter.size.height -= 60;
+  page->view()->setFrame(shorter);
+  page->view()->layoutIfNeeded();
+  settle();
+  EXPECT_LT(support::ScreenDriver::frameInWindow(*page->btnSwipeTheEdit()).minY(),
+            before.minY() - 20)
+      << "the button does not follow the page's foot";
   EXPECT_FALSE(page->btnSwipeTheEdit()->isUserInteractionEnabled())
       << "a second tap would ask again";
   reply.release();
