@@ -398,6 +398,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   kit::EdgeInsets commentsInset = commentTableView_->contentInset();
   commentsInset.bottom = std::max(0.0, b.height() - commentsSectionView_->frame().minY());
   commentTableView_->setContentInset(commentsInset);
+  commentsLine_.hostResized();
   const double postWidth = 56;
   cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
   commentTextView_->setFrame(kit::Rect(
