@@ -327,13 +327,16 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   const double boxHeight = commentBoxHeight_;
   const double boxTop =
       b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom;
-  // While the comment box shows, the comments page keeps above it at least the room its line
-  // needs: under a picture too tall for that, the header rises by what is missing.
-  double tabBarTop = tabBarTop_;
+  // The name, "Buy Now" and the tabs stay whole above the foot of the screen (the tab bar's top,
+  // or the safe area's), and while the comment box shows, the comments page keeps above it at
+  // least the room its line needs: under a picture too tall for that, the header rises by what
+  // is missing.
+  double lowestTabBarTop = b.height() - view()->safeAreaInsets().bottom - top - kTabBarHeight;
   if (commentBoxShown_)
-    tabBarTop =
-        std::max(EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE,
-                 std::min(tabBarTop, boxTop - top - kTabBarHeight - commentsLine_.height(side)));
+    lowestTabBarTop =
+        std::min(lowestTabBarTop, boxTop - top - kTabBarHeight - commentsLine_.height(side));
+  const double tabBarTop =
+      std::max(EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE, std::min(tabBarTop_, lowestTabBarTop));
   const double titleTop = top + tabBarTop - TABBAR_HEADER_DISTANCE;
   statusBarView_->setFrame(kit::Rect(0, 0, b.width(), top));
   topBar_->setFrame(kit::Rect(0, top, b.width(), EXPAND_TOP_OFFSET));
@@ -398,6 +401,7 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   kit::EdgeInsets commentsInset = commentTableView_->contentInset();
   commentsInset.bottom = std::max(0.0, b.height() - commentsSectionView_->frame().minY());
   commentTableView_->setContentInset(commentsInset);
+  commentsLine_.hostResized();
   const double postWidth = 56;
   cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
   commentTextView_->setFrame(kit::Rect(

@@ -100,6 +100,11 @@ void EmptyStateLine::hide() {
   show(false);
 }
 
+void EmptyStateLine::hostResized() {
+  if (isShowing())
+    place();
+}
+
 double EmptyStateLine::height(double hostWidth) const {
   if (!label_)
     return 0;

@@ -44,6 +44,9 @@ class EmptyStateLine {
   void failed(std::string text);
   // Loading again, or a failure said so itself: the line goes until the next loaded() or failed().
   void hide();
+  // The host changed size (a page that grows as a header rises): the line keeps whole within the
+  // room the host now shows. A scrolling host's insets are followed without this.
+  void hostResized();
 
   bool isShowing() const;
   // The height the line takes, with what it says now, in a host `hostWidth` wide.

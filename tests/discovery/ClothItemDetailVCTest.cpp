@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -41,6 +44,7 @@
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/NullGraphicsContext.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -638,7 +642,10 @@ TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterCon
       settle();
       EXPECT_EQ(shownAlert(), nullptr);
       support::expectOpensOnlyOnYes(
-          driver(), opener, [&] { driver().tapRow(*detail->infoTableView(), {0, 3}); },
+          driver(), opener,
+          [&] {
+            driver().tapRow(*detail->infoTableView(), {0, 3});
+          },
           "https://orre.example/dress");
       // Once the shared cache holds the item's designer (by user name), the designer row opens
       // that designer.
@@ -1051,33 +1058,99 @@ TEST_F(ClothItemDetailVCTest, TheNoCommentsLineShowsWholeAboveTheCommentBox) {
   EXPECT_TRUE(whole());
 }
 
-// The comments page as it first shows after a tap on COMMENTS, the header collapsed, under
-// pictures of every shape whose tabs show: the line saying there are no comments is whole,
-// below the tabs and above the comment box.
-TEST_F(ClothItemDetailVCTest, TheNoCommentsLineIsWholeUnderPicturesOfEveryShape) {
+// The item screen as the app shows it, pushed on a stack in the tab bar, under a picture of one
+// shape; the comments come back before COMMENTS is tapped (a person looks at the item first) or
+// only after the tap.
+struct DetailShapeCase {
+  kit::Size picture;
+  bool commentsBeforeTheTap;
+};
+
+void PrintTo(const DetailShapeCase& c, std::ostream* out) {
+  *out << c.picture.width << "x" << c.picture.height
+       << (c.commentsBeforeTheTap ? ", comments before the tap" : ", comments after the tap");
+}
+
+class ClothItemDetailShapeTest : public ClothItemDetailVCTest,
+                                 public ::testing::WithParamInterface<DetailShapeCase> {};
+
+// Collapsed, the item's name, Buy Now and the tabs lie whole above the tab bar, and COMMENTS is
+// reached by a tap; the page then shows the line saying there are no comments whole, below the
+// tabs and above the comment box.
+TEST_P(ClothItemDetailShapeTest, TheNameTheTabsAndTheNoCommentsLineAreWholeAboveTheTabBar) {
   signIn();
-  const kit::Size shapes[] = {{600, 800}, {300, 430}, {500, 768}, {400, 620}, {1200, 600}};
-  for (const kit::Size shape : shapes) {
-    SCOPED_TRACE(std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height)));
-    replyComments(0);
-    auto item = detailMakeItem();
-    item->image = kit::Image::filled(shape, kit::Color::gray());
-    auto detail = open(item);
-    tapTab(1);
-    const By noComments = By::identifier(ClothItemDetailVC::kCommentsLineIdentifier);
+  support::HeldReply comments(json{{"status", "success"}, {"data", json::array()}});
+  server().reply(kCommentsPath, comments.handler());
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+  auto tabs = std::make_shared<kit::TabBarController>();
+  tabs->setViewControllers({stack, std::make_shared<kit::ViewController>()}, false);
+  present(tabs);
+  auto item = detailMakeItem();
+  item->image = kit::Image::filled(GetParam().picture, kit::Color::gray());
+  auto detail = std::make_shared<ClothItemDetailVC>(item);
+  stack->pushViewController(detail, true);
+  settle();
+  ASSERT_TRUE(server().waitForRequests(1)) << "the comments were not asked for";
+
+  const auto inWindow = [](const kit::View& view) {
+    return support::ScreenDriver::frameInWindow(view);
+  };
+  const double foot = inWindow(*tabs->tabBar()).minY();
+  const auto expectWhole = [&](const char* what, const By& query) {
+    const kit::Rect frame = inWindow(*screen().find(query));
+    EXPECT_GE(frame.minY(), inWindow(*detail->view()).minY())
+        << "the top of the screen cuts " << what;
+    EXPECT_LE(frame.maxY(), foot) << "the tab bar covers " << what;
+  };
+  window().layoutIfNeeded();
+  expectWhole("the name", By::identifier(ClothItemDetailVC::kTitleLabelIdentifier));
+  expectWhole("Buy Now", By::identifier(ClothItemDetailVC::kShopNowButtonIdentifier));
+  expectWhole("the tabs", By::identifier(ClothItemDetailVC::kTabBarIdentifier));
+
+  const By noComments = By::identifier(ClothItemDetailVC::kCommentsLineIdentifier);
+  if (GetParam().commentsBeforeTheTap) {
+    comments.release();
     waitFor([&] { return screen().exists(noComments); });
     settle();
-    EXPECT_FALSE(detail->detailViewExpanded());
-    const kit::Rect line = support::ScreenDriver::frameInWindow(*screen().find(noComments));
-    const kit::Rect page = support::ScreenDriver::frameInWindow(*detail->commentTableView());
-    const kit::Rect box = support::ScreenDriver::frameInWindow(*detail->commentsSectionView());
-    EXPECT_GE(line.minY(), page.minY()) << "the tabs cover part of the line";
-    EXPECT_LE(line.maxY(), box.minY()) << "the box covers part of the line";
-    EXPECT_GE(line.height(), 20);
-    driver().goBack();
+  }
+  tapTab(1);
+  ASSERT_EQ(detail->tabBarIndex(), 1) << "the tap on COMMENTS did not reach the tab";
+  if (!GetParam().commentsBeforeTheTap) {
+    comments.release();
+    waitFor([&] { return screen().exists(noComments); });
     settle();
   }
+  window().layoutIfNeeded();
+  EXPECT_FALSE(detail->detailViewExpanded());
+  const kit::Rect line = inWindow(*screen().find(noComments));
+  const kit::Rect strip =
+      inWindow(*screen().find(By::identifier(ClothItemDetailVC::kTabBarIdentifier)));
+  const kit::Rect box = inWindow(*detail->commentsSectionView());
+  EXPECT_GE(line.minY(), strip.maxY()) << "the tabs cover part of the line";
+  EXPECT_LE(line.maxY(), box.minY()) << "the box covers part of the line";
+  EXPECT_LE(box.maxY(), foot) << "the comment box lies under the tab bar";
+  EXPECT_GE(line.height(), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures,
+                         ClothItemDetailShapeTest,
+                         ::testing::ValuesIn([] {
+                           std::vector<DetailShapeCase> cases;
+                           for (const bool before : {true, false})
+                             for (const kit::Size shape :
+                                  {kit::Size{500, 768}, kit::Size{400, 620}, kit::Size{600, 800},
+                                   kit::Size{800, 600}, kit::Size{600, 600}, kit::Size{300, 900},
+                                   kit::Size{300, 430}, kit::Size{1200, 600}})
+                               cases.push_back({shape, before});
+                           return cases;
+                         }()),
+                         [](const auto& info) {
+                           const DetailShapeCase& c = info.param;
+                           return "Picture" + std::to_string(int(c.picture.width)) + "x" +
+                                  std::to_string(int(c.picture.height)) +
+                                  (c.commentsBeforeTheTap ? "_CommentsBeforeTheTap"
+                                                          : "_CommentsAfterTheTap");
+                         });
 
 TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText) {
   auto detail = open(detailMakeItem());

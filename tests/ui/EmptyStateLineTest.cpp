@@ -155,6 +155,18 @@ TEST_F(EmptyStateLineTest, TheLineKeepsWholeWithinTheRoomItsListShows) {
   list->setContentInset({0, 0, 243, 0});
   EXPECT_LE(line.label()->frame().maxY(), 57);
   EXPECT_GE(line.label()->frame().minY(), 0);
+
+  // A line shown while its list had no room, whose list then grows into a strip just higher than
+  // the line above a box (a page under a rising header), keeps whole in the strip once told.
+  auto page = std::make_shared<kit::TableView>(kit::Rect(0, 0, 375, 0));
+  page->setContentInset({0, 0, 50, 0});
+  EmptyStateLine pageLine;
+  pageLine.attach(*page, "No comments yet", "list.empty");
+  pageLine.loaded(0);
+  page->setFrame(kit::Rect(0, 0, 375, 80));
+  pageLine.hostResized();
+  EXPECT_LE(pageLine.label()->frame().maxY(), 30) << "the box covers the line";
+  EXPECT_GE(pageLine.label()->frame().minY(), 0);
 }
 
 }  // namespace
