@@ -93,8 +93,12 @@ std::map<std::string, std::string> treeState(const fs::path& root) {
       described += " (folder)";
     } else if (fs::is_regular_file(status)) {
       std::ifstream file(entry.path(), std::ios::binary);
-      described +=
-          " " + std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      const std::string bytes(std::istreambuf_iterator<char>(file), {});
+      // Short texts as they are, so that a failure shows them; anything else by its size and hash.
+      described += bytes.size() <= 120 && bytes.find('\0') == std::string::npos
+                       ? " " + bytes
+                       : " " + std::to_string(bytes.size()) + " bytes #" +
+                             std::to_string(std::hash<std::string>()(bytes));
     } else {
       described += " (other)";
     }
@@ -185,8 +189,8 @@ TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   startService();
   EXPECT_EQ(service().startNote(),
             pictures().string() + " and " + uploads().string() +
-                " hold 6 links or FIFOs the service did not make: it leaves them as they are, "
-                "and neither follows nor serves them");
+                " hold 6 links or FIFOs the service did not make: they are left as they are, "
+                "neither followed nor served");
   EXPECT_TRUE(std::pair(treeState(pictures()), treeState(uploads())) == placed)
       << "a start changed what it did not make";
 }
@@ -238,8 +242,8 @@ TEST_F(DemoServiceFilesTest, AFifoInPlaceOfTheDrawingsVersionHoldsNoStart) {
   EXPECT_FALSE(fs::exists(pictures() / "item-1-0.jpg"));
   EXPECT_EQ(service().startNote(),
             pictures().string() +
-                " holds 1 link or FIFO the service did not make: it leaves them as they are, and "
-                "neither follows nor serves them");
+                " holds 1 link or FIFO the service did not make: it is left as it is, neither "
+                "followed nor served");
   EXPECT_EQ(get("/pictures/item-1-0.jpg")->status, 200);
 }
 
@@ -403,8 +407,9 @@ TEST_F(DemoServiceFolderTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlon
        {link, link / ".", link / "uploads" / "..", link / "uploads" / ".." / ""}) {
     for (const bool reset : {false, true}) {
       SCOPED_TRACE(given.string() + (reset ? ", reset" : ""));
-      EXPECT_EQ(serviceRefusal(startOn(given, reset)), linked);
-      EXPECT_EQ(treeState(outside), before);
+      const auto refusal = serviceRefusal(startOn(given, reset));
+      ASSERT_EQ(treeState(outside), before) << "the folder behind the link was changed";
+      ASSERT_EQ(refusal, linked);
     }
   }
 
@@ -414,7 +419,7 @@ TEST_F(DemoServiceFolderTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlon
   makeDataFolder(own);
   fs::create_symlink(outside / "uploads", own / "uploads");
   const auto throughLink = own / "uploads" / "..";
-  EXPECT_EQ(refusalOf([&] {
+  ASSERT_EQ(refusalOf([&] {
               demo::PrivateFolder opened(throughLink, demo::DemoService::isDataFolderName);
             }),
             throughLink.string() +
@@ -488,8 +493,9 @@ TEST_F(DemoServiceFolderTest, AFolderHoldingWhatTheServiceDidNotMakeIsRefusedAnd
     const auto expected = (folder / c.refused).string() + " is not the service's: " + c.remedy;
     for (const bool reset : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (reset ? ", reset" : ""));
-      EXPECT_EQ(serviceRefusal(startOn(folder, reset)), expected);
-      EXPECT_EQ(treeState(folder), before);
+      const auto refusal = serviceRefusal(startOn(folder, reset));
+      ASSERT_EQ(treeState(folder), before) << "the person's folder was changed";
+      ASSERT_EQ(refusal, expected);
     }
   }
 
@@ -524,7 +530,7 @@ TEST_F(DemoServiceFolderTest, TheServiceStartsUnderAHomeReachedThroughALink) {
     std::unique_ptr<demo::DemoService> made;
     const auto refusal = refusalOf([&] { made = std::make_unique<demo::DemoService>(options); });
     ASSERT_EQ(refusal, "") << "the service did not start";
-    EXPECT_EQ(made->databaseFile(), reached / "demo.sqlite");
+    ASSERT_EQ(made->databaseFile(), reached / "demo.sqlite");
     EXPECT_TRUE(fs::is_regular_file(reached / "demo.sqlite"));
     EXPECT_TRUE(fs::is_directory(reached / "uploads"));
     ASSERT_GT(made->bind("127.0.0.1", 0), 0);
@@ -533,10 +539,10 @@ TEST_F(DemoServiceFolderTest, TheServiceStartsUnderAHomeReachedThroughALink) {
     auto featured =
         client.Post("/apis/getFeatured", {{"GlobalToken", kToken}}, "{}", "application/json");
     ASSERT_TRUE(featured);
-    EXPECT_EQ(featured->status, 200);
+    ASSERT_EQ(featured->status, 200);
     auto picture = client.Get("/pictures/item-3-0.jpg");
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->status, 200);
+    ASSERT_EQ(picture->status, 200);
     EXPECT_TRUE(fs::is_regular_file(reached / "pictures" / "item-3-0.jpg"));
   }
   // The words alone are not where anything was made.

@@ -111,9 +111,10 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
           both ? pictures.path().string() + " and " + uploads_->path().string()
                : (oddUploads > 0 ? uploads_->path() : pictures.path()).string();
       startNote_ = where + (both ? " hold " : " holds ") + std::to_string(count) +
-                   (count == 1 ? " link or FIFO" : " links or FIFOs") +
-                   " the service did not make: it leaves them as they are, and neither follows "
-                   "nor serves them";
+                   (count == 1 ? " link or FIFO the service did not make: it is left as it is, "
+                                 "neither followed nor served"
+                               : " links or FIFOs the service did not make: they are left as they "
+                                 "are, neither followed nor served");
     }
   }
   if (options_.token.empty())
