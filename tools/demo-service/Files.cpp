@@ -90,6 +90,8 @@ struct Placed {
 };
 
 Placed place(const fs::path& given) {
+  if (given.empty())
+    throw std::runtime_error("no data folder was named");
   const auto absolute = fs::absolute(given);
   std::vector<fs::path> parts(absolute.begin(), absolute.end());
   while (!parts.empty() && (parts.back().empty() || parts.back() == "."))
