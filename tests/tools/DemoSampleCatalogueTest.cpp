@@ -365,6 +365,49 @@ TEST_F(DemoSampleCatalogueTest, TheContestRulesSpeakOfTheAppsOwnVote) {
 
 // A catalogue made three times the size holds three times the items and posts, each copy's
 // posts with their own pictures and comments, older than the sample's.
+// Every kind in the shop opens on subcategories worth opening: more than one, none named as the
+// kind itself, each with pieces of that kind and no piece in two of them. The gender trees list
+// each kind once below its gender, with none below it.
+TEST_F(DemoSampleCatalogueTest, EveryShopKindOpensOnSubcategoriesWorthOpening) {
+  const auto shop = ask("/apis/newShopCategories", {{"offset", "0"}});
+  ASSERT_EQ(shop.value("status", ""), "success") << shop.dump();
+  ASSERT_EQ(shop["data"].size(), 2u);
+  for (const auto& root : shop["data"]) {
+    ASSERT_FALSE(root["child"].empty()) << root.dump();
+    for (const auto& kind : root["child"]) {
+      const std::string name = kind["category_name"];
+      SCOPED_TRACE(root["category_name"].get<std::string>() + " > " + name);
+      const auto& subs = kind["sub_category"];
+      ASSERT_GE(subs.size(), 2u) << subs.dump();
+      std::set<std::string> names, items;
+      for (const auto& sub : subs) {
+        const std::string subName = sub["category_name"];
+        ASSERT_NE(subName, name);
+        ASSERT_TRUE(names.insert(subName).second) << subName << " twice";
+        const auto listed = ask("/apis/getItemsByMenWomenCategory",
+                                {{"category_id", sub["category_id"]}, {"offset", "0"}});
+        ASSERT_FALSE(listed["data"].empty()) << subName << " opens on no pieces";
+        for (const auto& item : listed["data"]) {
+          ASSERT_EQ(item.value("category_id", ""), kind["category_id"].get<std::string>())
+              << item.value("item_name", "") << " in " << subName;
+          ASSERT_TRUE(items.insert(item.value("item_id", "")).second)
+              << item.value("item_name", "") << " is in two of " << name << "'s subcategories";
+        }
+      }
+    }
+  }
+  for (const char* path : {"/apis/WomenCategory", "/apis/MenCategory"}) {
+    SCOPED_TRACE(path);
+    const auto tree = ask(path, nlohmann::json::object());
+    std::set<std::string> kinds;
+    for (const auto& kind : tree["data"]["sub_categories"]) {
+      ASSERT_TRUE(kinds.insert(kind.value("category_name", "")).second) << kind.dump();
+      ASSERT_TRUE(kind["sub_categories"].empty()) << kind.dump();
+    }
+    ASSERT_GE(kinds.size(), 8u);
+  }
+}
+
 TEST_F(DemoSampleCatalogueTest, ALargerCatalogueCopiesItemsAndPosts) {
   demo::Database sample(service().databaseFile());
   demo::Database db(dataFolder() / "larger.sqlite");

@@ -32,7 +32,7 @@ class DemoServiceConnectionTest : public DemoServiceEnvironment {
                                                       std::chrono::milliseconds requestTimeout) {
     stopService();
     const auto folder = tempDir() / name;
-    std::filesystem::create_directories(folder);
+    makeDataFolder(folder);
     std::filesystem::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
     demo::ServiceOptions options;
     options.dataFolder = folder;

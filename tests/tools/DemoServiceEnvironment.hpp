@@ -34,7 +34,7 @@ class DemoServiceEnvironment : public TestEnvironment {
   void SetUp() override {
     TestEnvironment::SetUp();
     dataFolder_ = tempDir() / "demo";
-    std::filesystem::create_directories(dataFolder_);
+    makeDataFolder(dataFolder_);
     std::filesystem::copy_file(templateDatabase(), dataFolder_ / "demo.sqlite");
     startService();
   }
@@ -67,6 +67,11 @@ class DemoServiceEnvironment : public TestEnvironment {
     settings.set(tavlin::AppUtil::kProductWebsiteSetting, service_->baseURL());
   }
   void stopService() { service_.reset(); }
+
+  // Makes `folder` as the service makes its data folder, so that it takes what is put in it.
+  static void makeDataFolder(const std::filesystem::path& folder) {
+    demo::PrivateFolder made(folder);
+  }
 
   demo::DemoService& service() { return *service_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }

@@ -78,6 +78,34 @@ class PlacedFifo {
   int held_ = -1;
 };
 
+// Every entry under `root` (its path below it, its mode and what it is: a file's bytes, a link's
+// target), and the root's own mode, so that any sweep, change of mode, write or new entry shows.
+std::map<std::string, std::string> treeState(const fs::path& root) {
+  std::map<std::string, std::string> found;
+  found["."] = std::to_string(static_cast<int>(fs::status(root).permissions()));
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const auto status = fs::symlink_status(entry.path());
+    auto& described = found[entry.path().lexically_relative(root).string()];
+    described = std::to_string(static_cast<int>(status.permissions()));
+    if (fs::is_symlink(status)) {
+      described += " link to " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_directory(status)) {
+      described += " (folder)";
+    } else if (fs::is_regular_file(status)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      const std::string bytes(std::istreambuf_iterator<char>(file), {});
+      // Short texts as they are, so that a failure shows them; anything else by its size and hash.
+      described += bytes.size() <= 120 && bytes.find('\0') == std::string::npos
+                       ? " " + bytes
+                       : " " + std::to_string(bytes.size()) + " bytes #" +
+                             std::to_string(std::hash<std::string>()(bytes));
+    } else {
+      described += " (other)";
+    }
+  }
+  return found;
+}
+
 class DemoServiceFilesTest : public support::DemoServiceEnvironment {
  protected:
   fs::path pictures() const { return dataFolder() / "pictures"; }
@@ -109,6 +137,9 @@ class DemoServiceFilesTest : public support::DemoServiceEnvironment {
       std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, '\0') + std::string("\xFF\xD9", 2);
 };
 
+// A link or a FIFO placed under a name of the service's is neither followed nor served: a
+// picture it stands in for is drawn again, an upload is not found. It is left where it is, and
+// the next start says so in one line.
 TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   const auto outside = tempDir() / "outside.jpg";
   std::ofstream(outside) << "a file outside the data folder";
@@ -125,12 +156,21 @@ TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   PlacedFifo uploadFifo(uploads() / "33333333333333333333333333333333.mp4",
                         tempDir() / "upload-fifo");
   ASSERT_TRUE(pictureFifo.made() && uploadFifo.made());
+  const auto placed = std::pair(treeState(pictures()), treeState(uploads()));
+  const auto item3 = get("/pictures/item-3-0.jpg")->body;
 
   for (const char* path :
-       {"/pictures/item-1-0.jpg", "/pictures/item-2-0.jpg", "/pictures/item-4-0.jpg",
-        "/uploads/11111111111111111111111111111111.jpg",
-        "/uploads/22222222222222222222222222222222.jpg",
-        "/uploads/33333333333333333333333333333333.mp4"}) {
+       {"/pictures/item-1-0.jpg", "/pictures/item-2-0.jpg", "/pictures/item-4-0.jpg"}) {
+    SCOPED_TRACE(path);
+    auto result = get(path);
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 200);
+    EXPECT_TRUE(result->body.starts_with("\xFF\xD8")) << result->body.substr(0, 40);
+    EXPECT_NE(result->body, item3) << "the link's target was served";
+  }
+  for (const char* path : {"/uploads/11111111111111111111111111111111.jpg",
+                           "/uploads/22222222222222222222222222222222.jpg",
+                           "/uploads/33333333333333333333333333333333.mp4"}) {
     SCOPED_TRACE(path);
     auto result = get(path);
     ASSERT_TRUE(result) << httplib::to_string(result.error());
@@ -144,6 +184,15 @@ TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
     EXPECT_EQ(get(path)->status, 200);
   }
   EXPECT_EQ(contents(outside), "a file outside the data folder");
+
+  stopService();
+  startService();
+  EXPECT_EQ(service().startNote(),
+            pictures().string() + " and " + uploads().string() +
+                " hold 6 links or FIFOs the service did not make: they are left as they are, "
+                "neither followed nor served");
+  EXPECT_TRUE(std::pair(treeState(pictures()), treeState(uploads())) == placed)
+      << "a start changed what it did not make";
 }
 
 TEST_F(DemoServiceFilesTest, APictureIsKeptOnlyAsARegularFile) {
@@ -187,10 +236,15 @@ TEST_F(DemoServiceFilesTest, AFifoInPlaceOfTheDrawingsVersionHoldsNoStart) {
 
   startService();
   ::close(held);
-  // A version that cannot be read is no version: the pictures are drawn again.
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(version)));
-  EXPECT_EQ(contents(version), drawn);
+  // A version that cannot be read is no version: the pictures are drawn again. The FIFO is not
+  // the service's, and is left, and said.
+  EXPECT_EQ(fs::symlink_status(version).type(), fs::file_type::fifo);
   EXPECT_FALSE(fs::exists(pictures() / "item-1-0.jpg"));
+  EXPECT_EQ(service().startNote(),
+            pictures().string() +
+                " holds 1 link or FIFO the service did not make: it is left as it is, neither "
+                "followed nor served");
+  EXPECT_EQ(get("/pictures/item-1-0.jpg")->status, 200);
 }
 
 // A folder outside the data folder with files of the names the service sweeps, draws or serves,
@@ -213,24 +267,7 @@ class OutsideFolder {
   }
 
   const fs::path& path() const { return path_; }
-  // Every entry's name, mode and bytes, and the folder's own mode.
-  std::map<std::string, std::string> state() const {
-    std::map<std::string, std::string> found;
-    found["."] = std::to_string(static_cast<int>(fs::status(path_).permissions()));
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      const auto mode =
-          std::to_string(static_cast<int>(fs::symlink_status(entry.path()).permissions()));
-      if (fs::is_directory(fs::symlink_status(entry.path()))) {
-        found[entry.path().filename().string()] = mode + " (folder)";
-        continue;
-      }
-      std::ifstream file(entry.path(), std::ios::binary);
-      found[entry.path().filename().string()] =
-          mode + " " +
-          std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return found;
-  }
+  std::map<std::string, std::string> state() const { return treeState(path_); }
   const std::map<std::string, std::string>& before() const { return before_; }
 
  private:
@@ -251,8 +288,9 @@ TEST_F(DemoServiceFilesTest, ALinkInPlaceOfAFolderIsRefusedAndTheFolderBehindItL
     const std::string refusal = refusalOf([&] { startService(); });
     // A second attempt finds the same, and neither changed anything behind the link.
     EXPECT_THROW(startService(), std::runtime_error);
-    EXPECT_EQ(refusal, place.string() + " is a link, not a folder of the service's own: move it "
-                                        "away to start");
+    EXPECT_EQ(refusal, place.string() +
+                           " is a link, not a folder of the service's own: move it "
+                           "away to start");
     EXPECT_EQ(refusal.find('\n'), std::string::npos);
     EXPECT_EQ(outside.state(), outside.before());
     ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
@@ -275,8 +313,9 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   OutsideFolder outside(tempDir() / "outside-database");
   fs::create_symlink(outside.path() / "demo.sqlite", database);
   std::string refusal = refusalOf([&] { startService(); });
-  EXPECT_EQ(refusal, database.string() + " is a link, not a file of the service's own: move it "
-                                         "away to start");
+  EXPECT_EQ(refusal, database.string() +
+                         " is a link, not a file of the service's own: move it "
+                         "away to start");
   EXPECT_EQ(outside.state(), outside.before());
   ASSERT_TRUE(fs::is_symlink(database)) << "the link was replaced";
 
@@ -310,91 +349,204 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
 }
 
+// What a service made of `options` was refused with, empty when it started.
+std::string serviceRefusal(demo::ServiceOptions options) {
+  return refusalOf([&] { demo::DemoService made(std::move(options)); });
+}
+
+class DemoServiceFolderTest : public DemoServiceFilesTest {
+ protected:
+  // A start on `folder`: with the test's token, or the token kept in the folder and --reset.
+  demo::ServiceOptions startOn(const fs::path& folder, bool reset) const {
+    demo::ServiceOptions options;
+    options.dataFolder = folder;
+    options.token = reset ? "" : kToken;
+    options.reset = reset;
+    options.demoPassword = kDemoPassword;
+    options.catalogueStart = demo::kSampleEpoch;
+    return options;
+  }
+
+  // A data folder the service made and would take as its own, at `folder`: its database, token
+  // and a drawn picture, an upload no post names (which a start sweeps away), and everything
+  // open to others (which a start restricts). Only a check on how it is reached can refuse it.
+  void makeServicesFolder(const fs::path& folder) {
+    makeDataFolder(folder);
+    fs::copy_file(dataFolder() / "demo.sqlite", folder / "demo.sqlite");
+    std::ofstream(folder / "token") << kToken << "\n";
+    fs::create_directory(folder / "uploads");
+    fs::create_directory(folder / "pictures");
+    fs::copy_file(pictures() / "drawing-version", folder / "pictures" / "drawing-version");
+    std::ofstream(folder / "uploads" / "00112233445566778899aabbccddeeff.jpg") << "left over";
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      fs::permissions(entry.path(), entry.is_directory()
+                                        ? fs::perms::owner_all | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read |
+                                              fs::perms::others_exec
+                                        : fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  }
+};
+
 // A data folder named through a link in a part that names the folder itself ("link/.",
-// "link/sub/..", "folder/link/..") is refused as a link in its last part is, at every step of a
-// start (the folder, the token, the service), and the folder the link leads to keeps its files
-// and their modes.
-TEST_F(DemoServiceFilesTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone) {
-  fs::create_directories(tempDir() / "outside-data" / "sub");
-  OutsideFolder outside(tempDir() / "outside-data");
+// "link/uploads/..") is refused as a link in its last part is, whether or not the start takes
+// the token from it and resets it, and the folder the link leads to, one the service would
+// otherwise take, keeps its files and their modes.
+TEST_F(DemoServiceFolderTest, ADataFolderReachedThroughALinkIsRefusedAndLeftAlone) {
+  const auto outside = tempDir() / "outside-data";
+  makeServicesFolder(outside);
+  const auto before = treeState(outside);
   const auto link = tempDir() / "data-link";
-  fs::create_symlink(outside.path(), link);
-  const auto folder = tempDir() / "own";
-  fs::create_directories(folder);
-  fs::create_symlink(outside.path() / "sub", folder / "sub-link");
-  const auto folderMode = fs::status(folder).permissions();
+  fs::create_symlink(outside, link);
   const auto linked = link.string() +
                       " is a link, not a folder of the service's own: move it "
                       "away to start";
-  const std::pair<fs::path, std::string> cases[] = {
-      {link / ".", linked},
-      {link / "sub" / "..", linked},
-      {link / "sub" / ".." / "", linked},
-      {folder / "sub-link" / "..",
-       (folder / "sub-link" / "..").string() +
-           " is reached through a link, not a folder of the service's own: name the folder "
-           "itself to start"},
-  };
-  const std::pair<const char*, std::function<void(const fs::path&)>> steps[] = {
-      {"folder",
-       [](const fs::path& given) {
-         demo::makePrivateFolder(given, demo::DemoService::isDataFolderName);
-       }},
-      {"token", [](const fs::path& given) { demo::DemoService::folderToken(given); }},
-      {"service",
-       [](const fs::path& given) {
-         demo::ServiceOptions options;
-         options.dataFolder = given;
-         options.token = kToken;
-         options.demoPassword = kDemoPassword;
-         demo::DemoService made(std::move(options));
-       }},
-  };
-  for (const auto& [given, expected] : cases) {
-    for (const auto& [step, run] : steps) {
-      SCOPED_TRACE(given.string() + ", " + step);
-      const std::string refusal = refusalOf([&] { run(given); });
-      EXPECT_EQ(refusal, expected);
-      EXPECT_EQ(outside.state(), outside.before());
+  for (const auto& given :
+       {link, link / ".", link / "uploads" / "..", link / "uploads" / ".." / ""}) {
+    for (const bool reset : {false, true}) {
+      SCOPED_TRACE(given.string() + (reset ? ", reset" : ""));
+      const auto refusal = serviceRefusal(startOn(given, reset));
+      ASSERT_EQ(treeState(outside), before) << "the folder behind the link was changed";
+      ASSERT_EQ(refusal, linked);
     }
   }
-  EXPECT_EQ(fs::status(folder).permissions(), folderMode) << "the folder before the link changed";
+
+  // A folder of the service's own reached as ".." of a link in it: the system resolves it to
+  // where the link leads, not to the folder so read, and the folder is refused as it is opened.
+  const auto own = tempDir() / "own";
+  makeDataFolder(own);
+  fs::create_symlink(outside / "uploads", own / "uploads");
+  const auto throughLink = own / "uploads" / "..";
+  ASSERT_EQ(refusalOf([&] {
+              demo::PrivateFolder opened(throughLink, demo::DemoService::isDataFolderName);
+            }),
+            throughLink.string() +
+                " is reached through a link, not a folder of the service's own: name the folder "
+                "itself to start");
+  EXPECT_EQ(treeState(outside), before);
 }
 
 // A folder that holds what the service did not make (a person's own, named by mistake) is
-// refused, naming what is in the way, before anything in it changes. The service's own folder
-// from an earlier start, with its token and the log scripts/run keeps beside them, still opens.
-TEST_F(DemoServiceFilesTest, AFolderHoldingOtherFilesIsRefusedAndLeftAlone) {
-  OutsideFolder person(tempDir() / "someones-folder");
-  const auto expected = (person.path() / "00112233445566778899aabbccddeeff.jpg").string() +
-                        " is not the service's: give it a new or empty folder of its own to start";
-  const std::pair<const char*, std::function<void()>> steps[] = {
-      {"folder",
-       [&] { demo::makePrivateFolder(person.path(), demo::DemoService::isDataFolderName); }},
-      {"token", [&] { demo::DemoService::folderToken(person.path()); }},
-      {"service",
-       [&] {
-         demo::ServiceOptions options;
-         options.dataFolder = person.path();
-         options.token = kToken;
-         options.demoPassword = kDemoPassword;
-         demo::DemoService made(std::move(options));
-       }},
+// refused, naming what is in the way in one line, before anything in it changes: a folder that
+// holds only pictures, uploads, a token or a log of those names, and anything placed in the
+// service's own folders at any depth. A start that would reset the folder or read its token is
+// refused alike.
+TEST_F(DemoServiceFolderTest, AFolderHoldingWhatTheServiceDidNotMakeIsRefusedAndLeftAlone) {
+  const auto shared = [](const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
   };
-  for (const auto& [step, run] : steps) {
-    SCOPED_TRACE(step);
-    const std::string refusal = refusalOf([&] { run(); });
-    EXPECT_EQ(refusal, expected);
-    EXPECT_EQ(refusal.find('\n'), std::string::npos);
-    EXPECT_EQ(person.state(), person.before());
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    // Below the folder.
+    const char* refused;
+    const char* remedy;
+  };
+  const char* const newFolder = "give it a new or empty folder of its own to start";
+  const char* const moveAway = "move it away to start";
+  const Case cases[] = {
+      {"a person's pictures",
+       [&](const fs::path& folder) {
+         shared(folder / "pictures" / "holiday.jpg", "a person's photo");
+         shared(folder / "pictures" / "item-3-0.jpg", "a person's photo of that name");
+       },
+       "pictures", newFolder},
+      {"a person's uploads",
+       [&](const fs::path& folder) {
+         shared(folder / "uploads" / "00112233445566778899aabbccddeeff.jpg", "a person's file");
+       },
+       "uploads", newFolder},
+      {"a person's token and log",
+       [&](const fs::path& folder) {
+         shared(folder / "token", "a person's secret\n");
+         shared(folder / "service.log", "a person's log\n");
+       },
+       "service.log", newFolder},
+      {"a file in the service's uploads",
+       [&](const fs::path& folder) {
+         makeServicesFolder(folder);
+         shared(folder / "uploads" / "holiday.jpg", "a person's photo");
+       },
+       "uploads/holiday.jpg", moveAway},
+      {"a folder in the service's pictures",
+       [&](const fs::path& folder) {
+         makeServicesFolder(folder);
+         shared(folder / "pictures" / "mine" / "item-3-0.jpg", "a person's photo");
+       },
+       "pictures/mine", moveAway},
+      {"a file beside the service's database",
+       [&](const fs::path& folder) {
+         makeServicesFolder(folder);
+         shared(folder / "notes.txt", "a person's notes");
+       },
+       "notes.txt", moveAway},
+  };
+  for (const auto& c : cases) {
+    const auto folder = tempDir() / "someones" / c.name;
+    c.make(folder);
+    const auto before = treeState(folder);
+    const auto expected = (folder / c.refused).string() + " is not the service's: " + c.remedy;
+    for (const bool reset : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reset ? ", reset" : ""));
+      const auto refusal = serviceRefusal(startOn(folder, reset));
+      ASSERT_EQ(treeState(folder), before) << "the person's folder was changed";
+      ASSERT_EQ(refusal, expected);
+    }
   }
 
+  // The service's own folder from an earlier start, with its token and log, still opens.
   stopService();
   std::ofstream(dataFolder() / "token") << kToken << "\n";
   std::ofstream(dataFolder() / "service.log") << "demo-service: serving\n";
-  EXPECT_EQ(demo::DemoService::folderToken(dataFolder()), kToken);
   startService();
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
+}
+
+// A home folder reached through a link (a moved home) is the person's choice: the service makes
+// its folders and opens its database where the link leads, and one path serves for both, also
+// where a link and ".." meet before the folder's own name.
+TEST_F(DemoServiceFolderTest, TheServiceStartsUnderAHomeReachedThroughALink) {
+  const auto movedHome = tempDir() / "disk" / "me";
+  fs::create_directories(movedHome);
+  fs::create_symlink(movedHome, tempDir() / "home");
+  fs::create_directories(tempDir() / "disk" / "elsewhere" / "inner");
+  fs::create_directories(tempDir() / "real");
+  fs::create_symlink(tempDir() / "disk" / "elsewhere" / "inner", tempDir() / "real" / "sublink");
+  const std::pair<fs::path, fs::path> cases[] = {
+      {tempDir() / "home" / ".local" / "share" / "tavlin-demo",
+       movedHome / ".local" / "share" / "tavlin-demo"},
+      {tempDir() / "real" / "sublink" / ".." / "new", tempDir() / "disk" / "elsewhere" / "new"},
+  };
+  for (const auto& [given, reached] : cases) {
+    SCOPED_TRACE(given.string());
+    auto options = startOn(given, false);
+    // Made on the spot, without the sample account's password being hashed.
+    options.demoPassword = "";
+    std::unique_ptr<demo::DemoService> made;
+    const auto refusal = refusalOf([&] { made = std::make_unique<demo::DemoService>(options); });
+    ASSERT_EQ(refusal, "") << "the service did not start";
+    ASSERT_EQ(made->databaseFile(), reached / "demo.sqlite");
+    EXPECT_TRUE(fs::is_regular_file(reached / "demo.sqlite"));
+    EXPECT_TRUE(fs::is_directory(reached / "uploads"));
+    ASSERT_GT(made->bind("127.0.0.1", 0), 0);
+    made->start();
+    httplib::Client client(made->baseURL());
+    auto featured =
+        client.Post("/apis/getFeatured", {{"GlobalToken", kToken}}, "{}", "application/json");
+    ASSERT_TRUE(featured);
+    ASSERT_EQ(featured->status, 200);
+    auto picture = client.Get("/pictures/item-3-0.jpg");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->status, 200);
+    EXPECT_TRUE(fs::is_regular_file(reached / "pictures" / "item-3-0.jpg"));
+  }
+  // The words alone are not where anything was made.
+  EXPECT_FALSE(fs::exists(tempDir() / "real" / "new"));
 }
 
 TEST_F(DemoServiceFilesTest, AFolderSwappedForALinkWhileRunningServesAndKeepsNothingThere) {
@@ -433,13 +585,17 @@ TEST_F(DemoServiceFilesTest, TheTokenIsReadOnlyFromARegularFile) {
   const auto folder = tempDir() / "token-folder";
   fs::create_directories(folder);
   const auto file = folder / "token";
+  const auto folderToken = [&] {
+    const demo::PrivateFolder data(folder, demo::DemoService::isDataFolderName);
+    return demo::DemoService::folderToken(data);
+  };
 
   // None yet: one is made, readable by its owner only, and read back the next time.
-  const auto made = demo::DemoService::folderToken(folder);
+  const auto made = folderToken();
   EXPECT_EQ(made.size(), 41u);
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(contents(file), made + "\n");
-  EXPECT_EQ(demo::DemoService::folderToken(folder), made);
+  EXPECT_EQ(folderToken(), made);
 
   // A link to a token elsewhere is not read through, and what it points at stays as it was.
   const auto elsewhere = tempDir() / "elsewhere-token";
@@ -447,12 +603,13 @@ TEST_F(DemoServiceFilesTest, TheTokenIsReadOnlyFromARegularFile) {
   fs::remove(file);
   fs::create_symlink(elsewhere, file);
   try {
-    const auto read = demo::DemoService::folderToken(folder);
+    const auto read = folderToken();
     ADD_FAILURE() << "a linked token was taken: " << read;
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
-              file.string() + " is not a regular file the service can read; move it away, or "
-                              "set TAVLIN_DEMO_TOKEN");
+              file.string() +
+                  " is not a regular file the service can read; move it away, or "
+                  "set TAVLIN_DEMO_TOKEN");
   }
   EXPECT_TRUE(fs::is_symlink(file)) << "the link was replaced";
   EXPECT_EQ(contents(elsewhere), "TokenOfSomethingElse\n");
@@ -468,14 +625,14 @@ TEST_F(DemoServiceFilesTest, TheTokenIsReadOnlyFromARegularFile) {
   ASSERT_EQ(::write(held, fifoToken.data(), fifoToken.size()),
             static_cast<ssize_t>(fifoToken.size()));
   std::string taken;
-  EXPECT_THROW(taken = demo::DemoService::folderToken(folder), std::runtime_error) << taken;
+  EXPECT_THROW(taken = folderToken(), std::runtime_error) << taken;
   ::close(held);
   EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file))) << "the FIFO was replaced";
 
   // A folder of that name is no token either.
   fs::remove(file);
   fs::create_directory(file);
-  EXPECT_THROW(demo::DemoService::folderToken(folder), std::runtime_error);
+  EXPECT_THROW(folderToken(), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
 }
 

@@ -178,12 +178,26 @@ TEST_F(DemoServiceRepeatsTest, AKeyOfAnotherKindOfRecordOrOfNoLengthIsRefused) {
                              .dump());
   ASSERT_TRUE(made && made->status == 200);
   const auto comments = number("SELECT count(*) FROM comments");
-  for (const std::string& key : {std::string("shared"), std::string(), std::string(101, 'k')}) {
+  // A key's length is counted in bytes, and said so: 34 characters of three bytes each are too
+  // long.
+  std::string euros;
+  for (int i = 0; i < 34; ++i)
+    euros += "\u20ac";
+  const std::pair<std::string, std::string> cases[] = {
+      {"shared", ""},
+      {"", "client_key must be 1 to 100 bytes."},
+      {std::string(101, 'k'), "client_key must be 1 to 100 bytes."},
+      {euros, "client_key must be 1 to 100 bytes."},
+  };
+  for (const auto& [key, message] : cases) {
     SCOPED_TRACE(key.size());
     auto reply = comment(key);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 400);
-    EXPECT_EQ(Json::parse(reply->body).value("status", ""), "fail");
+    const auto body = Json::parse(reply->body);
+    EXPECT_EQ(body.value("status", ""), "fail");
+    if (!message.empty())
+      EXPECT_EQ(body.value("message", ""), message);
   }
   EXPECT_EQ(number("SELECT count(*) FROM comments"), comments);
 }

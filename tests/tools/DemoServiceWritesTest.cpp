@@ -210,7 +210,7 @@ TEST_F(DemoServiceWritesTest, AWriteRefusedPartWayLeavesNothingOfIt) {
 
 TEST_F(DemoServiceWritesTest, ASampleCatalogueRefusedPartWayIsMadeWholeAtTheNextStart) {
   const auto folder = tempDir() / "first-start";
-  fs::create_directories(folder);
+  makeDataFolder(folder);
   {
     demo::Database db(folder / "demo.sqlite");
     ASSERT_TRUE(demo::prepareSchema(db));

@@ -7,6 +7,7 @@
 #include "tools/demo-service/DemoService.hpp"
 #include "tools/demo-service/Records.hpp"
 #include "tools/demo-service/Routes.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
 
 namespace demo {
 
@@ -157,15 +158,16 @@ void DemoService::catalogueRoutes() {
   auto categoryItems = [this](bool onlyFeatured) {
     return [this, onlyFeatured](Call& call, Database& db) -> Json {
       const auto user = viewer(call, db);
-      const auto category = call.id("category_id");
+      const auto [category, pattern] = itemsOfCategory(db, call.id("category_id"));
       const auto offset = call.offset();
       Records records(*this, db, user);
       return success(
           "Items",
-          records.items("SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id "
-                        "WHERE (c.id = ? OR c.parent_id = ?) AND (? = 0 OR i.featured = 1) "
-                        "ORDER BY i.id LIMIT ? OFFSET ?",
-                        {category, category, std::int64_t(onlyFeatured), kPageSize, offset}));
+          records.items(
+              "SELECT i.id FROM items i JOIN categories c ON c.id = i.category_id "
+              "WHERE (c.id = ? OR c.parent_id = ?) AND i.name LIKE ? AND (? = 0 OR "
+              "i.featured = 1) ORDER BY i.id LIMIT ? OFFSET ?",
+              {category, category, pattern, std::int64_t(onlyFeatured), kPageSize, offset}));
     };
   };
   api("/apis/getFeaturedItems", categoryItems(true));
@@ -465,7 +467,8 @@ void DemoService::catalogueRoutes() {
     // A tag is a kind of clothes; a kind both trees have (shoes) is tagged as whose it is.
     auto kinds = db.query(
         "SELECT c.id, c.name, c.gender, (SELECT count(*) FROM categories o WHERE o.name = c.name "
-        "AND o.parent_id IS NOT NULL) FROM categories c WHERE c.parent_id IS NOT NULL AND c.name "
+        "AND o.parent_id IN (SELECT id FROM categories WHERE parent_id IS NULL)) FROM categories c "
+        "WHERE c.parent_id IN (SELECT id FROM categories WHERE parent_id IS NULL) AND c.name "
         "LIKE ? ESCAPE '\\' ORDER BY c.id",
         {pattern});
     while (kinds->step()) {

@@ -70,27 +70,57 @@ int machineWorkers() {
 DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) {
   if (sodium_init() < 0)
     throw std::runtime_error("libsodium could not start");
-  if (options_.token.empty())
-    throw std::runtime_error("no API token configured");
   // SQLite counts the memory it holds under one lock for the whole process, taken on every
   // allocation of every connection; the service reads no such figures, so the count is off and
   // concurrent requests do not queue for that lock. It can be set only before SQLite's first use
   // in the process; later it is refused and changes nothing.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-  databaseFile_ = options_.dataFolder / "demo.sqlite";
-  // Every folder is checked to be the service's own before anything in any of them is touched.
+  // Every folder is checked to be the service's own, at every depth the service works in, before
+  // anything in any of them is changed. The database is opened in the folder so found, the one
+  // path for everything the service makes.
   dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName);
+  databaseFile_ = dataFolder_->path() / "demo.sqlite";
   // SQLite opens its journals without following a link and says only that it cannot open the
   // database; the service says which file is in the way.
-  for (const char* journal : {"demo.sqlite-wal", "demo.sqlite-shm"})
-    dataFolder_->requireFileOrNothing(journal);
-  uploads_ = std::make_unique<PrivateFolder>(*dataFolder_, "uploads");
-  const PrivateFolder pictures(*dataFolder_, "pictures");
-  for (const PrivateFolder* folder :
-       std::initializer_list<const PrivateFolder*>{dataFolder_.get(), uploads_.get(), &pictures})
-    folder->restrictFiles();
+  for (const char* file : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm",
+                           "demo.sqlite-journal", "token", "service.log"})
+    dataFolder_->requireFileOrNothing(file);
+  uploads_ = std::make_unique<PrivateFolder>(*dataFolder_, "uploads", isUploadsName);
+  {
+    const PrivateFolder pictures(*dataFolder_, "pictures", Pictures::isFolderName);
+    if (options_.reset) {
+      for (const char* file :
+           {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal"})
+        dataFolder_->removeFile(file);
+      for (const PrivateFolder* folder :
+           std::initializer_list<const PrivateFolder*>{uploads_.get(), &pictures}) {
+        for (const auto& name : folder->names())
+          folder->removeFile(name);
+      }
+    }
+    for (const PrivateFolder* folder : std::initializer_list<const PrivateFolder*>{
+             dataFolder_.get(), uploads_.get(), &pictures})
+      folder->restrict();
+    // What the service did not make in its folders, each a file of its names, is left as it is;
+    // said once here, as none is ever named again.
+    const auto oddUploads = uploads_->oddNames().size();
+    const auto oddPictures = pictures.oddNames().size();
+    if (const auto count = oddUploads + oddPictures; count > 0) {
+      const bool both = oddUploads > 0 && oddPictures > 0;
+      const std::string where =
+          both ? pictures.path().string() + " and " + uploads_->path().string()
+               : (oddUploads > 0 ? uploads_->path() : pictures.path()).string();
+      startNote_ = where + (both ? " hold " : " holds ") + std::to_string(count) +
+                   (count == 1 ? " link or FIFO the service did not make: it is left as it is, "
+                                 "neither followed nor served"
+                               : " links or FIFOs the service did not make: they are left as they "
+                                 "are, neither followed nor served");
+    }
+  }
+  if (options_.token.empty())
+    options_.token = folderToken(*dataFolder_);
   // The write-ahead log and its index are made with the database's own permissions.
-  makePrivateFile(databaseFile_);
+  ::close(dataFolder_->openFile("demo.sqlite", false));
   {
     Database db(databaseFile_);
     if (!prepareSchema(db)) {
@@ -105,10 +135,10 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count(),
                           options_.catalogueSize);
-    sweepLeftovers(db, pictures);
+    sweepLeftovers(db);
   }
   pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);
-  pictures_ = std::make_unique<Pictures>(options_.dataFolder / "pictures");
+  pictures_ = std::make_unique<Pictures>(*dataFolder_);
 
   ConnectionLimits limits;
   limits.maxBodyBytes = maxBodyBytes();
@@ -178,11 +208,10 @@ bool DemoService::isDataFolderName(std::string_view name) {
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-void DemoService::resetDataFolder(const std::filesystem::path& folder) {
-  for (const char* name : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm"})
-    std::filesystem::remove(folder / name);
-  std::filesystem::remove_all(folder / "uploads");
-  std::filesystem::remove_all(folder / "pictures");
+bool DemoService::isUploadsName(std::string_view name) {
+  if (name.ends_with(".part"))
+    name.remove_suffix(5);
+  return isUploadName(name);
 }
 
 std::size_t DemoService::maxBodyBytes() const {
@@ -199,13 +228,12 @@ std::string DemoService::tooLargeText() const {
   return "The file is larger than " + size + ", the most a post can carry.";
 }
 
-std::string DemoService::folderToken(const std::filesystem::path& folder) {
+std::string DemoService::folderToken(const PrivateFolder& data) {
   constexpr char kTokenFile[] = "token";
-  const PrivateFolder data(folder, isDataFolderName);
   // Read as every other file of the folder is: a link is not followed and a FIFO not waited on.
   const auto kept = data.read(kTokenFile);
   if (kept.present && !kept.bytes) {
-    throw std::runtime_error((folder / kTokenFile).string() +
+    throw std::runtime_error((data.path() / kTokenFile).string() +
                              " is not a regular file the service can read; move it away, or set "
                              "TAVLIN_DEMO_TOKEN");
   }
@@ -252,10 +280,10 @@ void DemoService::removeUpload(const std::string& stored) {
   const auto name = stored.substr(prefix.size());
   if (!isUploadName(name))
     return;
-  uploads_->remove(name);
+  uploads_->removeFile(name);
 }
 
-void DemoService::sweepLeftovers(Database& db, const PrivateFolder& pictures) {
+void DemoService::sweepLeftovers(Database& db) {
   // Every text column of every table may name an upload; those named are kept.
   std::unordered_set<std::string> named;
   std::vector<std::pair<std::string, std::string>> columns;
@@ -279,12 +307,8 @@ void DemoService::sweepLeftovers(Database& db, const PrivateFolder& pictures) {
       named.insert(rows->text(0).substr(8));
   }
   for (const auto& name : uploads_->names()) {
-    if (name.ends_with(".part") || (isUploadName(name) && !named.contains(name)))
-      uploads_->remove(name);
-  }
-  for (const auto& name : pictures.names()) {
-    if (name.ends_with(".part"))
-      pictures.remove(name);
+    if (name.ends_with(".part") || !named.contains(name))
+      uploads_->removeFile(name);
   }
 }
 

@@ -27,8 +27,14 @@ namespace demo {
 int machineWorkers();
 
 struct ServiceOptions {
+  // Where the service keeps its database, uploads and pictures (PrivateFolder says which folder
+  // a path names, and which folders are taken).
   std::filesystem::path dataFolder;
-  // The API token every request must carry in the `GlobalToken` header.
+  // Deletes the database, the uploads and the drawn pictures first, so that the sample catalogue
+  // is made anew.
+  bool reset = false;
+  // The API token every request must carry in the `GlobalToken` header; when empty, the one kept
+  // in the data folder (folderToken()).
   std::string token;
   // The password of the sample account "demo", hashed when the catalogue is first made.
   std::string demoPassword;
@@ -78,18 +84,24 @@ class DemoService {
   // "http://host:port", the prefix of every address in the replies.
   const std::string& baseURL() const { return baseURL_; }
   const std::filesystem::path& databaseFile() const { return databaseFile_; }
+  // The data folder, as opened and checked at start.
+  const PrivateFolder& dataFolder() const { return *dataFolder_; }
+  // What the service found at start and left alone, in one line for the person who started it
+  // (links or FIFOs in its uploads or pictures folders); empty when there was nothing.
+  const std::string& startNote() const { return startNote_; }
 
   // Whether `name` is one the service gives an entry of its data folder (its database and the
-  // database's journals, the token, the uploads and pictures folders, and the log scripts/run
-  // writes beside them). A data folder that holds anything else is refused (PrivateFolder).
+  // database's journals, the token, the uploads and pictures folders, and its log). A data
+  // folder that holds anything else is refused (PrivateFolder).
   static bool isDataFolderName(std::string_view name);
-  // Deletes the database, the uploads and the drawn pictures of a data folder (--reset).
-  static void resetDataFolder(const std::filesystem::path& folder);
+  // Whether `name` is one the service gives an entry of its uploads folder: an upload's, or one
+  // being written.
+  static bool isUploadsName(std::string_view name);
   // The API token kept in the data folder's "token" file, made with a random token when there is
   // no such file or it is empty. Throws std::runtime_error, naming the file, when something other
   // than a regular file holds the name (a link, a FIFO, a folder): it is a person's, not to be
   // read through, waited on or replaced.
-  static std::string folderToken(const std::filesystem::path& folder);
+  static std::string folderToken(const PrivateFolder& data);
   // For a program whose main job is the service (its own main, the benchmark): the memory a
   // request freed is kept for the next one. By default each worker's freed heap top goes back
   // to the system after nearly every reply, and every such return stalls all the process's
@@ -129,7 +141,7 @@ class DemoService {
   void removeUpload(const std::string& stored);
   // Removes what a stopped service left half done: uploads no record names (stored, then the
   // service stopped before their post was) and files still being written.
-  void sweepLeftovers(Database& db, const PrivateFolder& pictures);
+  void sweepLeftovers(Database& db);
 
   friend class Records;
 
@@ -138,6 +150,7 @@ class DemoService {
   // Held open from the start, so that every upload is reached in the folder that was checked.
   std::unique_ptr<PrivateFolder> dataFolder_;
   std::unique_ptr<PrivateFolder> uploads_;
+  std::string startNote_;
   std::unique_ptr<DatabasePool> pool_;
   std::unique_ptr<Pictures> pictures_;
   std::unique_ptr<Server> server_;

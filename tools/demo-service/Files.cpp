@@ -76,26 +76,89 @@ std::runtime_error notOwnFile(const fs::path& path, mode_t mode) {
                             ", not a file of the service's own: move it away to start");
 }
 
+// What the stamp says, to a person who finds it.
+constexpr std::string_view kStampText =
+    "This folder was made by the demo service, which changes and deletes only what it made "
+    "here.\n";
+
+// The folder a path names: the parent its earlier words lead to, as the system resolves them,
+// and the last part's own name, which is never followed. A path ending in ".." names, as
+// written, the folder before the part it leaves ("link/sub/.." is "link").
+struct Placed {
+  fs::path parent;
+  std::string name;
+};
+
+Placed place(const fs::path& given) {
+  if (given.empty())
+    throw std::runtime_error("no data folder was named");
+  const auto absolute = fs::absolute(given);
+  std::vector<fs::path> parts(absolute.begin(), absolute.end());
+  while (!parts.empty() && (parts.back().empty() || parts.back() == "."))
+    parts.pop_back();
+  Placed placed;
+  fs::path parent;
+  if (parts.size() > 1 && parts.back() != "..") {
+    placed.name = parts.back().string();
+    parts.pop_back();
+    for (const auto& part : parts)
+      parent /= part;
+  } else {
+    const auto named = lastPartNamed(absolute.lexically_normal());
+    placed.name = named.filename().string();
+    parent = named.parent_path();
+  }
+  if (placed.name.empty() || placed.name == "." || placed.name == "..")
+    throw std::runtime_error(given.string() + " names no folder the service can keep its data in");
+  std::error_code error;
+  // Once, before anything is made: the folders still missing are made where this leads.
+  placed.parent = fs::weakly_canonical(parent, error);
+  if (error)
+    throw std::runtime_error("could not reach the folder " + parent.string() + ": " +
+                             error.message());
+  return placed;
+}
+
 }  // namespace
 
 PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames)
-    // "." and ".." are taken as written, so that the last part named is the folder itself and a
-    // link there is seen; a path the system resolves elsewhere is refused below.
-    : PrivateFolder(lastPartNamed(path.lexically_normal()), AT_FDCWD, path, ownNames) {}
+    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames) {}
 
-PrivateFolder::PrivateFolder(const PrivateFolder& parent, const std::string& name)
-    : PrivateFolder(parent.path_ / name, parent.fd_, {}, nullptr) {}
+PrivateFolder::PrivateFolder(const PrivateFolder& parent,
+                             const std::string& name,
+                             OwnNames ownNames)
+    : PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames) {}
 
 PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, OwnNames ownNames)
     : path_(std::move(path)) {
-  // Inside a folder of the service's own the name alone is opened through the folder; the first
-  // folder is found by its path, whose earlier parts are the person's own choosing.
-  const std::string name = parent == AT_FDCWD ? path_.string() : path_.filename().string();
-  if (parent == AT_FDCWD && path_.has_parent_path()) {
+  const bool first = parent == AT_FDCWD;
+  int opened = -1;
+  std::string name;
+  if (first) {
+    // The first folder's parents are the person's, reached as the system resolves them; the
+    // folder itself is opened by its name inside them.
+    const auto placed = place(given);
+    path_ = placed.parent / placed.name;
+    name = placed.name;
     std::error_code ignored;
-    fs::create_directories(path_.parent_path(), ignored);
+    fs::create_directories(placed.parent, ignored);
+    opened = ::open(placed.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0)
+      throw std::runtime_error("could not open the folder " + placed.parent.string() + ": " +
+                               std::strerror(errno));
+    parent = opened;
+  } else {
+    name = path_.filename().string();
   }
-  if (::mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST)
+  struct Closing {
+    int fd;
+    ~Closing() {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } closing{opened};
+  const bool made = ::mkdirat(parent, name.c_str(), kFolderMode) == 0;
+  if (!made && errno != EEXIST)
     throw std::runtime_error("could not make the folder " + path_.string() + ": " +
                              std::strerror(errno));
   // O_NOFOLLOW refuses a link in the folder's place, even one to a folder.
@@ -103,15 +166,14 @@ PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, O
   if (fd_ < 0) {
     const int error = errno;
     struct stat status {};
-    const bool link =
-        ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    const bool link = ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(status.st_mode);
     if (link)
       throw std::runtime_error(path_.string() +
                                " is a link, not a folder of the service's own: move it away to "
                                "start");
     if (error == ENOTDIR || error == ELOOP)
-      throw std::runtime_error(path_.string() +
-                               " is not a folder: move it away to start");
+      throw std::runtime_error(path_.string() + " is not a folder: move it away to start");
     throw std::runtime_error("could not open the folder " + path_.string() + ": " +
                              std::strerror(error));
   }
@@ -125,22 +187,31 @@ PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, O
                                " is reached through a link, not a folder of the service's own: "
                                "name the folder itself to start");
     }
-    if (ownNames) {
-      std::vector<std::string> others;
-      for (auto& entry : names()) {
-        if (!ownNames(entry))
-          others.push_back(std::move(entry));
+    auto entries = names();
+    // The first by name, so that the same folder is always refused in the same words.
+    std::sort(entries.begin(), entries.end());
+    if (first) {
+      const auto stamp = read(kStampName);
+      if (!stamp.present && !entries.empty()) {
+        throw std::runtime_error((path_ / entries.front()).string() +
+                                 " is not the service's: give it a new or empty folder of its "
+                                 "own to start");
       }
-      // The first by name, so that the same folder is always refused in the same words.
-      if (!others.empty())
-        throw std::runtime_error(
-            (path_ / *std::min_element(others.begin(), others.end())).string() +
-            " is not the service's: give it a new or empty folder of its "
-            "own to start");
+      if (stamp.present && stamp.bytes != kStampText) {
+        throw std::runtime_error((path_ / kStampName).string() +
+                                 " is not the service's: give it a new or empty folder of its "
+                                 "own to start");
+      }
     }
-    if (::fchmod(fd_, kFolderMode) != 0)
-      throw std::runtime_error("could not keep " + path_.string() +
-                               " private: " + std::strerror(errno));
+    if (ownNames) {
+      for (const auto& entry : entries) {
+        if (!ownNames(entry) && !(first && entry == kStampName))
+          throw std::runtime_error((path_ / entry).string() +
+                                   " is not the service's: move it away to start");
+      }
+    }
+    if (first && entries.empty())
+      store(kStampName, kStampText);
   } catch (...) {
     ::close(fd_);
     throw;
@@ -152,7 +223,10 @@ PrivateFolder::~PrivateFolder() {
     ::close(fd_);
 }
 
-void PrivateFolder::restrictFiles() const {
+void PrivateFolder::restrict() const {
+  if (::fchmod(fd_, kFolderMode) != 0)
+    throw std::runtime_error("could not keep " + path_.string() +
+                             " private: " + std::strerror(errno));
   for (const auto& name : names()) {
     struct stat status {};
     // Only a regular file is changed; a link's target is never reached.
@@ -167,11 +241,16 @@ FoundFile PrivateFolder::read(const std::string& name) const {
 }
 
 void PrivateFolder::store(const std::string& name, std::string_view bytes) const {
+  // What the file would replace must be the service's own too: a link or a FIFO under the name
+  // is left.
+  struct stat there {};
+  if (::fstatat(fd_, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(there.st_mode))
+    throw notOwnFile(path_ / name, there.st_mode);
   const auto partial = name + ".part";
   // A link or a FIFO placed under the name being written is neither written through nor waited on.
-  const int fd = ::openat(fd_, partial.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          kFileMode);
+  const int fd =
+      ::openat(fd_, partial.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     if (fd >= 0)
@@ -195,14 +274,45 @@ void PrivateFolder::store(const std::string& name, std::string_view bytes) const
   }
 }
 
+int PrivateFolder::openFile(const std::string& name, bool empty) const {
+  // Neither through a link nor waiting on a FIFO: what stands under the name in place of the
+  // service's own file is a person's, and is neither written through nor replaced.
+  const int fd = ::openat(fd_, name.c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
+  struct stat status {};
+  if (fd < 0) {
+    // A link refuses the open (ELOOP) and a FIFO nobody reads refuses a writer (ENXIO): say
+    // what is there rather than the open's error.
+    const int error = errno;
+    if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
+      throw notOwnFile(path_ / name, status.st_mode);
+    throw std::runtime_error("could not make " + (path_ / name).string() + ": " +
+                             std::strerror(error));
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw notOwnFile(path_ / name, status.st_mode);
+  }
+  // Emptied only once it is known to be a regular file.
+  if (empty && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw std::runtime_error("could not empty " + (path_ / name).string() + ": " +
+                             std::strerror(error));
+  }
+  return fd;
+}
+
 void PrivateFolder::requireFileOrNothing(const std::string& name) const {
   struct stat status {};
   if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
     throw notOwnFile(path_ / name, status.st_mode);
 }
 
-bool PrivateFolder::remove(const std::string& name) const {
-  return ::unlinkat(fd_, name.c_str(), 0) == 0;
+bool PrivateFolder::removeFile(const std::string& name) const {
+  struct stat status {};
+  return ::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode) && ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
 
 std::vector<std::string> PrivateFolder::names() const {
@@ -225,32 +335,14 @@ std::vector<std::string> PrivateFolder::names() const {
   return found;
 }
 
-void makePrivateFolder(const fs::path& folder, PrivateFolder::OwnNames ownNames) {
-  PrivateFolder made(folder, ownNames);
-}
-
-FoundFile readRegularFile(const fs::path& file) {
-  return readOpened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-}
-
-void makePrivateFile(const fs::path& path) {
-  // Neither through a link nor waiting on a FIFO: what stands under the name in place of the
-  // service's own file is a person's, and is neither written through nor replaced.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
-  struct stat status {};
-  if (fd < 0) {
-    // A link refuses the open (ELOOP) and a FIFO nobody reads refuses a writer (ENXIO): say
-    // what is there rather than the open's error.
-    const int error = errno;
-    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-      throw notOwnFile(path, status.st_mode);
-    throw std::runtime_error("could not make " + path.string() + ": " + std::strerror(error));
+std::vector<std::string> PrivateFolder::oddNames() const {
+  std::vector<std::string> odd;
+  for (auto& name : names()) {
+    struct stat status {};
+    if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+      odd.push_back(std::move(name));
   }
-  const bool read = ::fstat(fd, &status) == 0;
-  ::close(fd);
-  if (!read || !S_ISREG(status.st_mode))
-    throw notOwnFile(path, status.st_mode);
+  return odd;
 }
 
 }  // namespace demo

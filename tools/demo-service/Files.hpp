@@ -24,28 +24,44 @@ struct FoundFile {
 // One of the service's folders, held open: every file in it is reached through the folder's own
 // descriptor, never through its path again, so that what is put in the folder's place while the
 // service runs changes nothing it does.
+//
+// The service changes and deletes only what it can tell it made. The first folder (the data
+// folder) carries a stamp, written when the service makes the folder or takes an empty one; a
+// folder without it that holds anything is a person's, and is refused. In a folder of the
+// service's own, an entry of a name the service never gives is refused too, at every depth the
+// service works in, so that nothing of a person's placed there is restricted, swept or deleted.
 class PrivateFolder {
  public:
   // Whether a name is one the service gives an entry of the folder.
   using OwnNames = bool (*)(std::string_view name);
 
-  // Makes `path` (and the folders above it) when missing, and lets only its owner in, as do the
-  // folders below. Throws std::runtime_error, naming the path, before changing anything, when
-  // something other than a folder is there: a link (even one to a folder), a file, a FIFO; when
-  // the path reaches it through a link in a part that names the folder itself ("link/." or
-  // "link/sub/.."); or, given `ownNames`, when the folder holds an entry of another name, which
-  // the service did not make and leaves to its owner.
+  // The stamp's name in the first folder.
+  static constexpr char kStampName[] = ".made-by-demo-service";
+
+  // Opens the folder `path` names, making it (and the folders above it) when missing, and stamps
+  // it when it is new or empty. The words before its last part are the person's to choose: they
+  // are resolved once, links and all, and the folder is reached in what they resolve to. The last
+  // part is the folder itself and is never followed: "link", "link/." and "link/sub/.." are the
+  // link, and a path whose last part the system would resolve to another folder than so read
+  // ("folder/link/..") is refused. Throws std::runtime_error, naming the path, before changing
+  // anything, when something other than a folder is there (a link, even one to a folder, a file,
+  // a FIFO); when the folder holds something but no stamp; or, given `ownNames`, when it holds
+  // an entry of another name.
   explicit PrivateFolder(const std::filesystem::path& path, OwnNames ownNames = nullptr);
-  // The folder `name` inside `parent`, reached through the parent's descriptor.
-  PrivateFolder(const PrivateFolder& parent, const std::string& name);
+  // The folder `name` inside `parent`, reached through the parent's descriptor and made when
+  // missing; refused as above when a link or anything but a folder is there, or, given
+  // `ownNames`, when it holds an entry of another name.
+  PrivateFolder(const PrivateFolder& parent, const std::string& name, OwnNames ownNames = nullptr);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
+  // Where the folder is: its parents as the system resolved them, and its own name.
   const std::filesystem::path& path() const { return path_; }
 
-  // Lets only the owner read the regular files in the folder; other entries are left as they are.
-  void restrictFiles() const;
+  // Lets only the owner into the folder and read its regular files; other entries are left as
+  // they are.
+  void restrict() const;
 
   // Reads the file `name` when it is a regular file. A link there is not followed, and a FIFO or
   // a device is not waited on: anyone who can write into the folder could place one, and serving
@@ -56,15 +72,24 @@ class PrivateFolder {
   // that a reader never sees half a file. Throws std::runtime_error when it cannot.
   void store(const std::string& name, std::string_view bytes) const;
 
+  // Opens `name` for writing, made readable by its owner only when missing and emptied when
+  // `empty`; the caller closes the descriptor. Throws std::runtime_error, naming the path and what
+  // is there, when something other than a regular file holds the name: a link is not written
+  // through, nor a FIFO waited on.
+  int openFile(const std::string& name, bool empty) const;
+
   // Throws std::runtime_error, naming the path and what is there, when something other than a
   // regular file is under `name`: a link, a FIFO, a folder. Nothing there is fine.
   void requireFileOrNothing(const std::string& name) const;
 
-  // Removes the entry `name` (a link itself, not what it points at); false when nothing was.
-  bool remove(const std::string& name) const;
+  // Removes the regular file `name`; false when none was. A link, a FIFO or a folder under the
+  // name is left: the service cannot tell it made one.
+  bool removeFile(const std::string& name) const;
 
   // The names of the entries in the folder, whatever they are.
   std::vector<std::string> names() const;
+  // The names of its entries that are not regular files (links, FIFOs, folders).
+  std::vector<std::string> oddNames() const;
 
  private:
   PrivateFolder(std::filesystem::path path,
@@ -75,17 +100,5 @@ class PrivateFolder {
   std::filesystem::path path_;
   int fd_ = -1;
 };
-
-// Makes `folder` (when missing) and lets only its owner in; refused, as PrivateFolder says, when
-// something other than a folder is there, or an entry not of `ownNames`.
-void makePrivateFolder(const std::filesystem::path& folder,
-                       PrivateFolder::OwnNames ownNames = nullptr);
-
-// Reads the regular file `file` in its folder, as PrivateFolder::read() does.
-FoundFile readRegularFile(const std::filesystem::path& file);
-
-// Makes an empty file readable by its owner only when none is there yet. A link, a FIFO or anything
-// but a regular file under the name is refused, neither followed nor replaced.
-void makePrivateFile(const std::filesystem::path& path);
 
 }  // namespace demo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/demo-service/DemoService.hpp"
+#include "tools/demo-service/SampleCatalogue.hpp"
 
 namespace demo {
 
@@ -195,9 +196,11 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
       if (!category)
         return std::nullopt;
       subject.brand = kNeutral;
+      const auto [listed, pattern] = itemsOfCategory(db, number);
       pieces(std::string(kItemNames) +
-                 "WHERE i.category_id = ? OR c.parent_id = ? ORDER BY i.id LIMIT 3",
-             {number, number});
+                 "WHERE (i.category_id = ? OR c.parent_id = ?) AND i.name LIKE ? ORDER BY i.id "
+                 "LIMIT 3",
+             {listed, listed, pattern});
       return subject;
     }
     case PictureKind::slide: {

@@ -1410,19 +1410,29 @@ std::string encodeJpeg(const unsigned char* rgb, int width, int height, int qual
   return out;
 }
 
-Pictures::Pictures(std::filesystem::path folder) : folder_(folder) {
-  // Pictures drawn by another version of the drawings are drawn again; only in the folder that
-  // was checked to be the service's own, never through a link in its place.
+Pictures::Pictures(const PrivateFolder& data) : folder_(data, "pictures", isFolderName) {
+  // Pictures drawn by another version of the drawings are drawn again, and those cut off while
+  // being written are swept. Only the folder's regular files are removed: a link or a FIFO under
+  // a picture's name is not the service's, and is left (the picture is drawn for each request).
   const auto version = folder_.read(kVersionFile).bytes.value_or("");
-  if (version.substr(0, version.find('\n')) != kDrawingVersion) {
-    for (const auto& name : folder_.names())
-      folder_.remove(name);
+  const bool current = version.substr(0, version.find('\n')) == kDrawingVersion;
+  for (const auto& name : folder_.names()) {
+    if (!current || name.ends_with(".part"))
+      folder_.removeFile(name);
+  }
+  if (!current) {
     try {
       folder_.store(kVersionFile, std::string(kDrawingVersion) + "\n");
     } catch (const std::runtime_error&) {
       // Checked again at the next start.
     }
   }
+}
+
+bool Pictures::isFolderName(std::string_view name) {
+  if (name.ends_with(".part"))
+    name.remove_suffix(5);
+  return name == kVersionFile || readName(name).has_value();
 }
 
 std::optional<PictureName> Pictures::readName(std::string_view name) {
@@ -1481,13 +1491,22 @@ DrawnPicture Pictures::draw(const PictureName& name, const PictureSubject& subje
 std::optional<std::string> Pictures::bytes(const PictureName& name,
                                            const PictureSubject& subject) {
   const auto file = name.text();
-  if (auto kept = stored(name); kept.present)
-    return std::move(kept.bytes);
+  const auto draw = [&] {
+    auto* surface = drawSurface(name, subject);
+    auto drawn = encode(surface, name.png());
+    cairo_surface_destroy(surface);
+    return drawn;
+  };
+  if (auto kept = stored(name); kept.present) {
+    // A link or a FIFO in the picture's place is not the service's to replace: the picture is
+    // drawn for this request, and not kept.
+    return kept.bytes ? std::move(kept.bytes) : draw();
+  }
   {
     std::unique_lock lock(drawing_);
     drawn_.wait(lock, [&] { return !inProgress_.contains(file); });
     // Drawn by another request while this one waited.
-    if (auto kept = stored(name); kept.present)
+    if (auto kept = stored(name); kept.bytes)
       return std::move(kept.bytes);
     inProgress_.emplace(file);
   }
@@ -1502,9 +1521,7 @@ std::optional<std::string> Pictures::bytes(const PictureName& name,
       pictures.drawn_.notify_all();
     }
   } done{*this, file};
-  auto* surface = drawSurface(name, subject);
-  auto drawn = encode(surface, name.png());
-  cairo_surface_destroy(surface);
+  auto drawn = draw();
   try {
     folder_.store(file, drawn);
   } catch (const std::runtime_error&) {

@@ -73,7 +73,13 @@ struct DrawnPicture {
 
 class Pictures {
  public:
-  explicit Pictures(std::filesystem::path folder);
+  // The folder "pictures" in the data folder, refused as PrivateFolder says when it holds an
+  // entry of a name the service never gives it.
+  explicit Pictures(const PrivateFolder& data);
+
+  // Whether `name` is one the service gives an entry of its pictures folder: a picture's, the
+  // drawings' version, or one of those being written.
+  static bool isFolderName(std::string_view name);
 
   // The parts of `name` when it is the one way of writing a picture this service draws; none
   // for any other spelling ("item-01-0.jpg", "item-1.jpg", "item-1-00.jpg").
@@ -85,8 +91,8 @@ class Pictures {
   // something else there (a link, a FIFO) is present but never read.
   FoundFile stored(const PictureName& name) const;
   // The picture's bytes, drawn from `subject` on first use and kept. Pictures of other names are
-  // drawn meanwhile, and those drawn before served. None when something other than a regular
-  // file holds the name.
+  // drawn meanwhile, and those drawn before served. When something other than a regular file (a
+  // link, a FIFO) holds the name, the picture is drawn for each request and never kept.
   std::optional<std::string> bytes(const PictureName& name, const PictureSubject& subject);
 
   // Draws a picture without keeping it.

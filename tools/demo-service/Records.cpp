@@ -488,15 +488,20 @@ Json Records::post(std::int64_t id) const {
 
 Json Records::category(std::int64_t id) const {
   std::string name;
+  bool root = false;
   {
-    auto row = db_.query("SELECT name FROM categories WHERE id = ?", {id});
+    auto row = db_.query("SELECT name, parent_id IS NULL FROM categories WHERE id = ?", {id});
     if (!row->step())
       return nullptr;
     name = row->text(0);
+    root = row->integer(1) != 0;
   }
+  // The gender trees are a root and its kinds; the kinds' subcategories are the shop's own.
   Json children = Json::array();
-  for (auto child : ids("SELECT id FROM categories WHERE parent_id = ? ORDER BY position", {id}))
-    children.push_back(category(child));
+  if (root) {
+    for (auto child : ids("SELECT id FROM categories WHERE parent_id = ? ORDER BY position", {id}))
+      children.push_back(category(child));
+  }
   return {{"category_id", idText(id)},
           {"category_name", std::move(name)},
           {"category_image", media("pictures/category-" + idText(id) + ".jpg")},

@@ -78,7 +78,7 @@ Json savedReview(Database& db,
 std::optional<std::string> clientKey(const Call& call) {
   auto key = call.optionalText("client_key");
   if (key && (key->empty() || key->size() > 100))
-    throw BadRequest("client_key must be 1 to 100 characters.", "client_key");
+    throw BadRequest("client_key must be 1 to 100 bytes.", "client_key");
   return key;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -300,6 +301,59 @@ void copyCatalogue(Database& db, int size) {
 
 }  // namespace
 
+std::vector<ShopSubcategory> shopSubcategories(std::string_view kindName) {
+  const auto plural = [](std::string_view noun) -> std::string {
+    std::string text(noun);
+    if (text.ends_with("f"))
+      return text.substr(0, text.size() - 1) + "ves";
+    return text.ends_with("s") ? text : text + "s";
+  };
+  for (const std::span<const CategorySeed> seeds :
+       {std::span<const CategorySeed>(kWomenCategories),
+        std::span<const CategorySeed>(kMenCategories)}) {
+    for (const auto& seed : seeds) {
+      if (seed.name != kindName)
+        continue;
+      std::vector<ShopSubcategory> subs;
+      std::set<std::string_view> nouns;
+      for (std::size_t k = 0; k < seed.kinds; ++k) {
+        for (const auto noun : garmentInfo(seed.garments[k]).nouns) {
+          if (nouns.insert(noun).second)
+            subs.push_back({plural(noun), "% " + std::string(noun)});
+        }
+      }
+      // By name where the kind's pieces have names of their own ("Jackets", "Coats"); where one
+      // name is the kind's own ("Tops" beside "Blouses"), by what they are made of.
+      if (subs.size() > 1 && std::none_of(subs.begin(), subs.end(),
+                                          [&](const auto& sub) { return sub.name == kindName; }))
+        return subs;
+      subs.clear();
+      const auto& garment = garmentInfo(seed.garments[0]);
+      for (const auto material : garment.materials)
+        subs.push_back({std::string(material) + " " + plural(garment.nouns[0]),
+                        "% " + std::string(material) + " %"});
+      return subs;
+    }
+  }
+  return {};
+}
+
+std::pair<std::int64_t, std::string> itemsOfCategory(Database& db, std::int64_t id) {
+  auto row = db.query(
+      "SELECT c.name, k.id, k.name FROM categories c JOIN categories k ON k.id = c.parent_id "
+      "WHERE c.id = ? AND k.parent_id IS NOT NULL",
+      {id});
+  if (!row->step())
+    return {id, "%"};
+  const auto name = row->text(0);
+  const auto kind = row->integer(1);
+  for (const auto& sub : shopSubcategories(row->text(2))) {
+    if (sub.name == name)
+      return {kind, sub.itemPattern};
+  }
+  return {kind, "%"};
+}
+
 std::string spokenDay(std::string_view isoDay, bool withYear) {
   static constexpr std::array<const char*, 12> kMonths{
       "January", "February", "March",     "April",   "May",      "June",
@@ -435,6 +489,24 @@ void makeSampleCatalogue(Database& db,
     }
   }
   const auto itemCount = static_cast<std::int64_t>(allItems.size());
+
+  // Each kind's subcategories, those that hold a piece, below it.
+  for (const auto& [kinds, gender] :
+       {std::pair(&womenCategories, "Women"), std::pair(&menCategories, "Men")}) {
+    for (const auto kind : *kinds) {
+      const auto kindName = db.text("SELECT name FROM categories WHERE id = ?", {kind});
+      std::int64_t position = 0;
+      for (const auto& sub : shopSubcategories(kindName.value_or(""))) {
+        if (!db.integer("SELECT 1 FROM items WHERE category_id = ? AND name LIKE ? LIMIT 1",
+                        {kind, sub.itemPattern}))
+          continue;
+        db.run(
+            "INSERT INTO categories (id, parent_id, gender, name, position) VALUES (?, ?, ?, "
+            "?, ?)",
+            {categoryID++, kind, std::string(gender), sub.name, position++});
+      }
+    }
+  }
 
   // Members follow one another and a few designers.
   const auto members = static_cast<std::int64_t>(kMembers.size());

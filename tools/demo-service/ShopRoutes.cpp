@@ -28,16 +28,27 @@ void DemoService::shopRoutes() {
                             {root});
       while (kinds->step()) {
         const auto id = idText(kinds->integer(0));
-        // The app lists a kind's subcategories before its items, so each kind offers itself as
-        // its one subcategory: a list that leads to the kind's items.
-        Json kind = {{"category_id", id},
-                     {"category_name", kinds->text(1)},
-                     {"category_image", media("pictures/category-" + id + ".jpg")}};
+        // The app lists a kind's subcategories before its items. A catalogue made before kinds had
+        // subcategories offers the kind itself as its one: a list that leads to the kind's items.
+        Json subcategories = Json::array();
+        auto subs =
+            db.query("SELECT id, name FROM categories WHERE parent_id = ? ORDER BY position",
+                     {kinds->integer(0)});
+        while (subs->step()) {
+          const auto sub = idText(subs->integer(0));
+          subcategories.push_back({{"category_id", sub},
+                                   {"category_name", subs->text(1)},
+                                   {"category_image", media("pictures/category-" + sub + ".jpg")}});
+        }
+        if (subcategories.empty())
+          subcategories.push_back({{"category_id", id},
+                                   {"category_name", kinds->text(1)},
+                                   {"category_image", media("pictures/category-" + id + ".jpg")}});
         children.push_back({{"category_id", id},
                             {"category_name", kinds->text(1)},
                             {"category_image", media("pictures/category-" + id + ".jpg")},
                             {"designer_featured", 0},
-                            {"sub_category", Json::array({kind})}});
+                            {"sub_category", std::move(subcategories)}});
       }
       const auto id = idText(root);
       list.push_back({{"category_id", id},

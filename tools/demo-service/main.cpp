@@ -1,8 +1,10 @@
-// The demo service program: `demo-service [--host H] [--port P] [--data-dir D] [--reset]`.
+// The demo service program: `demo-service [--host H] [--port P] [--data-dir D] [--reset] [--log]`.
 // The API token comes from TAVLIN_DEMO_TOKEN or, when unset, from the data folder's "token" file
 // (made with a random token on first start, readable by its owner only).
 
 #include <sodium.h>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -35,10 +37,13 @@ std::filesystem::path defaultDataFolder() {
 }
 
 void usage() {
-  std::cout << "usage: demo-service [--host 127.0.0.1] [--port 0] [--data-dir DIR] [--reset]\n"
+  std::cout << "usage: demo-service [--host 127.0.0.1] [--port 0] [--data-dir DIR] [--reset] "
+               "[--log]\n"
                "  --port 0 picks a free port; the chosen address is printed on the first line.\n"
                "  --reset deletes the database, uploads and drawn pictures first; the sample\n"
                "          catalogue is made again.\n"
+               "  --log   once it listens, says what it has to say in service.log in the data\n"
+               "          folder rather than on the standard error.\n"
                "environment: TAVLIN_DEMO_TOKEN (API token), TAVLIN_DEMO_PASSWORD (password of\n"
                "  the sample account \"demo\", default \"dress-up-2026\").\n";
 }
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
   int port = 0;
   std::filesystem::path folder = defaultDataFolder();
   bool reset = false;
+  bool log = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto next = [&]() -> std::string {
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
       folder = next();
     else if (arg == "--reset")
       reset = true;
+    else if (arg == "--log")
+      log = true;
     else {
       usage();
       return arg == "--help" || arg == "-h" ? 0 : 2;
@@ -80,25 +88,30 @@ int main(int argc, char** argv) {
     std::cerr << "demo-service: warning: listening on " << host
               << " lets other computers reach the service\n";
   try {
-    demo::makePrivateFolder(folder, demo::DemoService::isDataFolderName);
-    if (reset)
-      demo::DemoService::resetDataFolder(folder);
     demo::ServiceOptions options;
     options.dataFolder = folder;
+    options.reset = reset;
+    // When unset, the one kept in the data folder.
     options.token = environment("TAVLIN_DEMO_TOKEN");
-    if (options.token.empty())
-      options.token = demo::DemoService::folderToken(folder);
     options.demoPassword = environment("TAVLIN_DEMO_PASSWORD", "dress-up-2026");
     demo::DemoService::keepFreedMemory();
     demo::DemoService service(std::move(options));
+    if (!service.startNote().empty())
+      std::cerr << "demo-service: " << service.startNote() << std::endl;
     const int bound = service.bind(host, port);
     if (bound < 0) {
       std::cerr << "demo-service: cannot listen on " << host << ":" << port << "\n";
       return 1;
     }
+    // Kept only in the folder found to be the service's own, never through a link.
+    if (log) {
+      const int file = service.dataFolder().openFile("service.log", true);
+      ::dup2(file, STDERR_FILENO);
+      ::close(file);
+    }
     std::cout << service.baseURL() << std::endl;
-    std::cerr << "demo-service: serving " << folder.string() << " at " << service.baseURL()
-              << std::endl;
+    std::cerr << "demo-service: serving " << service.dataFolder().path().string() << " at "
+              << service.baseURL() << std::endl;
     running = &service;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
