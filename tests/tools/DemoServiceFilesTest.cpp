@@ -507,6 +507,47 @@ TEST_F(DemoServiceFolderTest, AFolderHoldingWhatTheServiceDidNotMakeIsRefusedAnd
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
 }
 
+// A data folder that an earlier version made, before folders were stamped, holds only what the
+// service names and the service's own database: it is taken as it is, with its data, and stamped.
+// One whose "demo.sqlite" is not the service's database stays a person's and is refused.
+TEST_F(DemoServiceFolderTest, AFolderAnEarlierVersionMadeIsTakenWithItsData) {
+  const auto earlier = tempDir() / "earlier";
+  makeServicesFolder(earlier);
+  fs::remove(earlier / demo::PrivateFolder::kStampName);
+  {
+    demo::Database db(earlier / "demo.sqlite");
+    db.exec("UPDATE users SET name = 'Kept Name' WHERE username = 'demo'");
+  }
+  ASSERT_EQ(serviceRefusal(startOn(earlier, false)), "") << "the earlier folder was refused";
+  EXPECT_TRUE(fs::is_regular_file(earlier / demo::PrivateFolder::kStampName));
+  {
+    demo::Database db(earlier / "demo.sqlite");
+    EXPECT_EQ(db.text("SELECT name FROM users WHERE username = 'demo'"), "Kept Name")
+        << "the earlier data was not kept";
+  }
+
+  const std::pair<const char*, std::function<void(const fs::path&)>> databases[] = {
+      {"notes", [](const fs::path& file) { std::ofstream(file) << "a person's own notes"; }},
+      {"another program's database",
+       [](const fs::path& file) {
+         demo::Database db(file);
+         db.exec("CREATE TABLE users (name TEXT)");
+       }},
+  };
+  for (const auto& [name, make] : databases) {
+    SCOPED_TRACE(name);
+    const auto someones = tempDir() / "someones-sqlite";
+    fs::remove_all(someones);
+    fs::create_directories(someones / "pictures");
+    make(someones / "demo.sqlite");
+    const auto before = treeState(someones);
+    ASSERT_EQ(serviceRefusal(startOn(someones, false)),
+              (someones / "demo.sqlite").string() +
+                  " is not the service's: give it a new or empty folder of its own to start");
+    ASSERT_EQ(treeState(someones), before) << "the person's folder was changed";
+  }
+}
+
 // A home folder reached through a link (a moved home) is the person's choice: the service makes
 // its folders and opens its database where the link leads, and one path serves for both, also
 // where a link and ".." meet before the folder's own name.

@@ -196,8 +196,9 @@ TEST_F(DemoServiceRepeatsTest, AKeyOfAnotherKindOfRecordOrOfNoLengthIsRefused) {
     EXPECT_EQ(reply->status, 400);
     const auto body = Json::parse(reply->body);
     EXPECT_EQ(body.value("status", ""), "fail");
-    if (!message.empty())
+    if (!message.empty()) {
       EXPECT_EQ(body.value("message", ""), message);
+    }
   }
   EXPECT_EQ(number("SELECT count(*) FROM comments"), comments);
 }

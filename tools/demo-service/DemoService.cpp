@@ -78,7 +78,8 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   // Every folder is checked to be the service's own, at every depth the service works in, before
   // anything in any of them is changed. The database is opened in the folder so found, the one
   // path for everything the service makes.
-  dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName);
+  dataFolder_ =
+      std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName, isEarlierDataFolder);
   databaseFile_ = dataFolder_->path() / "demo.sqlite";
   // SQLite opens its journals without following a link and says only that it cannot open the
   // database; the service says which file is in the way.
@@ -206,6 +207,19 @@ bool DemoService::isDataFolderName(std::string_view name) {
       "demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal", "token",
       "token.part",  "uploads",         "pictures",        "service.log"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+bool DemoService::isEarlierDataFolder(const PrivateFolder& folder) {
+  // An SQLite file opens with this text, and keeps its user version, the schema version the
+  // service writes, as a big-endian number at byte 60.
+  static constexpr std::string_view kHead("SQLite format 3\0", 16);
+  const auto database = folder.read("demo.sqlite");
+  if (!database.bytes || database.bytes->size() < 100 || !database.bytes->starts_with(kHead))
+    return false;
+  std::uint32_t version = 0;
+  for (std::size_t i = 60; i < 64; ++i)
+    version = version << 8 | static_cast<unsigned char>((*database.bytes)[i]);
+  return version >= 1 && version <= static_cast<std::uint32_t>(kSchemaVersion);
 }
 
 bool DemoService::isUploadsName(std::string_view name) {

@@ -94,6 +94,10 @@ class DemoService {
   // database's journals, the token, the uploads and pictures folders, and its log). A data
   // folder that holds anything else is refused (PrivateFolder).
   static bool isDataFolderName(std::string_view name);
+  // Whether an unstamped data folder is one that an earlier version of the service made, before
+  // it stamped its folders: it holds the service's database, of a schema version the service
+  // knows (read from the file's head, without opening it).
+  static bool isEarlierDataFolder(const PrivateFolder& folder);
   // Whether `name` is one the service gives an entry of its uploads folder: an upload's, or one
   // being written.
   static bool isUploadsName(std::string_view name);

@@ -121,15 +121,19 @@ Placed place(const fs::path& given) {
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames)
-    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames) {}
+PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames, MadeEarlier madeEarlier)
+    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames, madeEarlier) {}
 
 PrivateFolder::PrivateFolder(const PrivateFolder& parent,
                              const std::string& name,
                              OwnNames ownNames)
-    : PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames) {}
+    : PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames, nullptr) {}
 
-PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, OwnNames ownNames)
+PrivateFolder::PrivateFolder(fs::path path,
+                             int parent,
+                             const fs::path& given,
+                             OwnNames ownNames,
+                             MadeEarlier madeEarlier)
     : path_(std::move(path)) {
   const bool first = parent == AT_FDCWD;
   int opened = -1;
@@ -190,9 +194,14 @@ PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, O
     auto entries = names();
     // The first by name, so that the same folder is always refused in the same words.
     std::sort(entries.begin(), entries.end());
+    bool adopted = false;
     if (first) {
       const auto stamp = read(kStampName);
-      if (!stamp.present && !entries.empty()) {
+      // A folder that an earlier version made holds only what the service names, and the
+      // service's own database.
+      adopted = !stamp.present && !entries.empty() && ownNames && madeEarlier &&
+                std::all_of(entries.begin(), entries.end(), ownNames) && madeEarlier(*this);
+      if (!stamp.present && !entries.empty() && !adopted) {
         throw std::runtime_error((path_ / entries.front()).string() +
                                  " is not the service's: give it a new or empty folder of its "
                                  "own to start");
@@ -210,7 +219,7 @@ PrivateFolder::PrivateFolder(fs::path path, int parent, const fs::path& given, O
                                    " is not the service's: move it away to start");
       }
     }
-    if (first && entries.empty())
+    if (first && (entries.empty() || adopted))
       store(kStampName, kStampText);
   } catch (...) {
     ::close(fd_);

@@ -34,6 +34,9 @@ class PrivateFolder {
  public:
   // Whether a name is one the service gives an entry of the folder.
   using OwnNames = bool (*)(std::string_view name);
+  // Whether a first folder without the stamp, all of whose entries have the service's names, is
+  // one that an earlier version of the service made before it wrote stamps.
+  using MadeEarlier = bool (*)(const PrivateFolder& folder);
 
   // The stamp's name in the first folder.
   static constexpr char kStampName[] = ".made-by-demo-service";
@@ -45,9 +48,12 @@ class PrivateFolder {
   // link, and a path whose last part the system would resolve to another folder than so read
   // ("folder/link/..") is refused. Throws std::runtime_error, naming the path, before changing
   // anything, when something other than a folder is there (a link, even one to a folder, a file,
-  // a FIFO); when the folder holds something but no stamp; or, given `ownNames`, when it holds
-  // an entry of another name.
-  explicit PrivateFolder(const std::filesystem::path& path, OwnNames ownNames = nullptr);
+  // a FIFO); when the folder holds something but no stamp, unless `madeEarlier` says an earlier
+  // version made it (it is stamped then); or, given `ownNames`, when it holds an entry of another
+  // name.
+  explicit PrivateFolder(const std::filesystem::path& path,
+                         OwnNames ownNames = nullptr,
+                         MadeEarlier madeEarlier = nullptr);
   // The folder `name` inside `parent`, reached through the parent's descriptor and made when
   // missing; refused as above when a link or anything but a folder is there, or, given
   // `ownNames`, when it holds an entry of another name.
@@ -95,7 +101,8 @@ class PrivateFolder {
   PrivateFolder(std::filesystem::path path,
                 int parent,
                 const std::filesystem::path& given,
-                OwnNames ownNames);
+                OwnNames ownNames,
+                MadeEarlier madeEarlier);
 
   std::filesystem::path path_;
   int fd_ = -1;
