@@ -293,7 +293,7 @@ void ActivityViewController::chooseActivity(std::optional<std::string> activityT
     if (opens && !completed && shown && shown->isViewLoaded() && shown->view()->window()) {
       auto alert = AlertController::make(std::nullopt, ExternalBrowser::kNotOpenedText,
                                          AlertControllerStyle::alert);
-      alert->addAction(std::make_shared<AlertAction>("OK", AlertActionStyle::cancel));
+      alert->addAction(std::make_shared<AlertAction>("OK", AlertActionStyle::default_));
       shown->topMostPresentedViewController()->present(alert, true);
     }
   };
