@@ -133,12 +133,13 @@ void ExternalBrowser::openWithDesktop(const std::string& url, Completion done) {
   };
   const auto queue = MainQueue::shared();
   pending->handOver = queue->asyncAfter(kHandOverSeconds, [settle] { settle(true); });
-  std::thread([pid, queue, settle] {
+  std::thread([pid, queue, settle]() mutable {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    queue->async([settle, opened] { settle(opened); });
+    // Handed over whole, so that what the answer holds is let go on the main thread only.
+    queue->async([settle = std::move(settle), opened] { settle(opened); });
   }).detach();
 }
 
