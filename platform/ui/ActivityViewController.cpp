@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Resets.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/ContainerView.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -261,26 +262,51 @@ void ActivityViewController::chooseActivity(std::optional<std::string> activityT
   if (done_)
     return;
   done_ = true;
-  bool completed = activityType.has_value();
-  if (activityType == std::optional<std::string>(kOpenInBrowserActivity)) {
-    const auto address = firstWebAddress(items_);
-    completed = address && ExternalBrowser::open(*address);
-  }
-  if (auto* share = record()) {
+  if (auto* share = record())
     share->activityType = activityType;
-    share->completed = completed;
-  }
-  std::weak_ptr<Object> weak = weak_from_this();
-  dismiss(true, [weak, activityType, completed] {
-    auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
-    if (!self)
+  // The outcome is known once the sheet has gone and, for the browser, once the desktop has
+  // answered; whichever comes last finishes. Until then the sheet keeps itself.
+  struct Outcome {
+    std::optional<bool> completed;
+    bool gone = false;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const bool opens = activityType == std::optional<std::string>(kOpenInBrowserActivity);
+  if (!opens)
+    outcome->completed = activityType.has_value();
+  std::weak_ptr<ViewController> presenter = presentingViewController();
+  auto self = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+  const auto finish = [self, activityType, outcome, opens, presenter] {
+    if (!outcome->gone || !outcome->completed)
       return;
-    if (auto* share = self->record())
+    const bool completed = *outcome->completed;
+    if (auto* share = self->record()) {
+      share->completed = completed;
       share->finished = true;
+    }
     if (self->completionHandler) {
       auto handler = self->completionHandler;
       handler(activityType, completed);
     }
+    // Picking "Open in Browser" and seeing nothing open would leave the person guessing.
+    auto shown = presenter.lock();
+    if (opens && !completed && shown && shown->isViewLoaded() && shown->view()->window()) {
+      auto alert = AlertController::make(std::nullopt, ExternalBrowser::kNotOpenedText,
+                                         AlertControllerStyle::alert);
+      alert->addAction(std::make_shared<AlertAction>("OK", AlertActionStyle::default_));
+      shown->topMostPresentedViewController()->present(alert, true);
+    }
+  };
+  if (opens) {
+    const auto address = firstWebAddress(items_);
+    ExternalBrowser::open(address.value_or(std::string()), [outcome, finish](bool opened) {
+      outcome->completed = opened;
+      finish();
+    });
+  }
+  dismiss(true, [outcome, finish] {
+    outcome->gone = true;
+    finish();
   });
 }
 

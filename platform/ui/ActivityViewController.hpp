@@ -4,8 +4,10 @@
 // activities that fit it and Cancel; on a wide screen it is a popover pointing at its source
 // view and rectangle (popoverAnchor, or setSource). The user picks an activity or cancels (a tap
 // beside the card cancels too), the sheet goes and the completion handler hears which; tests pick
-// with chooseActivity. The one activity of the desktop is handing a web address to its browser;
-// the rest belong to other apps and are only recorded.
+// with chooseActivity. The one activity of the desktop is handing a web address to its browser
+// (ExternalBrowser, whose rule decides which addresses are offered); when the browser could not
+// be reached, the person is told once the sheet has gone. The rest belong to other apps and are
+// only recorded.
 //
 // Every sheet that appears is recorded in shares(), with its items, source and outcome, so tests
 // can see what was shared and where the sheet pointed.
@@ -27,7 +29,9 @@ class ActivityViewController : public ViewController {
  public:
   static constexpr const char* kCancelButtonIdentifier = "ActivityViewController.cancel";
   static constexpr char kCardIdentifier[] = "ActivityViewController.card";
-  // Hands the first web address among the items to the desktop's browser.
+  // Hands the first web address among the items to the desktop's browser. The outcome
+  // (completed) is known, and the completion handler hears it, once the sheet has gone and the
+  // desktop has answered.
   static constexpr char kOpenInBrowserActivity[] = "kit.activity.openInBrowser";
   // From this screen width on, the sheet is a popover at its source.
   static constexpr double kRegularWidth = 600;

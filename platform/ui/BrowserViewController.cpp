@@ -20,11 +20,8 @@ std::string hostOf(const std::string& url) {
   const auto scheme = url.find("://");
   if (scheme == std::string::npos)
     return url;
-  std::string host = url.substr(scheme + 3);
-  host = host.substr(0, host.find_first_of("/?#"));
-  if (const auto at = host.rfind('@'); at != std::string::npos)
-    host = host.substr(at + 1);
-  return host;
+  const std::string host = url.substr(scheme + 3);
+  return host.substr(0, host.find_first_of("/?#"));
 }
 
 }  // namespace
@@ -134,13 +131,23 @@ void BrowserViewController::viewDidAppear(bool animated) {
 }
 
 void BrowserViewController::openInBrowser() {
-  if (!isWebAddress_)
+  if (!isWebAddress_ || opening_)
     return;
-  const bool handed = ExternalBrowser::open(url_);
-  if (handed)
-    ++opened_;
-  status_->setText(handed ? kOpenedText : kNotOpenedText);
-  layout();
+  // One hand-over at a time; the button waits for its answer.
+  opening_ = true;
+  open_->setEnabled(false);
+  std::weak_ptr<Object> weak = weak_from_this();
+  ExternalBrowser::open(url_, [weak](bool handed) {
+    auto browser = std::static_pointer_cast<BrowserViewController>(weak.lock());
+    if (!browser)
+      return;
+    browser->opening_ = false;
+    if (handed)
+      ++browser->opened_;
+    browser->open_->setEnabled(true);
+    browser->status_->setText(handed ? kOpenedText : kNotOpenedText);
+    browser->layout();
+  });
 }
 
 void BrowserViewController::doneTapped() {

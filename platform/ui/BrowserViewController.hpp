@@ -2,8 +2,9 @@
 // The in-app browser: a screen for one web address, presented full screen over the screen that
 // opens a link. It shows the address's host in its bar with a Done button that closes it, and
 // hands the address to the desktop's web browser (ExternalBrowser) when it first appears; the
-// body says whether that worked and offers to open it again. Addresses other than http and https
-// are refused: the screen says so and nothing is handed over.
+// body says whether that worked once the desktop has answered (xdg-open's exit), and offers to
+// open it again. Addresses that are not web addresses (ExternalBrowser::isWebAddress: another
+// scheme, a user name before the host) are refused: the screen says so and nothing is handed over.
 //
 //   presenter->present(std::make_shared<kit::BrowserViewController>("https://example.com"), true);
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/ui/Button.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewController.hpp"
 
@@ -25,7 +27,7 @@ class BrowserViewController : public ViewController {
   static constexpr char kOpenButtonIdentifier[] = "BrowserViewController.open";
 
   static constexpr char kOpenedText[] = "Opened in your web browser.";
-  static constexpr char kNotOpenedText[] = "Your web browser could not be opened.";
+  static constexpr const auto& kNotOpenedText = ExternalBrowser::kNotOpenedText;
   static constexpr char kRefusedText[] = "Only web addresses (http and https) can be opened.";
 
   explicit BrowserViewController(std::string url);
@@ -45,6 +47,7 @@ class BrowserViewController : public ViewController {
   std::string url_;
   bool isWebAddress_ = false;
   bool appeared_ = false;
+  bool opening_ = false;
   int opened_ = 0;
   std::shared_ptr<View> bar_;
   std::shared_ptr<Button> done_;

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <thread>
+#include <utility>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 
 extern char** environ;
@@ -32,6 +35,11 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
+bool isDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 }  // namespace
 
 bool ExternalBrowser::isWebAddress(std::string_view url) {
@@ -46,20 +54,40 @@ bool ExternalBrowser::isWebAddress(std::string_view url) {
     const auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte != 0x7f;
   });
-  const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-  // The part after any user information, before any port.
-  const std::string_view name =
-      host.substr(host.rfind('@') == std::string_view::npos ? 0 : host.rfind('@') + 1);
-  return printable && !name.empty() && name.front() != ':';
+  if (!printable)
+    return false;
+  std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+  // A user name shows one host to the reader and sends the browser to the one after the "@".
+  if (host.find('@') != std::string_view::npos)
+    return false;
+  if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
+    const std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || !isDigits(port))
+      return false;
+    host = host.substr(0, colon);
+  }
+  if (host.empty() || host.front() == '.' || host.front() == '-')
+    return false;
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || c == '-' || c == '.' || byte >= 0x80;
+  });
 }
 
-bool ExternalBrowser::open(const std::string& url) {
+void ExternalBrowser::open(const std::string& url, Completion done) {
   (void)externalBrowserResetRegistered;
+  const auto answer = [&done](bool opened) {
+    if (done)
+      done(opened);
+  };
   if (!isWebAddress(url) || !opener())
-    return false;
+    return answer(false);
   // A copy: the opener may replace itself.
   const Opener hook = opener();
-  return hook(url);
+  hook(url, [done = std::move(done)](bool opened) {
+    if (done)
+      done(opened);
+  });
 }
 
 void ExternalBrowser::setOpener(Opener hook) {
@@ -70,12 +98,16 @@ bool ExternalBrowser::hasOpener() {
   return static_cast<bool>(opener());
 }
 
-bool ExternalBrowser::openWithDesktop(const std::string& url) {
+void ExternalBrowser::openWithDesktop(const std::string& url, Completion done) {
+  const auto answer = [&done](bool opened) {
+    if (done)
+      done(opened);
+  };
   if (!isWebAddress(url))
-    return false;
+    return answer(false);
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0)
-    return false;
+    return answer(false);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::string program = "xdg-open";
   std::string argument = url;
@@ -84,14 +116,31 @@ bool ExternalBrowser::openWithDesktop(const std::string& url) {
   const int failed = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0)
-    return false;
-  // xdg-open hands the address on and exits; its exit is collected so no zombie is left.
-  std::thread([pid] {
+    return answer(false);
+
+  // The first of xdg-open's exit and the hand-over time answers; both arrive on the main queue,
+  // so the answer is given once. The exit is always collected, so no zombie is left.
+  struct Pending {
+    Completion done;
+    TaskHandle handOver;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->done = std::move(done);
+  const auto settle = [pending](bool opened) {
+    pending->handOver.cancel();
+    if (auto finish = std::exchange(pending->done, nullptr))
+      finish(opened);
+  };
+  const auto queue = MainQueue::shared();
+  pending->handOver = queue->asyncAfter(kHandOverSeconds, [settle] { settle(true); });
+  std::thread([pid, queue, settle]() mutable {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Handed over whole, so that what the answer holds is let go on the main thread only.
+    queue->async([settle = std::move(settle), opened] { settle(opened); });
   }).detach();
-  return true;
 }
 
 }  // namespace kit

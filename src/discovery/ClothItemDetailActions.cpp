@@ -36,7 +36,7 @@ bool holdsItem(const FolioItem& folio, const std::string& id) {
 void ClothItemDetailVC::confirmLeavingApp(const std::string& address) {
   // Only web addresses leave the app, and only after the person agrees.
   const auto url = WebLink::openableURL(address);
-  if (!url || *url != address || !kit::Application::shared().canOpenURL(*url))
+  if (!url || !kit::Application::shared().canOpenURL(*url))
     return;
   WebLink::confirmAndOpen(*url, *this);
 }
@@ -52,7 +52,7 @@ void ClothItemDetailVC::showNowButtonTapped(kit::Button&) {
   });
   const auto& shopURL = clothItem_->shopURL;
   const auto url = shopURL ? WebLink::openableURL(*shopURL) : std::nullopt;
-  if (url && *url == *shopURL && kit::Application::shared().canOpenURL(*url)) {
+  if (url && kit::Application::shared().canOpenURL(*url)) {
     confirmLeavingApp(*url);
     return;
   }

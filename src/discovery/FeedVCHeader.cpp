@@ -10,7 +10,6 @@
 #include "src/discovery/FeedVC.hpp"
 #include "src/model/Factory.hpp"
 #include "src/ui/UIUtil.hpp"
-#include "src/ui/WebAddress.hpp"
 #include "src/ui/WebLink.hpp"
 
 namespace tavlin {
@@ -174,10 +173,8 @@ void FeedVC::imageSlideViewDidSelectItemAt(ImageSlideView& header, int index) {
     return;
   }
   // Only web addresses leave the app, and only once the person agreed.
-  if (!slide.infoURL || !isWebAddress(*slide.infoURL))
-    return;
-  const std::string address = *slide.infoURL;
-  WebLink::confirmAndOpen(address, *this);
+  if (slide.infoURL)
+    WebLink::confirmAndOpen(*slide.infoURL, *this);
 }
 
 }  // namespace tavlin

@@ -34,6 +34,7 @@
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/VideoStartMute.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -461,8 +462,9 @@ void EditPostVC::shareButtonTapped(kit::Button& sender) {
   if (post_) {
     if (post_->videoURL)
       items.push_back(kit::ActivityItem::makeURL(*post_->videoURL));
-    else if (post_->videoUrlString)
-      items.push_back(kit::ActivityItem::makeURL(*post_->videoUrlString));
+    else if (const auto url = post_->videoUrlString ? WebLink::openableURL(*post_->videoUrlString)
+                                                    : std::nullopt)
+      items.push_back(kit::ActivityItem::makeURL(*url));
     for (const auto& info : post_->imagesInfo)
       if (info && info->image)
         items.push_back(kit::ActivityItem::makeImage(info->image));

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/foundation/Text.hpp"
-#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/WebLink.hpp"
@@ -204,17 +203,7 @@ void EditTagAlertView::deleteButtonTapped(kit::Button&) {
 std::optional<std::string> EditTagAlertView::openableAddress(const std::string& url) {
   // A bare address goes out encrypted, as every other link of the app does; one that merely
   // begins with "http" ("httpbin.org/x") is bare too.
-  auto link = WebLink::openableURL(url);
-  if (!link)
-    return std::nullopt;
-  std::string address = std::move(*link);
-  // Scheme and host are case-blind; the path and query are not, so they stay as typed.
-  const auto schemeEnd = address.find("://");
-  const std::size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
-  const std::size_t hostEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
-  std::transform(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(hostEnd),
-                 address.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return address;
+  return WebLink::openableURL(url);
 }
 
 void EditTagAlertView::goButtonTapped(kit::Button&) {
@@ -223,9 +212,8 @@ void EditTagAlertView::goButtonTapped(kit::Button&) {
     const auto address = openableAddress(*imageTag_->url);
     // Another person's address leaves the app only for the web, and only once confirmed.
     auto presenter = UIUtil::topScreen();
-    if (address && kit::ExternalBrowser::isWebAddress(*address) && presenter) {
+    if (address && presenter)
       WebLink::confirmAndOpen(*address, *presenter);
-    }
   }
   closeAlert();
 }

@@ -56,9 +56,10 @@ class EditTagAlertView : public kit::View,
   void goButtonTapped(kit::Button& sender);
   bool textFieldShouldReturn(kit::TextField& field) override;
 
-  // The address the go button opens for `url`: "https://" in front unless it names its scheme,
-  // as every link of the app is read (WebLink); the scheme and host lower-cased, the path and
-  // query kept as typed. None when it is not a web address the app opens.
+  // The address the go button opens for `url`, as every link of the app is read
+  // (WebLink::openableURL): "https://" in front unless it names its scheme, the scheme and host
+  // lower-cased, the path and query kept as typed. None when it is not a web address the app
+  // opens.
   static std::optional<std::string> openableAddress(const std::string& url);
 
   const std::shared_ptr<PostImageTag>& imageTag() const { return imageTag_; }

@@ -22,10 +22,9 @@ namespace {
 
 constexpr double kSixteenNine = 9 * 0.0625;
 
-// A reward's address when it names a web page outright (http or https with a host); a reward may
-// lead nowhere else.
+// A reward's address as every link of the app is read (WebLink); a reward may lead nowhere else.
 std::optional<std::string> redeemableURL(const std::optional<std::string>& actionURL) {
-  if (!actionURL || actionURL->find("://") == std::string::npos)
+  if (!actionURL)
     return std::nullopt;
   return WebLink::openableURL(*actionURL);
 }

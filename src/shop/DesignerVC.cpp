@@ -675,8 +675,7 @@ void DesignerVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath&
   // A place or a sentence about the designer is never opened as an address.
   if (!item.opensAsLink || !item.text)
     return;
-  if (const auto address = ShopLinks::webAddress(*item.text))
-    WebLink::confirmAndOpen(*address, *this);
+  WebLink::confirmAndOpen(*item.text, *this);
 }
 
 }  // namespace tavlin

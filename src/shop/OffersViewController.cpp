@@ -143,8 +143,9 @@ void OffersViewController::openOffer(const Offers& offer) {
         }));
     return;
   }
-  if (offer.offerURL && kit::Application::shared().canOpenURL(*offer.offerURL))
-    ShopLinks::confirmAndOpen(*offer.offerURL, *this);
+  const auto url = offer.offerURL ? WebLink::openableURL(*offer.offerURL) : std::nullopt;
+  if (url && kit::Application::shared().canOpenURL(*url))
+    ShopLinks::confirmAndOpen(*url, *this);
 }
 
 void OffersViewController::menuButtonTapped(kit::Button&) {

@@ -52,8 +52,7 @@ std::optional<std::string> ShopLinks::webAddress(std::string_view text) {
 }
 
 void ShopLinks::confirmAndOpen(std::string_view address, kit::ViewController& presenter) {
-  if (auto url = webAddress(address))
-    WebLink::confirmAndOpen(*url, presenter);
+  WebLink::confirmAndOpen(address, presenter);
 }
 
 std::shared_ptr<kit::DrawerController> ShopLinks::enclosingDrawer(

@@ -1,8 +1,9 @@
 #pragma once
-// What the shop's screens share for leaving the app and for their bars: which addresses from the
-// service may be handed to the system browser (http and https with a host, nothing else), the
-// "Open in Browser" confirmation that comes before, the side drawer that holds a tab screen, and
-// the collection that a women's or men's category opens once its items have come.
+// What the shop's screens share for their pictures, for leaving the app and for their bars: which
+// picture addresses from the service are fetched (http and https with a host, nothing else), the
+// "Open in Browser" confirmation before an address leaves the app (WebLink's one rule), the side
+// drawer that holds a tab screen, and the collection that a women's or men's category opens once
+// its items have come.
 
 #include <memory>
 #include <optional>
@@ -24,12 +25,11 @@ class ShopLinks {
   static constexpr char kNoTitle[] = "No";
   static constexpr char kYesTitle[] = "Yes";
 
-  // `text` without surrounding white space when it is an http or https address with a host and
-  // no blanks or control characters in it; none otherwise (a place, a sentence, "javascript:").
+  // A picture's address: `text` without surrounding white space when it is an http or https
+  // address with a host and no blanks or control characters in it; none otherwise.
   static std::optional<std::string> webAddress(std::string_view text);
-  // Asks with the confirmation and, on "Yes", hands `address` to the desktop's browser
-  // (WebLink::confirmAndOpen). An address that is not a web address (see above) shows nothing and
-  // opens nothing.
+  // Asks with the confirmation and, on "Yes", hands `address` to the desktop's browser, as
+  // WebLink::confirmAndOpen reads and opens it. Any other address shows nothing and opens nothing.
   static void confirmAndOpen(std::string_view address, kit::ViewController& presenter);
   // The side drawer that holds `screen`, however deep; none outside one.
   static std::shared_ptr<kit::DrawerController> enclosingDrawer(const kit::ViewController& screen);

@@ -11,6 +11,7 @@
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/DrawerController.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ProgressOverlay.hpp"
@@ -137,10 +138,9 @@ void showItemScreen(const std::shared_ptr<ClothItem>& item, kit::ViewController&
 // without its picture and a later picture is dropped.
 void openFetchedItem(const std::shared_ptr<ClothItem>& item,
                      const std::weak_ptr<kit::ViewController>& presenter) {
-  const bool needsPicture =
-      !item->image && !item->detailImageURLs.empty() &&
-      WebLink::openableURL(item->detailImageURLs.front()) == item->detailImageURLs.front() &&
-      UIUtil::imageDownloader;
+  const bool needsPicture = !item->image && !item->detailImageURLs.empty() &&
+                            kit::ExternalBrowser::isWebAddress(item->detailImageURLs.front()) &&
+                            UIUtil::imageDownloader;
   if (!needsPicture) {
     UIUtil::hideProgress();
     if (auto shown = presenter.lock())

@@ -1,5 +1,6 @@
 #include "src/ui/WebLink.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "kelbrin/AlertStore.hpp"
@@ -34,69 +35,46 @@ std::optional<std::string> schemeOf(std::string_view link) {
   return kit::Text::lowercased(scheme);
 }
 
-// A host of letters, digits, "-", "." (and an optional port) followed by nothing, a path, a
-// query or a fragment; no white space or control characters anywhere.
-bool isWellFormed(std::string_view url, std::size_t hostStart) {
-  for (char c : url) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7f)
-      return false;
-  }
-  const std::string_view rest = url.substr(hostStart);
-  const auto end = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, end);
-  if (authority.find('@') != std::string_view::npos)
-    return false;  // no user names or passwords in a link
-  if (const auto port = authority.rfind(':'); port != std::string_view::npos) {
-    const std::string_view digits = authority.substr(port + 1);
-    if (digits.empty() || digits.size() > 5)
-      return false;
-    for (char c : digits) {
-      if (!std::isdigit(static_cast<unsigned char>(c)))
-        return false;
-    }
-    authority = authority.substr(0, port);
-  }
-  if (authority.empty() || authority.front() == '.' || authority.front() == '-')
-    return false;
-  for (char c : authority) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '-' && c != '.' && u < 0x80)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> WebLink::openableURL(std::string_view link) {
+  const std::string trimmed = kit::Text::trimmingWhitespacesAndNewlines(link);
   std::string url;
-  if (const auto scheme = schemeOf(link)) {
+  if (const auto scheme = schemeOf(trimmed)) {
     if (*scheme != "http" && *scheme != "https")
       return std::nullopt;
-    if (link.substr(scheme->size() + 1, 2) != "//")
-      return std::nullopt;
-    url = std::string(link);
+    url = trimmed;
   } else {
-    url = "https://" + std::string(link);
+    url = "https://" + trimmed;
   }
-  const std::size_t hostStart = url.find("//") + 2;
-  if (!isWellFormed(url, hostStart))
+  const auto schemeEnd = url.find(':');
+  if (url.compare(schemeEnd, 3, "://") != 0)
     return std::nullopt;
-  return url;
+  // Scheme and host are case-blind, and the desktop finds the browser by the scheme's exact
+  // letters; the path, query and fragment tell case apart, so they stay as given.
+  const std::size_t hostStart = schemeEnd + 3;
+  const std::size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+  const std::string address =
+      kit::Text::lowercased(std::string_view(url).substr(0, hostEnd)) + url.substr(hostEnd);
+  if (!kit::ExternalBrowser::isWebAddress(address))
+    return std::nullopt;
+  return address;
 }
 
-void WebLink::confirmAndOpen(const std::string& url, kit::ViewController& presenter) {
-  if (!kit::ExternalBrowser::isWebAddress(url))
+void WebLink::confirmAndOpen(std::string_view link, kit::ViewController& presenter) {
+  const auto url = openableURL(link);
+  if (!url)
     return;
   kelbrin::AlertStore::showConfirmationAlertWithTitle(
       kLeaveAppTitle, kLeaveAppMessage, kNoTitle, kit::AlertActionStyle::cancel, kYesTitle,
-      &presenter, {}, [url] {
-        if (kit::ExternalBrowser::open(url))
-          return;
-        // The question has gone; whatever is in front now hears why nothing opened.
-        if (auto top = UIUtil::topScreen())
-          kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kNotOpenedMessage, top.get());
+      &presenter, {}, [url = *url] {
+        kit::ExternalBrowser::open(url, [](bool opened) {
+          if (opened)
+            return;
+          // The question has gone; whatever is in front now hears why nothing opened.
+          if (auto top = UIUtil::topScreen())
+            kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kNotOpenedMessage, top.get());
+        });
       });
 }
 

@@ -721,7 +721,10 @@ TEST_F(ClothItemDetailVCTest, ShopNowCountsTheTapAndConfirmsOnlyAWebAddress) {
        "This will open your browser and leave Tavlin. Are you sure?"},
       {std::nullopt, "", "Failed to get shop url"},
       {"javascript:alert(1)", "", "Failed to get shop url"},
-      {"orre.example/buy", "", "Failed to get shop url"},
+      {"https://orre.example@evil.example/buy", "", "Failed to get shop url"},
+      // Read as every link of the app is: a bare address is a secure one.
+      {"orre.example/buy", "Open in Browser",
+       "This will open your browser and leave Tavlin. Are you sure?"},
   };
   support::BrowserOpener opener;
   std::size_t sent = 0;

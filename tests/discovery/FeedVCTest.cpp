@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -45,6 +46,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/app/TabBarHarness.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -418,10 +420,11 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
                  json{{"response", {{"type", 2}, {"slideshow", slides}}}});
   server().reply("/apis/getFeaturedHeadSectionMen", json{{"response", {{"type", 0}}}});
   std::vector<std::string> opened;
-  kit::ExternalBrowser::setOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  kit::ExternalBrowser::setOpener(
+      [&](const std::string& url, kit::ExternalBrowser::Completion done) {
+        opened.push_back(url);
+        done(true);
+      });
   auto feed = showFeed();
   awaitReplies(feed, true);
   waitFor([&] {
@@ -455,6 +458,36 @@ TEST_F(FeedVCTest, ASlideShowHeaderStartsInTheMiddleAndItsLinksAskFirst) {
   driver().tapItem(*slidesView, kit::IndexPath::forItem(46, 0));
   settle();
   EXPECT_FALSE(feedAlert());
+}
+
+// A slide's link leaves as every link of the app does: bare or in capitals alike, never one with
+// a user name before its host.
+TEST_F(FeedVCTest, AHeaderSlideOpensItsLinkByTheOneRule) {
+  const auto& links = support::leavingLinks();
+  json slides = json::array();
+  for (const auto& c : links)
+    slides.push_back({{"file", ""}, {"designer_id", ""}, {"file_link", c.link}});
+  server().reply("/apis/getFeaturedHeadSectionWomen",
+                 json{{"response", {{"type", 2}, {"slideshow", slides}}}});
+  server().reply("/apis/getFeaturedHeadSectionMen", json{{"response", {{"type", 0}}}});
+  support::BrowserOpener opener;
+  auto feed = showFeed();
+  awaitReplies(feed, true);
+  const auto count = static_cast<int>(links.size());
+  waitFor([&] {
+    settle();
+    return feed->headerView(0) && feed->headerView(0)->slideCount() == count;
+  });
+  auto slidesView = feed->headerView(0)->collectionView();
+  // The slides repeat around the middle, where the first one shows.
+  const int first = static_cast<int>(slidesView->contentOffset().x / slidesView->frame().width());
+  ASSERT_EQ(feed->headerView(0)->imagePageIndicatorLabel()->text(), "1/" + std::to_string(count));
+  support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
+    const auto at =
+        std::find_if(links.begin(), links.end(), [&](const auto& c) { return c.link == link; }) -
+        links.begin();
+    driver().tapItem(*slidesView, kit::IndexPath::forItem(first + static_cast<int>(at), 0));
+  });
 }
 
 TEST_F(FeedVCTest, AHeaderSlideOpensItsDesignerFromTheCacheOrTheService) {

@@ -11,6 +11,7 @@
 #include "src/posts/PostsScreens.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/BrowserOpener.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -31,10 +32,11 @@ class EditTagAlertViewTest : public support::ScreenTestEnvironment<support::ApiT
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
     tavlin::registerPostsScreens();
-    kit::ExternalBrowser::setOpener([this](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
+    kit::ExternalBrowser::setOpener(
+        [this](const std::string& url, kit::ExternalBrowser::Completion done) {
+          opened.push_back(url);
+          done(true);
+        });
   }
   std::shared_ptr<EditTagAlertView> showPrompt(std::shared_ptr<PostImageTag> tag, Style style) {
     auto prompt = EditTagAlertView::fromNib(std::move(tag), style);
@@ -75,6 +77,14 @@ TEST_F(EditTagAlertViewTest, GoOpensAnAddressThatOnlyBeginsWithHttpAsASecureOne)
   driver().tapAlertAction("Yes");
   settle();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://httpbin.org/Coat"}));
+}
+
+TEST_F(EditTagAlertViewTest, GoOpensATagsAddressByTheOneRule) {
+  support::BrowserOpener opener;
+  support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
+    auto prompt = showPrompt(tagPromptSample(link), Style::view);
+    screen().tap(*prompt->goButton());
+  });
 }
 
 TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresses) {

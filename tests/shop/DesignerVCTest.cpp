@@ -187,20 +187,36 @@ TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
   screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
   settle();
   auto& table = *page->infoTableView();
-  // The place, the about text and a social link without a scheme ask nothing.
-  for (int row : {1, 2, 4}) {
+  // The place and the about text ask nothing.
+  for (int row : {1, 2}) {
     driver().tapRow(table, {0, row});
     settle();
     EXPECT_EQ(driver().topMostPresented(), window().rootViewController()) << row;
   }
   const std::pair<int, const char*> links[] = {{0, "https://orre.example"},
-                                               {3, "https://instagram.com/SomeBrand/"}};
+                                               {3, "https://instagram.com/SomeBrand/"},
+                                               {4, "https://tiktok.com/orre"}};
   for (const auto& [row, address] : links) {
     SCOPED_TRACE(row);
     opener.clear();
     support::expectOpensOnlyOnYes(
         driver(), opener, [&, row = row] { driver().tapRow(table, {0, row}); }, address);
   }
+}
+
+// A social row's link leaves as every link of the app does: bare or in capitals alike, never
+// one with a user name before its host.
+TEST_F(DesignerVCTest, ASocialRowOpensItsLinkByTheOneRule) {
+  server().reply(kDesignerItemsPath, designerItems(0));
+  support::BrowserOpener opener;
+  support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
+    auto designer = tavlin::Designer::make("d-3", "atelier");
+    designer->igURL = link;
+    auto page = push(std::make_shared<DesignerVC>(designer));
+    screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
+    settle();
+    driver().tapRow(*page->infoTableView(), {0, 3});
+  });
 }
 
 TEST_F(DesignerVCTest, AWebsiteWithBlanksOfAnyKindAroundItOpensWithoutThem) {

@@ -9,10 +9,11 @@
 namespace support {
 
 BrowserOpener::BrowserOpener(bool hands) : hands_(hands) {
-  kit::ExternalBrowser::setOpener([this](const std::string& url) {
-    addresses_.push_back(url);
-    return hands_;
-  });
+  kit::ExternalBrowser::setOpener(
+      [this](const std::string& url, kit::ExternalBrowser::Completion done) {
+        addresses_.push_back(url);
+        done(hands_);
+      });
 }
 
 BrowserOpener::~BrowserOpener() {
@@ -54,6 +55,43 @@ void expectOpensOnlyOnYes(ControllerDriver& driver,
   driver.tapAlertAction("Yes");
   EXPECT_EQ(opener.addresses(), std::vector<std::string>{address});
   EXPECT_FALSE(shownAlert()) << "nothing more to answer once the browser has it";
+}
+
+const std::vector<LeavingLink>& leavingLinks() {
+  static const std::vector<LeavingLink> links{
+      {"shop.example.com/Coat?Size=M", "https://shop.example.com/Coat?Size=M"},
+      {"HTTPS://Shop.Example.COM/Coat", "https://shop.example.com/Coat"},
+      {" http://shop.example.com:8080/a#Top\n", "http://shop.example.com:8080/a#Top"},
+      {"https://shop.example.com@evil.example/coat", std::nullopt},
+      {"shop.example.com@evil.example/coat", std::nullopt},
+      {"https://ann:secret@shop.example.com/", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"tavlin://item/1", std::nullopt},
+  };
+  return links;
+}
+
+void expectLinksLeaveByTheOneRule(ControllerDriver& driver,
+                                  BrowserOpener& opener,
+                                  const std::function<void(const std::string& link)>& ask) {
+  for (const auto& c : leavingLinks()) {
+    SCOPED_TRACE("link \"" + c.link + "\"");
+    opener.clear();
+    ask(c.link);
+    driver.settle();
+    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver.topMostPresented());
+    if (!c.opened) {
+      EXPECT_FALSE(alert) << "asked about a link that never leaves";
+      if (alert)
+        driver.tapAlertAction("No");
+      EXPECT_TRUE(opener.addresses().empty()) << "handed over a link that never leaves";
+      continue;
+    }
+    ASSERT_TRUE(alert) << "no question for a link that leaves";
+    EXPECT_EQ(alert->alertTitle(), "Open in Browser");
+    driver.tapAlertAction("Yes");
+    EXPECT_EQ(opener.addresses(), std::vector<std::string>{*c.opened});
+  }
 }
 
 }  // namespace support

@@ -3,9 +3,10 @@
 // kit::ExternalBrowser's opener for the object's life, it records every address the app hands
 // to the desktop's browser, and answers that it was handed over (or not, when told to fail).
 // expectOpensOnlyOnYes puts one "Open in Browser" question through every answer a person can
-// give it.
+// give it; expectLinksLeaveByTheOneRule puts every kind of link through one road out.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,22 @@ void expectOpensOnlyOnYes(ControllerDriver& driver,
                           const BrowserOpener& opener,
                           const std::function<void()>& ask,
                           const std::string& address);
+
+// One link as the service or a person may give it, and the address the desktop's browser gets
+// for it on every road out (none: nothing asked, nothing opened).
+struct LeavingLink {
+  std::string link;
+  std::optional<std::string> opened;
+};
+// Bare addresses, capitals in the scheme and host, blanks around, a user name before the host
+// (shown one host, sent to another), other schemes.
+const std::vector<LeavingLink>& leavingLinks();
+
+// For each of leavingLinks(): `ask(link)` is the person's tap on a road that asks first; the
+// question comes up and "Yes" hands the case's address alone to `opener`, or, for a link that
+// does not leave, nothing is asked and nothing handed over.
+void expectLinksLeaveByTheOneRule(ControllerDriver& driver,
+                                  BrowserOpener& opener,
+                                  const std::function<void(const std::string& link)>& ask);
 
 }  // namespace support

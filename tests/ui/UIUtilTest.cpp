@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +14,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Banner.hpp"
 #include "platform/ui/BrowserViewController.hpp"
+#include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageCache.hpp"
@@ -24,6 +30,7 @@
 #include "src/ui/WebLink.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -148,7 +155,7 @@ TEST_F(UIUtilTest, ALinkOpensInTheInAppBrowserOverItsPresenter) {
   settle();
   auto browser = std::dynamic_pointer_cast<kit::BrowserViewController>(driver().topMostPresented());
   ASSERT_TRUE(browser);
-  EXPECT_EQ(browser->url(), "https://WWW.Example.COM/Coat") << "secure, capitals kept";
+  EXPECT_EQ(browser->url(), "https://www.example.com/Coat") << "secure, the path's capitals kept";
   browser->dismiss(false);
   settle();
 
@@ -164,6 +171,25 @@ TEST_F(UIUtilTest, ALinkOpensInTheInAppBrowserOverItsPresenter) {
   browser = std::dynamic_pointer_cast<kit::BrowserViewController>(driver().topMostPresented());
   ASSERT_TRUE(browser);
   EXPECT_EQ(browser->presentingViewController(), tavlin::currentMainTabBC);
+}
+
+// The in-app browser asks nothing, but takes the same rule as every road out.
+TEST_F(UIUtilTest, TheInAppBrowserOpensEveryLinkByTheOneRule) {
+  support::BrowserOpener opener;
+  for (const auto& c : support::leavingLinks()) {
+    SCOPED_TRACE("link \"" + c.link + "\"");
+    opener.clear();
+    UIUtil::openURL(c.link, home());
+    settle();
+    auto browser =
+        std::dynamic_pointer_cast<kit::BrowserViewController>(driver().topMostPresented());
+    EXPECT_EQ(browser ? std::optional<std::string>(browser->url()) : std::nullopt, c.opened);
+    EXPECT_EQ(opener.addresses(),
+              c.opened ? std::vector<std::string>{*c.opened} : std::vector<std::string>{});
+    if (browser)
+      browser->dismiss(false);
+    settle();
+  }
 }
 
 TEST_F(UIUtilTest, AnItemIsFetchedAgainOnlyWhenItsStampIsTwelveHoursOffEitherWay) {
@@ -436,8 +462,13 @@ TEST_F(UIUtilTest, OnlyWebAddressesAreOpenedAndALinkWithoutSchemeIsSecure) {
     std::optional<std::string> url;
   };
   for (const Case& c : {
-           Case{"WWW.Example.COM/Coat", "https://WWW.Example.COM/Coat"},
-           Case{"HTTPS://Example.com/a?b=1#c", "HTTPS://Example.com/a?b=1#c"},
+           Case{"WWW.Example.COM/Coat", "https://www.example.com/Coat"},
+           Case{"HTTPS://Example.com/a?b=1#c", "https://example.com/a?b=1#c"},
+           Case{"https://\xc3\x89"
+                "cole.example/A",
+                "https://\xc3\xa9"
+                "cole.example/A"},
+           Case{"\xc2\xa0https://example.com/a\t", "https://example.com/a"},
            Case{"http://shop.example.com", "http://shop.example.com"},
            Case{"example.com:8080/x", "https://example.com:8080/x"},
            Case{"javascript:alert(1)", std::nullopt},
@@ -445,6 +476,9 @@ TEST_F(UIUtilTest, OnlyWebAddressesAreOpenedAndALinkWithoutSchemeIsSecure) {
            Case{"mailto:hello@example.com", std::nullopt},
            Case{"tavlin://item/1", std::nullopt},
            Case{"https://user:pw@example.com", std::nullopt},
+           Case{"https://example.com@evil.example/coat", std::nullopt},
+           Case{"example.com@evil.example", std::nullopt},
+           Case{"https://example.com:80a", std::nullopt},
            Case{"https://", std::nullopt},
            Case{"not a link", std::nullopt},
            Case{"", std::nullopt},
@@ -464,8 +498,10 @@ TEST_F(UIUtilTest, AnAddressLeavesForTheBrowserOnlyAfterYesAndAFailureIsSaid) {
         driver(), opener,
         [&] { tavlin::WebLink::confirmAndOpen("https://shop.example.com/Coat?id=4", *screen); },
         "https://shop.example.com/Coat?id=4");
-    for (const char* address : {"javascript:alert(1)", "shop.example.com", "file:///etc/passwd",
-                                "https://shop.example.com/a b"}) {
+    support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
+      tavlin::WebLink::confirmAndOpen(link, *screen);
+    });
+    for (const char* address : {"file:///etc/passwd", "https://shop.example.com/a b"}) {
       tavlin::WebLink::confirmAndOpen(address, *screen);
       settle();
       EXPECT_FALSE(screen->presentedViewController()) << address;
@@ -482,6 +518,56 @@ TEST_F(UIUtilTest, AnAddressLeavesForTheBrowserOnlyAfterYesAndAFailureIsSaid) {
   driver().tapAlertAction("OK");
   EXPECT_FALSE(screen->presentedViewController());
   EXPECT_EQ(navigation().topViewController(), screen);
+}
+
+// The desktop's own opener, with an xdg-open on the PATH that finds no browser and exits with 3
+// after a moment: "Yes" is answered, once xdg-open has exited, with the failure line. The PATH is
+// changed in a child process (see ChildProcess.hpp), which reports what it saw.
+TEST_F(UIUtilTest, ABrowserThatExitsWithAFailureIsToldAfterYes) {
+  const auto bin = tempDir() / "bin";
+  const auto ran = tempDir() / "ran";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << ran.string() << "'\nsleep 0.2\nexit 3\n";
+  }
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  auto screen = push(std::make_shared<OpenedScreen>("links"));
+  const std::string report = support::reportFromChildProcess([&] {
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    bool answered = false;
+    kit::ExternalBrowser::setOpener(
+        [&](const std::string& url, kit::ExternalBrowser::Completion done) {
+          kit::ExternalBrowser::openWithDesktop(url, [&answered, done](bool opened) {
+            answered = true;
+            done(opened);
+          });
+        });
+    tavlin::WebLink::confirmAndOpen("Shop.Example.com/Coat", *screen);
+    settle();
+    const auto told = [&] {
+      return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    };
+    if (!told())
+      return std::string("no question\n");
+    driver().tapAlertAction("Yes");
+    if (!queue().runUntil([&] { return answered; }, 30))
+      return std::string("xdg-open's exit never answered\n");
+    settle();
+    if (!told())
+      return std::string("nothing said after xdg-open exited with 3\n");
+    std::string found;
+    if (told()->message() != std::optional<std::string>("Your web browser could not be opened."))
+      found += "said \"" + told()->message().value_or("") + "\"\n";
+    std::ifstream handed(ran);
+    std::string address;
+    std::getline(handed, address);
+    if (address != "https://shop.example.com/Coat")
+      found += "xdg-open was given \"" + address + "\"\n";
+    return found;
+  });
+  EXPECT_EQ(report, "");
 }
 
 }  // namespace

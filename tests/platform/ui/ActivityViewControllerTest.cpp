@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/ActivityViewController.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Screen.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -21,10 +22,11 @@ class ActivityViewControllerTest : public support::ScreenTestEnvironment<> {
  protected:
   void SetUp() override {
     ScreenTestEnvironment::SetUp();
-    kit::ExternalBrowser::setOpener([this](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
+    kit::ExternalBrowser::setOpener(
+        [this](const std::string& url, kit::ExternalBrowser::Completion done) {
+          opened.push_back(url);
+          done(true);
+        });
     button = std::make_shared<kit::View>(Rect(300, 100, 44, 44));
     home()->view()->addSubview(button);
   }
@@ -84,15 +86,39 @@ TEST_F(ActivityViewControllerTest, ATapBesideTheCardCancelsButATapOnItDoesNot) {
   EXPECT_TRUE(opened.empty());
 }
 
+// The desktop answers after the sheet has gone (xdg-open exits 3: no browser); the person is told.
+TEST_F(ActivityViewControllerTest, ABrowserThatCouldNotBeReachedIsToldOnceTheSheetHasGone) {
+  kit::ExternalBrowser::Completion answer;
+  kit::ExternalBrowser::setOpener(
+      [&](const std::string&, kit::ExternalBrowser::Completion done) { answer = std::move(done); });
+  share({ActivityItem::makeURL("https://shop.example.com/items/7")});
+  screen().tap(By::identifier(ActivityViewController::kOpenInBrowserActivity));
+  settle();
+  ASSERT_TRUE(answer) << "the address was never handed over";
+  EXPECT_EQ(home()->presentedViewController(), nullptr) << "the sheet waits for nothing";
+  EXPECT_TRUE(outcomes.empty()) << "the outcome is told before it is known";
+  answer(false);
+  settle();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].second);
+  EXPECT_FALSE(ActivityViewController::shares().back().completed);
+  const auto told =
+      std::dynamic_pointer_cast<kit::AlertController>(home()->presentedViewController());
+  ASSERT_TRUE(told) << "nothing said after the browser could not be opened";
+  EXPECT_EQ(told->message(), "Your web browser could not be opened.");
+}
+
 TEST_F(ActivityViewControllerTest, ExcludedActivitiesAreNotOffered) {
   ActivityViewController sheet({ActivityItem::makeURL("https://example.com")});
   EXPECT_EQ(sheet.availableActivityTypes(),
             (std::vector<std::string>{ActivityViewController::kOpenInBrowserActivity}));
   sheet.excludedActivityTypes = {ActivityViewController::kOpenInBrowserActivity};
   EXPECT_TRUE(sheet.availableActivityTypes().empty());
-  EXPECT_TRUE(ActivityViewController({ActivityItem::makeURL("file:///etc/passwd")})
-                  .availableActivityTypes()
-                  .empty());
+  for (const char* address : {"file:///etc/passwd", "https://shop.example@evil.example/coat"}) {
+    EXPECT_TRUE(
+        ActivityViewController({ActivityItem::makeURL(address)}).availableActivityTypes().empty())
+        << address;
+  }
 }
 
 TEST_F(ActivityViewControllerTest, OnAWideScreenTheSheetPointsAtItsSource) {

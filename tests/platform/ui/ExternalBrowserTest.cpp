@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ExternalBrowser.hpp"
 #include "tests/support/ChildProcess.hpp"
@@ -25,9 +26,21 @@ TEST_F(ExternalBrowserTest, OnlyHttpAndHttpsAddressesWithAHostCount) {
   } cases[] = {
       {"https://example.com", true},
       {"HTTP://Example.com/Look?id=1#top", true},
-      {"https://ann@example.com:8443/a", true},
+      {"https://example.com:8443/a", true},
+      {"https://b\xc3\xbc"
+       "cher.example/a",
+       true},
+      // A user name shows one host and opens another.
+      {"https://ann@example.com:8443/a", false},
+      {"https://shop.example@evil.example/coat", false},
+      {"https://shop.example:pw@evil.example", false},
       {"http://", false},
       {"https://:80/", false},
+      {"https://example.com:/a", false},
+      {"https://example.com:8o/a", false},
+      {"https://example.com:123456", false},
+      {"https://.example.com", false},
+      {"https://exa_mple.com", false},
       {"https://exa mple.com", false},
       {"https://example.com/\n", false},
       {"file:///etc/passwd", false},
@@ -40,13 +53,21 @@ TEST_F(ExternalBrowserTest, OnlyHttpAndHttpsAddressesWithAHostCount) {
 }
 
 TEST_F(ExternalBrowserTest, NothingOpensWithoutAnOpenerOrForAnotherScheme) {
+  std::vector<bool> answers;
+  const auto record = [&](bool opened) { answers.push_back(opened); };
   EXPECT_FALSE(ExternalBrowser::hasOpener());
-  EXPECT_FALSE(ExternalBrowser::open("https://example.com"));
-  int calls = 0;
-  ExternalBrowser::setOpener([&](const std::string&) { return ++calls > 0; });
-  EXPECT_FALSE(ExternalBrowser::open("file:///etc/passwd"));
-  EXPECT_TRUE(ExternalBrowser::open("https://example.com"));
-  EXPECT_EQ(calls, 1);
+  ExternalBrowser::open("https://example.com", record);
+  EXPECT_EQ(answers, std::vector<bool>{false}) << "no opener: not opened, said at once";
+  std::vector<std::string> handed;
+  ExternalBrowser::setOpener([&](const std::string& url, ExternalBrowser::Completion done) {
+    handed.push_back(url);
+    done(true);
+  });
+  ExternalBrowser::open("file:///etc/passwd", record);
+  ExternalBrowser::open("https://shop.example@evil.example/coat", record);
+  ExternalBrowser::open("https://example.com", record);
+  EXPECT_EQ(handed, std::vector<std::string>{"https://example.com"});
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
 }
 
 // A stand-in xdg-open on the PATH writes the arguments it got, one a line: the address arrives
@@ -70,12 +91,18 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
     std::string found;
-    if (!ExternalBrowser::openWithDesktop(url))
-      found += "not started\n";
-    if (ExternalBrowser::openWithDesktop("file:///etc/passwd"))
-      found += "a file address was handed over\n";
+    std::vector<bool> answers;
+    ExternalBrowser::openWithDesktop(url, [&](bool opened) { answers.push_back(opened); });
+    if (!queue().runUntil([&] { return !answers.empty(); }, 30))
+      return std::string("no answer after xdg-open exited\n");
+    if (answers != std::vector<bool>{true})
+      found += "a browser that took the address was told as not opened\n";
     if (!support::eventually([&] { return std::filesystem::exists(out); }))
       found += "the browser never wrote the address\n";
+    ExternalBrowser::openWithDesktop("file:///etc/passwd",
+                                     [&](bool opened) { answers.push_back(opened); });
+    if (answers != std::vector<bool>{true, false})
+      found += "a file address was not refused at once\n";
     return found;
   });
   EXPECT_EQ(report, "");
@@ -84,6 +111,58 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), url + "\n");
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// xdg-open that finds no browser exits with 3; one that runs the browser itself stays until the
+// browser ends. The first is told as not opened once it exits; the second counts as opened once
+// the hand-over time has passed, and its later exit, whatever its status, changes nothing.
+TEST_F(ExternalBrowserTest, TheDesktopOpenerAnswersFromXdgOpensExit) {
+  const auto bin = tempDir() / "bin";
+  const auto release = tempDir() / "release";
+  const auto exited = tempDir() / "exited";
+  std::filesystem::create_directories(bin);
+  {
+    // Exits 3 at once, or, for an address ending in "/stays", once `release` appears.
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\ncase \"$1\" in */stays)\n  i=0\n  while [ ! -e '" << release.string()
+           << "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n  touch '" << exited.string()
+           << "'\nesac\nexit 3\n";
+  }
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+
+  const std::string report = support::reportFromChildProcess([&] {
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    std::vector<bool> failing;
+    ExternalBrowser::openWithDesktop("https://example.com/none",
+                                     [&](bool opened) { failing.push_back(opened); });
+    if (!queue().runUntil([&] { return !failing.empty(); }, 30))
+      return std::string("no answer after xdg-open exited with 3\n");
+    if (failing != std::vector<bool>{false})
+      return std::string("xdg-open's exit status 3 was told as opened\n");
+
+    std::vector<bool> staying;
+    ExternalBrowser::openWithDesktop("https://example.com/stays",
+                                     [&](bool opened) { staying.push_back(opened); });
+    queue().runUntilIdle();
+    if (!staying.empty())
+      return std::string("answered before xdg-open exited or the hand-over time passed\n");
+    clock().advance(ExternalBrowser::kHandOverSeconds);
+    if (staying != std::vector<bool>{true})
+      return std::string("an xdg-open still running after the hand-over time was not opened\n");
+    std::ofstream(release.string()).put('\n');
+    if (!support::eventually([&] { return std::filesystem::exists(exited); }))
+      return std::string("the stand-in never exited\n");
+    // The exit's report reaches the queue as a task of its own.
+    if (!support::eventually([&] { return queue().pendingTaskCount() > 0; }))
+      return std::string("the late exit was never reported\n");
+    queue().runUntilIdle();
+    if (staying != std::vector<bool>{true})
+      return std::string("the late exit answered a second time\n");
+    return std::string();
+  });
+  std::ofstream(release.string()).put('\n');
+  EXPECT_EQ(report, "");
 }
 
 }  // namespace
