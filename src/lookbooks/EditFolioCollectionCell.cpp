@@ -11,7 +11,7 @@ namespace tavlin {
 namespace {
 constexpr double kEditFolioRemoveButtonSide = 22;
 constexpr double kEditFolioRemoveButtonMargin = 2;
-constexpr double kEditFolioTileMargin = 8;
+constexpr double kEditFolioTileMargin = 4;
 }  // namespace
 
 EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
@@ -54,12 +54,13 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  // The garment stands whole in the middle of the tile; the remove mark sits on the corner of the
-  // picture, where a product picture shows its plain ground. The margin round the picture keeps
-  // the mark's round edge off a garment that fills the middle three fifths of a 3:4 picture below
-  // its top fifth.
+  // The remove mark keeps a column of its own down the tile's right side and lies wholly on the
+  // tile's white: half on a picture and half off, a dark disc on a dark picture reads as broken.
+  // The picture stands whole, fitted in, in the rest of the tile; a portrait garment's picture is
+  // as large there as in the middle of the whole tile with a wider margin round it.
+  const double column = kEditFolioRemoveButtonSide + 2 * kEditFolioRemoveButtonMargin;
   imageView_->setFrame(kit::Rect(kEditFolioTileMargin, kEditFolioTileMargin,
-                                 std::max(0.0, b.width() - 2 * kEditFolioTileMargin),
+                                 std::max(0.0, b.width() - kEditFolioTileMargin - column),
                                  std::max(0.0, b.height() - 2 * kEditFolioTileMargin)));
   removeButton_->setFrame(kit::Rect(
       b.width() - kEditFolioRemoveButtonSide - kEditFolioRemoveButtonMargin,

@@ -49,16 +49,19 @@ constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
 constexpr int kItemCardLines = 3;
 const kit::Color kCarouselStage = kit::Color::white(0.16);
-// The caption's panel: its margins around the texts and its distance from the picture's edges.
+// The caption's panel: one line, the title and then the count, its margin beside the texts and
+// the room between them.
 constexpr double kCaptionPadding = 8;
-constexpr double kCaptionInset = 12;
-constexpr double kCaptionTitleHeight = 24;
-constexpr double kCaptionCountHeight = 16;
-// The disc and the page pill: their distances from the picture's right and top edges.
+constexpr double kCaptionHeight = 30;
+constexpr double kCaptionGap = 8;
+// The caption and the page pill stand on one line at the picture's foot, this far from its
+// edges: a catalogue garment ends a ninth of the picture above its foot.
+constexpr double kFolioFootInset = 8;
+// The disc and the page pill: their distances from the picture's sides and top.
 constexpr double kFolioDetailDiscMargin = 8;
 constexpr double kFolioDetailDiscTop = 4;
-constexpr double kFolioPagePillMargin = 12;
-constexpr double kFolioPagePillTop = 56;
+// The visible disc within a disc button (BarButtons::discBacking).
+constexpr double kFolioDetailDiscDiameter = 36;
 constexpr double kFolioPagePillWidth = 50;
 constexpr double kFolioPagePillHeight = 22;
 // A picture smaller than this either way cannot hold the overlays.
@@ -269,7 +272,6 @@ void FolioDetailVC::viewDidLayoutSubviews() {
   folioItemContainer_->setFrame(kit::Rect(0, top, b.width(), side));
   if (folioImageSlideView_)
     folioImageSlideView_->setFrame(folioItemContainer_->bounds());
-  backButton_->setFrame(kit::Rect(4, top, kFolioDetailButtonSide, kFolioDetailButtonSide));
   layoutOverPicture();
   detailView_->setFrame(
       kit::Rect(0, top + tabBarTop_, b.width(), kTabBarHeight + folioContainerHeight_));
@@ -295,17 +297,27 @@ kit::Rect FolioDetailVC::overlayArea() {
   return picture;
 }
 
-// The heart (or edit) disc, the page pill and the caption stand in the corners of the picture
-// shown: a garment fitted in whole leaves dark bands beside it (or above and below it), and a
-// control half on the picture and half on a band looks misplaced.
+// The heart (or edit) disc stands in the top right corner of the picture shown, the caption and
+// the page pill on a line along its foot, clear of a garment fitted in whole: a control half on
+// the picture and half on the dark band beside it looks misplaced. The back disc keeps the
+// carousel's corner unless that puts it across a band's edge; then it stands in the picture's
+// top left corner, as the heart does in the right.
 void FolioDetailVC::layoutOverPicture() {
   const kit::Rect area = overlayArea();
   favoritedButton_->setFrame(
       kit::Rect(area.maxX() - kFolioDetailDiscMargin - kFolioDetailButtonSide,
                 area.minY() + kFolioDetailDiscTop, kFolioDetailButtonSide, kFolioDetailButtonSide));
-  pageIndicatorLabel_->setFrame(kit::Rect(area.maxX() - kFolioPagePillMargin - kFolioPagePillWidth,
-                                          area.minY() + kFolioPagePillTop, kFolioPagePillWidth,
-                                          kFolioPagePillHeight));
+  kit::Rect back(4, statusBarHeight, kFolioDetailButtonSide, kFolioDetailButtonSide);
+  const double discInset = (kFolioDetailButtonSide - kFolioDetailDiscDiameter) / 2;
+  const kit::Rect disc = back.insetBy(discInset, discInset);
+  if (disc.intersects(area) && !area.contains(disc))
+    back = kit::Rect(area.minX() + kFolioDetailDiscMargin, area.minY() + kFolioDetailDiscTop,
+                     kFolioDetailButtonSide, kFolioDetailButtonSide);
+  backButton_->setFrame(back);
+  pageIndicatorLabel_->setFrame(
+      kit::Rect(area.maxX() - kFolioFootInset - kFolioPagePillWidth,
+                area.maxY() - kFolioFootInset - (kCaptionHeight + kFolioPagePillHeight) / 2,
+                kFolioPagePillWidth, kFolioPagePillHeight));
   layoutCaption();
 }
 
@@ -315,20 +327,32 @@ void FolioDetailVC::imageSlideViewDidLayoutPicture(ImageSlideView&) {
 
 void FolioDetailVC::layoutCaption() {
   const kit::Rect area = overlayArea();
-  const double widest = std::max(0.0, area.width() - 2 * (kCaptionInset + kCaptionPadding));
-  const auto textWidth = [&](const kit::Label& label, double height) {
-    return label.text().empty() ? 0.0 : std::ceil(label.sizeThatFits({widest, height}).width);
+  // Left of the page pill, when there is one. The count stands beside the title when the line
+  // holds both; a long title takes its room (the pill still tells how many pages there are).
+  const double right = pageIndicatorLabel_->text().empty()
+                           ? area.maxX() - kFolioFootInset
+                           : pageIndicatorLabel_->frame().minX() - kCaptionGap;
+  const double widest = std::max(0.0, right - area.minX() - kFolioFootInset - 2 * kCaptionPadding);
+  const auto textSize = [&](const kit::Label& label) {
+    return label.text().empty() ? kit::Size{0, 0} : label.sizeThatFits({widest, kCaptionHeight});
   };
-  const double width = std::min(widest, std::max(textWidth(*titleLabel_, kCaptionTitleHeight),
-                                                 textWidth(*itemCountLabel_, kCaptionCountHeight)));
-  const double height = kCaptionTitleHeight + kCaptionCountHeight + kCaptionPadding;
-  // In the picture's lower left corner, its foot 4 points above the picture's.
-  captionView_->setFrame(kit::Rect(area.minX() + kCaptionInset, area.maxY() - 4 - height,
-                                   width + 2 * kCaptionPadding, height));
-  titleLabel_->setFrame(
-      kit::Rect(kCaptionPadding, kCaptionPadding / 2, width, kCaptionTitleHeight));
-  itemCountLabel_->setFrame(kit::Rect(kCaptionPadding, kCaptionPadding / 2 + kCaptionTitleHeight,
-                                      width, kCaptionCountHeight));
+  const kit::Size count = textSize(*itemCountLabel_);
+  const kit::Size title = textSize(*titleLabel_);
+  const double titleWidth = std::min(widest, std::ceil(title.width));
+  const double gap = titleWidth > 0 ? kCaptionGap : 0;
+  const bool countFits = titleWidth + gap + std::ceil(count.width) <= widest;
+  const double countWidth = countFits ? std::ceil(count.width) : 0;
+  itemCountLabel_->setHidden(!countFits);
+  captionView_->setFrame(kit::Rect(
+      area.minX() + kFolioFootInset, area.maxY() - kFolioFootInset - kCaptionHeight,
+      titleWidth + (countFits ? gap + countWidth : 0) + 2 * kCaptionPadding, kCaptionHeight));
+  // The two texts share their foot, the count's smaller letters standing on the title's line.
+  const double titleHeight = std::min(kCaptionHeight, std::ceil(title.height));
+  const double foot = (kCaptionHeight + titleHeight) / 2;
+  titleLabel_->setFrame(kit::Rect(kCaptionPadding, foot - titleHeight, titleWidth, titleHeight));
+  const double countHeight = std::min(titleHeight, std::ceil(count.height));
+  itemCountLabel_->setFrame(kit::Rect(kCaptionPadding + titleWidth + gap, foot - countHeight - 1,
+                                      countWidth, countHeight));
 }
 
 void FolioDetailVC::viewDidAppear(bool) {

@@ -36,6 +36,10 @@ constexpr double kLikeLabelHeight = 22;
 constexpr double kViewAllHeight = 22;
 constexpr double kBottomPadding = 12;
 constexpr double kButtonSize = 40;
+// The TAGS button's size and its distances from the photo's left and bottom edges.
+constexpr double kTagButtonWidth = 56;
+constexpr double kTagButtonHeight = 28;
+constexpr double kTagButtonInset = 12;
 constexpr char kCaptionFont[] = "AvenirNext-Medium";
 constexpr double kCaptionFontSize = 15;
 
@@ -554,6 +558,29 @@ void PostTableCell::imageSlideViewDidShowPage(ImageSlideView&, int page) {
   updateTagButton(page - 1);
 }
 
+void PostTableCell::imageSlideViewDidLayoutPicture(ImageSlideView& view) {
+  if (&view == imageSlideView_.get())
+    layoutTagButton();
+}
+
+// A photo fitted in whole leaves white bands beside it (or above and below it) in the square: the
+// button stands on the photo shown, not half on a band, and follows it from photo to photo. A
+// photo too small to hold it keeps it at the square's corner.
+void PostTableCell::layoutTagButton() {
+  const double side = mediaSide();
+  kit::Rect photo{0, 0, side, side};
+  if (imageSlideView_) {
+    const kit::Rect shown = imageSlideView_->convertRectTo(imageSlideView_->shownPictureRect(),
+                                                           postContentContainer_.get());
+    if (shown.width() >= kTagButtonWidth + 2 * kTagButtonInset &&
+        shown.height() >= kTagButtonHeight + 2 * kTagButtonInset)
+      photo = shown;
+  }
+  tagButton_->setFrame({photo.minX() + kTagButtonInset,
+                        photo.maxY() - kTagButtonInset - kTagButtonHeight, kTagButtonWidth,
+                        kTagButtonHeight});
+}
+
 void PostTableCell::favoritePost(bool favorited) {
   std::weak_ptr<PostTableCell> weak = sharedAs<PostTableCell>();
   PostRowActions::favorite(post_, favorited, [weak](bool on, std::int64_t count) {
@@ -768,9 +795,9 @@ void PostTableCell::layoutSubviews() {
     videoPlayer_->setFrame(square);
   messageLabel_->setFrame(square);
   audioButton_->setFrame({side - 44, side - 44, 32, 32});
-  tagButton_->setFrame({kPostTableCellMargin, side - 40, 56, 28});
   if (imageSlideView_)
     imageSlideView_->setFrame(square);
+  layoutTagButton();
   if (folioItemView_)
     folioItemView_->setFrame(square);
   voteSectionContainer_->setFrame({0, side, side, 0});

@@ -119,6 +119,7 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
 
   // ImageSlideViewDelegate
   void imageSlideViewDidShowPage(ImageSlideView& view, int page) override;
+  void imageSlideViewDidLayoutPicture(ImageSlideView& view) override;
 
   const std::shared_ptr<Post>& post() const { return post_; }
   const std::vector<CaptionHashtag>& hashtagRangeAndValueList() const { return hashtags_; }
@@ -166,6 +167,8 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   std::string kindName() const override { return "PostTableCell"; }
 
  private:
+  // Puts the TAGS button in the lower left corner of the photo shown.
+  void layoutTagButton();
   void setUpHeader();
   void setUpMedia();
   void setUpActions();

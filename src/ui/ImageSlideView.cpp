@@ -26,6 +26,15 @@ namespace {
 constexpr double kIndicatorWidth = 50;
 constexpr double kIndicatorHeight = 25;
 constexpr double kIndicatorMargin = 10;
+constexpr double kIndicatorFontSize = 13;
+// A carousel narrower than this is a grid's tile: a garment's picture cut to fill it leaves only
+// a strip of its ground beside the hem, a fifth of the tile wide, and the page pill is a smaller
+// one, as wide as its figures, pressed into that corner (where a count of one figure fits).
+constexpr double kCompactCarouselWidth = 240;
+constexpr double kCompactIndicatorHeight = 20;
+constexpr double kCompactIndicatorMargin = 4;
+constexpr double kCompactIndicatorPadding = 5;
+constexpr double kCompactIndicatorFontSize = 11;
 
 double now() {
   return kit::MainQueue::shared()->now();
@@ -190,7 +199,7 @@ ImageSlideView::ImageSlideView(std::string reuseIdentifier)
 
   pageIndicatorLabel_ = std::make_shared<kit::Label>();
   pageIndicatorLabel_->accessibilityIdentifier = kPageIndicatorIdentifier;
-  pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 13));
+  pageIndicatorLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", kIndicatorFontSize));
   pageIndicatorLabel_->setTextColor(kit::Color::white());
   // Dark enough under its white words for them to read on the lightest picture (4.5:1).
   pageIndicatorLabel_->setBackgroundColor(kit::Color{0, 0, 0, 0.55});
@@ -217,13 +226,7 @@ void ImageSlideView::layoutSubviews() {
   collectionView_->setFrame(area);
   videoContainer_->setFrame(area);
   videoThumbImageView_->setFrame(area);
-  // In the bottom right-hand corner of the picture shown, which a picture fitted in leaves
-  // short of the view's own; never past the view's edges.
-  const kit::Rect picture = shownPictureRect();
-  pageIndicatorLabel_->setFrame(
-      {std::max(0.0, picture.maxX() - kIndicatorWidth - kIndicatorMargin),
-       std::max(0.0, picture.maxY() - kIndicatorHeight - kIndicatorMargin), kIndicatorWidth,
-       kIndicatorHeight});
+  layoutPageIndicator();
   // Pages are the view's size: a new size lays them out again, and a carousel reloaded before it
   // had a width learns its page now.
   if (resized) {
@@ -233,6 +236,24 @@ void ImageSlideView::layoutSubviews() {
   }
   if (const auto listener = delegate.lock())
     listener->imageSlideViewDidLayoutPicture(*this);
+}
+
+void ImageSlideView::layoutPageIndicator() {
+  const auto area = bounds();
+  // In the bottom right-hand corner of the picture shown, which a picture fitted in leaves
+  // short of the view's own; never past the view's edges.
+  const kit::Rect picture = shownPictureRect();
+  const bool compact = area.width() < kCompactCarouselWidth;
+  pageIndicatorLabel_->setFont(kit::Font::namedOrSystem(
+      "AvenirNext-Medium", compact ? kCompactIndicatorFontSize : kIndicatorFontSize));
+  const double height = compact ? kCompactIndicatorHeight : kIndicatorHeight;
+  const double margin = compact ? kCompactIndicatorMargin : kIndicatorMargin;
+  const double width =
+      compact ? std::ceil(pageIndicatorLabel_->sizeThatFits({area.width(), height}).width) +
+                    2 * kCompactIndicatorPadding
+              : kIndicatorWidth;
+  pageIndicatorLabel_->setFrame({std::max(0.0, picture.maxX() - width - margin),
+                                 std::max(0.0, picture.maxY() - height - margin), width, height});
 }
 
 ImageSlideView::Content ImageSlideView::content() const {
@@ -395,6 +416,7 @@ void ImageSlideView::updatePageIndicator(int page) {
   if (!showPageIndicator)
     pageIndicatorLabel_->setAlpha(0);
   pageIndicatorLabel_->setText(std::to_string(page) + "/" + std::to_string(slideCount()));
+  layoutPageIndicator();
   // It follows the page's picture.
   setNeedsLayout();
 }

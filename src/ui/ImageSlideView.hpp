@@ -156,6 +156,8 @@ class ImageSlideView : public kit::CollectionReusableView,
   void pageScrolled();
   void recomputePage();
   void showPage(int page);
+  // Sizes the page pill to its figures and puts it in the corner of the picture shown.
+  void layoutPageIndicator();
   void didSelect(int section, int row);
   std::uintptr_t identity() const { return reinterpret_cast<std::uintptr_t>(this); }
 

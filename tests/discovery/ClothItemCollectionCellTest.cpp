@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "src/discovery/DazzoableView.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
+#include "src/ui/ImageSlideView.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/lookbooks/GarmentPicture.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -305,6 +308,46 @@ TEST_F(ClothItemCollectionCellTest, TheGridsShadowLeavesTheTextLinesUntouched) {
           ++changed;
       }
     EXPECT_EQ(changed, 0);
+  }
+}
+
+// A lookbook tile's "1/6" stands on the ground beside the garment's hem, in the picture's corner:
+// a garment's picture cut to fill the tile leaves a strip a fifth of the tile wide there, which
+// holds the pill of a count of one figure.
+TEST_F(ClothItemCollectionCellTest, ALookbookTilesPagePillLiesClearOfTheGarment) {
+  kit::PangoTextMeasure::install();
+  for (const int count : {2, 9}) {
+    SCOPED_TRACE(count);
+    std::vector<std::shared_ptr<ClothItem>> items;
+    for (int i = 0; i < count; ++i) {
+      items.push_back(makeCellItem("i-" + std::to_string(i)));
+      items.back()->image = support::garmentOnGroundPicture();
+    }
+    auto cell = std::make_shared<ClothItemCollectionCell>();
+    // A tile of the lookbook grids: the picture 1.15 times as high as wide, one line below.
+    cell->setFrame(kit::Rect(4, 100, 181.5, 181.5 * 1.15 + 28));
+    host->view()->addSubview(cell);
+    cell->configure(std::make_shared<FolioItem>("f-1", "Weekend", items));
+    window().layoutIfNeeded();
+    const auto carousel = cell->folioItemsView();
+    ASSERT_NE(carousel, nullptr);
+    auto& pill = *carousel->imagePageIndicatorLabel();
+    ASSERT_EQ(pill.text(), "1/" + std::to_string(count));
+    ASSERT_GT(pill.alpha(), 0);
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(pill);
+    ASSERT_TRUE(support::ScreenDriver::frameInWindow(*carousel).contains(frame));
+    ASSERT_GE(frame.width(), pill.sizeThatFits({200, frame.height()}).width) << "cut figures";
+    pill.setHidden(true);  // to see what lies under it
+    kit::Renderer renderer(1);
+    const auto painted = renderer.render(window());
+    int garment = 0;
+    for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y)
+      for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x) {
+        const kit::Color c = painted.pixel(x, y);
+        garment += std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 0.2;
+      }
+    ASSERT_EQ(garment, 0) << "the page pill lies over the garment";
+    cell->removeFromSuperview();
   }
 }
 

@@ -401,15 +401,21 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
 }
 
-// Each tile of the grid shows its garment whole, collar to hem, and its remove mark beside the
-// picture, never over the garment.
-// Each tile shows its garment whole in its middle, and the remove mark on the picture's corner
-// lies on its plain ground, clear of the garment.
-TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeInItsMiddleWithTheRemoveMarkClearOfIt) {
+// Each tile shows its garment whole, collar to hem, and the remove mark wholly on the tile's
+// white beside the picture, whatever the picture's shape: a disc half on a picture and half off
+// reads as broken.
+TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheTilesWhite) {
   signIn();
+  const auto plain = [](int width, int height) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 90);
+    for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+      rgba[alpha] = 255;
+    return std::make_shared<kit::Image>(width, height, std::move(rgba));
+  };
   auto look = editFolioLookbook("f-1", 3);
-  for (const auto& item : look->clothItems)
-    item->image = support::garmentOnGroundPicture();
+  look->clothItems[0]->image = support::garmentOnGroundPicture();
+  look->clothItems[1]->image = plain(64, 64);
+  look->clothItems[2]->image = plain(80, 60);
   auto editor = start(look);
   window().layoutIfNeeded();
   std::vector<std::shared_ptr<tavlin::EditFolioCollectionCell>> cells;
@@ -425,29 +431,28 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeInItsMiddleWithTheRemoveMark
     SCOPED_TRACE(row);
     const auto& cell = *cells[static_cast<std::size_t>(row)];
     const kit::Rect tile = support::ScreenDriver::frameInWindow(cell);
-    const kit::Rect box = support::ScreenDriver::frameInWindow(*cell.clothItemImageView());
-    // The picture as it is fitted in (60 by 80).
-    const double scale = std::min(box.width() / 60, box.height() / 80);
-    const kit::Rect picture{box.midX() - 30 * scale, box.midY() - 40 * scale, 60 * scale,
-                            80 * scale};
-    EXPECT_NEAR(picture.midX(), tile.midX(), 0.5) << "the garment stands off the tile's middle";
-    EXPECT_NEAR(picture.midY(), tile.midY(), 0.5);
-    EXPECT_TRUE(tile.contains(picture));
-    EXPECT_TRUE(support::showsCollarAndHem(painted, picture));
-    // Under the round mark: the tile's white or the picture's grey, none of the garment.
     const kit::Rect mark = support::ScreenDriver::frameInWindow(*cell.removeButton());
-    EXPECT_TRUE(tile.contains(mark));
-    int garment = 0;
-    for (int y = static_cast<int>(mark.minY()); y < static_cast<int>(mark.maxY()); ++y)
-      for (int x = static_cast<int>(mark.minX()); x < static_cast<int>(mark.maxX()); ++x) {
-        if (std::hypot(x + 0.5 - mark.midX(), y + 0.5 - mark.midY()) > mark.width() / 2)
+    ASSERT_TRUE(tile.contains(mark));
+    if (row == 0) {
+      // The picture as it is fitted in (60 by 80).
+      const kit::Rect box = support::ScreenDriver::frameInWindow(*cell.clothItemImageView());
+      const double scale = std::min(box.width() / 60, box.height() / 80);
+      const kit::Rect picture{box.midX() - 30 * scale, box.midY() - 40 * scale, 60 * scale,
+                              80 * scale};
+      ASSERT_TRUE(tile.contains(picture));
+      ASSERT_TRUE(support::showsCollarAndHem(painted, picture));
+      ASSERT_GE(picture.height(), tile.height() * 0.75) << "the garment shows small";
+    }
+    // Under the round mark and a point round it: the tile's white and nothing else.
+    int offWhite = 0;
+    for (int y = static_cast<int>(mark.minY()) - 1; y <= static_cast<int>(mark.maxY()); ++y)
+      for (int x = static_cast<int>(mark.minX()) - 1; x <= static_cast<int>(mark.maxX()); ++x) {
+        if (std::hypot(x + 0.5 - mark.midX(), y + 0.5 - mark.midY()) > mark.width() / 2 + 1)
           continue;
         const kit::Color c = painted.pixel(x, y);
-        const double spread =
-            std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue});
-        garment += spread > 0.2 ? 1 : 0;
+        offWhite += std::min({c.red, c.green, c.blue}) < 0.98 ? 1 : 0;
       }
-    EXPECT_EQ(garment, 0) << "the remove mark lies over the garment";
+    ASSERT_EQ(offWhite, 0) << "the remove mark lies partly off the tile's white";
   }
 }
 

@@ -432,6 +432,93 @@ TEST_F(FolioDetailVCTest, EachOverlayStandsWithinThePictureShown) {
   }
 }
 
+// Over a catalogue picture (its garment from a tenth of its height to an eighth above its foot,
+// in the middle three fifths of its width) the caption, the page pill and the heart lie on the
+// picture's ground, none of them on the garment; the caption and the pill share the line along
+// the picture's foot, the pill at the right as on every carousel.
+TEST_F(FolioDetailVCTest, TheCaptionPillAndHeartLieClearOfTheGarment) {
+  kit::PangoTextMeasure::install();
+  signIn();
+  constexpr int width = 60, height = 80;
+  std::vector<std::uint8_t> rgba(width * height * 4, 200);
+  for (int y = 8; y < 70; ++y)
+    for (int x = 12; x < 48; ++x) {
+      auto* pixel = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+      pixel[0] = 0, pixel[1] = 160, pixel[2] = 0;
+    }
+  for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+    rgba[alpha] = 255;
+  const auto picture = std::make_shared<kit::Image>(width, height, std::move(rgba));
+  auto look = folioDetailLookbook(6);
+  look->title = "Weekend in the city";
+  for (const auto& item : look->clothItems)
+    item->image = picture;
+  auto detail = open(look, FolioDetailVCType::normal);
+  window().layoutIfNeeded();
+  const std::vector<kit::View*> overlays{detail->captionView().get(),
+                                         detail->pageIndicatorLabel().get(),
+                                         detail->favoritedButton().get()};
+  for (kit::View* overlay : overlays)
+    overlay->setHidden(true);  // to see what lies under them
+  kit::Renderer renderer(1);
+  const auto painted = renderer.render(window());
+  for (const kit::View* overlay : overlays) {
+    const kit::Rect frame = support::ScreenDriver::frameInWindow(*overlay);
+    int garment = 0;
+    for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y)
+      for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x)
+        garment += painted.pixel(x, y).green > 0.5 && painted.pixel(x, y).red < 0.2 ? 1 : 0;
+    ASSERT_EQ(garment, 0) << overlay->accessibilityIdentifier << " lies on the garment";
+  }
+  const kit::Rect caption = support::ScreenDriver::frameInWindow(*detail->captionView());
+  const kit::Rect pill = support::ScreenDriver::frameInWindow(*detail->pageIndicatorLabel());
+  EXPECT_NEAR(pill.midY(), caption.midY(), 0.5) << "the pill stands off the caption's line";
+  EXPECT_LT(caption.maxX(), pill.minX());
+  // A title too long to share the line with the count keeps it whole; a short one has the count
+  // beside it.
+  EXPECT_GE(detail->titleLabel()->frame().width(),
+            detail->titleLabel()->sizeThatFits({1000, 30}).width)
+      << "the title is cut";
+  detail->titleLabel()->setText("Park walk");
+  detail->view()->setNeedsLayout();
+  window().layoutIfNeeded();
+  ASSERT_FALSE(detail->itemCountLabel()->isHidden()) << "no count beside a short title";
+  EXPECT_GE(detail->itemCountLabel()->frame().width(),
+            detail->itemCountLabel()->sizeThatFits({1000, 30}).width)
+      << "the count is cut";
+}
+
+// The back disc lies wholly on one ground, the dark band beside or above a picture or the picture
+// itself, whatever the picture's shape: a disc across the band's edge looks misplaced.
+TEST_F(FolioDetailVCTest, TheBackDiscLiesWhollyOnTheBandOrOnThePicture) {
+  signIn();
+  for (const kit::Size shape :
+       {kit::Size{60, 80}, kit::Size{100, 80}, kit::Size{160, 90}, kit::Size{64, 64}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    auto look = folioDetailLookbook(2);
+    for (const auto& item : look->clothItems)
+      item->image = kit::Image::filled(shape, kit::Color::white(0.8));
+    auto detail = open(look, FolioDetailVCType::normal);
+    window().layoutIfNeeded();
+    detail->backButton()->setHidden(true);  // to see what lies under it
+    kit::Renderer renderer(1);
+    const auto painted = renderer.render(window());
+    const kit::Rect back = support::ScreenDriver::frameInWindow(*detail->backButton());
+    int onPicture = 0, onBand = 0;
+    for (int y = static_cast<int>(back.minY()); y < static_cast<int>(back.maxY()); ++y)
+      for (int x = static_cast<int>(back.minX()); x < static_cast<int>(back.maxX()); ++x) {
+        if (std::hypot(x + 0.5 - back.midX(), y + 0.5 - back.midY()) > 18)
+          continue;
+        (painted.pixel(x, y).red > 0.5 ? onPicture : onBand) += 1;
+      }
+    ASSERT_TRUE(onPicture == 0 || onBand == 0)
+        << "the back disc lies across the band's edge: " << onPicture << " points on the picture, "
+        << onBand << " on the band";
+    driver().goBack();
+    settle();
+  }
+}
+
 TEST_F(FolioDetailVCTest, TabsScrollThePagesAndTheItemsTabExpandsTheDetail) {
   signIn();
   auto detail = open(folioDetailLookbook(4), FolioDetailVCType::normal);

@@ -1,6 +1,7 @@
 #include "src/posts/PostTableCell.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -319,6 +320,48 @@ TEST_F(PostTableCellTest, TheTagButtonFollowsTheShownPhotosTags) {
   screen().tap(*cell->tagButton());
   settle();
   EXPECT_EQ(page->tagLabels()[0]->alpha(), 0);
+}
+
+// The TAGS button stands wholly on the photo shown, in its lower left corner, never half on the
+// white band that a photo fitted in leaves beside it (or above and below it), and follows the
+// photo from page to page.
+TEST_F(PostTableCellTest, TheTagButtonStandsInTheCornerOfThePhotoShown) {
+  const kit::Color dark{0.2, 0.2, 0.2, 1};
+  auto post = postCellSample("p1");
+  for (const kit::Size size : {kit::Size{300, 400}, kit::Size{400, 300}}) {
+    auto info = std::make_shared<tavlin::PostImageInfo>();
+    info->image = kit::Image::filled(size, dark);
+    info->tags.push_back(std::make_shared<tavlin::PostImageTag>("Linen shirt", 0.5, 0.5));
+    post->imagesInfo.push_back(info);
+  }
+  auto cell = showRow(post);
+  const auto carousel = cell->imageSlideView();
+  ASSERT_TRUE(carousel);
+  for (const int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    if (page == 1) {
+      carousel->scrollToRow(1);
+      settle();
+    }
+    window().layoutIfNeeded();
+    ASSERT_EQ(cell->tagButton()->alpha(), 1);
+    const kit::Rect photo = carousel->convertRectTo(carousel->shownPictureRect(), nullptr);
+    ASSERT_LT(std::min(photo.width(), photo.height()), 300) << "the photo fills the square";
+    const kit::Rect button = support::ScreenDriver::frameInWindow(*cell->tagButton());
+    ASSERT_TRUE(photo.contains(button)) << "the TAGS button reaches off the photo";
+    EXPECT_NEAR(button.minX() - photo.minX(), photo.maxY() - button.maxY(), 0.5)
+        << "the button stands off the photo's corner";
+    // What lies under it, a point round: the photo and nothing else.
+    cell->tagButton()->setHidden(true);
+    kit::Renderer renderer(1);
+    const auto painted = renderer.render(window());
+    cell->tagButton()->setHidden(false);
+    int offPhoto = 0;
+    for (int y = static_cast<int>(button.minY()) - 1; y <= static_cast<int>(button.maxY()); ++y)
+      for (int x = static_cast<int>(button.minX()) - 1; x <= static_cast<int>(button.maxX()); ++x)
+        offPhoto += std::abs(painted.pixel(x, y).red - dark.red) > 0.05 ? 1 : 0;
+    ASSERT_EQ(offPhoto, 0) << "the TAGS button lies partly on the band beside the photo";
+  }
 }
 
 TEST_F(PostTableCellTest, ATagOnAPostRowShowsItsDetailsWithNothingToChangeOrDelete) {

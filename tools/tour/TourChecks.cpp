@@ -1041,11 +1041,6 @@ constexpr Allowed kAllowed[] = {
     {{"item-picker"}, "ClothItemView.addToFolioButton in *", FindingKind::controlOnPicture,
      "an item's add-to-lookbook button, its plus or its check, sits in the corner of the card's "
      "picture on a disc of its own, clear of the garment"},
-    {{"lookbook-s-editor", "lookbook-editor", "editor-of-a-saved-lookbook"},
-     "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
-     FindingKind::controlOnPicture,
-     "the lookbook editor's remove mark sits on the corner of its tile's picture, on the "
-     "picture's plain ground, clear of the garment standing whole in the tile's middle"},
     {{"an-own-lookbook", "winning-lookbook"}, "FolioDetailVC.favoritedButton in FolioDetailVC",
      FindingKind::controlOnPicture,
      "a lookbook's heart (or edit) button sits in the top right corner of the picture shown, on a "
