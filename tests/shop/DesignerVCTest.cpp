@@ -399,8 +399,9 @@ TEST_F(DesignerVCTest, EveryAppearanceRestartsTheSwipeButtonsBounceFromItsPlace)
   const auto& swipeButton = *page->btnSwipeTheEdit();
   // The bounce running now, started afresh from the button's place at rest.
   const auto bounceStarted = [&](const std::shared_ptr<kit::Animation>& before) {
-    if (before)
+    if (before) {
       EXPECT_TRUE(before->isFinished()) << "the earlier bounce still runs";
+    }
     const auto running = swipeButton.runningAnimations();
     if (running.size() != 1u) {
       ADD_FAILURE() << "no bounce runs";
