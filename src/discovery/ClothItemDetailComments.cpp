@@ -79,11 +79,20 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
   animateLayout(kAnimationDuration);  // the room the box leaves the comments page
 }
 
-void ClothItemDetailVC::loadComments() {
-  commentsLine_.hide();
+void ClothItemDetailVC::loadComments(bool again) {
+  if (!again)
+    commentsLine_.hide();
+  const int request = ++commentsRequest_;
   CommentService::getCommentsForItem(
-      clothItem_->id, replies_.wrap([this](auto, auto, bool success,
+      clothItem_->id,
+      replies_.wrap([this, request, again](auto, auto, bool success,
                                            std::vector<std::shared_ptr<Comment>> comments) {
+        if (request != commentsRequest_)
+          return;
+        if (again && success) {
+          comments_.clear();
+          commentTableView_->reloadData();
+        }
         for (const auto& comment : comments)
           add(comment);
         // A failure says so only over an empty page; comments posted meanwhile stay listed.

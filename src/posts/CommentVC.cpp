@@ -22,6 +22,7 @@
 #include "src/api/UserService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
@@ -140,6 +141,9 @@ void CommentVC::viewDidLoad() {
   keyboardHideObserver_ = center.addObserver(
       kit::Keyboard::willHideNotification, nullptr,
       [this](const kit::Notification& notification) { keyboardWillHide(notification); });
+  blockedUsersObserver_ =
+      center.addObserver(NotificationName::didUpdateBlockedUsers, nullptr,
+                         [this](const kit::Notification&) { loadComments(true); });
 
   layoutComposer();
   loadComments();
@@ -250,11 +254,19 @@ void CommentVC::layoutComposer() {
   userTableView_->setFrame(lists);
 }
 
-void CommentVC::loadComments() {
+void CommentVC::loadComments(bool again) {
+  const int request = ++commentsRequest_;
   CommentService::getCommentsForFeedPost(
       post_ ? post_->id : std::string(), 0,
-      replies_.wrap([this](std::optional<ApiError>, std::optional<std::string>, bool,
-                           std::vector<std::shared_ptr<Comment>> comments) {
+      replies_.wrap([this, request, again](std::optional<ApiError>, std::optional<std::string>,
+                                           bool success,
+                                           std::vector<std::shared_ptr<Comment>> comments) {
+        if (request != commentsRequest_)
+          return;
+        if (again && success) {
+          comments_.clear();
+          commentTableView_->reloadData();
+        }
         for (const auto& comment : comments)
           add(comment);
         emptyLine_.loaded(comments_.size());

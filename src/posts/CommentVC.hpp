@@ -138,7 +138,10 @@ class CommentVC : public kit::ViewController,
  private:
   void buildHeader(kit::View& root, double top);
   void buildComposer(kit::View& root);
-  void loadComments();
+  // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
+  // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
+  // the list.
+  void loadComments(bool again = false);
   void resetComposer(bool emptyText);
   void hideSuggestions();
   void searchUsers(const std::string& keyword);
@@ -178,6 +181,9 @@ class CommentVC : public kit::ViewController,
   double listsTop_ = 0;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
+  kit::ObserverToken blockedUsersObserver_;
+  // Which request for the comments is the latest: an earlier one's answer is dropped.
+  int commentsRequest_ = 0;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

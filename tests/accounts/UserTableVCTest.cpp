@@ -94,7 +94,7 @@ TEST_F(UserTableVCTest, ASecondTapWhileTheFollowIsOnItsWaySendsNothing) {
   tapLabel(0);
   ASSERT_TRUE(server().waitForRequests(2));
   tapLabel(0);
-  tapLabel(1);        // another row of the same person
+  tapLabel(1);  // another row of the same person
   waitForReplies(1);  // all but the held one: a second request would be in
   EXPECT_EQ(server().requestCount(), 2u) << "the toggle would flip the follow back";
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "FOLLOW") << "nothing shown before the answer";

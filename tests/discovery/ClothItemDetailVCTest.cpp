@@ -20,6 +20,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
+#include "src/api/UserService.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
@@ -935,6 +936,52 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   EXPECT_FALSE(last->timestampLabel()->text().empty());
   EXPECT_EQ(last->captionLabel()->text(), "third");
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
+}
+
+// A block made on any screen takes the member's comments off an open item at once, as the
+// service no longer lists them; the unblock brings them back.
+TEST_F(ClothItemDetailVCTest, ABlockedMembersCommentsGoAtOnceAndComeBackWithTheUnblock) {
+  signIn();
+  bool isBlocked = false;
+  server().reply(kCommentsPath, [&](const support::LoopbackServer::Request&) {
+    json data = json::array(
+        {{{"comment_id", "c-2"}, {"user_id", "u-7"}, {"comment", "kept"}, {"timestamp", "200"}}});
+    if (!isBlocked)
+      data.push_back(
+          {{"comment_id", "c-1"}, {"user_id", "u-9"}, {"comment", "theirs"}, {"timestamp", "100"}});
+    return support::LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/blockUser", [&](const support::LoopbackServer::Request&) {
+    isBlocked = true;
+    return support::LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/unBlocked", [&](const support::LoopbackServer::Request&) {
+    isBlocked = false;
+    return support::LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  auto detail = open(detailMakeItem());
+  waitFor([&] { return detail->comments().size() == 2; });
+  tapTab(1);
+  const auto asks = [&] {
+    return std::ranges::count_if(server().requests(),
+                                 [](const auto& request) { return request.path == kCommentsPath; });
+  };
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block ? "block" : "unblock");
+    const auto asked = asks();
+    bool answered = false;
+    if (block)
+      tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+    else
+      tavlin::UserService::unblockUserWith("u-9", [&](bool success) { answered = success; });
+    waitFor([&] { return answered; });
+    waitForReplies();
+    ASSERT_EQ(asks(), asked + 1) << "the item did not ask for its comments again";
+    settle();
+    EXPECT_EQ(screen().exists(By::text("theirs")), !block);
+    EXPECT_TRUE(screen().exists(By::text("kept")));
+    EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), block ? 1 : 2);
+  }
 }
 
 TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem) {

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/api/UserService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/CommentTableCell.hpp"
@@ -226,6 +227,49 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
     EXPECT_EQ(screen().findAll(By::text("Keep this")).size(), 1u)
         << "shown in the box and listed nowhere";
     textView().setText("");
+  }
+}
+
+// A block made on any screen takes the member's comments off an open thread, as the service no
+// longer lists them; the unblock brings them back.
+TEST_F(CommentVCTest, ABlockedMembersCommentsGoAtOnceAndComeBackWithTheUnblock) {
+  signIn("u-42", "ada");
+  const double now = kit::Date::now();
+  bool isBlocked = false;
+  const auto thread = open(json::array({commentVCEntry("c-1", "u-9", now - 600, "theirs"),
+                                        commentVCEntry("c-2", "u-7", now - 60, "kept")}));
+  waitForComments(*thread, 2);
+  server().reply("/apis/getCommentsByPostId", [&](const LoopbackServer::Request&) {
+    json data = json::array({commentVCEntry("c-2", "u-7", now - 60, "kept")});
+    if (!isBlocked)
+      data.push_back(commentVCEntry("c-1", "u-9", now - 600, "theirs"));
+    return LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/blockUser", [&](const LoopbackServer::Request&) {
+    isBlocked = true;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/unBlocked", [&](const LoopbackServer::Request&) {
+    isBlocked = false;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block ? "block" : "unblock");
+    const auto asked = requestsTo("/apis/getCommentsByPostId").size();
+    bool answered = false;
+    if (block)
+      tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+    else
+      tavlin::UserService::unblockUserWith("u-9", [&](bool success) { answered = success; });
+    waitFor([&] { return answered; });
+    waitForReplies();
+    ASSERT_EQ(requestsTo("/apis/getCommentsByPostId").size(), asked + 1)
+        << "the thread did not ask for its comments again";
+    settle();
+    EXPECT_EQ(screen().exists(By::text("theirs")), !block);
+    const std::vector<std::string> listed =
+        block ? std::vector<std::string>{"kept"} : std::vector<std::string>{"theirs", "kept"};
+    EXPECT_EQ(listedTexts(*thread), listed);
   }
 }
 
