@@ -40,6 +40,7 @@
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
@@ -334,6 +335,7 @@ class ClothItemDetailVC : public kit::ViewController,
   bool commentBoxShown_ = false;
   double commentBoxHeight_ = kCommentBoxMinHeight;
   CreateKey commentKey_;
+  CommentSending commentSending_;
 
   std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> topBar_;

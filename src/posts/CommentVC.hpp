@@ -9,8 +9,9 @@
 // person tapped the comment button, so that the keyboard comes up at once.
 //
 // A comment is listed only once the service says it stored it (its status, not a comment in the
-// reply). One that could not be sent goes back into the text box, so nothing typed is lost;
-// selecting a row never empties the text box.
+// reply). Until then its text stays in the box, locked, and a line says it is being sent when
+// that takes a while; one that was not stored is the person's to edit or send again, so nothing
+// typed is lost. Selecting a row never empties the text box.
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "src/model/User.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/CommentBox.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/RoundedButton.hpp"
@@ -175,6 +177,7 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::Button> cancelEditButton_;
   CreateKey commentKey_;
+  CommentSending sending_;
   double commentSectionBottom_ = 0;
   double commentTextSectionViewHeight_ = kMinimumComposerHeight;
   double commentTextViewLeading_ = kTextViewLeading;

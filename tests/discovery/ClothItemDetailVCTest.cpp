@@ -20,6 +20,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/api/UserService.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
@@ -37,6 +38,8 @@
 #include "src/posts/CommentTableCell.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/CommentBox.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -1216,6 +1219,65 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
   waitFor([&] { return detail->comments().size() == 2; });
   ASSERT_EQ(keys().size(), 4u);
   EXPECT_NE(keys()[3], keys()[0]);
+}
+
+// A comment the service is slow to answer stays in the box and says it is on its way; one whose
+// answer never came may have been stored, so the alert says so, and Send Again sends the same
+// comment under the same key, listed once.
+TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainOnce) {
+  signIn()->fullName = "Ada Vell";
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+  server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+  const auto box = detail->commentTextView();
+  screen().type(*box, "Love the cut");
+  screen().tap(*detail->postButton());
+  ASSERT_TRUE(server().waitForRequests(2));
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText))) << "not at once";
+
+  clock().advance(tavlin::CommentSending::kNoticeDelay);
+  settle();
+  ASSERT_TRUE(screen().exists(By::text(tavlin::CommentSending::kText)))
+      << "nothing says the comment is on its way";
+  EXPECT_EQ(box->text(), "Love the cut");
+  EXPECT_FALSE(box->isEditable());
+  EXPECT_FALSE(detail->postButton()->isEnabled());
+  const auto line = screen().find<kit::View>(By::identifier(tavlin::CommentSending::kIdentifier));
+  const kit::Rect lineRect = line->convertRectTo(line->bounds(), nullptr);
+  const kit::Rect boxRect = box->convertRectTo(box->bounds(), nullptr);
+  EXPECT_LE(lineRect.maxY(), boxRect.minY()) << "the line lies over the box";
+  EXPECT_LE(boxRect.maxY(), detail->view()->bounds().height()) << "the box is pushed off";
+
+  clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+  waitFor([&] {
+    settle();
+    return driver().alert() != nullptr;
+  });
+  EXPECT_EQ(alertTitle(), tavlin::CommentBox::kNotConfirmedTitle);
+  EXPECT_EQ(alertMessage(),
+            "Unable to add comment at the moment, please make sure you have internet connection "
+            "and try later\n\n" +
+                std::string(tavlin::CommentBox::kNotConfirmedMessage));
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText)));
+  EXPECT_EQ(box->text(), "Love the cut");
+  EXPECT_TRUE(box->isEditable());
+
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+  waitFor([&] { return detail->comments().size() == 1; });
+  std::vector<json> sends;
+  for (const auto& request : server().requests())
+    if (request.path == kAddCommentPath)
+      sends.push_back(json::parse(request.body));
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[1]["comment"], "Love the cut");
+  EXPECT_FALSE(sends[0].value("client_key", "").empty());
+  EXPECT_EQ(sends[1]["client_key"], sends[0]["client_key"]);
+  EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {
