@@ -145,7 +145,7 @@ TEST_F(LostReplyJourneyTest, ACommentSentAgainAfterItsReplyWasLostIsStoredOnce) 
   driver().tapAlertAction("OK");
   settle();
 
-  // The text is back in the box; the person sends it again.
+  // The text is still in the box; the person sends it again.
   relay_->dropReplies(false);
   screen().tap(By::identifier(tavlin::CommentVC::kPostButtonIdentifier));
   const auto listed = [&] {

@@ -203,7 +203,7 @@ TEST_F(CommentVCTest, NobodySignedInAndABlankCommentAreRefusedAndSendNothing) {
   EXPECT_TRUE(requestsTo("/apis/addCommentForPost").empty());
 }
 
-TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
+TEST_F(CommentVCTest, ACommentThatWasNotStoredStaysInTheBox) {
   struct Case {
     const char* name;
     LoopbackServer::Reply reply;
