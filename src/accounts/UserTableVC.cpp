@@ -5,6 +5,7 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
@@ -16,6 +17,7 @@
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
 #include "src/shell/BarControls.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/shell/Screens.hpp"
@@ -122,33 +124,61 @@ void UserTableVC::showUsers(std::vector<std::shared_ptr<User>> list, bool evenEm
   emptyLine_.loaded(users.size());
 }
 
-void UserTableVC::load() {
+void UserTableVC::requestUsers(bool again) {
   using Kind = UserTableType::Kind;
-  auto onUsers = [this](bool evenEmpty) {
-    return replies_.wrap(
-        [this, evenEmpty](auto, auto, bool, std::vector<std::shared_ptr<User>> list) {
-          showUsers(std::move(list), evenEmpty);
-        });
-  };
+  const int request = ++usersRequest_;
+  auto onUsers = replies_.wrap(
+      [this, request, again](auto, auto, bool success, std::vector<std::shared_ptr<User>> list) {
+        if (request != usersRequest_)
+          return;
+        showUsers(std::move(list), again ? success : type.kind == Kind::blockedList);
+      });
   switch (type.kind) {
     case Kind::userFollowers:
-      rightButton_->setHidden(true);
-      titleLabel_->setText("FOLLOWERS");
-      FollowService::getFollowersOfUser(type.id, onUsers(false));
+      FollowService::getFollowersOfUser(type.id, onUsers);
       break;
+    case Kind::designerFollowers:
+      FollowService::getFollowersOfDesigner(type.id, onUsers);
+      break;
+    case Kind::postLikers:
+      PostService::getLikersOfPost(type.id, onUsers);
+      break;
+    case Kind::blockedList:
+      UserService::getBlockedUserListFor(type.id, onUsers);
+      break;
+    case Kind::contestLeaderboard:
+      break;
+  }
+}
+
+void UserTableVC::reloadUsers() {
+  // The list's own block or unblock keeps its row, saying what a tap now does.
+  if (type.kind == UserTableType::Kind::blockedList && ownBlockChanges_ > 0)
+    return;
+  requestUsers(true);
+}
+
+void UserTableVC::load() {
+  using Kind = UserTableType::Kind;
+  if (type.kind != Kind::contestLeaderboard)
+    blockedUsersObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        NotificationName::didUpdateBlockedUsers, nullptr,
+        [this](const kit::Notification&) { reloadUsers(); });
+  switch (type.kind) {
+    case Kind::userFollowers:
     case Kind::designerFollowers:
       rightButton_->setHidden(true);
       titleLabel_->setText("FOLLOWERS");
-      FollowService::getFollowersOfDesigner(type.id, onUsers(false));
+      requestUsers(false);
       break;
     case Kind::postLikers:
       rightButton_->setHidden(true);
       titleLabel_->setText("LIKES");
-      PostService::getLikersOfPost(type.id, onUsers(false));
+      requestUsers(false);
       break;
     case Kind::blockedList:
       titleLabel_->setText("Blocked Accounts");
-      UserService::getBlockedUserListFor(type.id, onUsers(true));
+      requestUsers(false);
       break;
     case Kind::contestLeaderboard:
       // The clock and the word in one colour, a small gap apart; the content insets make room
@@ -262,7 +292,9 @@ void UserTableVC::userTableCellDidTapExtraInfoLabel(UserTableCell& cell,
     if (!mark)
       return;
     const bool unblock = user->isBlocked;
+    ++ownBlockChanges_;
     auto onScreen = replies_.wrap([this, user, unblock](bool success) {
+      --ownBlockChanges_;
       if (!success)
         return;
       user->isBlocked = !unblock;

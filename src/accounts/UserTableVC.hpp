@@ -3,7 +3,9 @@
 // a post's likers, or the signed-in user's blocked accounts. A tap on a row opens that person's
 // profile; a tap on the row's right-hand label follows or unfollows (follower and liker lists)
 // or blocks or unblocks (blocked accounts). The leaderboard is served from the contest's cached
-// board for an hour and offers the past winners.
+// board for an hour and offers the past winners. The lists of people ask again when a block or
+// unblock is made on another screen, since the service then ends follows and the blocked list
+// changes; a block or unblock made from a row here keeps that row as it is.
 
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "kelbrin/DisposeLog.hpp"
 #include "platform/foundation/CallbackScope.hpp"
+#include "platform/foundation/ObserverToken.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TableView.hpp"
@@ -106,6 +109,11 @@ class UserTableVC : public kit::ViewController,
 
  private:
   void load();
+  // Asks again for the people listed, after a block or unblock made elsewhere.
+  void reloadUsers();
+  // Asks for the people listed. Asked `again`, any answer the service gave replaces what is
+  // shown, also an empty one; a failure leaves it.
+  void requestUsers(bool again);
   const char* emptyText() const;
   void fitRightButton();
   void showUsers(std::vector<std::shared_ptr<User>> list, bool evenEmpty);
@@ -115,6 +123,11 @@ class UserTableVC : public kit::ViewController,
   std::shared_ptr<kit::TableView> userTableView_;
   std::shared_ptr<kit::Button> rightButton_;
   EmptyStateLine emptyLine_;
+  // Which request for the people is the latest: an earlier one's answer is dropped.
+  int usersRequest_ = 0;
+  // Blocks and unblocks sent from this list's rows and not yet answered.
+  int ownBlockChanges_ = 0;
+  kit::ObserverToken blockedUsersObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

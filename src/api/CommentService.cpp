@@ -16,10 +16,6 @@ using Parameters = ApiRequest::Parameters;
 
 constexpr char kUserMissingWarning[] = "user id is nil...";
 
-std::string addCommentTimeoutText() {
-  return TimeoutText::standard("add comment");
-}
-
 void logReply(const ApiReply& reply) {
   kelbrin::Log::log("add comment rawData: " + reply.description(), kelbrin::Log::Level::trace,
                     "tmp-log");
@@ -52,7 +48,7 @@ void getComments(std::string path,
         }
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(comments));
       },
-      [done] { done(std::nullopt, addCommentTimeoutText(), false, {}); });
+      [done] { done(std::nullopt, CommentService::addTimeoutText(), false, {}); });
 }
 
 void addComment(std::string path,
@@ -79,10 +75,14 @@ void addComment(std::string path,
         auto comment = data ? Comment::parse(*data) : nullptr;
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(comment));
       },
-      [done] { done(std::nullopt, addCommentTimeoutText(), false, nullptr); });
+      [done] { done(std::nullopt, CommentService::addTimeoutText(), false, nullptr); });
 }
 
 }  // namespace
+
+std::string CommentService::addTimeoutText() {
+  return TimeoutText::standard("add comment");
+}
 
 void CommentService::getCommentsForFeedPost(const std::string& postID,
                                             std::int64_t offset,

@@ -31,6 +31,9 @@ class CommentService {
   using DeleteCommentCompletion =
       std::function<void(bool success, std::optional<std::string> message)>;
 
+  // The message both add requests (and both lists) complete with when no answer came in time.
+  static std::string addTimeoutText();
+
   // POST "/apis/getCommentsByPostId" with `user_post_id` and `offset` (as text).
   static void getCommentsForFeedPost(const std::string& postID,
                                      std::int64_t offset,

@@ -346,7 +346,11 @@ void PostService::createFolioPost(const std::string& folioID,
         done(std::nullopt, reply.message().value_or(""), reply.passesLenientStatusTest(),
              std::move(post));
       },
-      [done] { done(std::nullopt, TimeoutText::standard("do Lookbook post"), false, nullptr); });
+      [done] { done(std::nullopt, folioPostTimeoutText(), false, nullptr); });
+}
+
+std::string PostService::folioPostTimeoutText() {
+  return TimeoutText::standard("do Lookbook post");
 }
 
 }  // namespace tavlin

@@ -96,6 +96,8 @@ class PostService {
   static void savePost(const std::string& postId,
                        const std::string& caption,
                        SuccessMessageCompletion completion);
+  // The message createFolioPost completes with when no answer came in time.
+  static std::string folioPostTimeoutText();
   // Publishes the lookbook `folioID` as a post; `timestamp` in seconds since 1970. `clientKey`
   // (as for the uploads below) names this one post.
   static void createFolioPost(const std::string& folioID,

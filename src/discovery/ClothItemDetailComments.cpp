@@ -58,6 +58,7 @@ void ClothItemDetailVC::buildCommentBox() {
   cancelEditButton_->addTarget(self, &ClothItemDetailVC::cancelEditButtonTapped,
                                kit::ControlEvent::touchUpInside);
   commentsSectionView_->addSubview(cancelEditButton_);
+  commentSending_.attach(*commentsSectionView_, [this] { viewDidLayoutSubviews(); });
   kelbrin::UIUtil::addShadowTo(*commentsSectionView_, std::nullopt, kelbrin::ShadowPosition::top,
                                screenSide(), 2, kit::Color::black());
   setEditingComment(nullptr);
@@ -79,11 +80,20 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
   animateLayout(kAnimationDuration);  // the room the box leaves the comments page
 }
 
-void ClothItemDetailVC::loadComments() {
-  commentsLine_.hide();
+void ClothItemDetailVC::loadComments(bool again) {
+  if (!again)
+    commentsLine_.hide();
+  const int request = ++commentsRequest_;
   CommentService::getCommentsForItem(
-      clothItem_->id, replies_.wrap([this](auto, auto, bool success,
+      clothItem_->id,
+      replies_.wrap([this, request, again](auto, auto, bool success,
                                            std::vector<std::shared_ptr<Comment>> comments) {
+        if (request != commentsRequest_)
+          return;
+        if (again && success) {
+          comments_.clear();
+          commentTableView_->reloadData();
+        }
         for (const auto& comment : comments)
           add(comment);
         // A failure says so only over an empty page; comments posted meanwhile stay listed.
@@ -148,7 +158,7 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
   // the button stays off meanwhile so that it is not sent twice.
   const double timestamp = kit::Date::now();
   postButton_->setEnabled(false);
-  commentTextView_->setEditable(false);
+  commentSending_.began(*commentTextView_);
   CommentService::addCommentToItem(
       clothItem_->id, *text, timestamp,
       replies_.wrap([this, text = *text, timestamp](auto, std::optional<std::string> message,
@@ -165,12 +175,12 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
 void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
                                        double timestamp,
                                        const std::optional<std::string>& message) {
-  commentTextView_->setEditable(true);
+  commentSending_.ended(*commentTextView_);
   if (!comment) {
     postButton_->setEnabled(
         !kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()).empty());
-    kelbrin::AlertStore::okayAlertWithTitle(
-        std::nullopt, kelbrin::AlertStore::messageOr(message, kCommentFailedMessage), this);
+    CommentBox::tellNotStored(*this, message, kCommentFailedMessage,
+                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
     return;
   }
   commentTextView_->setText("");

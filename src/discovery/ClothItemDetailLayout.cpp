@@ -325,8 +325,10 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   const double top = statusBarHeight;
   const double headerHeight = side + headerExtraHeight_;
   const double boxHeight = commentBoxHeight_;
-  const double boxTop =
-      b.height() - commentSectionBottom_ - boxHeight - view()->safeAreaInsets().bottom;
+  // A comment on its way takes a line at the box's top.
+  const double sendingLine = commentSending_.lineHeight();
+  const double boxTop = b.height() - commentSectionBottom_ - boxHeight - sendingLine -
+                        view()->safeAreaInsets().bottom;
   // The name, "Buy Now" and the tabs stay whole above the foot of the screen (the tab bar's top,
   // or the safe area's), and while the comment box shows, the comments page keeps above it at
   // least the room its line needs: under a picture too tall for that, the header rises by what
@@ -395,7 +397,8 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   similarItemsCollectionView_->setFrame(kit::Rect(side * 2, 0, side, pagesHeight));
 
   commentsSectionView_->setFrame(
-      kit::Rect(0, boxTop, b.width(), boxHeight + view()->safeAreaInsets().bottom));
+      kit::Rect(0, boxTop, b.width(), sendingLine + boxHeight + view()->safeAreaInsets().bottom));
+  commentSending_.layout(b.width());
   // The comment box lies over the foot of the comments page: the page's rows and its empty line
   // keep to the room above it.
   kit::EdgeInsets commentsInset = commentTableView_->contentInset();
@@ -403,11 +406,12 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
   commentTableView_->setContentInset(commentsInset);
   commentsLine_.hostResized();
   const double postWidth = 56;
-  cancelEditButton_->setFrame(kit::Rect(8, 0, 56, boxHeight));
-  commentTextView_->setFrame(kit::Rect(
-      commentTextLeading_, 6, std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
-      std::max(0.0, boxHeight - 12)));
-  postButton_->setFrame(kit::Rect(b.width() - postWidth - 4, 0, postWidth, boxHeight));
+  cancelEditButton_->setFrame(kit::Rect(8, sendingLine, 56, boxHeight));
+  commentTextView_->setFrame(
+      kit::Rect(commentTextLeading_, sendingLine + 6,
+                std::max(0.0, b.width() - commentTextLeading_ - postWidth - 8),
+                std::max(0.0, boxHeight - 12)));
+  postButton_->setFrame(kit::Rect(b.width() - postWidth - 4, sendingLine, postWidth, boxHeight));
 }
 
 void ClothItemDetailVC::animateLayout(double duration) {

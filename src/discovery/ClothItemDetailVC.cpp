@@ -91,6 +91,9 @@ void ClothItemDetailVC::viewDidLoad() {
       [this](const kit::Notification& notification) { keyboardWillHide(notification); });
   activeObserver_ = center.addObserver(kit::Application::didBecomeActiveNotification, nullptr,
                                        [this](const kit::Notification&) { appDidBecomeActive(); });
+  blockedUsersObserver_ =
+      center.addObserver(NotificationName::didUpdateBlockedUsers, nullptr,
+                         [this](const kit::Notification&) { loadComments(true); });
 
   buildInfoItems();
   infoTableView_->reloadData();

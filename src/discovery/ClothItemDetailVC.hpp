@@ -40,6 +40,7 @@
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/KelbrinTextView.hpp"
@@ -284,7 +285,10 @@ class ClothItemDetailVC : public kit::ViewController,
   // A fling of `velocity` (points per millisecond, upwards negative) at `offsetY` expands or
   // collapses the header.
   void flingEnded(double velocity, double offsetY);
-  void loadComments();
+  // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
+  // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
+  // the list.
+  void loadComments(bool again = false);
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);
   void setSelectedTabBarButton(const std::shared_ptr<kit::Button>& button);
@@ -320,6 +324,8 @@ class ClothItemDetailVC : public kit::ViewController,
   std::vector<InfoItem> infoItems_;
   ClothItemComments comments_;
   EmptyStateLine commentsLine_;
+  // Which request for the comments is the latest: an earlier one's answer is dropped.
+  int commentsRequest_ = 0;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
   bool favoritedButtonLocked_ = false;
@@ -329,6 +335,7 @@ class ClothItemDetailVC : public kit::ViewController,
   bool commentBoxShown_ = false;
   double commentBoxHeight_ = kCommentBoxMinHeight;
   CreateKey commentKey_;
+  CommentSending commentSending_;
 
   std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> topBar_;
@@ -372,6 +379,7 @@ class ClothItemDetailVC : public kit::ViewController,
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
   kit::ObserverToken activeObserver_;
+  kit::ObserverToken blockedUsersObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -22,6 +22,7 @@
 #include "src/api/UserService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
+#include "src/model/NotificationNames.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "src/shell/Screens.hpp"
@@ -140,6 +141,9 @@ void CommentVC::viewDidLoad() {
   keyboardHideObserver_ = center.addObserver(
       kit::Keyboard::willHideNotification, nullptr,
       [this](const kit::Notification& notification) { keyboardWillHide(notification); });
+  blockedUsersObserver_ =
+      center.addObserver(NotificationName::didUpdateBlockedUsers, nullptr,
+                         [this](const kit::Notification&) { loadComments(true); });
 
   layoutComposer();
   loadComments();
@@ -226,6 +230,7 @@ void CommentVC::buildComposer(kit::View& root) {
   cancelEditButton_ = std::make_shared<kit::Button>();
   cancelEditButton_->setHidden(true);
   commentsSectionView_->addSubview(cancelEditButton_);
+  sending_.attach(*commentsSectionView_, [this] { layoutComposer(); });
 }
 
 void CommentVC::viewDidLayoutSubviews() {
@@ -237,24 +242,37 @@ void CommentVC::layoutComposer() {
     return;
   const kit::Size size = view()->bounds().size;
   // The composer stands on the safe area's bottom edge, lifted by the keyboard's offset.
+  // A comment on its way takes a line at the composer's top, above the box.
+  const double line = sending_.lineHeight();
   const double composerTop = size.height - view()->safeAreaInsets().bottom - commentSectionBottom_ -
-                             commentTextSectionViewHeight_;
-  commentsSectionView_->setFrame({0, composerTop, size.width, commentTextSectionViewHeight_});
+                             commentTextSectionViewHeight_ - line;
+  commentsSectionView_->setFrame(
+      {0, composerTop, size.width, commentTextSectionViewHeight_ + line});
+  sending_.layout(size.width);
   const double buttonLeft = size.width - kPostButtonWidth - 8;
-  commentTextView_->setFrame({commentTextViewLeading_, kComposerPadding / 2,
+  commentTextView_->setFrame({commentTextViewLeading_, line + kComposerPadding / 2,
                               std::max(0.0, buttonLeft - commentTextViewLeading_ - 8),
                               commentTextSectionViewHeight_ - kComposerPadding});
-  postButton_->setFrame({buttonLeft, commentTextSectionViewHeight_ - 44 - 3, kPostButtonWidth, 44});
+  postButton_->setFrame(
+      {buttonLeft, line + commentTextSectionViewHeight_ - 44 - 3, kPostButtonWidth, 44});
   const kit::Rect lists{0, listsTop_, size.width, std::max(0.0, composerTop - listsTop_)};
   commentTableView_->setFrame(lists);
   userTableView_->setFrame(lists);
 }
 
-void CommentVC::loadComments() {
+void CommentVC::loadComments(bool again) {
+  const int request = ++commentsRequest_;
   CommentService::getCommentsForFeedPost(
       post_ ? post_->id : std::string(), 0,
-      replies_.wrap([this](std::optional<ApiError>, std::optional<std::string>, bool,
-                           std::vector<std::shared_ptr<Comment>> comments) {
+      replies_.wrap([this, request, again](std::optional<ApiError>, std::optional<std::string>,
+                                           bool success,
+                                           std::vector<std::shared_ptr<Comment>> comments) {
+        if (request != commentsRequest_)
+          return;
+        if (again && success) {
+          comments_.clear();
+          commentTableView_->reloadData();
+        }
         for (const auto& comment : comments)
           add(comment);
         emptyLine_.loaded(comments_.size());
@@ -468,8 +486,9 @@ void CommentVC::postButtonTapped(kit::Button&) {
   suggestUsers_.clear();
   userTableView_->reloadData();
   hideSuggestions();
-  commentTextView_->setText("");
+  // The text stays in the box until the service has stored it.
   postButton_->setEnabled(false);
+  sending_.began(*commentTextView_);
   CommentService::addCommentToFeedPost(
       post_ ? post_->id : std::string(), text, timestamp,
       replies_.wrap([this, text, timestamp](std::optional<ApiError>,
@@ -484,17 +503,17 @@ void CommentVC::sent(const std::string& text,
                      double timestamp,
                      const std::shared_ptr<Comment>& comment,
                      const std::optional<std::string>& message) {
+  sending_.ended(*commentTextView_);
   if (!comment) {
-    // The comment was not stored: it goes back into the box, ahead of anything typed since,
-    // and the service's reason (or ours) is shown.
-    const std::string typed = commentTextView_->text();
-    commentTextView_->setText(typed.empty() ? text : text + " " + typed);
+    // The comment was not stored: its text is the person's again, to edit or to send again.
     postButton_->setEnabled(true);
-    kelbrin::AlertStore::okayAlertWithTitle(
-        std::nullopt, kelbrin::AlertStore::messageOr(message, kSendFailedMessage), this);
+    CommentBox::tellNotStored(*this, message, kSendFailedMessage,
+                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
     return;
   }
   commentKey_.stored(text);
+  commentTextView_->setText("");
+  textViewDidChange(*commentTextView_);
   if (!currentUser)
     return;
   comment->byName = currentUser->fullName;

@@ -9,8 +9,9 @@
 // person tapped the comment button, so that the keyboard comes up at once.
 //
 // A comment is listed only once the service says it stored it (its status, not a comment in the
-// reply). One that could not be sent goes back into the text box, so nothing typed is lost;
-// selecting a row never empties the text box.
+// reply). Until then its text stays in the box, locked, and a line says it is being sent when
+// that takes a while; one that was not stored is the person's to edit or send again, so nothing
+// typed is lost. Selecting a row never empties the text box.
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "src/model/User.hpp"
 #include "src/shell/ScreenTitleBar.hpp"
 #include "src/ui/CommentBox.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/RoundedButton.hpp"
@@ -138,7 +140,10 @@ class CommentVC : public kit::ViewController,
  private:
   void buildHeader(kit::View& root, double top);
   void buildComposer(kit::View& root);
-  void loadComments();
+  // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
+  // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
+  // the list.
+  void loadComments(bool again = false);
   void resetComposer(bool emptyText);
   void hideSuggestions();
   void searchUsers(const std::string& keyword);
@@ -172,12 +177,16 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::Button> cancelEditButton_;
   CreateKey commentKey_;
+  CommentSending sending_;
   double commentSectionBottom_ = 0;
   double commentTextSectionViewHeight_ = kMinimumComposerHeight;
   double commentTextViewLeading_ = kTextViewLeading;
   double listsTop_ = 0;
   kit::ObserverToken keyboardShowObserver_;
   kit::ObserverToken keyboardHideObserver_;
+  kit::ObserverToken blockedUsersObserver_;
+  // Which request for the comments is the latest: an earlier one's answer is dropped.
+  int commentsRequest_ = 0;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };
 

@@ -105,9 +105,18 @@ bool PostPublisher::send(Submission submission) {
       Log::log("failed post a video, message: " + message.value_or("no message"), Log::Level::trace,
                "post-video");
     std::optional<std::string> refusal;
-    if (error && error->domain == ApiError::kFileDomain)
+    // The service gives its reason with a refusal, and a post that failed before it went carries
+    // the error (or went nowhere, with nobody signed in); a failed or stalled transfer has
+    // neither, and a time-out its own line.
+    auto why = NotStored::refused;
+    if (error && error->domain == ApiError::kFileDomain) {
       refusal = message.value_or(error->localizedDescription);
-    didCreate(submission, std::move(post), std::move(refusal));
+      why = NotStored::fileRefused;
+    } else if (!error && currentUser &&
+               (message.value_or("").empty() || message == PostService::folioPostTimeoutText())) {
+      why = NotStored::unanswered;
+    }
+    didCreate(submission, std::move(post), why, std::move(refusal));
   };
   if (draft && draft->postType == PostType::video) {
     const auto address = videoAddress(*draft);
@@ -134,9 +143,10 @@ bool PostPublisher::send(Submission submission) {
 
 void PostPublisher::didCreate(const Submission& submission,
                               std::shared_ptr<Post> post,
+                              NotStored why,
                               std::optional<std::string> refusal) {
   if (!post) {
-    tellNotSent(submission, std::move(refusal));
+    tellNotSent(submission, why, std::move(refusal));
     return;
   }
   if (submission.draft && submission.draft->postType == PostType::video)
@@ -169,6 +179,7 @@ void PostPublisher::insert(const std::shared_ptr<Post>& post) {
 }
 
 void PostPublisher::tellNotSent(const Submission& submission,
+                                NotStored why,
                                 std::optional<std::string> refusal,
                                 int attempt) {
   auto window = kit::Window::keyWindow();
@@ -179,23 +190,28 @@ void PostPublisher::tellNotSent(const Submission& submission,
   // away, it waits for them to be gone.
   while (auto next = top->presentedViewController()) {
     if (next->isBeingDismissed()) {
-      kit::MainQueue::main().asyncAfter(
-          kit::ViewController::kTransitionDuration,
-          [submission, refusal, attempt] { tellNotSent(submission, refusal, attempt + 1); });
+      kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
+                                        [submission, why, refusal, attempt] {
+                                          tellNotSent(submission, why, refusal, attempt + 1);
+                                        });
       return;
     }
     top = next;
   }
-  auto offer = refusal
+  const bool unanswered = why == NotStored::unanswered;
+  auto offer = why == NotStored::fileRefused
                    ? kelbrin::AlertStore::okayAlertWithTitle(kNotSentTitle, refusal, top.get())
                    : kelbrin::AlertStore::showConfirmationAlertWithTitle(
-                         kNotSentTitle, kNotSentMessage, "Cancel", kit::AlertActionStyle::cancel,
-                         kSendAgainTitle, top.get(), {}, [submission] { send(submission); });
+                         unanswered ? kNotConfirmedTitle : kNotSentTitle,
+                         unanswered ? kNotConfirmedMessage : kNotSentMessage, "Cancel",
+                         kit::AlertActionStyle::cancel, kSendAgainTitle, top.get(), {},
+                         [submission] { send(submission); });
   // A screen still finishing a transition takes no alert yet: ask again once it is done.
   if (!offer && attempt < kOfferAttempts)
-    kit::MainQueue::main().asyncAfter(
-        kit::ViewController::kTransitionDuration,
-        [submission, refusal, attempt] { tellNotSent(submission, refusal, attempt + 1); });
+    kit::MainQueue::main().asyncAfter(kit::ViewController::kTransitionDuration,
+                                      [submission, why, refusal, attempt] {
+                                        tellNotSent(submission, why, refusal, attempt + 1);
+                                      });
 }
 
 }  // namespace tavlin

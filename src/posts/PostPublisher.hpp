@@ -7,7 +7,8 @@
 // offered again: the person is told why it was not sent.
 // The author is the person signed in when the post was first sent. Each post carries a key made
 // at its first send and kept for every send of it, so that one sent again after its reply was
-// lost is stored once. While a post takes longer than a moment, a banner says it is on its way.
+// lost is stored once. While a post takes longer than a moment, a banner says it is on its way;
+// one whose answer never came is told as not confirmed, since the service may have it.
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ class PostPublisher {
  public:
   static constexpr char kNotSentTitle[] = "Post not sent";
   static constexpr char kNotSentMessage[] = "Your post could not be sent. Send it again?";
+  // A post whose answer never came (a transfer that failed or stalled, or a time-out) may have
+  // been stored all the same.
+  static constexpr char kNotConfirmedTitle[] = "Post not confirmed";
+  static constexpr char kNotConfirmedMessage[] =
+      "The service has not confirmed your post, so it may still appear in the feed. Send Again "
+      "stores it only once.";
   static constexpr char kSendAgainTitle[] = "Send Again";
   static constexpr char kSendingTitle[] = "Sending your post";
   static constexpr char kSendingMessage[] = "It is on its way and shows in the feed once stored.";
@@ -47,9 +54,16 @@ class PostPublisher {
   static std::optional<std::string> videoAddress(const Post& draft);
 
  private:
+  // What became of a post that was not stored.
+  enum class NotStored {
+    refused,      // the service said no, or it failed before it was sent
+    fileRefused,  // its file could not be sent: not offered again
+    unanswered,   // no answer came: the service may have stored it
+  };
   // `refusal`: why the post's file was refused, for a post not sent because of it.
   static void didCreate(const Submission& submission,
                         std::shared_ptr<Post> post,
+                        NotStored why,
                         std::optional<std::string> refusal);
   // A send began or ended: the banner shows, after kSendingNoticeDelay, while any is on its way.
   static void sendBegan();
@@ -58,8 +72,10 @@ class PostPublisher {
   static constexpr int kOfferAttempts = 20;
   // The longest the banner stays: the longest an upload may take.
   static constexpr double kSendingBannerLimit = 15 * 60;
-  // Tells that the post was not sent: offers it again, or with a refusal, says why.
+  // Tells that the post was not stored, or may not have been: offers it again, or with a file
+  // refusal, says why.
   static void tellNotSent(const Submission& submission,
+                          NotStored why,
                           std::optional<std::string> refusal,
                           int attempt = 0);
 };

@@ -3,6 +3,7 @@
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/api/CommentService.hpp"
 #include "src/model/CurrentUser.hpp"
 
 namespace tavlin::CommentBox {
@@ -32,6 +33,20 @@ std::optional<std::string> textToSend(const std::string& typed,
     return std::nullopt;
   }
   return text;
+}
+
+void tellNotStored(kit::ViewController& screen,
+                   const std::optional<std::string>& message,
+                   const char* fallback,
+                   std::function<void()> sendAgain) {
+  if (message == CommentService::addTimeoutText()) {
+    kelbrin::AlertStore::showConfirmationAlertWithTitle(
+        kNotConfirmedTitle, *message + "\n\n" + kNotConfirmedMessage, kCancelTitle,
+        kit::AlertActionStyle::cancel, kSendAgainTitle, &screen, {}, std::move(sendAgain));
+    return;
+  }
+  kelbrin::AlertStore::okayAlertWithTitle(
+      std::nullopt, kelbrin::AlertStore::messageOr(message, fallback), &screen);
 }
 
 }  // namespace tavlin::CommentBox

@@ -3,6 +3,7 @@
 // through, and what its post button sends.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,22 @@ struct Alerts {
 std::optional<std::string> textToSend(const std::string& typed,
                                       kit::ViewController& screen,
                                       const Alerts& alerts);
+
+// What a comment box says of a comment the service did not store. A time-out does not know that
+// nothing was stored, so its alert keeps the request's time-out line and adds what is known.
+inline constexpr char kNotConfirmedTitle[] = "Comment not confirmed";
+inline constexpr char kNotConfirmedMessage[] =
+    "The service has not confirmed your comment, so it may still appear. Send Again stores it "
+    "only once.";
+inline constexpr char kCancelTitle[] = "Cancel";
+inline constexpr char kSendAgainTitle[] = "Send Again";
+
+// Tells over `screen` that the comment just sent was not stored, its text being back in the box:
+// after a time-out, that it may still be, offering `sendAgain` (the same comment, which the
+// service stores once); otherwise the service's `message`, or `fallback` when it gave none.
+void tellNotStored(kit::ViewController& screen,
+                   const std::optional<std::string>& message,
+                   const char* fallback,
+                   std::function<void()> sendAgain);
 
 }  // namespace tavlin::CommentBox

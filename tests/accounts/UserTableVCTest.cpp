@@ -12,6 +12,7 @@
 #include "src/accounts/AccountsScreens.hpp"
 #include "src/accounts/UserProfileVC.hpp"
 #include "src/api/ContestService.hpp"
+#include "src/api/UserService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Factory.hpp"
 #include "src/model/Globals.hpp"
@@ -212,10 +213,23 @@ TEST_F(UserTableVCTest, AFollowWhileSignedOutAsksToSignIn) {
 }
 
 TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
-  const json blocked = {{"block_user_id", "u-3"}, {"username", "linus"}};
-  server().reply("/apis/blockedUserList", json{{"status", "success"}, {"data", {blocked}}});
-  server().reply("/apis/unBlocked", json{{"status", "success"}});
-  server().reply("/apis/blockUser", json{{"status", "success"}});
+  // The service lists the member only while blocked: the row stays all the same, saying what a
+  // tap now does.
+  bool isBlocked = true;
+  server().reply("/apis/blockedUserList", [&](const LoopbackServer::Request&) {
+    json data = json::array();
+    if (isBlocked)
+      data.push_back({{"block_user_id", "u-3"}, {"username", "linus"}});
+    return LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/unBlocked", [&](const LoopbackServer::Request&) {
+    isBlocked = false;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/blockUser", [&](const LoopbackServer::Request&) {
+    isBlocked = true;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
   open(UserTableType::blockedList("u-1"));
   waitForRows(1);
   EXPECT_EQ(list->titleLabel()->text(), "Blocked Accounts");
@@ -223,11 +237,93 @@ TEST_F(UserTableVCTest, UnblockAndBlockAgainKeepTheRow) {
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   tapLabel(0);
   waitFor([&] { return row(0)->extraInfoLabel()->text() == "Block"; });
+  waitForReplies();
+  settle();
+  ASSERT_EQ(list->users.size(), 1u) << "the unblocked member's row went";
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Block");
   tapLabel(0);
   waitFor([&] { return row(0)->extraInfoLabel()->text() == "Unblock"; });
   EXPECT_EQ(row(0)->extraInfoLabel()->text(), "Unblock");
   EXPECT_EQ(list->users.size(), 1u);
+}
+
+// A block made on another screen (a profile, a post's sheet) ends the follows both ways on the
+// service: an open list of people shows it at once, a list of likes leaves the member out, and the
+// blocked list lists them; the unblock brings their like back and takes them out of the blocked
+// list.
+TEST_F(UserTableVCTest, OpenListsFollowABlockAndAnUnblockMadeElsewhere) {
+  struct Case {
+    UserTableType type;
+    std::string path;
+    // The member's row before the block, after it, and after the unblock ("" for no row).
+    std::string before, blocked, unblocked;
+  };
+  const Case cases[] = {
+      {UserTableType::userFollowers("u-7"), "/apis/getUserFollowers", "FOLLOWING", "FOLLOW",
+       "FOLLOW"},
+      {UserTableType::designerFollowers("d-4"), "/apis/getDesignerFollowers", "FOLLOWING", "FOLLOW",
+       "FOLLOW"},
+      {UserTableType::postLikers("p-7"), "/apis/postUserLike", "FOLLOWING", "", "FOLLOW"},
+      {UserTableType::blockedList("u-1"), "/apis/blockedUserList", "", "Unblock", ""},
+  };
+  bool isBlocked = false;
+  bool following = true;
+  server().reply("/apis/blockUser", [&](const LoopbackServer::Request&) {
+    isBlocked = true;
+    following = false;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/unBlocked", [&](const LoopbackServer::Request&) {
+    isBlocked = false;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    isBlocked = false;
+    following = true;
+    // What the service lists: a liker who is blocked leaves the likes, a follower stays with the
+    // follow ended, and the blocked list holds exactly who is blocked.
+    server().reply(c.path, [&](const LoopbackServer::Request&) {
+      const bool blockedList = c.type.kind == UserTableType::Kind::blockedList;
+      json data = json::array({blockedList ? json{{"block_user_id", "u-2"}, {"username", "grace"}}
+                                           : listedUser("u-2", "grace")});
+      if (blockedList && isBlocked)
+        data.push_back({{"block_user_id", "u-9"}, {"username", "linus"}});
+      else if (!blockedList && !(isBlocked && c.type.kind == UserTableType::Kind::postLikers))
+        data.push_back(listedUser("u-9", "linus", following));
+      return LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+    });
+    // The member's row as the person sees it, "" when not listed.
+    auto memberRow = [&]() -> std::string {
+      settle();
+      for (int index = 0; index < list->userTableView()->numberOfRowsInSection(0); ++index) {
+        auto cell = row(index);
+        if (cell && cell->usernameLabel()->text() == "linus")
+          return cell->extraInfoLabel()->text();
+      }
+      return "";
+    };
+    open(c.type);
+    waitForRows(c.before.empty() ? 1 : 2);
+    ASSERT_EQ(memberRow(), c.before);
+
+    for (const bool block : {true, false}) {
+      const auto asked = server().requestCount();
+      bool answered = false;
+      if (block)
+        tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+      else
+        tavlin::UserService::unblockUserWith("u-9", [&](bool success) { answered = success; });
+      waitFor([&] { return answered; });
+      waitForReplies();
+      ASSERT_EQ(server().requestCount(), asked + 2)
+          << "the list did not ask again after the " << (block ? "block" : "unblock");
+      EXPECT_EQ(memberRow(), block ? c.blocked : c.unblocked)
+          << "after the " << (block ? "block" : "unblock");
+    }
+    driver().goBack();
+    settle();
+  }
 }
 
 TEST_F(UserTableVCTest, TheLeaderboardShowsOnlyItsOwnContestsFreshBoard) {

@@ -23,6 +23,8 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/VideoPlayerView.hpp"
+#include "src/api/ApiRequest.hpp"
+#include "src/api/UserService.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
@@ -39,6 +41,8 @@
 #include "src/posts/CommentTableCell.hpp"
 #include "src/posts/CommentVC.hpp"
 #include "src/shell/Screens.hpp"
+#include "src/ui/CommentBox.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
 #include "src/ui/UserInfoCell.hpp"
@@ -947,6 +951,52 @@ TEST_F(ClothItemDetailVCTest, CommentsAreListedOldestFirstAndEachOnce) {
   EXPECT_TRUE(screen().exists(By::identifier(tavlin::CommentTableCell::kAvatarIdentifier)));
 }
 
+// A block made on any screen takes the member's comments off an open item at once, as the
+// service no longer lists them; the unblock brings them back.
+TEST_F(ClothItemDetailVCTest, ABlockedMembersCommentsGoAtOnceAndComeBackWithTheUnblock) {
+  signIn();
+  bool isBlocked = false;
+  server().reply(kCommentsPath, [&](const support::LoopbackServer::Request&) {
+    json data = json::array(
+        {{{"comment_id", "c-2"}, {"user_id", "u-7"}, {"comment", "kept"}, {"timestamp", "200"}}});
+    if (!isBlocked)
+      data.push_back(
+          {{"comment_id", "c-1"}, {"user_id", "u-9"}, {"comment", "theirs"}, {"timestamp", "100"}});
+    return support::LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/blockUser", [&](const support::LoopbackServer::Request&) {
+    isBlocked = true;
+    return support::LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/unBlocked", [&](const support::LoopbackServer::Request&) {
+    isBlocked = false;
+    return support::LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  auto detail = open(detailMakeItem());
+  waitFor([&] { return detail->comments().size() == 2; });
+  tapTab(1);
+  const auto asks = [&] {
+    return std::ranges::count_if(server().requests(),
+                                 [](const auto& request) { return request.path == kCommentsPath; });
+  };
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block ? "block" : "unblock");
+    const auto asked = asks();
+    bool answered = false;
+    if (block)
+      tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+    else
+      tavlin::UserService::unblockUserWith("u-9", [&](bool success) { answered = success; });
+    waitFor([&] { return answered; });
+    waitForReplies();
+    ASSERT_EQ(asks(), asked + 1) << "the item did not ask for its comments again";
+    settle();
+    EXPECT_EQ(screen().exists(By::text("theirs")), !block);
+    EXPECT_TRUE(screen().exists(By::text("kept")));
+    EXPECT_EQ(detail->commentTableView()->numberOfRowsInSection(0), block ? 1 : 2);
+  }
+}
+
 TEST_F(ClothItemDetailVCTest, TheCommentsPageSaysWhenItHasNoneOrCouldNotGetThem) {
   struct Case {
     int comments;
@@ -1245,6 +1295,65 @@ TEST_F(ClothItemDetailVCTest, ACommentIsSentRefusedOrFailedWithoutLosingItsText)
   waitFor([&] { return detail->comments().size() == 2; });
   ASSERT_EQ(keys().size(), 4u);
   EXPECT_NE(keys()[3], keys()[0]);
+}
+
+// A comment the service is slow to answer stays in the box and says it is on its way; one whose
+// answer never came may have been stored, so the alert says so, and Send Again sends the same
+// comment under the same key, listed once.
+TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainOnce) {
+  signIn()->fullName = "Ada Vell";
+  auto detail = open(detailMakeItem());
+  ASSERT_TRUE(server().waitForRequests(1));  // the comments
+  tapTab(1);
+  waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+  server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+  const auto box = detail->commentTextView();
+  screen().type(*box, "Love the cut");
+  screen().tap(*detail->postButton());
+  ASSERT_TRUE(server().waitForRequests(2));
+  settle();
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText))) << "not at once";
+
+  clock().advance(tavlin::CommentSending::kNoticeDelay);
+  settle();
+  ASSERT_TRUE(screen().exists(By::text(tavlin::CommentSending::kText)))
+      << "nothing says the comment is on its way";
+  EXPECT_EQ(box->text(), "Love the cut");
+  EXPECT_FALSE(box->isEditable());
+  EXPECT_FALSE(detail->postButton()->isEnabled());
+  const auto line = screen().find<kit::View>(By::identifier(tavlin::CommentSending::kIdentifier));
+  const kit::Rect lineRect = line->convertRectTo(line->bounds(), nullptr);
+  const kit::Rect boxRect = box->convertRectTo(box->bounds(), nullptr);
+  EXPECT_LE(lineRect.maxY(), boxRect.minY()) << "the line lies over the box";
+  EXPECT_LE(boxRect.maxY(), detail->view()->bounds().height()) << "the box is pushed off";
+
+  clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+  waitFor([&] {
+    settle();
+    return driver().alert() != nullptr;
+  });
+  EXPECT_EQ(alertTitle(), tavlin::CommentBox::kNotConfirmedTitle);
+  EXPECT_EQ(alertMessage(),
+            "Unable to add comment at the moment, please make sure you have internet connection "
+            "and try later\n\n" +
+                std::string(tavlin::CommentBox::kNotConfirmedMessage));
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText)));
+  EXPECT_EQ(box->text(), "Love the cut");
+  EXPECT_TRUE(box->isEditable());
+
+  server().reply(kAddCommentPath,
+                 json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
+  driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+  waitFor([&] { return detail->comments().size() == 1; });
+  std::vector<json> sends;
+  for (const auto& request : server().requests())
+    if (request.path == kAddCommentPath)
+      sends.push_back(json::parse(request.body));
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[1]["comment"], "Love the cut");
+  EXPECT_FALSE(sends[0].value("client_key", "").empty());
+  EXPECT_EQ(sends[1]["client_key"], sends[0]["client_key"]);
+  EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {

@@ -93,8 +93,11 @@ TEST_F(LostReplyJourneyTest, APhotoPostSentAgainAfterItsReplyWasLostIsStoredOnce
   editor->postButtonTapped();
   waitFor([&] {
     settle();
-    return alert() && alert()->alertTitle() == PostPublisher::kNotSentTitle;
+    return alert() != nullptr;
   });
+  // No answer came: the alert says only what is known.
+  EXPECT_EQ(alert()->alertTitle(), PostPublisher::kNotConfirmedTitle);
+  EXPECT_EQ(alert()->message(), PostPublisher::kNotConfirmedMessage);
   EXPECT_GE(relay_->dropped(), 1);
   EXPECT_EQ(stored(), 1) << "the service stored the post whose reply was lost";
 
@@ -142,7 +145,7 @@ TEST_F(LostReplyJourneyTest, ACommentSentAgainAfterItsReplyWasLostIsStoredOnce) 
   driver().tapAlertAction("OK");
   settle();
 
-  // The text is back in the box; the person sends it again.
+  // The text is still in the box; the person sends it again.
   relay_->dropReplies(false);
   screen().tap(By::identifier(tavlin::CommentVC::kPostButtonIdentifier));
   const auto listed = [&] {

@@ -7,10 +7,13 @@
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "src/api/UserService.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Post.hpp"
 #include "src/posts/CommentTableCell.hpp"
 #include "src/posts/CommentVC.hpp"
+#include "src/ui/CommentBox.hpp"
+#include "src/ui/CommentSending.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
@@ -139,8 +142,6 @@ TEST_F(CommentVCTest, ASentCommentIsListedOnceTheServiceHasStoredIt) {
   screen().type(textView(), "  Love it ");
   EXPECT_TRUE(thread->postButton()->isEnabled());
   tapPost();
-  EXPECT_EQ(textView().text(), "");
-  EXPECT_FALSE(thread->postButton()->isEnabled());
   ASSERT_TRUE(server().waitForRequests(2));
   const auto sent = requestsTo("/apis/addCommentForPost").front().json();
   EXPECT_EQ(sent["comment"], "Love it");
@@ -148,8 +149,29 @@ TEST_F(CommentVCTest, ASentCommentIsListedOnceTheServiceHasStoredIt) {
   EXPECT_EQ(sent["user_id"], "u-42");
   EXPECT_EQ(thread->comments().size(), 1u) << "nothing is listed before the reply";
 
+  // On its way, the text stays in the box, locked, and once it takes a while a line over the
+  // box says that it is being sent.
+  EXPECT_EQ(textView().text(), "  Love it ");
+  EXPECT_FALSE(textView().isEditable());
+  EXPECT_FALSE(thread->postButton()->isEnabled());
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText))) << "not at once";
+  clock().advance(tavlin::CommentSending::kNoticeDelay);
+  settle();
+  ASSERT_TRUE(screen().exists(By::text(tavlin::CommentSending::kText)))
+      << "nothing says the comment is on its way";
+  const auto line = screen().find<kit::View>(By::identifier(tavlin::CommentSending::kIdentifier));
+  const kit::Rect lineRect = line->convertRectTo(line->bounds(), nullptr);
+  const kit::Rect boxRect = textView().convertRectTo(textView().bounds(), nullptr);
+  EXPECT_LE(lineRect.maxY(), boxRect.minY()) << "the line lies over the box";
+  EXPECT_LE(boxRect.maxY(), thread->view()->bounds().height()) << "the box is pushed off";
+  EXPECT_EQ(textView().text(), "  Love it ");
+
   stored.release();
   waitForComments(*thread, 2);
+  EXPECT_EQ(textView().text(), "") << "stored, the comment leaves the box";
+  EXPECT_TRUE(textView().isEditable());
+  EXPECT_FALSE(thread->postButton()->isEnabled());
+  EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText)));
   const auto& added = thread->comments().back();
   EXPECT_EQ(added->id, "c-new");
   EXPECT_EQ(added->byUsername, "ada");
@@ -181,28 +203,36 @@ TEST_F(CommentVCTest, NobodySignedInAndABlankCommentAreRefusedAndSendNothing) {
   EXPECT_TRUE(requestsTo("/apis/addCommentForPost").empty());
 }
 
-TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
+TEST_F(CommentVCTest, ACommentThatWasNotStoredStaysInTheBox) {
   struct Case {
     const char* name;
     LoopbackServer::Reply reply;
     bool timesOut;
+    std::string title;
     std::string alert;
+    const char* dismiss;
   };
   signIn();
   auto thread = open();
+  const std::string timeoutLine =
+      "Unable to add comment at the moment, please make sure you have internet connection and "
+      "try later";
   const Case cases[] = {
-      {"refused", LoopbackServer::Reply::json({{"status", "fail"}}), false,
-       CommentVC::kSendFailedMessage},
+      {"refused", LoopbackServer::Reply::json({{"status", "fail"}}), false, "",
+       CommentVC::kSendFailedMessage, "OK"},
       // The service answers with the comment all the same: its status says it was not stored.
       {"refused with the comment",
        LoopbackServer::Reply::json({{"status", "fail"},
                                     {"message", "Comments are closed."},
                                     {"data", commentVCEntry("c-9", "u-42", 1, "Keep this")}}),
-       false, "Comments are closed."},
-      {"connection lost", LoopbackServer::Reply::drop(), false, CommentVC::kSendFailedMessage},
-      {"timed out", LoopbackServer::Reply::hang(), true,
-       "Unable to add comment at the moment, please make sure you have internet connection and "
-       "try later"},
+       false, "", "Comments are closed.", "OK"},
+      {"connection lost", LoopbackServer::Reply::drop(), false, "", CommentVC::kSendFailedMessage,
+       "OK"},
+      // No answer does not mean that nothing was stored: the request's own line, and what is
+      // known.
+      {"timed out", LoopbackServer::Reply::hang(), true, tavlin::CommentBox::kNotConfirmedTitle,
+       timeoutLine + "\n\n" + tavlin::CommentBox::kNotConfirmedMessage,
+       tavlin::CommentBox::kCancelTitle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,15 +247,88 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredGoesBackIntoTheBox) {
       settle();
       return alertShown();
     });
+    EXPECT_EQ(driver().alert()->alertTitle().value_or(""), c.title);
     EXPECT_EQ(driver().alert()->message(), c.alert);
-    driver().tapAlertAction("OK");
+    driver().tapAlertAction(c.dismiss);
     EXPECT_EQ(textView().text(), "Keep this");
+    EXPECT_TRUE(textView().isEditable());
     EXPECT_TRUE(thread->postButton()->isEnabled());
     EXPECT_TRUE(thread->comments().empty());
     EXPECT_TRUE(post_->comments.empty());
     EXPECT_EQ(screen().findAll(By::text("Keep this")).size(), 1u)
         << "shown in the box and listed nowhere";
     textView().setText("");
+  }
+}
+
+// A comment whose answer never came may have been stored: Send Again sends it under the same key,
+// so the service stores it once, and it is listed once.
+TEST_F(CommentVCTest, SendAgainAfterATimeOutSendsTheSameComment) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  server().reply(
+      "/apis/addCommentForPost",
+      json{{"status", "success"}, {"data", commentVCEntry("c-9", "u-42", 0, "Keep this")}});
+  driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+  waitForComments(*thread, 1);
+  const auto sends = requestsTo("/apis/addCommentForPost");
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[1].json()["comment"], "Keep this");
+  EXPECT_FALSE(sends[0].json().value("client_key", "").empty());
+  EXPECT_EQ(sends[1].json()["client_key"], sends[0].json()["client_key"]);
+  EXPECT_EQ(textView().text(), "");
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+}
+
+// A block made on any screen takes the member's comments off an open thread, as the service no
+// longer lists them; the unblock brings them back.
+TEST_F(CommentVCTest, ABlockedMembersCommentsGoAtOnceAndComeBackWithTheUnblock) {
+  signIn("u-42", "ada");
+  const double now = kit::Date::now();
+  bool isBlocked = false;
+  const auto thread = open(json::array({commentVCEntry("c-1", "u-9", now - 600, "theirs"),
+                                        commentVCEntry("c-2", "u-7", now - 60, "kept")}));
+  waitForComments(*thread, 2);
+  server().reply("/apis/getCommentsByPostId", [&](const LoopbackServer::Request&) {
+    json data = json::array({commentVCEntry("c-2", "u-7", now - 60, "kept")});
+    if (!isBlocked)
+      data.push_back(commentVCEntry("c-1", "u-9", now - 600, "theirs"));
+    return LoopbackServer::Reply::json({{"status", "success"}, {"data", data}});
+  });
+  server().reply("/apis/blockUser", [&](const LoopbackServer::Request&) {
+    isBlocked = true;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  server().reply("/apis/unBlocked", [&](const LoopbackServer::Request&) {
+    isBlocked = false;
+    return LoopbackServer::Reply::json({{"status", "success"}});
+  });
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block ? "block" : "unblock");
+    const auto asked = requestsTo("/apis/getCommentsByPostId").size();
+    bool answered = false;
+    if (block)
+      tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
+    else
+      tavlin::UserService::unblockUserWith("u-9", [&](bool success) { answered = success; });
+    waitFor([&] { return answered; });
+    waitForReplies();
+    ASSERT_EQ(requestsTo("/apis/getCommentsByPostId").size(), asked + 1)
+        << "the thread did not ask for its comments again";
+    settle();
+    EXPECT_EQ(screen().exists(By::text("theirs")), !block);
+    const std::vector<std::string> listed =
+        block ? std::vector<std::string>{"kept"} : std::vector<std::string>{"theirs", "kept"};
+    EXPECT_EQ(listedTexts(*thread), listed);
   }
 }
 

@@ -550,6 +550,46 @@ TEST_F(EditPostVCTest, AFailedUploadIsOfferedAgainWithItsCaptionTagsAndPlace) {
   EXPECT_EQ(feed->posts().front()->location, "Lisbon");
 }
 
+// A refusal is known: the post was not sent. A transfer that failed after the post went gives no
+// answer, and the service may have stored it: the alert says only what is known.
+TEST_F(EditPostVCTest, APostWithoutAnAnswerIsToldAsNotConfirmedAndARefusalAsNotSent) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    const char* title;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"refused", Reply::json(json{{"status", "fail"}, {"message", "busy"}}),
+       tavlin::PostPublisher::kNotSentTitle, tavlin::PostPublisher::kNotSentMessage},
+      {"no answer", Reply::drop(), tavlin::PostPublisher::kNotConfirmedTitle,
+       tavlin::PostPublisher::kNotConfirmedMessage},
+  };
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openNewPost();
+    auto editor = pick(tavlin::PostType::image, {0});
+    ASSERT_TRUE(editor);
+    server().reply("/apis/createUserPost", c.reply);
+    typeCaption(*editor, "Shirt");
+    editor->postButtonTapped();
+    waitForReplies();
+    std::shared_ptr<kit::AlertController> alert;
+    waitFor([&] {
+      settle();
+      alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+      return alert != nullptr;
+    });
+    EXPECT_EQ(alert->alertTitle(), c.title);
+    EXPECT_EQ(alert->message(), c.message);
+    EXPECT_TRUE(alert->action(tavlin::PostPublisher::kSendAgainTitle));
+    driver().tapAlertAction("Cancel");
+    settle();
+  }
+}
+
 TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
   signIn("u-5", "mira");
   ASSERT_EQ(support::VideoClip{}.write(library_ / "clip.mkv"), "");

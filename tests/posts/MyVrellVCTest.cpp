@@ -23,10 +23,10 @@
 #include "src/posts/PostTableCell.hpp"
 #include "src/posts/PostsScreens.hpp"
 #include "src/shell/AppUtil.hpp"
-#include "tests/app/TabBarHarness.hpp"
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/app/TabBarHarness.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -476,22 +476,32 @@ TEST_F(MyVrellVCTest, ABlockOrUnblockMadeElsewhereRefreshesTheFeed) {
   // Settings, Blocked Accounts, Unblock, back.
   push(tavlin::Screens::shared().makeBlockedAccountsVC("u-1"));
   waitFor([&] { return screen().exists(By::text("Unblock")); });
+  auto feedAsks = [&] {
+    return std::ranges::count_if(
+        server().requests(), [](const auto& request) { return request.path == "/apis/getFeed"; });
+  };
+  auto asked = feedAsks();
   screen().tap(By::text("Unblock"));
   waitFor([&] { return screen().exists(By::text("Block")); });
+  // Every reply handled, the feed's own included when it asked again.
+  waitForReplies();
+  ASSERT_EQ(feedAsks(), asked + 1) << "the unblock did not make the feed ask again";
   driver().goBack();
   settle();
-  waitForPosts(*feed, 2);
-  settle();
-  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31", "p-58"}));
+  ASSERT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31", "p-58"}))
+      << "the unblocked member's post did not come back";
   EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "5 likes");
 
   // A block made on another screen takes the member's post and like out again.
   bool answered = false;
+  asked = feedAsks();
   tavlin::UserService::blockUserWith("u-9", [&](bool success) { answered = success; });
   waitFor([&] { return answered; });
-  waitForPosts(*feed, 1);
+  waitForReplies();
+  ASSERT_EQ(feedAsks(), asked + 1) << "the block did not make the feed ask again";
   settle();
-  EXPECT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31"}));
+  ASSERT_EQ(feedIDs(*feed), (std::vector<std::string>{"p-31"}))
+      << "the blocked member's post is still listed";
   EXPECT_EQ(row(*feed, 0)->likeLabel()->text(), "4 likes");
 }
 

@@ -652,8 +652,13 @@ TEST_F(PostListScreensTest, AnUnblockMadeElsewhereBringsTheMembersPostsBackToAHa
   bool done = false;
   tavlin::UserService::unblockUserWith("u-9", [&](bool success) { done = success; });
   waitFor([&] { return done; });
-  answered("/apis/hashtagFeeds", 2, [&] { return list->posts().size() == 2; });
-  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}));
+  // Every reply handled, the list's own included when it asked again.
+  waitForReplies();
+  ASSERT_EQ(requestsTo("/apis/hashtagFeeds").size(), 2u)
+      << "the unblock did not make the hashtag's list ask again";
+  settle();
+  EXPECT_EQ(shownIDs(*list), (std::vector<std::string>{"p0", "p1"}))
+      << "the unblocked member's post did not come back";
 }
 
 // A row's age is told as of the moment its list shows again: every list of post rows redraws the
