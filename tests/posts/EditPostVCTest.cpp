@@ -397,6 +397,33 @@ TEST_F(EditPostVCTest, CancellingThePickerAsksBeforeWhatWasTypedIsThrownAway) {
   EXPECT_NE(driver().topMostPresented(), untouched);
 }
 
+// The library's Cancel and Done are drawn in the accent from the first, and Cancel looks the same
+// after its question has closed as before it was tapped.
+TEST_F(EditPostVCTest, ThePickersBarActionsKeepTheAccentAcrossItsQuestion) {
+  signIn("u-5", "mira");
+  tavlin::accentColor = kit::Color{0.7, 0.2, 0.35, 1};
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  typeCaption(*editor, "Linen on linen");
+  driver().goBack();
+  settle();
+  const auto drawn = [&](const char* identifier) {
+    return screen().find<kit::Button>(By::identifier(identifier))->titleLabel()->textColor();
+  };
+  EXPECT_EQ(drawn(kit::MediaPicker::kCancelIdentifier), tavlin::accentColor) << "Cancel";
+  EXPECT_EQ(drawn(kit::MediaPicker::kDoneIdentifier), tavlin::accentColor) << "Done";
+  screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+  settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+  driver().tapAlertAction(NewPostVC::kKeepDraftTitle);
+  settle();
+  EXPECT_EQ(drawn(kit::MediaPicker::kCancelIdentifier), tavlin::accentColor)
+      << "Cancel after its question";
+  EXPECT_EQ(drawn(kit::MediaPicker::kDoneIdentifier), tavlin::accentColor) << "Done";
+}
+
 // Any one thing a person put in a draft is worth a question before the library's Cancel throws
 // it away; a caption of blanks alone (of whatever kind the keyboard wrote) is nothing to lose.
 TEST_F(EditPostVCTest, CancellingThePickerAsksForADraftHoldingAnyOneThing) {
