@@ -100,7 +100,7 @@ void TableViewCell::layoutSubviews() {
     standardAccessory_->setFrame(Rect(b.maxX() - accessory, 0, accessory, b.height()));
 
   const Rect content = contentView_->bounds();
-  double x = kTableViewCellMargin;
+  double x = kTableViewCellMargin + indentation();
   if (const auto& image = imageView_->image()) {
     const double side = std::min(image->size().height, content.height());
     const double width =
@@ -135,13 +135,18 @@ void TableViewCell::layoutSubviews() {
 
 Size TableViewCell::sizeThatFits(Size size) const {
   const double width = size.width > 0 ? size.width : bounds().width();
-  double textWidth = std::max(0.0, width - accessoryWidth() - 2 * kTableViewCellMargin);
+  double textWidth =
+      std::max(0.0, width - accessoryWidth() - 2 * kTableViewCellMargin - indentation());
   if (const auto& image = imageView_->image())
     textWidth = std::max(0.0, textWidth - image->size().width - kTableViewCellMargin);
   double height = textLabel_->sizeThatFits({textWidth, 0}).height;
   if (style_ == TableViewCellStyle::subtitle)
     height += detailTextLabel_->sizeThatFits({textWidth, 0}).height;
   return {width, std::max(kDefaultHeight, height + 2 * kVerticalPadding)};
+}
+
+double TableViewCell::indentation() const {
+  return std::max(0, indentationLevel) * std::max(0.0, indentationWidth);
 }
 
 std::string TableViewCell::stateDescription() const {

@@ -49,6 +49,10 @@ class TableViewCell : public View {
   // A view shown in place of the standard accessory.
   const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<View> view);
+  // The standard content (picture and labels, every line of them) starts this many steps of
+  // indentationWidth points further in.
+  int indentationLevel = 0;
+  double indentationWidth = 10;
   TableViewCellSelectionStyle selectionStyle = TableViewCellSelectionStyle::default_;
   EdgeInsets separatorInset{0, 15, 0, 0};
 
@@ -71,6 +75,7 @@ class TableViewCell : public View {
  private:
   friend class TableView;  // names the cells it makes for an identifier
   double accessoryWidth() const;
+  double indentation() const;
 
   TableViewCellStyle style_;
   std::string reuseIdentifier_;

@@ -288,6 +288,7 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
   }
   Window* oldWindow = view->windowPointer();
   Window* newWindow = windowPointer();
+  const Color oldTint = view->tintColor();
   view->willMoveToSuperview(this);
   if (oldWindow != newWindow)
     view->moveToWindow(newWindow);
@@ -299,6 +300,9 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   view->superview_ = this;
+  // A view without a tint of its own takes its new superview's, as if that had just been set.
+  if (!view->tintColor_ && view->tintColor() != oldTint)
+    view->propagateTintChange();
   if (oldWindow != newWindow)
     forSubtree(*view, [](View& v) { v.didMoveToWindow(); });
   view->didMoveToSuperview();

@@ -388,14 +388,14 @@ void ProfileEditVC::backButtonTapped(kit::Button&) {
     return;
   }
   std::weak_ptr<ProfileEditVC> weak = sharedAs<ProfileEditVC>();
+  // Stay is the answer that backs out, so it is the cancel action and its button the bold one, as
+  // in every other question; Discard throws the edits away and no key takes it.
   const auto alert = kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kUnsavedTitle, kUnsavedMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this,
+      kUnsavedTitle, kUnsavedMessage, "Stay", kit::AlertActionStyle::cancel, "Discard", this, {},
       [weak] {
         if (auto screen = weak.lock())
           screen->leave();
       });
-  // Discard sits where the cancel button does but throws the edits away: Escape only closes the
-  // question.
   if (const auto discard = alert ? alert->action("Discard") : nullptr)
     discard->discardsWork = true;
 }

@@ -450,13 +450,13 @@ void EditFolioVC::closeButtonTapped(kit::Button&) {
   if (saving_)
     return;
   std::weak_ptr<EditFolioVC> weak = sharedAs<EditFolioVC>();
+  // Stay is the answer that backs out, so it is the cancel action and its button the bold one, as
+  // in every other question; Discard throws the lookbook away and no key takes it.
   const auto alert = kelbrin::AlertStore::showConfirmationAlertWithTitle(
-      kExitTitle, kExitMessage, "Discard", kit::AlertActionStyle::cancel, "Stay", this, [weak] {
+      kExitTitle, kExitMessage, "Stay", kit::AlertActionStyle::cancel, "Discard", this, {}, [weak] {
         if (auto self = weak.lock())
           self->discard();
       });
-  // Discard sits where the cancel button does but throws the lookbook away: Escape only closes
-  // the question.
   if (const auto discard = alert ? alert->action("Discard") : nullptr)
     discard->discardsWork = true;
 }

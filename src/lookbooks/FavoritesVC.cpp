@@ -145,9 +145,9 @@ void FavoritesVC::observeFavoriteChanges() {
 void FavoritesVC::buildEmptyLines() {
   designersEmptyLine_.attach(*designersTableView_, kNoDesignersText, kDesignersEmptyIdentifier);
   itemsEmptyLine_.attach(*itemContainer_, kNoItemsText, kItemsEmptyIdentifier);
-  // The service lists no member's favourite lookbooks, so the lookbooks page fills only from the
-  // notifications that arrive while it exists and cannot know that there are none: while empty,
-  // its line says what it shows instead.
+  // The lookbooks page has no request of its own: it fills only from the favourites made while
+  // the screen exists, so it cannot tell that there are none, and while empty its line says what
+  // it shows instead.
   foliosLine_.attach(*folioContainer_, kFoliosPageText, kFoliosLineIdentifier);
   foliosLine_.loaded(folioItems_.size());
 }
@@ -268,7 +268,11 @@ void FavoritesVC::setupDazzoableViews() {
   applyStyle(*itemDazzoableView_, *itemViewStyleButton_, DazzoableView::ViewStyle::collectionView);
   itemContainer_->addSubview(itemDazzoableView_);
   itemsEmptyLine_.rowsChanged(clothItems_.size());
+  // The screen itself chooses the items' page, as a tap on its tab would: its style button shows
+  // with it from the first opening.
+  tappedTabBarIndex_ = 1;
   pageScrollView_->setContentOffset(kit::Point(UIUtil::screenSide(), 0), false);
+  showStyleButtons(tabBarIndex_);
 }
 
 void FavoritesVC::applyStyle(DazzoableView& deck,
@@ -319,9 +323,12 @@ void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button)
   tabBarView_->setSelectedTabBarButton(button);
   if (previous == button)
     return;
-  const int tag = button ? button->tag() : -1;
-  kelbrin::UIUtil::hide(!(tag == 2 && tappedTabBarIndex_ == 2), *folioViewStyleButton_, 0.3, true);
-  kelbrin::UIUtil::hide(!(tag == 1 && tappedTabBarIndex_ == 1), *itemViewStyleButton_, 0.3, true);
+  showStyleButtons(button ? button->tag() : -1);
+}
+
+void FavoritesVC::showStyleButtons(int tab) {
+  kelbrin::UIUtil::hide(!(tab == 2 && tappedTabBarIndex_ == 2), *folioViewStyleButton_, 0.3, true);
+  kelbrin::UIUtil::hide(!(tab == 1 && tappedTabBarIndex_ == 1), *itemViewStyleButton_, 0.3, true);
 }
 
 int FavoritesVC::numberOfRowsInSection(kit::TableView&, int) {

@@ -56,10 +56,10 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kFoliosLineIdentifier[] = "FavoritesVC.folios.line";
   static constexpr char kNoDesignersText[] = "No favorite designers yet";
   static constexpr char kNoItemsText[] = "No favorite items yet";
-  // No request lists a member's favourite lookbooks: the page holds those favourited while the
-  // screen is open, and says so while it holds none.
+  // The page asks for nothing: it holds the lookbooks favourited while the screen is open, and
+  // says so while it holds none.
   static constexpr char kFoliosPageText[] =
-      "Lookbooks you favorite while this screen is open show here";
+      "Lookbooks you favorite while this screen is open show here.";
   static constexpr char kDesignersFailureText[] =
       "Unable to get designer list at the moment, please make sure you have internet connection "
       "and try later";
@@ -127,6 +127,9 @@ class FavoritesVC : public kit::ViewController,
   void setupDazzoableViews();
   void applyStyle(DazzoableView& deck, kit::Button& button, DazzoableView::ViewStyle style);
   void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
+  // A style button shows while its page is `tab` and was chosen last (tapped, or opened by the
+  // screen itself).
+  void showStyleButtons(int tab);
   static void refresh(const std::shared_ptr<DazzoableView>& deck,
                       const std::vector<std::shared_ptr<ClothItem>>& items);
   void didUpdateFavoriteDesigner(const kit::Notification& notification);

@@ -408,14 +408,14 @@ int GlobalSearchVC::numberOfRowsInSection(kit::TableView& tableView, int) {
   return 0;
 }
 
-void GlobalSearchVC::styleHistoryLabel(kit::Label& label) {
+void GlobalSearchVC::styleHistoryRow(kit::TableViewCell& cell) {
+  kit::Label& label = *cell.textLabel();
   label.setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 13));
   label.setTextAlignment(kit::TextAlignment::left);
   label.setNumberOfLines(0);  // a long term wraps and its row grows, so it shows whole
-}
-
-std::string GlobalSearchVC::historyRowText(const std::string& term) {
-  return "\t" + term;
+  // The term stands indented, and so do the lines it wraps onto.
+  cell.indentationLevel = 1;
+  cell.indentationWidth = kHistoryTermIndent;
 }
 
 // 40 points, or what the term needs when it wraps in the width the plain cell gives its label.
@@ -424,11 +424,11 @@ double GlobalSearchVC::historyRowHeight(int row) const {
   if (index >= itemSearchHistory_.size())
     return kHistoryRowHeight;
   kit::TableViewCell measure;
+  styleHistoryRow(measure);
   measure.setFrame({0, 0, searchHistoryTableView_->bounds().width(), kHistoryRowHeight});
   measure.layoutSubviews();
   kit::Label& label = *measure.textLabel();
-  styleHistoryLabel(label);
-  label.setText(historyRowText(itemSearchHistory_[index]));
+  label.setText(itemSearchHistory_[index]);
   const double needed = label.sizeThatFits({label.frame().width(), 0}).height;
   return std::max(kHistoryRowHeight, std::ceil(needed) + kHistoryRowPadding);
 }
@@ -460,8 +460,8 @@ std::shared_ptr<kit::TableViewCell> GlobalSearchVC::cellForRowAt(kit::TableView&
     return std::make_shared<kit::TableViewCell>();
   // The cell's own text label, which the cell lays out across its row; the content view's other
   // label is the hidden detail label of the plain style.
-  styleHistoryLabel(*cell->textLabel());
-  cell->textLabel()->setText(historyRowText(itemSearchHistory_[row]));
+  styleHistoryRow(*cell);
+  cell->textLabel()->setText(itemSearchHistory_[row]);
   return cell;
 }
 

@@ -83,6 +83,8 @@ class GlobalSearchVC : public kit::ViewController,
   static constexpr int kHistoryVisibleRows = 3;
   // Above and below a history term that needs more than one line.
   static constexpr double kHistoryRowPadding = 12;
+  // How far in from the row's margin a history term's lines start, every line alike.
+  static constexpr double kHistoryTermIndent = 26;
   // The last terms offered while nothing is typed.
   static constexpr std::size_t kRecentTermCount = 3;
 
@@ -189,8 +191,7 @@ class GlobalSearchVC : public kit::ViewController,
   void setupDesignersPage();
   void setupUsersPage();
   void setupSearchHistory();
-  static void styleHistoryLabel(kit::Label& label);
-  static std::string historyRowText(const std::string& term);
+  static void styleHistoryRow(kit::TableViewCell& cell);
   double historyRowHeight(int row) const;
   void showCachedPeople();
   void requestOpeningItems();

@@ -1,6 +1,7 @@
 #include "src/ui/EmptyStateLine.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Font.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -58,7 +59,7 @@ void EmptyStateLine::place() {
   // The host may have no width yet: the line is then centred in what there is, with equal room
   // either side, so that its width grows about the host's middle once the host has one.
   const double hostWidth = host->bounds().width();
-  const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
+  const double width = lineWidth(hostWidth);
   const double height = this->height(hostWidth);
   // The room the list shows, from the top of its content: a scrolling list at rest shows its
   // content between its insets, which mark what a bar or a box over it covers. Without room to
@@ -108,8 +109,25 @@ void EmptyStateLine::hostResized() {
 double EmptyStateLine::height(double hostWidth) const {
   if (!label_)
     return 0;
-  const double width = std::max(0.0, hostWidth - 2 * kSideMargin);
-  return std::max(label_->sizeThatFits({width, 0}).height, 20.0);
+  return std::max(label_->sizeThatFits({lineWidth(hostWidth), 0}).height, 20.0);
+}
+
+double EmptyStateLine::lineWidth(double hostWidth) const {
+  const double widest = std::max(0.0, hostWidth - 2 * kSideMargin);
+  if (!label_ || widest <= 0)
+    return widest;
+  const double height = label_->sizeThatFits({widest, 0}).height;
+  if (height <= label_->sizeThatFits({0, 0}).height)
+    return widest;
+  // A line that wraps takes the narrowest width that keeps it to as many lines, so that its lines
+  // are of even length and the last is no orphan of a word or two.
+  double fits = widest;
+  double tooNarrow = 0;
+  while (fits - tooNarrow > 1) {
+    const double middle = (fits + tooNarrow) / 2;
+    (label_->sizeThatFits({middle, 0}).height <= height ? fits : tooNarrow) = middle;
+  }
+  return std::min(widest, std::ceil(fits));
 }
 
 bool EmptyStateLine::isShowing() const {

@@ -1,9 +1,10 @@
 #pragma once
 // The one short line a list shows once its load has finished with nothing in it ("No blocked
 // accounts"), or in place of the content when the load failed. It lies near the top of the list's
-// view (a table, a grid, or the container of a tab), centred, in grey, and takes no touches; it
-// keeps whole within the room the list really shows (a scrolling list's insets mark what a bar or
-// a box covers), moving up when that room ends within kTop and the line's height. The
+// view (a table, a grid, or the container of a tab), centred, in grey, its lines of even length
+// when it wraps, and takes no touches; it keeps whole within the room the list really shows (a
+// scrolling list's insets mark what a bar or a box covers), moving up when that room ends within
+// kTop and the line's height. The
 // screen tells it when a load is over and how many rows came, or that it failed; it stays hidden
 // while loading, whenever there are rows, and after a failure that shows its own message (hide()).
 // Every list screen uses this one helper.
@@ -61,6 +62,9 @@ class EmptyStateLine {
 
   void show(bool visible);
   void place();
+  // The line's width in a host `hostWidth` wide: the room between the side margins, or less
+  // where that evens out the lines of a line that wraps.
+  double lineWidth(double hostWidth) const;
 
   std::shared_ptr<kit::Label> label_;
   // Places the line again when a scrolling host's insets change (a box over its foot grows).

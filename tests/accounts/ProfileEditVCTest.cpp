@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ModalPresentationStyle.hpp"
 #include "platform/ui/TextField.hpp"
@@ -225,29 +226,37 @@ TEST_F(ProfileEditVCTest, BackAfterAChangeAsksFirst) {
   EXPECT_EQ(user->location, "London") << "nothing was written";
 }
 
-// Escape on the question about unsaved changes backs out of it: every edit stays, and only a
-// click on Discard throws them away.
-TEST_F(ProfileEditVCTest, EscapeOnTheUnsavedQuestionKeepsEveryEdit) {
+// The question about unsaved changes bolds Stay, the answer that backs out, as every other
+// question bolds its cancel answer; Return and Escape take it: every edit stays, and only a click
+// on Discard throws them away.
+TEST_F(ProfileEditVCTest, TheUnsavedQuestionBoldsStayAndNoKeyThrowsTheEditsAway) {
   open();
   screen().type(*editor->fullNameTextField(), " King");
   screen().type(*editor->bioTextView(), " and looms");
   screen().type(*editor->mainURLTextField(), "ada.example");
   settle();
-  screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
-  settle();
-  const auto alert = driver().alert();
-  ASSERT_TRUE(alert);
-  screen().pressKey(kit::Key::returnKey);
-  settle();
-  ASSERT_EQ(driver().alert(), alert) << "Return has no answer here";
-  screen().pressKey(kit::Key::escape);
-  settle();  // the alert goes,
-  settle();  // then the editor would, had Escape discarded
-  EXPECT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
-  ASSERT_TRUE(editorShown());
-  EXPECT_EQ(editor->fullNameTextField()->text(), "Ada Lovelace King");
-  EXPECT_EQ(editor->bioTextView()->text(), "Engines and lace and looms");
-  EXPECT_EQ(editor->mainURLTextField()->text(), "ada.example");
+  for (const auto key : {kit::Key::returnKey, kit::Key::escape}) {
+    SCOPED_TRACE(key == kit::Key::returnKey ? "Return" : "Escape");
+    screen().tap(By::identifier(ProfileEditVCContainer::kBackButtonIdentifier));
+    settle();
+    const auto alert = driver().alert();
+    ASSERT_TRUE(alert);
+    const auto bold = [&](const char* answer) {
+      return alert->buttonFor(*alert->action(answer))->titleLabel()->font() ==
+             kit::Font::boldSystemFont(17);
+    };
+    ASSERT_TRUE(bold("Stay"));
+    ASSERT_FALSE(bold("Discard"));
+    screen().pressKey(key);
+    settle();  // the alert goes,
+    settle();  // then the editor would, had the key discarded
+    ASSERT_FALSE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()))
+        << "the question stays";
+    ASSERT_TRUE(editorShown());
+    EXPECT_EQ(editor->fullNameTextField()->text(), "Ada Lovelace King");
+    EXPECT_EQ(editor->bioTextView()->text(), "Engines and lace and looms");
+    EXPECT_EQ(editor->mainURLTextField()->text(), "ada.example");
+  }
   EXPECT_EQ(user->fullName, "Ada Lovelace") << "nothing was written";
 }
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/lookbooks/AddItemsVC.hpp"
@@ -457,8 +458,9 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheT
 }
 
 // The exit question over a draft being typed: the keyboard goes down so that both answers show,
-// and no key throws the draft away. Escape backs out of the question and the editing goes on.
-TEST_F(EditFolioVCTest, EscapeOnTheExitQuestionKeepsTheDraftAndTheKeyboardLeavesItsAnswersInView) {
+// Stay, the answer that backs out, is the bold one, and no key throws the draft away: Return and
+// Escape back out of the question and the editing goes on.
+TEST_F(EditFolioVCTest, TheExitQuestionBoldsStayKeepsTheDraftOnAnyKeyAndShowsItsAnswers) {
   signIn();
   auto editor = start(editFolioLookbook("f-7", 3));
   editor->add(editFolioItem("i-9"));
@@ -472,20 +474,31 @@ TEST_F(EditFolioVCTest, EscapeOnTheExitQuestionKeepsTheDraftAndTheKeyboardLeaves
   std::vector<std::string> answers;
   for (const auto& action : alert->actions())
     answers.push_back(action->title().value_or(""));
-  EXPECT_EQ(answers, (std::vector<std::string>{"Discard", "Stay"}));
-  EXPECT_EQ(alert->action("Discard")->style(), kit::AlertActionStyle::cancel) << "as it looked";
+  EXPECT_EQ(answers, (std::vector<std::string>{"Stay", "Discard"}));
+  // The bold answer is the one that backs out, as in every other question.
+  const auto bold = [&](const char* answer) {
+    return alert->buttonFor(*alert->action(answer))->titleLabel()->font() ==
+           kit::Font::boldSystemFont(17);
+  };
+  ASSERT_TRUE(bold("Stay"));
+  ASSERT_FALSE(bold("Discard"));
 
-  screen().pressKey(kit::Key::returnKey);
-  settle();
-  ASSERT_EQ(driver().alert(), alert) << "Return has no answer here";
-  screen().pressKey(kit::Key::escape);
-  settle();  // the alert goes,
-  settle();  // then the editor would, had Escape discarded
-  EXPECT_FALSE(editFolioAlertShown());
-  ASSERT_EQ(tavlin::currentEditFolioVC, editor) << "still editing";
-  EXPECT_EQ(editFolioIDs(*editor->folioItem()),
-            (std::vector<std::string>{"i-1", "i-2", "i-3", "i-9"}));
-  EXPECT_EQ(editor->titleTextfield()->text(), "Autumn!");
+  for (const auto key : {kit::Key::returnKey, kit::Key::escape}) {
+    SCOPED_TRACE(key == kit::Key::returnKey ? "Return" : "Escape");
+    if (!editFolioAlertShown()) {
+      screen().tap(By::identifier(EditFolioVC::kCloseButtonIdentifier));
+      settle();
+      ASSERT_TRUE(editFolioAlertShown());
+    }
+    screen().pressKey(key);
+    settle();  // the alert goes,
+    settle();  // then the editor would, had the key discarded
+    ASSERT_FALSE(editFolioAlertShown()) << "the question stays";
+    ASSERT_EQ(tavlin::currentEditFolioVC, editor) << "still editing";
+    EXPECT_EQ(editFolioIDs(*editor->folioItem()),
+              (std::vector<std::string>{"i-1", "i-2", "i-3", "i-9"}));
+    EXPECT_EQ(editor->titleTextfield()->text(), "Autumn!");
+  }
 }
 
 TEST_F(EditFolioVCTest, EscapeClosesTheLargerPictureAsATapBesideItDoes) {

@@ -72,7 +72,11 @@ TEST_F(FavoritesVCTest, OpensOnTheItemGridWithTheDesignersListed) {
   EXPECT_EQ(screen->itemDazzoableView()->viewStyle,
             tavlin::DazzoableView::ViewStyle::collectionView);
   EXPECT_EQ(screen->itemDazzoableView()->collectionView()->numberOfItemsInSection(0), 5);
-  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
+  // The page it opens on offers its style button from the first, as a tap on its tab would.
+  this->screen().wait(0.5);
+  EXPECT_TRUE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)))
+      << "the items' style button on first opening";
+  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
   EXPECT_EQ(screen->designersTableView()->numberOfRowsInSection(0), 2);
   auto row = std::dynamic_pointer_cast<tavlin::DesignerTableCell>(
       screen->designersTableView()->cellForRow(kit::IndexPath{.section = 0, .row = 0}));
@@ -264,7 +268,11 @@ TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComes
 TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   auto screen = push(std::make_shared<FavoritesVC>());
   auto& tabs = *screen->tabBarView();
-  this->screen().tap(*tabs.button(1));  // the current tab: nothing
+  this->screen().tap(*tabs.button(0));
+  settle();
+  this->screen().wait(0.5);
+  EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier)));
+  this->screen().tap(*tabs.button(0));  // the current tab: nothing
   settle();
   EXPECT_EQ(screen->tappedTabBarIndex(), 0);
   this->screen().tap(*tabs.button(2));

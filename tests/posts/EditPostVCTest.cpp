@@ -1,6 +1,7 @@
 #include "src/posts/EditPostVC.hpp"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -396,14 +397,103 @@ TEST_F(EditPostVCTest, CancellingThePickerAsksBeforeWhatWasTypedIsThrownAway) {
   EXPECT_NE(driver().topMostPresented(), untouched);
 }
 
+// The library's Cancel and Done are drawn in the accent from the first, and Cancel looks the same
+// after its question has closed as before it was tapped.
+TEST_F(EditPostVCTest, ThePickersBarActionsKeepTheAccentAcrossItsQuestion) {
+  signIn("u-5", "mira");
+  tavlin::accentColor = kit::Color{0.7, 0.2, 0.35, 1};
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  auto editor = pick(tavlin::PostType::image, {0});
+  ASSERT_TRUE(editor);
+  typeCaption(*editor, "Linen on linen");
+  driver().goBack();
+  settle();
+  const auto drawn = [&](const char* identifier) {
+    return screen().find<kit::Button>(By::identifier(identifier))->titleLabel()->textColor();
+  };
+  EXPECT_EQ(drawn(kit::MediaPicker::kCancelIdentifier), tavlin::accentColor) << "Cancel";
+  EXPECT_EQ(drawn(kit::MediaPicker::kDoneIdentifier), tavlin::accentColor) << "Done";
+  screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+  settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()));
+  driver().tapAlertAction(NewPostVC::kKeepDraftTitle);
+  settle();
+  EXPECT_EQ(drawn(kit::MediaPicker::kCancelIdentifier), tavlin::accentColor)
+      << "Cancel after its question";
+  EXPECT_EQ(drawn(kit::MediaPicker::kDoneIdentifier), tavlin::accentColor) << "Done";
+}
+
+// Any one thing a person put in a draft is worth a question before the library's Cancel throws
+// it away; a caption of blanks alone (of whatever kind the keyboard wrote) is nothing to lose.
+TEST_F(EditPostVCTest, CancellingThePickerAsksForADraftHoldingAnyOneThing) {
+  signIn("u-5", "mira");
+  writePhoto("a.png", {600, 600});
+  openNewPost();
+  struct Draft {
+    const char* holds;
+    std::function<void(EditPostVC&)> fill;
+    bool asks;
+  };
+  const std::vector<Draft> drafts = {
+      {"a caption", [&](EditPostVC& editor) { typeCaption(editor, "Linen on linen"); }, true},
+      {"a place",
+       [&](EditPostVC& editor) {
+         auto search = openPlaceSearch(editor);
+         ASSERT_TRUE(search);
+         search->search("lis");
+         ASSERT_EQ(search->shownPredictions().size(), 1u);
+         search->choose(0);
+         settle();
+         ASSERT_EQ(editor.locationLabel()->text(), "Lisbon");
+       },
+       true},
+      {"one tag",
+       [](EditPostVC& editor) {
+         editor.post()->imagesInfo[0]->tags.push_back(
+             std::make_shared<tavlin::PostImageTag>("Coat", 0.2, 0.3));
+       },
+       true},
+      {"blanks only", [&](EditPostVC& editor) { typeCaption(editor, " \n\t\u00a0\u3000 "); },
+       false},
+  };
+  for (const Draft& draft : drafts) {
+    SCOPED_TRACE(draft.holds);
+    auto editor = pick(tavlin::PostType::image, {0});
+    ASSERT_TRUE(editor);
+    draft.fill(*editor);
+    ASSERT_FALSE(HasFatalFailure());
+    auto picker = std::dynamic_pointer_cast<kit::MediaPicker>(driver().topMostPresented());
+    ASSERT_TRUE(picker);
+    driver().goBack();
+    settle();
+    screen().tap(By::identifier(kit::MediaPicker::kCancelIdentifier));
+    settle();
+    auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    const bool asked = alert && alert->alertTitle() == NewPostVC::kDiscardDraftTitle;
+    ASSERT_EQ(asked, draft.asks) << (draft.asks ? "the draft went without a question"
+                                                : "a question over a draft with nothing in it");
+    if (asked) {
+      driver().tapAlertAction(NewPostVC::kDiscardDraftAction);
+      settle();
+    }
+    ASSERT_NE(driver().topMostPresented(), picker) << "the library is still open";
+  }
+}
+
 // A video larger than the service takes is refused where it is picked, with the reason, before
 // anything is typed for it; the file's size is read from the file system, not from its bytes.
 TEST_F(EditPostVCTest, AVideoOverTheLimitIsRefusedWhereItIsPicked) {
   signIn("u-5", "mira");
   ASSERT_EQ(support::VideoClip{}.write(library_ / "a-clip.mkv"), "");
-  // A file of holes: as large as it says, nothing written.
-  std::ofstream(library_ / "b-large.mp4").close();
-  std::filesystem::resize_file(library_ / "b-large.mp4", PostService::kMaxVideoBytes + 1);
+  // The same clip followed by holes up to one byte over the limit: a video the app plays, short
+  // enough, that only its size can refuse.
+  const auto large = library_ / "b-large.mkv";
+  ASSERT_EQ(support::VideoClip{}.write(large), "");
+  std::filesystem::resize_file(large, PostService::kMaxVideoBytes + 1);
+  const auto check = kit::MediaPicker::checkVideo(large);
+  ASSERT_TRUE(check.playable) << "the oversized clip must play";
+  ASSERT_TRUE(check.seconds && *check.seconds <= NewPostVC::kMaxVideoSeconds);
   openNewPost();
   auto entry = std::dynamic_pointer_cast<NewPostVC>(
       std::dynamic_pointer_cast<kit::NavigationController>(driver().topMostPresented())
@@ -415,13 +505,16 @@ TEST_F(EditPostVCTest, AVideoOverTheLimitIsRefusedWhereItIsPicked) {
   ASSERT_TRUE(picker);
   ASSERT_EQ(picker->files().size(), 2u);
   picker->toggle(1);
+  const auto alert = [&] {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  };
   waitFor([&] {
     settle();
-    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
+    return alert() || !picker->selection().empty();
   });
-  EXPECT_EQ(std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented())->message(),
-            PostService::kVideoTooLargeText);
-  EXPECT_TRUE(picker->selection().empty());
+  ASSERT_TRUE(picker->selection().empty()) << "the oversized video was taken";
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->message(), PostService::kVideoTooLargeText);
   driver().tapAlertAction("OK");
   settle();
   // One within the limit is taken.

@@ -137,7 +137,7 @@ TEST_F(GlobalSearchVCTest, TheHistoryPanelOffersStoredTermsThatContainWhatIsType
   this->screen().type(field, "s");
   settle();
   EXPECT_EQ(screen->itemSearchHistory(), (std::vector<std::string>{"dress", "shoes"}));
-  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{"\tdress", "\tshoes"}));
+  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{"dress", "shoes"}));
   EXPECT_TRUE(globalSearchPanelShown(*screen));
   EXPECT_DOUBLE_EQ(screen->searchHistoryContainerHeight(), 80);
 
@@ -189,10 +189,10 @@ TEST_F(GlobalSearchVCTest, AHistoryRowShowsItsTermWhereItCanBeTapped) {
   this->screen().type(field, "s");
   settle();
   ASSERT_TRUE(globalSearchPanelShown(*screen));
-  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{"\tsilk"}));
+  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{"silk"}));
 
   server().reply(kGlobalSearchItemsPath, globalSearchItems({"silk-4"}));
-  this->screen().tap(support::By::text("\tsilk"));
+  this->screen().tap(support::By::text("silk"));
   waitFor([&] { return screen->clothItems().size() == 1; });
   EXPECT_EQ(field.text(), "silk");
 }
@@ -213,8 +213,7 @@ TEST_F(GlobalSearchVCTest, AHistoryRowHoldsItsWholeTerm) {
   this->screen().deleteBackward(field);
   settle();
   ASSERT_EQ(screen->itemSearchHistory().size(), 3u);
-  EXPECT_EQ(globalSearchPanelRows(*screen),
-            (std::vector<std::string>{"\t" + wideTerm, "\t" + longTerm, "\tsilk"}));
+  EXPECT_EQ(globalSearchPanelRows(*screen), (std::vector<std::string>{wideTerm, longTerm, "silk"}));
   auto& table = *screen->searchHistoryTableView();
   double rowsHeight = 0;
   for (int row = 0; row < 3; ++row)
@@ -222,6 +221,24 @@ TEST_F(GlobalSearchVCTest, AHistoryRowHoldsItsWholeTerm) {
   EXPECT_GT(rowsHeight, 3 * GlobalSearchVC::kHistoryRowHeight);
   EXPECT_DOUBLE_EQ(screen->searchHistoryContainerHeight(), rowsHeight);
   EXPECT_DOUBLE_EQ(table.rectForRow({0, 2}).height(), GlobalSearchVC::kHistoryRowHeight);
+
+  // Every line of a term stands as far in as its first: the row indents its label, and the text
+  // begins with the term itself, so the lines it wraps onto start where the first one does.
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    auto cell = table.cellForRow({0, row});
+    ASSERT_TRUE(cell);
+    const auto& label = *cell->textLabel();
+    const std::string text = label.text();
+    ASSERT_FALSE(text.empty());
+    EXPECT_FALSE(text.front() == '\t' || text.front() == ' ') << "only its first line indented";
+    const kit::Rect at = support::ScreenDriver::frameInWindow(label);
+    const kit::Rect rowAt = support::ScreenDriver::frameInWindow(*cell);
+    EXPECT_GE(at.minX() - rowAt.minX(), GlobalSearchVC::kHistoryTermIndent) << "not indented";
+    EXPECT_LE(label.sizeThatFits({at.width(), 0}).height, at.height()) << "cut";
+  }
+  EXPECT_GT(table.cellForRow({0, 1})->textLabel()->textLayout().lines().size(), 1u)
+      << "the long term wraps";
 }
 
 TEST(GlobalSearchVCHistoryTest, TermsAreFilteredCaseByCaseAndListedNewestFirst) {

@@ -79,6 +79,32 @@ TEST_F(EmptyStateLineTest, ALineShownBeforeItsListHasAWidthIsCentredOnceItHasOne
   }
 }
 
+// A line too long for one line wraps into lines of even length, centred, so that none ends on an
+// orphan of a word or two; it keeps to as many lines as the whole width would give it.
+TEST_F(EmptyStateLineTest, ALineThatWrapsHasLinesOfEvenLength) {
+  const std::vector<std::string> texts = {
+      "Lookbooks you favorite while this screen is open show here.",
+      "Unable to get favorite items at the moment, please make sure you have internet connection "
+      "and try later"};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 375, 600));
+    EmptyStateLine line;
+    line.attach(*list, text, "list.empty");
+    line.loaded(0);
+    const auto& label = *line.label();
+    const kit::Rect at = label.frame();
+    const auto lines = label.textLayout(at.width()).lines();
+    ASSERT_GE(lines.size(), 2u) << "the text wraps";
+    EXPECT_EQ(lines.size(), label.textLayout(375 - 2 * EmptyStateLine::kSideMargin).lines().size());
+    const auto [shortest, longest] = std::minmax_element(
+        lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.width < b.width; });
+    EXPECT_GE(shortest->width, 0.6 * longest->width) << "a line of a word or two";
+    EXPECT_DOUBLE_EQ(at.midX(), 187.5);
+    EXPECT_LE(label.sizeThatFits({at.width(), 0}).height, at.height()) << "every line shows";
+  }
+}
+
 TEST_F(EmptyStateLineTest, AFailedLoadSaysSoUntilTheNextLoadAndNeverAsAnEmptyList) {
   auto list = std::make_shared<kit::TableView>(kit::Rect(0, 0, 320, 500));
   EmptyStateLine line;
