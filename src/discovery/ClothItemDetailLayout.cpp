@@ -34,6 +34,8 @@ constexpr double kShopNowWidth = 96;
 constexpr double kShopNowHeight = 36;
 constexpr double kClothItemDetailVCHeartSide = 36;
 constexpr double kClothItemDetailVCSideInset = 16;
+// The room kept above and below the comments page's empty line when the header rises for it.
+constexpr double kCommentsLineMargin = 12;
 constexpr double kIndicatorHeight = 2;
 // In capitals, as every other strip of tabs in the app writes its titles.
 constexpr char kTabTitles[ClothItemDetailVC::kPageCount][16] = {"DETAILS", "COMMENTS", "SIMILAR"};
@@ -331,12 +333,13 @@ void ClothItemDetailVC::viewDidLayoutSubviews() {
                         view()->safeAreaInsets().bottom;
   // The name, "Buy Now" and the tabs stay whole above the foot of the screen (the tab bar's top,
   // or the safe area's), and while the comment box shows, the comments page keeps above it at
-  // least the room its line needs: under a picture too tall for that, the header rises by what
-  // is missing.
+  // least the room its line needs, with a margin above and below: under a picture too tall for
+  // that, the header rises by what is missing.
   double lowestTabBarTop = b.height() - view()->safeAreaInsets().bottom - top - kTabBarHeight;
   if (commentBoxShown_)
-    lowestTabBarTop =
-        std::min(lowestTabBarTop, boxTop - top - kTabBarHeight - commentsLine_.height(side));
+    lowestTabBarTop = std::min(lowestTabBarTop, boxTop - top - kTabBarHeight -
+                                                    commentsLine_.height(side) -
+                                                    2 * kCommentsLineMargin);
   const double tabBarTop =
       std::max(EXPAND_TOP_OFFSET + TABBAR_HEADER_DISTANCE, std::min(tabBarTop_, lowestTabBarTop));
   const double titleTop = top + tabBarTop - TABBAR_HEADER_DISTANCE;

@@ -62,14 +62,15 @@ void EmptyStateLine::place() {
   const double width = lineWidth(hostWidth);
   const double height = this->height(hostWidth);
   // The room the list shows, from the top of its content: a scrolling list at rest shows its
-  // content between its insets, which mark what a bar or a box over it covers. Without room to
-  // place the line kTop down, it rises until it is whole, but no higher than the room's top.
+  // content between its insets, which mark what a bar or a box over it covers. In a room too
+  // short to place the line kTop down with as much below it, the line stands in the room's
+  // middle, and at its top when the room is shorter than the line.
   double room = host->bounds().height();
   if (const auto* scroll = dynamic_cast<const kit::ScrollView*>(host.get()))
     room -= scroll->contentInset().top + scroll->contentInset().bottom;
   double top = kTop;
-  if (room > 0 && top + height > room)
-    top = std::max(0.0, room - height);
+  if (room > 0)
+    top = std::clamp((room - height) / 2, 0.0, kTop);
   label_->setFrame(kit::Rect((hostWidth - width) / 2, top, width, height));
 }
 

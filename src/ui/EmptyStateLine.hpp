@@ -3,8 +3,8 @@
 // accounts"), or in place of the content when the load failed. It lies near the top of the list's
 // view (a table, a grid, or the container of a tab), centred, in grey, its lines of even length
 // when it wraps, and takes no touches; it keeps whole within the room the list really shows (a
-// scrolling list's insets mark what a bar or a box covers), moving up when that room ends within
-// kTop and the line's height. The
+// scrolling list's insets mark what a bar or a box covers), standing in the middle of a room too
+// short for kTop above it and as much below. The
 // screen tells it when a load is over and how many rows came, or that it failed; it stays hidden
 // while loading, whenever there are rows, and after a failure that shows its own message (hide()).
 // Every list screen uses this one helper.

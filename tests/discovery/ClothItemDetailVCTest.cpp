@@ -1128,8 +1128,8 @@ class ClothItemDetailShapeTest : public ClothItemDetailVCTest,
                                  public ::testing::WithParamInterface<DetailShapeCase> {};
 
 // Collapsed, the item's name, Buy Now and the tabs lie whole above the tab bar, and COMMENTS is
-// reached by a tap; the page then shows the line saying there are no comments whole, below the
-// tabs and above the comment box.
+// reached by a tap; the page then shows the line saying there are no comments whole, clear of the
+// tabs above it and of the comment box below.
 TEST_P(ClothItemDetailShapeTest, TheNameTheTabsAndTheNoCommentsLineAreWholeAboveTheTabBar) {
   signIn();
   support::HeldReply comments(json{{"status", "success"}, {"data", json::array()}});
@@ -1179,8 +1179,9 @@ TEST_P(ClothItemDetailShapeTest, TheNameTheTabsAndTheNoCommentsLineAreWholeAbove
   const kit::Rect strip =
       inWindow(*screen().find(By::identifier(ClothItemDetailVC::kTabBarIdentifier)));
   const kit::Rect box = inWindow(*detail->commentsSectionView());
-  EXPECT_GE(line.minY(), strip.maxY()) << "the tabs cover part of the line";
-  EXPECT_LE(line.maxY(), box.minY()) << "the box covers part of the line";
+  // Whole, and not pressed against the tabs or the box either.
+  EXPECT_GE(line.minY(), strip.maxY() + 8) << "the line touches the tabs";
+  EXPECT_LE(line.maxY(), box.minY() - 8) << "the line touches the box";
   EXPECT_LE(box.maxY(), foot) << "the comment box lies under the tab bar";
   EXPECT_GE(line.height(), 20);
 }

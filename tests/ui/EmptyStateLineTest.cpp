@@ -140,7 +140,8 @@ TEST_F(EmptyStateLineTest, AFailedLoadSaysSoUntilTheNextLoadAndNeverAsAnEmptyLis
 }
 
 // The line keeps whole within the room its list shows: a short list, or one whose foot a box
-// covers (its bottom inset), has it rise, never above the room's top; a later inset moves it.
+// covers (its bottom inset), has it in the middle of what is left, never above the room's top; a
+// later inset moves it.
 TEST_F(EmptyStateLineTest, TheLineKeepsWholeWithinTheRoomItsListShows) {
   struct Case {
     const char* what;
@@ -164,10 +165,10 @@ TEST_F(EmptyStateLineTest, TheLineKeepsWholeWithinTheRoomItsListShows) {
     const kit::Rect at = line.label()->frame();
     const double room = c.height - c.insetTop - c.insetBottom;
     EXPECT_GE(at.minY(), 0) << "below the room's top";
-    if (room >= EmptyStateLine::kTop + at.height())
+    if (room >= 2 * EmptyStateLine::kTop + at.height())
       EXPECT_EQ(at.minY(), EmptyStateLine::kTop);
     else if (room >= at.height())
-      EXPECT_LE(at.maxY(), room) << "whole above the room's foot";
+      EXPECT_DOUBLE_EQ(at.minY(), room - at.maxY()) << "as much room above as below";
     else
       EXPECT_EQ(at.minY(), 0) << "at the room's top";
   }
