@@ -79,6 +79,9 @@ class DisplaySource final : public MainQueue::Source {
 
 // Spinners step twelve times a second (see the renderer).
 constexpr double kSpinnerFrame = 1.0 / 12;
+// While an animation moves a view, the window shows sixty frames a second (a multiple of the
+// spinners' rate, so that their steps fall on frames).
+constexpr double kMotionFrame = 1.0 / 60;
 // Idle at least this long (seconds), the window readies a face of text (a few milliseconds).
 constexpr double kIdleForFace = 0.01;
 
@@ -144,7 +147,9 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
 DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Options options)
     : window_(std::move(window)),
       options_(std::move(options)),
-      renderer_(std::make_unique<Renderer>(options_.scale)) {}
+      renderer_(std::make_unique<Renderer>(options_.scale)) {
+  renderer_->setShowsMotion(true);
+}
 
 DesktopWindow::~DesktopWindow() {
   if (queue_ && display_)
@@ -288,14 +293,15 @@ bool DesktopWindow::runOnce(double maxWait) {
   if (dirty_)
     paint();
 
-  // Sleep until input, a posted task (the wake event), the next timer or the next spinner frame.
+  // Sleep until input, a posted task (the wake event), the next timer or the next frame of a
+  // spinner or an animation.
   double wait = maxWait;
   if (auto deadline = queue.nextDeadline())
     wait = std::min(wait, std::max(0.0, *deadline - queue.now()));
-  const bool spinning = spinnerVisible();
-  if (spinning) {
+  const auto interval = frameInterval();
+  if (interval) {
     const double now = queue.now();
-    wait = std::min(wait, (std::floor(now / kSpinnerFrame) + 1) * kSpinnerFrame - now);
+    wait = std::min(wait, (std::floor(now / *interval) + 1) * *interval - now);
   }
   // With nothing to do for a while (the launch screen's wait, above all), one more face and size
   // of text is readied, and the queue looked at again before the next.
@@ -303,10 +309,10 @@ bool DesktopWindow::runOnce(double maxWait) {
     TextShaper::shared().readyNextFace(renderer_->scale());
     wait = 0;
   }
-  const double before = queue.now();
   queue.waitForWork(std::max(0.0, wait));
   wokeAt_ = std::chrono::steady_clock::now();
-  if (spinning && std::floor(queue.now() / kSpinnerFrame) != std::floor(before / kSpinnerFrame))
+  // A frame is due once the clock is past the step of the frame painted last.
+  if (interval && std::floor(queue.now() / *interval) != std::floor(paintedOnClock_ / *interval))
     dirty_ = true;
   return !closed_;
 }
@@ -702,21 +708,36 @@ void DesktopWindow::updateTextInput() {
     SDL_StopTextInput();
 }
 
-bool DesktopWindow::spinnerVisible() const {
-  bool found = false;
+std::optional<double> DesktopWindow::frameInterval() const {
+  // Only views that show, as painted or once their animations end, count: a view fading in from
+  // clear moves, one hidden or clear for good (with its subtree) does not, whatever repeats on it.
+  const double now = queue_->now();
+  bool spinner = false;
+  bool motion = false;
   forEachView(*window_, [&](View& view) {
-    if (found || view.isHidden() || view.alpha() <= 0.001)
+    if (motion || view.isHidden())
       return false;
-    if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view);
-        spinner && spinner->isAnimating())
-      found = true;
-    return !found;
+    const double shownAlpha = view.presentation(now).alpha;
+    if (shownAlpha <= 0.001 && view.alpha() <= 0.001)
+      return false;
+    motion = view.presentationMoves(now);
+    if (motion || shownAlpha <= 0.001)
+      return false;
+    if (auto* indicator = dynamic_cast<ActivityIndicatorView*>(&view);
+        indicator && indicator->isAnimating())
+      spinner = true;
+    return true;
   });
-  return found;
+  if (motion)
+    return kMotionFrame;
+  if (spinner)
+    return kSpinnerFrame;
+  return std::nullopt;
 }
 
 void DesktopWindow::paint() {
   dirty_ = false;
+  paintedOnClock_ = queue_->now();
   // Only what changed is painted, and presented: an animated picture costs its own box, not the
   // window. A turn that changed nothing the window shows (a reply for a screen not yet shown, a
   // timer of a model) paints nothing.

@@ -2,18 +2,18 @@
 // The app on a desktop: an SDL window showing a kit::Window of 375 x 812 points painted at scale
 // 2, in which a person uses the app with mouse and keyboard. Its loop is the main queue's loop on
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
-// runs what is ready, and repaints only after something ran or a spinner moved on, and only
-// where what it shows changed. Mouse press, drag and release become one touch through the
-// window's touch path (as the test driver's do),
-// the wheel goes to the view under the pointer (a scroll view or a picker) through the window,
-// and typing goes to the first responder (UTF-8 text, backspace, arrows, return, paste; the
-// arrows also turn a focused picker). The gestures of two fingers come from the desktop's own:
-// Control with the wheel (or a touchpad's pinch) pinches two touches apart or together around
-// the pointer over a view that takes a pinch, until Control is let go (or the touchpad's fingers
-// lift); a right click is a tap of two fingers over a view that takes one; a touch screen's
-// fingers are touches of their own. The on-screen keyboard area is painted while a
-// field has focus, and clicking its keys types them. Closing the window terminates the app (its
-// delegate and observers hear it) and returns from run().
+// runs what is ready, and repaints only after something ran, a spinner moved on or an animation
+// shown moved on (the renderer paints views as their animations show them, 60 frames a second
+// while one moves), and only where what it shows changed. Mouse press, drag and release become one
+// touch through the window's touch path (as the test driver's do), the wheel goes to the view under
+// the pointer (a scroll view or a picker) through the window, and typing goes to the first
+// responder (UTF-8 text, backspace, arrows, return, paste; the arrows also turn a focused picker).
+// The gestures of two fingers come from the desktop's own: Control with the wheel (or a touchpad's
+// pinch) pinches two touches apart or together around the pointer over a view that takes a pinch,
+// until Control is let go (or the touchpad's fingers lift); a right click is a tap of two fingers
+// over a view that takes one; a touch screen's fingers are touches of their own. The on-screen
+// keyboard area is painted while a field has focus, and clicking its keys types them. Closing the
+// window terminates the app (its delegate and observers hear it) and returns from run().
 
 #include <chrono>
 #include <cstdint>
@@ -112,6 +112,10 @@ class DesktopWindow {
   // How many presents resampled the frame to a zoomed window's size (those that copied a box
   // kept from an earlier present of the same frame not counted).
   std::uint64_t resampledPresents() const { return resampledPresents_; }
+  // How often the window repaints by itself now, with nothing else to do: 60 times a second while
+  // an animation moves a view it shows, twelve while an animating spinner is on screen; none when
+  // neither is.
+  std::optional<double> frameInterval() const;
 
  private:
   void handle(const SDL_Event& event);
@@ -148,13 +152,12 @@ class DesktopWindow {
   bool clickKeyboard(Point point);
   void insertText(const std::string& text);
   void updateTextInput();
-  // When the next spinner frame is due, if an animating spinner is on screen.
-  bool spinnerVisible() const;
 
   std::shared_ptr<Window> window_;
   Options options_;
   std::shared_ptr<MainQueue> queue_;  // the main queue the window was opened on
   std::unique_ptr<Renderer> renderer_;
+  double paintedOnClock_ = 0;  // the main queue's time of the last paint
   std::unique_ptr<Surface> frame_;
   SDL_Window* sdl_ = nullptr;
   // Lets the main queue's wait watch the display connection, so input, posted tasks, timers and

@@ -1,4 +1,5 @@
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/PaintGeometry.hpp"
 
 #include <algorithm>
 #include <string>
@@ -38,12 +39,12 @@ bool ControlPainter::paintsNoContent(View& view) {
 std::optional<Rect> ControlPainter::contentInk(View& view, double scale) {
   const KindPainter* painter = KindPainters::of(view);
   if (!painter)
-    return view.bounds();
+    return shown(view).bounds;
   // Content is cut at the bounds unless the view paints beyond them (see paintContent).
   if (!view.paintsBeyondBounds()) {
     if (painter->paintsEveryFrame())
       return std::nullopt;
-    return view.bounds();
+    return shown(view).bounds;
   }
   return painter->inkBeyondBoundsOf(view, scale);
 }
@@ -108,10 +109,10 @@ void ControlPainter::paintContent(cairo_t* cr, View& view, double scale) {
   bool cut = false;
   if (!view.paintsBeyondBounds() && !view.clipsToBounds()) {
     const auto reach = painter->reachOf(view);
-    cut = !reach || !within(*reach, view.bounds());
+    cut = !reach || !within(*reach, shown(view).bounds);
   }
   if (cut) {
-    const Rect b = view.bounds();
+    const Rect b = shown(view).bounds;
     cairo_save(cr);
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
     cairo_clip(cr);

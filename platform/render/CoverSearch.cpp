@@ -24,7 +24,7 @@ std::optional<Rect> opaquePictureOf(ImageView& imageView, const Rect& inner) {
        image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
     return std::nullopt;
   }
-  const Rect b = imageView.bounds();
+  const Rect b = shown(imageView).bounds;
   return ControlPainter::imageRect(imageView.contentMode(), image->size(), b)
       .intersection(imageView.clipsToBounds() ? inner : b);
 }
@@ -33,9 +33,9 @@ std::optional<Rect> opaquePictureOf(ImageView& imageView, const Rect& inner) {
 // turned by `view`'s rotation `t` (with one scale), about the same centre, in the superview's
 // coordinates; none for a transform that is not such a rotation.
 std::optional<Rect> uprightInsideTurned(const View& view, const Rect& inner) {
-  const Rect b = view.bounds();
-  const AffineTransform t = view.transform();
-  const Point c = view.center();
+  const Rect b = shown(view).bounds;
+  const AffineTransform t = shown(view).transform;
+  const Point c = shown(view).center;
   const double scale = std::hypot(t.a, t.b);
   if (scale <= 0 || std::abs(t.a - t.d) > 1e-9 * scale || std::abs(t.b + t.c) > 1e-9 * scale)
     return std::nullopt;
@@ -109,10 +109,10 @@ bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m) {
 }  // namespace
 
 std::optional<Rect> CoverSearch::opaquePartOf(View& view) {
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   const Rect inner = insideRoundedCorners(b, view.layer().cornerRadius);
   std::optional<Rect> part;
-  if (view.backgroundColor() && view.backgroundColor()->alpha >= 1)
+  if (const auto background = shown(view).backgroundColor; background && background->alpha >= 1)
     part = inner;
   else if (auto* imageView = dynamic_cast<ImageView*>(&view))
     part = opaquePictureOf(*imageView, inner);
@@ -122,15 +122,15 @@ std::optional<Rect> CoverSearch::opaquePartOf(View& view) {
 }
 
 std::optional<Rect> CoverSearch::opaqueCover(View& view) {
-  if (view.isHidden() || view.alpha() < 1)
+  if (view.isHidden() || shown(view).alpha < 1)
     return std::nullopt;
   const auto part = opaquePartOf(view);
   if (!part)
     return std::nullopt;
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   const Rect inner = *part;
-  const AffineTransform t = view.transform();
-  const Point c = view.center();
+  const AffineTransform t = shown(view).transform;
+  const Point c = shown(view).center;
   if (t.b == 0 && t.c == 0) {
     if (t.a <= 0 || t.d <= 0)
       return std::nullopt;
@@ -153,8 +153,8 @@ void CoverSearch::addCovers(View& child,
     covers.push_back(*cover);
     return;
   }
-  if (depth == 0 || child.isHidden() || child.alpha() < 1 ||
-      isVisibleColor(child.backgroundColor()) || !child.transform().isIdentity() ||
+  if (depth == 0 || child.isHidden() || shown(child).alpha < 1 ||
+      isVisibleColor(shown(child).backgroundColor) || !shown(child).transform.isIdentity() ||
       child.subviews().size() > std::min(kMaxSiblings, budget)) {
     return;
   }
@@ -168,8 +168,8 @@ void CoverSearch::addCovers(View& child,
 void CoverSearch::coversToSuperview(View& child, std::vector<Rect>& covers, std::size_t first) {
   // From the child's coordinates to its superview's, inside a clip's rounded corners. A shadowed
   // child paints nothing past its shadow's reach, however far what it holds goes.
-  const Rect frame = child.frame();
-  const Rect inner = child.bounds();
+  const Rect frame = shownFrame(child);
+  const Rect inner = shown(child).bounds;
   const Rect clip = insideRoundedCorners(frame, child.layer().cornerRadius);
   const bool shadowed = hasShadow(child);
   const Rect reach = shadowed ? shadowReach(child) : inner;
@@ -189,7 +189,7 @@ void CoverSearch::coversToSuperview(View& child, std::vector<Rect>& covers, std:
 void CoverSearch::clipCovers(View& view, std::vector<Rect>& covers) {
   if (!view.clipsToBounds())
     return;
-  const Rect inside = insideRoundedCorners(view.bounds(), view.layer().cornerRadius);
+  const Rect inside = insideRoundedCorners(shown(view).bounds, view.layer().cornerRadius);
   std::size_t kept = 0;
   for (const Rect& cover : covers) {
     if (const auto part = cover.intersection(inside))
@@ -235,12 +235,12 @@ std::optional<std::vector<Rect>> CoverSearch::uncoveredBackground(cairo_t* cr, V
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
     return std::nullopt;
-  const auto shown = view.bounds().intersection(clipExtents(cr));
-  if (!shown)
+  const auto visible = shown(view).bounds.intersection(clipExtents(cr));
+  if (!visible)
     return std::nullopt;
   // The device pixels the fill may touch, and what of them the subviews' opaque covers hold, in
   // to whole pixels: there the subviews replace whatever was below.
-  const auto box = touchedPixels(*shown, m);
+  const auto box = touchedPixels(*visible, m);
   if (!box)
     return std::nullopt;
   std::vector<Rect> covers;
@@ -307,7 +307,7 @@ void CoverSearch::markCovered(const Views& children,
   covers.clear();
   covered.assign(children.size(), false);
   for (std::size_t i = children.size(); i-- > 0;) {
-    const Rect frame = children[i]->frame();
+    const Rect frame = shownFrame(*children[i]);
     covered[i] = std::any_of(covers.begin(), covers.end(),
                              [&](const Rect& cover) { return cover.contains(frame); });
     addCovers(*children[i], covers);

@@ -20,10 +20,11 @@ Rect FrameDamage::changedSince(View& root) {
 
 AffineTransform FrameDamage::toSuperview(const View& child) {
   // As the renderer places a view: about its centre, through its transform.
-  const Rect b = child.bounds();
-  const Point c = child.center();
+  const ViewPresentation v = shown(child);
+  const Rect b = v.bounds;
+  const Point c = v.center;
   return AffineTransform::translation(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2)
-      .concatenating(child.transform())
+      .concatenating(v.transform)
       .concatenating(AffineTransform::translation(c.x, c.y));
 }
 
@@ -35,10 +36,11 @@ bool FrameDamage::samePlace(const Seen& before, const Seen& now) {
 FrameDamage::Seen FrameDamage::describe(View& view, const AffineTransform& toRoot) {
   Seen seen;
   seen.view = &view;
+  const ViewPresentation v = shown(view);
   seen.shown = showsAtAll(view);
-  seen.center = view.center();
-  seen.transform = view.transform();
-  seen.alpha = view.alpha();
+  seen.center = v.center;
+  seen.transform = v.transform;
+  seen.alpha = v.alpha;
   seen.subviews = view.subviews().size();
   if (!seen.shown) {
     seen.ink = Rect();
@@ -50,7 +52,7 @@ FrameDamage::Seen FrameDamage::describe(View& view, const AffineTransform& toRoo
   // A kind painted every frame (a spinner on the clock) is still cut at its bounds.
   if (!ink && view.subviews().empty() && !view.paintsBeyondBounds() && !hasShadow(view) &&
       !facts_.drawsItself(view))
-    ink = view.bounds();
+    ink = v.bounds;
   if (ink)
     seen.ink = toRoot.apply(*ink);
   return seen;
@@ -76,14 +78,14 @@ void FrameDamage::add(const std::optional<Rect>& ink) {
 
 void FrameDamage::compare(View& view, std::size_t index, const AffineTransform& toRoot) {
   const Seen& before = seen_[index];
-  const bool shown = showsAtAll(view);
+  const bool showing = showsAtAll(view);
   // Hidden before and now: nothing of it was painted, nor is.
-  if (!shown && !before.shown) {
+  if (!showing && !before.shown) {
     next_.push_back(describe(view, toRoot));
     next_.back().end = next_.size();
     return;
   }
-  const auto subtree = shown ? facts_.fingerprintOf(view) : std::nullopt;
+  const auto subtree = showing ? facts_.fingerprintOf(view) : std::nullopt;
   if (subtree && before.subtree == subtree && before.shown) {
     // Painted as before, at the same place: its entries stay, moved to where they now fall.
     const std::size_t at = next_.size();
@@ -96,7 +98,7 @@ void FrameDamage::compare(View& view, std::size_t index, const AffineTransform& 
   const std::size_t at = next_.size();
   next_.push_back(describe(view, toRoot));
   const auto& subviews = view.subviews();
-  if (!shown || !before.shown || !next_[at].own || next_[at].own != before.own ||
+  if (!showing || !before.shown || !next_[at].own || next_[at].own != before.own ||
       subviews.size() != before.subviews) {
     add(before.ink);
     next_.pop_back();
@@ -110,10 +112,11 @@ void FrameDamage::compare(View& view, std::size_t index, const AffineTransform& 
     const AffineTransform childToRoot = toSuperview(*child).concatenating(toRoot);
     Seen now;
     now.view = child.get();
+    const ViewPresentation v = shown(*child);
     now.shown = showsAtAll(*child);
-    now.center = child->center();
-    now.transform = child->transform();
-    now.alpha = child->alpha();
+    now.center = v.center;
+    now.transform = v.transform;
+    now.alpha = v.alpha;
     if (samePlace(old, now)) {
       compare(*child, kept, childToRoot);
     } else {

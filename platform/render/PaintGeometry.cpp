@@ -3,22 +3,53 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/ImageView.hpp"
 
 namespace kit {
 
+namespace {
+
+// The main queue's time of the frame being painted on this thread by a renderer that shows
+// motion; none while views are painted with their own values.
+thread_local std::optional<double> motionTime;
+
+}  // namespace
+
+ViewPresentation shown(const View& view) {
+  return motionTime ? view.presentation(*motionTime) : view.ownValues();
+}
+
+Rect shownFrame(const View& view) {
+  return inSuperview(view, shown(view).bounds);
+}
+
+ShowingMotion::ShowingMotion(bool motion) : previous_(motionTime) {
+  // Inside a frame under way (a paint within renderChanges) the frame's time holds, so that what
+  // is painted is what the changed boxes were worked out from.
+  if (!motion)
+    motionTime.reset();
+  else if (!motionTime)
+    motionTime = MainQueue::main().now();
+}
+
+ShowingMotion::~ShowingMotion() {
+  motionTime = previous_;
+}
+
 Rect shadowReach(const View& view) {
   const Layer& l = view.layer();
   const double margin = 2 * l.shadowRadius + 1;
-  return view.bounds().insetBy(-margin - std::abs(l.shadowOffset.width),
-                               -margin - std::abs(l.shadowOffset.height));
+  return shown(view).bounds.insetBy(-margin - std::abs(l.shadowOffset.width),
+                                    -margin - std::abs(l.shadowOffset.height));
 }
 
 Rect inSuperview(const View& child, const Rect& rect) {
-  const Rect cb = child.bounds();
-  const Point c = child.center();
+  const ViewPresentation v = shown(child);
+  const Rect cb = v.bounds;
+  const Point c = v.center;
   const Rect centred = rect.offsetBy(-cb.minX() - cb.width() / 2, -cb.minY() - cb.height() / 2);
-  return child.transform().apply(centred).offsetBy(c.x, c.y);
+  return v.transform.apply(centred).offsetBy(c.x, c.y);
 }
 
 bool isLoneRectangleOrPicture(const View& view) {

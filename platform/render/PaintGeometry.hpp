@@ -17,6 +17,29 @@ namespace kit {
 // An alpha at or below this paints nothing anyone sees.
 inline constexpr double kInvisibleAlpha = 0.001;
 
+// The values `view` is painted with: its own, or, while a renderer that shows motion paints on
+// this thread (ShowingMotion), its presentation at that frame's time on the main queue's clock.
+// Every part of the renderer reads a view's bounds, centre, transform, alpha and background
+// through here, so that what is painted, what is fingerprinted and kept, and which boxes count
+// as changed all follow the same values.
+ViewPresentation shown(const View& view);
+// The view's frame in its superview as painted: its shown bounds about its shown centre,
+// through its shown transform.
+Rect shownFrame(const View& view);
+
+// While one lives, shown() answers the views' presentation at the main queue's time of its
+// making (when `motion`), or their own values (when not); the one before comes back after.
+class ShowingMotion {
+ public:
+  explicit ShowingMotion(bool motion);
+  ~ShowingMotion();
+  ShowingMotion(const ShowingMotion&) = delete;
+  ShowingMotion& operator=(const ShowingMotion&) = delete;
+
+ private:
+  std::optional<double> previous_;
+};
+
 inline bool isVisibleColor(const std::optional<Color>& c) {
   return c && c->alpha > kInvisibleAlpha;
 }
@@ -31,7 +54,7 @@ inline void paintSourceAt(cairo_t* cr, double alpha) {
 
 // Whether `view` is painted at all: not hidden, nor fully transparent.
 inline bool showsAtAll(const View& view) {
-  return !(view.isHidden() || view.alpha() <= kInvisibleAlpha);
+  return !(view.isHidden() || shown(view).alpha <= kInvisibleAlpha);
 }
 
 inline bool hasShadow(const View& view) {
@@ -45,7 +68,7 @@ Rect shadowReach(const View& view);
 
 // Where `view` may paint when nothing below it reaches further: its bounds, or its shadow's reach.
 inline Rect boundsOrShadowReach(const View& view) {
-  return hasShadow(view) ? shadowReach(view) : view.bounds();
+  return hasShadow(view) ? shadowReach(view) : shown(view).bounds;
 }
 
 // `rect`, in `child`'s coordinates, in those of its superview: about its centre, through its

@@ -114,12 +114,12 @@ void PictureLookAhead::find(View& view,
                             bool isRoot) {
   if (!showsAtAll(view))
     return;
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   if (!isRoot) {
-    if (!view.transform().isIdentity())
+    if (!shown(view).transform.isIdentity())
       return;
     // As the renderer places it, step by step, so that the same arithmetic gives the same matrix.
-    const Point c = view.center();
+    const Point c = shown(view).center;
     cairo_matrix_translate(&m, c.x, c.y);
     cairo_matrix_translate(&m, -b.width() / 2 - b.minX(), -b.height() / 2 - b.minY());
   }
@@ -176,7 +176,7 @@ void PictureLookAhead::addPictureOf(const ImageView& imageView,
                  image->renderingMode() == Image::RenderingMode::alwaysTemplate)) {
     return;
   }
-  const Rect b = imageView.bounds();
+  const Rect b = shown(imageView).bounds;
   const Rect rect = ControlPainter::imageRect(imageView.contentMode(), image->size(), b);
   // A picture past the bounds of a view that does not clip is cut at them all the same (see
   // ControlPainter::paintContent), on whole pixels as Cairo reports the clip.
@@ -223,7 +223,7 @@ void PictureLookAhead::findInSubviews(View& view,
     if (coverScratch_[depth_ - 1].second[i])
       continue;
     View& child = *children[i];
-    std::optional<Rect> over = CoverSearch::largestOverlap(largest, i, child.frame());
+    std::optional<Rect> over = CoverSearch::largestOverlap(largest, i, shownFrame(child));
     for (std::size_t j = i + 1; !over && !child.clipsToBounds() && j < children.size(); ++j) {
       if (largest[j] && bandLeft(clip, lookAheadOnDevice(m, *largest[j])))
         over = largest[j];

@@ -72,6 +72,7 @@ Surface Renderer::newFrame(const View& view) {
 }
 
 void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
+  const ShowingMotion motion(showsMotion_);
   // What renderChanges knew of the frame no longer holds.
   damage_.forget();
   const auto [width, height] = framePixelSize(view, scale_);
@@ -85,6 +86,7 @@ void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
 }
 
 std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surface>& frame) {
+  const ShowingMotion motion(showsMotion_);
   const auto [width, height] = framePixelSize(view, scale_);
   const PixelBox all{0, 0, std::max(width, 1), std::max(height, 1)};
   const bool kept = frame && frame->pixelWidth() == all.right && frame->pixelHeight() == all.bottom;
@@ -124,6 +126,7 @@ std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surf
 }
 
 Surface Renderer::render(View& view) {
+  const ShowingMotion motion(showsMotion_);
   const auto [width, height] = framePixelSize(view, scale_);
   Surface surface(width, height, scale_);
   paintFrame(view, surface, false);
@@ -156,7 +159,7 @@ void Renderer::paintFrame(View& view,
 }
 
 bool Renderer::paintsEveryPixel(View& root, double scale) {
-  if (root.isHidden() || root.alpha() < 1)
+  if (root.isHidden() || shown(root).alpha < 1)
     return false;
   const Rect b = root.bounds();
   const auto [width, height] = framePixelSize(root, scale);
@@ -167,6 +170,7 @@ bool Renderer::paintsEveryPixel(View& root, double scale) {
 }
 
 std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
+  const ShowingMotion motion(showsMotion_);
   facts_.forgetFingerprints();
   auto print = facts_.fingerprintOf(view);
   facts_.forgetFingerprints();
@@ -182,6 +186,7 @@ std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
 }
 
 void Renderer::paint(cairo_t* cr, View& view) {
+  const ShowingMotion motion(showsMotion_);
   // The reference way also makes afresh what the normal way keeps: laid-out text, resampled
   // pictures.
   std::optional<FreshPainting> fresh;
@@ -213,7 +218,7 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
     ++painted_;
     const bool throughRaster =
         reference_ ? paintThroughFreshRaster(cr, view) : paintFromLayer(cr, view);
-    if (!throughRaster && view.alpha() < 1)
+    if (!throughRaster && shown(view).alpha < 1)
       paintTranslucent(cr, view);
     else if (!throughRaster)
       paintSubtree(cr, view);
@@ -222,10 +227,11 @@ void Renderer::paintView(cairo_t* cr, View& view, bool isRoot) {
 }
 
 void Renderer::placeView(cairo_t* cr, View& view) {
-  const Rect b = view.bounds();
-  const Point c = view.center();
+  const ViewPresentation v = shown(view);
+  const Rect b = v.bounds;
+  const Point c = v.center;
   cairo_translate(cr, c.x, c.y);
-  const AffineTransform t = view.transform();
+  const AffineTransform t = v.transform;
   if (!t.isIdentity()) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -268,7 +274,7 @@ void Renderer::paintTranslucent(cairo_t* cr, View& view) {
   cairo_push_group(cr);
   paintSubtree(cr, view);
   cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, view.alpha());
+  cairo_paint_with_alpha(cr, shown(view).alpha);
 }
 
 void Renderer::paintSubtree(cairo_t* cr, View& view) {
@@ -301,7 +307,7 @@ void Renderer::paintChildrenUnderCovers(cairo_t* cr, const Views& children) {
   const Rect shown = clipExtents(cr);
   for (std::size_t i = 0; i < children.size(); ++i) {
     View& child = *children[i];
-    std::optional<Rect> hole = CoverSearch::largestOverlap(covers, i, child.frame());
+    std::optional<Rect> hole = CoverSearch::largestOverlap(covers, i, shownFrame(child));
     // One that may paint past its frame (a screen whose content runs on under a tab bar beside
     // it) is cut by a later cover that takes a whole band off what is painted all the same: the
     // clip stays a rectangle.
@@ -359,7 +365,7 @@ bool Renderer::showsOnlyKeptLayers(View& view, std::size_t& budget) {
     }
     // A plain container between them (a navigation controller's view) or a plain backdrop (a
     // dimming view) is painted directly too.
-    if (child->alpha() < 1 || !child->transform().isIdentity() ||
+    if (shown(*child).alpha < 1 || !shown(*child).transform.isIdentity() ||
         !showsOnlyKeptLayers(*child, budget)) {
       return false;
     }
@@ -681,10 +687,10 @@ void Renderer::compositeLayer(cairo_t* cr,
     cairo_matrix_t layerToDevice;
     cairo_get_matrix(cr, &layerToDevice);
     // Done here where the target allows it; cairo resamples the same way, more slowly.
-    if (!compositeTurnedLayer(cr, layer.surface.get(), layerToDevice, view.alpha())) {
+    if (!compositeTurnedLayer(cr, layer.surface.get(), layerToDevice, shown(view).alpha)) {
       cairo_set_source_surface(cr, layer.surface.get(), 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-      paintSourceAt(cr, view.alpha());
+      paintSourceAt(cr, shown(view).alpha);
     }
   }
   cairo_restore(cr);
@@ -699,12 +705,12 @@ void Renderer::copyUpright(cairo_t* cr, View& view, const ViewLayer& layer, doub
   // blended (a third less work for a screen's layer), and nothing past the raster is touched.
   // So does a raster's box known to be opaque; the rest of it is blended.
   const PixelBox& box = layer.opaqueBox;
-  if (layer.opaque && view.alpha() >= 1) {
+  if (layer.opaque && shown(view).alpha >= 1) {
     cairo_rectangle(cr, x, y, cairo_image_surface_get_width(surface),
                     cairo_image_surface_get_height(surface));
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  } else if (view.alpha() >= 1 && box.right > box.left && box.bottom > box.top) {
+  } else if (shown(view).alpha >= 1 && box.right > box.left && box.bottom > box.top) {
     const Rect opaque(x + box.left, y + box.top, box.right - box.left, box.bottom - box.top);
     cairo_save(cr);
     cairo_rectangle(cr, opaque.minX(), opaque.minY(), opaque.width(), opaque.height());
@@ -714,7 +720,7 @@ void Renderer::copyUpright(cairo_t* cr, View& view, const ViewLayer& layer, doub
     cairo_restore(cr);
     clipOutside(cr, opaque);
   }
-  paintSourceAt(cr, view.alpha());
+  paintSourceAt(cr, shown(view).alpha);
 }
 
 bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
@@ -765,14 +771,14 @@ bool Renderer::paintThroughFreshRaster(cairo_t* cr, View& view) {
     // tests hold it to cairo's filter), so that the two differ only in what they paint.
     cairo_matrix_t layerToDevice;
     cairo_get_matrix(cr, &layerToDevice);
-    if (compositeTurnedLayer(cr, surface.get(), layerToDevice, view.alpha())) {
+    if (compositeTurnedLayer(cr, surface.get(), layerToDevice, shown(view).alpha)) {
       cairo_restore(cr);
       return true;
     }
     cairo_set_source_surface(cr, surface.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   }
-  paintSourceAt(cr, view.alpha());
+  paintSourceAt(cr, shown(view).alpha);
   cairo_restore(cr);
   return true;
 }

@@ -62,6 +62,11 @@ class Renderer {
 
   double scale() const { return scale_; }
   Mode mode() const { return reference_ ? Mode::reference : Mode::normal; }
+  // Whether views are painted as they show at the moment of painting, on their way where an
+  // animation moves them (View::presentation), as a window showing frame after frame does; by
+  // default they are painted with their own values, the end of every animation.
+  bool showsMotion() const { return showsMotion_; }
+  void setShowsMotion(bool shows) { showsMotion_ = shows; }
 
   // Paints `view` and its subtree (the view as the root: its own position and transform are
   // left out) into a new surface of its bounds' size at the renderer's scale.
@@ -198,7 +203,9 @@ class Renderer {
   // Brings the kept raster of a turned `layer` up to `print` by painting again only where the
   // subviews that changed paint, before and now; false, leaving it as it was, where the view's own
   // part or its subviews changed otherwise, or where that would be most of the raster.
-  bool repaintChangedSubviews(View& view, ViewLayer& layer, const LayerPlacement& place,
+  bool repaintChangedSubviews(View& view,
+                              ViewLayer& layer,
+                              const LayerPlacement& place,
                               std::uint64_t print);
   // Composites `view`'s layer into `cr`, whose matrix is `m`.
   void compositeLayer(cairo_t* cr, View& view, const ViewLayer& layer, const cairo_matrix_t& m);
@@ -221,6 +228,7 @@ class Renderer {
 
   double scale_;
   bool reference_;
+  bool showsMotion_ = false;
   RasterPool pool_;
   LayerCache layers_;
   SubtreeFacts facts_;

@@ -375,7 +375,7 @@ bool ShadowPainter::paintOnBlank(cairo_t* cr, View& view, ViewPainter& content) 
   m.x0 += ox;
   m.y0 += oy;
   const CairoSurfacePtr mask = blurredCoverage(target, sigma);
-  const bool cut = coveredOutside(view.bounds(), m, cairo_image_surface_get_width(target),
+  const bool cut = coveredOutside(shown(view).bounds, m, cairo_image_surface_get_width(target),
                                   cairo_image_surface_get_height(target));
   if (cut) {
     cairo_rectangle(cr, reach.minX(), reach.minY(), reach.width(), reach.height());

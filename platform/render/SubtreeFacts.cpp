@@ -28,8 +28,9 @@ bool SubtreeFacts::drawsItself(View& view) {
 bool SubtreeFacts::addOwnState(View& view, DrawingFingerprint& f) {
   // The class, by its type_info object (the same one for a view's whole life).
   f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&typeid(view))));
-  f.add(view.bounds());
-  f.add(view.backgroundColor());
+  const ViewPresentation v = shown(view);
+  f.add(v.bounds);
+  f.add(v.backgroundColor);
   const Layer& layer = view.layer();
   f.add(layer.cornerRadius);
   f.add(view.clipsToBounds());
@@ -51,18 +52,19 @@ bool SubtreeFacts::addOwnState(View& view, DrawingFingerprint& f) {
 }
 
 bool SubtreeFacts::addSubviewState(View& child, DrawingFingerprint& f) {
-  const bool shown = !child.isHidden() && child.alpha() > kInvisibleAlpha;
-  f.add(shown);
-  if (!shown)
+  const ViewPresentation v = shown(child);
+  const bool showing = !child.isHidden() && v.alpha > kInvisibleAlpha;
+  f.add(showing);
+  if (!showing)
     return true;
   const auto inner = fingerprintOf(child);
   if (!inner)
     return false;
   f.add(*inner);
-  f.add(child.center().x);
-  f.add(child.center().y);
-  f.add(child.transform());
-  f.add(child.alpha());
+  f.add(v.center.x);
+  f.add(v.center.y);
+  f.add(v.transform);
+  f.add(v.alpha);
   return true;
 }
 
@@ -95,7 +97,7 @@ std::optional<std::uint64_t> SubtreeFacts::subviewFingerprintOf(View& child) {
 }
 
 std::optional<Rect> SubtreeFacts::inkOf(View& view) {
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   if (hasShadow(view)) {
     // Everything a shadowed view paints is cut to the shadow's reach (see ShadowPainter).
     return shadowReach(view);

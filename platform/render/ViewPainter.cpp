@@ -11,8 +11,8 @@
 namespace kit {
 
 void ViewPainter::paint(cairo_t* cr, View& view) {
-  const Rect b = view.bounds();
-  if (isVisibleColor(view.backgroundColor()))
+  const Rect b = shown(view).bounds;
+  if (isVisibleColor(shown(view).backgroundColor))
     paintBackground(cr, view);
   cairo_save(cr);
   if (view.clipsToBounds()) {
@@ -30,14 +30,14 @@ void ViewPainter::paint(cairo_t* cr, View& view) {
 }
 
 void ViewPainter::paintBackground(cairo_t* cr, View& view) {
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   const double radius = view.layer().cornerRadius;
   // A background is not painted where subviews cover it with their own opaque ones.
   const auto uncovered = reference_ ? std::nullopt : CoverSearch::uncoveredBackground(cr, view);
   if (uncovered && uncovered->empty())
     return;
   cairo_save(cr);
-  const Color c = *view.backgroundColor();
+  const Color c = *shown(view).backgroundColor;
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
   if (uncovered && radius <= 0) {
     // Square, it is filled as the rectangles left: on whole pixels but for its own edges, which
@@ -59,7 +59,7 @@ void ViewPainter::paintBackground(cairo_t* cr, View& view) {
 }
 
 void ViewPainter::paintDrawn(cairo_t* cr, View& view) {
-  const Rect b = view.bounds();
+  const Rect b = shown(view).bounds;
   cairo_save(cr);
   if (!view.clipsToBounds() && !view.paintsBeyondBounds() && facts_.drawsItself(view)) {
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
@@ -79,7 +79,7 @@ void ViewPainter::paintBorder(cairo_t* cr, View& view) {
   const Color c = layer.borderColor;
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
   cairo_set_line_width(cr, w);
-  CairoGraphicsContext::roundedRect(cr, view.bounds().insetBy(w / 2, w / 2),
+  CairoGraphicsContext::roundedRect(cr, shown(view).bounds.insetBy(w / 2, w / 2),
                                     std::max(0.0, layer.cornerRadius - w / 2));
   cairo_stroke(cr);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One running View::animate call: its timing, the views whose properties it changed and its
-// completion. The new values are already applied; the animation only owes its completion, which
-// runs with finished = true when delay + duration have passed on the main queue's clock, or with
+// completion. The new values are already applied (the model); the animation keeps, per view,
+// what the view showed before the block changed it, so that the view's presentation can move
+// from there to the new values over the duration (see View::presentation). Its completion runs
+// with finished = true when delay + duration have passed on the main queue's clock, or with
 // false when a changed view's animations are removed first.
 
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/AnimationOptions.hpp"
+#include "platform/ui/ViewPresentation.hpp"
 
 namespace kit {
 
@@ -37,9 +40,40 @@ class Animation : public std::enable_shared_from_this<Animation> {
   // Ends the animation early: the completion runs on the main queue with finished = false.
   void stop();
 
+  // Where the motion is at `time` on the main queue's clock, after the curve: 0 shows the old
+  // values, 1 the new ones. Before the start (call time + delay) it is 0; a repeating animation
+  // starts over each duration, or, with autoreverse, goes back over every other one.
+  double progress(double time) const;
+  // Writes into `shown` the properties this animation changed on `view`, as they are at `time`
+  // between the old values and the view's own ones (`model`).
+  void present(const View& view,
+               double time,
+               const ViewPresentation& model,
+               ViewPresentation& shown) const;
+  // Whether what this animation shows of `view` still moves after `time`.
+  bool moves(const View& view, double time) const;
+
  private:
+  // The properties of a view a block changed, as bits.
+  enum Property : unsigned {
+    kBounds = 1u << 0,
+    kCenter = 1u << 1,
+    kTransform = 1u << 2,
+    kAlpha = 1u << 3,
+    kBackground = 1u << 4,
+  };
+  // One view the block changed: what it showed and held before, and which properties changed.
+  struct Change {
+    std::weak_ptr<View> view;
+    const View* key = nullptr;
+    ViewPresentation shownBefore;
+    ViewPresentation modelBefore;
+    unsigned properties = 0;
+  };
+
   Animation() = default;
   void noteChanged(View& view);
+  const Change* changeOf(const View& view) const;
   // Runs the completion once: at once, or on the main queue's next turn when `later`.
   void finish(bool finished, bool later);
 
@@ -47,12 +81,13 @@ class Animation : public std::enable_shared_from_this<Animation> {
 
   double duration_ = 0;
   double delay_ = 0;
+  double start_ = 0;  // on the main queue's clock
   AnimationOptions options_ = AnimationOptions::none;
   bool spring_ = false;
   bool finished_ = false;
   std::function<void(bool)> completion_;
   TaskHandle timer_;
-  std::vector<std::weak_ptr<View>> views_;
+  std::vector<Change> changes_;
 };
 
 }  // namespace kit

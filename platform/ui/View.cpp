@@ -769,6 +769,25 @@ std::vector<std::shared_ptr<Animation>> View::runningAnimations() const {
   return animations_;
 }
 
+ViewPresentation View::ownValues() const {
+  return {bounds_, center_, transform(), alpha_, backgroundColor_};
+}
+
+ViewPresentation View::presentation(double time) const {
+  ViewPresentation shown = ownValues();
+  if (animations_.empty())
+    return shown;
+  const ViewPresentation model = shown;
+  for (const auto& animation : animations_)
+    animation->present(*this, time, model, shown);
+  return shown;
+}
+
+bool View::presentationMoves(double time) const {
+  return std::any_of(animations_.begin(), animations_.end(),
+                     [&](const auto& animation) { return animation->moves(*this, time); });
+}
+
 void View::noteAnimatedChange() {
   if (Animation* animation = Animation::current())
     animation->noteChanged(*this);

@@ -22,6 +22,7 @@
 #include "platform/ui/LayoutAnchor.hpp"
 #include "platform/ui/Rect.hpp"
 #include "platform/ui/Responder.hpp"
+#include "platform/ui/ViewPresentation.hpp"
 
 namespace kit {
 
@@ -244,9 +245,12 @@ class View : public Responder {
   void markInternal() { internal_ = true; }
 
   // --- Animation ---
-  // Runs `animations` at once: the new values apply immediately, and `completion` runs with
-  // finished = true once `delay` + `duration` have passed on the main queue's clock (never
-  // before the call returns). With the repeat option the animation never finishes by itself.
+  // Runs `animations` at once: the new values apply immediately (frame(), alpha(), layout and hit
+  // testing see them), and `completion` runs with finished = true once `delay` + `duration` have
+  // passed on the main queue's clock (never before the call returns). With the repeat option the
+  // animation never finishes by itself. Meanwhile the view's presentation moves from what it
+  // showed before the block to the new values (position, size, transform, alpha, background
+  // colour), along the options' curve; the desktop window paints that motion.
   static void animate(double duration,
                       double delay,
                       AnimationOptions options,
@@ -266,6 +270,15 @@ class View : public Responder {
   static void performWithoutAnimation(const std::function<void()>& changes);
   // The animations that changed this view and have not finished.
   std::vector<std::shared_ptr<Animation>> runningAnimations() const;
+  // What the view shows at `time` on the main queue's clock: its own values, except for the
+  // properties an unfinished animation changed, which are on their way from the old values
+  // (the last animation to change a property decides it). The bounds' origin is always its own.
+  ViewPresentation presentation(double time) const;
+  // The view's own values of what an animation may change.
+  ViewPresentation ownValues() const;
+  // Whether what the view shows still moves after `time`: an animation of it runs, or waits for
+  // its delay, or repeats.
+  bool presentationMoves(double time) const;
 
  protected:
   virtual void tintColorDidChange() {}

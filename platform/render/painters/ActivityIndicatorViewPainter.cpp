@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
@@ -25,7 +26,7 @@ class ActivityIndicatorViewPainter final : public PainterOf<ActivityIndicatorVie
 
  protected:
   std::optional<Rect> reach(ActivityIndicatorView& spinner) const override {
-    const Rect b = spinner.bounds();
+    const Rect b = shown(spinner).bounds;
     const double size = spinnerSize(spinner);
     return Rect(b.midX() - size / 2, b.midY() - size / 2, size, size);
   }
@@ -35,7 +36,7 @@ class ActivityIndicatorViewPainter final : public PainterOf<ActivityIndicatorVie
   }
 
   void paintContent(cairo_t* cr, ActivityIndicatorView& spinner, double) const override {
-    const Rect b = spinner.bounds();
+    const Rect b = shown(spinner).bounds;
     const double size = spinnerSize(spinner);
     const int spokes = 8;
     const int frame = spinner.isAnimating()

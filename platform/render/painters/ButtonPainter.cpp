@@ -2,6 +2,7 @@
 // own for it is veiled in white above them, as on the phone.
 
 #include "platform/render/CairoGraphicsContext.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/ui/Button.hpp"
 
@@ -31,7 +32,7 @@ class ButtonPainter final : public PainterOf<Button> {
   void paintOverlay(cairo_t* cr, Button& button, double) const override {
     if (!showsPressedVeil(button))
       return;
-    const Rect b = button.bounds();
+    const Rect b = shown(button).bounds;
     cairo_save(cr);
     CairoGraphicsContext::roundedRect(cr, b, button.layer().cornerRadius);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);

@@ -5,6 +5,7 @@
 #include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/ui/ImageView.hpp"
 
@@ -33,12 +34,12 @@ class ImageViewPainter final : public PainterOf<ImageView> {
 
   std::optional<Rect> reach(ImageView& view) const override {
     const auto image = view.displayedImage();
-    return image ? ControlPainter::imageRect(view.contentMode(), image->size(), view.bounds())
-                 : view.bounds();
+    return image ? ControlPainter::imageRect(view.contentMode(), image->size(), shown(view).bounds)
+                 : shown(view).bounds;
   }
 
   std::optional<Rect> inkBeyondBounds(ImageView& view, double) const override {
-    const Rect b = view.bounds();
+    const Rect b = shown(view).bounds;
     const auto image = view.displayedImage();
     if (!image)
       return b;
@@ -49,7 +50,8 @@ class ImageViewPainter final : public PainterOf<ImageView> {
     const auto image = view.displayedImage();
     if (!image)
       return;
-    const Rect rect = ControlPainter::imageRect(view.contentMode(), image->size(), view.bounds());
+    const Rect rect =
+        ControlPainter::imageRect(view.contentMode(), image->size(), shown(view).bounds);
     const auto tint = view.templateTint();
     std::optional<ImageSurfaces::ShownAgain> cycling;
     if (view.isAnimating())

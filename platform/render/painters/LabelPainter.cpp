@@ -1,6 +1,7 @@
 // Labels: their text (plain or attributed) in their text's box, wrapped and truncated as they
 // say, cut two points above and below that box.
 
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
@@ -37,7 +38,7 @@ class LabelPainter final : public PainterOf<Label> {
   }
 
   std::optional<Rect> inkBeyondBounds(Label& label, double) const override {
-    return label.bounds().unionWith(labelLinesBox(label));
+    return shown(label).bounds.unionWith(labelLinesBox(label));
   }
 
   void paintContent(cairo_t* cr, Label& label, double) const override {
@@ -64,7 +65,7 @@ class LabelPainter final : public PainterOf<Label> {
     // it paints beyond them.
     const auto clip = label.paintsBeyondBounds()
                           ? std::optional(labelLinesBox(label))
-                          : labelLinesBox(label).intersection(label.bounds());
+                          : labelLinesBox(label).intersection(shown(label).bounds);
     if (!clip)
       return;
     const TextPainter painter(request);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
 #include "platform/ui/PageControl.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 // The row of dots, centred.
 Rect pageDotsRect(const PageControl& control) {
-  const Rect b = control.bounds();
+  const Rect b = shown(control).bounds;
   const double total = std::max(0, control.numberOfPages()) * PageControl::kDotSpacing;
   return Rect(b.midX() - total / 2 - 1, b.midY() - 4.5, total + 2, 9);
 }
@@ -34,13 +35,13 @@ class PageControlPainter final : public PainterOf<PageControl> {
   std::optional<Rect> reach(PageControl& control) const override { return pageDotsRect(control); }
 
   std::optional<Rect> inkBeyondBounds(PageControl& control, double) const override {
-    return control.bounds().unionWith(pageDotsRect(control));
+    return shown(control).bounds.unionWith(pageDotsRect(control));
   }
 
   void paintContent(cairo_t* cr, PageControl& control, double) const override {
     if (!control.showsDots() || control.numberOfPages() <= 0)
       return;
-    const Rect b = control.bounds();
+    const Rect b = shown(control).bounds;
     const double diameter = 7;
     const double spacing = PageControl::kDotSpacing;
     const double total = control.numberOfPages() * spacing;

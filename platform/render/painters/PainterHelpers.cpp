@@ -1,4 +1,5 @@
 #include "platform/render/painters/PainterHelpers.hpp"
+#include "platform/render/PaintGeometry.hpp"
 
 #include <cstdint>
 #include <string>
@@ -63,7 +64,7 @@ void addEditingState(DrawingFingerprint& f, bool editing, TextRange selection, c
 }
 
 void paintBarEdge(cairo_t* cr, View& bar, bool below, double scale) {
-  const Rect b = bar.bounds();
+  const Rect b = shown(bar).bounds;
   const double hairline = 1 / scale;
   setPainterColor(cr, kBarEdgeColor);
   const double outside = bar.paintsBeyondBounds() ? hairline : 0;
@@ -74,7 +75,7 @@ void paintBarEdge(cairo_t* cr, View& bar, bool below, double scale) {
 
 Rect barInkBeyondBounds(View& bar, double scale) {
   // The hairline lies just outside the bar.
-  return bar.bounds().insetBy(0, -1 / scale);
+  return shown(bar).bounds.insetBy(0, -1 / scale);
 }
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/CairoGraphicsContext.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
@@ -47,7 +48,7 @@ class PickerViewPainter final : public PainterOf<PickerView> {
   // Its wheels are cut to its bounds (below), also when it paints beyond them.
 
   void paintContent(cairo_t* cr, PickerView& picker, double) const override {
-    const Rect b = picker.bounds();
+    const Rect b = shown(picker).bounds;
     // The wheels show only the rows inside the picker's frame.
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
     cairo_clip(cr);

@@ -1,6 +1,7 @@
 // Switches: the track in the on tint or grey, the thumb at its end. Painted every frame.
 
 #include "platform/render/CairoGraphicsContext.hpp"
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
 #include "platform/ui/Switch.hpp"
@@ -14,7 +15,7 @@ constexpr Color kSwitchOffColor{0.90, 0.90, 0.92, 1};
 
 // The track, centred at its own size (the thumb and its shadow lie inside it).
 Rect switchTrack(const Switch& control) {
-  const Rect b = control.bounds();
+  const Rect b = shown(control).bounds;
   const Size size = Switch::kSize;
   return Rect(b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height);
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
 #include "platform/ui/TableView.hpp"
@@ -48,7 +49,7 @@ class TableViewCellPainter final : public PainterOf<TableViewCell> {
       return;
     if (!cell.isHighlighted() && !cell.isSelected())
       return;
-    const Rect b = cell.bounds();
+    const Rect b = shown(cell).bounds;
     setPainterColor(cr, kSelectedCellColor);
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
     cairo_fill(cr);
@@ -58,7 +59,7 @@ class TableViewCellPainter final : public PainterOf<TableViewCell> {
     const auto table = tableOf(cell);
     if (!table || table->separatorStyleNone)
       return;
-    const Rect b = cell.bounds();
+    const Rect b = shown(cell).bounds;
     const double hairline = 1 / scale;
     const double left = b.minX() + cell.separatorInset.left;
     const double right = b.maxX() - cell.separatorInset.right;

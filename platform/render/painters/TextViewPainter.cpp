@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/render/PaintGeometry.hpp"
 #include "platform/render/TextPainter.hpp"
 #include "platform/render/painters/KindPainter.hpp"
 #include "platform/render/painters/PainterHelpers.hpp"
@@ -41,13 +42,13 @@ class TextViewPainter final : public PainterOf<TextView> {
   std::optional<Rect> inkBeyondBounds(TextView& view, double) const override {
     // Unless they cut it, as a scroll view's do.
     if (view.clipsToBounds())
-      return view.bounds();
+      return shown(view).bounds;
     return std::nullopt;
   }
 
   void paintContent(cairo_t* cr, TextView& view, double) const override {
     const EdgeInsets inset = view.textContainerInset();
-    const Rect b = view.bounds();
+    const Rect b = shown(view).bounds;
     // Content coordinates: the text scrolls with the bounds' origin.
     const double width = std::max(0.0, b.width() - inset.left - inset.right);
     const Rect box(inset.left, inset.top, width, std::max(b.maxY(), view.contentSize().height));

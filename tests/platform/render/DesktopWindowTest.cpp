@@ -933,6 +933,57 @@ TEST_F(DesktopWindowTest, AnAnimationsBoxIsResampledOnceAFrameOfItsCycle) {
   picture->removeFromSuperview();
 }
 
+// An animation is shown on its way: the window asks for frames while it moves a view the
+// window shows, paints only where the view was and is, and stops asking once it ends, or, for
+// one that repeats, once its view is hidden or gone.
+TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
+  auto dot = std::make_shared<kit::View>(Rect(300, 700, 20, 20));
+  dot->setBackgroundColor(kit::Color{1, 0, 0, 1});
+  screen->view()->addSubview(dot);
+  settle();
+  EXPECT_FALSE(desktop->frameInterval());
+  const auto frame = [&](double seconds) {
+    windowClock->moveAhead(seconds);
+    desktop->runOnce(0);
+    desktop->runOnce(0);
+  };
+
+  kit::View::animate(3.0, 0, kit::AnimationOptions::curveLinear,
+                     [&] { dot->setFrame(Rect(300, 600, 20, 20)); });
+  EXPECT_EQ(desktop->frameInterval(), 1.0 / 60);
+  const auto paints = desktop->paintCount();
+  frame(1.0);
+  EXPECT_GT(desktop->paintCount(), paints);
+  const Rect box = desktop->lastPresentedBox();
+  const kit::Surface shown = desktop->readPixels();
+  EXPECT_LT(box.width() * box.height(), 0.05 * shown.pixelWidth() * shown.pixelHeight())
+      << "only the moving view's box is painted";
+  // Painted on its way, between where it was and where it goes.
+  const double zoom = desktop->zoom();
+  const auto redAt = [&](double y) {
+    const kit::Color c = shown.pixel(static_cast<int>(310 * zoom), static_cast<int>(y * zoom));
+    return c.red > 0.9 && c.green < 0.2;
+  };
+  EXPECT_FALSE(redAt(710));
+  EXPECT_FALSE(redAt(610));
+  frame(2.0);
+  EXPECT_FALSE(desktop->frameInterval()) << "the animation ended";
+  const auto ended = desktop->paintCount();
+  frame(0.1);
+  EXPECT_EQ(desktop->paintCount(), ended);
+
+  kit::View::animate(1.0, 0, kit::AnimationOptions::repeat | kit::AnimationOptions::autoreverse,
+                     [&] { dot->setFrame(Rect(300, 592, 20, 20)); });
+  frame(5);
+  EXPECT_EQ(desktop->frameInterval(), 1.0 / 60) << "a repeating animation goes on";
+  dot->setHidden(true);
+  EXPECT_FALSE(desktop->frameInterval()) << "hidden";
+  dot->setHidden(false);
+  EXPECT_EQ(desktop->frameInterval(), 1.0 / 60);
+  dot->removeFromSuperview();
+  EXPECT_FALSE(desktop->frameInterval()) << "out of the window";
+}
+
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {
   auto token = kit::NotificationCenter::defaultCenter().addObserver(
       kit::Application::willTerminateNotification, nullptr,
