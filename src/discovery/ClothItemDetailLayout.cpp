@@ -254,6 +254,9 @@ void ClothItemDetailVC::buildTabBar() {
   tabBarIndicator_->setBackgroundColor(accentColor);
   tabBarIndicator_->setAlpha(0);
   tabBarView_->addSubview(tabBarIndicator_);
+  // Choosing the first tab hides the style button; before the screen is first shown that is
+  // done at once, so that opening an item does not show the button fading away.
+  kelbrin::UIUtil::hide(true, *viewStyleButton_, 0, false);
   setSelectedTabBarButton(tabBarButtons_.front());
 }
 

@@ -385,8 +385,13 @@ TEST_F(ClothItemDetailVCTest,
   // As high as the screen below the top bar, the title area and the status bar.
   EXPECT_DOUBLE_EQ(detail->folioContainer()->frame().height(),
                    812 - tavlin::statusBarHeight - 78 - 48);
-  // Choosing the first tab at load hid the style button.
+  // Choosing the first tab at load hid the style button, at once: a screen being opened shows
+  // no button fading away.
   EXPECT_TRUE(detail->viewStyleButton()->isHidden());
+  auto opening = std::make_shared<ClothItemDetailVC>(detailMakeItem());
+  opening->view();
+  EXPECT_TRUE(opening->viewStyleButton()->isHidden());
+  EXPECT_TRUE(opening->viewStyleButton()->runningAnimations().empty());
 
   const auto header = screen().find(By::identifier(ClothItemDetailVC::kTitleContainerIdentifier));
   screen().swipe(*header, support::SwipeDirection::up);
