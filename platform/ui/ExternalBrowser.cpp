@@ -26,7 +26,17 @@ ExternalBrowser::Opener& opener() {
   return hook;
 }
 
-const bool externalBrowserResetRegistered = registerReset([] { opener() = nullptr; });
+constexpr char kDesktopProgram[] = "xdg-open";
+
+std::string& desktopProgram() {
+  static std::string program = kDesktopProgram;
+  return program;
+}
+
+const bool externalBrowserResetRegistered = registerReset([] {
+  opener() = nullptr;
+  desktopProgram() = kDesktopProgram;
+});
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -98,6 +108,11 @@ bool ExternalBrowser::hasOpener() {
   return static_cast<bool>(opener());
 }
 
+void ExternalBrowser::setDesktopProgram(std::string program) {
+  (void)externalBrowserResetRegistered;
+  desktopProgram() = std::move(program);
+}
+
 void ExternalBrowser::openWithDesktop(const std::string& url, Completion done) {
   const auto answer = [&done](bool opened) {
     if (done)
@@ -109,11 +124,11 @@ void ExternalBrowser::openWithDesktop(const std::string& url, Completion done) {
   if (posix_spawn_file_actions_init(&actions) != 0)
     return answer(false);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string program = "xdg-open";
+  std::string program = desktopProgram();
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0)
     return answer(false);

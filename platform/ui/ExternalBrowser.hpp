@@ -43,6 +43,10 @@ class ExternalBrowser {
   // failure status (3 when it finds no browser) or a signal; true when it exits with 0 or is
   // still running after kHandOverSeconds on the main queue's clock.
   static void openWithDesktop(const std::string& url, Completion done);
+  // The program openWithDesktop runs in place of xdg-open (a path, or a name looked up on the
+  // PATH), so that tests can stand one in without changing the process's environment; a fresh
+  // process runs "xdg-open".
+  static void setDesktopProgram(std::string program);
 };
 
 }  // namespace kit

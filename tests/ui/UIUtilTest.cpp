@@ -30,7 +30,6 @@
 #include "src/ui/WebLink.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
-#include "tests/support/ChildProcess.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -520,9 +519,8 @@ TEST_F(UIUtilTest, AnAddressLeavesForTheBrowserOnlyAfterYesAndAFailureIsSaid) {
   EXPECT_EQ(navigation().topViewController(), screen);
 }
 
-// The desktop's own opener, with an xdg-open on the PATH that finds no browser and exits with 3
-// after a moment: "Yes" is answered, once xdg-open has exited, with the failure line. The PATH is
-// changed in a child process (see ChildProcess.hpp), which reports what it saw.
+// The desktop's own opener, with a stand-in xdg-open that finds no browser and exits with 3 after
+// a moment: "Yes" is answered, once xdg-open has exited, with the failure line.
 TEST_F(UIUtilTest, ABrowserThatExitsWithAFailureIsToldAfterYes) {
   const auto bin = tempDir() / "bin";
   const auto ran = tempDir() / "ran";
@@ -532,42 +530,31 @@ TEST_F(UIUtilTest, ABrowserThatExitsWithAFailureIsToldAfterYes) {
     script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << ran.string() << "'\nsleep 0.2\nexit 3\n";
   }
   ::chmod((bin / "xdg-open").c_str(), 0755);
+  kit::ExternalBrowser::setDesktopProgram((bin / "xdg-open").string());
   auto screen = push(std::make_shared<OpenedScreen>("links"));
-  const std::string report = support::reportFromChildProcess([&] {
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    bool answered = false;
-    kit::ExternalBrowser::setOpener(
-        [&](const std::string& url, kit::ExternalBrowser::Completion done) {
-          kit::ExternalBrowser::openWithDesktop(url, [&answered, done](bool opened) {
-            answered = true;
-            done(opened);
-          });
+  bool answered = false;
+  kit::ExternalBrowser::setOpener(
+      [&](const std::string& url, kit::ExternalBrowser::Completion done) {
+        kit::ExternalBrowser::openWithDesktop(url, [&answered, done](bool opened) {
+          answered = true;
+          done(opened);
         });
-    tavlin::WebLink::confirmAndOpen("Shop.Example.com/Coat", *screen);
-    settle();
-    const auto told = [&] {
-      return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
-    };
-    if (!told())
-      return std::string("no question\n");
-    driver().tapAlertAction("Yes");
-    if (!queue().runUntil([&] { return answered; }, 30))
-      return std::string("xdg-open's exit never answered\n");
-    settle();
-    if (!told())
-      return std::string("nothing said after xdg-open exited with 3\n");
-    std::string found;
-    if (told()->message() != std::optional<std::string>("Your web browser could not be opened."))
-      found += "said \"" + told()->message().value_or("") + "\"\n";
-    std::ifstream handed(ran);
-    std::string address;
-    std::getline(handed, address);
-    if (address != "https://shop.example.com/Coat")
-      found += "xdg-open was given \"" + address + "\"\n";
-    return found;
-  });
-  EXPECT_EQ(report, "");
+      });
+  tavlin::WebLink::confirmAndOpen("Shop.Example.com/Coat", *screen);
+  settle();
+  const auto told = [&] {
+    return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+  };
+  ASSERT_TRUE(told()) << "no question";
+  driver().tapAlertAction("Yes");
+  ASSERT_TRUE(queue().runUntil([&] { return answered; }, 30)) << "xdg-open's exit never answered";
+  settle();
+  ASSERT_TRUE(told()) << "nothing said after xdg-open exited with 3";
+  EXPECT_EQ(told()->message(), std::optional<std::string>("Your web browser could not be opened."));
+  std::ifstream handed(ran);
+  std::string address;
+  std::getline(handed, address);
+  EXPECT_EQ(address, "https://shop.example.com/Coat");
 }
 
 }  // namespace

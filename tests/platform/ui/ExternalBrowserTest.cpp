@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/ui/ExternalBrowser.hpp"
-#include "tests/support/ChildProcess.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -70,9 +69,8 @@ TEST_F(ExternalBrowserTest, NothingOpensWithoutAnOpenerOrForAnotherScheme) {
   EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
 }
 
-// A stand-in xdg-open on the PATH writes the arguments it got, one a line: the address arrives
-// as one argument, exactly as given, and nothing in it runs as a command. The PATH is changed in a
-// child process, where no other thread reads the environment; the child reports what it saw.
+// A stand-in xdg-open writes the arguments it got, one a line: the address arrives as one
+// argument, exactly as given, and nothing in it runs as a command.
 TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
   const auto bin = tempDir() / "bin";
   const auto out = tempDir() / "args.txt";
@@ -84,28 +82,21 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerPassesTheAddressAsOneArgument) {
            << ".part'\nmv '" << out.string() << ".part' '" << out.string() << "'\n";
   }
   ::chmod((bin / "xdg-open").c_str(), 0755);
+  ExternalBrowser::setDesktopProgram((bin / "xdg-open").string());
   const std::string url = "https://example.com/a;touch${IFS}" + marker.string() +
                           "&q=$(touch${IFS}" + marker.string() + ")";
 
-  const std::string report = support::reportFromChildProcess([&] {
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    std::string found;
-    std::vector<bool> answers;
-    ExternalBrowser::openWithDesktop(url, [&](bool opened) { answers.push_back(opened); });
-    if (!queue().runUntil([&] { return !answers.empty(); }, 30))
-      return std::string("no answer after xdg-open exited\n");
-    if (answers != std::vector<bool>{true})
-      found += "a browser that took the address was told as not opened\n";
-    if (!support::eventually([&] { return std::filesystem::exists(out); }))
-      found += "the browser never wrote the address\n";
-    ExternalBrowser::openWithDesktop("file:///etc/passwd",
-                                     [&](bool opened) { answers.push_back(opened); });
-    if (answers != std::vector<bool>{true, false})
-      found += "a file address was not refused at once\n";
-    return found;
-  });
-  EXPECT_EQ(report, "");
+  std::vector<bool> answers;
+  ExternalBrowser::openWithDesktop(url, [&](bool opened) { answers.push_back(opened); });
+  ASSERT_TRUE(queue().runUntil([&] { return !answers.empty(); }, 30))
+      << "no answer after xdg-open exited";
+  EXPECT_EQ(answers, std::vector<bool>{true})
+      << "a browser that took the address was told as not opened";
+  ASSERT_TRUE(support::eventually([&] { return std::filesystem::exists(out); }))
+      << "the browser never wrote the address";
+  ExternalBrowser::openWithDesktop("file:///etc/passwd",
+                                   [&](bool opened) { answers.push_back(opened); });
+  EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "a file address was not refused at once";
   std::ifstream in(out);
   std::stringstream got;
   got << in.rdbuf();
@@ -129,40 +120,36 @@ TEST_F(ExternalBrowserTest, TheDesktopOpenerAnswersFromXdgOpensExit) {
            << "'\nesac\nexit 3\n";
   }
   ::chmod((bin / "xdg-open").c_str(), 0755);
+  ExternalBrowser::setDesktopProgram((bin / "xdg-open").string());
+  // The stand-in that waits is let go however the test ends.
+  struct Release {
+    std::filesystem::path file;
+    ~Release() { std::ofstream(file.string()).put('\n'); }
+  } letGo{release};
 
-  const std::string report = support::reportFromChildProcess([&] {
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    std::vector<bool> failing;
-    ExternalBrowser::openWithDesktop("https://example.com/none",
-                                     [&](bool opened) { failing.push_back(opened); });
-    if (!queue().runUntil([&] { return !failing.empty(); }, 30))
-      return std::string("no answer after xdg-open exited with 3\n");
-    if (failing != std::vector<bool>{false})
-      return std::string("xdg-open's exit status 3 was told as opened\n");
+  std::vector<bool> failing;
+  ExternalBrowser::openWithDesktop("https://example.com/none",
+                                   [&](bool opened) { failing.push_back(opened); });
+  ASSERT_TRUE(queue().runUntil([&] { return !failing.empty(); }, 30))
+      << "no answer after xdg-open exited with 3";
+  ASSERT_EQ(failing, std::vector<bool>{false}) << "xdg-open's exit status 3 was told as opened";
 
-    std::vector<bool> staying;
-    ExternalBrowser::openWithDesktop("https://example.com/stays",
-                                     [&](bool opened) { staying.push_back(opened); });
-    queue().runUntilIdle();
-    if (!staying.empty())
-      return std::string("answered before xdg-open exited or the hand-over time passed\n");
-    clock().advance(ExternalBrowser::kHandOverSeconds);
-    if (staying != std::vector<bool>{true})
-      return std::string("an xdg-open still running after the hand-over time was not opened\n");
-    std::ofstream(release.string()).put('\n');
-    if (!support::eventually([&] { return std::filesystem::exists(exited); }))
-      return std::string("the stand-in never exited\n");
-    // The exit's report reaches the queue as a task of its own.
-    if (!support::eventually([&] { return queue().pendingTaskCount() > 0; }))
-      return std::string("the late exit was never reported\n");
-    queue().runUntilIdle();
-    if (staying != std::vector<bool>{true})
-      return std::string("the late exit answered a second time\n");
-    return std::string();
-  });
+  std::vector<bool> staying;
+  ExternalBrowser::openWithDesktop("https://example.com/stays",
+                                   [&](bool opened) { staying.push_back(opened); });
+  queue().runUntilIdle();
+  ASSERT_TRUE(staying.empty()) << "answered before xdg-open exited or the hand-over time passed";
+  clock().advance(ExternalBrowser::kHandOverSeconds);
+  ASSERT_EQ(staying, std::vector<bool>{true})
+      << "an xdg-open still running after the hand-over time was not opened";
   std::ofstream(release.string()).put('\n');
-  EXPECT_EQ(report, "");
+  ASSERT_TRUE(support::eventually([&] { return std::filesystem::exists(exited); }))
+      << "the stand-in never exited";
+  // The exit's report reaches the queue as a task of its own.
+  ASSERT_TRUE(support::eventually([&] { return queue().pendingTaskCount() > 0; }))
+      << "the late exit was never reported";
+  queue().runUntilIdle();
+  EXPECT_EQ(staying, std::vector<bool>{true}) << "the late exit answered a second time";
 }
 
 }  // namespace
